@@ -5,30 +5,27 @@
 void CDelayLine::setDelay(int n) {
     if (n < 0)
         n = 0;
-    m_ring.assign(static_cast<size_t>(n) + static_cast<size_t>(m_chunk), 0.0f);
-    m_read = 0;
-    m_write = static_cast<size_t>(n) % m_ring.size();
+    m_ring.Free();
+    m_ring.Allocate((n + m_chunk) * static_cast<int>(sizeof(float)));
+    const float zeros[64] = {};
+    for (int left = n; left > 0;) {
+        const int k = std::min(left, 64);
+        m_ring.Write(zeros, k * static_cast<int>(sizeof(float)));
+        left -= k;
+    }
     m_delay = n;
 }
 
 void CDelayLine::process(float* samples, int count) {
     if (!m_enable || !samples || count <= 0)
         return;
-    if (m_ring.empty())
+    if (m_ring.m_nCapacity <= 0)
         setDelay(m_delay);
-    const size_t cap = m_ring.size();
-    int done = 0;
-    while (done < count) {
+    for (int done = 0; done < count;) {
         const int n = std::min(count - done, m_chunk);
-        float* p = samples + done;
-        for (int i = 0; i < n; ++i) {
-            m_ring[m_write] = p[i];
-            m_write = m_write + 1 == cap ? 0 : m_write + 1;
-        }
-        for (int i = 0; i < n; ++i) {
-            p[i] = m_ring[m_read];
-            m_read = m_read + 1 == cap ? 0 : m_read + 1;
-        }
+        const int bytes = n * static_cast<int>(sizeof(float));
+        m_ring.Write(samples + done, bytes);
+        m_ring.Read(samples + done, bytes);
         done += n;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Block delay line: the output is the input delayed by a whole number of samples across blocks.
-#include <cstddef>
-#include <vector>
+#include "common/ring_buffer.h"
 
 class CDelayLine {
 public:
@@ -13,12 +12,8 @@ public:
     int delay() const { return m_delay; }
 
     int m_chunk = 1024;
-    int m_enable = 0;
-
-private:
     int m_delay = 0;
-    // FIFO ring of floats: capacity delay + chunk, so a chunk always fits behind the primed zeros.
-    std::vector<float> m_ring;
-    size_t m_read = 0;
-    size_t m_write = 0;
+    // Room for the primed zeros plus one chunk, so a chunk always fits behind them.
+    CRingBuffer m_ring;
+    int m_enable = 0;
 };

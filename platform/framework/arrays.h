@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "platform/framework/cstring.h"
+#include "platform/framework/object.h"
 
-template <class TYPE, class ARG_TYPE = const TYPE&> class CArray {
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject {
 public:
     CArray() = default;
-    virtual ~CArray() = default;
+    CArray(const CArray&) = default;
+    CArray& operator=(const CArray&) = default;
+    ~CArray() override = default;
 
     int GetSize() const { return static_cast<int>(m_v.size()); }
     int GetCount() const { return GetSize(); }

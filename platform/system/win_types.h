@@ -35,6 +35,8 @@ typedef DWORD COLORREF;
 typedef void* HANDLE;
 typedef HANDLE HINSTANCE;
 typedef HANDLE HMODULE;
+// Window handles are distinct pointer types, so that a window handle never passes for another handle.
+typedef struct HWND__* HWND;
 
 #ifndef TRUE
 #define TRUE 1
@@ -104,6 +106,21 @@ struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
+typedef union _LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+} LARGE_INTEGER;
+typedef union _ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+} ULARGE_INTEGER;
+
 struct SYSTEMTIME {
     WORD wYear;
     WORD wMonth;

@@ -1,0 +1,8 @@
+#pragma once
+// The program's per-user configuration folder: $QVX_CONFIG_HOME when set (tests give each case its own),
+// else $XDG_CONFIG_HOME/Quorvex, else ~/.config/Quorvex. No trailing slash.
+#include <string>
+
+std::string GetQvxConfigHome();
+// Creates the folder and its parents as needed; 0 or the errno.
+int CreateFolderTree(const std::string& path);

@@ -1,0 +1,8 @@
+#pragma once
+// Debug output: one line to standard error when the environment variable QVX_DEBUG is set, else nothing.
+#include "platform/system/win_types.h"
+
+void OutputDebugStringA(LPCSTR lpOutputString);
+void OutputDebugString(LPCSTR lpOutputString);
+// Whether QVX_DEBUG is set (read once).
+bool IsDebugOutputEnabled();

@@ -1,0 +1,32 @@
+#pragma once
+// The profile (INI file) functions with their Windows behaviour:
+// - sections and keys are found without regard to case; values are trimmed, one pair of enclosing quotes
+//   is removed;
+// - a read copies at most nSize - 1 characters and returns the number copied; a missing file, section or
+//   key yields the default (trailing blanks removed);
+// - a null section lists the section names, a null key lists the keys of the section (each name ended by
+//   a zero, the list by a second one);
+// - a write creates the file, the section and the key as needed; a null key removes the section, a null
+//   value removes the key; the file is rewritten as a whole ("\n" line ends) through a temporary file;
+// - files with "\r\n" line ends, a UTF-8 byte-order mark or Windows-1252 bytes are read as well.
+#include "platform/system/win_types.h"
+
+DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                               DWORD nSize, LPCSTR lpFileName);
+UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
+BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
+// All key=value lines of a section, each ended by a zero, the list by a second one.
+DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
+DWORD GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName);
+
+inline DWORD GetPrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR d, LPSTR r, DWORD n, LPCSTR f) {
+    return GetPrivateProfileStringA(a, k, d, r, n, f);
+}
+inline UINT GetPrivateProfileInt(LPCSTR a, LPCSTR k, INT d, LPCSTR f) { return GetPrivateProfileIntA(a, k, d, f); }
+inline BOOL WritePrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR s, LPCSTR f) {
+    return WritePrivateProfileStringA(a, k, s, f);
+}
+inline DWORD GetPrivateProfileSection(LPCSTR a, LPSTR r, DWORD n, LPCSTR f) {
+    return GetPrivateProfileSectionA(a, r, n, f);
+}
+inline DWORD GetPrivateProfileSectionNames(LPSTR r, DWORD n, LPCSTR f) { return GetPrivateProfileSectionNamesA(r, n, f); }

@@ -1,0 +1,141 @@
+#include "platform/system/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string Get(const char* sec, const char* key, const char* def, const std::string& file, DWORD size = 256) {
+    std::vector<char> buf(size + 1, 'Z');
+    DWORD n = GetPrivateProfileStringA(sec, key, def, buf.data(), size, file.c_str());
+    EXPECT_EQ(n, std::string(buf.data()).size());
+    return std::string(buf.data(), n);
+}
+
+std::vector<std::string> List(const char* sec, const std::string& file) {
+    char buf[512];
+    DWORD n = GetPrivateProfileStringA(sec, nullptr, "", buf, sizeof buf, file.c_str());
+    std::vector<std::string> out;
+    for (DWORD i = 0; i < n; i += static_cast<DWORD>(out.back().size()) + 1)
+        out.emplace_back(buf + i);
+    return out;
+}
+
+} // namespace
+
+TEST(Profile, ReadsWithWindowsRules) {
+    TempDir dir;
+    std::string f = dir.file("a.ini");
+    std::ofstream(f, std::ios::binary) << "; comment\r\n"
+                                          "[General]\r\n"
+                                          "  Name = Kanal A  \r\n"
+                                          "Quoted=\"  padded  \"\r\n"
+                                          "Empty=\r\n"
+                                          "novalue\r\n"
+                                          "Level=-12\r\n"
+                                          "Hex=0x1F\r\n"
+                                          "Junk=12abc\r\n"
+                                          "[ Other ]\r\n"
+                                          "Name=second\r\n";
+    struct Case {
+        const char *sec, *key, *def, *want;
+    };
+    const Case cases[] = {
+        {"General", "Name", "x", "Kanal A"},
+        {"general", "NAME", "x", "Kanal A"},
+        {"General", "Quoted", "x", "  padded  "},
+        {"General", "Empty", "x", ""},
+        {"General", "novalue", "dflt", "dflt"},
+        {"General", "Missing", "dflt  ", "dflt"},
+        {"Missing", "Name", nullptr, ""},
+        {"OTHER", "name", "x", "second"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Get(c.sec, c.key, c.def, f), c.want) << c.sec << "/" << c.key;
+    EXPECT_EQ(Get("General", "Name", "", dir.file("none.ini")), "");
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("General", "Level", 5, f.c_str())), -12);
+    EXPECT_EQ(GetPrivateProfileIntA("General", "Hex", 5, f.c_str()), 31u);
+    EXPECT_EQ(GetPrivateProfileIntA("General", "Junk", 5, f.c_str()), 12u);
+    EXPECT_EQ(GetPrivateProfileIntA("General", "Empty", 5, f.c_str()), 5u);
+    EXPECT_EQ(GetPrivateProfileIntA("General", "Name", 5, f.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileIntA("General", "Missing", 7, f.c_str()), 7u);
+}
+
+TEST(Profile, BufferLimitCutsTheValue) {
+    TempDir dir;
+    std::string f = dir.file("long.ini");
+    std::string value(300, 'v');
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "K", value.c_str(), f.c_str()));
+    EXPECT_EQ(Get("S", "K", "", f, 255), std::string(254, 'v'));
+    EXPECT_EQ(Get("S", "missing", "defaultlong", f, 5), "defa");
+    EXPECT_EQ(Get("S", "K", "", f, 1), "");
+}
+
+TEST(Profile, WritesCreateReplaceAndDelete) {
+    TempDir dir;
+    std::string f = dir.file("w.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("One", "a", "1", f.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("Two", "b", "2", f.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("one", "C", "3", f.c_str()));
+    EXPECT_TRUE(WritePrivateProfileStringA("ONE", "A", "10", f.c_str()));
+    EXPECT_EQ(Slurp(f), "[One]\na=10\nC=3\n\n[Two]\nb=2\n");
+    EXPECT_EQ(List(nullptr, f), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(List("one", f), (std::vector<std::string>{"a", "C"}));
+    EXPECT_TRUE(WritePrivateProfileStringA("One", "a", nullptr, f.c_str()));
+    EXPECT_EQ(Get("One", "a", "gone", f), "gone");
+    EXPECT_TRUE(WritePrivateProfileStringA("one", nullptr, nullptr, f.c_str()));
+    EXPECT_EQ(Get("One", "C", "gone", f), "gone");
+    EXPECT_EQ(Slurp(f), "[Two]\nb=2\n");
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "K", "v", dir.file("no/folder/x.ini").c_str()));
+}
+
+TEST(Profile, KeepsOtherLinesAndCrLfFilesOnRewrite) {
+    TempDir dir;
+    std::string f = dir.file("keep.ini");
+    std::ofstream(f, std::ios::binary) << "; kept\r\n[S]\r\nx=1\r\n\r\n[T]\r\ny=2\r\n";
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "z", "3", f.c_str()));
+    EXPECT_EQ(Slurp(f), "; kept\n[S]\nx=1\nz=3\n\n[T]\ny=2\n");
+}
+
+TEST(Profile, LineBreaksCannotInjectKeys) {
+    TempDir dir;
+    std::string f = dir.file("inj.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("S", "Name", "evil\n[Other]\nk=v", f.c_str()));
+    EXPECT_EQ(Get("Other", "k", "none", f), "none");
+    EXPECT_EQ(Get("S", "Name", "", f), "evil [Other] k=v");
+    EXPECT_FALSE(WritePrivateProfileStringA("S\n[X]", "k", "v", f.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "a=b", "v", f.c_str()));
+}
+
+TEST(Profile, ChangesByOthersAreSeen) {
+    TempDir dir;
+    std::string f = dir.file("ext.ini");
+    WritePrivateProfileStringA("S", "k", "first", f.c_str());
+    EXPECT_EQ(Get("S", "k", "", f), "first");
+    std::ofstream(f, std::ios::binary) << "[S]\nk=changed outside\n";
+    EXPECT_EQ(Get("S", "k", "", f), "changed outside");
+    std::remove(f.c_str());
+    EXPECT_EQ(Get("S", "k", "gone", f), "gone");
+}
+
+TEST(Profile, LegacyBytesReadAsUtf8) {
+    TempDir dir;
+    std::string f = dir.file("legacy.ini");
+    std::ofstream(f, std::ios::binary) << "[Raum]\nName=B\xFC"
+                                          "ro\n";
+    EXPECT_EQ(Get("Raum", "Name", "", f), "B\xC3\xBC"
+                                          "ro");
+}

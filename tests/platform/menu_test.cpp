@@ -1,0 +1,159 @@
+// The menu data model: items, pop-ups, captions and their ownership.
+#include <gtest/gtest.h>
+
+#include "platform/framework/menu.h"
+
+namespace {
+
+CString Caption(const CMenu& m, UINT item, UINT flags = MF_BYPOSITION) {
+    CString s;
+    m.GetMenuString(item, s, flags);
+    return s;
+}
+
+HMENU NewPopup(const char* first) {
+    CMenu m;
+    m.CreatePopupMenu();
+    m.AppendMenu(MF_STRING, 100, first);
+    return m.Detach();
+}
+
+TEST(Menu, ItemsByPositionAndCommand) {
+    CMenu m;
+    ASSERT_TRUE(m.CreateMenu());
+    EXPECT_FALSE(m.CreateMenu());
+    EXPECT_TRUE(m.AppendMenu(MF_STRING, 1, "One"));
+    EXPECT_TRUE(m.AppendMenu(MF_SEPARATOR));
+    EXPECT_TRUE(m.AppendMenu(MF_STRING, 3, "Three"));
+    EXPECT_TRUE(m.InsertMenu(1, MF_BYPOSITION | MF_STRING, 2, "Two"));
+    EXPECT_TRUE(m.InsertMenu(3, MF_BYCOMMAND | MF_STRING, 4, "Before three"));
+    EXPECT_FALSE(m.InsertMenu(99, MF_BYCOMMAND | MF_STRING, 5, "x"));
+    ASSERT_EQ(m.GetMenuItemCount(), 5);
+    const UINT ids[] = {1, 2, 0, 4, 3};
+    const char* captions[] = {"One", "Two", "", "Before three", "Three"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(m.GetMenuItemID(i), ids[i]);
+        EXPECT_EQ(Caption(m, static_cast<UINT>(i)), captions[i]);
+    }
+    EXPECT_EQ(Caption(m, 3, MF_BYCOMMAND), "Three");
+    EXPECT_EQ(Caption(m, 7), "");
+    EXPECT_EQ(m.GetMenuItemID(5), 0u);
+    EXPECT_EQ(m.GetMenuItemID(-1), 0u);
+
+    EXPECT_TRUE(m.DeleteMenu(2, MF_BYPOSITION));
+    EXPECT_TRUE(m.RemoveMenu(4, MF_BYCOMMAND));
+    EXPECT_FALSE(m.RemoveMenu(4, MF_BYCOMMAND));
+    EXPECT_EQ(m.GetMenuItemCount(), 3);
+}
+
+TEST(Menu, CaptionIntoABufferIsCutWhole) {
+    CMenu m;
+    m.CreateMenu();
+    m.AppendMenu(MF_STRING, 1, "Öffnen");
+    char buf[3];
+    EXPECT_EQ(m.GetMenuString(0, buf, sizeof buf, MF_BYPOSITION), 2);
+    EXPECT_STREQ(buf, "Ö");
+    char one[2];
+    EXPECT_EQ(m.GetMenuString(0, one, sizeof one, MF_BYPOSITION), 0);
+    EXPECT_STREQ(one, "");
+    char big[64];
+    EXPECT_EQ(m.GetMenuString(0, big, sizeof big, MF_BYPOSITION), 7);
+    EXPECT_STREQ(big, "Öffnen");
+}
+
+TEST(Menu, PopupsBelongToTheirParent) {
+    CMenu bar;
+    bar.CreateMenu();
+    HMENU file = NewPopup("Open");
+    ASSERT_TRUE(bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File"));
+    // Already placed: it cannot be placed a second time, nor can a menu contain itself.
+    EXPECT_FALSE(bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file), "Again"));
+    EXPECT_FALSE(bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(bar.GetSafeHmenu()), "Self"));
+    EXPECT_FALSE(bar.AppendMenu(MF_POPUP, 12345, "Bad handle"));
+    EXPECT_EQ(bar.GetMenuItemCount(), 1);
+    EXPECT_EQ(bar.GetMenuItemID(0), kMenuPopupId);
+    EXPECT_EQ(static_cast<int>(bar.GetMenuItemID(0)), -1);
+    CMenu* sub = bar.GetSubMenu(0);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetSafeHmenu(), file);
+    EXPECT_EQ(bar.GetSubMenu(0), sub);
+    EXPECT_EQ(bar.GetSubMenu(1), nullptr);
+    EXPECT_EQ(Caption(*sub, 0), "Open");
+    // By command the search reaches into pop-ups.
+    EXPECT_EQ(Caption(bar, 100, MF_BYCOMMAND), "Open");
+    EXPECT_EQ(bar.GetMenuState(0, MF_BYPOSITION) >> 8, 1u);
+
+    // A CMenu that still holds the pop-up does not destroy it.
+    {
+        CMenu holder;
+        holder.Attach(file);
+    }
+    EXPECT_TRUE(IsMenu(file));
+    bar.DestroyMenu();
+    EXPECT_FALSE(IsMenu(file));
+    EXPECT_EQ(bar.GetMenuItemCount(), -1);
+}
+
+TEST(Menu, ModifyKeepsOrReplacesThePopup) {
+    CMenu bar;
+    bar.CreateMenu();
+    HMENU first = NewPopup("a");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(first), "First");
+    EXPECT_TRUE(bar.ModifyMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(first), "Erste"));
+    EXPECT_EQ(Caption(bar, 0), "Erste");
+    EXPECT_TRUE(IsMenu(first));
+    EXPECT_EQ(bar.GetSubMenu(0)->GetSafeHmenu(), first);
+
+    HMENU second = NewPopup("b");
+    EXPECT_TRUE(bar.ModifyMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(second), "Zweite"));
+    EXPECT_FALSE(IsMenu(first));
+    EXPECT_EQ(bar.GetSubMenu(0)->GetSafeHmenu(), second);
+
+    EXPECT_TRUE(bar.ModifyMenu(0, MF_BYPOSITION | MF_STRING, 7, "Plain"));
+    EXPECT_FALSE(IsMenu(second));
+    EXPECT_EQ(bar.GetMenuItemID(0), 7u);
+    EXPECT_EQ(bar.GetSubMenu(0), nullptr);
+    EXPECT_FALSE(bar.ModifyMenu(3, MF_BYPOSITION | MF_STRING, 7, "none"));
+    EXPECT_EQ(Caption(bar, 0), "Plain");
+}
+
+TEST(Menu, RemoveHandsThePopupBack) {
+    CMenu bar;
+    bar.CreateMenu();
+    HMENU sub = NewPopup("x");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Sub");
+    EXPECT_TRUE(bar.RemoveMenu(0, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(sub));
+    CMenu again;
+    ASSERT_TRUE(again.Attach(sub));
+    EXPECT_EQ(Caption(again, 0), "x");
+    EXPECT_TRUE(again.DestroyMenu());
+    EXPECT_FALSE(IsMenu(sub));
+}
+
+TEST(Menu, CheckAndEnableAnswerThePreviousState) {
+    CMenu m;
+    m.CreateMenu();
+    m.AppendMenu(MF_STRING, 5, "Item");
+    EXPECT_EQ(m.CheckMenuItem(5, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(m.CheckMenuItem(5, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
+    EXPECT_EQ(m.EnableMenuItem(0, MF_BYPOSITION | MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(m.GetMenuState(5, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(m.EnableMenuItem(5, MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(m.CheckMenuItem(6, MF_CHECKED), kMenuPopupId);
+    EXPECT_EQ(m.GetMenuState(6, MF_BYCOMMAND), kMenuPopupId);
+}
+
+TEST(Menu, WrapperThatDestroysItsOwnMenu) {
+    HMENU h = NewPopup("y");
+    CMenu* w = CMenu::FromHandle(h);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(CMenu::FromHandle(h), w);
+    EXPECT_TRUE(w->DestroyMenu());
+    EXPECT_FALSE(IsMenu(h));
+    EXPECT_EQ(w->GetMenuItemCount(), -1);
+    EXPECT_EQ(CMenu::FromHandle(h), nullptr);
+    EXPECT_EQ(CMenu::FromHandle(nullptr), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// Lookup by id, upper-casing, reverse lookup, language choice and string resources.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "lang_fixture.h"
+#include "texts/lang_string.h"
+#include "texts/user_locale.h"
+
+namespace {
+
+class Lookup : public LanguageEnvironment {};
+
+TEST_F(Lookup, CurrentLanguageAnswersLikeItsCode) {
+    for (int lang = 0; lang < 5; ++lang) {
+        SetDefaultLanguageCode(lang);
+        for (int id : {1, 9, 1000015, 1000401, 1000608, 1000875})
+            EXPECT_EQ(GetLangString(id), GetLangStringEx(id, lang)) << id;
+        EXPECT_EQ(GetLangStringEx(1000020, -1), GetLangStringEx(1000020, lang));
+    }
+}
+
+TEST_F(Lookup, LanguageOutsideTheCodesIsClamped) {
+    EXPECT_EQ(GetLangStringEx(1000015, 7), "Étalonnage");
+    EXPECT_EQ(GetLangStringEx(1000015, -2), "calibration");
+    EXPECT_EQ(GetLangStringEx(1, 9), GetLangStringEx(1, 0));
+    SetDefaultLanguageCode(12);
+    EXPECT_EQ(GetDefaultLanguageCode(), 4);
+}
+
+TEST_F(Lookup, UpperCasesOnlyTheFirstCharacter) {
+    SetDefaultLanguageCode(0);
+    EXPECT_EQ(GetLangStringUpper(1000015), "Calibration");
+    EXPECT_EQ(GetLangStringUpper(1000072), "Energy decay curve (Schroeder plot)");
+    EXPECT_TRUE(GetLangStringUpper(12).IsEmpty());
+    EXPECT_TRUE(GetLangStringUpper(1000021).IsEmpty());
+    // A first letter of two bytes.
+    SetDefaultLanguageCode(1);
+    EXPECT_EQ(GetLangString(1000673), "ÜBERSTEUERUNG");
+    EXPECT_EQ(GetLangStringUpper(1000401), "Öffnen");
+}
+
+TEST_F(Lookup, FindsTheLowestIdIgnoringCase) {
+    EXPECT_EQ(FindLangStringId("FILE", -1, 0, 0), 1000020);
+    EXPECT_EQ(FindLangStringId("Calibration", -1, 0, 0), 1000015);
+    EXPECT_EQ(FindLangStringId("calibration", 1000016, 1000100, 0), 1000061);
+    EXPECT_EQ(FindLangStringId("configure", -1, 0, 0), 1000521);
+    EXPECT_EQ(FindLangStringId("SECOND", 1000400, 1000875, 0), 1000644);
+    EXPECT_EQ(FindLangStringId("öffnen", -1, 0, 1), 1000401);
+    EXPECT_EQ(FindLangStringId("no such text", -1, 0, 0), -1);
+    EXPECT_EQ(FindLangStringId("file", 1000021, 1000020, 0), -1);
+}
+
+TEST_F(Lookup, GermanLocaleWithoutStoredChoiceGivesGerman) {
+    SetLocale("LANG", "de_DE.UTF-8");
+    ForgetDefaultLanguageCode();
+    EXPECT_EQ(GetDefaultLanguageCode(), 1);
+    ForgetDefaultLanguageCode();
+    SetLocale("LC_MESSAGES", "en_GB.UTF-8");
+    EXPECT_EQ(GetDefaultLanguageCode(), 0);
+    ForgetDefaultLanguageCode();
+    SetLocale("LC_ALL", "de_AT");
+    EXPECT_EQ(GetDefaultLanguageCode(), 1);
+}
+
+TEST_F(Lookup, OnlyGermanComesFromTheLocale) {
+    for (const char* name : {"it_IT.UTF-8", "es_ES.UTF-8", "fr_FR.UTF-8", "C", "POSIX", "C.UTF-8"}) {
+        SetLocale("LANG", name);
+        ForgetDefaultLanguageCode();
+        EXPECT_EQ(GetDefaultLanguageCode(), 0) << name;
+    }
+}
+
+TEST_F(Lookup, LanguageIdentifiers) {
+    const WORD expected[] = {0x0409, 0x0407, 0x0410, 0x040A, 0x0000};
+    for (int lang = 0; lang < 5; ++lang) {
+        SetDefaultLanguageCode(lang);
+        EXPECT_EQ(GetLanguageLangId(), expected[lang]);
+    }
+}
+
+TEST_F(Lookup, StringResourcesByLanguage) {
+    EXPECT_EQ(LoadLangResourceString(33151, 0x0407), "Auswertung Luftschall");
+    EXPECT_EQ(LoadLangResourceString(33283, 0x0407), "Messung der Schalldämmung von Bauteilen im Prüfstand");
+    EXPECT_TRUE(LoadLangResourceString(33151, 0x0410).IsEmpty());
+    EXPECT_TRUE(LoadLangResourceString(1, 0x0407).IsEmpty());
+    EXPECT_TRUE(LoadLangResourceString(33151 + 0x10000, 0x0407).IsEmpty());
+    SetDefaultLanguageCode(1);
+    EXPECT_EQ(LoadLangResourceString(33151, 0), "Auswertung Luftschall");
+    SetDefaultLanguageCode(0);
+    EXPECT_TRUE(LoadLangResourceString(33151, 0).IsEmpty());
+}
+
+TEST(UserLocale, DecimalSeparatorOfLocales) {
+    struct Case {
+        const char* locale;
+        const char* separator;
+    } cases[] = {{"de_DE.UTF-8", ","}, {"fr_FR", ","},    {"it_IT.UTF-8", ","}, {"es_ES.UTF-8", ","},
+                 {"de_CH.UTF-8", "."}, {"es_MX.UTF-8", "."}, {"en_US.UTF-8", "."}, {"C", "."},
+                 {"POSIX", "."},       {"C.UTF-8", "."},  {"xx_YY", "."},       {"pt_BR", ","}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetLocaleDecimalSeparator(c.locale), c.separator) << c.locale;
+}
+
+TEST(UserLocale, EnglishLanguageNames) {
+    EXPECT_EQ(GetLocaleEnglishLanguageName("de_DE.UTF-8@euro"), "German");
+    EXPECT_EQ(GetLocaleEnglishLanguageName("de"), "German");
+    EXPECT_EQ(GetLocaleEnglishLanguageName("en_US"), "English");
+    EXPECT_EQ(GetLocaleEnglishLanguageName("deu"), "");
+    EXPECT_EQ(GetLocaleEnglishLanguageName("C"), "");
+}
+
+TEST_F(Lookup, DecimalCommaFollowsTheNumericLocale) {
+    EXPECT_EQ(IsDecimalCommaLocale(), 0);
+    SetLocale("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(IsDecimalCommaLocale(), 1);
+    SetLocale("LC_NUMERIC", "en_US.UTF-8");
+    EXPECT_EQ(IsDecimalCommaLocale(), 0);
+    SetLocale("LC_ALL", "fr_FR.UTF-8");
+    EXPECT_EQ(IsDecimalCommaLocale(), 1);
+}
+
+TEST_F(Lookup, TableCanBeFreedAndMadeAgain) {
+    CreateLangTable();
+    FreeLangTable();
+    EXPECT_EQ(GetLangStringEx(1000015, 1), "Kalibrierung");
+    FreeLangTable();
+    FreeLangTable();
+    CreateLangTable();
+    CreateLangTable();
+    EXPECT_EQ(GetLangStringEx(1000875, 0), "Measure background noise level");
+}
+
+TEST_F(Lookup, ConcurrentFirstLookupsSeeOneCompleteTable) {
+    FreeLangTable();
+    SetDefaultLanguageCode(4);
+    std::vector<std::thread> threads;
+    std::vector<int> bad(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t, &bad] {
+            for (int id = 1000015; id <= 1000875; id += 7)
+                if (GetLangStringEx(id, 0) != GetLangStringEx(id, 0) || GetLangStringEx(1000015, 4) != "Étalonnage")
+                    ++bad[t];
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(bad[t], 0);
+}
+
+TEST_F(Lookup, LookupsWhileTheTableIsFreedAndRebuilt) {
+    std::atomic<bool> stop{false};
+    std::thread churn([&stop] {
+        for (int i = 0; i < 50; ++i) {
+            FreeLangTable();
+            CreateLangTable();
+        }
+        stop = true;
+    });
+    int bad = 0;
+    while (!stop)
+        if (GetLangStringEx(1000608, 1) != GetLangStringEx(1000608, 1) || GetLangStringEx(1000020, 0) != "file")
+            ++bad;
+    churn.join();
+    EXPECT_EQ(bad, 0);
+}
+
+} // namespace

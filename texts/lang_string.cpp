@@ -27,7 +27,9 @@ std::atomic<bool> g_languageDetermined{false};
 std::shared_ptr<const CLangTable> g_table;
 std::mutex g_tableMutex;
 
-std::shared_ptr<const CLangTable> CurrentTable() { return std::atomic_load(&g_table); }
+std::shared_ptr<const CLangTable> CurrentTable() {
+    return std::atomic_load(&g_table);
+}
 
 std::shared_ptr<const CLangTable> TableForLookup() {
     std::shared_ptr<const CLangTable> t = CurrentTable();
@@ -47,7 +49,7 @@ int ClampLanguage(int language) {
 
 int LanguageFromLocale() {
     return GetLocaleEnglishLanguageName(GetUserMessagesLocaleName()) == "German" ? LANG_CODE_GERMAN
-                                                                                  : LANG_CODE_ENGLISH;
+                                                                                 : LANG_CODE_ENGLISH;
 }
 
 #ifdef QVX_TEXTS_HAVE_REGISTRY
@@ -71,13 +73,17 @@ void StoreLanguage(int language) {
     RegCloseKey(key);
 }
 #else
-int ReadStoredLanguage(int fallback) { return fallback; }
+int ReadStoredLanguage(int fallback) {
+    return fallback;
+}
 void StoreLanguage(int) {}
 #endif
 
 } // namespace
 
-CString GetLangString(int id) { return GetLangStringEx(id, LANG_CODE_CURRENT); }
+CString GetLangString(int id) {
+    return GetLangStringEx(id, LANG_CODE_CURRENT);
+}
 
 CString GetLangStringEx(int id, int language) {
     language = language == LANG_CODE_CURRENT ? GetDefaultLanguageCode() : ClampLanguage(language);
@@ -164,7 +170,9 @@ CString LoadLangResourceString(UINT id, WORD langId) {
     return FindStringResource(id, langId);
 }
 
-int IsDecimalCommaLocale() { return GetLocaleDecimalSeparator(GetUserNumericLocaleName()) == "," ? 1 : 0; }
+int IsDecimalCommaLocale() {
+    return GetLocaleDecimalSeparator(GetUserNumericLocaleName()) == "," ? 1 : 0;
+}
 
 void CreateLangTable() {
     std::lock_guard<std::mutex> lock(g_tableMutex);

@@ -13,9 +13,15 @@ void FillLocalized(CStringArray& column, const char* const* texts) {
 
 } // namespace
 
-void FillItalianTexts(CStringArray& column) { FillLocalized(column, g_textTableItalian); }
-void FillSpanishTexts(CStringArray& column) { FillLocalized(column, g_textTableSpanish); }
-void FillFrenchTexts(CStringArray& column) { FillLocalized(column, g_textTableFrench); }
+void FillItalianTexts(CStringArray& column) {
+    FillLocalized(column, g_textTableItalian);
+}
+void FillSpanishTexts(CStringArray& column) {
+    FillLocalized(column, g_textTableSpanish);
+}
+void FillFrenchTexts(CStringArray& column) {
+    FillLocalized(column, g_textTableFrench);
+}
 
 CLangTable::CLangTable() {
     // The decimal-comma option follows the user's locale and is decided once, here.

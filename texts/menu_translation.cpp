@@ -32,7 +32,8 @@ int TranslateMenu(CMenu* pMenu, int language) {
                     pMenu->ModifyMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_POPUP | state,
                                       reinterpret_cast<UINT_PTR>(sub->GetSafeHmenu()), translated);
                 else
-                    pMenu->ModifyMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING | state, id, translated);
+                    pMenu->ModifyMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING | state, id,
+                                      translated);
             }
         }
         if (sub)

@@ -38,18 +38,22 @@ bool OneOf(const std::string& v, std::initializer_list<const char*> list) {
 
 } // namespace
 
-CString GetUserMessagesLocaleName() { return FromEnvironment("LC_MESSAGES"); }
-CString GetUserNumericLocaleName() { return FromEnvironment("LC_NUMERIC"); }
+CString GetUserMessagesLocaleName() {
+    return FromEnvironment("LC_MESSAGES");
+}
+CString GetUserNumericLocaleName() {
+    return FromEnvironment("LC_NUMERIC");
+}
 
 CString GetLocaleEnglishLanguageName(const CString& localeName) {
     static const struct {
         const char* code;
         const char* name;
-    } kNames[] = {{"en", "English"},    {"de", "German"},    {"it", "Italian"}, {"es", "Spanish"},
-                  {"fr", "French"},     {"nl", "Dutch"},     {"pt", "Portuguese"}, {"da", "Danish"},
-                  {"sv", "Swedish"},    {"nb", "Norwegian"}, {"nn", "Norwegian"}, {"fi", "Finnish"},
-                  {"pl", "Polish"},     {"cs", "Czech"},     {"hu", "Hungarian"}, {"ru", "Russian"},
-                  {"ja", "Japanese"},   {"zh", "Chinese"},   {"ko", "Korean"},  {"tr", "Turkish"}};
+    } kNames[] = {{"en", "English"},  {"de", "German"},    {"it", "Italian"},    {"es", "Spanish"},
+                  {"fr", "French"},   {"nl", "Dutch"},     {"pt", "Portuguese"}, {"da", "Danish"},
+                  {"sv", "Swedish"},  {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"fi", "Finnish"},
+                  {"pl", "Polish"},   {"cs", "Czech"},     {"hu", "Hungarian"},  {"ru", "Russian"},
+                  {"ja", "Japanese"}, {"zh", "Chinese"},   {"ko", "Korean"},     {"tr", "Turkish"}};
     std::string language, territory;
     SplitLocaleName(localeName, language, territory);
     for (const auto& n : kNames)
@@ -73,9 +77,9 @@ CString GetLocaleDecimalSeparator(const CString& localeName) {
         return OneOf(territory, {"CH", "LI"}) ? "." : ",";
     if (language == "es")
         return OneOf(territory, {"MX", "US", "PR", "DO", "GT", "HN", "NI", "PA", "SV"}) ? "." : ",";
-    if (OneOf(language, {"nl", "pt", "da", "sv", "nb", "nn", "no", "fi", "is", "pl", "cs", "sk", "sl", "hr",
-                         "sr", "bs", "ru", "uk", "be", "bg", "ro", "hu", "tr", "el", "et", "lv", "lt", "ca",
-                         "eu", "gl", "id", "vi", "af", "az", "ka", "kk", "mk", "sq"}))
+    if (OneOf(language, {"nl", "pt", "da", "sv", "nb", "nn", "no", "fi", "is", "pl", "cs", "sk", "sl",
+                         "hr", "sr", "bs", "ru", "uk", "be", "bg", "ro", "hu", "tr", "el", "et", "lv",
+                         "lt", "ca", "eu", "gl", "id", "vi", "af", "az", "ka", "kk", "mk", "sq"}))
         return ",";
     return ".";
 }

@@ -169,7 +169,9 @@ BOOL CMenu::CreateMenu() {
     return TRUE;
 }
 
-BOOL CMenu::CreatePopupMenu() { return CreateMenu(); }
+BOOL CMenu::CreatePopupMenu() {
+    return CreateMenu();
+}
 
 BOOL CMenu::DestroyMenu() {
     std::lock_guard<std::recursive_mutex> lock(Lock());

@@ -9,9 +9,10 @@ const int kComposed[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 20, 21, 22,
 
 TEST(ComposedTexts, OtherLanguagesReadTheEnglishText) {
     CString english = GetLangStringEx(1, 0);
-    EXPECT_EQ(english.Find("Welcome to the easy measurement wizard.\n\nThis step-by-step measurement wizard will "
-                           "guide through to the measurement of reverberation time.\n"),
-              0);
+    EXPECT_EQ(
+        english.Find("Welcome to the easy measurement wizard.\n\nThis step-by-step measurement wizard will "
+                     "guide through to the measurement of reverberation time.\n"),
+        0);
     for (int id : kComposed) {
         EXPECT_FALSE(GetLangStringEx(id, 0).IsEmpty()) << id;
         EXPECT_EQ(GetLangStringEx(id, 3), GetLangStringEx(id, 0)) << id;
@@ -42,24 +43,29 @@ TEST(ComposedTexts, SharedSequences) {
 TEST(ComposedTexts, ReplacedFragments) {
     CString en = GetLangStringEx(26, 0);
     EXPECT_NE(en.Find("\n1) Connection of the microphone\n2) Selection of path"), -1);
-    EXPECT_NE(en.Find("3) Optional calibrating\n4) Start of the acoustic shock with pistol, ballon etc.\n\nAll other"),
-              -1);
-    EXPECT_EQ(GetLangStringEx(27, 1).Find("Willkommen beim Assistenten zur Messung der Nachhallzeit.\nDie Messung "
-                                          "erfolgt durch abgeschaltetes Rauschen.\n"),
-              0);
+    EXPECT_NE(
+        en.Find(
+            "3) Optional calibrating\n4) Start of the acoustic shock with pistol, ballon etc.\n\nAll other"),
+        -1);
+    EXPECT_EQ(
+        GetLangStringEx(27, 1).Find("Willkommen beim Assistenten zur Messung der Nachhallzeit.\nDie Messung "
+                                    "erfolgt durch abgeschaltetes Rauschen.\n"),
+        0);
     EXPECT_NE(GetLangStringEx(26, 2).Find("1) Collegamento del microfono\n"), -1);
 }
 
 TEST(ComposedTexts, GermanWarningHasAnEmptyLine) {
-    EXPECT_NE(GetLangStringEx(6, 1).Find("!!! Verwenden Sie Gehörschutz für Ihre Ohren !!!\n\nBeginnen Sie zunächst mit "
-                                         "geringer Lautstärke und erhöhen Sie diese sehr vorsichtig."),
+    EXPECT_NE(GetLangStringEx(6, 1).Find(
+                  "!!! Verwenden Sie Gehörschutz für Ihre Ohren !!!\n\nBeginnen Sie zunächst mit "
+                  "geringer Lautstärke und erhöhen Sie diese sehr vorsichtig."),
               -1);
 }
 
 TEST(ComposedTexts, ItalianAmbientNoiseTextEndsEarlier) {
     auto endsWith = [](const CString& s, const CString& tail) { return s.Right(tail.GetLength()) == tail; };
     EXPECT_TRUE(endsWith(GetLangStringEx(5, 2), "\nSe sei pronto premi 'OK'"));
-    EXPECT_TRUE(endsWith(GetLangStringEx(5, 0), "If you are ready press 'OK'.\n\nSelect 'cancel' to skip this step."));
+    EXPECT_TRUE(endsWith(GetLangStringEx(5, 0),
+                         "If you are ready press 'OK'.\n\nSelect 'cancel' to skip this step."));
 }
 
 TEST(ComposedTexts, FormatsTakeOneArgumentList) {

@@ -97,9 +97,9 @@ TEST(UserLocale, DecimalSeparatorOfLocales) {
     struct Case {
         const char* locale;
         const char* separator;
-    } cases[] = {{"de_DE.UTF-8", ","}, {"fr_FR", ","},    {"it_IT.UTF-8", ","}, {"es_ES.UTF-8", ","},
+    } cases[] = {{"de_DE.UTF-8", ","}, {"fr_FR", ","},       {"it_IT.UTF-8", ","}, {"es_ES.UTF-8", ","},
                  {"de_CH.UTF-8", "."}, {"es_MX.UTF-8", "."}, {"en_US.UTF-8", "."}, {"C", "."},
-                 {"POSIX", "."},       {"C.UTF-8", "."},  {"xx_YY", "."},       {"pt_BR", ","}};
+                 {"POSIX", "."},       {"C.UTF-8", "."},     {"xx_YY", "."},       {"pt_BR", ","}};
     for (const Case& c : cases)
         EXPECT_EQ(GetLocaleDecimalSeparator(c.locale), c.separator) << c.locale;
 }
@@ -141,7 +141,8 @@ TEST_F(Lookup, ConcurrentFirstLookupsSeeOneCompleteTable) {
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([t, &bad] {
             for (int id = 1000015; id <= 1000875; id += 7)
-                if (GetLangStringEx(id, 0) != GetLangStringEx(id, 0) || GetLangStringEx(1000015, 4) != "Étalonnage")
+                if (GetLangStringEx(id, 0) != GetLangStringEx(id, 0) ||
+                    GetLangStringEx(1000015, 4) != "Étalonnage")
                     ++bad[t];
         });
     for (auto& th : threads)
@@ -161,7 +162,8 @@ TEST_F(Lookup, LookupsWhileTheTableIsFreedAndRebuilt) {
     });
     int bad = 0;
     while (!stop)
-        if (GetLangStringEx(1000608, 1) != GetLangStringEx(1000608, 1) || GetLangStringEx(1000020, 0) != "file")
+        if (GetLangStringEx(1000608, 1) != GetLangStringEx(1000608, 1) ||
+            GetLangStringEx(1000020, 0) != "file")
             ++bad;
     churn.join();
     EXPECT_EQ(bad, 0);

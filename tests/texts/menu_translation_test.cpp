@@ -116,6 +116,8 @@ TEST(TranslateMenu, NestedPopupsAndItemStateSurvive) {
     EXPECT_EQ(TranslateMenu(&bar, 4), 4);
 }
 
-TEST(TranslateMenu, NoMenu) { EXPECT_EQ(TranslateMenu(nullptr, 1), 0); }
+TEST(TranslateMenu, NoMenu) {
+    EXPECT_EQ(TranslateMenu(nullptr, 1), 0);
+}
 
 } // namespace

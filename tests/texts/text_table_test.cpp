@@ -71,8 +71,8 @@ TEST_F(TextTable, EveryLanguageHasTheEnglishPlaceholdersInOrder) {
         std::vector<std::string> english = Placeholders(GetLangStringEx(id, 0).str());
         for (int lang = 1; lang < 5; ++lang)
             EXPECT_EQ(Placeholders(GetLangStringEx(id, lang).str()), english)
-                << "id " << id << " " << kLanguageNames[lang] << ": \"" << GetLangStringEx(id, lang).GetString()
-                << "\"";
+                << "id " << id << " " << kLanguageNames[lang] << ": \""
+                << GetLangStringEx(id, lang).GetString() << "\"";
     }
 }
 
@@ -81,7 +81,8 @@ TEST_F(TextTable, EveryUsedIdHasTextsInLatin1) {
         for (int lang = 0; lang < 5; ++lang) {
             CString t = GetLangStringEx(id, lang);
             EXPECT_EQ(t.IsEmpty(), IsUnusedId(id)) << "id " << id << " " << kLanguageNames[lang];
-            EXPECT_TRUE(IsLatin1Utf8(t.str())) << "id " << id << " " << kLanguageNames[lang] << ": " << t.GetString();
+            EXPECT_TRUE(IsLatin1Utf8(t.str()))
+                << "id " << id << " " << kLanguageNames[lang] << ": " << t.GetString();
         }
     }
 }
@@ -144,7 +145,8 @@ TEST_F(TextTable, SharedEnglishTextsDifferElsewhere) {
 }
 
 TEST_F(TextTable, BlanksAndLineFeedsArePartOfTheTexts) {
-    EXPECT_EQ(GetLangStringEx(1000067, 0), "Error: Sine frequency at %.2fHz not detected. Peak found at  %.2fHz\n");
+    EXPECT_EQ(GetLangStringEx(1000067, 0),
+              "Error: Sine frequency at %.2fHz not detected. Peak found at  %.2fHz\n");
     EXPECT_EQ(GetLangStringEx(1000372, 1), "Trigger nur für \nOszilloskop verwenden");
     EXPECT_EQ(GetLangStringEx(1000303, 1), "Anzahl von %s ");
     EXPECT_EQ(GetLangStringEx(1000801, 1).Left(4), "\nSie");

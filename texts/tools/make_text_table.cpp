@@ -43,7 +43,8 @@ bool ValidUtf8(const std::string& s) {
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || (extra == 1 && c < 0xC2) || i + static_cast<size_t>(extra) >= s.size() + (extra == 0))
+        if (extra < 0 || (extra == 1 && c < 0xC2) ||
+            i + static_cast<size_t>(extra) >= s.size() + (extra == 0))
             return false;
         for (int k = 1; k <= extra; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
@@ -136,11 +137,13 @@ int main(int argc, char** argv) {
         if (f[0].empty() || *end != '\0')
             Fail(tableFile, line, "first field is no id");
         if (id != expect)
-            Fail(tableFile, line, "id " + std::to_string(id) + " where " + std::to_string(expect) + " was expected");
+            Fail(tableFile, line,
+                 "id " + std::to_string(id) + " where " + std::to_string(expect) + " was expected");
         size_t want = id <= kLastLocalizedId ? 6 : 3;
         if (f.size() != want)
-            Fail(tableFile, line, "id " + std::to_string(id) + " has " + std::to_string(f.size()) + " fields, not " +
-                                      std::to_string(want));
+            Fail(tableFile, line,
+                 "id " + std::to_string(id) + " has " + std::to_string(f.size()) + " fields, not " +
+                     std::to_string(want));
         for (size_t c = 1; c < f.size(); ++c)
             cols[c - 1].push_back(Unescape(f[c], tableFile, line));
         ++expect;
@@ -180,7 +183,8 @@ int main(int argc, char** argv) {
     }
     o << "const TextResourceEntry g_textResources[] = {\n";
     for (const Res& r : res)
-        o << "    {" << r.id << "u, 0x" << std::hex << r.lang << std::dec << ", " << Literal(r.text) << "},\n";
+        o << "    {" << r.id << "u, 0x" << std::hex << r.lang << std::dec << ", " << Literal(r.text)
+          << "},\n";
     o << "    {0u, 0, nullptr},\n};\n";
     o << "const int g_textResourceCount = " << res.size() << ";\n";
 

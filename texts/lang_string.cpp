@@ -10,11 +10,6 @@
 #include "texts/text_table_data.h"
 #include "texts/user_locale.h"
 
-#if __has_include("common/registry_values.h")
-#include "common/registry_values.h"
-#include "platform/system/registry.h"
-#define QVX_TEXTS_HAVE_REGISTRY 1
-#endif
 
 namespace {
 
@@ -52,32 +47,9 @@ int LanguageFromLocale() {
                                                                                  : LANG_CODE_ENGLISH;
 }
 
-#ifdef QVX_TEXTS_HAVE_REGISTRY
-int ReadStoredLanguage(int fallback) {
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                       nullptr) != ERROR_SUCCESS)
-        return fallback;
-    DWORD value = static_cast<DWORD>(fallback);
-    RegReadDword(key, kLanguageRegistryValue, &value, static_cast<DWORD>(fallback));
-    RegCloseKey(key);
-    return static_cast<int>(value);
-}
-
-void StoreLanguage(int language) {
-    HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                       nullptr) != ERROR_SUCCESS)
-        return;
-    RegWriteDword(key, kLanguageRegistryValue, static_cast<DWORD>(language));
-    RegCloseKey(key);
-}
-#else
-int ReadStoredLanguage(int fallback) {
-    return fallback;
-}
+// The stored choice lives in the registry, which is not yet wired in here.
+int ReadStoredLanguage(int fallback) { return fallback; }
 void StoreLanguage(int) {}
-#endif
 
 } // namespace
 

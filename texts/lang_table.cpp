@@ -1,5 +1,6 @@
 #include "texts/lang_table.h"
 
+#include "common/text_format.h"
 #include "texts/lang_string.h"
 #include "texts/text_table_data.h"
 
@@ -25,7 +26,7 @@ void FillFrenchTexts(CStringArray& column) {
 
 CLangTable::CLangTable() {
     // The decimal-comma option follows the user's locale and is decided once, here.
-    (void)IsDecimalCommaLocale();
+    g_bDecimalComma = IsDecimalCommaLocale();
     FillTexts();
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "lang_fixture.h"
+#include "common/text_format.h"
 #include "texts/lang_string.h"
+#include "texts/lang_table.h"
 #include "texts/user_locale.h"
 
 namespace {
@@ -120,6 +122,15 @@ TEST_F(Lookup, DecimalCommaFollowsTheNumericLocale) {
     EXPECT_EQ(IsDecimalCommaLocale(), 0);
     SetLocale("LC_ALL", "fr_FR.UTF-8");
     EXPECT_EQ(IsDecimalCommaLocale(), 1);
+}
+
+TEST_F(Lookup, CreatingTheTableDecidesTheDecimalComma) {
+    SetLocale("LC_NUMERIC", "de_DE.UTF-8");
+    { CLangTable table; }
+    EXPECT_EQ(g_bDecimalComma, 1);
+    SetLocale("LC_NUMERIC", "C");
+    { CLangTable table; }
+    EXPECT_EQ(g_bDecimalComma, 0);
 }
 
 TEST_F(Lookup, TableCanBeFreedAndMadeAgain) {

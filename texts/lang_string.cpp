@@ -4,12 +4,12 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/system/registry.h"
 #include "texts/composed_texts.h"
 #include "texts/lang_table.h"
 #include "texts/string_resources.h"
 #include "texts/text_table_data.h"
 #include "texts/user_locale.h"
-
 
 namespace {
 
@@ -26,12 +26,20 @@ std::shared_ptr<const CLangTable> CurrentTable() {
     return std::atomic_load(&g_table);
 }
 
-std::shared_ptr<const CLangTable> TableForLookup() {
+// The table, created when there is none; the answer stays valid even if another thread frees the
+// table right after.
+std::shared_ptr<const CLangTable> EnsureTable() {
     std::shared_ptr<const CLangTable> t = CurrentTable();
     if (t)
         return t;
-    CreateLangTable();
-    return CurrentTable();
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    t = CurrentTable();
+    if (!t) {
+        // A failure while filling leaves no table behind; the exception goes on to the caller.
+        t = std::make_shared<const CLangTable>();
+        std::atomic_store(&g_table, t);
+    }
+    return t;
 }
 
 int ClampLanguage(int language) {
@@ -47,9 +55,39 @@ int LanguageFromLocale() {
                                                                                  : LANG_CODE_ENGLISH;
 }
 
-// The stored choice lives in the registry, which is not yet wired in here.
-int ReadStoredLanguage(int fallback) { return fallback; }
-void StoreLanguage(int) {}
+HKEY OpenConfigKey() {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                       KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+// The stored choice; a missing or unreadable value keeps the fallback.
+int ReadStoredLanguage(int fallback) {
+    HKEY key = OpenConfigKey();
+    if (!key)
+        return fallback;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    LONG rc =
+        RegQueryValueEx(key, kLanguageRegistryValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS || size != sizeof value)
+        return fallback;
+    return static_cast<int>(value);
+}
+
+void StoreLanguage(int language) {
+    HKEY key = OpenConfigKey();
+    if (!key)
+        return;
+    DWORD value = static_cast<DWORD>(language);
+    RegSetValueEx(key, kLanguageRegistryValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                  sizeof value);
+    RegCloseKey(key);
+}
 
 } // namespace
 
@@ -63,7 +101,7 @@ CString GetLangStringEx(int id, int language) {
         return GetComposedText(id, language);
     if (id > kTextTableLastId)
         return CString();
-    std::shared_ptr<const CLangTable> table = TableForLookup();
+    std::shared_ptr<const CLangTable> table = EnsureTable();
     return table ? table->GetText(language, id - kTextTableFirstId) : CString();
 }
 
@@ -147,12 +185,7 @@ int IsDecimalCommaLocale() {
 }
 
 void CreateLangTable() {
-    std::lock_guard<std::mutex> lock(g_tableMutex);
-    if (CurrentTable())
-        return;
-    // A failure while filling leaves no table behind; the exception goes on to the caller.
-    std::shared_ptr<const CLangTable> t = std::make_shared<const CLangTable>();
-    std::atomic_store(&g_table, t);
+    EnsureTable();
 }
 
 void FreeLangTable() {

@@ -5,8 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "lang_fixture.h"
 #include "common/text_format.h"
+#include "lang_fixture.h"
+#include "platform/system/registry.h"
 #include "texts/lang_string.h"
 #include "texts/lang_table.h"
 #include "texts/user_locale.h"
@@ -178,6 +179,80 @@ TEST_F(Lookup, LookupsWhileTheTableIsFreedAndRebuilt) {
             ++bad;
     churn.join();
     EXPECT_EQ(bad, 0);
+}
+
+} // namespace
+
+namespace {
+
+DWORD StoredValue(bool* present) {
+    HKEY key = nullptr;
+    *present = false;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    DWORD value = 0, size = sizeof value, type = 0;
+    *present = RegQueryValueEx(key, kLanguageRegistryValue, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                               &size) == ERROR_SUCCESS &&
+               type == REG_DWORD;
+    RegCloseKey(key);
+    return value;
+}
+
+void Store(DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, kLanguageRegistryValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                            sizeof value),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+class StoredLanguage : public LanguageEnvironment {};
+
+TEST_F(StoredLanguage, StoredValueWinsOverTheLocale) {
+    SetLocale("LANG", "de_DE.UTF-8");
+    Store(3);
+    ForgetDefaultLanguageCode();
+    EXPECT_EQ(GetDefaultLanguageCode(), 3);
+    Store(0);
+    // Decided once: a later change of the stored value needs a new start.
+    EXPECT_EQ(GetDefaultLanguageCode(), 3);
+    ForgetDefaultLanguageCode();
+    EXPECT_EQ(GetDefaultLanguageCode(), 0);
+}
+
+TEST_F(StoredLanguage, FirstCallCreatesTheKey) {
+    bool present = true;
+    StoredValue(&present);
+    EXPECT_FALSE(present);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    if (key)
+        RegCloseKey(key);
+}
+
+TEST_F(StoredLanguage, SetStoresTheChoice) {
+    SetDefaultLanguageCode(2);
+    EXPECT_EQ(GetDefaultLanguageCode(), 2);
+    bool present = false;
+    EXPECT_EQ(StoredValue(&present), 2u);
+    EXPECT_TRUE(present);
+    // Never decided before: the next call reads the stored value, which is the new code.
+    ForgetDefaultLanguageCode();
+    SetDefaultLanguageCode(4);
+    EXPECT_EQ(GetDefaultLanguageCode(), 4);
+}
+
+TEST_F(StoredLanguage, HandWrittenValuesOutsideTheCodesAreClamped) {
+    Store(9);
+    ForgetDefaultLanguageCode();
+    EXPECT_EQ(GetDefaultLanguageCode(), 4);
+    Store(0xFFFFFFFFu);
+    ForgetDefaultLanguageCode();
+    EXPECT_EQ(GetDefaultLanguageCode(), 0);
+    EXPECT_EQ(GetLangString(1000015), "calibration");
 }
 
 } // namespace

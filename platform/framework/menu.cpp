@@ -48,7 +48,7 @@ std::vector<std::unique_ptr<CMenu>>& Retired() {
 }
 
 MenuNode* NodeOf(HMENU h) {
-    MenuNode* n = static_cast<MenuNode*>(h);
+    MenuNode* n = reinterpret_cast<MenuNode*>(h);
     return n && Live().count(n) ? n : nullptr;
 }
 
@@ -57,7 +57,7 @@ HMENU NewRoot() {
     MenuNode* raw = node.get();
     Live().insert(raw);
     Roots().emplace(raw, std::move(node));
-    return raw;
+    return reinterpret_cast<HMENU>(raw);
 }
 
 void Unregister(MenuNode* n, const CMenu* caller) {
@@ -245,7 +245,7 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCSTR 
         return FALSE;
     MenuItem& old = at.node->items[at.index];
     // The same pop-up passed again stays where it is.
-    if ((nFlags & MF_POPUP) && old.sub && reinterpret_cast<HMENU>(nIDNewItem) == old.sub.get()) {
+    if ((nFlags & MF_POPUP) && old.sub && reinterpret_cast<MenuNode*>(nIDNewItem) == old.sub.get()) {
         old.flags = nFlags & (kStateBits | MF_POPUP);
         old.text = lpszNewItem ? lpszNewItem : "";
         return TRUE;
@@ -326,7 +326,7 @@ CMenu* CMenu::GetSubMenu(int nPos) const {
     if (!n || nPos < 0 || static_cast<size_t>(nPos) >= n->items.size())
         return nullptr;
     MenuNode* sub = n->items[static_cast<size_t>(nPos)].sub.get();
-    return sub ? FromHandle(sub) : nullptr;
+    return sub ? FromHandle(reinterpret_cast<HMENU>(sub)) : nullptr;
 }
 
 UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {

@@ -5,7 +5,9 @@
 #include "platform/framework/cstring.h"
 #include "platform/system/win_types.h"
 
-typedef HANDLE HMENU;
+// The same declaration as the window functions use.
+struct HMENU__;
+typedef HMENU__* HMENU;
 
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_ENABLED = 0x0000;

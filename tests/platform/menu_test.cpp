@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/menu.h"
+#include "platform/system/window_api.h" // both declare HMENU
 
 namespace {
 

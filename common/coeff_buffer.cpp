@@ -1,6 +1,9 @@
 #include "common/coeff_buffer.h"
 
 #include <cstddef>
+#include <new>
+
+#include "platform/framework/exceptions.h"
 
 void CCoeffBuffer::Free() {
     delete[] m_pValues;
@@ -11,8 +14,11 @@ void CCoeffBuffer::Free() {
 int CCoeffBuffer::Reserve(int count) {
     if (m_nAllocated >= count)
         return m_nAllocated;
+    float* values = new (std::nothrow) float[static_cast<size_t>(count)];
+    if (!values)
+        AfxThrowMemoryException();
     Free();
-    m_pValues = new float[static_cast<size_t>(count)];
+    m_pValues = values;
     m_nAllocated = count;
     return m_nAllocated;
 }

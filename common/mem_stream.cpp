@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include "platform/framework/exceptions.h"
 
 CMemStream::~CMemStream() {
     Free();
@@ -12,10 +15,13 @@ CMemStream::~CMemStream() {
 void CMemStream::Allocate(int size) {
     if (size < 0)
         size = 0;
+    unsigned char* buffer = new (std::nothrow) unsigned char[static_cast<size_t>(size)];
+    if (!buffer)
+        AfxThrowMemoryException();
     Free();
     m_nWritePos = 0;
     m_nReadPos = 0;
-    m_pBuffer = new unsigned char[static_cast<size_t>(size)];
+    m_pBuffer = buffer;
     m_nSize = size;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
+
+#include "platform/framework/exceptions.h"
 
 CRingBuffer::~CRingBuffer() {
     Free();
@@ -18,11 +21,14 @@ void CRingBuffer::Reset() {
 void CRingBuffer::Allocate(int bytes) {
     if (bytes < 0)
         bytes = 0;
+    // A failed allocation leaves the ring as it was.
+    unsigned char* buffer = new (std::nothrow) unsigned char[static_cast<size_t>(bytes)];
+    if (!buffer)
+        AfxThrowMemoryException();
     if (m_nOwnedSize >= 0)
         delete[] m_pBuffer;
     m_pBuffer = nullptr;
     m_nOwnedSize = -1;
-    unsigned char* buffer = new unsigned char[static_cast<size_t>(bytes)];
     Attach(buffer, bytes);
     m_nOwnedSize = bytes;
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/framework/exceptions.h"
+
 CRingBufferInterleaved::~CRingBufferInterleaved() {
     // Storage the ring allocated goes with the ring, whether or not the owner called Free.
     Free();
@@ -36,7 +38,15 @@ void CRingBufferInterleaved::Setup(void* storage, int framesPerChannel, int samp
         static_cast<long long>(destinationStride) * sampleSize > INT_MAX ||
         static_cast<long long>(sourceStride) * sampleSize < INT_MIN ||
         static_cast<long long>(destinationStride) * sampleSize < INT_MIN)
-        throw std::bad_alloc();
+        AfxThrowMemoryException();
+
+    // Allocate first, so that a failed allocation leaves the ring as it was.
+    unsigned char* own = nullptr;
+    if (!storage && total > 0) {
+        own = new (std::nothrow) unsigned char[static_cast<size_t>(total)];
+        if (!own)
+            AfxThrowMemoryException();
+    }
 
     m_nElementSize = sampleSize;
     m_nFramesPerChannel = framesPerChannel;
@@ -48,14 +58,8 @@ void CRingBufferInterleaved::Setup(void* storage, int framesPerChannel, int samp
     // Storage allocated earlier is released also when the caller now brings its own.
     if (m_nStorageSize > 0)
         delete[] m_pStorage;
-    m_pStorage = nullptr;
-    m_nStorageSize = 0;
-    if (storage) {
-        m_pStorage = static_cast<unsigned char*>(storage);
-    } else if (total > 0) {
-        m_pStorage = new unsigned char[static_cast<size_t>(total)];
-        m_nStorageSize = static_cast<int>(total);
-    }
+    m_pStorage = storage ? static_cast<unsigned char*>(storage) : own;
+    m_nStorageSize = own ? static_cast<int>(total) : 0;
     m_nFrameWritePos = 0;
     m_nFrameReadPos = 0;
     m_nStoredFrames = 0;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/framework/exceptions.h"
+
 CRingBufferMulti::CRingBufferMulti() {
     m_nElementSize = 4;
     m_nChannels = 0;
@@ -20,9 +22,12 @@ int CRingBufferMulti::Allocate(int frames, int channels) {
         channels = 0;
     if (static_cast<long long>(channels) * 4 > INT_MAX ||
         static_cast<long long>(frames) * channels > static_cast<long long>(INT_MAX) / 4)
-        throw std::bad_alloc();
+        AfxThrowMemoryException();
+    float* frameBuffer =
+        new (std::nothrow) float[static_cast<size_t>(frames) * static_cast<size_t>(channels)];
+    if (!frameBuffer)
+        AfxThrowMemoryException();
     FreeFrames();
-    float* frameBuffer = new float[static_cast<size_t>(frames) * static_cast<size_t>(channels)];
     AttachFrames(frameBuffer, frames);
     m_nOwnedSize = frames;
     m_nChannels = channels;

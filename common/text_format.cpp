@@ -1,8 +1,11 @@
 #include "common/text_format.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/system/debug_output.h"
 
 int g_bDecimalComma = 0;
 
@@ -204,6 +207,56 @@ void FormatLevelSz(double level, char* buffer) {
     } else {
         std::strcpy(buffer, "--");
     }
+}
+
+CString FormatTimeStamp(CTime time) {
+    CString s;
+    s.Format("%i_%i_%i_%i_%i_%i", time.GetYear(), time.GetMonth(), time.GetDay(), time.GetHour(),
+             time.GetMinute(), time.GetSecond());
+    return s;
+}
+
+CString GetTimeStampNow() {
+    return FormatTimeStamp(CTime::GetCurrentTime());
+}
+
+// Weekday and month names as the C run time writes them, whatever the process locale is.
+CString FormatDateTimeText(CTime time) {
+    return time.Format("%A, %B %d, %Y %H:%M:%S");
+}
+
+CString GetDateTimeTextNow() {
+    return FormatDateTimeText(CTime::GetCurrentTime());
+}
+
+namespace {
+
+void DebugOutputV(const char* format, va_list args) {
+    // The line is cut at the end of the buffer and stays terminated.
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof buffer, TranslatePrintfFormat(format).c_str(), args);
+    buffer[sizeof buffer - 1] = '\0';
+    OutputDebugStringA(buffer);
+}
+
+} // namespace
+
+void DebugPrintf(const char* format, ...) {
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    DebugOutputV(format, args);
+    va_end(args);
+}
+
+void DebugTrace(const char* format, ...) {
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    DebugOutputV(format, args);
+    va_end(args);
 }
 
 void LogText(CString text) {

@@ -2,6 +2,7 @@
 // How numbers, levels, times and durations are written as text, the decimal-comma option that
 // turns their decimal point into a comma, and the program's one debug-output function.
 #include "platform/framework/cstring.h"
+#include "platform/framework/time.h"
 
 // 1 when the user's locale writes numbers with a decimal comma; set once when the text table is
 // created, 0 until then.
@@ -24,6 +25,19 @@ CString FormatLevelDB(double level);
 CString FormatLevel(double level);
 // FormatLevel into the caller's buffer of at least 7 bytes.
 void FormatLevelSz(double level, char* buffer);
+
+// "year_month_day_hour_minute_second" of the local time without leading zeros, for file names.
+CString FormatTimeStamp(CTime time);
+CString GetTimeStampNow();
+// "Tuesday, March 05, 2024 09:07:02".
+CString FormatDateTimeText(CTime time);
+CString GetDateTimeTextNow();
+
+// Formats into a buffer of 512 bytes (longer texts are cut) and hands the text to the debug
+// output as it is: callers begin with the class and method name and end with "\n".
+void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The engine's name for the same function.
+void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Start-up progress texts go nowhere.
 void LogText(CString text);

@@ -135,3 +135,26 @@ TEST(RingBufferMulti, AllocatingAgainReplacesAndResets) {
 }
 
 } // namespace
+
+#include "platform/framework/exceptions.h"
+
+namespace {
+
+TEST(RingBufferMulti, ImpossibleSizeRaisesTheMemoryExceptionAndKeepsTheRing) {
+    CRingBufferMulti r;
+    r.AllocateMono(4);
+    const float in[2] = {1, 2};
+    r.Write(in, 2);
+    bool thrown = false;
+    try {
+        r.Allocate(0x7FFFFFFF, 64);
+    } catch (CMemoryException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(r.m_nCapacity, 4);
+    EXPECT_EQ(r.GetCount(), 2);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "platform/framework/cstring.h"
 
+#include "platform/system/c_locale.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -66,6 +68,7 @@ std::string TranslatePrintfFormat(const char* fmt) {
 }
 
 std::string FormatToStdString(const char* fmt, va_list args) {
+    ScopedCLocale cLocale; // "%f" and friends always with a decimal point
     std::string f = TranslatePrintfFormat(fmt);
     char small[512];
     va_list copy;

@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
@@ -59,6 +60,10 @@ BOOL CMemoryException::GetErrorMessage(LPSTR buf, UINT max, UINT* help) const {
 
 BOOL CNotSupportedException::GetErrorMessage(LPSTR buf, UINT max, UINT* help) const {
     return CopyMessage("An unsupported operation was attempted.", buf, max, help);
+}
+
+BOOL CInvalidArgException::GetErrorMessage(LPSTR buf, UINT max, UINT* help) const {
+    return CopyMessage("Invalid argument.", buf, max, help);
 }
 
 int CFileException::OsErrorToException(LONG e) {
@@ -187,6 +192,7 @@ template <class E> [[noreturn]] void ThrowNew(E* e) {
 void AfxThrowMemoryException() { ThrowNew(new CMemoryException); }
 void AfxThrowNotSupportedException() { ThrowNew(new CNotSupportedException); }
 void AfxThrowUserException() { ThrowNew(new CUserException); }
+void AfxThrowInvalidArgException() { ThrowNew(new CInvalidArgException); }
 void AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName) {
     ThrowNew(new CFileException(cause, lOsError, lpszFileName));
 }

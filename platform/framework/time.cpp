@@ -1,5 +1,7 @@
 #include "platform/framework/time.h"
 
+#include "platform/system/c_locale.h"
+
 #include <clocale>
 #include <locale.h>
 #include <string>
@@ -7,10 +9,7 @@
 
 namespace {
 
-locale_t CLocale() {
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return loc;
-}
+locale_t CLocale() { return QvxCLocale(); }
 
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
 constexpr long long kFileTimeEpoch = 116444736000000000LL;

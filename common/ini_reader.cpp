@@ -1,0 +1,229 @@
+#include "common/ini_reader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/double_array.h"
+#include "common/ini_writer.h"
+#include "platform/system/c_locale.h"
+#include "platform/system/profile.h"
+
+namespace {
+
+constexpr DWORD kValueBuffer = 255;
+
+bool EqualNoCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CString CIniReader::Text(const char* section, const char* key, const char* defaultText) const {
+    char buf[kValueBuffer];
+    GetPrivateProfileStringA(section, key, defaultText, buf, kValueBuffer, m_strFile);
+    return CString(buf);
+}
+
+int CIniReader::ReadInt(const char* section, const char* key, int defaultValue) const {
+    return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, m_strFile));
+}
+
+int CIniReader::ReadHex(const char* section, const char* key, int defaultValue) const {
+    CString def;
+    def.Format("%x", static_cast<unsigned>(defaultValue));
+    CString text = Text(section, key, def);
+    unsigned long long v = std::strtoull(text, nullptr, 16);
+    // A 32-bit strtoul: larger numbers saturate; a minus sign negates modulo 2^32.
+    const char* p = text.GetString();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    bool neg = *p == '-';
+    if (neg)
+        v = std::strtoull(p + 1, nullptr, 16);
+    if (v > 0xFFFFFFFFull)
+        v = 0xFFFFFFFFull;
+    else if (neg)
+        v = (0x100000000ull - v) & 0xFFFFFFFFull;
+    return static_cast<int>(static_cast<uint32_t>(v));
+}
+
+long long CIniReader::ReadInt64(const char* section, const char* key, long long defaultValue) const {
+    CString def;
+    def.Format("%lld", defaultValue);
+    CString text = Text(section, key, def);
+    return std::strtoll(text, nullptr, 10);
+}
+
+float CIniReader::ReadFloat(const char* section, const char* key, float defaultValue) const {
+    CString def;
+    def.Format("%f", static_cast<double>(defaultValue));
+    return static_cast<float>(AtofC(Text(section, key, def)));
+}
+
+double CIniReader::ReadDouble(const char* section, const char* key, double defaultValue) const {
+    CString def;
+    def.Format("%e", defaultValue);
+    return AtofC(Text(section, key, def));
+}
+
+BOOL CIniReader::ReadBool(const char* section, const char* key, BOOL defaultValue) const {
+    CString text = Text(section, key, defaultValue ? "True" : "False");
+    return (text == "True" || text == "true") ? TRUE : FALSE;
+}
+
+CString CIniReader::ReadStringSz(const char* section, const char* key, const char* defaultValue) const {
+    return Text(section, key, defaultValue ? defaultValue : "");
+}
+
+CString CIniReader::ReadString(const char* section, const char* key, CString defaultValue) const {
+    return Text(section, key, defaultValue);
+}
+
+int CIniReader::ReadColor(const char* section, const char* key, int defaultValue) const {
+    CString text = Text(section, key, "");
+    if (text.IsEmpty())
+        return defaultValue;
+    unsigned v = 0;
+    if (std::sscanf(text, "%x", &v) != 1)
+        return defaultValue;
+    return static_cast<int>(v);
+}
+
+CRect CIniReader::ReadRect(const char* section, const char* name, const RECT& d) const {
+    CRect r;
+    r.left = ReadInt(section, IniSubKey(name, "left"), d.left);
+    r.top = ReadInt(section, IniSubKey(name, "top"), d.top);
+    r.bottom = ReadInt(section, IniSubKey(name, "bottom"), d.bottom);
+    r.right = ReadInt(section, IniSubKey(name, "right"), d.right);
+    return r;
+}
+
+CPoint CIniReader::ReadPoint(const char* section, const char* name, const POINT& d) const {
+    return CPoint(ReadInt(section, IniSubKey(name, "X"), d.x), ReadInt(section, IniSubKey(name, "Y"), d.y));
+}
+
+WINDOWPLACEMENT CIniReader::ReadWindowPlacement(const char* section, const char* name,
+                                                const WINDOWPLACEMENT& d) const {
+    WINDOWPLACEMENT wp;
+    wp.length = static_cast<UINT>(ReadInt(section, IniSubKey(name, "Length"), static_cast<int>(d.length)));
+    wp.flags = static_cast<UINT>(ReadInt(section, IniSubKey(name, "Flags"), static_cast<int>(d.flags)));
+    wp.showCmd = static_cast<UINT>(ReadInt(section, IniSubKey(name, "showCmd"), static_cast<int>(d.showCmd)));
+    wp.ptMinPosition = ReadPoint(section, IniSubKey(name, "ptMinPosition"), d.ptMinPosition);
+    wp.ptMaxPosition = ReadPoint(section, IniSubKey(name, "ptMaxPosition"), d.ptMaxPosition);
+    wp.rcNormalPosition = ReadRect(section, IniSubKey(name, "rcNormalPosition"), d.rcNormalPosition);
+    return wp;
+}
+
+CTime CIniReader::ReadTime(const char* section, const char* name, const CTime& d) const {
+    struct tm tm = {};
+    d.GetLocalTm(&tm);
+    int y = ReadInt(section, IniSubKey(name, "Year"), tm.tm_year + 1900);
+    int mo = ReadInt(section, IniSubKey(name, "Month"), tm.tm_mon + 1);
+    int day = ReadInt(section, IniSubKey(name, "Day"), tm.tm_mday);
+    int h = ReadInt(section, IniSubKey(name, "Hour"), tm.tm_hour);
+    int mi = ReadInt(section, IniSubKey(name, "Minute"), tm.tm_min);
+    int s = ReadInt(section, IniSubKey(name, "Second"), tm.tm_sec);
+    return CTime(y, mo, day, h, mi, s, -1);
+}
+
+int CIniReader::ArrayCount(const char* section, const char* name) const {
+    int count = ReadInt(section, IniSubKey(name, "Cnt"), 0);
+    if (count <= 0)
+        return 0;
+    // The key names of the section, to find the highest element number present.
+    std::vector<char> buf(1 << 16);
+    DWORD n;
+    for (;;) {
+        n = GetPrivateProfileStringA(section, nullptr, "", buf.data(), static_cast<DWORD>(buf.size()), m_strFile);
+        if (n + 2 < buf.size() || buf.size() >= (1u << 28))
+            break;
+        buf.resize(buf.size() * 4);
+    }
+    size_t prefix = std::strlen(name);
+    long highest = 0;
+    for (const char* k = buf.data(); k < buf.data() + n && *k; k += std::strlen(k) + 1) {
+        size_t len = std::strlen(k);
+        if (len < prefix + 2 || k[prefix] != '.' || !EqualNoCase(k, name, prefix))
+            continue;
+        const char* digits = k + prefix + 1;
+        if (*digits < '1' || *digits > '9' || len - prefix - 1 > 10)
+            continue;
+        char* end;
+        errno = 0;
+        long v = std::strtol(digits, &end, 10);
+        if (*end || errno)
+            continue;
+        if (v <= count && v > highest)
+            highest = v;
+    }
+    return static_cast<int>(highest);
+}
+
+void CIniReader::ReadDoubleArray(const char* section, const char* name, CDoubleArray& values) const {
+    int count = ArrayCount(section, name);
+    if (count <= 0) {
+        values.SetSize(0);
+        return;
+    }
+    values.SetSize(count);
+    for (int i = 0; i < count; ++i)
+        values[i] = ReadDouble(section, IniElementKey(name, i + 1), 0.0);
+}
+
+void CIniReader::ReadUIntArray(const char* section, const char* name, CUIntArray& values) const {
+    values.RemoveAll();
+    int count = ArrayCount(section, name);
+    if (count <= 0)
+        return;
+    values.SetSize(count);
+    for (int i = 0; i < count; ++i)
+        values[i] = static_cast<UINT>(ReadInt(section, IniElementKey(name, i + 1), 0));
+}
+
+void CIniReader::ReadStringArray(const char* section, const char* name, CStringArray& values) const {
+    values.RemoveAll();
+    int count = ArrayCount(section, name);
+    if (count <= 0)
+        return;
+    values.SetSize(count);
+    for (int i = 0; i < count; ++i)
+        values[i] = ReadStringSz(section, IniElementKey(name, i + 1), "");
+}
+
+void CIniReader::ReadDoubles(const char* section, const char* name, double* values, int capacity) const {
+    int count = ReadInt(section, IniSubKey(name, "Cnt"), 0);
+    if (count <= 0 || !values)
+        return;
+    int n = count < capacity ? count : capacity;
+    for (int i = 0; i < n; ++i)
+        values[i] = ReadDouble(section, IniElementKey(name, i + 1), values[i]);
+}
+
+void CIniReader::ReadFloats(const char* section, const char* name, float* values, int capacity) const {
+    int count = ReadInt(section, IniSubKey(name, "Cnt"), 0);
+    if (count <= 0 || !values)
+        return;
+    int n = count < capacity ? count : capacity;
+    for (int i = 0; i < n; ++i)
+        values[i] = ReadFloat(section, IniElementKey(name, i + 1), values[i]);
+}
+
+void CIniReader::ReadInts(const char* section, const char* name, int* values, int capacity) const {
+    int count = ReadInt(section, IniSubKey(name, "Cnt"), 0);
+    if (count <= 0 || !values)
+        return;
+    int n = count < capacity ? count : capacity;
+    for (int i = 0; i < n; ++i)
+        values[i] = ReadInt(section, IniElementKey(name, i + 1), values[i]);
+}

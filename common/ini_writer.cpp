@@ -1,0 +1,170 @@
+#include "common/ini_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/double_array.h"
+#include "platform/system/profile.h"
+
+namespace {
+
+// Numbers go through a buffer of 256 bytes, as the files have always had them.
+CString Number(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+CString Number(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    CString s;
+    s.FormatV(fmt, args);
+    va_end(args);
+    if (s.GetLength() > 255)
+        s.Truncate(255);
+    return s;
+}
+
+// "%.12f", or "%.12e" for magnitudes whose fixed-point text would not fit (1e241 and above), so that the
+// value still reads back.
+CString DoubleText(double value) {
+    CString s;
+    s.Format("%.12f", value);
+    if (s.GetLength() > 255)
+        s.Format("%.12e", value);
+    return s;
+}
+
+} // namespace
+
+CString MakeIniKey(CString prefix, CString name) {
+    if (prefix.IsEmpty())
+        return name;
+    return prefix + "." + name;
+}
+
+CString IniSubKey(const char* name, const char* suffix) {
+    CString s(name);
+    s += '.';
+    s += suffix;
+    return s;
+}
+
+CString IniElementKey(const char* name, int number) {
+    CString s;
+    s.Format("%s.%i", name ? name : "", number);
+    return s;
+}
+
+void CIniWriter::WriteStringSz(const char* section, const char* key, const char* value) {
+    WritePrivateProfileStringA(section, key, value ? value : "", m_strFile);
+}
+
+void CIniWriter::WriteString(const char* section, const char* key, CString value) {
+    WritePrivateProfileStringA(section, key, value, m_strFile);
+}
+
+void CIniWriter::WriteInt(const char* section, const char* key, int value) {
+    WriteStringSz(section, key, Number("%d", value));
+}
+
+void CIniWriter::WriteHex(const char* section, const char* key, int value) {
+    WriteStringSz(section, key, Number("%X", static_cast<unsigned>(value)));
+}
+
+void CIniWriter::WriteInt64(const char* section, const char* key, long long value) {
+    WriteStringSz(section, key, Number("%lld", value));
+}
+
+void CIniWriter::WriteDouble(const char* section, const char* key, double value) {
+    WriteStringSz(section, key, DoubleText(value));
+}
+
+void CIniWriter::WriteBool(const char* section, const char* key, BOOL value) {
+    WriteStringSz(section, key, value ? "True" : "False");
+}
+
+void CIniWriter::WriteColor(const char* section, const char* key, int value) {
+    WriteString(section, key, Number("%x", static_cast<unsigned>(value)));
+}
+
+void CIniWriter::WriteRect(const char* section, const char* name, const RECT& rect) {
+    WriteInt(section, IniSubKey(name, "left"), rect.left);
+    WriteInt(section, IniSubKey(name, "top"), rect.top);
+    WriteInt(section, IniSubKey(name, "bottom"), rect.bottom);
+    WriteInt(section, IniSubKey(name, "right"), rect.right);
+}
+
+void CIniWriter::WritePoint(const char* section, const char* name, const POINT& point) {
+    WriteInt(section, IniSubKey(name, "X"), point.x);
+    WriteInt(section, IniSubKey(name, "Y"), point.y);
+}
+
+void CIniWriter::WriteWindowPlacement(const char* section, const char* name, const WINDOWPLACEMENT& wp) {
+    WriteInt(section, IniSubKey(name, "Length"), static_cast<int>(wp.length));
+    WriteInt(section, IniSubKey(name, "Flags"), static_cast<int>(wp.flags));
+    WriteInt(section, IniSubKey(name, "showCmd"), static_cast<int>(wp.showCmd));
+    WritePoint(section, IniSubKey(name, "ptMinPosition"), wp.ptMinPosition);
+    WritePoint(section, IniSubKey(name, "ptMaxPosition"), wp.ptMaxPosition);
+    WriteRect(section, IniSubKey(name, "rcNormalPosition"), wp.rcNormalPosition);
+}
+
+void CIniWriter::WriteTime(const char* section, const char* name, const CTime& time) {
+    struct tm tm = {};
+    time.GetLocalTm(&tm);
+    WriteInt(section, IniSubKey(name, "Year"), tm.tm_year + 1900);
+    WriteInt(section, IniSubKey(name, "Month"), tm.tm_mon + 1);
+    WriteInt(section, IniSubKey(name, "Day"), tm.tm_mday);
+    WriteInt(section, IniSubKey(name, "Hour"), tm.tm_hour);
+    WriteInt(section, IniSubKey(name, "Minute"), tm.tm_min);
+    WriteInt(section, IniSubKey(name, "Second"), tm.tm_sec);
+}
+
+void CIniWriter::WriteFloats(const char* section, const char* name, const float* values, int count) {
+    if (count > 0 && !values)
+        count = 0;
+    WriteInt(section, IniSubKey(name, "Cnt"), count);
+    for (int i = 0; i < count; ++i)
+        WriteDouble(section, IniElementKey(name, i + 1), static_cast<double>(values[i]));
+}
+
+void CIniWriter::WriteFloatsDB(const char* section, const char* name, const float* values, int count) {
+    if (count > 0 && !values)
+        count = 0;
+    WriteInt(section, IniSubKey(name, "Cnt"), count);
+    for (int i = 0; i < count; ++i) {
+        double v = static_cast<double>(values[i]);
+        double db = v > 0.0 ? 20.0 * std::log10(v) : (std::isnan(v) ? v : kIniFloorDB);
+        WriteDouble(section, IniElementKey(name, i + 1), db);
+    }
+}
+
+void CIniWriter::WriteDoubles(const char* section, const char* name, const double* values, int count) {
+    if (count > 0 && !values)
+        count = 0;
+    WriteInt(section, IniSubKey(name, "Cnt"), count);
+    for (int i = 0; i < count; ++i)
+        WriteDouble(section, IniElementKey(name, i + 1), values[i]);
+}
+
+void CIniWriter::WriteDoubleArray(const char* section, const char* name, const CDoubleArray& values) {
+    WriteDoubles(section, name, values.GetData(), values.GetSize());
+}
+
+void CIniWriter::WriteInts(const char* section, const char* name, const int* values, int count) {
+    if (count > 0 && !values)
+        count = 0;
+    WriteInt(section, IniSubKey(name, "Cnt"), count);
+    for (int i = 0; i < count; ++i)
+        WriteInt(section, IniElementKey(name, i + 1), values[i]);
+}
+
+void CIniWriter::WriteUIntArray(const char* section, const char* name, const CUIntArray& values) {
+    WriteInt(section, IniSubKey(name, "Cnt"), values.GetSize());
+    for (int i = 0; i < values.GetSize(); ++i)
+        WriteInt(section, IniElementKey(name, i + 1), static_cast<int>(values[i]));
+}
+
+void CIniWriter::WriteStringArray(const char* section, const char* name, const CStringArray& values) {
+    WriteInt(section, IniSubKey(name, "Cnt"), values.GetSize());
+    for (int i = 0; i < values.GetSize(); ++i)
+        WriteString(section, IniElementKey(name, i + 1), values[i]);
+}
+
+void CIniWriter::DeleteSection(const char* section) { WritePrivateProfileStringA(section, nullptr, nullptr, m_strFile); }

@@ -1,0 +1,283 @@
+#include "common/ini_reader.h"
+#include "common/ini_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/double_array.h"
+#include "platform/system/profile.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string Raw(const std::string& file, const char* sec, const char* key) {
+    char buf[512];
+    GetPrivateProfileStringA(sec, key, "<missing>", buf, sizeof buf, file.c_str());
+    return buf;
+}
+
+class IniTest : public testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file("settings.ini");
+    CIniWriter w{CString(path)};
+    CIniReader r{CString(path)};
+    void Put(const char* key, const char* text) { WritePrivateProfileStringA("S", key, text, path.c_str()); }
+};
+
+} // namespace
+
+TEST_F(IniTest, WrittenTextOfEachType) {
+    struct Case {
+        void (*write)(CIniWriter&);
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[](CIniWriter& w) { w.WriteInt("S", "i", -42); }, "i", "-42"},
+        {[](CIniWriter& w) { w.WriteHex("S", "h", 255); }, "h", "FF"},
+        {[](CIniWriter& w) { w.WriteColor("S", "c", 255); }, "c", "ff"},
+        {[](CIniWriter& w) { w.WriteInt64("S", "l", -9000000000LL); }, "l", "-9000000000"},
+        {[](CIniWriter& w) { w.WriteDouble("S", "d", 1.0 / 3.0); }, "d", "0.333333333333"},
+        {[](CIniWriter& w) { w.WriteDouble("S", "tiny", 1e-13); }, "tiny", "0.000000000000"},
+        {[](CIniWriter& w) { w.WriteDouble("S", "huge", 1e300); }, "huge", "1.000000000000e+300"},
+        {[](CIniWriter& w) { w.WriteBool("S", "t", 5); }, "t", "True"},
+        {[](CIniWriter& w) { w.WriteBool("S", "f", FALSE); }, "f", "False"},
+        {[](CIniWriter& w) { w.WriteStringSz("S", "sz", "Kanal 1"); }, "sz", "Kanal 1"},
+        {[](CIniWriter& w) { w.WriteString("S", "s", CString("x=y")); }, "s", "x=y"},
+    };
+    for (const Case& c : cases) {
+        c.write(w);
+        EXPECT_EQ(Raw(path, "S", c.key), c.text) << c.key;
+    }
+    EXPECT_DOUBLE_EQ(r.ReadDouble("S", "huge", 0), 1e300);
+    EXPECT_EQ(r.ReadDouble("S", "tiny", 5), 0.0);
+}
+
+TEST_F(IniTest, ReadConversions) {
+    struct Case {
+        const char* text; // nullptr: key missing
+        double dbl;
+        int hex;
+        int color;
+        BOOL boolean;
+        long long i64;
+    };
+    // defaults: double 2.718281828, hex 0x1234, color 77, bool TRUE, int64 -5
+    const Case cases[] = {
+        {nullptr, 2.718282, 0x1234, 77, TRUE, -5},
+        {"", 0.0, 0, 77, FALSE, 0},
+        {"12.5 dB", 12.5, 0x12, 0x12, FALSE, 12},
+        {"FF", 0.0, 255, 255, FALSE, 0},
+        {"ff", 0.0, 255, 255, FALSE, 0},
+        {"0xff", 255.0, 255, 255, FALSE, 0}, // atof reads hexadecimal too
+        {"zz", 0.0, 0, 77, FALSE, 0},
+        {"True", 0.0, 0, 77, TRUE, 0},
+        {"true", 0.0, 0, 77, TRUE, 0},
+        {"TRUE", 0.0, 0, 77, FALSE, 0},
+        {"1", 1.0, 1, 1, FALSE, 1},
+        {"yes", 0.0, 0, 77, FALSE, 0},
+        {"-3.5e2", -350.0, -3, -3, FALSE, -3}, // the C conversions take the sign
+    };
+    for (const Case& c : cases) {
+        WritePrivateProfileStringA("S", "v", nullptr, path.c_str());
+        if (c.text)
+            Put("v", c.text);
+        const char* label = c.text ? c.text : "(missing)";
+        EXPECT_DOUBLE_EQ(r.ReadDouble("S", "v", 2.718281828), c.dbl) << label;
+        EXPECT_EQ(r.ReadHex("S", "v", 0x1234), c.hex) << label;
+        EXPECT_EQ(r.ReadColor("S", "v", 77), c.color) << label;
+        EXPECT_EQ(r.ReadBool("S", "v", TRUE), c.boolean) << label;
+        EXPECT_EQ(r.ReadInt64("S", "v", -5), c.i64) << label;
+    }
+    EXPECT_EQ(r.ReadDouble("S", "missing", 0.0), 0.0);
+    EXPECT_EQ(r.ReadFloat("S", "missing", 0.0000004f), 0.0f);
+    EXPECT_FLOAT_EQ(r.ReadFloat("S", "missing", 1.25f), 1.25f);
+    EXPECT_EQ(r.ReadBool("S", "missing", FALSE), FALSE);
+    EXPECT_EQ(r.ReadInt("S", "missing", -7), -7);
+    EXPECT_STREQ(r.ReadStringSz("S", "missing", "dflt"), "dflt");
+    EXPECT_STREQ(r.ReadString("S", "missing", CString("d2")), "d2");
+    Put("empty", "");
+    EXPECT_STREQ(r.ReadString("S", "empty", CString("d2")), "") << "present but empty is not missing";
+}
+
+TEST_F(IniTest, LongValueCutTo254) {
+    w.WriteString("S", "long", CString(std::string(300, 'x')));
+    EXPECT_EQ(r.ReadString("S", "long", "").GetLength(), 254);
+    EXPECT_EQ(r.ReadStringSz("S", "long", "").str(), std::string(254, 'x'));
+}
+
+TEST_F(IniTest, RectanglePointPlacementAndTimeKeys) {
+    w.WriteRect("Win", "Plot", CRect(1, 2, 3, 4));
+    EXPECT_EQ(Slurp(path), "[Win]\nPlot.left=1\nPlot.top=2\nPlot.bottom=4\nPlot.right=3\n");
+    EXPECT_EQ(r.ReadRect("Win", "Plot", CRect()), CRect(1, 2, 3, 4));
+    WritePrivateProfileStringA("Win", "Only.left", "9", path.c_str());
+    EXPECT_EQ(r.ReadRect("Win", "Only", CRect(10, 20, 30, 40)), CRect(9, 20, 30, 40));
+
+    w.WritePoint("Win", "P", CPoint(-5, 6));
+    EXPECT_EQ(Raw(path, "Win", "P.X"), "-5");
+    EXPECT_EQ(r.ReadPoint("Win", "P", CPoint()), CPoint(-5, 6));
+
+    WINDOWPLACEMENT wp{44, 2, 3, {4, 5}, {6, 7}, {8, 9, 10, 11}};
+    w.WriteWindowPlacement("Win", "Main", wp);
+    EXPECT_EQ(Raw(path, "Win", "Main.ptMinPosition.Y"), "5");
+    EXPECT_EQ(Raw(path, "Win", "Main.rcNormalPosition.bottom"), "11");
+    EXPECT_EQ(Raw(path, "Win", "Main.showCmd"), "3");
+    WINDOWPLACEMENT back = r.ReadWindowPlacement("Win", "Main", WINDOWPLACEMENT{});
+    EXPECT_EQ(std::memcmp(&back, &wp, sizeof wp), 0);
+
+    CTime t(2024, 6, 30, 23, 59, 7);
+    w.WriteTime("Log", "Start", t);
+    EXPECT_EQ(Raw(path, "Log", "Start.Year"), "2024");
+    EXPECT_EQ(Raw(path, "Log", "Start.Month"), "6");
+    EXPECT_EQ(Raw(path, "Log", "Start.Second"), "7");
+    EXPECT_EQ(r.ReadTime("Log", "Start", CTime()), t);
+    WritePrivateProfileStringA("Log", "Start.Year", nullptr, path.c_str());
+    CTime d(2020, 1, 1, 0, 0, 0);
+    EXPECT_EQ(r.ReadTime("Log", "Start", d).GetYear(), 2020) << "missing fields come from the default";
+}
+
+TEST_F(IniTest, ArraysKeysAndCounts) {
+    double ten[10];
+    for (int i = 0; i < 10; ++i)
+        ten[i] = i;
+    w.WriteDoubles("A", "Levels", ten, 10);
+    EXPECT_EQ(Raw(path, "A", "Levels.Cnt"), "10");
+    EXPECT_EQ(Raw(path, "A", "Levels.10"), "9.000000000000");
+    EXPECT_EQ(Raw(path, "A", "Levels.010"), "<missing>");
+    std::string text = Slurp(path);
+    EXPECT_LT(text.find("Levels.9="), text.find("Levels.10="));
+
+    double five[5] = {1, 2, 3, 4, 5}, three[3] = {7, 8, 9};
+    w.WriteDoubles("A", "N", five, 5);
+    w.WriteDoubles("A", "N", three, 3);
+    EXPECT_EQ(Raw(path, "A", "N.5"), "5.000000000000") << "old element keys stay";
+    CDoubleArray arr;
+    r.ReadDoubleArray("A", "N", arr);
+    ASSERT_EQ(arr.GetSize(), 3);
+    EXPECT_EQ(arr[2], 9.0);
+
+    double cap2[2] = {-1, -1}, cap5[5] = {-1, -1, -1, -1, -1};
+    r.ReadDoubles("A", "N", cap2, 2);
+    EXPECT_EQ(cap2[1], 8.0);
+    r.ReadDoubles("A", "N", cap5, 5);
+    EXPECT_EQ(cap5[2], 9.0);
+    EXPECT_EQ(cap5[3], -1.0);
+    EXPECT_EQ(cap5[4], -1.0);
+
+    WritePrivateProfileStringA("A", "N.2", nullptr, path.c_str());
+    r.ReadDoubleArray("A", "N", arr);
+    ASSERT_EQ(arr.GetSize(), 3);
+    EXPECT_EQ(arr[0], 7.0);
+    EXPECT_EQ(arr[1], 0.0);
+    EXPECT_EQ(arr[2], 9.0);
+
+    CUIntArray u;
+    u.Add(4294967295u);
+    u.Add(3);
+    w.WriteUIntArray("A", "U", u);
+    EXPECT_EQ(Raw(path, "A", "U.1"), "-1");
+    CUIntArray ub;
+    r.ReadUIntArray("A", "U", ub);
+    ASSERT_EQ(ub.GetSize(), 2);
+    EXPECT_EQ(ub[0], 4294967295u);
+
+    CStringArray s, sb;
+    s.Add("eins");
+    s.Add("");
+    s.Add("drei");
+    w.WriteStringArray("A", "S", s);
+    sb.Add("old");
+    r.ReadStringArray("A", "S", sb);
+    ASSERT_EQ(sb.GetSize(), 3);
+    EXPECT_STREQ(sb[2], "drei");
+
+    int ints[3] = {5, -6, 7}, intsBack[4] = {0, 0, 0, 42};
+    w.WriteInts("A", "I", ints, 3);
+    r.ReadInts("A", "I", intsBack, 4);
+    EXPECT_EQ(intsBack[1], -6);
+    EXPECT_EQ(intsBack[3], 42);
+
+    float f[2] = {0.5f, 0.25f}, fb[2] = {0, 0};
+    w.WriteFloats("A", "F", f, 2);
+    r.ReadFloats("A", "F", fb, 2);
+    EXPECT_EQ(fb[1], 0.25f);
+
+    CDoubleArray da;
+    da.Add(1.5);
+    w.WriteDoubleArray("A", "D", da);
+    CDoubleArray db;
+    db.SetSize(0, 16);
+    r.ReadDoubleArray("A", "D", db);
+    EXPECT_EQ(db.GetSize(), 1);
+    EXPECT_EQ(db.GetGrowBy(), 16) << "the grow step is kept";
+}
+
+TEST_F(IniTest, FloatsInDecibels) {
+    float v[4] = {1.0f, 10.0f, 0.0f, -2.0f};
+    w.WriteFloatsDB("A", "L", v, 4);
+    EXPECT_EQ(Raw(path, "A", "L.1"), "0.000000000000");
+    EXPECT_EQ(Raw(path, "A", "L.2"), "20.000000000000");
+    EXPECT_EQ(Raw(path, "A", "L.3"), "-400.000000000000");
+    EXPECT_EQ(Raw(path, "A", "L.4"), "-400.000000000000");
+}
+
+TEST_F(IniTest, BadCountsAreHarmless) {
+    struct Case {
+        const char* count;
+        int elements; // N.1 .. N.elements are present
+        int want;
+    };
+    const Case cases[] = {
+        {"0", 3, 0}, {"-4", 3, 0}, {"abc", 3, 0}, {"2147483647", 2, 2}, {"1000000000", 0, 0}, {"5", 3, 3}, {"2", 3, 2},
+    };
+    for (const Case& c : cases) {
+        w.DeleteSection("B");
+        Put("dummy", "1");
+        WritePrivateProfileStringA("B", "N.Cnt", c.count, path.c_str());
+        for (int i = 1; i <= c.elements; ++i)
+            w.WriteDouble("B", IniElementKey("N", i), i);
+        CDoubleArray a;
+        a.Add(99);
+        r.ReadDoubleArray("B", "N", a);
+        EXPECT_EQ(a.GetSize(), c.want) << c.count;
+        CStringArray s;
+        r.ReadStringArray("B", "N", s);
+        EXPECT_EQ(s.GetSize(), c.want) << c.count;
+        double cap[2] = {-1, -1};
+        r.ReadDoubles("B", "N", cap, 2);
+        EXPECT_EQ(cap[0], c.want > 0 || (c.elements > 0 && atoi(c.count) > 0) ? 1.0 : -1.0) << c.count;
+    }
+}
+
+TEST_F(IniTest, MissingFileAndDeletedSection) {
+    CIniReader none(CString(dir.file("nothing.ini")));
+    EXPECT_EQ(none.ReadInt("S", "k", 3), 3);
+    CDoubleArray a;
+    a.Add(1);
+    none.ReadDoubleArray("S", "k", a);
+    EXPECT_EQ(a.GetSize(), 0);
+    w.WriteInt("Gone", "k", 1);
+    w.WriteString("Gone", "s", "x");
+    w.DeleteSection("Gone");
+    EXPECT_EQ(r.ReadInt("Gone", "k", 8), 8);
+    EXPECT_STREQ(r.ReadStringSz("Gone", "s", "d"), "d");
+    CIniWriter nowhere(CString(dir.file("no/such/dir/x.ini")));
+    nowhere.WriteInt("S", "k", 1); // lost without notice
+}
+
+TEST(MakeIniKey, PrefixForms) {
+    EXPECT_STREQ(MakeIniKey("", "Gain"), "Gain");
+    EXPECT_STREQ(MakeIniKey("Ref", "Gain"), "Ref.Gain");
+}

@@ -127,13 +127,17 @@ int FindLangStringId(CString text, int firstId, int lastId, int language) {
         firstId = kTextTableFirstId;
         lastId = kTextTableLastId;
     }
-    for (int id = firstId; id <= lastId; ++id) {
-        CString candidate = GetLangStringEx(id, language);
+    language = language == LANG_CODE_CURRENT ? GetDefaultLanguageCode() : ClampLanguage(language);
+    // One table for the whole scan: menu translation runs it for every caption.
+    std::shared_ptr<const CLangTable> table = lastId >= kTextTableFirstId ? EnsureTable() : nullptr;
+    for (long long id = firstId; id <= lastId; ++id) {
+        int i = static_cast<int>(id);
+        CString candidate = table && i >= kTextTableFirstId && i <= kTextTableLastId
+                                ? table->GetText(language, i - kTextTableFirstId)
+                                : GetLangStringEx(i, language);
         candidate.MakeUpper();
         if (candidate == text)
-            return id;
-        if (id == INT32_MAX)
-            break;
+            return i;
     }
     return -1;
 }

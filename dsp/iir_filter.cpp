@@ -1,5 +1,7 @@
 #include "dsp/iir_filter.h"
 
+#include "platform/framework/archive.h"
+
 #include <cmath>
 #include <vector>
 
@@ -305,4 +307,11 @@ double CIIRfilter::magnitudeAt(double f) {
     else
         h = iir::response(f, m_gain, rate, m_m, m_roots);
     return m_cascade ? h * h : h;
+}
+
+void CIIRfilter::Serialize(CArchive& ar) {
+    CIIRfilterSettings s;
+    getParams(s);
+    if (s.Serialize(ar) && ar.IsLoading())
+        setParams(s);
 }

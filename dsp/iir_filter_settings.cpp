@@ -1,5 +1,7 @@
 #include "dsp/iir_filter_settings.h"
 
+#include "platform/framework/archive.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -123,4 +125,30 @@ bool CIIRfilterSettings::operator==(const CIIRfilterSettings& o) const {
            m_order == o.m_order && m_stopband == o.m_stopband && m_prototype == o.m_prototype &&
            m_passbandRipple == o.m_passbandRipple && m_stopbandAttenuation == o.m_stopbandAttenuation &&
            m_cascade == o.m_cascade;
+}
+
+bool CIIRfilterSettings::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        unsigned char bytes[kRecordSize];
+        ToBytes(bytes);
+        ar << static_cast<int32_t>(kRecordSize);
+        ar.Write(bytes, kRecordSize);
+        return true;
+    }
+    int32_t length = 0;
+    ar >> length;
+    if (length != kRecordSize) {
+        // Skip a record of another layout; a damaged length runs into the end of the archive.
+        unsigned char skip[256];
+        for (int32_t left = length; left > 0;) {
+            const int32_t n = left < 256 ? left : 256;
+            ar.EnsureRead(skip, static_cast<UINT>(n));
+            left -= n;
+        }
+        return false;
+    }
+    unsigned char bytes[kRecordSize];
+    ar.EnsureRead(bytes, kRecordSize);
+    FromBytes(bytes);
+    return true;
 }

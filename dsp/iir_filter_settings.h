@@ -2,6 +2,8 @@
 // The user-visible parameters of one IIR filter: 64-byte archive record, one text line, INI keys.
 #include "platform/framework/cstring.h"
 
+class CArchive;
+
 class CIIRfilterSettings {
 public:
     CIIRfilterSettings() = default;
@@ -19,6 +21,10 @@ public:
     static constexpr int kRecordSize = 64;
     void ToBytes(unsigned char out[kRecordSize]) const;
     void FromBytes(const unsigned char in[kRecordSize]);
+
+    // Archive form: int32 64, then the record. On loading, a record of another length is skipped
+    // and leaves the settings unchanged; returns true when the record was taken.
+    bool Serialize(CArchive& ar);
 
     bool operator==(const CIIRfilterSettings& o) const;
     bool operator!=(const CIIRfilterSettings& o) const { return !(*this == o); }

@@ -1,5 +1,7 @@
 #include "dsp/iir_filter.h"
 #include "dsp/iir_filter_chain.h"
+#include "platform/framework/archive.h"
+#include "platform/framework/file.h"
 
 #include "tests/dsp/iir_test_util.h"
 
@@ -347,4 +349,37 @@ TEST(IIRfilterSettings, RecordLayout) {
     CIIRfilterSettings r;
     r.FromBytes(bytes);
     EXPECT_TRUE(r == s);
+}
+
+TEST(IIRfilterSettings, ArchiveFormAndForeignLengths) {
+    CIIRfilter f;
+    f.setParams(Settings(250, 5000, 4, 2, 1, 1));
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        f.Serialize(ar);
+        // A record of another length followed by a good one.
+        ar << static_cast<int32_t>(12);
+        const unsigned char junk[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        ar.Write(junk, 12);
+        CIIRfilterSettings other = Settings(0, 300, 1);
+        other.Serialize(ar);
+    }
+    ASSERT_EQ(mem.GetData().size(), 68u + 16u + 68u);
+    EXPECT_EQ(mem.GetData()[0], 64);
+    CMemFile in(mem.GetData().data(), static_cast<UINT>(mem.GetData().size()));
+    CArchive ar(&in, CArchive::load);
+    CIIRfilter g;
+    g.Serialize(ar);
+    CIIRfilterSettings a, b;
+    f.getParams(a);
+    g.getParams(b);
+    EXPECT_TRUE(a == b);
+    g.Serialize(ar); // the 12-byte record is skipped: parameters unchanged
+    g.getParams(b);
+    EXPECT_TRUE(a == b);
+    g.Serialize(ar);
+    g.getParams(b);
+    EXPECT_EQ(b.m_frequencyHigh, 300.0);
+    EXPECT_EQ(b.m_order, 1);
 }

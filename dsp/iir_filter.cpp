@@ -1,5 +1,7 @@
 #include "dsp/iir_filter.h"
 
+#include "dsp/section_cascade.h"
+
 #include "platform/framework/archive.h"
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A high-pass asked for at or above half the rate is designed at this fraction of the rate.
 constexpr double kHighpassLimit = 0.49;
 
@@ -127,118 +128,22 @@ void CIIRfilter::buildSections() {
     m_outputGain = 1.0;
     if (!m_valid || m_bypass || m_m <= 0)
         return;
-    const int m = m_m;
-    const iir::Complex* poles = m_roots;
-    const iir::Complex* zeros = m_roots + m;
-    // Zeros sorted into conjugate pairs (upper member) and real ones, each taken in order.
-    std::vector<iir::Complex> zPairs, zReal;
-    for (int i = 0; i < m; ++i) {
-        const double im = zeros[i].imag();
-        if (im > 1e-8)
-            zPairs.push_back(zeros[i]);
-        else if (im >= -1e-8)
-            zReal.push_back(iir::Complex(zeros[i].real(), 0.0));
-    }
-    std::vector<iir::Complex> pAll;
-    for (int i = 0; i < m; ++i)
-        if (poles[i].imag() >= -1e-16)
-            pAll.push_back(poles[i]);
-    size_t nextPair = 0, nextReal = 0;
-    std::vector<bool> used(pAll.size(), false);
-    struct Sec {
-        int order;
-        double b[3], a[3];
-    };
-    std::vector<Sec> secs;
-    auto numeratorFromPair = [&](Sec& s) {
-        const iir::Complex z = zPairs[nextPair++];
-        s.b[0] = 1.0;
-        s.b[1] = -2.0 * z.real();
-        s.b[2] = std::norm(z);
-    };
-    auto numeratorFromReals = [&](Sec& s) {
-        const double z1 = zReal[nextReal++].real();
-        const double z2 = zReal[nextReal++].real();
-        s.b[0] = 1.0;
-        s.b[1] = -(z1 + z2);
-        s.b[2] = z1 * z2;
-    };
-    for (size_t i = 0; i < pAll.size(); ++i) {
-        if (used[i])
-            continue;
-        used[i] = true;
-        const iir::Complex p = pAll[i];
-        Sec s{};
-        if (p.imag() > 1e-16) {
-            s.order = 2;
-            s.a[0] = 1.0;
-            s.a[1] = -2.0 * p.real();
-            s.a[2] = std::norm(p);
-            if (nextPair < zPairs.size())
-                numeratorFromPair(s);
-            else if (nextReal + 2 <= zReal.size())
-                numeratorFromReals(s);
-            else {
-                m_valid = false;
-                return;
-            }
-        } else if (nextReal < zReal.size()) {
-            s.order = 1;
-            s.a[0] = 1.0;
-            s.a[1] = -p.real();
-            s.b[0] = 1.0;
-            s.b[1] = -zReal[nextReal++].real();
-        } else {
-            // No real zero left for a real pole: join it with the next real pole around a zero pair.
-            size_t j = i + 1;
-            while (j < pAll.size() && (used[j] || pAll[j].imag() > 1e-16))
-                ++j;
-            if (j >= pAll.size() || nextPair >= zPairs.size()) {
-                m_valid = false;
-                return;
-            }
-            used[j] = true;
-            s.order = 2;
-            s.a[0] = 1.0;
-            s.a[1] = -(p.real() + pAll[j].real());
-            s.a[2] = p.real() * pAll[j].real();
-            numeratorFromPair(s);
-        }
-        secs.push_back(s);
+    // Each section is scaled to unit magnitude at the reference point (0 Hz, half the rate or the band
+    // centre), so that no intermediate float overflows; the rest of the gain is applied at the end.
+    const double rate = m_sampleRate / m_decimation;
+    std::vector<CSectionCoefficients> secs;
+    double outputGain = 1.0;
+    if (!BuildSections(m_m, m_roots, m_gain, ReferencePoint(m_kind, rate, m_lowerEdge, m_upperEdge), secs,
+                       outputGain)) {
+        m_valid = false;
+        return;
     }
     if (static_cast<int>(secs.size()) > kMaxSections) {
         // The cascade cannot hold this order: refuse it rather than run a part of it.
         m_valid = false;
         return;
     }
-    // Each section is scaled to unit magnitude at the reference point (0 Hz, half the rate or the band
-    // centre), so that no intermediate float overflows; the rest of the gain is applied at the end.
-    const double rate = m_sampleRate / m_decimation;
-    iir::Complex zinv = 1.0;
-    if (m_kind == iir::Highpass)
-        zinv = -1.0;
-    else if (m_kind == iir::Bandpass) {
-        const double cgam = std::cos(kPi * (m_upperEdge + m_lowerEdge) / rate) /
-                            std::cos(kPi * (m_upperEdge - m_lowerEdge) / rate);
-        zinv = std::polar(1.0, -std::acos(std::max(-1.0, std::min(1.0, cgam))));
-    }
-    double residual = m_gain;
-    for (auto& s : secs) {
-        const int n = s.order + 1;
-        iir::Complex num = 0.0, den = 0.0, zp = 1.0;
-        for (int k = 0; k < n; ++k) {
-            num += s.b[k] * zp;
-            den += s.a[k] * zp;
-            zp *= zinv;
-        }
-        const double h = std::abs(num) / std::abs(den);
-        if (std::isfinite(h) && h > 0.0) {
-            for (int k = 0; k < n; ++k)
-                s.b[k] /= h;
-            residual *= h;
-        }
-    }
-    m_outputGain = residual;
+    m_outputGain = outputGain;
     for (size_t i = 0; i < secs.size(); ++i) {
         const int n = secs[i].order + 1;
         m_cascades[0][i].setCoefficients(n, n, secs[i].b, secs[i].a);

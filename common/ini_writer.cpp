@@ -85,6 +85,7 @@ void CIniWriter::WriteColor(const char* section, const char* key, int value) {
 }
 
 void CIniWriter::WriteRect(const char* section, const char* name, const RECT& rect) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     WriteInt(section, IniSubKey(name, "left"), rect.left);
     WriteInt(section, IniSubKey(name, "top"), rect.top);
     WriteInt(section, IniSubKey(name, "bottom"), rect.bottom);
@@ -92,11 +93,13 @@ void CIniWriter::WriteRect(const char* section, const char* name, const RECT& re
 }
 
 void CIniWriter::WritePoint(const char* section, const char* name, const POINT& point) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     WriteInt(section, IniSubKey(name, "X"), point.x);
     WriteInt(section, IniSubKey(name, "Y"), point.y);
 }
 
 void CIniWriter::WriteWindowPlacement(const char* section, const char* name, const WINDOWPLACEMENT& wp) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     WriteInt(section, IniSubKey(name, "Length"), static_cast<int>(wp.length));
     WriteInt(section, IniSubKey(name, "Flags"), static_cast<int>(wp.flags));
     WriteInt(section, IniSubKey(name, "showCmd"), static_cast<int>(wp.showCmd));
@@ -106,6 +109,7 @@ void CIniWriter::WriteWindowPlacement(const char* section, const char* name, con
 }
 
 void CIniWriter::WriteTime(const char* section, const char* name, const CTime& time) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     struct tm tm = {};
     time.GetLocalTm(&tm);
     WriteInt(section, IniSubKey(name, "Year"), tm.tm_year + 1900);
@@ -117,6 +121,7 @@ void CIniWriter::WriteTime(const char* section, const char* name, const CTime& t
 }
 
 void CIniWriter::WriteFloats(const char* section, const char* name, const float* values, int count) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     if (count > 0 && !values)
         count = 0;
     WriteInt(section, IniSubKey(name, "Cnt"), count);
@@ -125,6 +130,7 @@ void CIniWriter::WriteFloats(const char* section, const char* name, const float*
 }
 
 void CIniWriter::WriteFloatsDB(const char* section, const char* name, const float* values, int count) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     if (count > 0 && !values)
         count = 0;
     WriteInt(section, IniSubKey(name, "Cnt"), count);
@@ -136,6 +142,7 @@ void CIniWriter::WriteFloatsDB(const char* section, const char* name, const floa
 }
 
 void CIniWriter::WriteDoubles(const char* section, const char* name, const double* values, int count) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     if (count > 0 && !values)
         count = 0;
     WriteInt(section, IniSubKey(name, "Cnt"), count);
@@ -148,6 +155,7 @@ void CIniWriter::WriteDoubleArray(const char* section, const char* name, const C
 }
 
 void CIniWriter::WriteInts(const char* section, const char* name, const int* values, int count) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     if (count > 0 && !values)
         count = 0;
     WriteInt(section, IniSubKey(name, "Cnt"), count);
@@ -156,12 +164,14 @@ void CIniWriter::WriteInts(const char* section, const char* name, const int* val
 }
 
 void CIniWriter::WriteUIntArray(const char* section, const char* name, const CUIntArray& values) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     WriteInt(section, IniSubKey(name, "Cnt"), values.GetSize());
     for (int i = 0; i < values.GetSize(); ++i)
         WriteInt(section, IniElementKey(name, i + 1), static_cast<int>(values[i]));
 }
 
 void CIniWriter::WriteStringArray(const char* section, const char* name, const CStringArray& values) {
+    ProfileWriteBatch batch; // one file write for all keys of the value
     WriteInt(section, IniSubKey(name, "Cnt"), values.GetSize());
     for (int i = 0; i < values.GetSize(); ++i)
         WriteString(section, IniElementKey(name, i + 1), values[i]);

@@ -35,6 +35,13 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+bool IsEmptyLine(const std::string& s) {
+    for (char c : s)
+        if (!IsBlank(c))
+            return false;
+    return true;
+}
+
 enum class Kind { Other, Section, Key };
 
 struct Line {
@@ -43,59 +50,69 @@ struct Line {
     std::string name; // section name or key, as written (trimmed)
 };
 
-struct Section {
-    std::string name;
-    size_t header = 0;
-    size_t end = 0; // one past its last line
-    std::unordered_map<std::string, size_t> keys; // lower-case key -> first line
+Line ParseLine(std::string text) {
+    Line l;
+    l.text = std::move(text);
+    std::string t = Trim(l.text);
+    if (!t.empty() && t[0] == '[') {
+        size_t close = t.find(']');
+        l.kind = Kind::Section;
+        l.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    } else if (!t.empty() && t[0] != ';') {
+        size_t eq = t.find('=');
+        if (eq != std::string::npos) {
+            l.kind = Kind::Key;
+            l.name = Trim(t.substr(0, eq));
+        }
+    }
+    return l;
+}
+
+// Value of a key line: the text after '=' trimmed, with one pair of enclosing quotes taken off.
+std::string ValueOf(const Line& l) {
+    size_t eq = l.text.find('=');
+    std::string v = Trim(l.text.substr(eq + 1));
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+// A section with the lines below its header; the first block of a file holds the lines before any
+// section and has no header.
+struct Block {
+    bool hasHeader = false;
+    Line header;
+    std::string lowerName;
+    std::vector<Line> lines;
+    std::unordered_map<std::string, size_t> keys; // lower-case key -> index of its first line
+
+    void IndexKeys() {
+        keys.clear();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == Kind::Key)
+                keys.emplace(Lower(lines[i].name), i);
+    }
+    const Line* FindKey(const std::string& lowerKey) const {
+        auto it = keys.find(lowerKey);
+        return it == keys.end() ? nullptr : &lines[it->second];
+    }
 };
 
 struct Doc {
-    std::vector<Line> lines;
-    std::vector<Section> sections;
-    std::unordered_map<std::string, size_t> firstSection; // lower-case name -> index in sections
+    std::vector<Block> blocks; // blocks[0] is the preamble
+    std::unordered_map<std::string, size_t> firstSection;
 
-    static Line ParseLine(std::string text) {
-        Line l;
-        l.text = std::move(text);
-        std::string t = Trim(l.text);
-        if (!t.empty() && t[0] == '[') {
-            size_t close = t.find(']');
-            l.kind = Kind::Section;
-            l.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-        } else if (!t.empty() && t[0] != ';') {
-            size_t eq = t.find('=');
-            if (eq != std::string::npos) {
-                l.kind = Kind::Key;
-                l.name = Trim(t.substr(0, eq));
-            }
-        }
-        return l;
-    }
+    Doc() { blocks.emplace_back(); }
 
-    void Index() {
-        sections.clear();
+    void IndexSections() {
         firstSection.clear();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Line& l = lines[i];
-            if (l.kind == Kind::Section) {
-                if (!sections.empty())
-                    sections.back().end = i;
-                Section s;
-                s.name = l.name;
-                s.header = i;
-                sections.push_back(std::move(s));
-                firstSection.emplace(Lower(l.name), sections.size() - 1);
-            } else if (l.kind == Kind::Key && !sections.empty()) {
-                sections.back().keys.emplace(Lower(l.name), i);
-            }
-        }
-        if (!sections.empty())
-            sections.back().end = lines.size();
+        for (size_t i = 1; i < blocks.size(); ++i)
+            firstSection.emplace(blocks[i].lowerName, i);
     }
 
     void Parse(const std::string& data) {
-        lines.clear();
+        blocks.clear();
+        blocks.emplace_back();
         size_t pos = 0;
         if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
             pos = 3;
@@ -105,34 +122,44 @@ struct Doc {
             std::string text = data.substr(pos, end - pos);
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
-            lines.push_back(ParseLine(LegacyTextToUtf8(text)));
+            Line l = ParseLine(LegacyTextToUtf8(text));
+            if (l.kind == Kind::Section) {
+                Block b;
+                b.hasHeader = true;
+                b.lowerName = Lower(l.name);
+                b.header = std::move(l);
+                blocks.push_back(std::move(b));
+            } else {
+                blocks.back().lines.push_back(std::move(l));
+            }
             pos = end + 1;
         }
-        Index();
+        for (Block& b : blocks)
+            b.IndexKeys();
+        IndexSections();
     }
 
     std::string Serialize() const {
         std::string out;
-        for (const Line& l : lines) {
-            out += l.text;
-            out += '\n';
+        for (const Block& b : blocks) {
+            if (b.hasHeader) {
+                out += b.header.text;
+                out += '\n';
+            }
+            for (const Line& l : b.lines) {
+                out += l.text;
+                out += '\n';
+            }
         }
         return out;
     }
 
-    const Section* Find(const std::string& section) const {
+    Block* Find(const std::string& section) {
         auto it = firstSection.find(Lower(section));
-        return it == firstSection.end() ? nullptr : &sections[it->second];
+        return it == firstSection.end() ? nullptr : &blocks[it->second];
     }
 
-    // Value of a key line: the text after '=' trimmed, with one pair of enclosing quotes taken off.
-    static std::string ValueOf(const Line& l) {
-        size_t eq = l.text.find('=');
-        std::string v = Trim(l.text.substr(eq + 1));
-        if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
-            v = v.substr(1, v.size() - 2);
-        return v;
-    }
+    bool Empty() const { return blocks.size() == 1 && blocks[0].lines.empty(); }
 };
 
 struct Signature {
@@ -147,17 +174,20 @@ struct Signature {
 
 struct CachedFile {
     Signature sig;
+    bool exists = false; // on disk (or about to be, when dirty)
+    bool dirty = false;  // changed in memory, to be written at the end of the batch
     Doc doc;
 };
 
-std::mutex& ProfileMutex() {
-    static std::mutex* m = new std::mutex;
-    return *m;
-}
+struct State {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<CachedFile>> cache;
+    int batchDepth = 0;
+};
 
-std::map<std::string, std::unique_ptr<CachedFile>>& Cache() {
-    static auto* c = new std::map<std::string, std::unique_ptr<CachedFile>>;
-    return *c;
+State& S() {
+    static State* s = new State; // never destroyed: profile calls may come from static destructors
+    return *s;
 }
 
 bool StatOf(const std::string& path, Signature& sig) {
@@ -171,50 +201,74 @@ bool StatOf(const std::string& path, Signature& sig) {
     return true;
 }
 
-// The parsed file, read again when it changed on disk; nullptr when it does not exist (or cannot be read).
-// Called with the profile mutex held.
-Doc* Load(const std::string& path) {
-    auto& cache = Cache();
-    Signature sig;
-    if (!StatOf(path, sig)) {
-        cache.erase(path);
-        return nullptr;
-    }
-    auto it = cache.find(path);
-    if (it != cache.end() && it->second->sig == sig)
-        return &it->second->doc;
-    std::string data;
-    if (!ReadWholeFile(path, data)) {
-        cache.erase(path);
-        return nullptr;
-    }
-    // Keep only a bounded number of files parsed.
-    if (cache.size() >= 64 && it == cache.end())
-        cache.erase(cache.begin());
-    auto entry = std::make_unique<CachedFile>();
-    entry->sig = sig;
-    entry->doc.Parse(data);
-    Doc* doc = &entry->doc;
-    cache[path] = std::move(entry);
-    return doc;
-}
-
-bool Save(const std::string& path, Doc& doc) {
-    doc.Index();
-    int err = WriteFileAtomically(path, doc.Serialize(), false);
+bool WriteOut(const std::string& path, CachedFile& f) {
+    int err = WriteFileAtomically(path, f.doc.Serialize(), false);
     if (err != 0) {
-        Cache().erase(path);
-        SetLastError(err == ENOENT ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND) : static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        SetLastError(err == ENOENT || err == ENOTDIR ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND)
+                                                     : static_cast<DWORD>(ERROR_ACCESS_DENIED));
         return false;
     }
-    auto& slot = Cache()[path];
-    if (!slot)
-        slot = std::make_unique<CachedFile>();
-    if (&slot->doc != &doc)
-        slot->doc = doc;
-    if (!StatOf(path, slot->sig))
-        Cache().erase(path);
+    f.dirty = false;
+    f.exists = StatOf(path, f.sig);
     return true;
+}
+
+// The cached file, read again when it changed on disk. A file that does not exist gives an entry with
+// exists == false (and an empty document). Called with the mutex held.
+CachedFile& Load(const std::string& path) {
+    auto& cache = S().cache;
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second->dirty)
+        return *it->second; // our own changes, not yet written, win
+    Signature sig;
+    bool onDisk = StatOf(path, sig);
+    if (it != cache.end() && onDisk && it->second->exists && it->second->sig == sig)
+        return *it->second;
+    if (it == cache.end()) {
+        // Keep only a bounded number of clean files parsed.
+        if (cache.size() >= 64) {
+            for (auto c = cache.begin(); c != cache.end(); ++c)
+                if (!c->second->dirty) {
+                    cache.erase(c);
+                    break;
+                }
+        }
+        it = cache.emplace(path, std::make_unique<CachedFile>()).first;
+    }
+    CachedFile& f = *it->second;
+    f.doc = Doc();
+    f.exists = false;
+    std::string data;
+    if (onDisk && ReadWholeFile(path, data)) {
+        f.doc.Parse(data);
+        f.exists = true;
+        f.sig = sig;
+    }
+    return f;
+}
+
+// After a change: written at once, or at the end of the open batch.
+bool Commit(const std::string& path, CachedFile& f) {
+    f.dirty = true;
+    f.exists = true;
+    if (S().batchDepth > 0)
+        return true;
+    if (!WriteOut(path, f)) {
+        S().cache.erase(path); // the file keeps what it had; forget what we could not write
+        return false;
+    }
+    return true;
+}
+
+void FlushLocked(const char* onlyPath) {
+    auto& cache = S().cache;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second->dirty && (!onlyPath || it->first == onlyPath) && !WriteOut(it->first, *it->second)) {
+            it = cache.erase(it);
+            continue;
+        }
+        ++it;
+    }
 }
 
 // Copies text into the caller's buffer with the Windows truncation rule; returns the count copied.
@@ -245,7 +299,7 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buf, DWORD size) {
         std::memcpy(buf, all.data(), all.size());
         buf[all.size()] = '\0';
         if (all.empty())
-            buf[1 < size ? 1 : 0] = '\0';
+            buf[1] = '\0';
         return static_cast<DWORD>(all.size());
     }
     std::memcpy(buf, all.data(), size - 2);
@@ -257,6 +311,22 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buf, DWORD size) {
 bool HasLineBreak(const char* s) { return s && (std::strchr(s, '\n') || std::strchr(s, '\r')); }
 
 } // namespace
+
+ProfileWriteBatch::ProfileWriteBatch() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    ++S().batchDepth;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (--S().batchDepth == 0)
+        FlushLocked(nullptr);
+}
+
+void FlushPrivateProfiles() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    FlushLocked(nullptr);
+}
 
 DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                                DWORD nSize, LPCSTR lpFileName) {
@@ -270,29 +340,28 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
             return CopyList({}, lpReturnedString, nSize);
         return CopyOut(def, lpReturnedString, nSize);
     }
-    std::lock_guard<std::mutex> lock(ProfileMutex());
-    Doc* doc = Load(lpFileName);
+    std::lock_guard<std::mutex> lock(S().mutex);
+    CachedFile& f = Load(lpFileName);
+    Doc& doc = f.doc;
     if (!lpAppName) {
         std::vector<std::string> names;
-        if (doc)
-            for (const Section& s : doc->sections)
-                names.push_back(s.name);
+        for (size_t i = 1; i < doc.blocks.size(); ++i)
+            names.push_back(doc.blocks[i].header.name);
         return CopyList(names, lpReturnedString, nSize);
     }
-    const Section* sec = doc ? doc->Find(lpAppName) : nullptr;
+    const Block* sec = doc.Find(lpAppName);
     if (!lpKeyName) {
         std::vector<std::string> names;
         if (sec)
-            for (size_t i = sec->header + 1; i < sec->end; ++i)
-                if (doc->lines[i].kind == Kind::Key)
-                    names.push_back(doc->lines[i].name);
+            for (const Line& l : sec->lines)
+                if (l.kind == Kind::Key)
+                    names.push_back(l.name);
         return CopyList(names, lpReturnedString, nSize);
     }
     if (sec) {
-        auto it = sec->keys.find(Lower(Trim(lpKeyName)));
-        if (it != sec->keys.end()) {
+        if (const Line* l = sec->FindKey(Lower(Trim(lpKeyName)))) {
             SetLastError(0);
-            return CopyOut(Doc::ValueOf(doc->lines[it->second]), lpReturnedString, nSize);
+            return CopyOut(ValueOf(*l), lpReturnedString, nSize);
         }
     }
     SetLastError(static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -334,8 +403,12 @@ UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPC
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
-    if (!lpAppName && !lpKeyName && !lpString)
-        return TRUE; // "flush the cache": nothing is held back here
+    if (!lpAppName && !lpKeyName && !lpString) {
+        // Flush what is held back for the file (or for all files).
+        std::lock_guard<std::mutex> lock(S().mutex);
+        FlushLocked(lpFileName && *lpFileName ? lpFileName : nullptr);
+        return TRUE;
+    }
     if (!lpAppName || !lpFileName || !*lpFileName) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         return FALSE;
@@ -343,57 +416,50 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     // A line break in a name would split the line and change the file's structure; refuse it.
     std::string section = Trim(lpAppName);
     if (HasLineBreak(lpAppName) || section.find(']') != std::string::npos ||
-        (lpKeyName && (HasLineBreak(lpKeyName) || std::strchr(lpKeyName, '=') || !*Trim(lpKeyName).c_str()))) {
+        (lpKeyName && (HasLineBreak(lpKeyName) || std::strchr(lpKeyName, '=') || Trim(lpKeyName).empty()))) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         return FALSE;
     }
-    std::lock_guard<std::mutex> lock(ProfileMutex());
+    std::lock_guard<std::mutex> lock(S().mutex);
     std::string path = lpFileName;
-    Doc* cached = Load(path);
-    Doc doc;
-    if (cached)
-        doc = *cached;
-    else
-        doc.Index();
+    CachedFile& f = Load(path);
+    Doc& doc = f.doc;
+    std::string lowSection = Lower(section);
 
     if (!lpKeyName) {
         // Remove every section of that name with all its lines.
-        if (!cached)
+        size_t before = doc.blocks.size();
+        std::vector<Block> kept;
+        kept.reserve(before);
+        for (Block& b : doc.blocks)
+            if (!b.hasHeader || b.lowerName != lowSection)
+                kept.push_back(std::move(b));
+        doc.blocks = std::move(kept);
+        if (doc.blocks.size() == before)
             return TRUE;
-        std::string low = Lower(section);
-        std::vector<Line> kept;
-        bool skipping = false, changed = false;
-        for (Line& l : doc.lines) {
-            if (l.kind == Kind::Section)
-                skipping = Lower(l.name) == low;
-            if (skipping)
-                changed = true;
-            else
-                kept.push_back(std::move(l));
-        }
-        if (!changed)
-            return TRUE;
-        doc.lines = std::move(kept);
-        return Save(path, doc) ? TRUE : FALSE;
+        doc.IndexSections();
+        return Commit(path, f) ? TRUE : FALSE;
     }
 
     std::string key = Trim(lpKeyName);
     std::string lowKey = Lower(key);
     if (!lpString) {
-        if (!cached)
+        bool changed = false;
+        for (size_t i = 1; i < doc.blocks.size(); ++i) {
+            Block& b = doc.blocks[i];
+            if (b.lowerName != lowSection || !b.keys.count(lowKey))
+                continue;
+            std::vector<Line> kept;
+            for (Line& l : b.lines)
+                if (!(l.kind == Kind::Key && Lower(l.name) == lowKey))
+                    kept.push_back(std::move(l));
+            b.lines = std::move(kept);
+            b.IndexKeys();
+            changed = true;
+        }
+        if (!changed)
             return TRUE;
-        std::string low = Lower(section);
-        std::vector<size_t> remove;
-        for (const Section& s : doc.sections)
-            if (Lower(s.name) == low)
-                for (size_t i = s.header + 1; i < s.end; ++i)
-                    if (doc.lines[i].kind == Kind::Key && Lower(doc.lines[i].name) == lowKey)
-                        remove.push_back(i);
-        if (remove.empty())
-            return TRUE;
-        for (auto it = remove.rbegin(); it != remove.rend(); ++it)
-            doc.lines.erase(doc.lines.begin() + static_cast<long>(*it));
-        return Save(path, doc) ? TRUE : FALSE;
+        return Commit(path, f) ? TRUE : FALSE;
     }
 
     // Line breaks in a value would turn its rest into lines of their own; they become blanks.
@@ -401,29 +467,37 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     for (char& c : value)
         if (c == '\n' || c == '\r')
             c = ' ';
-    const Section* sec = doc.Find(section);
+    Block* sec = doc.Find(section);
     if (sec) {
         auto it = sec->keys.find(lowKey);
         if (it != sec->keys.end()) {
-            Line& l = doc.lines[it->second];
+            Line& l = sec->lines[it->second];
             std::string text = l.name + "=" + value;
-            if (cached && l.text == text)
+            if (f.exists && l.text == text)
                 return TRUE;
-            l = Doc::ParseLine(text);
+            l.text = std::move(text);
         } else {
-            // After the section's last non-empty line.
-            size_t at = sec->end;
-            while (at > sec->header + 1 && Trim(doc.lines[at - 1].text).empty())
+            // After the section's last non-empty line; only empty lines move, so the key index holds.
+            size_t at = sec->lines.size();
+            while (at > 0 && IsEmptyLine(sec->lines[at - 1].text))
                 --at;
-            doc.lines.insert(doc.lines.begin() + static_cast<long>(at), Doc::ParseLine(key + "=" + value));
+            sec->lines.insert(sec->lines.begin() + static_cast<long>(at), ParseLine(key + "=" + value));
+            sec->keys.emplace(lowKey, at);
         }
     } else {
-        if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty())
-            doc.lines.push_back(Doc::ParseLine(""));
-        doc.lines.push_back(Doc::ParseLine("[" + section + "]"));
-        doc.lines.push_back(Doc::ParseLine(key + "=" + value));
+        Block& last = doc.blocks.back();
+        if (!doc.Empty() && (last.lines.empty() ? last.hasHeader : !IsEmptyLine(last.lines.back().text)))
+            last.lines.push_back(ParseLine(""));
+        Block b;
+        b.hasHeader = true;
+        b.header = ParseLine("[" + section + "]");
+        b.lowerName = lowSection;
+        b.lines.push_back(ParseLine(key + "=" + value));
+        b.keys.emplace(lowKey, 0);
+        doc.blocks.push_back(std::move(b));
+        doc.firstSection.emplace(lowSection, doc.blocks.size() - 1);
     }
-    return Save(path, doc) ? TRUE : FALSE;
+    return Commit(path, f) ? TRUE : FALSE;
 }
 
 DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
@@ -431,13 +505,12 @@ DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD 
         return 0;
     std::vector<std::string> entries;
     if (lpAppName && lpFileName && *lpFileName) {
-        std::lock_guard<std::mutex> lock(ProfileMutex());
-        Doc* doc = Load(lpFileName);
-        const Section* sec = doc ? doc->Find(lpAppName) : nullptr;
-        if (sec)
-            for (size_t i = sec->header + 1; i < sec->end; ++i)
-                if (doc->lines[i].kind == Kind::Key)
-                    entries.push_back(doc->lines[i].name + "=" + Doc::ValueOf(doc->lines[i]));
+        std::lock_guard<std::mutex> lock(S().mutex);
+        CachedFile& f = Load(lpFileName);
+        if (const Block* sec = f.doc.Find(lpAppName))
+            for (const Line& l : sec->lines)
+                if (l.kind == Kind::Key)
+                    entries.push_back(l.name + "=" + ValueOf(l));
     }
     return CopyList(entries, lpReturnedString, nSize);
 }

@@ -19,6 +19,19 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
 DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName);
 DWORD GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName);
 
+// Holds back the file writes of every profile change in the process while at least one batch is open,
+// and writes each changed file once when the last batch closes. Reads in the process see the changes
+// at once; other processes see them when the batch closes. For writers of many keys in a row.
+class ProfileWriteBatch {
+public:
+    ProfileWriteBatch();
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+};
+// Writes what open batches hold back now (WritePrivateProfileString with all null does the same).
+void FlushPrivateProfiles();
+
 inline DWORD GetPrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR d, LPSTR r, DWORD n, LPCSTR f) {
     return GetPrivateProfileStringA(a, k, d, r, n, f);
 }

@@ -139,3 +139,27 @@ TEST(Profile, LegacyBytesReadAsUtf8) {
     EXPECT_EQ(Get("Raum", "Name", "", f), "B\xC3\xBC"
                                           "ro");
 }
+
+TEST(Profile, BatchWritesOnceAtTheEnd) {
+    TempDir dir;
+    std::string f = dir.file("batch.ini");
+    WritePrivateProfileStringA("S", "a", "1", f.c_str());
+    {
+        ProfileWriteBatch outer;
+        WritePrivateProfileStringA("S", "a", "2", f.c_str());
+        {
+            ProfileWriteBatch inner;
+            WritePrivateProfileStringA("T", "b", "3", f.c_str());
+        }
+        EXPECT_EQ(Slurp(f), "[S]\na=1\n") << "held back while a batch is open";
+        EXPECT_EQ(Get("S", "a", "", f), "2") << "but visible to reads in the process";
+        EXPECT_EQ(Get("T", "b", "", f), "3");
+    }
+    EXPECT_EQ(Slurp(f), "[S]\na=2\n\n[T]\nb=3\n");
+    {
+        ProfileWriteBatch batch;
+        WritePrivateProfileStringA("S", "a", "4", f.c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, f.c_str());
+        EXPECT_EQ(Slurp(f), "[S]\na=4\n\n[T]\nb=3\n") << "all-null write flushes";
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Engine under the public transforms of dsp/fft.h: a radix-4 Stockham complex FFT on split
+// real/imaginary arrays (natural order in and out, no bit reversal), the real transform built on a
+// half-size complex one, cached twiddle tables and per-thread work buffers.
+// Twiddles are computed in double precision and rounded once, so the error stays at a few units
+// of the last place even at 2^20 points.
+
+namespace fftcore {
+
+// Largest supported log2 of a transform size.
+constexpr int kMaxLog2 = 28;
+
+// Forward real DFT of n = 2^m floats in place, packed order:
+// slot 0 Re X(0), slots 1..n/2 Re X(1)..Re X(n/2), slot n-k Im X(k).
+void RealForward(float* x, int m);
+void RealForward(double* x, int m);
+
+// Inverse real DFT with 1/n scaling: x holds Re X(0..n/2) in slots 0..n/2 and Im X(k) in slot n-k
+// (the packed order of RealForward); the n real samples replace it.
+void RealInversePacked(float* x, int m);
+
+// Forward complex DFT of n = 2^m points in place on split arrays.
+void ComplexForward(float* re, float* im, int m);
+
+// Empties every cached table and the calling thread's work buffers.
+void FreeTables();
+
+} // namespace fftcore

@@ -1,0 +1,202 @@
+#include "dsp/float_array_stats.h"
+
+#include <cmath>
+
+double FloatArraySum(const float* values, int count) {
+    double s = 0.0;
+    for (int i = 0; i < count; ++i)
+        s += values[i];
+    return s;
+}
+
+double FloatArrayMean(const float* values, int count) { return FloatArraySum(values, count) / count; }
+
+double FloatArrayEnergy(const float* values, int count) {
+    double s = 0.0;
+    for (int i = 0; i < count; ++i)
+        s += double(values[i]) * values[i];
+    return s;
+}
+
+double FloatArrayRms(const float* values, int count) { return std::sqrt(FloatArrayEnergy(values, count) / count); }
+
+namespace {
+
+// First index of the value that wins under `better`, seeded from element 0.
+template <typename Key, typename Better>
+float Extremum(const float* values, int count, int* index, Key key, Better better) {
+    if (count <= 0) {
+        if (index)
+            *index = 0;
+        return 0.0f;
+    }
+    float best = key(values[0]);
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        const float v = key(values[i]);
+        if (better(v, best)) {
+            best = v;
+            at = i;
+        }
+    }
+    if (index)
+        *index = at;
+    return best;
+}
+
+} // namespace
+
+float FloatArrayMax(const float* values, int count, int* index) {
+    return Extremum(values, count, index, [](float x) { return x; }, [](float a, float b) { return a > b; });
+}
+
+float FloatArrayMin(const float* values, int count, int* index) {
+    return Extremum(values, count, index, [](float x) { return x; }, [](float a, float b) { return a < b; });
+}
+
+float FloatArrayAbsMax(const float* values, int count, int* index) {
+    return Extremum(values, count, index, [](float x) { return std::fabs(x); },
+                    [](float a, float b) { return a > b; });
+}
+
+float FloatArrayPeakMagnitude(const float* values, int count, int* index) {
+    const float sq = Extremum(values, count, index, [](float x) { return float(double(x) * x); },
+                              [](float a, float b) { return a > b; });
+    return std::sqrt(sq);
+}
+
+void FloatArrayMinMax(const float* values, int count, float* min, float* max) {
+    float lo = count > 0 ? values[0] : 0.0f, hi = lo;
+    for (int i = 0; i < count; ++i) {
+        const float v = values[i];
+        if (v > hi)
+            hi = v;
+        if (v < lo)
+            lo = v;
+    }
+    *min = lo;
+    *max = hi;
+}
+
+void FloatArrayRmsMinMax(const float* values, int count, float* rms, float* min, float* max) {
+    FloatArrayMinMax(values, count, min, max);
+    *rms = float(FloatArrayRms(values, count));
+}
+
+void FloatArrayMeanMinMax(const float* values, int count, float* mean, float* min, float* max) {
+    FloatArrayMinMax(values, count, min, max);
+    *mean = float(FloatArraySum(values, count) / count);
+}
+
+void FloatArraySumMinMax(const float* values, int count, double* sum, double* min, double* max) {
+    double s = 0.0, lo = count > 0 ? values[0] : 0.0, hi = lo;
+    for (int i = 0; i < count; ++i) {
+        const double v = values[i];
+        s += v;
+        if (v > hi)
+            hi = v;
+        if (v < lo)
+            lo = v;
+    }
+    *sum = s;
+    *min = lo;
+    *max = hi;
+}
+
+void FloatArrayStatistics(const float* values, int count, double* energy, double* min, double* max,
+                          int* minIndex, int* maxIndex, double* smallestMagnitude, double* largestMagnitude) {
+    if (count <= 0) {
+        *energy = *min = *max = *smallestMagnitude = *largestMagnitude = 0.0;
+        return;
+    }
+    double e = 0.0, largest = 0.0, smallest = 1e+99;
+    double lo = values[0], hi = values[0];
+    int loAt = 0, hiAt = 0;
+    for (int i = 0; i < count; ++i) {
+        const double v = values[i];
+        const double sq = v * v;
+        e += sq;
+        if (sq > largest)
+            largest = sq;
+        if (sq < smallest)
+            smallest = sq;
+        if (v > hi) {
+            hi = v;
+            hiAt = i;
+        }
+        if (v < lo) {
+            lo = v;
+            loAt = i;
+        }
+    }
+    if (minIndex)
+        *minIndex = loAt;
+    if (maxIndex)
+        *maxIndex = hiAt;
+    *energy = e;
+    *min = lo;
+    *max = hi;
+    *smallestMagnitude = std::sqrt(smallest);
+    *largestMagnitude = std::sqrt(largest);
+}
+
+double MaxWindowRms(const float* values, int count, int window, int* start) {
+    if (window <= 0 || count < window)
+        return 0.0;
+    double e = 0.0;
+    for (int i = 0; i < window; ++i)
+        e += double(values[i]) * values[i];
+    double best = e;
+    int at = 0;
+    // Every window up to the last one that fits is examined.
+    for (int i = window; i < count; ++i) {
+        const double out = values[i - window], in = values[i];
+        e = e - out * out + in * in;
+        if (e > best) {
+            best = e;
+            at = i - window + 1;
+        }
+    }
+    if (start)
+        *start = at;
+    return std::sqrt(best / window);
+}
+
+int IsMonotonicFloatArray(const float* values, int count, int descending) {
+    float bound = descending ? 1e37f : -1e37f;
+    for (int i = 0; i < count; ++i) {
+        const float v = values[i];
+        if (descending ? v > bound : v < bound)
+            return 0;
+        bound = v;
+    }
+    return 1;
+}
+
+void ScaleFloatArray(float* values, int count, double factor) {
+    for (int i = 0; i < count; ++i)
+        values[i] = float(factor * values[i]);
+}
+
+void AbsFloatArray(float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        values[i] = std::fabs(values[i]);
+}
+
+void SquareFloatArray(float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        values[i] = values[i] * values[i];
+}
+
+double NormalizeGainForPeak(const float* values, int count) {
+    float rms, lo, hi;
+    FloatArrayRmsMinMax(values, count, &rms, &lo, &hi);
+    const double peak = std::fabs(hi) < std::fabs(lo) ? std::fabs(lo) : std::fabs(hi);
+    if (!(peak > 0.0)) // silence: nothing to bring up, keep the block as it is
+        return 1.0;
+    return (1.0 / peak) * 0.9999;
+}
+
+void NormalizeFloatArray(float* values, int count) {
+    ScaleFloatArray(values, count, NormalizeGainForPeak(values, count));
+}

@@ -1,0 +1,147 @@
+#include "dsp/float_array_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(FloatArrayStats, SumsAndMeansAccumulateInDouble) {
+    // 2^24 + 1 + 1 ... is lost in a float accumulator, not in a double one.
+    std::vector<float> v(1001, 1.0f);
+    v[0] = 16777216.0f;
+    EXPECT_EQ(FloatArraySum(v.data(), 1001), 16777216.0 + 1000.0);
+    EXPECT_DOUBLE_EQ(FloatArrayMean(v.data(), 1001), (16777216.0 + 1000.0) / 1001);
+    const float e[] = {3, 4};
+    EXPECT_EQ(FloatArrayEnergy(e, 2), 25.0);
+    EXPECT_DOUBLE_EQ(FloatArrayRms(e, 2), std::sqrt(12.5));
+}
+
+TEST(FloatArrayStats, EmptyBlock) {
+    EXPECT_EQ(FloatArraySum(nullptr, 0), 0.0);
+    EXPECT_EQ(FloatArrayEnergy(nullptr, 0), 0.0);
+    EXPECT_TRUE(std::isnan(FloatArrayMean(nullptr, 0)));
+    EXPECT_TRUE(std::isnan(FloatArrayRms(nullptr, 0)));
+    int at = 5;
+    EXPECT_EQ(FloatArrayMax(nullptr, 0, &at), 0.0f);
+    EXPECT_EQ(at, 0);
+    EXPECT_EQ(MaxWindowRms(nullptr, 0, 4), 0.0);
+    EXPECT_EQ(IsMonotonicFloatArray(nullptr, 0, 0), 1);
+}
+
+TEST(FloatArrayStats, ExtremaKeepTheFirstIndexOfATie) {
+    const struct {
+        std::vector<float> v;
+        float (*fn)(const float*, int, int*);
+        float value;
+        int index;
+    } cases[] = {
+        {{3, 7, 7, 1}, FloatArrayMax, 7, 1},
+        {{2, -1, -1}, FloatArrayMin, -1, 1},
+        {{-5, 4}, FloatArrayAbsMax, 5, 0},
+        {{5, -5}, FloatArrayAbsMax, 5, 0},
+        {{0.5f, 0.6f}, FloatArrayPeakMagnitude, 0.6f, 1},
+        {{-3, 1}, FloatArrayPeakMagnitude, 3, 0},
+        {{4}, FloatArrayMax, 4, 0},
+    };
+    for (const auto& c : cases) {
+        int at = -1;
+        EXPECT_FLOAT_EQ(c.fn(c.v.data(), int(c.v.size()), &at), c.value);
+        EXPECT_EQ(at, c.index);
+        EXPECT_FLOAT_EQ(c.fn(c.v.data(), int(c.v.size()), nullptr), c.value);
+    }
+}
+
+TEST(FloatArrayStats, CombinedMinMax) {
+    const float v[] = {0.5f, -2.0f, 3.0f, 1.0f};
+    float lo, hi, rms, mean;
+    FloatArrayMinMax(v, 4, &lo, &hi);
+    EXPECT_EQ(lo, -2.0f);
+    EXPECT_EQ(hi, 3.0f);
+    FloatArrayRmsMinMax(v, 4, &rms, &lo, &hi);
+    EXPECT_FLOAT_EQ(rms, float(std::sqrt((0.25 + 4 + 9 + 1) / 4)));
+    FloatArrayMeanMinMax(v, 4, &mean, &lo, &hi);
+    EXPECT_FLOAT_EQ(mean, 2.5f / 4);
+    double s, dlo, dhi;
+    FloatArraySumMinMax(v, 4, &s, &dlo, &dhi);
+    EXPECT_EQ(s, 2.5);
+    EXPECT_EQ(dlo, -2.0);
+    EXPECT_EQ(dhi, 3.0);
+}
+
+TEST(FloatArrayStats, Statistics) {
+    const float v[] = {0.5f, -2.0f, 3.0f, -0.25f, 3.0f};
+    double e, lo, hi, small, large;
+    int loAt = -1, hiAt = -1;
+    FloatArrayStatistics(v, 5, &e, &lo, &hi, &loAt, &hiAt, &small, &large);
+    EXPECT_EQ(e, 0.25 + 4 + 9 + 0.0625 + 9);
+    EXPECT_EQ(lo, -2.0);
+    EXPECT_EQ(hi, 3.0);
+    EXPECT_EQ(loAt, 1);
+    EXPECT_EQ(hiAt, 2);
+    EXPECT_EQ(small, 0.25);
+    EXPECT_EQ(large, 3.0);
+    FloatArrayStatistics(v, 5, &e, &lo, &hi, nullptr, nullptr, &small, &large);
+    EXPECT_EQ(large, 3.0);
+}
+
+TEST(FloatArrayStats, MaxWindowRms) {
+    const float v[] = {0, 1, 0, 0, 3, 4, 0, 0};
+    int start = -1;
+    // loudest pair is (3, 4) at 4
+    EXPECT_DOUBLE_EQ(MaxWindowRms(v, 8, 2, &start), std::sqrt(25.0 / 2));
+    EXPECT_EQ(start, 4);
+    // the window reaching the last value is examined too
+    const float tail[] = {1, 0, 0, 0, 0, 5};
+    EXPECT_DOUBLE_EQ(MaxWindowRms(tail, 6, 2, &start), std::sqrt(25.0 / 2));
+    EXPECT_EQ(start, 4);
+    // count = window: the whole block
+    EXPECT_DOUBLE_EQ(MaxWindowRms(v, 8, 8, &start), std::sqrt(26.0 / 8));
+    EXPECT_EQ(start, 0);
+    start = 99;
+    EXPECT_EQ(MaxWindowRms(v, 3, 4, &start), 0.0);
+    EXPECT_EQ(start, 99);
+    EXPECT_EQ(MaxWindowRms(v, 8, 0, &start), 0.0);
+}
+
+TEST(FloatArrayStats, Monotony) {
+    const struct {
+        std::vector<float> v;
+        int descending, expect;
+    } cases[] = {
+        {{1, 1, 2}, 0, 1}, {{1, 2, 1.5f}, 0, 0}, {{-1e30f, 0}, 0, 1}, {{3, 3, 1}, 1, 1}, {{3, 4}, 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsMonotonicFloatArray(c.v.data(), int(c.v.size()), c.descending), c.expect);
+}
+
+TEST(FloatArrayStats, InPlaceOperations) {
+    std::vector<float> v = {1.5f, -2.0f, 0.0f};
+    ScaleFloatArray(v.data(), 3, 0.0);
+    EXPECT_EQ(v, (std::vector<float>{0, 0, 0}));
+    v = {1.5f, -2.0f};
+    ScaleFloatArray(v.data(), 0, 3.0);
+    ScaleFloatArray(v.data(), -1, 3.0);
+    EXPECT_EQ(v, (std::vector<float>{1.5f, -2.0f}));
+    ScaleFloatArray(v.data(), 2, -2.0);
+    EXPECT_EQ(v, (std::vector<float>{-3.0f, 4.0f}));
+    AbsFloatArray(v.data(), 2);
+    EXPECT_EQ(v, (std::vector<float>{3.0f, 4.0f}));
+    SquareFloatArray(v.data(), 2);
+    EXPECT_EQ(v, (std::vector<float>{9.0f, 16.0f}));
+}
+
+TEST(FloatArrayStats, Normalize) {
+    std::vector<float> v = {-0.5f, 0.25f};
+    EXPECT_DOUBLE_EQ(NormalizeGainForPeak(v.data(), 2), 1.9998);
+    NormalizeFloatArray(v.data(), 2);
+    EXPECT_FLOAT_EQ(v[0], -0.9999f);
+    EXPECT_FLOAT_EQ(v[1], 0.49995f);
+    // silence stays silence instead of turning into not-a-number
+    std::vector<float> z = {0.0f, 0.0f};
+    EXPECT_EQ(NormalizeGainForPeak(z.data(), 2), 1.0);
+    NormalizeFloatArray(z.data(), 2);
+    EXPECT_EQ(z, (std::vector<float>{0.0f, 0.0f}));
+}
+
+} // namespace

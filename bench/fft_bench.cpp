@@ -26,7 +26,9 @@ std::vector<float> Noise(size_t n, unsigned seed) {
     return v;
 }
 
-int BatchFor(int n) { return n >= (1 << 16) ? 1 : (1 << 16) / n; }
+int BatchFor(int n) {
+    return n >= (1 << 16) ? 1 : (1 << 16) / n;
+}
 
 void Report(benchmark::State& state, double oursSec, double fftwSec, long long transforms, int n) {
     state.counters["fftw_ns"] = benchmark::Counter(fftwSec * 1e9 / double(transforms));

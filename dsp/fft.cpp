@@ -37,7 +37,9 @@ int FFTRealForward(float* x, int N) {
     return 1;
 }
 
-int FFTRealForwardDirect(float* x, int N) { return FFTRealForward(x, N); }
+int FFTRealForwardDirect(float* x, int N) {
+    return FFTRealForward(x, N);
+}
 
 int FFTRealForwardDouble(double* x, int N) {
     const int m = CheckedLog2(N);
@@ -55,7 +57,9 @@ int FFTComplexForward(float* re, float* im, int N) {
     return 1;
 }
 
-int FFTComplexForwardTabled(float* re, float* im, int N) { return FFTComplexForward(re, im, N); }
+int FFTComplexForwardTabled(float* re, float* im, int N) {
+    return FFTComplexForward(re, im, N);
+}
 
 int FFTComplexForwardCopy(int N, const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
     if (CheckedLog2(N) < 0)
@@ -232,6 +236,10 @@ void UnwrapPhaseDegrees(float* p, int count, int start) {
     }
 }
 
-void ClearFFTTables() { fftcore::FreeTables(); }
+void ClearFFTTables() {
+    fftcore::FreeTables();
+}
 
-void FreeFFTTables() { fftcore::FreeTables(); }
+void FreeFFTTables() {
+    fftcore::FreeTables();
+}

@@ -28,9 +28,7 @@ template <typename T> struct PassTables {
 };
 
 // Twiddles of the real post-processing for size N: cos and sin of 2*pi*k/N, k = 0 .. N/4.
-template <typename T> struct RealTables {
-    std::vector<T> c, s;
-};
+template <typename T> struct RealTables { std::vector<T> c, s; };
 
 template <typename T> PassTables<T>* BuildPassTables(int mc) {
     auto* t = new PassTables<T>;
@@ -90,7 +88,6 @@ template <typename Tab, typename Build> const Tab& GetTable(std::atomic<Tab*>* s
     }
     return *t;
 }
-
 
 // Grow-only work buffer of the calling thread, 64-byte aligned.
 template <typename T> class WorkBuffer {
@@ -164,8 +161,7 @@ void PassScalar(const T* xr, const T* xi, T* yr, T* yi, size_t n, size_t s, cons
 
 // All passes of a complex transform of 2^mc points, ping-ponging between a and b.
 // Returns true when the result ends in b.
-template <typename T>
-bool PassesScalar(T* ar, T* ai, T* br, T* bi, int mc, const PassTables<T>& tab) {
+template <typename T> bool PassesScalar(T* ar, T* ai, T* br, T* bi, int mc, const PassTables<T>& tab) {
     const size_t M = size_t(1) << mc;
     bool inB = false;
     size_t k = 0;
@@ -198,7 +194,6 @@ void RealPostScalar(const T* zr, const T* zi, T* x, size_t M, size_t k0, size_t 
     }
 }
 
-
 template <typename T> struct Cache;
 template <> struct Cache<float> {
     static const PassTables<float>& Pass(int m) { return GetTable(g_passF, m, BuildPassTables<float>); }
@@ -214,7 +209,9 @@ template <> struct Cache<double> {
 #if QVX_FFT_SSE
 // ---------------------------------------------------------------- SSE passes (float, 2^4 points and up)
 
-inline __m128 Reverse(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+inline __m128 Reverse(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+}
 
 // Four interleaved complex values from p: real parts to re, imaginary parts to im.
 inline void LoadInterleaved(const float* p, __m128& re, __m128& im) {
@@ -229,14 +226,14 @@ inline void CMul(__m128 ur, __m128 ui, __m128 wr, __m128 wi, __m128& yr, __m128&
 }
 
 // Radix-4 butterfly; y0 is the sum, u1..u3 still need their twiddles.
-#define QVX_FFT_BUTTERFLY                                                                             \
-    const __m128 t0r = _mm_add_ps(ar, cr), t0i = _mm_add_ps(ai, ci);                                  \
-    const __m128 t1r = _mm_sub_ps(ar, cr), t1i = _mm_sub_ps(ai, ci);                                  \
-    const __m128 t2r = _mm_add_ps(br, dr), t2i = _mm_add_ps(bi, di);                                  \
-    const __m128 t3r = _mm_sub_ps(bi, di), t3i = _mm_sub_ps(dr, br);                                  \
-    __m128 y0r = _mm_add_ps(t0r, t2r), y0i = _mm_add_ps(t0i, t2i);                                    \
-    const __m128 u1r = _mm_add_ps(t1r, t3r), u1i = _mm_add_ps(t1i, t3i);                              \
-    const __m128 u2r = _mm_sub_ps(t0r, t2r), u2i = _mm_sub_ps(t0i, t2i);                              \
+#define QVX_FFT_BUTTERFLY                                                                                    \
+    const __m128 t0r = _mm_add_ps(ar, cr), t0i = _mm_add_ps(ai, ci);                                         \
+    const __m128 t1r = _mm_sub_ps(ar, cr), t1i = _mm_sub_ps(ai, ci);                                         \
+    const __m128 t2r = _mm_add_ps(br, dr), t2i = _mm_add_ps(bi, di);                                         \
+    const __m128 t3r = _mm_sub_ps(bi, di), t3i = _mm_sub_ps(dr, br);                                         \
+    __m128 y0r = _mm_add_ps(t0r, t2r), y0i = _mm_add_ps(t0i, t2i);                                           \
+    const __m128 u1r = _mm_add_ps(t1r, t3r), u1i = _mm_add_ps(t1i, t3i);                                     \
+    const __m128 u2r = _mm_sub_ps(t0r, t2r), u2i = _mm_sub_ps(t0i, t2i);                                     \
     const __m128 u3r = _mm_sub_ps(t1r, t3r), u3i = _mm_sub_ps(t1i, t3i);
 
 // First pass (stride 1): vectorised over p, outputs transposed into place.
@@ -346,7 +343,8 @@ void Radix2Sse(const float* xr, const float* xi, float* yr, float* yi, size_t s)
 
 // All passes of 2^mc points (mc >= 4). The first pass reads the interleaved z when given, else
 // (ar, ai), and writes b. Returns true when the result ends in b.
-bool PassesSse(const float* z, float* ar, float* ai, float* br, float* bi, int mc, const PassTables<float>& tab) {
+bool PassesSse(const float* z, float* ar, float* ai, float* br, float* bi, int mc,
+               const PassTables<float>& tab) {
     const size_t M = size_t(1) << mc;
     if (z)
         FirstPassSse<true>(z, nullptr, nullptr, br, bi, M, tab.w.data() + tab.offset[0]);
@@ -442,8 +440,12 @@ template <typename T> void RealForwardT(T* x, int m) {
 
 } // namespace
 
-void RealForward(float* x, int m) { RealForwardT(x, m); }
-void RealForward(double* x, int m) { RealForwardT(x, m); }
+void RealForward(float* x, int m) {
+    RealForwardT(x, m);
+}
+void RealForward(double* x, int m) {
+    RealForwardT(x, m);
+}
 
 void RealInversePacked(float* x, int m) {
     if (m <= 0)

@@ -9,7 +9,7 @@ namespace {
 
 const double kTwoPi = 6.283185307179586476925286766559;
 
-const char* const kNames[] = {"Rectangular", "Hamming", "Blackman",      "Hanning", "FlatTop",
+const char* const kNames[] = {"Rectangular",    "Hamming",  "Blackman",      "Hanning", "FlatTop",
                               "Blackm.-Harris", "Bartlett", "Kaiser-Bessel", "Gauss"};
 
 // Gains in dB of the Rife-Vincent windows of order 3 .. 11.
@@ -56,9 +56,13 @@ void KindName(int kind, char* out, size_t size) {
 
 } // namespace
 
-CFFTwindow::CFFTwindow() { m_name[0] = '\0'; }
+CFFTwindow::CFFTwindow() {
+    m_name[0] = '\0';
+}
 
-CFFTwindow::~CFFTwindow() { delete[] m_coeff; }
+CFFTwindow::~CFFTwindow() {
+    delete[] m_coeff;
+}
 
 int CFFTwindow::setup(int size, int kind, int option) {
     size = std::max(size, 0);

@@ -6,8 +6,19 @@
 
 class CFFTwindow {
 public:
-    enum { Rectangular, Hamming, Blackman, Hanning, FlatTop, BlackmanHarris, Bartlett, KaiserBessel, Gauss,
-           RifeVincent3, KindCount = 18 };
+    enum {
+        Rectangular,
+        Hamming,
+        Blackman,
+        Hanning,
+        FlatTop,
+        BlackmanHarris,
+        Bartlett,
+        KaiserBessel,
+        Gauss,
+        RifeVincent3,
+        KindCount = 18
+    };
 
     CFFTwindow();
     ~CFFTwindow();

@@ -9,7 +9,9 @@ double FloatArraySum(const float* values, int count) {
     return s;
 }
 
-double FloatArrayMean(const float* values, int count) { return FloatArraySum(values, count) / count; }
+double FloatArrayMean(const float* values, int count) {
+    return FloatArraySum(values, count) / count;
+}
 
 double FloatArrayEnergy(const float* values, int count) {
     double s = 0.0;
@@ -18,7 +20,9 @@ double FloatArrayEnergy(const float* values, int count) {
     return s;
 }
 
-double FloatArrayRms(const float* values, int count) { return std::sqrt(FloatArrayEnergy(values, count) / count); }
+double FloatArrayRms(const float* values, int count) {
+    return std::sqrt(FloatArrayEnergy(values, count) / count);
+}
 
 namespace {
 
@@ -47,21 +51,24 @@ float Extremum(const float* values, int count, int* index, Key key, Better bette
 } // namespace
 
 float FloatArrayMax(const float* values, int count, int* index) {
-    return Extremum(values, count, index, [](float x) { return x; }, [](float a, float b) { return a > b; });
+    return Extremum(
+        values, count, index, [](float x) { return x; }, [](float a, float b) { return a > b; });
 }
 
 float FloatArrayMin(const float* values, int count, int* index) {
-    return Extremum(values, count, index, [](float x) { return x; }, [](float a, float b) { return a < b; });
+    return Extremum(
+        values, count, index, [](float x) { return x; }, [](float a, float b) { return a < b; });
 }
 
 float FloatArrayAbsMax(const float* values, int count, int* index) {
-    return Extremum(values, count, index, [](float x) { return std::fabs(x); },
-                    [](float a, float b) { return a > b; });
+    return Extremum(
+        values, count, index, [](float x) { return std::fabs(x); }, [](float a, float b) { return a > b; });
 }
 
 float FloatArrayPeakMagnitude(const float* values, int count, int* index) {
-    const float sq = Extremum(values, count, index, [](float x) { return float(double(x) * x); },
-                              [](float a, float b) { return a > b; });
+    const float sq = Extremum(
+        values, count, index, [](float x) { return float(double(x) * x); },
+        [](float a, float b) { return a > b; });
     return std::sqrt(sq);
 }
 

@@ -126,7 +126,8 @@ double ComputeTHD(const float* spectrum, int n, double fs, double fmax, double f
     return std::sqrt(sum / fund);
 }
 
-double HarmonicGroupDistortion(const float* harmonicAmplitudes, int, double fundamental, int mask, int count) {
+double HarmonicGroupDistortion(const float* harmonicAmplitudes, int, double fundamental, int mask,
+                               int count) {
     double sum = 0.0;
     for (int i = 0; i < count; ++i) {
         const bool odd = (i & 1) != 0; // index 1 is the 3rd harmonic

@@ -10,7 +10,8 @@
 void CorrectPeakForWindow(double left, double centre, double right, double* amplitude, double* offset,
                           int windowKind);
 // CorrectPeakForWindow around bin k (a missing neighbour at either end reads as bin k itself).
-void InterpolatePeakAtBin(const float* spectrum, int k, int n, double* amplitude, double* offset, int windowKind);
+void InterpolatePeakAtBin(const float* spectrum, int k, int n, double* amplitude, double* offset,
+                          int windowKind);
 
 // sqrt(sum of harmonic values / fundamental value). The fundamental is at f0 when f0 > 0, else the
 // largest bin; harmonics are searched within +-2 bins of their expected place up to fmax (fmax < 0:

@@ -52,8 +52,8 @@ void ExpectRealMatchesDft(int n, unsigned seed) {
 TEST(FFT, Log2Int) {
     const struct {
         int n, m;
-    } cases[] = {{1, 0}, {2, 1}, {1024, 10}, {1 << 20, 20}, {1 << 30, 30}, {1000, 0}, {3, 0}, {0, 0}, {-8, 0},
-                 {0x7fffffff, 0}};
+    } cases[] = {{1, 0},    {2, 1}, {1024, 10}, {1 << 20, 20}, {1 << 30, 30},
+                 {1000, 0}, {3, 0}, {0, 0},     {-8, 0},       {0x7fffffff, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Log2Int(c.n), c.m) << c.n;
 }
@@ -324,11 +324,11 @@ TEST(FFT, UnwrapPhaseDegrees) {
         std::vector<float> out;
     } cases[] = {
         {{170, -170}, 0, {170, 190}},
-        {{0, 180}, 0, {0, -180}},                      // a jump of exactly +180 folds to -180
+        {{0, 180}, 0, {0, -180}}, // a jump of exactly +180 folds to -180
         {{-170, 170, -170}, 0, {-170, -190, -170}},
         {{10, 100, -100, 80, -100}, 0, {10, 100, 260, 80, -100}},
-        {{170, -170, 170}, 1, {170, -170, -190}},         // the jump before start stays
-        {{5, 6}, 2, {5, 6}},                              // start at count: nothing
+        {{170, -170, 170}, 1, {170, -170, -190}}, // the jump before start stays
+        {{5, 6}, 2, {5, 6}},                      // start at count: nothing
     };
     for (const auto& c : cases) {
         auto p = c.in;

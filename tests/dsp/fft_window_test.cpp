@@ -100,10 +100,20 @@ TEST(FFTwindow, Names) {
     const struct {
         int kind;
         const char* name;
-    } cases[] = {{0, "Rectangular"}, {1, "Hamming"},  {2, "Blackman"},      {3, "Hanning"},
-                 {4, "FlatTop"},     {5, "Blackm.-Harris"}, {6, "Bartlett"}, {7, "Kaiser-Bessel"},
-                 {8, "Gauss"},       {9, "Rife-Vincent 3"}, {12, "Rife-Vincent 6"}, {17, "Rife-Vincent 11"},
-                 {18, ""},           {-1, ""}};
+    } cases[] = {{0, "Rectangular"},
+                 {1, "Hamming"},
+                 {2, "Blackman"},
+                 {3, "Hanning"},
+                 {4, "FlatTop"},
+                 {5, "Blackm.-Harris"},
+                 {6, "Bartlett"},
+                 {7, "Kaiser-Bessel"},
+                 {8, "Gauss"},
+                 {9, "Rife-Vincent 3"},
+                 {12, "Rife-Vincent 6"},
+                 {17, "Rife-Vincent 11"},
+                 {18, ""},
+                 {-1, ""}};
     CFFTwindow w;
     for (const auto& c : cases)
         EXPECT_EQ(w.getName(c.kind), CString(c.name)) << c.kind;

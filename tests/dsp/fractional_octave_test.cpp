@@ -30,7 +30,8 @@ TEST(FractionalOctave, NominalCentres) {
     EXPECT_EQ(ThirdOctaveCentreFrequencies[35], 3150.0);
     EXPECT_EQ(ThirdOctaveCentreFrequencies[49], 80000.0);
     EXPECT_EQ(ThirdOctaveCentreFrequencies[51], 125000.0);
-    for (int i = 1; i < ThirdOctaveCentreCount; ++i) // each a third of an octave above the last, within rounding
+    for (int i = 1; i < ThirdOctaveCentreCount;
+         ++i) // each a third of an octave above the last, within rounding
         EXPECT_NEAR(std::log2(ThirdOctaveCentreFrequencies[i] / ThirdOctaveCentreFrequencies[i - 1]), 1.0 / 3,
                     0.03)
             << i;
@@ -40,8 +41,8 @@ TEST(FractionalOctave, CountBands) {
     const struct {
         double fmin, fmax;
         int count;
-    } cases[] = {{20, 20000, 29}, {0, 1.1, 0}, {0, 1.13, 1}, {1000, 1000, 0}, {890, 1123, 1}, {0, 1e9, 52},
-                 {200000, 1e9, 0}};
+    } cases[] = {{20, 20000, 29}, {0, 1.1, 0},  {0, 1.13, 1},    {1000, 1000, 0},
+                 {890, 1123, 1},  {0, 1e9, 52}, {200000, 1e9, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CountThirdOctaveBands(c.fmin, c.fmax), c.count) << c.fmin << " " << c.fmax;
 }

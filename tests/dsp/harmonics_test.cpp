@@ -14,11 +14,11 @@ TEST(Harmonics, CorrectPeakForWindow) {
         int kind;
         double amplitude, offset;
     } cases[] = {
-        {0, 1, 0, 0, 1 / 0.99246, 0.0018333},               // rectangular, r = 0
-        {0, 1, 0, -3, 1 / 0.99246, 0.0018333},              // negative kinds take the rectangular row
+        {0, 1, 0, 0, 1 / 0.99246, 0.0018333},                      // rectangular, r = 0
+        {0, 1, 0, -3, 1 / 0.99246, 0.0018333},                     // negative kinds take the rectangular row
         {0.5, 1, 0.25, 3, 1.1612860701196301, -0.411637079866494}, // Hanning, peak toward the left
         {0.25, 1, 0.5, 3, 1.1612860701196301, 0.411637079866494},
-        {0.1, 2, 0.5, 0, 2.9485739901450825, 0.33252705},    // rectangular, r = 0.25
+        {0.1, 2, 0.5, 0, 2.9485739901450825, 0.33252705},     // rectangular, r = 0.25
         {1, 1, 1, 1, 1.5869657012500216, 0.5005533},          // Hamming, equal neighbours: offset positive
         {3, 4, 0, 2, 5.037688408786542, -0.4613623078556118}, // Blackman, r = 0.75
         {1, 3, 2, 4, 3, 0},                                   // FlatTop and above: the largest bin
@@ -119,9 +119,7 @@ TEST(Harmonics, HarmonicGroupDistortion) {
 }
 
 TEST(Harmonics, ThdNoiseRatio) {
-    const struct {
-        int n, w;
-    } cases[] = {{512, 20}, {1024, 25}, {2048, 30}, {4096, 35}, {8192, 40}};
+    const struct { int n, w; } cases[] = {{512, 20}, {1024, 25}, {2048, 30}, {4096, 35}, {8192, 40}};
     for (const auto& c : cases) {
         std::vector<float> s(size_t(c.n), 1.0f);
         s[200] = 1000.0f;

@@ -151,67 +151,67 @@ CBitmap* CDC::GetCurrentBitmap() const {
     return static_cast<CBitmap*>(CGdiObject::FromHandle(::GetCurrentObject(m_hDC, OBJ_BITMAP)));
 }
 
-GdiPointResult CDC::SetBrushOrg(int x, int y) {
+CPoint CDC::SetBrushOrg(int x, int y) {
     POINT old{0, 0};
     ::SetBrushOrgEx(m_hDC, x, y, &old);
     return old;
 }
 
-GdiPointResult CDC::SetWindowOrg(int x, int y) {
+CPoint CDC::SetWindowOrg(int x, int y) {
     POINT old{0, 0};
     ::SetWindowOrgEx(m_hDC, x, y, &old);
     return old;
 }
 
-GdiPointResult CDC::SetViewportOrg(int x, int y) {
+CPoint CDC::SetViewportOrg(int x, int y) {
     POINT old{0, 0};
     ::SetViewportOrgEx(m_hDC, x, y, &old);
     return old;
 }
 
-GdiPointResult CDC::OffsetWindowOrg(int dx, int dy) {
+CPoint CDC::OffsetWindowOrg(int dx, int dy) {
     POINT old{0, 0};
     ::OffsetWindowOrgEx(m_hDC, dx, dy, &old);
     return old;
 }
 
-GdiPointResult CDC::OffsetViewportOrg(int dx, int dy) {
+CPoint CDC::OffsetViewportOrg(int dx, int dy) {
     POINT old{0, 0};
     ::OffsetViewportOrgEx(m_hDC, dx, dy, &old);
     return old;
 }
 
-GdiSizeResult CDC::SetWindowExt(int x, int y) {
+CSize CDC::SetWindowExt(int x, int y) {
     SIZE old{0, 0};
     ::SetWindowExtEx(m_hDC, x, y, &old);
     return old;
 }
 
-GdiSizeResult CDC::SetViewportExt(int x, int y) {
+CSize CDC::SetViewportExt(int x, int y) {
     SIZE old{0, 0};
     ::SetViewportExtEx(m_hDC, x, y, &old);
     return old;
 }
 
-GdiPointResult CDC::GetWindowOrg() const {
+CPoint CDC::GetWindowOrg() const {
     POINT p{0, 0};
     ::GetWindowOrgEx(m_hDC, &p);
     return p;
 }
 
-GdiPointResult CDC::GetViewportOrg() const {
+CPoint CDC::GetViewportOrg() const {
     POINT p{0, 0};
     ::GetViewportOrgEx(m_hDC, &p);
     return p;
 }
 
-GdiSizeResult CDC::GetWindowExt() const {
+CSize CDC::GetWindowExt() const {
     SIZE s{0, 0};
     ::GetWindowExtEx(m_hDC, &s);
     return s;
 }
 
-GdiSizeResult CDC::GetViewportExt() const {
+CSize CDC::GetViewportExt() const {
     SIZE s{0, 0};
     ::GetViewportExtEx(m_hDC, &s);
     return s;
@@ -235,13 +235,13 @@ void CDC::DPtoLP(SIZE* s) const {
     s->cy = std::abs(p[1].y - p[0].y);
 }
 
-GdiPointResult CDC::MoveTo(int x, int y) {
+CPoint CDC::MoveTo(int x, int y) {
     POINT old{0, 0};
     ::MoveToEx(m_hDC, x, y, &old);
     return old;
 }
 
-GdiPointResult CDC::GetCurrentPosition() const {
+CPoint CDC::GetCurrentPosition() const {
     POINT p{0, 0};
     ::GetCurrentPositionEx(m_hDC, &p);
     return p;
@@ -271,17 +271,17 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
     FillSolidRect(x, y + cy, cx, -1, bottomRight);
 }
 
-GdiSizeResult CDC::TabbedTextOut(int x, int y, LPCSTR text, int length, int tabs, const INT* stops, int origin) {
+CSize CDC::TabbedTextOut(int x, int y, LPCSTR text, int length, int tabs, const INT* stops, int origin) {
     LONG v = ::TabbedTextOut(m_hDC, x, y, text, length, tabs, stops, origin);
     return SIZE{static_cast<LONG>(LOWORD(static_cast<DWORD>(v))), static_cast<LONG>(HIWORD(static_cast<DWORD>(v)))};
 }
 
-GdiSizeResult CDC::GetTabbedTextExtent(LPCSTR text, int length, int tabs, const INT* stops) const {
+CSize CDC::GetTabbedTextExtent(LPCSTR text, int length, int tabs, const INT* stops) const {
     DWORD v = ::GetTabbedTextExtent(m_hDC, text, length, tabs, stops);
     return SIZE{static_cast<LONG>(LOWORD(v)), static_cast<LONG>(HIWORD(v))};
 }
 
-GdiSizeResult CDC::GetTextExtent(LPCSTR text, int length) const {
+CSize CDC::GetTextExtent(LPCSTR text, int length) const {
     SIZE s{0, 0};
     ::GetTextExtentPoint32(m_hDC, text, length, &s);
     return s;

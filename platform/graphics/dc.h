@@ -2,6 +2,7 @@
 // CDC: a device context as an object. It owns its HDC (deleted with the object unless detached);
 // memory DCs draw into the bitmap selected into them.
 #include "platform/framework/cstring.h"
+#include "platform/framework/geometry.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/font.h"
@@ -9,14 +10,6 @@
 #include "platform/graphics/pen.h"
 #include "platform/graphics/rgn.h"
 
-#if __has_include("platform/framework/geometry.h")
-#include "platform/framework/geometry.h"
-typedef CPoint GdiPointResult;
-typedef CSize GdiSizeResult;
-#else
-typedef POINT GdiPointResult;
-typedef SIZE GdiSizeResult;
-#endif
 
 class CDC {
 public:
@@ -73,26 +66,26 @@ public:
     int GetStretchBltMode() const { return ::GetStretchBltMode(m_hDC); }
     int SetArcDirection(int dir) { return ::SetArcDirection(m_hDC, dir); }
     int SetTextCharacterExtra(int extra) { return ::SetTextCharacterExtra(m_hDC, extra); }
-    GdiPointResult SetBrushOrg(int x, int y);
-    GdiPointResult SetBrushOrg(POINT p) { return SetBrushOrg(p.x, p.y); }
+    CPoint SetBrushOrg(int x, int y);
+    CPoint SetBrushOrg(POINT p) { return SetBrushOrg(p.x, p.y); }
 
     // Mapping
     int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
     int GetMapMode() const { return ::GetMapMode(m_hDC); }
-    GdiPointResult SetWindowOrg(int x, int y);
-    GdiPointResult SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
-    GdiPointResult SetViewportOrg(int x, int y);
-    GdiPointResult SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-    GdiPointResult OffsetWindowOrg(int dx, int dy);
-    GdiPointResult OffsetViewportOrg(int dx, int dy);
-    GdiSizeResult SetWindowExt(int x, int y);
-    GdiSizeResult SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
-    GdiSizeResult SetViewportExt(int x, int y);
-    GdiSizeResult SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
-    GdiPointResult GetWindowOrg() const;
-    GdiPointResult GetViewportOrg() const;
-    GdiSizeResult GetWindowExt() const;
-    GdiSizeResult GetViewportExt() const;
+    CPoint SetWindowOrg(int x, int y);
+    CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
+    CPoint SetViewportOrg(int x, int y);
+    CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
+    CPoint OffsetWindowOrg(int dx, int dy);
+    CPoint OffsetViewportOrg(int dx, int dy);
+    CSize SetWindowExt(int x, int y);
+    CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
+    CSize SetViewportExt(int x, int y);
+    CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
+    CPoint GetWindowOrg() const;
+    CPoint GetViewportOrg() const;
+    CSize GetWindowExt() const;
+    CSize GetViewportExt() const;
     void LPtoDP(LPPOINT pts, int count = 1) const { ::LPtoDP(m_hDC, pts, count); }
     void LPtoDP(LPRECT r) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(r), 2); }
     void LPtoDP(SIZE* s) const;
@@ -112,11 +105,11 @@ public:
     BOOL PtVisible(POINT p) const { return ::PtVisible(m_hDC, p.x, p.y); }
 
     // Lines and shapes
-    GdiPointResult MoveTo(int x, int y);
-    GdiPointResult MoveTo(POINT p) { return MoveTo(p.x, p.y); }
+    CPoint MoveTo(int x, int y);
+    CPoint MoveTo(POINT p) { return MoveTo(p.x, p.y); }
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     BOOL LineTo(POINT p) { return ::LineTo(m_hDC, p.x, p.y); }
-    GdiPointResult GetCurrentPosition() const;
+    CPoint GetCurrentPosition() const;
     BOOL Polyline(const POINT* pts, int count) { return ::Polyline(m_hDC, pts, count); }
     BOOL PolylineTo(const POINT* pts, int count) { return ::PolylineTo(m_hDC, pts, count); }
     BOOL Polygon(const POINT* pts, int count) { return ::Polygon(m_hDC, pts, count); }
@@ -171,18 +164,18 @@ public:
     int DrawText(const CString& text, LPRECT r, UINT format) {
         return ::DrawText(m_hDC, text, text.GetLength(), r, format);
     }
-    GdiSizeResult TabbedTextOut(int x, int y, LPCSTR text, int length, int tabs, const INT* stops, int origin);
-    GdiSizeResult TabbedTextOut(int x, int y, const CString& text, int tabs, const INT* stops, int origin) {
+    CSize TabbedTextOut(int x, int y, LPCSTR text, int length, int tabs, const INT* stops, int origin);
+    CSize TabbedTextOut(int x, int y, const CString& text, int tabs, const INT* stops, int origin) {
         return TabbedTextOut(x, y, text, text.GetLength(), tabs, stops, origin);
     }
-    GdiSizeResult GetTabbedTextExtent(LPCSTR text, int length, int tabs, const INT* stops) const;
-    GdiSizeResult GetTabbedTextExtent(const CString& text, int tabs, const INT* stops) const {
+    CSize GetTabbedTextExtent(LPCSTR text, int length, int tabs, const INT* stops) const;
+    CSize GetTabbedTextExtent(const CString& text, int tabs, const INT* stops) const {
         return GetTabbedTextExtent(text, text.GetLength(), tabs, stops);
     }
-    GdiSizeResult GetTextExtent(LPCSTR text, int length) const;
-    GdiSizeResult GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
-    GdiSizeResult GetOutputTextExtent(LPCSTR text, int length) const { return GetTextExtent(text, length); }
-    GdiSizeResult GetOutputTextExtent(const CString& text) const { return GetTextExtent(text); }
+    CSize GetTextExtent(LPCSTR text, int length) const;
+    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
+    CSize GetOutputTextExtent(LPCSTR text, int length) const { return GetTextExtent(text, length); }
+    CSize GetOutputTextExtent(const CString& text) const { return GetTextExtent(text); }
     BOOL GetTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
     BOOL GetOutputTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
     int GetTextFace(int size, LPSTR face) const { return ::GetTextFace(m_hDC, size, face); }

@@ -185,28 +185,37 @@ struct Coverage {
     }
 };
 
-// Visits the pixels of a line from (x0, y0) towards (x1, y1), end point excluded (or included).
+// Visits the pixels of a line from (x0, y0) towards (x1, y1), end point excluded (or included). The
+// pixels do not depend on the direction: they are computed from the upper (for steep lines) or the
+// left end, with ties in the minor direction going towards that end, so a line drawn back again
+// (an XOR rubber band) or the two mirrored edges of a marker come out alike.
 template <class F> void Bresenham(int x0, int y0, int x1, int y1, bool includeEnd, F f) {
-    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    int x = x0, y = y0;
-    for (;;) {
-        if (x == x1 && y == y1) {
-            if (includeEnd)
-                f(x, y);
-            break;
-        }
-        f(x, y);
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+    long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
+    bool steep = std::llabs(dy) >= std::llabs(dx);
+    bool forward = steep ? (dy > 0 || (dy == 0 && dx >= 0)) : dx > 0;
+    int sx = forward ? x0 : x1, sy = forward ? y0 : y1; // canonical start
+    int ex = forward ? x1 : x0, ey = forward ? y1 : y0;
+    long long n = steep ? std::llabs(static_cast<long long>(ey) - sy) : std::llabs(static_cast<long long>(ex) - sx);
+    long long minor = steep ? static_cast<long long>(ex) - sx : static_cast<long long>(ey) - sy;
+    long long am = std::llabs(minor);
+    int sign = minor < 0 ? -1 : 1;
+    auto at = [&](long long k) {
+        long long off = n == 0 ? 0 : (2 * k * am + n - 1) / (2 * n);
+        if (steep)
+            f(static_cast<int>(sx + sign * off), static_cast<int>(sy + k));
+        else
+            f(static_cast<int>(sx + k), static_cast<int>(sy + sign * off));
+    };
+    if (forward) {
+        for (long long k = 0; k < n; ++k)
+            at(k);
+        if (includeEnd)
+            at(n);
+    } else {
+        for (long long k = n; k > 0; --k)
+            at(k);
+        if (includeEnd)
+            at(0);
     }
 }
 

@@ -428,3 +428,21 @@ TEST(GdiBlit, CreateDibSectionRefusesBadHeaders) {
     bmi.bmiHeader.biBitCount = 7;
     EXPECT_EQ(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
 }
+
+TEST(GdiLines, ReversedLineCoversTheSamePixels) {
+    struct Case {
+        int x0, y0, x1, y1;
+    };
+    for (Case c : {Case{0, 10, 5, 0}, Case{3, 2, 17, 9}, Case{1, 1, 12, 6}, Case{2, 18, 9, 1}}) {
+        Canvas a(20, 20), b(20, 20);
+        a.dc.MoveTo(c.x0, c.y0);
+        a.dc.LineTo(c.x1, c.y1);
+        a.dc.SetPixel(c.x1, c.y1, kBlack);
+        b.dc.MoveTo(c.x1, c.y1);
+        b.dc.LineTo(c.x0, c.y0);
+        b.dc.SetPixel(c.x0, c.y0, kBlack);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(a.At(x, y), b.At(x, y)) << x << "," << y;
+    }
+}

@@ -7,6 +7,7 @@
 // "<name>.damaged-<time>" next to it.
 #include <string>
 
+#include "platform/system/last_error.h"
 #include "platform/system/win_types.h"
 
 typedef struct HKEY__* HKEY;

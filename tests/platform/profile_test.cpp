@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,27 @@ TEST(Profile, BatchWritesOnceAtTheEnd) {
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, f.c_str());
         EXPECT_EQ(Slurp(f), "[S]\na=4\n\n[T]\nb=3\n") << "all-null write flushes";
     }
+}
+
+TEST(Profile, ThreadsWritingOneFileLoseNothing) {
+    TempDir dir;
+    std::string f = dir.file("threads.ini");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&f, t] {
+            for (int i = 0; i < 25; ++i) {
+                std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                WritePrivateProfileStringA(t % 2 ? "Odd" : "Even", key.c_str(), key.c_str(), f.c_str());
+                char buf[64];
+                GetPrivateProfileStringA(t % 2 ? "Odd" : "Even", key.c_str(), "", buf, sizeof buf, f.c_str());
+                EXPECT_EQ(std::string(buf), key);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 25; ++i) {
+            std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+            EXPECT_NE(Slurp(f).find(key + "=" + key + "\n"), std::string::npos) << key;
+        }
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -138,4 +140,39 @@ TEST(Registry, DamagedStoreReadsEmptyAndIsKeptBeforeRewrite) {
 TEST(Registry, ConfigHomeMovesTheStore) {
     ScopedConfigHome home;
     EXPECT_EQ(RegistryStoreFile(HKEY_LOCAL_MACHINE), home.path() + "/registry/HKEY_LOCAL_MACHINE.reg");
+}
+
+TEST(Registry, TwoProcessesWritingLoseNothing) {
+    ScopedConfigHome home;
+    auto writeMany = [](const char* prefix) {
+        HKEY k;
+        if (RegCreateKey(HKEY_CURRENT_USER, kApp, &k) != ERROR_SUCCESS)
+            return false;
+        for (int i = 0; i < 30; ++i) {
+            DWORD v = static_cast<DWORD>(i);
+            std::string name = prefix + std::to_string(i);
+            if (RegSetValueEx(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS)
+                return false;
+        }
+        RegCloseKey(k);
+        return true;
+    };
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(writeMany("child") ? 0 : 1);
+    EXPECT_TRUE(writeMany("parent"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kApp, 0, KEY_READ, &k), ERROR_SUCCESS);
+    DWORD values = 0;
+    EXPECT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                              nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 60u);
+    RegCloseKey(k);
 }

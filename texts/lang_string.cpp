@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "common/registry_values.h"
 #include "platform/system/registry.h"
 #include "texts/composed_texts.h"
 #include "texts/lang_table.h"
@@ -68,14 +69,9 @@ int ReadStoredLanguage(int fallback) {
     HKEY key = OpenConfigKey();
     if (!key)
         return fallback;
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    DWORD type = 0;
-    LONG rc =
-        RegQueryValueEx(key, kLanguageRegistryValue, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    DWORD value = static_cast<DWORD>(fallback);
+    RegReadDword(key, kLanguageRegistryValue, &value, static_cast<DWORD>(fallback));
     RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || size != sizeof value)
-        return fallback;
     return static_cast<int>(value);
 }
 
@@ -83,9 +79,7 @@ void StoreLanguage(int language) {
     HKEY key = OpenConfigKey();
     if (!key)
         return;
-    DWORD value = static_cast<DWORD>(language);
-    RegSetValueEx(key, kLanguageRegistryValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                  sizeof value);
+    RegWriteDword(key, kLanguageRegistryValue, static_cast<DWORD>(language));
     RegCloseKey(key);
 }
 

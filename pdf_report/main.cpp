@@ -1,0 +1,5 @@
+#include "pdf_report/leafrend_main.h"
+
+int main(int argc, char** argv) {
+    return LeafrendMain(argc, argv);
+}

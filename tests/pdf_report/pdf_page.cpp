@@ -1,0 +1,125 @@
+#include "pdf_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+PdfPage::PdfPage() {
+    doc = HPDF_New(nullptr, nullptr);
+    if (!doc)
+        throw std::runtime_error("HPDF_New");
+    HPDF_SetCompressionMode(doc, HPDF_COMP_NONE);
+    page = HPDF_AddPage(doc);
+    HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+    font = HPDF_GetFont(doc, "Helvetica", "WinAnsiEncoding");
+}
+
+PdfPage::~PdfPage() {
+    HPDF_Free(doc);
+}
+
+std::string PdfPage::Saved() {
+    HPDF_SaveToStream(doc);
+    HPDF_UINT32 size = HPDF_GetStreamSize(doc);
+    std::string out(size, '\0');
+    HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(&out[0]), &size);
+    out.resize(size);
+    HPDF_ResetStream(doc);
+    return out;
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size()))
+        ++n;
+    return n;
+}
+
+namespace {
+
+size_t NextShow(const std::string& content, size_t from) {
+    size_t tj = content.find(") Tj\n", from);
+    size_t quote = content.find(") '\n", from);
+    return std::min(tj, quote);
+}
+
+} // namespace
+
+std::vector<std::string> ShownStrings(const std::string& content) {
+    std::vector<std::string> out;
+    // Tj shows a string, ' moves to the next line and shows one (the text boxes use it).
+    for (size_t p = NextShow(content, 0); p != std::string::npos; p = NextShow(content, p + 3)) {
+        // Walk back to the unescaped opening parenthesis.
+        size_t open = p;
+        while (open > 0) {
+            --open;
+            if (content[open] == '(' && (open == 0 || content[open - 1] != '\\'))
+                break;
+        }
+        std::string s;
+        for (size_t i = open + 1; i < p; ++i) {
+            char c = content[i];
+            if (c == '\\' && i + 1 < p) {
+                char n = content[i + 1];
+                if (n >= '0' && n <= '7') {
+                    int v = 0, k = 0;
+                    while (k < 3 && i + 1 < p && content[i + 1] >= '0' && content[i + 1] <= '7') {
+                        v = v * 8 + (content[++i] - '0');
+                        ++k;
+                    }
+                    s += static_cast<char>(v);
+                } else {
+                    s += n;
+                    ++i;
+                }
+            } else {
+                s += c;
+            }
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<TextPos> TextPositions(const std::string& content) {
+    std::vector<TextPos> out;
+    std::istringstream in(content);
+    std::string line;
+    while (std::getline(in, line)) {
+        float x, y;
+        char op[4] = {};
+        if (sscanf(line.c_str(), "%f %f %3s", &x, &y, op) == 3 && strcmp(op, "Td") == 0)
+            out.push_back({x, y});
+    }
+    return out;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return std::string();
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string MakeTempDir() {
+    const char* base = getenv("QVX_TEST_TMP");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pdf_report_XXXXXX";
+    mkdir(base && *base ? base : "/tmp", 0700);
+    if (!mkdtemp(&tmpl[0]))
+        throw std::runtime_error("mkdtemp");
+    return tmpl;
+}
+
+std::string ExamplePlot() {
+    return std::string(QVX_SOURCE_DIR) + "/examples/reverb.png";
+}
+std::string ExampleLogo() {
+    return std::string(QVX_SOURCE_DIR) + "/examples/logo.jpg";
+}

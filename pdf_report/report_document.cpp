@@ -9,6 +9,7 @@
 #include "pdf_report/file_exists_for_read.h"
 #include "pdf_report/pdf_error.h"
 #include "pdf_report/pdf_text.h"
+#include "pdf_report/png_check.h"
 #include "pdf_report/read_profile_list.h"
 #include "pdf_report/report_table.h"
 #include "pdf_report/win1252.h"
@@ -39,6 +40,16 @@ CString JoinPath(const CString& folder, const CString& name) {
     if (folder[folder.GetLength() - 1] == '/')
         return folder + name;
     return folder + "/" + name;
+}
+
+// libharu returns no image without raising an error for some damaged files.
+void CheckImage(HPDF_Image image, const CString& path, const CPdfErrorState& err) {
+    if (err.failed)
+        throw CPdfError();
+    if (!image) {
+        fprintf(stderr, "error: cannot load the picture '%s'\n", path.GetString());
+        throw CPdfError();
+    }
 }
 
 void Rule(HPDF_Page page, float x0, float x1, float y) {
@@ -239,8 +250,12 @@ int CReportDocument::BuildPdf() {
             plotPath = JoinPath(m_outputFolder, m_plotFile);
         if (!FileExistsForRead(plotPath))
             fprintf(stderr, "can't find plotfile '%s'\n", plotPath.GetString());
+        if (FileExistsForRead(plotPath) && !PngDecodes(plotPath)) {
+            fprintf(stderr, "error: cannot load the picture '%s'\n", plotPath.GetString());
+            throw CPdfError();
+        }
         HPDF_Image plot = HPDF_LoadPngImageFromFile(pdf, plotPath);
-        check();
+        CheckImage(plot, plotPath, err);
         const float plotW = 0.45f * HPDF_Image_GetWidth(plot);
         const float plotH = 0.5f * HPDF_Image_GetHeight(plot);
         HPDF_Page_DrawImage(page, plot, 200, static_cast<float>(y) - plotH, plotW, plotH);
@@ -284,7 +299,7 @@ int CReportDocument::BuildPdf() {
                       0.8f * text);
         if (FileExistsForRead(m_logoFile)) {
             HPDF_Image logo = HPDF_LoadJpegImageFromFile(pdf, m_logoFile);
-            check();
+            CheckImage(logo, m_logoFile, err);
             HPDF_Page_DrawImage(page, logo, xL + 1.5f, yB + 1.5f, 0.2f * HPDF_Image_GetWidth(logo),
                                 0.2f * HPDF_Image_GetHeight(logo));
         }

@@ -144,12 +144,18 @@ TEST_F(BuildPdf, FailedSaveLeavesNoFile) {
 TEST_F(BuildPdf, BrokenPicturesFail) {
     std::ofstream(dir + "/broken.png") << "not a picture";
     std::ofstream(dir + "/broken.jpg") << "not a picture";
-    for (int which = 0; which < 2; ++which) {
-        doc.m_plotFile = which == 0 ? (dir + "/broken.png").c_str() : ExamplePlot().c_str();
+    // A PNG cut short after its header: the picture library would abort the program on it.
+    std::ofstream(dir + "/cut.png", std::ios::binary) << ReadFile(ExamplePlot()).substr(0, 200);
+    const std::string plots[] = {dir + "/broken.png", ExamplePlot(), dir + "/cut.png"};
+    for (int which = 0; which < 3; ++which) {
+        doc.m_plotFile = plots[which].c_str();
         doc.m_logoFile = which == 1 ? (dir + "/broken.jpg").c_str() : ExampleLogo().c_str();
         testing::internal::CaptureStderr();
         EXPECT_EQ(doc.BuildPdf(), -1) << which;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: error_no="), std::string::npos);
+        std::string msg = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(msg.find("ERROR: error_no=") != std::string::npos ||
+                    msg.find("error: cannot load the picture '" + dir) != std::string::npos)
+            << msg;
         EXPECT_FALSE(Exists(Out()));
     }
     // A missing logo is left out silently.

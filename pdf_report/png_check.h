@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/framework/cstring.h"
+
+// True when the file is a PNG picture that decodes to its end. libharu's PNG loader aborts the
+// program on a damaged picture, so the plot is tried here first.
+bool PngDecodes(const CString& path);

@@ -1,5 +1,7 @@
 #include "dsp/iir_filter_settings.h"
 
+#include "common/ini_reader.h"
+#include "common/ini_writer.h"
 #include "platform/framework/archive.h"
 
 #include <cstdint>
@@ -151,4 +153,28 @@ bool CIIRfilterSettings::Serialize(CArchive& ar) {
     ar.EnsureRead(bytes, kRecordSize);
     FromBytes(bytes);
     return true;
+}
+
+void CIIRfilterSettings::WriteIni(CIniWriter& ini, const char* section) const {
+    ini.WriteInt(section, "Stopband", m_stopband);
+    ini.WriteInt(section, "Order", m_order);
+    ini.WriteInt(section, "Prototype", m_prototype);
+    ini.WriteDouble(section, "Frequency low", m_frequencyLow);
+    ini.WriteDouble(section, "Frequency high", m_frequencyHigh);
+    ini.WriteDouble(section, "Passband ripple", m_passbandRipple);
+    ini.WriteDouble(section, "Stopband Attenuation", m_stopbandAttenuation);
+    ini.WriteInt(section, "Cascade", m_cascade);
+    ini.WriteInt(section, "Enable", m_enable);
+}
+
+void CIIRfilterSettings::ReadIni(const CIniReader& ini, const char* section) {
+    m_stopband = ini.ReadInt(section, "Stopband", m_stopband);
+    m_order = ini.ReadInt(section, "Order", m_order);
+    m_prototype = ini.ReadInt(section, "Prototype", m_prototype);
+    m_frequencyLow = ini.ReadDouble(section, "Frequency low", m_frequencyLow);
+    m_frequencyHigh = ini.ReadDouble(section, "Frequency high", m_frequencyHigh);
+    m_passbandRipple = ini.ReadDouble(section, "Passband ripple", m_passbandRipple);
+    m_stopbandAttenuation = ini.ReadDouble(section, "Stopband Attenuation", m_stopbandAttenuation);
+    m_cascade = ini.ReadInt(section, "Cascade", m_cascade);
+    m_enable = ini.ReadInt(section, "Enable", m_enable);
 }

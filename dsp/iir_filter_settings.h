@@ -3,6 +3,8 @@
 #include "platform/framework/cstring.h"
 
 class CArchive;
+class CIniWriter;
+class CIniReader;
 
 class CIIRfilterSettings {
 public:
@@ -25,6 +27,11 @@ public:
     // Archive form: int32 64, then the record. On loading, a record of another length is skipped
     // and leaves the settings unchanged; returns true when the record was taken.
     bool Serialize(CArchive& ar);
+
+    // INI keys "Stopband", "Order", "Prototype", "Frequency low", "Frequency high", "Passband ripple",
+    // "Stopband Attenuation", "Cascade", "Enable" in one section; reading keeps a missing key's value.
+    void WriteIni(CIniWriter& ini, const char* section) const;
+    void ReadIni(const CIniReader& ini, const char* section);
 
     bool operator==(const CIIRfilterSettings& o) const;
     bool operator!=(const CIIRfilterSettings& o) const { return !(*this == o); }

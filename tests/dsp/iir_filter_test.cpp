@@ -1,5 +1,7 @@
 #include "dsp/iir_filter.h"
 #include "dsp/iir_filter_chain.h"
+#include "common/ini_reader.h"
+#include "common/ini_writer.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/file.h"
 
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using iirtest::Db;
@@ -382,4 +387,46 @@ TEST(IIRfilterSettings, ArchiveFormAndForeignLengths) {
     g.getParams(b);
     EXPECT_EQ(b.m_frequencyHigh, 300.0);
     EXPECT_EQ(b.m_order, 1);
+}
+
+TEST(IIRfilterSettings, IniFormKeysAndMissingKeys) {
+    const char* base = std::getenv("QVX_TEST_TMP");
+    std::string dir = std::string(base ? base : "/tmp") + "/iir_ini_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/filter.ini";
+    CIIRfilterSettings s = Settings(125.5, 8000, 6, 3, 1, 1);
+    s.m_passbandRipple = 0.75;
+    s.m_stopbandAttenuation = -65;
+    {
+        CIniWriter w(path.c_str());
+        s.WriteIni(w, "Filter.2");
+    }
+    std::string text;
+    {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[4096];
+        const size_t n = std::fread(buf, 1, sizeof(buf), f);
+        std::fclose(f);
+        text.assign(buf, n);
+    }
+    // The keys in their order with the writer's formats.
+    const char* keys[] = {"Stopband=1", "Order=6", "Prototype=3", "Frequency low=125.500000000000",
+                          "Frequency high=8000.000000000000", "Passband ripple=0.750000000000",
+                          "Stopband Attenuation=-65.000000000000", "Cascade=1", "Enable=1"};
+    size_t pos = 0;
+    for (const char* k : keys) {
+        const size_t at = text.find(k, pos);
+        ASSERT_NE(at, std::string::npos) << k << "\n" << text;
+        pos = at;
+    }
+    CIniReader r(path.c_str());
+    CIIRfilterSettings back;
+    back.ReadIni(r, "Filter.2");
+    EXPECT_TRUE(back == s);
+    // A section without the keys leaves every value as it was.
+    CIIRfilterSettings keep = Settings(1, 2, 3, 2, 0, 0);
+    const CIIRfilterSettings before = keep;
+    keep.ReadIni(r, "Other");
+    EXPECT_TRUE(keep == before);
 }

@@ -31,6 +31,8 @@ const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, int
     return nullptr;
 }
 
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
 const MessageMap* CCmdTarget::GetThisMessageMap() {
     static const MessageMap map{nullptr, {}};
     return &map;

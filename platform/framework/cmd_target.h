@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/framework/object.h"
 #include "platform/system/messages.h"
 
 class CCmdTarget;
@@ -52,7 +53,8 @@ struct MessageMap {
 const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, int code, UINT id,
                                         const MessageMapEntry* after = nullptr);
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
 public:
     CCmdTarget() = default;
     CCmdTarget(const CCmdTarget&) = delete;

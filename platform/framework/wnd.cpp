@@ -51,14 +51,9 @@ WndSlot* SlotLocked(HWND h, bool create) {
 
 thread_local std::vector<MSG> t_current;
 
-void OffsetRect(LPRECT r, int dx, int dy) {
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
-}
-
 } // namespace
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_DRAWITEM()
@@ -394,13 +389,13 @@ void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPo
 void CWnd::ClientToScreen(LPRECT lpRect) const {
     POINT o{0, 0};
     ::ClientToScreen(m_hWnd, &o);
-    OffsetRect(lpRect, o.x, o.y);
+    ::OffsetRect(lpRect, o.x, o.y);
 }
 
 void CWnd::ScreenToClient(LPRECT lpRect) const {
     POINT o{0, 0};
     ::ClientToScreen(m_hWnd, &o);
-    OffsetRect(lpRect, -o.x, -o.y);
+    ::OffsetRect(lpRect, -o.x, -o.y);
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
@@ -549,8 +544,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
     MessageArgs args{message, wParam, lParam, 0, 0, nullptr, 0};
-    if (!DispatchToMap(message, 0, 0, args))
+    if (!DispatchToMap(message, 0, 0, args)) {
+        // Items of owner-drawn controls go back to the control that holds them.
+        if (message == WM_DELETEITEM && lParam)
+            return ReflectLastMsg(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem, pResult);
+        if (message == WM_COMPAREITEM && lParam)
+            return ReflectLastMsg(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem, pResult);
         return FALSE;
+    }
     if (pResult)
         *pResult = args.result;
     return TRUE;
@@ -655,6 +656,17 @@ void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
 void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 
 // Scroll and owner-draw messages go back to the control that sent them first.
 

@@ -6,6 +6,7 @@
 #include "platform/framework/cmd_target.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/cstring.h"
+#include "platform/framework/geometry.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/owner_draw.h"
 
@@ -18,6 +19,7 @@ struct CCreateContext;
 #define afx_msg
 
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
 public:
     CWnd();
     ~CWnd() override;
@@ -175,6 +177,17 @@ public:
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg UINT OnGetDlgCode();
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMButtonUp(UINT nFlags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
 
 protected:
     WNDPROC m_pfnSuper = nullptr; // the window's own procedure before this object took it over
@@ -279,6 +292,30 @@ constexpr const char* kFrameworkWindowClass = "QvxWnd";
 #define ON_WM_GETDLGCODE()                                                                                    \
     ::qvx_msgmap::Cracked<ThisClass>(WM_GETDLGCODE,                                                          \
                                      [](ThisClass* p, MessageArgs& a) { a.result = p->OnGetDlgCode(); }),
+
+#define QVX_ON_MOUSE(msg, fn)                                                                                 \
+    ::qvx_msgmap::Cracked<ThisClass>(msg, [](ThisClass* p, MessageArgs& a) {                                  \
+        p->fn(static_cast<UINT>(a.wParam), CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));           \
+    }),
+#define ON_WM_MOUSEMOVE() QVX_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
+#define ON_WM_LBUTTONDOWN() QVX_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
+#define ON_WM_LBUTTONUP() QVX_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
+#define ON_WM_LBUTTONDBLCLK() QVX_ON_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+#define ON_WM_RBUTTONDOWN() QVX_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
+#define ON_WM_RBUTTONUP() QVX_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
+#define ON_WM_RBUTTONDBLCLK() QVX_ON_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
+#define ON_WM_MBUTTONDOWN() QVX_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
+#define ON_WM_MBUTTONUP() QVX_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_MOUSEWHEEL()                                                                                    \
+    ::qvx_msgmap::Cracked<ThisClass>(WM_MOUSEWHEEL, [](ThisClass* p, MessageArgs& a) {                       \
+        a.result = p->OnMouseWheel(LOWORD(a.wParam), static_cast<short>(HIWORD(a.wParam)),                   \
+                                   CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));                  \
+    }),
+#define ON_WM_CONTEXTMENU()                                                                                   \
+    ::qvx_msgmap::Cracked<ThisClass>(WM_CONTEXTMENU, [](ThisClass* p, MessageArgs& a) {                      \
+        p->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(a.wParam)),                                 \
+                         CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));                            \
+    }),
 
 // Control notifications
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)

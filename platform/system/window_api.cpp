@@ -230,6 +230,8 @@ BOOL DestroyWindow(HWND hWnd) {
     SendMessage(hWnd, WM_NCDESTROY, 0, 0);
     void* fwData = nullptr;
     void (*release)(HWND, void*) = nullptr;
+    void* classData = nullptr;
+    void (*classRelease)(void*) = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mx);
         WindowRecord* r = FindLocked(hWnd);
@@ -246,10 +248,14 @@ BOOL DestroyWindow(HWND hWnd) {
             s.foreground = nullptr;
         fwData = r->fwData;
         release = r->fwRelease;
+        classData = r->classData;
+        classRelease = r->classRelease;
         s.windows.erase(reinterpret_cast<uintptr_t>(hWnd));
     }
     if (release)
         release(hWnd, fwData);
+    if (classRelease)
+        classRelease(classData);
     return TRUE;
 }
 
@@ -1003,6 +1009,32 @@ void* GetWindowFrameworkData(HWND hWnd) {
     std::lock_guard<std::mutex> lock(St().mx);
     WindowRecord* r = FindLocked(hWnd);
     return r ? r->fwData : nullptr;
+}
+
+void SetWindowClassData(HWND hWnd, void* data, void (*release)(void*)) {
+    void* old = nullptr;
+    void (*oldRelease)(void*) = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(St().mx);
+        WindowRecord* r = FindLocked(hWnd);
+        if (!r) {
+            if (release)
+                release(data);
+            return;
+        }
+        old = r->classData;
+        oldRelease = r->classRelease;
+        r->classData = data;
+        r->classRelease = release;
+    }
+    if (oldRelease && old != data)
+        oldRelease(old);
+}
+
+void* GetWindowClassData(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(St().mx);
+    WindowRecord* r = FindLocked(hWnd);
+    return r ? r->classData : nullptr;
 }
 
 void SetWindowCreateHook(void (*hook)(HWND, void*), void* data) {

@@ -15,6 +15,8 @@ typedef HFONT__* HFONT;
 
 typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
+typedef int* LPINT;
+typedef BOOL* LPBOOL;
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 
@@ -213,6 +215,9 @@ UINT GetDlgItemInt(HWND hDlg, int id, BOOL* translated, BOOL isSigned);
 // is finally removed (after WM_NCDESTROY), so a framework can free what it keeps for the handle.
 void SetWindowFrameworkData(HWND hWnd, void* data, void (*release)(HWND, void*));
 void* GetWindowFrameworkData(HWND hWnd);
+// Per-window data of the window's class procedure (the state of a control), freed with the window.
+void SetWindowClassData(HWND hWnd, void* data, void (*release)(void*));
+void* GetWindowClassData(HWND hWnd);
 // One-shot hook for the next window this thread creates: called with the new handle before WM_NCCREATE,
 // so a framework object can take the window's messages from the first one on.
 void SetWindowCreateHook(void (*hook)(HWND, void*), void* data);

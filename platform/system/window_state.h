@@ -34,6 +34,8 @@ struct WindowRecord {
     bool erase = false;
     RECT update{0, 0, 0, 0};
     bool destroying = false;
+    void* classData = nullptr;
+    void (*classRelease)(void*) = nullptr;
     void* fwData = nullptr;
     void (*fwRelease)(HWND, void*) = nullptr;
 };

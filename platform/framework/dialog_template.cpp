@@ -1,0 +1,106 @@
+#include "platform/framework/dialog_template.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::mutex& Mx() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+std::map<UINT, std::shared_ptr<DialogTemplate>>& Templates() {
+    static auto* t = new std::map<UINT, std::shared_ptr<DialogTemplate>>;
+    return *t;
+}
+
+// Replaced templates stay alive: a running dialog may still point at one.
+std::vector<std::shared_ptr<DialogTemplate>>& Retired() {
+    static auto* r = new std::vector<std::shared_ptr<DialogTemplate>>;
+    return *r;
+}
+
+DialogItemTemplate Item(const char* cls, const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    DialogItemTemplate t;
+    t.className = cls;
+    t.caption = text ? text : "";
+    t.id = id;
+    t.x = x;
+    t.y = y;
+    t.cx = cx;
+    t.cy = cy;
+    t.style = style | WS_CHILD | WS_VISIBLE;
+    return t;
+}
+
+} // namespace
+
+void RegisterDialogTemplate(const DialogTemplate& t) {
+    std::lock_guard<std::mutex> lock(Mx());
+    auto& slot = Templates()[t.id];
+    if (slot)
+        Retired().push_back(slot);
+    slot = std::make_shared<DialogTemplate>(t);
+}
+
+const DialogTemplate* FindDialogTemplate(UINT id) {
+    std::lock_guard<std::mutex> lock(Mx());
+    auto it = Templates().find(id);
+    return it == Templates().end() ? nullptr : it->second.get();
+}
+
+namespace dlg {
+
+DialogItemTemplate DefPushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Button", text, id, x, y, cx, cy, BS_DEFPUSHBUTTON | WS_TABSTOP | style);
+}
+DialogItemTemplate PushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Button", text, id, x, y, cx, cy, BS_PUSHBUTTON | WS_TABSTOP | style);
+}
+DialogItemTemplate CheckBox(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Button", text, id, x, y, cx, cy, BS_AUTOCHECKBOX | WS_TABSTOP | style);
+}
+DialogItemTemplate RadioButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Button", text, id, x, y, cx, cy, BS_AUTORADIOBUTTON | style);
+}
+DialogItemTemplate GroupBox(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Button", text, id, x, y, cx, cy, BS_GROUPBOX | style);
+}
+DialogItemTemplate LText(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Static", text, id, x, y, cx, cy, SS_LEFT | WS_GROUP | style);
+}
+DialogItemTemplate RText(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Static", text, id, x, y, cx, cy, SS_RIGHT | WS_GROUP | style);
+}
+DialogItemTemplate CText(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("Static", text, id, x, y, cx, cy, SS_CENTER | WS_GROUP | style);
+}
+DialogItemTemplate EditText(int id, int x, int y, int cx, int cy, DWORD style) {
+    DialogItemTemplate t = Item("Edit", "", id, x, y, cx, cy, WS_BORDER | WS_TABSTOP | style);
+    t.exStyle = WS_EX_CLIENTEDGE;
+    return t;
+}
+DialogItemTemplate ComboBox(int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("ComboBox", "", id, x, y, cx, cy, WS_TABSTOP | style);
+}
+DialogItemTemplate ListBox(int id, int x, int y, int cx, int cy, DWORD style) {
+    return Item("ListBox", "", id, x, y, cx, cy, WS_BORDER | WS_TABSTOP | style);
+}
+DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx, int cy,
+                           DWORD exStyle) {
+    DialogItemTemplate t;
+    t.className = className;
+    t.caption = text ? text : "";
+    t.id = id;
+    t.x = x;
+    t.y = y;
+    t.cx = cx;
+    t.cy = cy;
+    t.style = style | WS_CHILD;
+    t.exStyle = exStyle;
+    return t;
+}
+
+} // namespace dlg

@@ -1,0 +1,63 @@
+#pragma once
+// Dialog templates: what a dialog resource holds (caption, size and font, and every control with its
+// class, id, text, style and rectangle in dialog units), registered by template id.
+#include <string>
+#include <vector>
+
+#include "platform/system/control_messages.h"
+
+// Dialog styles
+constexpr DWORD DS_SETFONT = 0x40;
+constexpr DWORD DS_MODALFRAME = 0x80;
+constexpr DWORD DS_CENTER = 0x0800;
+constexpr DWORD DS_CONTROL = 0x0400;
+constexpr DWORD DS_3DLOOK = 0x0004;
+
+struct DialogItemTemplate {
+    std::string className;
+    std::string caption;
+    int id = 0;
+    int x = 0, y = 0, cx = 0, cy = 0; // dialog units
+    DWORD style = 0;
+    DWORD exStyle = 0;
+};
+
+struct DialogTemplate {
+    UINT id = 0;
+    std::string caption;
+    int cx = 0, cy = 0; // dialog units
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    DWORD exStyle = 0;
+    std::string fontFace = "MS Sans Serif";
+    int fontSize = 8;
+    std::vector<DialogItemTemplate> items;
+};
+
+// Registers (or replaces) the template of its id.
+void RegisterDialogTemplate(const DialogTemplate& t);
+// The template of the id, or null; the pointer stays valid until the template is replaced.
+const DialogTemplate* FindDialogTemplate(UINT id);
+
+// Pixels of a dialog unit for the dialogs' font (MS Sans Serif 8: 6 x 13 pixel base units).
+constexpr int kDialogBaseUnitX = 6;
+constexpr int kDialogBaseUnitY = 13;
+inline int DialogUnitsToPixelsX(int dx) { return dx * kDialogBaseUnitX / 4; }
+inline int DialogUnitsToPixelsY(int dy) { return dy * kDialogBaseUnitY / 8; }
+
+// Items in the words of a resource script; each is visible and (where the script's is) a tab stop.
+namespace dlg {
+DialogItemTemplate DefPushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+DialogItemTemplate PushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+DialogItemTemplate CheckBox(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);     // automatic
+DialogItemTemplate RadioButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);  // automatic
+DialogItemTemplate GroupBox(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+DialogItemTemplate LText(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+DialogItemTemplate RText(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+DialogItemTemplate CText(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
+DialogItemTemplate EditText(int id, int x, int y, int cx, int cy, DWORD style = ES_AUTOHSCROLL);
+DialogItemTemplate ComboBox(int id, int x, int y, int cx, int cy, DWORD style = CBS_DROPDOWNLIST);
+DialogItemTemplate ListBox(int id, int x, int y, int cx, int cy, DWORD style = LBS_NOTIFY);
+// Any class, with exactly the given style (add WS_VISIBLE yourself).
+DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx, int cy,
+                           DWORD exStyle = 0);
+} // namespace dlg

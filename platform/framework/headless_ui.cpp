@@ -1,0 +1,181 @@
+#include "platform/framework/headless_ui.h"
+
+#include <deque>
+#include <mutex>
+
+#include "platform/framework/control_classes.h"
+#include "platform/framework/dialog.h"
+#include "platform/system/debug_output.h"
+#include "platform/system/message_box.h"
+
+namespace {
+
+struct HeadlessState {
+    std::mutex mx;
+    std::deque<DialogScript> scripts;
+    std::vector<ShownDialog> shown;
+    FileDialogResponder fileResponder;
+    FolderBrowseResponder folderResponder;
+};
+
+HeadlessState& H() {
+    static auto* h = new HeadlessState;
+    return *h;
+}
+
+class HeadlessBackend : public CUiBackend {
+public:
+    void RunModalLoop(CDialog& dlg) override {
+        CString caption;
+        dlg.GetWindowText(caption);
+        DialogScript script;
+        {
+            std::lock_guard<std::mutex> lock(H().mx);
+            H().shown.push_back(ShownDialog{dlg.GetTemplateID(), caption});
+            if (!H().scripts.empty()) {
+                script = std::move(H().scripts.front());
+                H().scripts.pop_front();
+            }
+        }
+        PumpWaitingMessages();
+        if (script) {
+            if (dlg.ContinueModal())
+                script(dlg);
+        } else if (dlg.ContinueModal()) {
+            // No script: the user presses the default button.
+            UINT def = LOWORD(static_cast<uintptr_t>(dlg.GetDefID()));
+            HWND b = ::GetDlgItem(dlg.m_hWnd, static_cast<int>(def));
+            if (b)
+                ::SendMessage(b, BM_CLICK, 0, 0);
+            else
+                dlg.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(def), BN_CLICKED), 0);
+        }
+        if (dlg.ContinueModal())
+            PumpWaitingMessages();
+        if (dlg.ContinueModal()) {
+            // Nobody closed it: the user closes the window.
+            CString msg;
+            msg.Format("dialog %u \"%s\" left open; cancelled", dlg.GetTemplateID(), caption.GetString());
+            OutputDebugString(msg);
+            dlg.EndDialog(IDCANCEL);
+        }
+    }
+
+    FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) override {
+        FileDialogResponder r;
+        {
+            std::lock_guard<std::mutex> lock(H().mx);
+            r = H().fileResponder;
+        }
+        return r ? r(request) : FileDialogAnswer{};
+    }
+
+    FolderBrowseAnswer BrowseForFolder(const FolderBrowseRequest& request,
+                                       const std::function<void(const CString&)>& selectionChanged) override {
+        FolderBrowseResponder r;
+        {
+            std::lock_guard<std::mutex> lock(H().mx);
+            r = H().folderResponder;
+        }
+        FolderBrowseAnswer a = r ? r(request) : FolderBrowseAnswer{};
+        if (a.ok && selectionChanged)
+            selectionChanged(a.path);
+        return a;
+    }
+};
+
+CUiBackend*& Current() {
+    static CUiBackend* c = nullptr;
+    return c;
+}
+
+HeadlessBackend& Headless() {
+    static auto* b = new HeadlessBackend;
+    return *b;
+}
+
+HWND Control(CWnd& dlg, int id) {
+    HWND h = ::GetDlgItem(dlg.m_hWnd, id);
+    return h && ::IsWindowEnabled(h) ? h : nullptr;
+}
+
+} // namespace
+
+CUiBackend& GetUiBackend() { return Current() ? *Current() : Headless(); }
+
+CUiBackend* SetUiBackend(CUiBackend* backend) {
+    CUiBackend* old = Current();
+    Current() = backend;
+    return old ? old : &Headless();
+}
+
+void PushDialogScript(DialogScript script) {
+    std::lock_guard<std::mutex> lock(H().mx);
+    H().scripts.push_back(std::move(script));
+}
+
+size_t PendingDialogScripts() {
+    std::lock_guard<std::mutex> lock(H().mx);
+    return H().scripts.size();
+}
+
+void ClearDialogScripts() {
+    std::lock_guard<std::mutex> lock(H().mx);
+    H().scripts.clear();
+}
+
+std::vector<ShownDialog> ShownDialogs() {
+    std::lock_guard<std::mutex> lock(H().mx);
+    return H().shown;
+}
+
+void ClearShownDialogs() {
+    std::lock_guard<std::mutex> lock(H().mx);
+    H().shown.clear();
+}
+
+FileDialogResponder SetFileDialogResponder(FileDialogResponder responder) {
+    std::lock_guard<std::mutex> lock(H().mx);
+    std::swap(H().fileResponder, responder);
+    return responder;
+}
+
+FolderBrowseResponder SetFolderBrowseResponder(FolderBrowseResponder responder) {
+    std::lock_guard<std::mutex> lock(H().mx);
+    std::swap(H().folderResponder, responder);
+    return responder;
+}
+
+BOOL ClickDlgButton(CWnd& dlg, int id) {
+    HWND h = Control(dlg, id);
+    if (!h)
+        return FALSE;
+    ::SendMessage(h, BM_CLICK, 0, 0);
+    return TRUE;
+}
+
+BOOL TypeDlgItemText(CWnd& dlg, int id, LPCSTR text) {
+    HWND h = Control(dlg, id);
+    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_TYPE, 0, reinterpret_cast<LPARAM>(text ? text : "")))
+             : FALSE;
+}
+
+BOOL SelectDlgItem(CWnd& dlg, int id, int index) {
+    HWND h = Control(dlg, id);
+    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_SELECT, static_cast<WPARAM>(index), 0)) : FALSE;
+}
+
+BOOL ToggleDlgListItem(CWnd& dlg, int id, int index) {
+    HWND h = Control(dlg, id);
+    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_TOGGLE, static_cast<WPARAM>(index), 0)) : FALSE;
+}
+
+BOOL MoveDlgItemTo(CWnd& dlg, int id, int position) {
+    HWND h = Control(dlg, id);
+    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_SETPOS, static_cast<WPARAM>(position), 0)) : FALSE;
+}
+
+BOOL ClickDlgSpin(CWnd& dlg, int id, int steps) {
+    HWND h = Control(dlg, id);
+    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_SETPOS, static_cast<WPARAM>(steps), 0)) : FALSE;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The seam between dialogs and whatever shows them. The default backend is headless: a modal dialog
+// runs the next dialog script a test has queued (setting control values and pressing buttons as a
+// user would), or without one answers with its default button; file dialogs and the folder browser
+// ask a responder, and without one are cancelled. A display backend replaces all of this through
+// SetUiBackend without changing any dialog's code. Message boxes have their own responder
+// (platform/system/message_box.h).
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/cstring.h"
+#include "platform/system/window_api.h"
+
+class CDialog;
+class CWnd;
+
+struct FileDialogRequest {
+    bool open = true;         // open or save dialog
+    HWND owner = nullptr;
+    CString title;            // empty: the system's "Open" / "Save As"
+    CString defaultExtension; // as the caller gave it
+    CString fileName;         // the proposed file name
+    CString initialFolder;
+    DWORD flags = 0;
+    CString filter;           // as the caller gave it, "desc|pattern|...||"
+    std::vector<std::pair<CString, CString>> filters; // (description, pattern) pairs
+    int filterIndex = 1;
+};
+struct FileDialogAnswer {
+    bool ok = false;
+    CString path;
+    int filterIndex = 1;
+};
+
+struct FolderBrowseRequest {
+    HWND owner = nullptr;
+    CString title;
+    UINT flags = 0;
+    CString selection;  // the folder selected when the browser opened (by its callback)
+    CString statusText; // the status text shown when it opened
+};
+struct FolderBrowseAnswer {
+    bool ok = false;
+    CString path;
+};
+
+class CUiBackend {
+public:
+    virtual ~CUiBackend() = default;
+    // Runs a modal dialog whose window exists and is initialised, until it ends (EndDialog).
+    virtual void RunModalLoop(CDialog& dlg) = 0;
+    virtual FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) = 0;
+    // May call back, while "open", through selectionChanged when the user moves to another folder.
+    virtual FolderBrowseAnswer BrowseForFolder(const FolderBrowseRequest& request,
+                                               const std::function<void(const CString&)>& selectionChanged) = 0;
+};
+
+CUiBackend& GetUiBackend();
+// Installs a backend (null: the headless one); returns the one before.
+CUiBackend* SetUiBackend(CUiBackend* backend);
+
+// Headless backend: scripts and responders
+typedef std::function<void(CDialog&)> DialogScript;
+// Queues a script for the next modal dialog; each modal dialog takes one. A dialog still open after its
+// script is cancelled (IDCANCEL); without a script the default button is pressed.
+void PushDialogScript(DialogScript script);
+size_t PendingDialogScripts();
+void ClearDialogScripts();
+
+struct ShownDialog {
+    UINT templateId;
+    CString caption; // the title when the dialog was shown, after OnInitDialog
+};
+// Every modal dialog shown since the last clear, in order.
+std::vector<ShownDialog> ShownDialogs();
+void ClearShownDialogs();
+
+typedef std::function<FileDialogAnswer(const FileDialogRequest&)> FileDialogResponder;
+typedef std::function<FolderBrowseAnswer(const FolderBrowseRequest&)> FolderBrowseResponder;
+FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);
+FolderBrowseResponder SetFolderBrowseResponder(FolderBrowseResponder responder);
+
+// A user's actions on a dialog's controls; each returns FALSE when the control is missing or disabled.
+BOOL ClickDlgButton(CWnd& dlg, int id);                // push, check and radio buttons
+BOOL TypeDlgItemText(CWnd& dlg, int id, LPCSTR text);  // replaces an edit field's (or combo edit's) text
+BOOL SelectDlgItem(CWnd& dlg, int id, int index);      // combo and list boxes
+BOOL ToggleDlgListItem(CWnd& dlg, int id, int index);  // list boxes with multiple selection
+BOOL MoveDlgItemTo(CWnd& dlg, int id, int position);   // sliders and scroll bars
+BOOL ClickDlgSpin(CWnd& dlg, int id, int steps);       // spin buttons: +1 up, -1 down

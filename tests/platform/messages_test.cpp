@@ -183,6 +183,7 @@ TEST(Messages, SendersThatSendToEachOtherDoNotLock) {
 }
 
 TEST(Messages, SendToAThreadThatDoesNotAnswerTimesOut) {
+    EnsureFrameworkClasses();
     HWND workerWnd = nullptr;
     std::atomic<bool> ready{false}, stop{false};
     std::thread t([&] {
@@ -191,7 +192,6 @@ TEST(Messages, SendToAThreadThatDoesNotAnswerTimesOut) {
         while (!stop)
             std::this_thread::yield();
     });
-    EnsureFrameworkClasses();
     while (!ready)
         std::this_thread::yield();
     ASSERT_TRUE(workerWnd);

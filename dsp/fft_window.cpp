@@ -66,6 +66,8 @@ CFFTwindow::~CFFTwindow() {
 
 int CFFTwindow::setup(int size, int kind, int option) {
     size = std::max(size, 0);
+    if (kind < 0 || kind >= KindCount)
+        return kind; // unknown kind: keep the window held
     if (size == m_size && kind == m_kind && option == m_option)
         return 0;
     if (size > m_capacity) {

@@ -26,7 +26,7 @@ public:
     CFFTwindow& operator=(const CFFTwindow&) = delete;
 
     // Rebuilds the window when size, kind or option differ from the held ones; returns generate's
-    // result, or 0 when nothing was rebuilt.
+    // result, or 0 when nothing was rebuilt. An unknown kind changes nothing and is returned.
     int setup(int size, int kind, int option = 0);
     // Multiplies the first size values of the block by the window; returns size.
     int apply(float* block) const;

@@ -193,7 +193,9 @@ void AutocorrelationFFT(const float* input, int n, float* output) {
         return;
     std::memmove(output, input, size_t(n) * sizeof(float));
     FFTRealForward(output, n);
-    std::vector<float> work(2 * size_t(n));
+    thread_local std::vector<float> work;
+    if (work.size() < 2 * size_t(n))
+        work.resize(2 * size_t(n));
     float* re = work.data();
     float* im = re + n;
     const int h = n / 2;

@@ -146,6 +146,11 @@ TEST(FFTwindow, SetupRebuildsOnlyOnChange) {
     EXPECT_EQ(w.apply(block.data()), 4);
     for (float v : block)
         EXPECT_FLOAT_EQ(v, 2.0f * 0.999999f);
+    // an unknown kind keeps what is held
+    EXPECT_EQ(w.setup(4, 18), 18);
+    EXPECT_EQ(w.setup(16, -1), -1);
+    EXPECT_EQ(w.kind(), 0);
+    EXPECT_EQ(w.size(), 4);
     EXPECT_NE(w.setup(1024, 1), 0);
     EXPECT_EQ(w.kind(), 1);
     std::vector<float> big(1024, 1.0f);

@@ -15,7 +15,8 @@ namespace {
 
 std::string TempFile() {
     const char* base = std::getenv("TMPDIR");
-    std::string path = std::string(base && *base ? base : "/tmp") + "/qvx_bench_ini_" + std::to_string(getpid()) + ".ini";
+    std::string path =
+        std::string(base && *base ? base : "/tmp") + "/qvx_bench_ini_" + std::to_string(getpid()) + ".ini";
     std::remove(path.c_str());
     return path;
 }
@@ -39,7 +40,8 @@ BENCHMARK(BM_WriteDoubleArray)->Arg(31)->Arg(1000)->Unit(benchmark::kMillisecond
 void BM_ReadDoubleArray(benchmark::State& state) {
     std::string path = TempFile();
     std::vector<double> values(static_cast<size_t>(state.range(0)), 1.5);
-    CIniWriter{CString(path)}.WriteDoubles("Results", "Levels", values.data(), static_cast<int>(values.size()));
+    CIniWriter{CString(path)}.WriteDoubles("Results", "Levels", values.data(),
+                                           static_cast<int>(values.size()));
     CIniReader r{CString(path)};
     CDoubleArray a;
     for (auto _ : state) {

@@ -16,7 +16,9 @@ double* Allocate(int n) {
 }
 } // namespace
 
-CDoubleArray::~CDoubleArray() { delete[] m_pData; }
+CDoubleArray::~CDoubleArray() {
+    delete[] m_pData;
+}
 
 void CDoubleArray::SetSize(int nNewSize, int nGrowBy) {
     if (nNewSize < 0)

@@ -145,7 +145,8 @@ int CIniReader::ArrayCount(const char* section, const char* name) const {
     std::vector<char> buf(1 << 16);
     DWORD n;
     for (;;) {
-        n = GetPrivateProfileStringA(section, nullptr, "", buf.data(), static_cast<DWORD>(buf.size()), m_strFile);
+        n = GetPrivateProfileStringA(section, nullptr, "", buf.data(), static_cast<DWORD>(buf.size()),
+                                     m_strFile);
         if (n + 2 < buf.size() || buf.size() >= (1u << 28))
             break;
         buf.resize(buf.size() * 4);

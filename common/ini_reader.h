@@ -26,7 +26,8 @@ public:
     int ReadColor(const char* section, const char* key, int defaultValue) const;
     CRect ReadRect(const char* section, const char* name, const RECT& defaultValue) const;
     CPoint ReadPoint(const char* section, const char* name, const POINT& defaultValue) const;
-    WINDOWPLACEMENT ReadWindowPlacement(const char* section, const char* name, const WINDOWPLACEMENT& defaultValue) const;
+    WINDOWPLACEMENT ReadWindowPlacement(const char* section, const char* name,
+                                        const WINDOWPLACEMENT& defaultValue) const;
     CTime ReadTime(const char* section, const char* name, const CTime& defaultValue) const;
 
     void ReadDoubleArray(const char* section, const char* name, CDoubleArray& values) const;

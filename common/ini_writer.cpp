@@ -177,4 +177,6 @@ void CIniWriter::WriteStringArray(const char* section, const char* name, const C
         WriteString(section, IniElementKey(name, i + 1), values[i]);
 }
 
-void CIniWriter::DeleteSection(const char* section) { WritePrivateProfileStringA(section, nullptr, nullptr, m_strFile); }
+void CIniWriter::DeleteSection(const char* section) {
+    WritePrivateProfileStringA(section, nullptr, nullptr, m_strFile);
+}

@@ -73,7 +73,8 @@ int RegReadDword(HKEY hKey, const char* lpValueName, DWORD* pValue, DWORD dwDefa
         return 0;
     }
     std::vector<BYTE> data(size);
-    if (RegQueryValueEx(hKey, lpValueName, nullptr, nullptr, data.data(), &size) != ERROR_SUCCESS || size < 4) {
+    if (RegQueryValueEx(hKey, lpValueName, nullptr, nullptr, data.data(), &size) != ERROR_SUCCESS ||
+        size < 4) {
         *pValue = dwDefault;
         return 0;
     }

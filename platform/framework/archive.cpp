@@ -42,19 +42,22 @@ void CArchive::Abort() {
 }
 
 void CArchive::ThrowEnd() const {
-    AfxThrowArchiveException(CArchiveException::endOfFile, m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
+    AfxThrowArchiveException(CArchiveException::endOfFile,
+                             m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
 }
 
 void CArchive::CheckLoading() const {
     if (!m_bLoading)
-        AfxThrowArchiveException(CArchiveException::writeOnly, m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
+        AfxThrowArchiveException(CArchiveException::writeOnly,
+                                 m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
     if (!m_pFile)
         AfxThrowArchiveException(CArchiveException::genericException);
 }
 
 void CArchive::CheckStoring() const {
     if (m_bLoading)
-        AfxThrowArchiveException(CArchiveException::readOnly, m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
+        AfxThrowArchiveException(CArchiveException::readOnly,
+                                 m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
     if (!m_pFile)
         AfxThrowArchiveException(CArchiveException::genericException);
 }
@@ -218,7 +221,8 @@ CArchive& CArchive::operator>>(CString& s) {
     if (wide) {
         std::vector<char16_t> units(len);
         for (uint32_t i = 0; i < len; ++i)
-            units[i] = static_cast<char16_t>(static_cast<BYTE>(raw[2 * i]) | (static_cast<BYTE>(raw[2 * i + 1]) << 8));
+            units[i] = static_cast<char16_t>(static_cast<BYTE>(raw[2 * i]) |
+                                             (static_cast<BYTE>(raw[2 * i + 1]) << 8));
         s = CString(Utf16ToUtf8(units.data(), units.size()));
     } else {
         s = CString(LegacyTextToUtf8(raw));

@@ -31,7 +31,8 @@ public:
     // Exactly nCount bytes or CArchiveException(endOfFile).
     void EnsureRead(void* lpBuf, UINT nCount);
 
-    // Text lines: ReadString drops the "\n" or "\r\n"; FALSE at the end. WriteString writes the text as it is.
+    // Text lines: ReadString drops the "\n" or "\r\n"; FALSE at the end. WriteString writes the text as it
+    // is.
     BOOL ReadString(CString& rString);
     void WriteString(LPCSTR lpsz);
 
@@ -57,22 +58,42 @@ public:
     CArchive& operator<<(int64_t n);
     CArchive& operator<<(uint64_t n);
 #if defined(__LP64__)
-    CArchive& operator<<(long long n) { return *this << static_cast<int64_t>(n); }
-    CArchive& operator<<(unsigned long long n) { return *this << static_cast<uint64_t>(n); }
+    CArchive& operator<<(long long n) {
+        return *this << static_cast<int64_t>(n);
+    }
+    CArchive& operator<<(unsigned long long n) {
+        return *this << static_cast<uint64_t>(n);
+    }
 #endif
     CArchive& operator<<(float f);
     CArchive& operator<<(double d);
     CArchive& operator<<(const CString& s);
-    CArchive& operator<<(LPCSTR s) { return *this << CString(s); }
-    CArchive& operator<<(const CTime& t) { return *this << static_cast<int64_t>(t.GetTime()); }
-    CArchive& operator<<(const CTimeSpan& t) { return *this << static_cast<int64_t>(t.GetTimeSpan()); }
-    CArchive& operator<<(const POINT& p) { return *this << p.x << p.y; }
-    CArchive& operator<<(const SIZE& s) { return *this << s.cx << s.cy; }
-    CArchive& operator<<(const RECT& r) { return *this << r.left << r.top << r.right << r.bottom; }
+    CArchive& operator<<(LPCSTR s) {
+        return *this << CString(s);
+    }
+    CArchive& operator<<(const CTime& t) {
+        return *this << static_cast<int64_t>(t.GetTime());
+    }
+    CArchive& operator<<(const CTimeSpan& t) {
+        return *this << static_cast<int64_t>(t.GetTimeSpan());
+    }
+    CArchive& operator<<(const POINT& p) {
+        return *this << p.x << p.y;
+    }
+    CArchive& operator<<(const SIZE& s) {
+        return *this << s.cx << s.cy;
+    }
+    CArchive& operator<<(const RECT& r) {
+        return *this << r.left << r.top << r.right << r.bottom;
+    }
 
     CArchive& operator>>(BYTE& by);
-    CArchive& operator>>(char& ch) { return ReadAs<BYTE>(ch); }
-    CArchive& operator>>(signed char& ch) { return ReadAs<BYTE>(ch); }
+    CArchive& operator>>(char& ch) {
+        return ReadAs<BYTE>(ch);
+    }
+    CArchive& operator>>(signed char& ch) {
+        return ReadAs<BYTE>(ch);
+    }
     CArchive& operator>>(bool& b) {
         BYTE v;
         *this >> v;
@@ -80,14 +101,20 @@ public:
         return *this;
     }
     CArchive& operator>>(WORD& w);
-    CArchive& operator>>(short& w) { return ReadAs<WORD>(w); }
+    CArchive& operator>>(short& w) {
+        return ReadAs<WORD>(w);
+    }
     CArchive& operator>>(int32_t& l);
     CArchive& operator>>(uint32_t& dw);
     CArchive& operator>>(int64_t& n);
     CArchive& operator>>(uint64_t& n);
 #if defined(__LP64__)
-    CArchive& operator>>(long long& n) { return ReadAs<int64_t>(n); }
-    CArchive& operator>>(unsigned long long& n) { return ReadAs<uint64_t>(n); }
+    CArchive& operator>>(long long& n) {
+        return ReadAs<int64_t>(n);
+    }
+    CArchive& operator>>(unsigned long long& n) {
+        return ReadAs<uint64_t>(n);
+    }
 #endif
     CArchive& operator>>(float& f);
     CArchive& operator>>(double& d);
@@ -105,9 +132,15 @@ public:
         t = CTimeSpan(static_cast<time_t>(v));
         return *this;
     }
-    CArchive& operator>>(POINT& p) { return *this >> p.x >> p.y; }
-    CArchive& operator>>(SIZE& s) { return *this >> s.cx >> s.cy; }
-    CArchive& operator>>(RECT& r) { return *this >> r.left >> r.top >> r.right >> r.bottom; }
+    CArchive& operator>>(POINT& p) {
+        return *this >> p.x >> p.y;
+    }
+    CArchive& operator>>(SIZE& s) {
+        return *this >> s.cx >> s.cy;
+    }
+    CArchive& operator>>(RECT& r) {
+        return *this >> r.left >> r.top >> r.right >> r.bottom;
+    }
 
     // The document being read or written, for records that need it.
     void* m_pDocument = nullptr;

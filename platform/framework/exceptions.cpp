@@ -189,10 +189,18 @@ template <class E> [[noreturn]] void ThrowNew(E* e) {
 }
 } // namespace
 
-void AfxThrowMemoryException() { ThrowNew(new CMemoryException); }
-void AfxThrowNotSupportedException() { ThrowNew(new CNotSupportedException); }
-void AfxThrowUserException() { ThrowNew(new CUserException); }
-void AfxThrowInvalidArgException() { ThrowNew(new CInvalidArgException); }
+void AfxThrowMemoryException() {
+    ThrowNew(new CMemoryException);
+}
+void AfxThrowNotSupportedException() {
+    ThrowNew(new CNotSupportedException);
+}
+void AfxThrowUserException() {
+    ThrowNew(new CUserException);
+}
+void AfxThrowInvalidArgException() {
+    ThrowNew(new CInvalidArgException);
+}
 void AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName) {
     ThrowNew(new CFileException(cause, lOsError, lpszFileName));
 }

@@ -19,7 +19,9 @@ CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
         AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
-CFile::~CFile() { Abort(); }
+CFile::~CFile() {
+    Abort();
+}
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     Abort();
@@ -288,7 +290,9 @@ void CStdioFile::Abort() {
 
 // ---- CMemFile
 
-CMemFile::CMemFile(UINT) { m_nOpenFlags = modeReadWrite; }
+CMemFile::CMemFile(UINT) {
+    m_nOpenFlags = modeReadWrite;
+}
 
 CMemFile::CMemFile(const BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes) {
     m_nOpenFlags = modeReadWrite;

@@ -1,6 +1,7 @@
 #pragma once
-// CFile (binary file), CStdioFile (text lines) and CMemFile (a file in memory), as the class library has them.
-// Failures of Read/Write/Seek raise CFileException (by pointer, see exceptions.h); Open reports by result.
+// CFile (binary file), CStdioFile (text lines) and CMemFile (a file in memory), as the class library has
+// them. Failures of Read/Write/Seek raise CFileException (by pointer, see exceptions.h); Open reports by
+// result.
 #include <cstdio>
 #include <vector>
 

@@ -10,7 +10,8 @@ public:
     CPoint(int x_, int y_) : POINT{x_, y_} {}
     CPoint(POINT p) : POINT(p) {}
     CPoint(SIZE s) : POINT{s.cx, s.cy} {}
-    explicit CPoint(DWORD packed) : POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))} {}
+    explicit CPoint(DWORD packed)
+        : POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))} {}
 
     void Offset(int dx, int dy) {
         x += dx;
@@ -72,14 +73,18 @@ inline BOOL SetRect(RECT* r, int l, int t, int rt, int b) {
     *r = RECT{l, t, rt, b};
     return TRUE;
 }
-inline BOOL SetRectEmpty(RECT* r) { return SetRect(r, 0, 0, 0, 0); }
+inline BOOL SetRectEmpty(RECT* r) {
+    return SetRect(r, 0, 0, 0, 0);
+}
 inline BOOL CopyRect(RECT* dst, const RECT* src) {
     if (!dst || !src)
         return FALSE;
     *dst = *src;
     return TRUE;
 }
-inline BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+inline BOOL IsRectEmpty(const RECT* r) {
+    return !r || r->right <= r->left || r->bottom <= r->top;
+}
 inline BOOL EqualRect(const RECT* a, const RECT* b) {
     return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }

@@ -58,24 +58,31 @@ public:                                                                         
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
 #define QVX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                             \
-    CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)),       \
+    CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)),        \
                                                    static_cast<UINT>(wSchema), pfnNew,                       \
                                                    RUNTIME_CLASS(base_class_name)};                          \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }                 \
+    CRuntimeClass* class_name::GetRuntimeClass() const {                                                     \
+        return RUNTIME_CLASS(class_name);                                                                    \
+    }                                                                                                        \
     static const CRuntimeClassRegistrar qvx_register_##class_name(RUNTIME_CLASS(class_name));
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                       \
     QVX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
 #define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                     \
-    CObject* class_name::CreateObject() { return new class_name; }                                           \
+    CObject* class_name::CreateObject() {                                                                    \
+        return new class_name;                                                                               \
+    }                                                                                                        \
     QVX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                               \
-    CObject* class_name::CreateObject() { return new class_name; }                                           \
+    CObject* class_name::CreateObject() {                                                                    \
+        return new class_name;                                                                               \
+    }                                                                                                        \
     QVX_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
 
 #define DYNAMIC_DOWNCAST(class_name, pObject)                                                                \
-    ((pObject) != nullptr && (pObject)->IsKindOf(RUNTIME_CLASS(class_name)) ? static_cast<class_name*>(pObject) \
-                                                                              : nullptr)
+    ((pObject) != nullptr && (pObject)->IsKindOf(RUNTIME_CLASS(class_name))                                  \
+         ? static_cast<class_name*>(pObject)                                                                 \
+         : nullptr)
 #define STATIC_DOWNCAST(class_name, pObject) (static_cast<class_name*>(pObject))

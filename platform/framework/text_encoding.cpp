@@ -82,7 +82,9 @@ std::string Windows1252ToUtf8(const std::string& s) {
     return out;
 }
 
-std::string LegacyTextToUtf8(const std::string& s) { return IsValidUtf8(s) ? s : Windows1252ToUtf8(s); }
+std::string LegacyTextToUtf8(const std::string& s) {
+    return IsValidUtf8(s) ? s : Windows1252ToUtf8(s);
+}
 
 std::string Utf16ToUtf8(const char16_t* s, size_t n) {
     std::string out;

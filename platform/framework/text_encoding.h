@@ -4,7 +4,9 @@
 #include <string>
 
 bool IsValidUtf8(const char* s, size_t n);
-inline bool IsValidUtf8(const std::string& s) { return IsValidUtf8(s.data(), s.size()); }
+inline bool IsValidUtf8(const std::string& s) {
+    return IsValidUtf8(s.data(), s.size());
+}
 // Every byte taken as Windows-1252 (bytes it leaves undefined map to the same code points, as Latin-1).
 std::string Windows1252ToUtf8(const std::string& s);
 // The text unchanged when it is valid UTF-8, else converted from Windows-1252.

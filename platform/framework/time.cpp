@@ -9,7 +9,9 @@
 
 namespace {
 
-locale_t CLocale() { return QvxCLocale(); }
+locale_t CLocale() {
+    return QvxCLocale();
+}
 
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
 constexpr long long kFileTimeEpoch = 116444736000000000LL;
@@ -104,7 +106,9 @@ bool CTime::IsValidFILETIME(const FILETIME& ft) {
     return v >= kFileTimeEpoch;
 }
 
-CTime CTime::GetCurrentTime() { return CTime(time(nullptr)); }
+CTime CTime::GetCurrentTime() {
+    return CTime(time(nullptr));
+}
 
 struct tm* CTime::GetLocalTm(struct tm* ptm) const {
     if (!ptm)
@@ -132,13 +136,27 @@ struct tm LocalOf(time_t t) {
 }
 } // namespace
 
-int CTime::GetYear() const { return LocalOf(m_time).tm_year + 1900; }
-int CTime::GetMonth() const { return LocalOf(m_time).tm_mon + 1; }
-int CTime::GetDay() const { return LocalOf(m_time).tm_mday; }
-int CTime::GetHour() const { return LocalOf(m_time).tm_hour; }
-int CTime::GetMinute() const { return LocalOf(m_time).tm_min; }
-int CTime::GetSecond() const { return LocalOf(m_time).tm_sec; }
-int CTime::GetDayOfWeek() const { return LocalOf(m_time).tm_wday + 1; }
+int CTime::GetYear() const {
+    return LocalOf(m_time).tm_year + 1900;
+}
+int CTime::GetMonth() const {
+    return LocalOf(m_time).tm_mon + 1;
+}
+int CTime::GetDay() const {
+    return LocalOf(m_time).tm_mday;
+}
+int CTime::GetHour() const {
+    return LocalOf(m_time).tm_hour;
+}
+int CTime::GetMinute() const {
+    return LocalOf(m_time).tm_min;
+}
+int CTime::GetSecond() const {
+    return LocalOf(m_time).tm_sec;
+}
+int CTime::GetDayOfWeek() const {
+    return LocalOf(m_time).tm_wday + 1;
+}
 
 bool CTime::GetAsSystemTime(SYSTEMTIME& st) const {
     struct tm tm;

@@ -16,4 +16,6 @@ double StrToDoubleC(const char* s, char** end) {
     return strtod_l(s, end, QvxCLocale());
 }
 
-double AtofC(const char* s) { return StrToDoubleC(s, nullptr); }
+double AtofC(const char* s) {
+    return StrToDoubleC(s, nullptr);
+}

@@ -8,7 +8,8 @@ namespace {
 
 ULONGLONG SteadyMs() {
     using namespace std::chrono;
-    return static_cast<ULONGLONG>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<ULONGLONG>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void FillSystemTime(SYSTEMTIME* st, bool local) {
@@ -40,15 +41,22 @@ void Sleep(DWORD dwMilliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(SteadyMs()); }
-ULONGLONG GetTickCount64() { return SteadyMs(); }
-DWORD timeGetTime() { return static_cast<DWORD>(SteadyMs()); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(SteadyMs());
+}
+ULONGLONG GetTickCount64() {
+    return SteadyMs();
+}
+DWORD timeGetTime() {
+    return static_cast<DWORD>(SteadyMs());
+}
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* lp) {
     if (!lp)
         return FALSE;
     using namespace std::chrono;
-    lp->QuadPart = static_cast<LONGLONG>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+    lp->QuadPart =
+        static_cast<LONGLONG>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
     return TRUE;
 }
 
@@ -59,11 +67,19 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* lp) {
     return TRUE;
 }
 
-UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
-UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
+UINT timeBeginPeriod(UINT) {
+    return TIMERR_NOERROR;
+}
+UINT timeEndPeriod(UINT) {
+    return TIMERR_NOERROR;
+}
 
-void GetLocalTime(SYSTEMTIME* st) { FillSystemTime(st, true); }
-void GetSystemTime(SYSTEMTIME* st) { FillSystemTime(st, false); }
+void GetLocalTime(SYSTEMTIME* st) {
+    FillSystemTime(st, true);
+}
+void GetSystemTime(SYSTEMTIME* st) {
+    FillSystemTime(st, false);
+}
 
 void GetSystemTimeAsFileTime(FILETIME* ft) {
     if (!ft)

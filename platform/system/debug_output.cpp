@@ -18,4 +18,6 @@ void OutputDebugStringA(LPCSTR s) {
     std::fprintf(stderr, nl ? "%s" : "%s\n", s);
 }
 
-void OutputDebugString(LPCSTR s) { OutputDebugStringA(s); }
+void OutputDebugString(LPCSTR s) {
+    OutputDebugStringA(s);
+}

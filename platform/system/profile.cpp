@@ -24,7 +24,9 @@ std::string Lower(const std::string& s) {
     return r;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -308,7 +310,9 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buf, DWORD size) {
     return size - 2;
 }
 
-bool HasLineBreak(const char* s) { return s && (std::strchr(s, '\n') || std::strchr(s, '\r')); }
+bool HasLineBreak(const char* s) {
+    return s && (std::strchr(s, '\n') || std::strchr(s, '\r'));
+}
 
 } // namespace
 

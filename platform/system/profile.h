@@ -35,11 +35,15 @@ void FlushPrivateProfiles();
 inline DWORD GetPrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR d, LPSTR r, DWORD n, LPCSTR f) {
     return GetPrivateProfileStringA(a, k, d, r, n, f);
 }
-inline UINT GetPrivateProfileInt(LPCSTR a, LPCSTR k, INT d, LPCSTR f) { return GetPrivateProfileIntA(a, k, d, f); }
+inline UINT GetPrivateProfileInt(LPCSTR a, LPCSTR k, INT d, LPCSTR f) {
+    return GetPrivateProfileIntA(a, k, d, f);
+}
 inline BOOL WritePrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR s, LPCSTR f) {
     return WritePrivateProfileStringA(a, k, s, f);
 }
 inline DWORD GetPrivateProfileSection(LPCSTR a, LPSTR r, DWORD n, LPCSTR f) {
     return GetPrivateProfileSectionA(a, r, n, f);
 }
-inline DWORD GetPrivateProfileSectionNames(LPSTR r, DWORD n, LPCSTR f) { return GetPrivateProfileSectionNamesA(r, n, f); }
+inline DWORD GetPrivateProfileSectionNames(LPSTR r, DWORD n, LPCSTR f) {
+    return GetPrivateProfileSectionNamesA(r, n, f);
+}

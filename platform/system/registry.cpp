@@ -158,8 +158,8 @@ std::string Serialize(const Store& store) {
         Quote(out, k.path);
         out += '\n';
         for (const Value& v : k.values) {
-            bool sz = (v.type == REG_SZ || v.type == REG_EXPAND_SZ) && !v.data.empty() && v.data.back() == '\0' &&
-                      v.data.find('\0') == v.data.size() - 1;
+            bool sz = (v.type == REG_SZ || v.type == REG_EXPAND_SZ) && !v.data.empty() &&
+                      v.data.back() == '\0' && v.data.find('\0') == v.data.size() - 1;
             if (sz) {
                 out += v.type == REG_SZ ? "  sz " : "  expand_sz ";
                 Quote(out, v.name);
@@ -304,8 +304,12 @@ const char* RootName(uintptr_t root) {
     }
 }
 
-std::string StoreFolder() { return GetQvxConfigHome() + "/registry"; }
-std::string StorePath(uintptr_t root) { return StoreFolder() + "/" + RootName(root) + ".reg"; }
+std::string StoreFolder() {
+    return GetQvxConfigHome() + "/registry";
+}
+std::string StorePath(uintptr_t root) {
+    return StoreFolder() + "/" + RootName(root) + ".reg";
+}
 
 std::mutex& RegistryMutex() {
     static std::mutex* m = new std::mutex;
@@ -370,8 +374,8 @@ bool SaveStore(uintptr_t root, const Store& store) {
             }
             if (::rename(path.c_str(), backup.c_str()) != 0)
                 return false; // never overwrite what we could not keep
-            std::fprintf(stderr, "registry: the store file %s could not be read; it was kept as %s\n", path.c_str(),
-                         backup.c_str());
+            std::fprintf(stderr, "registry: the store file %s could not be read; it was kept as %s\n",
+                         path.c_str(), backup.c_str());
         } else if (access(path.c_str(), F_OK) == 0) {
             return false;
         }
@@ -562,9 +566,12 @@ LONG RegCloseKey(HKEY hKey) {
     return Handles().keys.erase(v) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-LONG RegFlushKey(HKEY) { return ERROR_SUCCESS; }
+LONG RegFlushKey(HKEY) {
+    return ERROR_SUCCESS;
+}
 
-LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData,
+                     LPDWORD lpcbData) {
     std::lock_guard<std::mutex> lock(RegistryMutex());
     OpenKey k;
     if (!Resolve(hKey, k))
@@ -665,8 +672,12 @@ LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree) {
 }
 } // namespace
 
-LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) { return DeleteKeyImpl(hKey, lpSubKey, false); }
-LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) { return DeleteKeyImpl(hKey, lpSubKey, true); }
+LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey) {
+    return DeleteKeyImpl(hKey, lpSubKey, false);
+}
+LONG RegDeleteTree(HKEY hKey, LPCSTR lpSubKey) {
+    return DeleteKeyImpl(hKey, lpSubKey, true);
+}
 
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR lpClass,
                   LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
@@ -691,8 +702,8 @@ LONG RegEnumKey(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
     return RegEnumKeyEx(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
 }
 
-LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
-                  LPBYTE lpData, LPDWORD lpcbData) {
+LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD,
+                  LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
     std::lock_guard<std::mutex> lock(RegistryMutex());
     OpenKey k;
     if (!Resolve(hKey, k))

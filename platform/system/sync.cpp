@@ -33,15 +33,25 @@ NamedEvents& Names() {
     return *n;
 }
 
-std::shared_ptr<EventObject> EventOf(HANDLE h) { return QvxGetHandleObjectAs<EventObject>(h); }
+std::shared_ptr<EventObject> EventOf(HANDLE h) {
+    return QvxGetHandleObjectAs<EventObject>(h);
+}
 
 } // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION) {}
-BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION, DWORD) { return TRUE; }
-void EnterCriticalSection(LPCRITICAL_SECTION cs) { cs->mutex.lock(); }
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs) { return cs->mutex.try_lock() ? TRUE : FALSE; }
-void LeaveCriticalSection(LPCRITICAL_SECTION cs) { cs->mutex.unlock(); }
+BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION, DWORD) {
+    return TRUE;
+}
+void EnterCriticalSection(LPCRITICAL_SECTION cs) {
+    cs->mutex.lock();
+}
+BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs) {
+    return cs->mutex.try_lock() ? TRUE : FALSE;
+}
+void LeaveCriticalSection(LPCRITICAL_SECTION cs) {
+    cs->mutex.unlock();
+}
 void DeleteCriticalSection(LPCRITICAL_SECTION) {}
 
 HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCSTR lpName) {
@@ -61,7 +71,9 @@ HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState,
     return QvxCreateHandle(std::make_shared<EventObject>(bManualReset != 0, bInitialState != 0));
 }
 
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES a, BOOL m, BOOL i, LPCSTR n) { return CreateEvent(a, m, i, n); }
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES a, BOOL m, BOOL i, LPCSTR n) {
+    return CreateEvent(a, m, i, n);
+}
 
 HANDLE OpenEvent(DWORD, BOOL, LPCSTR lpName) {
     if (lpName && *lpName) {
@@ -180,7 +192,9 @@ BOOL CCriticalSection::Lock(DWORD dwTimeout) {
 CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, LPCSTR lpszName, LPSECURITY_ATTRIBUTES lpsa)
     : m_hObject(CreateEvent(lpsa, bManualReset, bInitiallyOwn, lpszName)) {}
 
-CEvent::~CEvent() { CloseHandle(m_hObject); }
+CEvent::~CEvent() {
+    CloseHandle(m_hObject);
+}
 
 CSingleLock::CSingleLock(CSyncObject* pObject, BOOL bInitialLock) : m_pObject(pObject) {
     if (bInitialLock)

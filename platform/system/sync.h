@@ -32,8 +32,10 @@ void DeleteCriticalSection(LPCRITICAL_SECTION cs);
 
 // Events. A name makes the event shared within the process: a second CreateEvent of the name gives a new
 // handle to the same event and sets the last error to ERROR_ALREADY_EXISTS.
-HANDLE CreateEvent(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState, LPCSTR lpName);
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState, LPCSTR lpName);
+HANDLE CreateEvent(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
+                   LPCSTR lpName);
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
+                    LPCSTR lpName);
 HANDLE OpenEvent(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName);
 BOOL SetEvent(HANDLE hEvent);
 BOOL ResetEvent(HANDLE hEvent);
@@ -80,7 +82,9 @@ public:
     BOOL SetEvent() { return ::SetEvent(m_hObject); }
     BOOL ResetEvent() { return ::ResetEvent(m_hObject); }
     BOOL PulseEvent() { return ::PulseEvent(m_hObject); }
-    BOOL Lock(DWORD dwTimeout = INFINITE) override { return WaitForSingleObject(m_hObject, dwTimeout) == WAIT_OBJECT_0; }
+    BOOL Lock(DWORD dwTimeout = INFINITE) override {
+        return WaitForSingleObject(m_hObject, dwTimeout) == WAIT_OBJECT_0;
+    }
     BOOL Unlock() override { return TRUE; }
     operator HANDLE() const { return m_hObject; }
 

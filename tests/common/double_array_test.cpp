@@ -20,7 +20,8 @@ TEST(CDoubleArray, CapacitiesWhileFilledByAdd) {
     // 1, then +4 while the size is below 40, then an eighth of the size, at most 1024.
     std::vector<int> want = {1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41};
     ASSERT_GE(capacities.size(), want.size());
-    EXPECT_EQ(std::vector<int>(capacities.begin(), capacities.begin() + static_cast<long>(want.size())), want);
+    EXPECT_EQ(std::vector<int>(capacities.begin(), capacities.begin() + static_cast<long>(want.size())),
+              want);
     EXPECT_EQ(capacities[11], 41 + 41 / 8); // size 41 when it grows again
     for (size_t i = 1; i < capacities.size(); ++i) {
         int sizeBefore = capacities[i - 1];

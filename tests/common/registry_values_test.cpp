@@ -44,8 +44,9 @@ TEST(RegistryValues, DoublesAsExponentText) {
         double written, read;
         const char* text;
     };
-    const Case cases[] = {
-        {0.1, 0.1, "1.000000e-001"}, {1.0 / 3.0, 0.3333333, "3.333333e-001"}, {-12345.678, -12345.68, "-1.234568e+004"}};
+    const Case cases[] = {{0.1, 0.1, "1.000000e-001"},
+                          {1.0 / 3.0, 0.3333333, "3.333333e-001"},
+                          {-12345.678, -12345.68, "-1.234568e+004"}};
     for (const Case& c : cases) {
         EXPECT_EQ(RegWriteDouble(k.key, "Sensitivity", c.written), 0);
         char buf[64];
@@ -74,7 +75,8 @@ TEST(RegistryValues, StringsWithDefaultsAndCutting) {
     EXPECT_STREQ(s, "/data/Pegel");
     char small[6];
     RegReadString(k.key, "Log Path", small, sizeof small, "dflt-too-long");
-    EXPECT_STREQ(small, "dflt-") << "a value longer than the buffer cannot be read; the default is cut to fit";
+    EXPECT_STREQ(small, "dflt-")
+        << "a value longer than the buffer cannot be read; the default is cut to fit";
     // Data without a terminating zero still ends inside the buffer.
     RegSetValueEx(k.key, "raw", 0, REG_SZ, reinterpret_cast<const BYTE*>("abcd"), 4);
     char buf[4];

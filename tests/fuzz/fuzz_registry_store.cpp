@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char name[300];
     for (DWORD i = 0; i < 4; ++i) {
         DWORD cch = sizeof name;
-        if (RegEnumKeyEx(HKEY_CURRENT_USER, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyEx(HKEY_CURRENT_USER, i, name, &cch, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         if (RegOpenKeyEx(HKEY_CURRENT_USER, name, 0, KEY_READ, &k) == ERROR_SUCCESS) {
             BYTE value[64];
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     DWORD v = 7, back = 0, cb = 4;
     if (RegSetValueEx(k, "v", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS ||
-        RegQueryValueEx(k, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(&back), &cb) != ERROR_SUCCESS || back != 7)
+        RegQueryValueEx(k, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(&back), &cb) != ERROR_SUCCESS ||
+        back != 7)
         std::abort();
     RegCloseKey(k);
     return 0;

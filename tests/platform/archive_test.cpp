@@ -54,8 +54,10 @@ TEST(CArchive, StringLengthPrefixes) {
         {254, "fe"},
         {255, "ffff00"},
         {0xFFFD, "fffdff"},
-        {0xFFFE, "ffffff" "feff0000"},
-        {70000, "ffffff" "70110100"},
+        {0xFFFE, "ffffff"
+                 "feff0000"},
+        {70000, "ffffff"
+                "70110100"},
     };
     for (const Case& c : cases) {
         CString s(std::string(c.length, 'q'));
@@ -66,7 +68,8 @@ TEST(CArchive, StringLengthPrefixes) {
         }
         const std::vector<BYTE>& data = mem.GetData();
         ASSERT_EQ(data.size(), c.prefix.size() / 2 + c.length) << c.length;
-        EXPECT_EQ(Hex(std::vector<BYTE>(data.begin(), data.begin() + static_cast<long>(c.prefix.size() / 2))), c.prefix)
+        EXPECT_EQ(Hex(std::vector<BYTE>(data.begin(), data.begin() + static_cast<long>(c.prefix.size() / 2))),
+                  c.prefix)
             << c.length;
         mem.SeekToBegin();
         CArchive in(&mem, CArchive::load);
@@ -85,8 +88,8 @@ TEST(CArchive, RoundTripOfEveryTypeThroughAFile) {
         CArchive ar(&f, CArchive::store);
         EXPECT_TRUE(ar.IsStoring());
         ar << static_cast<BYTE>(7) << static_cast<WORD>(65535) << static_cast<int32_t>(-123456)
-           << static_cast<uint32_t>(4000000000u) << static_cast<LONG>(-1) << static_cast<DWORD>(5) << 0.25f << M_PI
-           << static_cast<int64_t>(-9000000000LL) << CString("Kanal 1") << CString("");
+           << static_cast<uint32_t>(4000000000u) << static_cast<LONG>(-1) << static_cast<DWORD>(5) << 0.25f
+           << M_PI << static_cast<int64_t>(-9000000000LL) << CString("Kanal 1") << CString("");
         BYTE raw[3] = {1, 2, 3};
         ar.Write(raw, 3);
         ar.Close();
@@ -130,7 +133,7 @@ TEST(CArchive, ReadingPastTheEndThrows) {
     const Case cases[] = {
         {{1, 2, 3}, 0},
         {{1, 2, 3, 4, 5, 6, 7}, 1},
-        {{5, 'a', 'b'}, 2},                                 // string shorter than its prefix says
+        {{5, 'a', 'b'}, 2},                                   // string shorter than its prefix says
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'x'}, 2}, // absurd length must not be allocated
         {{0xFF, 0x10}, 2},
         {{}, 0},

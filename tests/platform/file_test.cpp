@@ -53,9 +53,7 @@ TEST(CFile, CreateModesTruncateOrKeep) {
         f.Write("ab", 2);
     }
     EXPECT_EQ(Slurp(path), "ab23456789");
-    {
-        CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    }
+    { CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite); }
     EXPECT_EQ(Slurp(path), "");
 }
 

@@ -4,8 +4,8 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -19,7 +19,8 @@ std::string Slurp(const std::string& path) {
     return ss.str();
 }
 
-std::string Get(const char* sec, const char* key, const char* def, const std::string& file, DWORD size = 256) {
+std::string Get(const char* sec, const char* key, const char* def, const std::string& file,
+                DWORD size = 256) {
     std::vector<char> buf(size + 1, 'Z');
     DWORD n = GetPrivateProfileStringA(sec, key, def, buf.data(), size, file.c_str());
     EXPECT_EQ(n, std::string(buf.data()).size());
@@ -55,14 +56,10 @@ TEST(Profile, ReadsWithWindowsRules) {
         const char *sec, *key, *def, *want;
     };
     const Case cases[] = {
-        {"General", "Name", "x", "Kanal A"},
-        {"general", "NAME", "x", "Kanal A"},
-        {"General", "Quoted", "x", "  padded  "},
-        {"General", "Empty", "x", ""},
-        {"General", "novalue", "dflt", "dflt"},
-        {"General", "Missing", "dflt  ", "dflt"},
-        {"Missing", "Name", nullptr, ""},
-        {"OTHER", "name", "x", "second"},
+        {"General", "Name", "x", "Kanal A"},      {"general", "NAME", "x", "Kanal A"},
+        {"General", "Quoted", "x", "  padded  "}, {"General", "Empty", "x", ""},
+        {"General", "novalue", "dflt", "dflt"},   {"General", "Missing", "dflt  ", "dflt"},
+        {"Missing", "Name", nullptr, ""},         {"OTHER", "name", "x", "second"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Get(c.sec, c.key, c.def, f), c.want) << c.sec << "/" << c.key;

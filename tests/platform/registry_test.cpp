@@ -23,7 +23,8 @@ std::string Slurp(const std::string& path) {
 }
 
 LONG SetString(HKEY k, const char* name, const char* text) {
-    return RegSetValueEx(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text) + 1));
+    return RegSetValueEx(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                         static_cast<DWORD>(strlen(text) + 1));
 }
 
 } // namespace
@@ -43,25 +44,30 @@ TEST(Registry, ValuesSurviveInTheStoreFile) {
               ERROR_SUCCESS);
     EXPECT_EQ(disp, REG_CREATED_NEW_KEY);
     DWORD lang = 1;
-    EXPECT_EQ(RegSetValueEx(k, "default language code", 0, REG_DWORD, reinterpret_cast<BYTE*>(&lang), 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(k, "default language code", 0, REG_DWORD, reinterpret_cast<BYTE*>(&lang), 4),
+              ERROR_SUCCESS);
     EXPECT_EQ(SetString(k, "Path", "/home/u/Mess \"daten\"\\x\n"), ERROR_SUCCESS);
     BYTE blob[3] = {0, 0xFF, 7};
     EXPECT_EQ(RegSetValueEx(k, "Blob", 0, REG_BINARY, blob, 3), ERROR_SUCCESS);
     RegCloseKey(k);
     EXPECT_NE(Slurp(RegistryStoreFile(HKEY_CURRENT_USER)).find("default language code"), std::string::npos);
 
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\QUORVEX\\vexmora\\CONFIG", 0, KEY_READ, &k), ERROR_SUCCESS);
-    DWORD type = 0, value = 0, size = 4;
-    EXPECT_EQ(RegQueryValueEx(k, "Default Language Code", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\QUORVEX\\vexmora\\CONFIG", 0, KEY_READ, &k),
               ERROR_SUCCESS);
+    DWORD type = 0, value = 0, size = 4;
+    EXPECT_EQ(
+        RegQueryValueEx(k, "Default Language Code", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(value, 1u);
     char text[64];
     size = 4;
-    EXPECT_EQ(RegQueryValueEx(k, "Path", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueEx(k, "Path", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, 24u);
     size = sizeof text;
-    EXPECT_EQ(RegQueryValueEx(k, "Path", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(k, "Path", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
     EXPECT_STREQ(text, "/home/u/Mess \"daten\"\\x\n");
     BYTE back[8];
     size = sizeof back;
@@ -87,7 +93,8 @@ TEST(Registry, EnumerateAndDelete) {
     char name[64];
     DWORD cch = sizeof name;
     std::vector<std::string> subs;
-    for (DWORD i = 0; cch = sizeof name, RegEnumKeyEx(root, i, name, &cch, nullptr, nullptr, nullptr, nullptr) == 0; ++i)
+    for (DWORD i = 0;
+         cch = sizeof name, RegEnumKeyEx(root, i, name, &cch, nullptr, nullptr, nullptr, nullptr) == 0; ++i)
         subs.push_back(name);
     EXPECT_EQ(subs, (std::vector<std::string>{"config", "Recent File List"}));
     ASSERT_EQ(RegOpenKeyEx(root, "config", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
@@ -170,8 +177,8 @@ TEST(Registry, TwoProcessesWritingLoseNothing) {
     HKEY k;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kApp, 0, KEY_READ, &k), ERROR_SUCCESS);
     DWORD values = 0;
-    EXPECT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                              nullptr, nullptr),
+    EXPECT_EQ(RegQueryInfoKey(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                              nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(values, 60u);
     RegCloseKey(k);

@@ -8,8 +8,10 @@ TEST(CTime, LocalFieldsRoundTrip) {
     struct Case {
         int y, mo, d, h, mi, s, dow;
     };
-    const Case cases[] = {
-        {2024, 2, 29, 13, 5, 59, 5}, {1999, 12, 31, 23, 59, 58, 6}, {2030, 1, 1, 0, 0, 1, 3}, {2026, 7, 15, 12, 30, 0, 4}};
+    const Case cases[] = {{2024, 2, 29, 13, 5, 59, 5},
+                          {1999, 12, 31, 23, 59, 58, 6},
+                          {2030, 1, 1, 0, 0, 1, 3},
+                          {2026, 7, 15, 12, 30, 0, 4}};
     for (const Case& c : cases) {
         CTime t(c.y, c.mo, c.d, c.h, c.mi, c.s);
         EXPECT_EQ(t.GetYear(), c.y);

@@ -1,0 +1,77 @@
+#include "dsp/chirp_generator.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "dsp/fft.h"
+
+CChirpGenerator::CChirpGenerator(int length, double low, double high) {
+    if (length < 0)
+        length = 0;
+    m_re.assign(static_cast<size_t>(length) + 2, 0.0f);
+    m_im.assign(static_cast<size_t>(length) + 2, 0.0f);
+    m_nCapacity = length;
+    setup(length, low, high);
+}
+
+void CChirpGenerator::setup(int length, double low, double high) {
+    if (length < 0)
+        length = 0;
+    const bool lengthChanged = length != m_nLength;
+    if (lengthChanged) {
+        if (m_nCapacity < length) {
+            m_re.assign(static_cast<size_t>(length) + 2, 0.0f);
+            m_im.assign(static_cast<size_t>(length) + 2, 0.0f);
+            m_nCapacity = length;
+        }
+        m_nLength = length;
+    }
+    if (lengthChanged || low != m_dLow || high != m_dHigh) {
+        m_dLow = low;
+        m_dHigh = high;
+        generate();
+    }
+}
+
+void CChirpGenerator::generate() {
+    const int N = m_nLength;
+    if (N < 2 || Log2Int(N) == 0)
+        return; // the synthesis needs a power-of-two length
+    const int half = N / 2;
+    float* re = m_re.data();
+    float* im = m_im.data();
+    const double h = (m_dHigh - m_dLow) / (half + 1);
+    std::vector<double> phi(static_cast<size_t>(half) + 1);
+    phi[0] = m_dLow;
+    for (int k = 1; k <= half; ++k) {
+        const double r = m_dLow + k * h;
+        phi[static_cast<size_t>(k)] = k == 1 ? r : phi[static_cast<size_t>(k - 1)] + r;
+    }
+    const double last = phi[static_cast<size_t>(half)];
+    const double s = last != 0.0 ? N * (1.0 / last) * 1.570796325 : 0.0;
+    const double amplitude = static_cast<double>(10.24f) / N;
+    for (int k = 0; k <= half; ++k) {
+        const double p = s * phi[static_cast<size_t>(k)];
+        re[k] = static_cast<float>(std::cos(p) * amplitude);
+        im[k] = static_cast<float>(std::sin(p) * amplitude);
+    }
+    const long lowBin = static_cast<long>(m_dLow * N);
+    const long highBin = static_cast<long>(m_dHigh * N);
+    for (long k = 0; k <= half; ++k) {
+        if (k < lowBin || k >= highBin) {
+            re[k] = 0.0f;
+            im[k] = 0.0f;
+        }
+    }
+    for (int k = half + 1; k < N; ++k) {
+        re[k] = re[N - k];
+        im[k] = -im[N - k];
+    }
+    FFTComplexForward(re, im, N);
+    float peak = 0.0f;
+    for (int i = 0; i < N; ++i)
+        peak = std::fmax(peak, std::fabs(re[i]));
+    if (peak > 0.0f) // a band that covers no bin stays all zeros
+        for (int i = 0; i < N; ++i)
+            re[i] /= peak;
+}

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unordered_map>
 #include <vector>
 
@@ -178,6 +179,9 @@ struct CachedFile {
     Signature sig;
     bool exists = false; // on disk (or about to be, when dirty)
     bool dirty = false;  // changed in memory, to be written at the end of the batch
+    // Read from a file changed so recently that a change in the same clock tick would not show in its
+    // time stamp: such a file is read again next time.
+    bool racy = false;
     Doc doc;
 };
 
@@ -211,8 +215,15 @@ bool WriteOut(const std::string& path, CachedFile& f) {
         return false;
     }
     f.dirty = false;
+    f.racy = false;
     f.exists = StatOf(path, f.sig);
     return true;
+}
+
+long long NowNs() {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 // The cached file, read again when it changed on disk. A file that does not exist gives an entry with
@@ -224,7 +235,7 @@ CachedFile& Load(const std::string& path) {
         return *it->second; // our own changes, not yet written, win
     Signature sig;
     bool onDisk = StatOf(path, sig);
-    if (it != cache.end() && onDisk && it->second->exists && it->second->sig == sig)
+    if (it != cache.end() && onDisk && it->second->exists && !it->second->racy && it->second->sig == sig)
         return *it->second;
     if (it == cache.end()) {
         // Keep only a bounded number of clean files parsed.
@@ -245,6 +256,7 @@ CachedFile& Load(const std::string& path) {
         f.doc.Parse(data);
         f.exists = true;
         f.sig = sig;
+        f.racy = NowNs() - sig.mtimeNs < 50000000LL;
     }
     return f;
 }

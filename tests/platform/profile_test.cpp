@@ -184,3 +184,12 @@ TEST(Profile, ThreadsWritingOneFileLoseNothing) {
             EXPECT_NE(Slurp(f).find(key + "=" + key + "\n"), std::string::npos) << key;
         }
 }
+
+TEST(Profile, SameSizeRewriteByOthersIsSeenAtOnce) {
+    TempDir dir;
+    std::string f = dir.file("same.ini");
+    for (int i = 0; i < 10; ++i) {
+        std::ofstream(f, std::ios::binary | std::ios::trunc) << "[S]\nk=" << i << "\n";
+        EXPECT_EQ(Get("S", "k", "", f), std::to_string(i));
+    }
+}

@@ -118,8 +118,14 @@ bool CSectionCascade::design(int prototype, int kind, int n, double rate, double
     iir::Complex roots[2 * iir::kMaxCoefficients];
     if (iir::design(prototype, kind, n, rate, f1, f2, ripple, stop, &m, num, den, &gain, roots) != iir::kDesignOk)
         return false;
-    if (!BuildSections(m, roots, gain, ReferencePoint(kind, rate, f1, f2), m_coefficients, m_outputGain)) {
+    return build(m, roots, gain, ReferencePoint(kind, rate, f1, f2));
+}
+
+bool CSectionCascade::build(int m, const iir::Complex* roots, double gain, iir::Complex zinvRef) {
+    release();
+    if (!BuildSections(m, roots, gain, zinvRef, m_coefficients, m_outputGain)) {
         m_coefficients.clear();
+        m_outputGain = 1.0;
         return false;
     }
     for (const auto& c : m_coefficients) {

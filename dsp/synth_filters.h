@@ -1,0 +1,66 @@
+#pragma once
+// The signal generator's shaping filters: fixed rows per sample rate (32000, 44100, 88200, 48000,
+// 96000, 192000 Hz, in this order), taken when the rate lies within 1e-6 Hz of a row's rate.
+#include "dsp/iir_section.h"
+#include "dsp/processing_block.h"
+#include "dsp/section_cascade.h"
+
+struct CSynthTable {
+    int rowCount = 6;
+    int numeratorLength = 0;
+    int denominatorLength = 0;
+    const double* rates = nullptr;
+    const double* const* rows = nullptr; // numerator then denominator values per row
+};
+
+// Shared behaviour: rows held as a table, run as second-order sections built from the row's roots.
+class CSynthFilterCore {
+public:
+    bool load(const CSynthTable& t, double rate, CIIRSection& section);
+    void process(float* samples, int count) { m_cascade.process(samples, count); }
+    void clear() { m_cascade.release(); }
+
+private:
+    CSectionCascade m_cascade;
+};
+
+class CSynthFilter1 {
+public:
+    virtual ~CSynthFilter1() = default;
+    void process(float* samples, int count);
+    static const CSynthTable& table();
+
+    CIIRSection m_section;
+    int m_sampleRate = 0;
+    int m_loadedRate = -1;
+
+private:
+    CSynthFilterCore m_core;
+};
+
+class CSynthFilter2 {
+public:
+    virtual ~CSynthFilter2() = default;
+    void process(float* samples, int count);
+    static const CSynthTable& table();
+
+    CIIRSection m_section;
+    int m_sampleRate = 0;
+    int m_loadedRate = -1;
+
+private:
+    CSynthFilterCore m_core;
+};
+
+class CSynthFilter3 : public CProcessingBlock {
+public:
+    CSynthFilter3() { m_sampleRate = 0.0; }
+    void process(float* samples, int count) override;
+    static const CSynthTable& table();
+
+    CIIRSection m_section;
+    double m_loadedRate = -1.0;
+
+private:
+    CSynthFilterCore m_core;
+};

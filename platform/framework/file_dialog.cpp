@@ -32,7 +32,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
       m_strFilter(lpszFilter) {
     memset(&m_ofn, 0, sizeof m_ofn);
     m_ofn.lStructSize = sizeof m_ofn;
-    m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
+    m_ofn.Flags = dwFlags | OFN_EXPLORER;
     m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : m_strDefExt.GetString();
     if (lpszFileName)
         strncpy(m_szFileName, lpszFileName, sizeof m_szFileName - 1);

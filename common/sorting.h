@@ -1,0 +1,10 @@
+#pragma once
+// Sorting of float arrays, float pairs and 64-bit integers; not stable.
+#include <cstdint>
+
+// Ascending; not-a-number values go to the end.
+void SortFloats(float* values, int count);
+// Sorts the pairs (a[i], b[i]) by a, ascending; both arrays are rewritten.
+void SortFloatPairs(float* a, float* b, int count);
+// Ascending; with positions, positions[i] receives the index the i-th sorted value had before.
+void SortInt64(int64_t* values, int count, int* positions);

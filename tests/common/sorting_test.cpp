@@ -27,8 +27,9 @@ TEST(Sorting, NotANumberGoesToTheEnd) {
         } else {
             EXPECT_EQ(nans, 0) << "a number after a NaN at " << i;
         }
-        if (i > 0 && !std::isnan(v[i]))
+        if (i > 0 && !std::isnan(v[i])) {
             EXPECT_LE(v[i - 1], v[i]);
+        }
     }
     EXPECT_EQ(nans, 15);
 }

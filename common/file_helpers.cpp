@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Long-path and network-share prefixes mean nothing here: the long form is the path itself.
-std::string LongForm(const CString& path) { return path.str(); }
+std::string LongForm(const CString& path) {
+    return path.str();
+}
 
 bool WriteAll(int fd, const char* data, size_t n) {
     while (n > 0) {
@@ -240,7 +242,9 @@ DWORD GetFileAttributesLong(const CString& path) {
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-bool PathExistsLong(const CString& path) { return GetFileAttributesLong(path) != INVALID_FILE_ATTRIBUTES; }
+bool PathExistsLong(const CString& path) {
+    return GetFileAttributesLong(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool IsDirectoryLong(const CString& path) {
     DWORD attributes = GetFileAttributesLong(path);
@@ -389,7 +393,8 @@ bool CopyLinesReplacing(FILE* source, FILE* destination, const CString& find, co
         if (!find.IsEmpty())
             out.Replace(find, replacement);
         const std::string& bytes = out.str();
-        if (fwrite(bytes.data(), 1, bytes.size(), destination) != bytes.size() || fputc('\n', destination) == EOF) {
+        if (fwrite(bytes.data(), 1, bytes.size(), destination) != bytes.size() ||
+            fputc('\n', destination) == EOF) {
             ok = false;
             break;
         }

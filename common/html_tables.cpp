@@ -22,7 +22,9 @@ void AppendText(CString& out, const char* format, const CString& text) {
 }
 
 // The element, or "" past the end of a shorter array.
-CString At(const CStringArray& texts, int i) { return i < texts.GetSize() ? texts[i] : CString(); }
+CString At(const CStringArray& texts, int i) {
+    return i < texts.GetSize() ? texts[i] : CString();
+}
 
 } // namespace
 
@@ -45,8 +47,8 @@ CString HtmlTable4Values(const float* a, const float* b, const float* c, const f
                          CString header1, CString header2, CString header3, CString header4) {
     CString out = kHtmlTableStart;
     CString row;
-    row.Format("<TR>\n <TD> %s </TD> <TD> %s </TD> <TD> %s </TD> <TD> %s </TD>\n </TR>\n", header1.GetString(),
-               header2.GetString(), header3.GetString(), header4.GetString());
+    row.Format("<TR>\n <TD> %s </TD> <TD> %s </TD> <TD> %s </TD> <TD> %s </TD>\n </TR>\n",
+               header1.GetString(), header2.GetString(), header3.GetString(), header4.GetString());
     out += row;
     for (int i = 0; i < count; i++) {
         out += "<TR>\n";

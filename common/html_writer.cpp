@@ -92,33 +92,51 @@ int CHtmlWriter::OpenForAppend() {
     return m_file ? 1 : 0;
 }
 
-CString CHtmlWriter::GetFolder() { return GetFolderOfPath(m_path); }
+CString CHtmlWriter::GetFolder() {
+    return GetFolderOfPath(m_path);
+}
 
-void CHtmlWriter::WriteLine(CString text) { Line("%s\n", text.GetString()); }
+void CHtmlWriter::WriteLine(CString text) {
+    Line("%s\n", text.GetString());
+}
 
-void CHtmlWriter::WriteText(const char* text) { Line("%s\n", text ? text : ""); }
+void CHtmlWriter::WriteText(const char* text) {
+    Line("%s\n", text ? text : "");
+}
 
 void CHtmlWriter::WriteBytes(const void* bytes, size_t length) {
     if (m_file && bytes && length > 0)
         fwrite(bytes, 1, length, m_file);
 }
 
-void CHtmlWriter::H1(CString text) { Line("<h1>%s</h1>\n", text.GetString()); }
+void CHtmlWriter::H1(CString text) {
+    Line("<h1>%s</h1>\n", text.GetString());
+}
 
-void CHtmlWriter::H2(CString text) { Line("<h2>%s</h2>\n", text.GetString()); }
+void CHtmlWriter::H2(CString text) {
+    Line("<h2>%s</h2>\n", text.GetString());
+}
 
-void CHtmlWriter::H3(CString text) { Line("<h3>%s</h3>\n", text.GetString()); }
+void CHtmlWriter::H3(CString text) {
+    Line("<h3>%s</h3>\n", text.GetString());
+}
 
-void CHtmlWriter::HR() { Line("%s\n", "<HR>"); }
+void CHtmlWriter::HR() {
+    Line("%s\n", "<HR>");
+}
 
-void CHtmlWriter::BR() { Line("%s\n", "<BR>"); }
+void CHtmlWriter::BR() {
+    Line("%s\n", "<BR>");
+}
 
 void CHtmlWriter::WriteLineBR(CString text) {
     WriteLine(text);
     BR();
 }
 
-void CHtmlWriter::Image(CString picture) { Line("<IMG SRC=\"%s\" ALIGN=center>\n", picture.GetString()); }
+void CHtmlWriter::Image(CString picture) {
+    Line("<IMG SRC=\"%s\" ALIGN=center>\n", picture.GetString());
+}
 
 void CHtmlWriter::Link(CString text, CString target) {
     if (m_file)

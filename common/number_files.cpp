@@ -125,8 +125,8 @@ int WriteFloatXYtxtFile(CString path, int64_t count, const float* x, const float
     return WriteXY("WriteFloatXYtxtFile", XYFormat::Text, path, count, x, y, xStep, yMode, yFactor);
 }
 
-int WriteFloatXYCSVComma(CString path, int64_t count, const float* x, const float* y, double xStep,
-                         int yMode, double yFactor) {
+int WriteFloatXYCSVComma(CString path, int64_t count, const float* x, const float* y, double xStep, int yMode,
+                         double yFactor) {
     return WriteXY("WriteFloatXYCSVComma", XYFormat::Csv, path, count, x, y, xStep, yMode, yFactor);
 }
 

@@ -27,8 +27,8 @@ int WriteFloatAppend(const char* path, const void* values, int count);
 int WriteFloatXYtxtFile(CString path, int64_t count, const float* x, const float* y, double xStep, int yMode,
                         double yFactor);
 // "%e;%e", with the decimal comma when that option is on.
-int WriteFloatXYCSVComma(CString path, int64_t count, const float* x, const float* y, double xStep,
-                         int yMode, double yFactor);
+int WriteFloatXYCSVComma(CString path, int64_t count, const float* x, const float* y, double xStep, int yMode,
+                         double yFactor);
 // "%.1f;%.1f", with the decimal comma when that option is on.
 int WriteFloatXYCSVComma_RTA(CString path, int64_t count, const float* x, const float* y, double xStep,
                              int yMode, double yFactor);

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 int LastSeparator(const CString& path) {
     for (int i = path.GetLength() - 1; i >= 0; i--)
@@ -78,7 +80,9 @@ CString ChangeExtensionCore(CString path, CString extension) {
     return RemoveExtension(path) + "." + extension;
 }
 
-CString ChangeExtension(CString path, CString extension) { return ChangeExtensionCore(path, extension); }
+CString ChangeExtension(CString path, CString extension) {
+    return ChangeExtensionCore(path, extension);
+}
 
 CString GetFileTitle(CString path) {
     CString name = StripPath(path);

@@ -8,7 +8,9 @@
 namespace {
 
 // A strict weak order also with not-a-number values (std::sort must not get less-than on NaN).
-bool FloatLess(float a, float b) { return a < b || (!std::isnan(a) && std::isnan(b)); }
+bool FloatLess(float a, float b) {
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
 
 } // namespace
 
@@ -44,8 +46,9 @@ void SortInt64(int64_t* values, int count, int* positions) {
     std::vector<std::pair<int64_t, int>> records(static_cast<size_t>(count));
     for (int i = 0; i < count; i++)
         records[static_cast<size_t>(i)] = {values[i], i};
-    std::sort(records.begin(), records.end(),
-              [](const std::pair<int64_t, int>& p, const std::pair<int64_t, int>& q) { return p.first < q.first; });
+    std::sort(
+        records.begin(), records.end(),
+        [](const std::pair<int64_t, int>& p, const std::pair<int64_t, int>& q) { return p.first < q.first; });
     for (int i = 0; i < count; i++) {
         values[i] = records[static_cast<size_t>(i)].first;
         positions[i] = records[static_cast<size_t>(i)].second;

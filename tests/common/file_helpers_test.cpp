@@ -198,8 +198,8 @@ TEST(FileHelpers, IsFileLocked) {
 class ShellDelete : public ::testing::Test {
 protected:
     ShellDelete()
-        : m_owned(m_base.file("owned")), m_outside(m_base.file("outside")),
-          m_tmp("TMPDIR", m_owned), m_test("QVX_TEST_TMP", m_owned), m_config("QVX_CONFIG_HOME", m_owned + "/cfg"),
+        : m_owned(m_base.file("owned")), m_outside(m_base.file("outside")), m_tmp("TMPDIR", m_owned),
+          m_test("QVX_TEST_TMP", m_owned), m_config("QVX_CONFIG_HOME", m_owned + "/cfg"),
           m_home("HOME", m_owned + "/users/me") {
         std::filesystem::create_directories(m_owned + "/users/me/docs");
         std::filesystem::create_directories(m_outside);

@@ -60,11 +60,12 @@ TEST(HtmlWriter, EveryElement) {
     w.Link("Report", "r.zip");
     w.WriteBytes("raw\0x", 5);
     w.Close();
-    EXPECT_EQ(ReadFile(dir.file("page.html")),
-              std::string("<HTML>\n<HEAD>\n<meta charset=\"utf-8\">\n<TITLE>a < b & c</TITLE>\n</HEAD><BODY>\n"
-                          "<h2>two</h2>\n<h3>three</h3>\n<HR>\n<BR>\nline\ntext\nwith break\n<BR>\n"
-                          "<IMG SRC=\"chart.png\" ALIGN=center>\n<a href=\"r.zip\">Report</a>\nraw") +
-                  std::string("\0x", 2) + "</BODY></HTML>");
+    EXPECT_EQ(
+        ReadFile(dir.file("page.html")),
+        std::string("<HTML>\n<HEAD>\n<meta charset=\"utf-8\">\n<TITLE>a < b & c</TITLE>\n</HEAD><BODY>\n"
+                    "<h2>two</h2>\n<h3>three</h3>\n<HR>\n<BR>\nline\ntext\nwith break\n<BR>\n"
+                    "<IMG SRC=\"chart.png\" ALIGN=center>\n<a href=\"r.zip\">Report</a>\nraw") +
+            std::string("\0x", 2) + "</BODY></HTML>");
 }
 
 TEST(HtmlWriter, ClosedWriterWritesNothing) {

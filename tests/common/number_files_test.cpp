@@ -121,9 +121,14 @@ TEST(NumberFiles, WritersThatCannotOpenComplain) {
     EXPECT_EQ(WriteFloatXYtxtFile(bad.c_str(), 1, v, v, 0, 2, 0), -1);
     EXPECT_EQ(WriteFloatXYCSVComma(bad.c_str(), 1, v, v, 0, 2, 0), -1);
     EXPECT_EQ(WriteFloatXYCSVComma_RTA(bad.c_str(), 1, v, v, 0, 2, 0), -1);
-    const char* names[] = {"DumpFloat",  "DumpFloatAppend",     "DumpInt",
-                           "WriteFloat", "WriteFloatAppend",    "WriteFloatXYtxtFile",
-                           "WriteFloatXYCSVComma", "WriteFloatXYCSVComma_RTA"};
+    const char* names[] = {"DumpFloat",
+                           "DumpFloatAppend",
+                           "DumpInt",
+                           "WriteFloat",
+                           "WriteFloatAppend",
+                           "WriteFloatXYtxtFile",
+                           "WriteFloatXYCSVComma",
+                           "WriteFloatXYCSVComma_RTA"};
     ASSERT_EQ(boxes.texts.size(), 8u);
     for (size_t k = 0; k < 8; k++) {
         EXPECT_EQ(boxes.texts[k], std::string(names[k]) + ":Can't write to '" + bad + "'");

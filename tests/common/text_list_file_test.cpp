@@ -74,10 +74,10 @@ TEST(TextListFile, DoesNotTrustTheCount) {
         int result;
         std::vector<std::string> texts;
     } cases[] = {
-        {"4294967295\na\nb\n", 0, {"a", "b"}},       // a huge count allocates nothing
-        {"5\r\nx\r\ny\r\n", 0, {"x", "y"}},          // a short file gives what it has
-        {"1\nonly\nmore\n", 0, {"only"}},            // texts past the count are left
-        {"-3\na\n", -1, {}},                         // no usable count
+        {"4294967295\na\nb\n", 0, {"a", "b"}}, // a huge count allocates nothing
+        {"5\r\nx\r\ny\r\n", 0, {"x", "y"}},    // a short file gives what it has
+        {"1\nonly\nmore\n", 0, {"only"}},      // texts past the count are left
+        {"-3\na\n", -1, {}},                   // no usable count
         {"", -1, {}},
         {"text\nb\n", -1, {}},
         {"99999999999999999999999\na\n", -1, {}},
@@ -114,8 +114,8 @@ TEST(TextListFile, StripLineEnd) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"abc", "abc"}, {"abc\n", "abc"}, {"abc\r\n", "abc"}, {"\nabc", ""},
-        {"a\rb\nc", "a"}, {"", ""},       {"ab\n\r", "ab"},
+        {"abc", "abc"},   {"abc\n", "abc"}, {"abc\r\n", "abc"}, {"\nabc", ""},
+        {"a\rb\nc", "a"}, {"", ""},         {"ab\n\r", "ab"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StripLineEnd(c.text), c.expected) << c.text;

@@ -51,7 +51,10 @@ std::string CopyToTemporary(const std::string& source, const std::string& destin
         close(in);
         return std::string();
     }
-    std::string temp = destination + ".qvxtmpXXXXXX";
+    // A short name in the destination's folder, also when the destination's own name is long.
+    size_t slash = destination.rfind('/');
+    std::string temp =
+        (slash == std::string::npos ? std::string() : destination.substr(0, slash + 1)) + ".qvxcopyXXXXXX";
     int out = mkostemp(&temp[0], O_CLOEXEC);
     if (out < 0) {
         close(in);
@@ -256,7 +259,7 @@ void CreateDirectoryLong(const CString& path) {
         mkdir(LongForm(path).c_str(), 0777);
 }
 
-void CreateDirectoryRecursive(CString& path) {
+void CreateDirectoryRecursive(const CString& path) {
     if (path.IsEmpty() || GetFileAttributesLong(path) != INVALID_FILE_ATTRIBUTES)
         return;
     int sep = path.ReverseFind('/');
@@ -322,7 +325,7 @@ ULONGLONG GetDiskFreeSpaceLong(const CString& path) {
     return static_cast<ULONGLONG>(sv.f_bavail) * static_cast<ULONGLONG>(sv.f_frsize);
 }
 
-CString FindFileInFolders(const CString& path, CStringArray& folders) {
+CString FindFileInFolders(const CString& path, const CStringArray& folders) {
     if (FileExistsLong(path))
         return path;
     CString name = StripPath(path);
@@ -365,7 +368,7 @@ void AddShellDeleteRoot(const CString& folder) {
     g_addedRoots.push_back(folder.str());
 }
 
-bool ShellDeletePath(CString& path) {
+bool ShellDeletePath(const CString& path) {
     fs::path target = ResolveTarget(path.str());
     if (!IsDeleteAllowed(target))
         return false;

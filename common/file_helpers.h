@@ -24,7 +24,7 @@ bool IsDirectoryLong(const CString& path);
 // One level only; the result is not passed on: callers test the folder afterwards.
 void CreateDirectoryLong(const CString& path);
 // Creates the folder and any missing parents; callers test the folder afterwards.
-void CreateDirectoryRecursive(CString& path);
+void CreateDirectoryRecursive(const CString& path);
 BOOL RemoveDirectoryLong(const CString& path);
 BOOL DeleteFileLong(const CString& path);
 // Copies a file; an existing destination is replaced, but only once the copy is complete.
@@ -39,7 +39,7 @@ BOOL MoveFileWide(const CString& source, const CString& destination);
 ULONGLONG GetDiskFreeSpaceLong(const CString& path);
 // The path when it exists, else the first folder of the list holding a file of the same name
 // (folder + "/" + name), else "".
-CString FindFileInFolders(const CString& path, CStringArray& folders);
+CString FindFileInFolders(const CString& path, const CStringArray& folders);
 // True when the file cannot be opened for reading or another process holds a lock on it; also true
 // for a missing file and for a folder.
 bool IsFileLocked(const CString& path);
@@ -48,7 +48,7 @@ bool IsFileLocked(const CString& path);
 // folder the program owns: the temporary folder ($TMPDIR or /tmp), the test folder ($QVX_TEST_TMP),
 // the configuration folder and the folders added with AddShellDeleteRoot (the data root). It refuses
 // "/", the home folder, an owned folder itself and anything else, and returns false then.
-bool ShellDeletePath(CString& path);
+bool ShellDeletePath(const CString& path);
 // Adds a folder below which ShellDeletePath may delete; "/" and the home folder are never accepted.
 void AddShellDeleteRoot(const CString& folder);
 

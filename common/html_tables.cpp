@@ -133,7 +133,7 @@ CString HtmlTableWithLimitColours(double lower, double upper, const float* x, co
     return out;
 }
 
-CString HtmlTable2Texts(CStringArray& a, CStringArray& b, CString header1, CString header2) {
+CString HtmlTable2Texts(const CStringArray& a, const CStringArray& b, CString header1, CString header2) {
     CString out = kHtmlTableStart;
     if (!header1.IsEmpty() && !header2.IsEmpty()) {
         CString row;
@@ -150,8 +150,8 @@ CString HtmlTable2Texts(CStringArray& a, CStringArray& b, CString header1, CStri
     return out;
 }
 
-CString HtmlTable3Texts(CStringArray& a, CStringArray& b, CStringArray& c, CString header1, CString header2,
-                        CString header3) {
+CString HtmlTable3Texts(const CStringArray& a, const CStringArray& b, const CStringArray& c, CString header1,
+                        CString header2, CString header3) {
     CString out = kHtmlTableStart;
     if (!header1.IsEmpty() && !header2.IsEmpty()) {
         CString row;
@@ -170,8 +170,9 @@ CString HtmlTable3Texts(CStringArray& a, CStringArray& b, CStringArray& c, CStri
     return out;
 }
 
-CString HtmlTable4Texts(CStringArray& a, CStringArray& b, CStringArray& c, CStringArray& d, CString header1,
-                        CString header2, CString header3, CString header4) {
+CString HtmlTable4Texts(const CStringArray& a, const CStringArray& b, const CStringArray& c,
+                        const CStringArray& d, CString header1, CString header2, CString header3,
+                        CString header4) {
     CString out = kHtmlTableStart;
     out += "<TR>\n";
     AppendText(out, "<TD> %s </TD>\n", header1);
@@ -191,7 +192,7 @@ CString HtmlTable4Texts(CStringArray& a, CStringArray& b, CStringArray& c, CStri
     return out;
 }
 
-CString HTML_Table(CStringArray* lines, int lineCount) {
+CString HTML_Table(const CStringArray* lines, int lineCount) {
     CString out = kHtmlTableStart;
     if (lines && lineCount > 0) {
         const int cells = lines[0].GetSize();

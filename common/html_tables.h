@@ -23,12 +23,13 @@ CString HtmlTable2ValueRows(const float* a, const float* b, int count, CString l
 CString HtmlTableWithLimitColours(double lower, double upper, const float* x, const float* y, const float* z,
                                   int count, CString label1, CString label2, CString label3, BOOL warning);
 // One row per text of the first array; the header row only when both header texts are non-empty.
-CString HtmlTable2Texts(CStringArray& a, CStringArray& b, CString header1, CString header2);
+CString HtmlTable2Texts(const CStringArray& a, const CStringArray& b, CString header1, CString header2);
 // The header row only when the first two header texts are non-empty.
-CString HtmlTable3Texts(CStringArray& a, CStringArray& b, CStringArray& c, CString header1, CString header2,
-                        CString header3);
+CString HtmlTable3Texts(const CStringArray& a, const CStringArray& b, const CStringArray& c, CString header1,
+                        CString header2, CString header3);
 // The header row always.
-CString HtmlTable4Texts(CStringArray& a, CStringArray& b, CStringArray& c, CStringArray& d, CString header1,
-                        CString header2, CString header3, CString header4);
+CString HtmlTable4Texts(const CStringArray& a, const CStringArray& b, const CStringArray& c,
+                        const CStringArray& d, CString header1, CString header2, CString header3,
+                        CString header4);
 // One row per line, with as many cells as the first line has texts.
-CString HTML_Table(CStringArray* lines, int lineCount);
+CString HTML_Table(const CStringArray* lines, int lineCount);

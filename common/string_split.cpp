@@ -1,6 +1,6 @@
 #include "common/string_split.h"
 
-int FindSubstringNoCase(CStringArray& list, CString text) {
+int FindSubstringNoCase(const CStringArray& list, CString text) {
     text.MakeUpper();
     for (int i = 0; i < list.GetSize(); i++) {
         CString element = list[i];

@@ -23,7 +23,7 @@ CString StripLineEnd(CString text) {
     return text;
 }
 
-int SaveStringArray(CString path, CStringArray& list) {
+int SaveStringArray(CString path, const CStringArray& list) {
     FILE* f = fopen(path.GetString(), "w");
     if (!f) {
         CString text;

@@ -122,6 +122,10 @@ TEST(FileHelpers, CopyReplacesTheDestinationAndKeepsTheMode) {
     ASSERT_EQ(stat(dir.file("dst").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
+    std::string longName = dir.file(std::string(250, 'n'));
+    EXPECT_TRUE(CopyFileLong(dir.file("src").c_str(), longName.c_str())) << "a name near the length limit";
+    EXPECT_EQ(ReadFile(longName), ReadFile(dir.file("src")));
+
     mkdir(dir.file("into").c_str(), 0777);
     EXPECT_TRUE(CopyFileToFolder(dir.file("src").c_str(), dir.file("into").c_str()));
     EXPECT_EQ(ReadFile(dir.file("into/src")), ReadFile(dir.file("src")));

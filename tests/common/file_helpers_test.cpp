@@ -165,6 +165,37 @@ TEST(FileHelpers, MoveNeverReplacesAnExistingFile) {
     EXPECT_FALSE(MoveFileLong("", dir.file("f").c_str()));
 }
 
+TEST(FileHelpers, MoveToAnotherVolume) {
+    TempDir dir;
+    std::string tmpl = "/dev/shm/qvxXXXXXX";
+    struct stat here, there;
+    if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+        here.st_dev == there.st_dev || !mkdtemp(&tmpl[0]))
+        GTEST_SKIP() << "no second volume";
+    const std::string other = tmpl;
+    struct Remove {
+        std::string path;
+        ~Remove() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } cleanup{other};
+    WriteFile(dir.file("a"), "across");
+    chmod(dir.file("a").c_str(), 0600);
+    WriteFile(other + "/taken", "kept");
+    EXPECT_FALSE(MoveFileLong(dir.file("a").c_str(), (other + "/taken").c_str()));
+    EXPECT_EQ(ReadFile(other + "/taken"), "kept");
+    EXPECT_TRUE(MoveFileLong(dir.file("a").c_str(), (other + "/a").c_str()));
+    EXPECT_FALSE(Exists(dir.file("a")));
+    EXPECT_EQ(ReadFile(other + "/a"), "across");
+    struct stat st;
+    ASSERT_EQ(stat((other + "/a").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 2)
+        << "no temporary file is left";
+    std::filesystem::remove_all(other);
+}
+
 TEST(FileHelpers, FindFileInFolders) {
     TempDir dir;
     mkdir(dir.file("one").c_str(), 0777);

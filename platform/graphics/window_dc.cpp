@@ -1,0 +1,130 @@
+// Backing bitmaps of headless windows and the DCs on them.
+#include "platform/graphics/window_dc.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/framework/wnd.h"
+#include "platform/graphics/gdi_internal.h"
+#include "platform/graphics/surface_dc.h"
+
+namespace {
+
+struct Surfaces {
+    std::mutex lock;
+    std::unordered_map<HWND, HBITMAP> bitmaps;
+    size_t sweepAt = 32;
+};
+
+Surfaces& All() {
+    static Surfaces* s = new Surfaces;
+    return *s;
+}
+
+HBITMAP ScreenBitmap() {
+    static HBITMAP h = CreateCompatibleBitmap(nullptr, 1, 1);
+    return h;
+}
+
+// Drops the bitmaps of windows that are gone (their handles may come back for new windows).
+void Sweep(Surfaces& s) {
+    for (auto it = s.bitmaps.begin(); it != s.bitmaps.end();) {
+        if (!IsWindow(it->first)) {
+            DeleteObject(it->second);
+            it = s.bitmaps.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    s.sweepAt = std::max<size_t>(32, s.bitmaps.size() * 2);
+}
+
+} // namespace
+
+HBITMAP GetWindowSurface(HWND hWnd) {
+    if (!hWnd || !IsWindow(hWnd))
+        return nullptr;
+    RECT rc{0, 0, 0, 0};
+    GetClientRect(hWnd, &rc);
+    int w = std::max<int>(1, rc.right - rc.left), h = std::max<int>(1, rc.bottom - rc.top);
+    Surfaces& s = All();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.bitmaps.size() >= s.sweepAt)
+        Sweep(s);
+    HBITMAP& bm = s.bitmaps[hWnd];
+    auto data = GdiLookupAs<BitmapData>(bm, OBJ_BITMAP);
+    if (data && data->surface->width == w && data->surface->height == h)
+        return bm;
+    HBITMAP fresh = CreateCompatibleBitmap(nullptr, w, h);
+    auto nd = GdiLookupAs<BitmapData>(fresh, OBJ_BITMAP);
+    // A new window starts white; a resized one keeps what still fits.
+    GdiSurface& dst = *nd->surface;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dst.Set(x, y, 0xFFFFFF);
+    if (data) {
+        const GdiSurface& src = *data->surface;
+        for (int y = 0; y < std::min(h, src.height); ++y)
+            for (int x = 0; x < std::min(w, src.width); ++x)
+                dst.Set(x, y, src.Get(x, y));
+        DeleteObject(bm);
+    }
+    bm = fresh;
+    return bm;
+}
+
+HDC GetDC(HWND hWnd) {
+    HBITMAP bm = hWnd ? GetWindowSurface(hWnd) : ScreenBitmap();
+    return bm ? CreateSurfaceDC(bm) : nullptr;
+}
+
+HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
+
+int ReleaseDC(HWND, HDC hDC) { return hDC && DeleteDC(hDC) ? 1 : 0; }
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
+    if (!ps)
+        return nullptr;
+    memset(ps, 0, sizeof *ps);
+    RECT update{0, 0, 0, 0};
+    if (!GetUpdateRect(hWnd, &update, FALSE) || update.right <= update.left || update.bottom <= update.top)
+        GetClientRect(hWnd, &update);
+    ps->rcPaint = update;
+    ps->fErase = TRUE;
+    ValidateRect(hWnd, nullptr);
+    ps->hdc = GetDC(hWnd);
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
+    if (ps && ps->hdc)
+        ReleaseDC(hWnd, ps->hdc);
+    return TRUE;
+}
+
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetDC(m_hWnd)); }
+
+CClientDC::~CClientDC() {
+    HDC h = Detach();
+    if (h)
+        ::ReleaseDC(m_hWnd, h);
+}
+
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
+
+CWindowDC::~CWindowDC() {
+    HDC h = Detach();
+    if (h)
+        ::ReleaseDC(m_hWnd, h);
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{}, m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) {
+    Attach(::BeginPaint(m_hWnd, &m_ps));
+}
+
+CPaintDC::~CPaintDC() {
+    Detach();
+    ::EndPaint(m_hWnd, &m_ps);
+}

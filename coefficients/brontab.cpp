@@ -71,8 +71,12 @@ void BrontabEntry() {
     DLL_GpolyCoeff = GpolyCoeff;
 }
 
-__attribute__((constructor)) void BrontabAttach() { BrontabEntry(); }
-__attribute__((destructor)) void BrontabDetach() { BrontabEntry(); }
+__attribute__((constructor)) void BrontabAttach() {
+    BrontabEntry();
+}
+__attribute__((destructor)) void BrontabDetach() {
+    BrontabEntry();
+}
 
 } // namespace
 
@@ -102,4 +106,6 @@ extern "C" int GetH_SPLASH_bitmap(void) {
 }
 
 CBrontab::CBrontab() = default;
-CBrontab& CBrontab::operator=(const CBrontab&) { return *this; }
+CBrontab& CBrontab::operator=(const CBrontab&) {
+    return *this;
+}

@@ -26,12 +26,12 @@ extern double* DLL_LP3_Nbands;
 extern double* DLL_LP3_fcenter;
 extern double* DLL_GpolyCoeff;
 
-#define BRONTAB_GROUP(n, rows)                                                                                 \
-    extern double LP##n##_Nbands[1];                                                                           \
-    extern double LP##n##_fcenter[50];                                                                         \
-    extern double LP##n##_Nfilter[1];                                                                          \
-    extern double LP##n##_NFs[1];                                                                              \
-    extern double LP##n##_Fs[9];                                                                               \
+#define BRONTAB_GROUP(n, rows)                                                                               \
+    extern double LP##n##_Nbands[1];                                                                         \
+    extern double LP##n##_fcenter[50];                                                                       \
+    extern double LP##n##_Nfilter[1];                                                                        \
+    extern double LP##n##_NFs[1];                                                                            \
+    extern double LP##n##_Fs[9];                                                                             \
     extern double LP##n##_a_0_start[rows];
 BRONTAB_GROUP(2, 2700)
 BRONTAB_GROUP(4, 4500)

@@ -15,7 +15,9 @@ const double kThirdCentres[40] = {10,    12.5,  16,    20,    25,    31.5,  40, 
                                   1000,  1250,  1600,  2000,  2500,  3150,  4000,  5000,  6300,  8000,
                                   10000, 12500, 16000, 20000, 25000, 31500, 40000, 50000, 63000, 80000};
 
-double OctaveFactor(int) { return std::sqrt(2.0); }
+double OctaveFactor(int) {
+    return std::sqrt(2.0);
+}
 double ThirdFactor(int band) {
     const double next = band + 1 < 40 ? kThirdCentres[band + 1] : 100000.0;
     return std::sqrt(next / kThirdCentres[band]);
@@ -44,8 +46,8 @@ void BuildTables(TablePair& t, const double* centres, int bands, double (*factor
                 int m;
                 double num[iir::kMaxCoefficients], den[iir::kMaxCoefficients], g;
                 iir::Complex roots[2 * iir::kMaxCoefficients];
-                if (iir::design(iir::Butterworth, kinds[i], 2, kBandRates[r], fc / k, fc * k, 0.5, -40, &m, num, den,
-                                &g, roots) != iir::kDesignOk)
+                if (iir::design(iir::Butterworth, kinds[i], 2, kBandRates[r], fc / k, fc * k, 0.5, -40, &m,
+                                num, den, &g, roots) != iir::kDesignOk)
                     continue;
                 for (int j = 0; j < 5; ++j) {
                     rows[i][j] = num[j];
@@ -92,8 +94,8 @@ const std::vector<double>& ThirdSeries() {
 }
 
 const std::vector<double>& OctaveSeries() {
-    static const std::vector<double> s = {0.063, 0.125, 0.25,  0.5,   1,     2,      4,      8,      16,
-                                          31.5,  63,    125,   250,   500,   1000,   2000,   4000,   8000,
+    static const std::vector<double> s = {0.063, 0.125, 0.25,  0.5,    1,      2,      4,      8,    16,
+                                          31.5,  63,    125,   250,    500,    1000,   2000,   4000, 8000,
                                           16000, 31500, 63000, 125000, 250000, 500000, 1000000};
     return s;
 }
@@ -127,8 +129,8 @@ void CBandFilterBase::process(float* samples, int count) {
         m_section.setCoefficients(5, 5, row, row + 5);
         if (row[5] != 0.0) {
             const double fc = m_centres[m_band], k = edgeFactor(m_band);
-            m_cascade.design(iir::Butterworth, m_bandStop ? iir::Bandstop : iir::Bandpass, 2, m_sampleRate, fc / k,
-                             fc * k);
+            m_cascade.design(iir::Butterworth, m_bandStop ? iir::Bandstop : iir::Bandpass, 2, m_sampleRate,
+                             fc / k, fc * k);
         }
     }
     if (m_loadedRate < 0 || m_cascade.empty())
@@ -141,16 +143,30 @@ void CBandFilterBase::process(float* samples, int count) {
 }
 
 COctaveBandFilter::COctaveBandFilter() : CBandFilterBase(bandpassTable(), bandstopTable()) {}
-const CBandTable& COctaveBandFilter::bandpassTable() { return OctaveTables().bpTable; }
-const CBandTable& COctaveBandFilter::bandstopTable() { return OctaveTables().bsTable; }
-double COctaveBandFilter::edgeFactor(int band) const { return OctaveFactor(band); }
+const CBandTable& COctaveBandFilter::bandpassTable() {
+    return OctaveTables().bpTable;
+}
+const CBandTable& COctaveBandFilter::bandstopTable() {
+    return OctaveTables().bsTable;
+}
+double COctaveBandFilter::edgeFactor(int band) const {
+    return OctaveFactor(band);
+}
 
 CThirdOctaveBandFilter::CThirdOctaveBandFilter() : CBandFilterBase(bandpassTable(), bandstopTable()) {}
-const CBandTable& CThirdOctaveBandFilter::bandpassTable() { return ThirdTables().bpTable; }
-const CBandTable& CThirdOctaveBandFilter::bandstopTable() { return ThirdTables().bsTable; }
-double CThirdOctaveBandFilter::edgeFactor(int band) const { return ThirdFactor(band); }
+const CBandTable& CThirdOctaveBandFilter::bandpassTable() {
+    return ThirdTables().bpTable;
+}
+const CBandTable& CThirdOctaveBandFilter::bandstopTable() {
+    return ThirdTables().bsTable;
+}
+double CThirdOctaveBandFilter::edgeFactor(int band) const {
+    return ThirdFactor(band);
+}
 
-double GetHalfBandFactor(int n) { return std::pow(2.0, 0.5 / n); }
+double GetHalfBandFactor(int n) {
+    return std::pow(2.0, 0.5 / n);
+}
 
 double GetNominalBandCenter(double f, int n) {
     if (n == 0)

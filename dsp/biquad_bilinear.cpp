@@ -13,7 +13,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxRatio = 0.49;
 } // namespace
 
-CBiquadBilinear::CBiquadBilinear() { reset(); }
+CBiquadBilinear::CBiquadBilinear() {
+    reset();
+}
 
 CBiquadBilinear::~CBiquadBilinear() {
     m_section[0].release();
@@ -135,8 +137,8 @@ void CBiquadBilinear::design() {
 
 bool CBiquadBilinear::needsDesign() const {
     const double ratio = m_fs > 0.0 ? m_f / m_fs : 0.0;
-    return std::fabs(ratio - m_lastRatio) > 1e-8 || m_type != m_lastType || m_Q != m_lastQ || m_G != m_lastG ||
-           !m_section[0].hasCoefficients();
+    return std::fabs(ratio - m_lastRatio) > 1e-8 || m_type != m_lastType || m_Q != m_lastQ ||
+           m_G != m_lastG || !m_section[0].hasCoefficients();
 }
 
 void CBiquadBilinear::process(float* samples, int count) {
@@ -195,12 +197,24 @@ void CBiquadBilinear::fromText(const CString& line, int* first, int* second) {
             if (second)
                 *second = toInt(p);
             break;
-        case 2: m_enabled = toInt(p); break;
-        case 3: m_type = toInt(p); break;
-        case 4: m_cascade = toInt(p); break;
-        case 5: m_G = toDouble(p); break;
-        case 6: m_f = toDouble(p); break;
-        case 7: m_Q = toDouble(p); break;
+        case 2:
+            m_enabled = toInt(p);
+            break;
+        case 3:
+            m_type = toInt(p);
+            break;
+        case 4:
+            m_cascade = toInt(p);
+            break;
+        case 5:
+            m_G = toDouble(p);
+            break;
+        case 6:
+            m_f = toDouble(p);
+            break;
+        case 7:
+            m_Q = toDouble(p);
+            break;
         }
     }
 }

@@ -47,11 +47,13 @@ void CBrontabLowpass::process(float* samples, int count) {
         return;
     if (!m_hold && !m_section.hasCoefficients()) {
         const int n = m_order + 1;
-        const double* row = tables[m_order - 1] + static_cast<long>(n) * (50L * rateIndex + m_cutoffIndex) * 2;
+        const double* row =
+            tables[m_order - 1] + static_cast<long>(n) * (50L * rateIndex + m_cutoffIndex) * 2;
         m_section.m_copyMode = 0;
         m_section.setCoefficients(n, n, row, row + n);
         if (row[n] != 0.0 && m_cutoffs)
-            m_cascade.design(iir::Butterworth, iir::Lowpass, m_order, m_sampleRate, 0.0, m_cutoffs[m_cutoffIndex]);
+            m_cascade.design(iir::Butterworth, iir::Lowpass, m_order, m_sampleRate, 0.0,
+                             m_cutoffs[m_cutoffIndex]);
     }
     const double* a = m_section.denominator();
     if (!a || a[0] == 0.0 || m_cascade.empty())

@@ -31,7 +31,8 @@ void Build(Built& b, const Spec& s, const double* rates, int count) {
         int m = 0;
         double num[iir::kMaxCoefficients], den[iir::kMaxCoefficients], g;
         iir::Complex roots[2 * iir::kMaxCoefficients];
-        iir::design(iir::Butterworth, s.kind, s.order, rates[r], s.f1, s.f2, 0.5, -40, &m, num, den, &g, roots);
+        iir::design(iir::Butterworth, s.kind, s.order, rates[r], s.f1, s.f2, 0.5, -40, &m, num, den, &g,
+                    roots);
         std::vector<double> row;
         row.push_back(m + 1);
         row.insert(row.end(), num, num + m + 1);

@@ -7,7 +7,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-CFMDemodulator::CFMDemodulator() : m_I(kBufferLength, 0.0f), m_Q(kBufferLength, 0.0f) { update(); }
+CFMDemodulator::CFMDemodulator() : m_I(kBufferLength, 0.0f), m_Q(kBufferLength, 0.0f) {
+    update();
+}
 
 void CFMDemodulator::update() {
     m_cos = 1.0;

@@ -14,7 +14,9 @@ thread_local int t_lastError = 0;
 
 constexpr double kPi = 3.14159265358979323846;
 
-double sq(double x) { return x * x; }
+double sq(double x) {
+    return x * x;
+}
 
 // Carlson's symmetric integral R_F(x, y, z) by duplication.
 double carlsonRF(double x, double y, double z) {
@@ -62,19 +64,32 @@ void pushRoot(std::vector<Complex>& v, Complex z) {
 } // namespace
 
 void mtherr(const char* name, int code) {
-    static const char* const kinds[] = {"unknown",   "domain",    "singularity",           "overflow",
-                                        "underflow", "total loss of precision", "partial loss of precision"};
+    static const char* const kinds[] = {"unknown",
+                                        "domain",
+                                        "singularity",
+                                        "overflow",
+                                        "underflow",
+                                        "total loss of precision",
+                                        "partial loss of precision"};
     const char* kind = (code >= 1 && code <= 6) ? kinds[code] : kinds[0];
     std::printf("\n%s %s error\n", name ? name : "", kind);
     std::fflush(stdout);
     t_lastError = code;
 }
 
-int lastMathError() { return t_lastError; }
-void clearMathError() { t_lastError = 0; }
+int lastMathError() {
+    return t_lastError;
+}
+void clearMathError() {
+    t_lastError = 0;
+}
 
-Complex cadd(const Complex& a, const Complex& b) { return Complex(a.real() + b.real(), a.imag() + b.imag()); }
-Complex csub(const Complex& a, const Complex& b) { return Complex(a.real() - b.real(), a.imag() - b.imag()); }
+Complex cadd(const Complex& a, const Complex& b) {
+    return Complex(a.real() + b.real(), a.imag() + b.imag());
+}
+Complex csub(const Complex& a, const Complex& b) {
+    return Complex(a.real() - b.real(), a.imag() - b.imag());
+}
 Complex cmul(const Complex& a, const Complex& b) {
     return Complex(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
 }
@@ -105,7 +120,9 @@ double cabs(const Complex& a) {
     return r;
 }
 
-Complex csqrt(const Complex& a) { return std::sqrt(a); }
+Complex csqrt(const Complex& a) {
+    return std::sqrt(a);
+}
 
 double ellk(double m) {
     if (!(m <= 1.0)) {
@@ -240,8 +257,8 @@ double cay(double q) {
     return ratio * ratio;
 }
 
-int design(int prototype, int kind, int n, double rate, double f1, double f2, double ripple, double stop, int* mOut,
-           double* numerator, double* denominator, double* gainOut, Complex* rootsOut) {
+int design(int prototype, int kind, int n, double rate, double f1, double f2, double ripple, double stop,
+           int* mOut, double* numerator, double* denominator, double* gainOut, Complex* rootsOut) {
     if (!mOut || !numerator || !denominator || !gainOut || !rootsOut)
         return kDesignBadParameter;
     if (prototype < Butterworth || prototype > Elliptic || kind < Lowpass || kind > Bandstop || n < 1)
@@ -323,10 +340,18 @@ int design(int prototype, int kind, int n, double rate, double f1, double f2, do
         }
         bool ok;
         switch (kind) {
-        case Lowpass: ok = f3 > f2; break;
-        case Bandpass: ok = f3 > f2 || f3 < f1; break;
-        case Highpass: ok = f3 < f2; break;
-        default: ok = f1 < f3 && f3 < f2; break;
+        case Lowpass:
+            ok = f3 > f2;
+            break;
+        case Bandpass:
+            ok = f3 > f2 || f3 < f1;
+            break;
+        case Highpass:
+            ok = f3 < f2;
+            break;
+        default:
+            ok = f1 < f3 && f3 < f2;
+            break;
         }
         if (!ok)
             return kDesignBadStopEdge;

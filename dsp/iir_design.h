@@ -25,8 +25,8 @@ constexpr int kDesignBadParameter = -3;  // order below 1, rate or edges out of 
 // above 0 the stop-band edge in Hz, else the stop-band attenuation as its negative in dB.
 // Outputs: m poles; numerator (gain included) and denominator with m + 1 values each, value j
 // multiplying z^-j; the gain; roots = m poles followed by m zeros. Nothing is written on failure.
-int design(int prototype, int kind, int n, double rate, double f1, double f2, double ripple, double stop, int* m,
-           double* numerator, double* denominator, double* gain, Complex* roots);
+int design(int prototype, int kind, int n, double rate, double f1, double f2, double ripple, double stop,
+           int* m, double* numerator, double* denominator, double* gain, Complex* roots);
 
 // |gain * prod(z - zero) / prod(z - pole)| at z = exp(j 2 pi f / rate).
 double response(double f, double gain, double rate, int m, const Complex* roots);
@@ -40,15 +40,22 @@ double cabs(const Complex& a);
 Complex csqrt(const Complex& a);
 
 // Elliptic functions of parameter m = k^2.
-double ellk(double m);                 // complete integral of the first kind K(m)
-double ellik(double phi, double m);    // incomplete integral of the first kind F(phi | m)
+double ellk(double m);              // complete integral of the first kind K(m)
+double ellik(double phi, double m); // incomplete integral of the first kind F(phi | m)
 int ellpj(double u, double m, double* sn, double* cn, double* dn, double* ph); // Jacobian functions
-double cay(double q);                  // modulus k from the nome q
+double cay(double q);                                                          // modulus k from the nome q
 
 // Math error reporting: kinds 1 domain, 2 singularity, 3 overflow, 4 underflow,
 // 5 total loss of precision, 6 partial loss of precision (anything else: unknown).
-enum MathError { MathUnknown = 0, MathDomain, MathSingularity, MathOverflow, MathUnderflow, MathTotalLoss,
-                 MathPartialLoss };
+enum MathError {
+    MathUnknown = 0,
+    MathDomain,
+    MathSingularity,
+    MathOverflow,
+    MathUnderflow,
+    MathTotalLoss,
+    MathPartialLoss
+};
 void mtherr(const char* name, int code);
 int lastMathError();
 void clearMathError();

@@ -15,8 +15,9 @@ constexpr double kHighpassLimit = 0.49;
 } // namespace
 
 bool CIIRfilter::Designed::operator==(const Designed& o) const {
-    return rate == o.rate && fl == o.fl && fh == o.fh && ripple == o.ripple && stop == o.stop && order == o.order &&
-           bandStop == o.bandStop && prototype == o.prototype && decimation == o.decimation;
+    return rate == o.rate && fl == o.fl && fh == o.fh && ripple == o.ripple && stop == o.stop &&
+           order == o.order && bandStop == o.bandStop && prototype == o.prototype &&
+           decimation == o.decimation;
 }
 
 CIIRfilter::CIIRfilter() {
@@ -114,8 +115,8 @@ void CIIRfilter::design() {
     }
     int m = 0;
     double gain = 1.0;
-    const int rc = iir::design(m_prototype, m_kind, m_order, rate, lo, hi, m_ripple, m_stopParam, &m, m_numerator,
-                               m_denominator, &gain, m_roots);
+    const int rc = iir::design(m_prototype, m_kind, m_order, rate, lo, hi, m_ripple, m_stopParam, &m,
+                               m_numerator, m_denominator, &gain, m_roots);
     if (rc != iir::kDesignOk)
         return;
     m_m = m;

@@ -50,8 +50,8 @@ void CIIRfilterSettings::SetDefaults() {
 
 CString CIIRfilterSettings::ToText(int first, int second) const {
     CString s;
-    s.Format("%i; %i; %i; %i; %i; %i; %i; %e; %e; %e; %e", first, second, m_enable, m_prototype, m_cascade, m_order,
-             m_stopband, m_frequencyLow, m_frequencyHigh, m_passbandRipple, m_stopbandAttenuation);
+    s.Format("%i; %i; %i; %i; %i; %i; %i; %e; %e; %e; %e", first, second, m_enable, m_prototype, m_cascade,
+             m_order, m_stopband, m_frequencyLow, m_frequencyHigh, m_passbandRipple, m_stopbandAttenuation);
     return s;
 }
 
@@ -83,15 +83,33 @@ int CIIRfilterSettings::FromText(const CString& line, int* first, int* second) {
             if (second)
                 *second = toInt(p);
             break;
-        case 2: m_enable = toInt(p); break;
-        case 3: m_prototype = toInt(p); break;
-        case 4: m_cascade = toInt(p); break;
-        case 5: m_order = toInt(p); break;
-        case 6: m_stopband = toInt(p); break;
-        case 7: m_frequencyLow = toDouble(p); break;
-        case 8: m_frequencyHigh = toDouble(p); break;
-        case 9: m_passbandRipple = toDouble(p); break;
-        case 10: m_stopbandAttenuation = toDouble(p); break;
+        case 2:
+            m_enable = toInt(p);
+            break;
+        case 3:
+            m_prototype = toInt(p);
+            break;
+        case 4:
+            m_cascade = toInt(p);
+            break;
+        case 5:
+            m_order = toInt(p);
+            break;
+        case 6:
+            m_stopband = toInt(p);
+            break;
+        case 7:
+            m_frequencyLow = toDouble(p);
+            break;
+        case 8:
+            m_frequencyHigh = toDouble(p);
+            break;
+        case 9:
+            m_passbandRipple = toDouble(p);
+            break;
+        case 10:
+            m_stopbandAttenuation = toDouble(p);
+            break;
         }
     }
     return n;
@@ -123,10 +141,10 @@ void CIIRfilterSettings::FromBytes(const unsigned char in[kRecordSize]) {
 }
 
 bool CIIRfilterSettings::operator==(const CIIRfilterSettings& o) const {
-    return m_enable == o.m_enable && m_frequencyHigh == o.m_frequencyHigh && m_frequencyLow == o.m_frequencyLow &&
-           m_order == o.m_order && m_stopband == o.m_stopband && m_prototype == o.m_prototype &&
-           m_passbandRipple == o.m_passbandRipple && m_stopbandAttenuation == o.m_stopbandAttenuation &&
-           m_cascade == o.m_cascade;
+    return m_enable == o.m_enable && m_frequencyHigh == o.m_frequencyHigh &&
+           m_frequencyLow == o.m_frequencyLow && m_order == o.m_order && m_stopband == o.m_stopband &&
+           m_prototype == o.m_prototype && m_passbandRipple == o.m_passbandRipple &&
+           m_stopbandAttenuation == o.m_stopbandAttenuation && m_cascade == o.m_cascade;
 }
 
 bool CIIRfilterSettings::Serialize(CArchive& ar) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-CIIRSection::~CIIRSection() { release(); }
+CIIRSection::~CIIRSection() {
+    release();
+}
 
 void CIIRSection::setCoefficients(int nb, int na, const double* numerator, const double* denominator) {
     nb = std::max(nb, 0);

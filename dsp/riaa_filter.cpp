@@ -71,7 +71,8 @@ const Rows& GetRows() {
                 for (int it = 0; it < 100; ++it) {
                     const double mid = 0.5 * (lo + hi);
                     BilinearRow(rate, mid, row);
-                    const double got = RowMagnitude(row, row + 5, 5, 20000, rate) / RowMagnitude(row, row + 5, 5, 1000, rate);
+                    const double got = RowMagnitude(row, row + 5, 5, 20000, rate) /
+                                       RowMagnitude(row, row + 5, 5, 1000, rate);
                     if (got > want)
                         lo = mid;
                     else

@@ -116,7 +116,8 @@ bool CSectionCascade::design(int prototype, int kind, int n, double rate, double
     int m = 0;
     double num[iir::kMaxCoefficients], den[iir::kMaxCoefficients], gain = 1.0;
     iir::Complex roots[2 * iir::kMaxCoefficients];
-    if (iir::design(prototype, kind, n, rate, f1, f2, ripple, stop, &m, num, den, &gain, roots) != iir::kDesignOk)
+    if (iir::design(prototype, kind, n, rate, f1, f2, ripple, stop, &m, num, den, &gain, roots) !=
+        iir::kDesignOk)
         return false;
     return build(m, roots, gain, ReferencePoint(kind, rate, f1, f2));
 }

@@ -28,7 +28,8 @@ public:
     // Designs and builds; false (and no sections) when the design fails.
     bool design(int prototype, int kind, int n, double rate, double f1, double f2, double ripple = 0.5,
                 double stop = -40.0);
-    // Builds from m poles followed by m zeros and the gain; false (and no sections) when they cannot be paired.
+    // Builds from m poles followed by m zeros and the gain; false (and no sections) when they cannot be
+    // paired.
     bool build(int m, const iir::Complex* roots, double gain, iir::Complex zinvRef);
     void process(float* samples, int count);
     void clearState();

@@ -14,12 +14,12 @@ constexpr double kDesignRate = 48000;
 
 // The designs at 48000 Hz.
 const double kRow1[6] = {1.00019634, -1.99986911, 0.999672772, 1, -1.99986911, 0.999869109};
-const double kRow2[10] = {0.0998650743, 0, -0.199730149, 0, 0.0998650743,
-                          1, -2.41265488, 1.65384265, -0.0642809812, -0.176895387};
-const double kRow3[18] = {0.200833351, -0.222004199, -0.175476147, 0.157096404, 0.0499827428, 0.0357200746,
-                          -0.0484429477, 0.00453215019, -0.0022414285,
-                          1, -2.51480091, 1.75482416, -0.0504932376, 0.021153685, -0.28611881, 0.0047643839,
-                          0.0939086927, -0.0232324814};
+const double kRow2[10] = {0.0998650743, 0,          -0.199730149,  0,           0.0998650743, 1,
+                          -2.41265488,  1.65384265, -0.0642809812, -0.176895387};
+const double kRow3[18] = {0.200833351,  -0.222004199,  -0.175476147,  0.157096404,   0.0499827428,
+                          0.0357200746, -0.0484429477, 0.00453215019, -0.0022414285, 1,
+                          -2.51480091,  1.75482416,    -0.0504932376, 0.021153685,   -0.28611881,
+                          0.0047643839, 0.0939086927,  -0.0232324814};
 
 // Roots in z of c0 + c1 z^-1 + ... + cn z^-n (Durand-Kerner in extended precision).
 std::vector<cld> Roots(const double* c, int n) {
@@ -195,9 +195,15 @@ bool CSynthFilterCore::load(const CSynthTable& t, double rate, CIIRSection& sect
     return m_cascade.build(m, roots.data(), row[0] / row[nb], ref);
 }
 
-const CSynthTable& CSynthFilter1::table() { return Table(0); }
-const CSynthTable& CSynthFilter2::table() { return Table(1); }
-const CSynthTable& CSynthFilter3::table() { return Table(2); }
+const CSynthTable& CSynthFilter1::table() {
+    return Table(0);
+}
+const CSynthTable& CSynthFilter2::table() {
+    return Table(1);
+}
+const CSynthTable& CSynthFilter3::table() {
+    return Table(2);
+}
 
 void CSynthFilter1::process(float* samples, int count) {
     if (m_sampleRate != m_loadedRate) {

@@ -42,8 +42,12 @@ const Tables& GetTables() {
 
 CWowFlutterWeighting::CWowFlutterWeighting() : m_rates(kWowRates) {}
 
-const double* CWowFlutterWeighting::lowpassRow(int i) { return GetTables().lp[i]; }
-const double* CWowFlutterWeighting::highpassRow(int i) { return GetTables().hp[i]; }
+const double* CWowFlutterWeighting::lowpassRow(int i) {
+    return GetTables().lp[i];
+}
+const double* CWowFlutterWeighting::highpassRow(int i) {
+    return GetTables().hp[i];
+}
 
 void CWowFlutterWeighting::process(float* samples, int count) {
     if (m_sampleRate != m_loadedRate) {

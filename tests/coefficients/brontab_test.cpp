@@ -157,7 +157,8 @@ TEST(Brontab, RowsAreTheButterworthDesign) {
                 for (int j = 0; j <= n; ++j) {
                     ASSERT_NEAR(row[n + 1 + j], den[j], 1e-9 * std::max(1.0, std::fabs(den[j])))
                         << n << " " << fs << " " << fc << " " << j;
-                    ASSERT_NEAR(row[j], num[j], 1e-7 * std::fabs(num[j]) + 1e-18) << n << " " << fs << " " << fc;
+                    ASSERT_NEAR(row[j], num[j], 1e-7 * std::fabs(num[j]) + 1e-18)
+                        << n << " " << fs << " " << fc;
                 }
             }
 }

@@ -26,16 +26,16 @@ void ExpectRow(const double* row, const double* want) {
 
 TEST(BandFilterTables, TellingRowsAt48kHz1kHz) {
     const double denOct[5] = {1, -3.83614415, 5.55196971, -3.59285694, 0.87730598};
-    const double bpOct[10] = {0.00200901074, 0, -0.00401802147, 0, 0.00200901074,
-                              denOct[0],     denOct[1], denOct[2], denOct[3], denOct[4]};
+    const double bpOct[10] = {0.00200901074, 0,         -0.00401802147, 0,         0.00200901074,
+                              denOct[0],     denOct[1], denOct[2],      denOct[3], denOct[4]};
     const double bsOct[10] = {0.936643979, -3.71450054, 5.55598774, -3.71450054, 0.936643979,
                               denOct[0],   denOct[1],   denOct[2],  denOct[3],   denOct[4]};
     const CBandTable& ob = COctaveBandFilter::bandpassTable();
     ExpectRow(ob.row(RateIndex(ob, 48000), 4), bpOct);
     ExpectRow(COctaveBandFilter::bandstopTable().row(RateIndex(ob, 48000), 4), bsOct);
     const double den3[5] = {1, -3.92474272, 5.80991703, -3.84433842, 0.959450919};
-    const double bp3[10] = {0.000209826658, 0, -0.000419653315, 0, 0.000209826658,
-                            den3[0], den3[1], den3[2], den3[3], den3[4]};
+    const double bp3[10] = {0.000209826658, 0,       -0.000419653315, 0,       0.000209826658,
+                            den3[0],        den3[1], den3[2],         den3[3], den3[4]};
     const double bs3[10] = {0.979515633, -3.88454057, 5.81033668, -3.88454057, 0.979515633,
                             den3[0],     den3[1],     den3[2],    den3[3],     den3[4]};
     const CBandTable& tb = CThirdOctaveBandFilter::bandpassTable();
@@ -107,7 +107,8 @@ TEST(BandFilters, StableAtEverySystemRate) {
                 f.m_sampleRate = static_cast<int>(rate);
                 f.m_band = band;
                 f.m_bandStop = stop;
-                const auto r = iirtest::RunImpulse([&f](float* p, int n) { f.process(p, n); }, rate, 10.0, 16384);
+                const auto r =
+                    iirtest::RunImpulse([&f](float* p, int n) { f.process(p, n); }, rate, 10.0, 16384);
                 ASSERT_TRUE(r.finite) << rate << " " << band;
                 ASSERT_LT(r.peak, 2.0) << rate << " " << band;
                 ASSERT_LT(r.tail, 1e-4) << rate << " " << band;

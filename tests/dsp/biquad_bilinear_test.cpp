@@ -40,10 +40,10 @@ TEST(BiquadBilinear, PeakingAndShelvesReachTheirGain) {
         int type;
         double G, probe, want; // magnitude in dB at the probe frequency
     } cases[] = {
-        {CBiquadBilinear::Peaking, 6, 1000, 6},      {CBiquadBilinear::Peaking, -6, 1000, -6},
-        {CBiquadBilinear::LowShelf, 10, 20, 10},     {CBiquadBilinear::LowShelf, -10, 20, -10},
-        {CBiquadBilinear::HighShelf, 8, 20000, 8},   {CBiquadBilinear::HighShelf, -8, 20000, -8},
-        {CBiquadBilinear::LowShelf, 10, 20000, 0},   {CBiquadBilinear::HighShelf, -8, 20, 0},
+        {CBiquadBilinear::Peaking, 6, 1000, 6},    {CBiquadBilinear::Peaking, -6, 1000, -6},
+        {CBiquadBilinear::LowShelf, 10, 20, 10},   {CBiquadBilinear::LowShelf, -10, 20, -10},
+        {CBiquadBilinear::HighShelf, 8, 20000, 8}, {CBiquadBilinear::HighShelf, -8, 20000, -8},
+        {CBiquadBilinear::LowShelf, 10, 20000, 0}, {CBiquadBilinear::HighShelf, -8, 20, 0},
     };
     for (const Case& c : cases) {
         CBiquadBilinear f;
@@ -120,8 +120,9 @@ TEST(BiquadBilinear, StableAtEveryRateAndForOutOfRangeEntries) {
     const struct {
         int type;
         double f, G, Q;
-    } cases[] = {{0, 10, 0, 1.4}, {1, 20000, 0, 1.4}, {2, 50, 12, 0.7}, {3, 8000, -12, 2},
-                 {4, 3000, 15, 10}, {4, 30000, -20, 0.5}, {0, 1e6, 0, 1}, {4, 1000, 6, -1}, {2, 0, 6, 1}};
+    } cases[] = {{0, 10, 0, 1.4},   {1, 20000, 0, 1.4}, {2, 50, 12, 0.7},
+                 {3, 8000, -12, 2}, {4, 3000, 15, 10},  {4, 30000, -20, 0.5},
+                 {0, 1e6, 0, 1},    {4, 1000, 6, -1},   {2, 0, 6, 1}};
     for (double rate : iirtest::SystemRates())
         for (const auto& c : cases) {
             CBiquadBilinear f;

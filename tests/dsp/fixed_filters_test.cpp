@@ -75,7 +75,8 @@ TEST(FixedRateFilterB, BandEdgesAndMissingRate) {
 TEST(RIAAfilter, RecordingCharacteristicAtEveryRowRate) {
     const struct {
         double f, db;
-    } rel[] = {{20, -19.3}, {50, -17.0}, {100, -13.1}, {500, -2.6}, {2120, 2.7}, {5000, 7.9}, {10000, 13.6}, {20000, 19.0}};
+    } rel[] = {{20, -19.3}, {50, -17.0}, {100, -13.1},  {500, -2.6},
+               {2120, 2.7}, {5000, 7.9}, {10000, 13.6}, {20000, 19.0}};
     for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
         const double* r = CRIAAfilter::row(rate);
         ASSERT_NE(r, nullptr);
@@ -83,7 +84,8 @@ TEST(RIAAfilter, RecordingCharacteristicAtEveryRowRate) {
         for (const auto& p : rel) {
             // The row shared by 44100 and 48000 Hz is the 44100 Hz design.
             const double tol = p.f >= 5000 && rate < 90000 ? (p.f >= 10000 ? 1.0 : 0.4) : 0.3;
-            EXPECT_NEAR(Db(iirtest::PolyResponse(r, 5, r + 5, 5, p.f, rate)), p.db, tol) << rate << " " << p.f;
+            EXPECT_NEAR(Db(iirtest::PolyResponse(r, 5, r + 5, 5, p.f, rate)), p.db, tol)
+                << rate << " " << p.f;
         }
     }
     EXPECT_EQ(CRIAAfilter::row(32000), nullptr);
@@ -116,10 +118,10 @@ TEST(SynthFilters, RowsAt48kHzAndResponses) {
     const struct {
         const CSynthTable* t;
         double f, db;
-    } rel[] = {{&t1, 10, 0.6},    {&t1, 20, 0.2},    {&t1, 31.5, 0.1},  {&t2, 10, -25.1},  {&t2, 20, -15.3},
-               {&t2, 31.5, -10.1}, {&t2, 63, -4.4},   {&t2, 100, -2.0},  {&t2, 250, 0},     {&t2, 500, 0.3},
-               {&t2, 2000, -1.2}, {&t2, 4000, -4.5}, {&t3, 10, -22.5},  {&t3, 20, -12.4},  {&t3, 63, -2.5},
-               {&t3, 100, -1.0},  {&t3, 500, 0.1},   {&t3, 2000, -0.8}, {&t3, 4000, -3.5}};
+    } rel[] = {{&t1, 10, 0.6},     {&t1, 20, 0.2},    {&t1, 31.5, 0.1},  {&t2, 10, -25.1}, {&t2, 20, -15.3},
+               {&t2, 31.5, -10.1}, {&t2, 63, -4.4},   {&t2, 100, -2.0},  {&t2, 250, 0},    {&t2, 500, 0.3},
+               {&t2, 2000, -1.2},  {&t2, 4000, -4.5}, {&t3, 10, -22.5},  {&t3, 20, -12.4}, {&t3, 63, -2.5},
+               {&t3, 100, -1.0},   {&t3, 500, 0.1},   {&t3, 2000, -0.8}, {&t3, 4000, -3.5}};
     for (int r = 0; r < 6; ++r) {
         const double rate = t1.rates[r];
         for (const auto& p : rel) {

@@ -24,7 +24,8 @@ std::vector<float> Tone(double f, double rate, size_t n, double phase0 = 0.0) {
 double WeightingDb(int rateIndex, double f, double rate) {
     const double* lp = CWowFlutterWeighting::lowpassRow(rateIndex);
     const double* hp = CWowFlutterWeighting::highpassRow(rateIndex);
-    return Db(iirtest::PolyResponse(lp, 2, lp + 2, 2, f, rate) * iirtest::PolyResponse(hp, 3, hp + 3, 3, f, rate));
+    return Db(iirtest::PolyResponse(lp, 2, lp + 2, 2, f, rate) *
+              iirtest::PolyResponse(hp, 3, hp + 3, 3, f, rate));
 }
 
 } // namespace
@@ -43,7 +44,8 @@ TEST(BrontabLowpass, LoadsTableRowsAndPassesWhereThereIsNone) {
     // Rates, orders and rows without a filter leave the block as it is.
     const struct {
         int rate, order, index;
-    } passes[] = {{11025, 3, 26}, {44100, 2, 43}, {48000, 0, 26}, {48000, 10, 26}, {48000, 3, 50}, {48000, 3, -1}};
+    } passes[] = {{11025, 3, 26},  {44100, 2, 43}, {48000, 0, 26},
+                  {48000, 10, 26}, {48000, 3, 50}, {48000, 3, -1}};
     for (const auto& c : passes) {
         CBrontabLowpass p;
         p.m_sampleRate = c.rate;
@@ -64,7 +66,8 @@ TEST(BrontabLowpass, StableForEveryOrderAndRate) {
                 lp.m_sampleRate = static_cast<int>(rate);
                 lp.m_order = order;
                 lp.m_cutoffIndex = index;
-                const auto r = iirtest::RunImpulse([&lp](float* p, int n) { lp.process(p, n); }, rate, 10.0, 16384);
+                const auto r =
+                    iirtest::RunImpulse([&lp](float* p, int n) { lp.process(p, n); }, rate, 10.0, 16384);
                 ASSERT_TRUE(r.finite) << rate << " " << order << " " << index;
                 ASSERT_LT(r.peak, 2.0) << rate << " " << order << " " << index;
                 // A 1 Hz low-pass of order 9 still rings after 10 s; everything else has died away.
@@ -88,7 +91,8 @@ TEST(WowFlutterWeighting, RowsAndResponse) {
     const double rates[] = {8000, 10000, 16000, 32000, 44100, 48000, 56000, 96000, 192000};
     const struct {
         double f, db;
-    } rel[] = {{0.5, -13.4}, {1, -3.5}, {2, 0.0}, {8, -1.1}, {16, -4.0}, {31.5, -8.5}, {100, -18.0}, {200, -24.0}};
+    } rel[] = {{0.5, -13.4}, {1, -3.5},    {2, 0.0},     {8, -1.1},
+               {16, -4.0},   {31.5, -8.5}, {100, -18.0}, {200, -24.0}};
     for (int r = 0; r < 9; ++r) {
         const double at4 = WeightingDb(r, 4, rates[r]);
         EXPECT_NEAR(at4, -0.48, 0.02) << rates[r];

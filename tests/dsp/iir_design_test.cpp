@@ -17,7 +17,8 @@ struct Design {
     double resp(double f, double rate) const { return iir::response(f, gain, rate, m, roots); }
 };
 
-Design RunDesign(int proto, int kind, int n, double rate, double f1, double f2, double ripple = 0.5, double stop = -40) {
+Design RunDesign(int proto, int kind, int n, double rate, double f1, double f2, double ripple = 0.5,
+                 double stop = -40) {
     Design d;
     d.rc = iir::design(proto, kind, n, rate, f1, f2, ripple, stop, &d.m, d.b, d.a, &d.gain, d.roots);
     return d;
@@ -41,7 +42,8 @@ TEST(IIRDesign, ButterworthLowpassOrderTwoCoefficients) {
 TEST(IIRDesign, ButterworthThirdOrderRow) {
     const Design d = RunDesign(iir::Butterworth, iir::Lowpass, 3, 8000, 0, 500);
     ASSERT_EQ(d.rc, 0);
-    const double a[] = {1, -2.21917, 1.71512, -0.453546}, b[] = {0.00530041, 0.0159012, 0.0159012, 0.00530041};
+    const double a[] = {1, -2.21917, 1.71512, -0.453546},
+                 b[] = {0.00530041, 0.0159012, 0.0159012, 0.00530041};
     for (int j = 0; j < 4; ++j) {
         EXPECT_NEAR(d.a[j], a[j], 5e-6);
         EXPECT_NEAR(d.b[j], b[j], 5e-8);
@@ -87,8 +89,14 @@ TEST_P(EllipticKinds, PassbandWithinRippleAndStopbandAttenuated) {
         const double h = Db(d.resp(f, rate));
         bool pass = false, stopband = false;
         switch (c.kind) {
-        case iir::Lowpass: pass = f <= c.f2; stopband = f > c.stopFactor * c.f2; break;
-        case iir::Highpass: pass = f >= c.f2; stopband = f < c.f2 / c.stopFactor; break;
+        case iir::Lowpass:
+            pass = f <= c.f2;
+            stopband = f > c.stopFactor * c.f2;
+            break;
+        case iir::Highpass:
+            pass = f >= c.f2;
+            stopband = f < c.f2 / c.stopFactor;
+            break;
         case iir::Bandpass:
             pass = f >= c.f1 && f <= c.f2;
             stopband = f < c.f1 / c.stopFactor || f > c.stopFactor * c.f2;

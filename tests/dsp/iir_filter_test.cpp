@@ -1,7 +1,7 @@
-#include "dsp/iir_filter.h"
-#include "dsp/iir_filter_chain.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "dsp/iir_filter.h"
+#include "dsp/iir_filter_chain.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/file.h"
 
@@ -19,7 +19,8 @@ using iirtest::Db;
 
 namespace {
 
-CIIRfilterSettings Settings(double fl, double fh, int order = 2, int proto = 1, int stop = 0, int cascade = 0) {
+CIIRfilterSettings Settings(double fl, double fh, int order = 2, int proto = 1, int stop = 0,
+                            int cascade = 0) {
     CIIRfilterSettings s;
     s.m_enable = 1;
     s.m_frequencyLow = fl;
@@ -56,12 +57,12 @@ TEST(IIRfilter, KindsAndSectionCounts) {
         double fl, fh;
         int stop, kind, sections, poles;
     } cases[] = {
-        {0, 2000, 0, 1, 1, 2},      // low-pass
-        {300, 3400, 0, 2, 2, 4},    // band-pass
-        {300, 3400, 1, 4, 2, 4},    // band-stop
-        {500, 30000, 0, 3, 1, 2},   // high-pass (upper edge beyond half the rate)
-        {500, -1, 0, 3, 1, 2},      // high-pass (no upper edge)
-        {2000, 1000, 0, -1, 0, 0},  // no valid kind
+        {0, 2000, 0, 1, 1, 2},     // low-pass
+        {300, 3400, 0, 2, 2, 4},   // band-pass
+        {300, 3400, 1, 4, 2, 4},   // band-stop
+        {500, 30000, 0, 3, 1, 2},  // high-pass (upper edge beyond half the rate)
+        {500, -1, 0, 3, 1, 2},     // high-pass (no upper edge)
+        {2000, 1000, 0, -1, 0, 0}, // no valid kind
     };
     for (const Case& c : cases) {
         CIIRfilter f;
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(All, IIRfilterResponse,
                                            ResponseCase{0, 1000, 7, 3, 0}, ResponseCase{1000, -1, 3, 1, 0},
                                            ResponseCase{1000, -1, 4, 3, 0}, ResponseCase{700, 1500, 3, 1, 0},
                                            ResponseCase{700, 1500, 4, 2, 0}, ResponseCase{700, 1500, 3, 3, 0},
-                                           ResponseCase{700, 1500, 2, 1, 1}, ResponseCase{700, 1500, 5, 3, 1}));
+                                           ResponseCase{700, 1500, 2, 1, 1},
+                                           ResponseCase{700, 1500, 5, 3, 1}));
 
 TEST(IIRfilter, PolarityIsKept) {
     // First-order high-pass: 1 - z^-1 times a positive gain, so the impulse response starts positive.
@@ -249,9 +251,9 @@ TEST(IIRfilter, StableAtEverySystemRate) {
         double fl, fh;
         int order, proto, stop;
     } cases[] = {
-        {0, 10, 8, 1, 0},       {0, 1000, 6, 2, 0},     {0, 3000, 9, 3, 0},    {20, -1, 6, 1, 0},
-        {5, -1, 4, 3, 0},       {10, 12, 4, 1, 0},      {100, 20000, 6, 2, 0}, {1000, 1200, 6, 3, 0},
-        {50, 60, 6, 3, 1},      {3000, 3900, 12, 1, 1}, {0, 3900, 40, 1, 0},   {0, 20, 24, 3, 0},
+        {0, 10, 8, 1, 0},  {0, 1000, 6, 2, 0},     {0, 3000, 9, 3, 0},    {20, -1, 6, 1, 0},
+        {5, -1, 4, 3, 0},  {10, 12, 4, 1, 0},      {100, 20000, 6, 2, 0}, {1000, 1200, 6, 3, 0},
+        {50, 60, 6, 3, 1}, {3000, 3900, 12, 1, 1}, {0, 3900, 40, 1, 0},   {0, 20, 24, 3, 0},
     };
     for (double rate : iirtest::SystemRates()) {
         for (const auto& c : cases) {
@@ -411,9 +413,15 @@ TEST(IIRfilterSettings, IniFormKeysAndMissingKeys) {
         text.assign(buf, n);
     }
     // The keys in their order with the writer's formats.
-    const char* keys[] = {"Stopband=1", "Order=6", "Prototype=3", "Frequency low=125.500000000000",
-                          "Frequency high=8000.000000000000", "Passband ripple=0.750000000000",
-                          "Stopband Attenuation=-65.000000000000", "Cascade=1", "Enable=1"};
+    const char* keys[] = {"Stopband=1",
+                          "Order=6",
+                          "Prototype=3",
+                          "Frequency low=125.500000000000",
+                          "Frequency high=8000.000000000000",
+                          "Passband ripple=0.750000000000",
+                          "Stopband Attenuation=-65.000000000000",
+                          "Cascade=1",
+                          "Enable=1"};
     size_t pos = 0;
     for (const char* k : keys) {
         const size_t at = text.find(k, pos);

@@ -21,8 +21,8 @@ struct ImpulseResult {
 };
 
 // Feeds a unit impulse followed by silence for the given seconds through a block filter.
-inline ImpulseResult RunImpulse(const std::function<void(float*, int)>& filter, double rate, double seconds = 10.0,
-                                int block = 4096) {
+inline ImpulseResult RunImpulse(const std::function<void(float*, int)>& filter, double rate,
+                                double seconds = 10.0, int block = 4096) {
     ImpulseResult r;
     const long total = static_cast<long>(rate * seconds);
     const long tailStart = total - static_cast<long>(rate);
@@ -84,6 +84,8 @@ inline double PolyResponse(const double* b, int nb, const double* a, int na, dou
     return std::abs(num / den);
 }
 
-inline double Db(double x) { return 20.0 * std::log10(x); }
+inline double Db(double x) {
+    return 20.0 * std::log10(x);
+}
 
 } // namespace iirtest

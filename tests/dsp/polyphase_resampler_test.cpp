@@ -51,7 +51,8 @@ TEST(PolyphaseResampler, RatioOneIsADelayScaledByTheKernelGain) {
     for (int d = 0; d < 200; ++d) {
         double err = 0;
         for (int i = 500; i < 2500; ++i)
-            err = std::max(err, std::fabs(out[static_cast<size_t>(i)] - 1.00099 * in[static_cast<size_t>(i - d)]));
+            err = std::max(err,
+                           std::fabs(out[static_cast<size_t>(i)] - 1.00099 * in[static_cast<size_t>(i - d)]));
         if (err < bestErr) {
             bestErr = err;
             best = d;

@@ -126,11 +126,11 @@ Complex csqrt(const Complex& a) {
 
 double ellk(double m) {
     if (!(m <= 1.0)) {
-        mtherr("ellpk", MathDomain);
+        mtherr("ellik", MathDomain);
         return 0.0;
     }
     if (m == 1.0) {
-        mtherr("ellpk", MathSingularity);
+        mtherr("ellik", MathSingularity);
         return DBL_MAX;
     }
     // Arithmetic-geometric mean: K(m) = pi / (2 AGM(1, sqrt(1 - m))).
@@ -236,7 +236,7 @@ int ellpj(double u, double m, double* sn, double* cn, double* dn, double* ph) {
 
 double cay(double q) {
     if (!(q >= 0.0)) {
-        mtherr("cay", MathDomain);
+        mtherr("ellik", MathDomain);
         return 0.0;
     }
     if (q == 0.0)

@@ -4,6 +4,7 @@
 #include "platform/framework/ddx.h"
 #include "platform/framework/exceptions.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/main_window.h"
 #include "platform/system/debug_output.h"
 #include "platform/system/message_box.h"
 
@@ -126,7 +127,9 @@ INT_PTR CDialog::DoModal() {
         OutputDebugString(msg);
         return -1;
     }
-    HWND owner = m_pParentWnd ? ::GetAncestorTopLevel(m_pParentWnd->m_hWnd) : nullptr;
+    // Without a parent the main window owns the dialog (and is disabled while it runs).
+    CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    HWND owner = parent && parent != this ? ::GetAncestorTopLevel(parent->m_hWnd) : nullptr;
     bool reenable = owner && ::IsWindowEnabled(owner);
     if (reenable)
         ::EnableWindow(owner, FALSE);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/framework/control_classes.h"
+#include "platform/system/message_box.h"
 
 namespace {
 
@@ -449,6 +450,12 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
             if (CWnd* w = FromHandle(c))
                 w->SendMessageToDescendants(message, wParam, lParam, TRUE);
     }
+}
+
+int CWnd::MessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) const {
+    if (!lpszCaption)
+        return AfxMessageBox(lpszText, nType);
+    return ::MessageBox(m_hWnd, lpszText, lpszCaption, nType);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {

@@ -492,6 +492,22 @@ DWORD GetMessageClockTime() {
     return static_cast<DWORD>(NowLocked());
 }
 
+UINT RegisterWindowMessage(LPCSTR name) {
+    if (!name || !*name)
+        return 0;
+    static std::mutex* mx = new std::mutex;
+    static auto* names = new std::map<std::string, UINT>;
+    std::lock_guard<std::mutex> lock(*mx);
+    auto it = names->find(Lower(name));
+    if (it != names->end())
+        return it->second;
+    UINT id = 0xC000 + static_cast<UINT>(names->size());
+    if (id > 0xFFFF)
+        return 0;
+    (*names)[Lower(name)] = id;
+    return id;
+}
+
 int PumpWaitingMessages() {
     int n = 0;
     MSG m;

@@ -198,5 +198,8 @@ void UseRealMessageClock();
 void AdvanceTestMessageClock(DWORD ms);
 DWORD GetMessageClockTime();
 
+// A message number from 0xC000 up, the same for the same name (case-insensitive) within the process.
+UINT RegisterWindowMessage(LPCSTR name);
+
 // Dispatches every message waiting for this thread (and due timers, pending paints); returns how many.
 int PumpWaitingMessages();

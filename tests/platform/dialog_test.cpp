@@ -10,6 +10,7 @@
 #include "platform/framework/ddx.h"
 #include "platform/framework/edit.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/main_window.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -254,4 +255,19 @@ TEST_F(DialogTest, ModelessDialogLivesUntilDestroyed) {
     // WM_CLOSE of a dialog is Cancel; a modeless dialog is only hidden by EndDialog.
     EXPECT_FALSE(d.IsWindowVisible());
     EXPECT_TRUE(d.DestroyWindow());
+}
+
+TEST_F(DialogTest, TheMainWindowOwnsADialogWithoutParentAndIsDisabledMeanwhile) {
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr));
+    AfxSetMainWnd(&frame);
+    CSampleDlg d;
+    PushDialogScript([&](CDialog& dlg) {
+        EXPECT_FALSE(frame.IsWindowEnabled());
+        EXPECT_EQ(dlg.GetOwner(), &frame);
+        ClickDlgButton(dlg, IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_TRUE(frame.IsWindowEnabled());
+    AfxSetMainWnd(nullptr);
 }

@@ -259,3 +259,11 @@ TEST(Messages, InvalidWindowIsPaintedOnceWhenTheQueueIsEmpty) {
     EXPECT_EQ(w.paints, 2);
     EXPECT_EQ(PumpWaitingMessages(), 0);
 }
+
+TEST(Messages, RegisteredMessagesAreStableByName) {
+    UINT a = RegisterWindowMessage("QvxTestMessage");
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessage("qvxtestmessage"), a);
+    EXPECT_NE(RegisterWindowMessage("QvxOtherMessage"), a);
+    EXPECT_EQ(RegisterWindowMessage(""), 0u);
+}

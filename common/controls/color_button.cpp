@@ -18,7 +18,9 @@ IMPLEMENT_DYNAMIC(CColorButton, CButton)
 BEGIN_MESSAGE_MAP(CColorButton, CButton)
 END_MESSAGE_MAP()
 
-CColorButton::CColorButton() { SetDefaultColors(); }
+CColorButton::CColorButton() {
+    SetDefaultColors();
+}
 CColorButton::~CColorButton() = default;
 
 void CColorButton::SetDefaultColors() {

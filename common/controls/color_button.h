@@ -17,7 +17,8 @@ public:
 
     // Subclasses the parent's owner-draw button of that id; the colours and width given here have no
     // effect (SetColor sets the colours).
-    BOOL Attach(UINT nID, CWnd* pParent, COLORREF clrFace, COLORREF clrText, COLORREF clrDisabled, UINT nBevel);
+    BOOL Attach(UINT nID, CWnd* pParent, COLORREF clrFace, COLORREF clrText, COLORREF clrDisabled,
+                UINT nBevel);
     void SetColor(COLORREF clrText, COLORREF clrFace);
     void SetDefaultColors();
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;

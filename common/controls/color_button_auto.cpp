@@ -7,7 +7,9 @@ IMPLEMENT_DYNAMIC(CColorButtonAuto, CButton)
 BEGIN_MESSAGE_MAP(CColorButtonAuto, CButton)
 END_MESSAGE_MAP()
 
-CColorButtonAuto::CColorButtonAuto() : m_color(::GetSysColor(COLOR_WINDOW)) { m_brush.CreateSolidBrush(m_color); }
+CColorButtonAuto::CColorButtonAuto() : m_color(::GetSysColor(COLOR_WINDOW)) {
+    m_brush.CreateSolidBrush(m_color);
+}
 
 CColorButtonAuto::~CColorButtonAuto() = default;
 

@@ -29,7 +29,9 @@ COLORREF CColorComboBox::GetSelectedColor() {
     return static_cast<COLORREF>(GetItemData(sel));
 }
 
-void CColorComboBox::SelectColor(COLORREF color) { SetCurSel(FindNearestColorIndex(color)); }
+void CColorComboBox::SelectColor(COLORREF color) {
+    SetCurSel(FindNearestColorIndex(color));
+}
 
 void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     DrawComboItem(this, lpDIS, [](CDC* dc, const CRect& rc, DWORD_PTR data, bool disabled) {

@@ -12,7 +12,9 @@ std::function<CWnd*()>& ViewFinder() {
 CComboToolBar::CComboToolBar() : m_nComboId(0), m_nNotifyMsg(0) {}
 CComboToolBar::~CComboToolBar() = default;
 
-void CComboToolBar::SetViewFinder(std::function<CWnd*()> finder) { ViewFinder() = std::move(finder); }
+void CComboToolBar::SetViewFinder(std::function<CWnd*()> finder) {
+    ViewFinder() = std::move(finder);
+}
 
 BOOL CComboToolBar::CreateCombo(CToolBarCombo* pCombo, int nIndex, UINT nID, int nWidth, int nDropHeight) {
     if (!pCombo)

@@ -6,7 +6,9 @@
 #include "platform/graphics/dc.h"
 
 void CEditListDataSource::OnCacheHint(int, int, int) {}
-int CEditListDataSource::OnFindItem(int, const char*) { return 0; }
+int CEditListDataSource::OnFindItem(int, const char*) {
+    return 0;
+}
 void CEditListDataSource::OnDispInfo(int, int, int, unsigned, int, unsigned, char*, int) {}
 
 void CopyCellText(const char* text, char* buffer, int length) {
@@ -47,9 +49,10 @@ END_MESSAGE_MAP()
 
 CEditListCtrl::CEditListCtrl()
     : m_pColumnTexts{}, m_nCurrentRow(-1), m_nColumnCount(1), m_nItemCount(0), m_pColumnTitles(nullptr),
-      m_pDataSource(nullptr), m_clrText(::GetSysColor(COLOR_WINDOWTEXT)), m_clrBackground(::GetSysColor(COLOR_WINDOW)),
-      m_clrHighlightText(::GetSysColor(COLOR_HIGHLIGHTTEXT)), m_clrHighlight(::GetSysColor(COLOR_HIGHLIGHT)),
-      m_clrOddRow(0xC0C0C0), m_bOddRowShading(FALSE), m_nEditColumn(-1) {}
+      m_pDataSource(nullptr), m_clrText(::GetSysColor(COLOR_WINDOWTEXT)),
+      m_clrBackground(::GetSysColor(COLOR_WINDOW)), m_clrHighlightText(::GetSysColor(COLOR_HIGHLIGHTTEXT)),
+      m_clrHighlight(::GetSysColor(COLOR_HIGHLIGHT)), m_clrOddRow(0xC0C0C0), m_bOddRowShading(FALSE),
+      m_nEditColumn(-1) {}
 
 CEditListCtrl::~CEditListCtrl() {
     if (m_cellEdit.GetSafeHwnd())
@@ -67,8 +70,8 @@ void CEditListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
         LVITEM& it = di->item;
         if (it.mask & LVIF_INDENT)
             m_nCurrentRow = it.iItem;
-        m_pDataSource->OnDispInfo(m_nCurrentRow, it.iItem, it.iSubItem, it.mask, it.iImage, it.state, it.pszText,
-                                  it.cchTextMax);
+        m_pDataSource->OnDispInfo(m_nCurrentRow, it.iItem, it.iSubItem, it.mask, it.iImage, it.state,
+                                  it.pszText, it.cchTextMax);
     }
     if (pResult)
         *pResult = 0;
@@ -87,7 +90,9 @@ int CEditListCtrl::GetDispInfoText(int nRow, int, int nColumn, unsigned nMask, i
     return 0;
 }
 
-void CEditListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { DrawRow(lpDrawItemStruct); }
+void CEditListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    DrawRow(lpDrawItemStruct);
+}
 
 void CEditListCtrl::DrawRow(LPDRAWITEMSTRUCT lpDIS) {
     if (!lpDIS)
@@ -179,4 +184,6 @@ void CEditListCtrl::EndCellEdit(NMHDR* pNMHDR, LRESULT* pResult) {
         *pResult = 0;
 }
 
-void CEditListCtrl::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) { EndCellEdit(pNMHDR, pResult); }
+void CEditListCtrl::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
+    EndCellEdit(pNMHDR, pResult);
+}

@@ -23,7 +23,8 @@ int CFolderBrowseDlg::BrowseCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM
     if (!self)
         return 0;
     if (uMsg == BFFM_INITIALIZED) {
-        ::SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(self->m_strStartFolder.GetString()));
+        ::SendMessage(hwnd, BFFM_SETSELECTION, TRUE,
+                      reinterpret_cast<LPARAM>(self->m_strStartFolder.GetString()));
         CString status = StatusText(self->m_strStartFolder);
         ::SendMessage(hwnd, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status.GetString()));
     } else if (uMsg == BFFM_SELCHANGED) {

@@ -23,7 +23,9 @@ bool Exists(const CString& path) {
 }
 
 // Creates one level; a failure is not reported here (the caller's first write fails).
-void CreateFolder(const CString& path) { mkdir(path, 0777); }
+void CreateFolder(const CString& path) {
+    mkdir(path, 0777);
+}
 
 // "This folder already exists. Do you want to overwrite it?" with No as the default.
 bool AgreesToUseExisting() {

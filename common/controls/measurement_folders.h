@@ -5,7 +5,8 @@
 
 // A new folder below parentFolder named with the name dialog; an existing one only after the user
 // agreed to use it.
-CString AskNewMeasurementFolder(const CString& prompt, const CString& parentFolder, const CString& proposedName);
+CString AskNewMeasurementFolder(const CString& prompt, const CString& parentFolder,
+                                const CString& proposedName);
 // Chooses or creates the folder of a new measurement, by name below folder or through the manager.
 CString SelectMeasurementFolder(const CString& prompt, const CString& folder, const CString& name,
                                 CRoomManagerRecord*& pRecord);

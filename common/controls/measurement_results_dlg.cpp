@@ -12,7 +12,8 @@ ON_BN_CLICKED(IDC_CHOICE_5, OnChoice5)
 END_MESSAGE_MAP()
 
 CMeasurementResultsDlg::CMeasurementResultsDlg(CWnd* pParent)
-    : CDialog(IDD_MEASUREMENT_RESULTS, pParent), m_bSetParameters(1), m_bLevelMeasurement(1), m_bUseManager(0) {
+    : CDialog(IDD_MEASUREMENT_RESULTS, pParent), m_bSetParameters(1), m_bLevelMeasurement(1),
+      m_bUseManager(0) {
     RegisterEntryDialogTemplates();
     for (int i = 1; i <= 5; ++i) {
         CString s;

@@ -58,10 +58,16 @@ void CResultsListCtrl::OnDispInfo(int nRow, int, int nColumn, unsigned nMask, in
     CopyCellText(text, pszText, nTextMax);
 }
 
-void CResultsListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { DrawRow(lpDrawItemStruct); }
+void CResultsListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    DrawRow(lpDrawItemStruct);
+}
 
-void CResultsListCtrl::OnEndLabelEdit(NMHDR*, LRESULT* pResult) { *pResult = 0; }
-void CResultsListCtrl::OnBeginLabelEdit(NMHDR*, LRESULT* pResult) { *pResult = 0; }
+void CResultsListCtrl::OnEndLabelEdit(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+}
+void CResultsListCtrl::OnBeginLabelEdit(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+}
 
 void CResultsListCtrl::OnDblClk(NMHDR*, LRESULT* pResult) {
     Invalidate(TRUE);

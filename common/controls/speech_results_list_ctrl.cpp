@@ -9,7 +9,8 @@ ON_NOTIFY_REFLECT(LVN_GETDISPINFO, OnGetDispInfo)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClk)
 END_MESSAGE_MAP()
 
-CSpeechResultsListCtrl::CSpeechResultsListCtrl() : m_nColumnCount(1), m_nItemCount(0), m_pColumnTitles(nullptr) {
+CSpeechResultsListCtrl::CSpeechResultsListCtrl()
+    : m_nColumnCount(1), m_nItemCount(0), m_pColumnTitles(nullptr) {
     for (int i = 0; i < 8; ++i)
         m_pColumnTexts[i] = nullptr;
 }
@@ -31,22 +32,29 @@ void CSpeechResultsListCtrl::InitColumns() {
     SetAlternateRowColor(TRUE, 0xF0CAAA);
 }
 
-void CSpeechResultsListCtrl::OnDispInfo(int nRow, int, int nColumn, unsigned nMask, int, unsigned, char* pszText,
-                                        int nTextMax) {
+void CSpeechResultsListCtrl::OnDispInfo(int nRow, int, int nColumn, unsigned nMask, int, unsigned,
+                                        char* pszText, int nTextMax) {
     if (!(nMask & LVIF_TEXT))
         return;
     if (nColumn >= 0 && nColumn <= 7) {
-        const char* text = (m_pColumnTexts[nColumn] && nRow >= 0) ? m_pColumnTexts[nColumn][nRow].GetString() : "";
+        const char* text =
+            (m_pColumnTexts[nColumn] && nRow >= 0) ? m_pColumnTexts[nColumn][nRow].GetString() : "";
         CopyCellText(text, pszText, nTextMax);
     } else if (nColumn == 8) {
         CopyCellText("", pszText, nTextMax);
     }
 }
 
-void CSpeechResultsListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { DrawRow(lpDrawItemStruct); }
+void CSpeechResultsListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    DrawRow(lpDrawItemStruct);
+}
 
-void CSpeechResultsListCtrl::OnEndLabelEdit(NMHDR*, LRESULT* pResult) { *pResult = 0; }
-void CSpeechResultsListCtrl::OnBeginLabelEdit(NMHDR*, LRESULT* pResult) { *pResult = 0; }
+void CSpeechResultsListCtrl::OnEndLabelEdit(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+}
+void CSpeechResultsListCtrl::OnBeginLabelEdit(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+}
 
 void CSpeechResultsListCtrl::OnDblClk(NMHDR*, LRESULT* pResult) {
     Invalidate(TRUE);

@@ -12,8 +12,8 @@ public:
 
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     void InitColumns();
-    void OnDispInfo(int nRow, int nItem, int nColumn, unsigned nMask, int nImage, unsigned nState, char* pszText,
-                    int nTextMax) override;
+    void OnDispInfo(int nRow, int nItem, int nColumn, unsigned nMask, int nImage, unsigned nState,
+                    char* pszText, int nTextMax) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
     int m_nColumnCount;

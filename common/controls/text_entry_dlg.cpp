@@ -5,7 +5,9 @@
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
-CTextEntryDlg::CTextEntryDlg(CWnd* pParent) : CDialog(IDD_TEXT_ENTRY, pParent) { RegisterEntryDialogTemplates(); }
+CTextEntryDlg::CTextEntryDlg(CWnd* pParent) : CDialog(IDD_TEXT_ENTRY, pParent) {
+    RegisterEntryDialogTemplates();
+}
 
 void CTextEntryDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

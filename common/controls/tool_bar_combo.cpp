@@ -10,7 +10,8 @@ BEGIN_MESSAGE_MAP(CToolBarCombo, CComboBox)
 ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-CToolBarCombo::CToolBarCombo() : m_nMaxItems(10), m_lfHeight(-10), m_lfWeight(FW_NORMAL), m_strFaceName("MS Sans Serif") {}
+CToolBarCombo::CToolBarCombo()
+    : m_nMaxItems(10), m_lfHeight(-10), m_lfWeight(FW_NORMAL), m_strFaceName("MS Sans Serif") {}
 
 CToolBarCombo::~CToolBarCombo() = default;
 

@@ -47,12 +47,14 @@ RECT BarRect(CWnd* parent, DWORD style, int height) {
 
 // Tool bar
 
-CToolBar::CToolBar() { EnsureBarClasses(); }
+CToolBar::CToolBar() {
+    EnsureBarClasses();
+}
 CToolBar::~CToolBar() = default;
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-    return CWnd::Create(kToolBarClass, "", dwStyle | WS_CHILD, BarRect(pParentWnd, dwStyle, BAR_HEIGHT), pParentWnd,
-                        nID);
+    return CWnd::Create(kToolBarClass, "", dwStyle | WS_CHILD, BarRect(pParentWnd, dwStyle, BAR_HEIGHT),
+                        pParentWnd, nID);
 }
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, const RECT&, UINT nID) {
@@ -144,12 +146,14 @@ BOOL CToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // Status bar
 
-CStatusBar::CStatusBar() { EnsureBarClasses(); }
+CStatusBar::CStatusBar() {
+    EnsureBarClasses();
+}
 CStatusBar::~CStatusBar() = default;
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-    if (!CWnd::Create(kStatusBarClass, "", dwStyle | WS_CHILD, BarRect(pParentWnd, dwStyle, BAR_HEIGHT), pParentWnd,
-                      nID))
+    if (!CWnd::Create(kStatusBarClass, "", dwStyle | WS_CHILD, BarRect(pParentWnd, dwStyle, BAR_HEIGHT),
+                      pParentWnd, nID))
         return FALSE;
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     return TRUE;
@@ -160,7 +164,8 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
         return FALSE;
     m_panes.clear();
     for (int i = 0; i < nIDCount; ++i)
-        m_panes.push_back(Pane{lpIDArray[i], i == 0 ? SBPS_STRETCH : SBPS_NORMAL, DEFAULT_PANE_WIDTH, CString()});
+        m_panes.push_back(
+            Pane{lpIDArray[i], i == 0 ? SBPS_STRETCH : SBPS_NORMAL, DEFAULT_PANE_WIDTH, CString()});
     if (m_hWnd)
         Invalidate();
     return TRUE;

@@ -34,8 +34,8 @@ struct Item {
 
 struct ListState {
     std::vector<Column> columns;
-    std::vector<Item> items;       // lists that keep their texts
-    int virtualCount = 0;          // LVS_OWNERDATA lists
+    std::vector<Item> items; // lists that keep their texts
+    int virtualCount = 0;    // LVS_OWNERDATA lists
     std::map<int, UINT> virtualStates;
     DWORD exStyle = 0;
     HWND edit = nullptr;
@@ -73,9 +73,13 @@ void DropState(HWND h) {
     }
 }
 
-bool OwnerData(HWND h) { return (GetWindowLong(h, GWL_STYLE) & LVS_OWNERDATA) != 0; }
+bool OwnerData(HWND h) {
+    return (GetWindowLong(h, GWL_STYLE) & LVS_OWNERDATA) != 0;
+}
 
-int Count(HWND h, const ListState& s) { return OwnerData(h) ? s.virtualCount : static_cast<int>(s.items.size()); }
+int Count(HWND h, const ListState& s) {
+    return OwnerData(h) ? s.virtualCount : static_cast<int>(s.items.size());
+}
 
 LRESULT Notify(HWND h, NMHDR* hdr, int code) {
     hdr->hwndFrom = h;
@@ -85,7 +89,9 @@ LRESULT Notify(HWND h, NMHDR* hdr, int code) {
     return parent ? SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
 }
 
-int HeaderHeight(HWND h) { return (GetWindowLong(h, GWL_STYLE) & LVS_NOCOLUMNHEADER) ? 0 : kHeaderHeight; }
+int HeaderHeight(HWND h) {
+    return (GetWindowLong(h, GWL_STYLE) & LVS_NOCOLUMNHEADER) ? 0 : kHeaderHeight;
+}
 
 RECT RowRect(HWND h, const ListState& s, int item) {
     int width = 0;
@@ -100,7 +106,8 @@ UINT StateGet(HWND h, ListState& s, int item) {
         auto it = s.virtualStates.find(item);
         return it == s.virtualStates.end() ? 0 : it->second;
     }
-    return item >= 0 && item < static_cast<int>(s.items.size()) ? s.items[static_cast<size_t>(item)].state : 0;
+    return item >= 0 && item < static_cast<int>(s.items.size()) ? s.items[static_cast<size_t>(item)].state
+                                                                : 0;
 }
 
 void StateSet(HWND h, ListState& s, int item, UINT state, UINT mask) {
@@ -174,7 +181,8 @@ void EndEdit(HWND h, ListState& s, bool cancel) {
     di.item.pszText = cancel ? nullptr : text;
     di.item.cchTextMax = cancel ? 0 : static_cast<int>(sizeof text);
     LRESULT keep = Notify(h, &di.hdr, LVN_ENDLABELEDIT);
-    if (keep && !cancel && !OwnerData(h) && s.editItem >= 0 && s.editItem < static_cast<int>(s.items.size())) {
+    if (keep && !cancel && !OwnerData(h) && s.editItem >= 0 &&
+        s.editItem < static_cast<int>(s.items.size())) {
         auto& texts = s.items[static_cast<size_t>(s.editItem)].texts;
         if (texts.empty())
             texts.resize(1);
@@ -218,13 +226,14 @@ HWND BeginEdit(HWND h, ListState& s, int item) {
     int w = s.columns.empty() ? r.right - r.left : s.columns[0].width;
     char text[1024];
     TextOf(h, s, item, 0, text, sizeof text);
-    HWND edit = CreateWindowEx(0, "Edit", text, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top, w, kRowHeight,
-                               h, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowEx(0, "Edit", text, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top, w,
+                               kRowHeight, h, nullptr, nullptr, nullptr);
     if (!edit)
         return nullptr;
     s.edit = edit;
     s.editItem = item;
-    s.editSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc)));
+    s.editSuper = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc)));
     NMLVDISPINFO di{};
     di.item.mask = LVIF_TEXT;
     di.item.iItem = item;
@@ -293,7 +302,8 @@ void Paint(HWND h, ListState& s) {
             dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
             dis.itemID = static_cast<UINT>(i);
             dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
+            dis.itemState =
+                ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
             dis.hwndItem = h;
             dis.hDC = dc;
             dis.rcItem = row;
@@ -307,7 +317,8 @@ void Paint(HWND h, ListState& s) {
             char text[500];
             TextOf(h, s, i, static_cast<int>(c), text, sizeof text);
             RECT cell{x + 2, row.top, x + s.columns[c].width - 2, row.bottom};
-            DrawText(dc, text, -1, &cell, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+            DrawText(dc, text, -1, &cell,
+                     DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
             x += s.columns[c].width;
         }
     }
@@ -489,11 +500,14 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
-        return index >= 0 && index < static_cast<int>(s.columns.size()) ? s.columns[static_cast<size_t>(index)].width : 0;
+        return index >= 0 && index < static_cast<int>(s.columns.size())
+                   ? s.columns[static_cast<size_t>(index)].width
+                   : 0;
     case LVM_SETCOLUMNWIDTH:
         if (index < 0 || index >= static_cast<int>(s.columns.size()))
             return FALSE;
-        s.columns[static_cast<size_t>(index)].width = std::max(static_cast<int>(static_cast<short>(LOWORD(l))), 0);
+        s.columns[static_cast<size_t>(index)].width =
+            std::max(static_cast<int>(static_cast<short>(LOWORD(l))), 0);
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
@@ -532,16 +546,23 @@ void EnsureListViewClass() {
 BEGIN_MESSAGE_MAP(CListCtrl, CWnd)
 END_MESSAGE_MAP()
 
-CListCtrl::CListCtrl() { EnsureListViewClass(); }
+CListCtrl::CListCtrl() {
+    EnsureListViewClass();
+}
 
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(kListViewClass, "", dwStyle, rect, pParentWnd, nID);
 }
 
-int CListCtrl::GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
-BOOL CListCtrl::SetItemCount(int nItems) { return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(nItems), 0)); }
+int CListCtrl::GetItemCount() const {
+    return static_cast<int>(SendMessage(LVM_GETITEMCOUNT));
+}
+BOOL CListCtrl::SetItemCount(int nItems) {
+    return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(nItems), 0));
+}
 BOOL CListCtrl::SetItemCountEx(int iCount, DWORD dwFlags) {
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(iCount), static_cast<LPARAM>(dwFlags)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(iCount), static_cast<LPARAM>(dwFlags)));
 }
 
 int CListCtrl::InsertItem(int nItem, LPCSTR lpszItem) {
@@ -556,14 +577,19 @@ int CListCtrl::InsertItem(const LVITEM* pItem) {
     return static_cast<int>(SendMessage(LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(pItem)));
 }
 
-BOOL CListCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem))); }
-BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+BOOL CListCtrl::DeleteItem(int nItem) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem)));
+}
+BOOL CListCtrl::DeleteAllItems() {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS));
+}
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCSTR lpszText) {
     LVITEM it{};
     it.iSubItem = nSubItem;
     it.pszText = const_cast<LPSTR>(lpszText);
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it)));
 }
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPSTR lpszText, int nLen) const {
@@ -572,7 +598,8 @@ int CListCtrl::GetItemText(int nItem, int nSubItem, LPSTR lpszText, int nLen) co
     it.iSubItem = nSubItem;
     it.pszText = lpszText;
     it.cchTextMax = nLen;
-    return static_cast<int>(SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it)));
+    return static_cast<int>(
+        SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it)));
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
@@ -582,43 +609,56 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
 }
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
-    return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nMask)));
+    return static_cast<UINT>(
+        SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nMask)));
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
     LVITEM it{};
     it.stateMask = nMask;
     it.state = nState;
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&it)));
 }
 
 int CListCtrl::GetNextItem(int nItem, int nFlags) const {
-    return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nFlags)));
+    return static_cast<int>(
+        SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nFlags)));
 }
 
-UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
+UINT CListCtrl::GetSelectedCount() const {
+    return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT));
+}
 
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
     if (!lpRect)
         return FALSE;
     lpRect->left = static_cast<LONG>(nCode);
-    return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
 }
 
 BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, RECT& ref) const {
     ref.left = nArea;
     ref.top = iSubItem;
-    return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&ref)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&ref)));
 }
 
-int CListCtrl::GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
-int CListCtrl::GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
+int CListCtrl::GetTopIndex() const {
+    return static_cast<int>(SendMessage(LVM_GETTOPINDEX));
+}
+int CListCtrl::GetCountPerPage() const {
+    return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE));
+}
 BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
-    return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), static_cast<LPARAM>(nLast)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), static_cast<LPARAM>(nLast)));
 }
 
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
 }
 
 int CListCtrl::InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
@@ -637,10 +677,13 @@ int CListCtrl::InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat, int
     return InsertColumn(nCol, &c);
 }
 
-BOOL CListCtrl::DeleteColumn(int nCol) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol))); }
+BOOL CListCtrl::DeleteColumn(int nCol) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol)));
+}
 
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
-    return static_cast<BOOL>(SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
 }
 
 int CListCtrl::GetColumnWidth(int nCol) const {
@@ -648,10 +691,13 @@ int CListCtrl::GetColumnWidth(int nCol) const {
 }
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(static_cast<WORD>(cx), 0)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(static_cast<WORD>(cx), 0)));
 }
 
-DWORD CListCtrl::GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+DWORD CListCtrl::GetExtendedStyle() const {
+    return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
+}
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
 }
@@ -671,7 +717,9 @@ BOOL CListCtrl::EndEditLabel(BOOL bCancel) {
     return TRUE;
 }
 
-int CListCtrl::GetRowHeight() const { return kRowHeight; }
+int CListCtrl::GetRowHeight() const {
+    return kRowHeight;
+}
 
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 

@@ -8,8 +8,12 @@
 
 namespace {
 
-bool UsesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000u) != 0; }
-bool UsesPattern(DWORD rop) { return (((rop >> 4) ^ rop) & 0x0F0000u) != 0; }
+bool UsesSource(DWORD rop) {
+    return (((rop >> 2) ^ rop) & 0x330000u) != 0;
+}
+bool UsesPattern(DWORD rop) {
+    return (((rop >> 4) ^ rop) & 0x0F0000u) != 0;
+}
 
 struct DevRect {
     int x, y, w, h; // w or h negative: mirrored
@@ -47,8 +51,8 @@ void Transfer(GdiDCData* dest, DevRect d, const GdiSurface* src, DevRect s, DWOR
     }
     const BrushData* brush = dest->st.brush.get();
     bool usePat = UsesPattern(rop);
-    bool plainCopy = (rop == SRCCOPY) && sw == dw && sh == dh && !mirrorX && !mirrorY && src->bpp == 32 &&
-                     ds->bpp == 32;
+    bool plainCopy =
+        (rop == SRCCOPY) && sw == dw && sh == dh && !mirrorX && !mirrorY && src->bpp == 32 && ds->bpp == 32;
     const std::vector<RECT>& clip = dest->EffectiveClip();
     for (const RECT& c : clip) {
         int x0 = std::max(dx0, static_cast<int>(c.left)), x1 = std::min(dx0 + dw, static_cast<int>(c.right));
@@ -73,7 +77,8 @@ void Transfer(GdiDCData* dest, DevRect d, const GdiSurface* src, DevRect s, DWOR
                     e = a + (src->width - sxa);
                 if (e > a)
                     memcpy(reinterpret_cast<uint32_t*>(ds->Row(y)) + a,
-                           reinterpret_cast<const uint32_t*>(src->Row(sy)) + sxa, static_cast<size_t>(e - a) * 4);
+                           reinterpret_cast<const uint32_t*>(src->Row(sy)) + sxa,
+                           static_cast<size_t>(e - a) * 4);
                 continue;
             }
             for (int x = x0; x < x1; ++x) {

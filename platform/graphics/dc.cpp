@@ -114,22 +114,27 @@ CPen* CDC::SelectObject(CPen* pen) {
 }
 
 CBrush* CDC::SelectObject(CBrush* brush) {
-    return static_cast<CBrush*>(CGdiObject::FromHandle(::SelectObject(m_hDC, brush ? brush->m_hObject : nullptr)));
+    return static_cast<CBrush*>(
+        CGdiObject::FromHandle(::SelectObject(m_hDC, brush ? brush->m_hObject : nullptr)));
 }
 
 CFont* CDC::SelectObject(CFont* font) {
-    return static_cast<CFont*>(CGdiObject::FromHandle(::SelectObject(m_hDC, font ? font->m_hObject : nullptr)));
+    return static_cast<CFont*>(
+        CGdiObject::FromHandle(::SelectObject(m_hDC, font ? font->m_hObject : nullptr)));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
-    return static_cast<CBitmap*>(CGdiObject::FromHandle(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
+    return static_cast<CBitmap*>(
+        CGdiObject::FromHandle(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* obj) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, obj ? obj->m_hObject : nullptr));
 }
 
-int CDC::SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
+int CDC::SelectObject(CRgn* rgn) {
+    return SelectClipRgn(rgn);
+}
 
 CGdiObject* CDC::SelectStockObject(int index) {
     HGDIOBJ h = ::GetStockObject(index);
@@ -273,7 +278,8 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
 
 CSize CDC::TabbedTextOut(int x, int y, LPCSTR text, int length, int tabs, const INT* stops, int origin) {
     LONG v = ::TabbedTextOut(m_hDC, x, y, text, length, tabs, stops, origin);
-    return SIZE{static_cast<LONG>(LOWORD(static_cast<DWORD>(v))), static_cast<LONG>(HIWORD(static_cast<DWORD>(v)))};
+    return SIZE{static_cast<LONG>(LOWORD(static_cast<DWORD>(v))),
+                static_cast<LONG>(HIWORD(static_cast<DWORD>(v)))};
 }
 
 CSize CDC::GetTabbedTextExtent(LPCSTR text, int length, int tabs, const INT* stops) const {

@@ -10,7 +10,6 @@
 #include "platform/graphics/pen.h"
 #include "platform/graphics/rgn.h"
 
-
 class CDC {
 public:
     CDC() = default;
@@ -96,7 +95,9 @@ public:
     // Clipping
     int SelectClipRgn(CRgn* rgn) { return ::SelectClipRgn(m_hDC, rgn ? static_cast<HRGN>(*rgn) : nullptr); }
     int IntersectClipRect(int l, int t, int r, int b) { return ::IntersectClipRect(m_hDC, l, t, r, b); }
-    int IntersectClipRect(LPCRECT r) { return ::IntersectClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
+    int IntersectClipRect(LPCRECT r) {
+        return ::IntersectClipRect(m_hDC, r->left, r->top, r->right, r->bottom);
+    }
     int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
     int ExcludeClipRect(LPCRECT r) { return ::ExcludeClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
     int OffsetClipRgn(int dx, int dy) { return ::OffsetClipRgn(m_hDC, dx, dy); }
@@ -113,7 +114,9 @@ public:
     BOOL Polyline(const POINT* pts, int count) { return ::Polyline(m_hDC, pts, count); }
     BOOL PolylineTo(const POINT* pts, int count) { return ::PolylineTo(m_hDC, pts, count); }
     BOOL Polygon(const POINT* pts, int count) { return ::Polygon(m_hDC, pts, count); }
-    BOOL PolyPolygon(const POINT* pts, const INT* counts, int polys) { return ::PolyPolygon(m_hDC, pts, counts, polys); }
+    BOOL PolyPolygon(const POINT* pts, const INT* counts, int polys) {
+        return ::PolyPolygon(m_hDC, pts, counts, polys);
+    }
     BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
     BOOL Rectangle(LPCRECT r) { return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom); }
     BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
@@ -124,17 +127,22 @@ public:
     BOOL Arc(LPCRECT r, POINT start, POINT end) {
         return ::Arc(m_hDC, r->left, r->top, r->right, r->bottom, start.x, start.y, end.x, end.y);
     }
-    void FillRect(LPCRECT r, CBrush* brush) { ::FillRect(m_hDC, r, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
+    void FillRect(LPCRECT r, CBrush* brush) {
+        ::FillRect(m_hDC, r, brush ? static_cast<HBRUSH>(*brush) : nullptr);
+    }
     // Fills with a colour; like the classic call it leaves the background colour set to it.
     void FillSolidRect(LPCRECT r, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
-    void FrameRect(LPCRECT r, CBrush* brush) { ::FrameRect(m_hDC, r, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
+    void FrameRect(LPCRECT r, CBrush* brush) {
+        ::FrameRect(m_hDC, r, brush ? static_cast<HBRUSH>(*brush) : nullptr);
+    }
     void InvertRect(LPCRECT r) { ::InvertRect(m_hDC, r); }
     void DrawFocusRect(LPCRECT r) { ::DrawFocusRect(m_hDC, r); }
     void Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
     BOOL FillRgn(CRgn* rgn, CBrush* brush) {
-        return ::FillRgn(m_hDC, rgn ? static_cast<HRGN>(*rgn) : nullptr, brush ? static_cast<HBRUSH>(*brush) : nullptr);
+        return ::FillRgn(m_hDC, rgn ? static_cast<HRGN>(*rgn) : nullptr,
+                         brush ? static_cast<HBRUSH>(*brush) : nullptr);
     }
     COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
     COLORREF SetPixel(POINT p, COLORREF c) { return ::SetPixel(m_hDC, p.x, p.y, c); }
@@ -160,7 +168,9 @@ public:
     BOOL ExtTextOut(int x, int y, UINT options, LPCRECT r, const CString& text, const INT* dx) {
         return ::ExtTextOut(m_hDC, x, y, options, r, text, static_cast<UINT>(text.GetLength()), dx);
     }
-    int DrawText(LPCSTR text, int length, LPRECT r, UINT format) { return ::DrawText(m_hDC, text, length, r, format); }
+    int DrawText(LPCSTR text, int length, LPRECT r, UINT format) {
+        return ::DrawText(m_hDC, text, length, r, format);
+    }
     int DrawText(const CString& text, LPRECT r, UINT format) {
         return ::DrawText(m_hDC, text, text.GetLength(), r, format);
     }
@@ -180,7 +190,9 @@ public:
     BOOL GetOutputTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hDC, tm); }
     int GetTextFace(int size, LPSTR face) const { return ::GetTextFace(m_hDC, size, face); }
     int GetTextFace(CString& face) const;
-    BOOL GetCharWidth(UINT first, UINT last, INT* widths) const { return ::GetCharWidth(m_hDC, first, last, widths); }
+    BOOL GetCharWidth(UINT first, UINT last, INT* widths) const {
+        return ::GetCharWidth(m_hDC, first, last, widths);
+    }
 
 protected:
     bool m_bTemporary = false; // a FromHandle wrapper: never deletes the handle

@@ -34,7 +34,9 @@ void SelectDefaults(GdiDCData* dc) {
     }
 }
 
-long Round(double v) { return std::lround(v); }
+long Round(double v) {
+    return std::lround(v);
+}
 
 RECT DeviceRect(const DCState& st, int l, int t, int r, int b) {
     POINT a = GdiLPtoDP(st, l, t), e = GdiLPtoDP(st, r, b);
@@ -85,9 +87,11 @@ void AdjustIsotropic(DCState& st) {
     double sx = std::fabs(double(st.viewportExt.cx) / st.windowExt.cx);
     double sy = std::fabs(double(st.viewportExt.cy) / st.windowExt.cy);
     if (sx > sy)
-        st.viewportExt.cx = static_cast<LONG>(Round((st.viewportExt.cx < 0 ? -1 : 1) * sy * std::abs(st.windowExt.cx)));
+        st.viewportExt.cx =
+            static_cast<LONG>(Round((st.viewportExt.cx < 0 ? -1 : 1) * sy * std::abs(st.windowExt.cx)));
     else if (sy > sx)
-        st.viewportExt.cy = static_cast<LONG>(Round((st.viewportExt.cy < 0 ? -1 : 1) * sx * std::abs(st.windowExt.cy)));
+        st.viewportExt.cy =
+            static_cast<LONG>(Round((st.viewportExt.cy < 0 ? -1 : 1) * sx * std::abs(st.windowExt.cy)));
 }
 
 } // namespace
@@ -286,15 +290,17 @@ int GetDeviceCaps(HDC dc, int index) {
     }
 }
 
-#define DC_STATE_ACCESSORS(Type, SetName, GetName, field, failure)                                          \
-    Type SetName(HDC dc, Type v) {                                                                          \
-        if (!dc)                                                                                            \
-            return failure;                                                                                 \
-        Type old = dc->st.field;                                                                            \
-        dc->st.field = v;                                                                                   \
-        return old;                                                                                         \
-    }                                                                                                       \
-    Type GetName(HDC dc) { return dc ? dc->st.field : failure; }
+#define DC_STATE_ACCESSORS(Type, SetName, GetName, field, failure)                                           \
+    Type SetName(HDC dc, Type v) {                                                                           \
+        if (!dc)                                                                                             \
+            return failure;                                                                                  \
+        Type old = dc->st.field;                                                                             \
+        dc->st.field = v;                                                                                    \
+        return old;                                                                                          \
+    }                                                                                                        \
+    Type GetName(HDC dc) {                                                                                   \
+        return dc ? dc->st.field : failure;                                                                  \
+    }
 
 DC_STATE_ACCESSORS(COLORREF, SetTextColor, GetTextColor, textColor, CLR_INVALID)
 DC_STATE_ACCESSORS(COLORREF, SetBkColor, GetBkColor, bkColor, CLR_INVALID)
@@ -308,7 +314,9 @@ int SetBkMode(HDC dc, int mode) {
     dc->st.bkMode = mode;
     return old;
 }
-int GetBkMode(HDC dc) { return dc ? dc->st.bkMode : 0; }
+int GetBkMode(HDC dc) {
+    return dc ? dc->st.bkMode : 0;
+}
 
 int SetROP2(HDC dc, int mode) {
     if (!dc || mode < R2_BLACK || mode > R2_WHITE)
@@ -317,7 +325,9 @@ int SetROP2(HDC dc, int mode) {
     dc->st.rop2 = mode;
     return old;
 }
-int GetROP2(HDC dc) { return dc ? dc->st.rop2 : 0; }
+int GetROP2(HDC dc) {
+    return dc ? dc->st.rop2 : 0;
+}
 
 int SetPolyFillMode(HDC dc, int mode) {
     if (!dc || (mode != ALTERNATE && mode != WINDING))
@@ -326,7 +336,9 @@ int SetPolyFillMode(HDC dc, int mode) {
     dc->st.polyFillMode = mode;
     return old;
 }
-int GetPolyFillMode(HDC dc) { return dc ? dc->st.polyFillMode : 0; }
+int GetPolyFillMode(HDC dc) {
+    return dc ? dc->st.polyFillMode : 0;
+}
 
 int SetStretchBltMode(HDC dc, int mode) {
     if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
@@ -335,7 +347,9 @@ int SetStretchBltMode(HDC dc, int mode) {
     dc->st.stretchMode = mode;
     return old;
 }
-int GetStretchBltMode(HDC dc) { return dc ? dc->st.stretchMode : 0; }
+int GetStretchBltMode(HDC dc) {
+    return dc ? dc->st.stretchMode : 0;
+}
 
 int SetArcDirection(HDC dc, int dir) {
     if (!dc || (dir != AD_CLOCKWISE && dir != AD_COUNTERCLOCKWISE))
@@ -396,7 +410,9 @@ int SetMapMode(HDC dc, int mode) {
     }
     return old;
 }
-int GetMapMode(HDC dc) { return dc ? dc->st.mapMode : 0; }
+int GetMapMode(HDC dc) {
+    return dc ? dc->st.mapMode : 0;
+}
 
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) {
     if (!dc)
@@ -670,7 +686,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
         return TRUE;
     }
     const PenData* pen = dc->st.pen.get();
-    int w = pen->width <= 1 ? 1 : std::max(1, static_cast<int>(Round(pen->width * std::fabs(GdiScaleX(dc->st)))));
+    int w =
+        pen->width <= 1 ? 1 : std::max(1, static_cast<int>(Round(pen->width * std::fabs(GdiScaleX(dc->st)))));
     UINT style = pen->style & PS_STYLE_MASK;
     if (w > 1 && style != PS_INSIDEFRAME) {
         // A wide pen straddles the outline.
@@ -681,8 +698,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
         GdiFillRectBrush(dc, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, brush, dc->st.rop2);
     if (w == 1 && style != PS_SOLID && style != PS_INSIDEFRAME) {
         dc->dashPos = 0;
-        GdiDrawPolyline(dc, {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}},
-                        true);
+        GdiDrawPolyline(
+            dc, {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}},
+            true);
         return TRUE;
     }
     // Solid frame as four bands that do not overlap, so raster operations touch each pixel once.
@@ -779,7 +797,9 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF c) {
     return c & 0xFFFFFF;
 }
 
-BOOL SetPixelV(HDC dc, int x, int y, COLORREF c) { return SetPixel(dc, x, y, c) != CLR_INVALID; }
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF c) {
+    return SetPixel(dc, x, y, c) != CLR_INVALID;
+}
 
 COLORREF GetPixel(HDC dc, int x, int y) {
     if (!dc || !dc->Surface())

@@ -113,14 +113,17 @@ std::vector<std::string> WrapWords(const Measurer& m, const std::string& para, i
     return out;
 }
 
-POINT ToDev(GdiDCData* dc, int x, int y) { return GdiLPtoDP(dc->st, x, y); }
+POINT ToDev(GdiDCData* dc, int x, int y) {
+    return GdiLPtoDP(dc->st, x, y);
+}
 
 } // namespace
 
 int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     if (!dc || !rect)
         return 0;
-    std::string s = text ? (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length))) : "";
+    std::string s =
+        text ? (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length))) : "";
     POINT a = ToDev(dc, rect->left, rect->top), e = ToDev(dc, rect->right, rect->bottom);
     RECT dr{std::min(a.x, e.x), std::min(a.y, e.y), std::max(a.x, e.x), std::max(a.y, e.y)};
     int width = dr.right - dr.left;
@@ -166,7 +169,8 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
             for (std::string& part : parts) {
                 Line l;
                 l.text = part;
-                if (p.underline >= static_cast<int>(offset) && p.underline < static_cast<int>(offset + part.size()))
+                if (p.underline >= static_cast<int>(offset) &&
+                    p.underline < static_cast<int>(offset + part.size()))
                     l.underline = p.underline - static_cast<int>(offset);
                 offset += part.size() + 1;
                 lines.push_back(l);
@@ -231,8 +235,10 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
             int px = 0;
             for (;;) {
                 size_t tab = l.text.find('\t', start);
-                std::string seg = l.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-                gdi_text::DrawRun(dc, x + px, y, seg, TA_LEFT | TA_TOP, opaque, nullptr, clip, nullptr, nullptr);
+                std::string seg =
+                    l.text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+                gdi_text::DrawRun(dc, x + px, y, seg, TA_LEFT | TA_TOP, opaque, nullptr, clip, nullptr,
+                                  nullptr);
                 px += static_cast<int>(std::lround(gdi_text::TextWidth(dc, seg)));
                 if (tab == std::string::npos)
                     break;
@@ -245,7 +251,8 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
         if (l.underline >= 0 && !(format & DT_HIDEPREFIX)) {
             int ux = x + m.Width(l.text.substr(0, static_cast<size_t>(l.underline)));
             size_t next = NextChar(l.text, static_cast<size_t>(l.underline));
-            int uw = m.Width(l.text.substr(static_cast<size_t>(l.underline), next - static_cast<size_t>(l.underline)));
+            int uw = m.Width(
+                l.text.substr(static_cast<size_t>(l.underline), next - static_cast<size_t>(l.underline)));
             int uy = y + gdi_text::Ascent(dc) + 1;
             RECT u{ux, uy, ux + uw, uy + 1};
             if (clip)
@@ -297,10 +304,12 @@ int TabbedLayout(GdiDCData* dc, int x, const std::string& s, int tabs, const INT
 
 } // namespace
 
-LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int length, int tabs, const INT* tabStops, int tabOrigin) {
+LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int length, int tabs, const INT* tabStops,
+                   int tabOrigin) {
     if (!dc)
         return 0;
-    std::string s = text ? (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length))) : "";
+    std::string s =
+        text ? (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length))) : "";
     POINT p = GdiLPtoDP(dc->st, x, y);
     POINT o = GdiLPtoDP(dc->st, tabOrigin, 0);
     int width = TabbedLayout(dc, p.x, s, tabs, tabStops, o.x, [](int, const std::string&) {});
@@ -326,7 +335,8 @@ LONG TabbedTextOut(HDC dc, int x, int y, LPCSTR text, int length, int tabs, cons
 DWORD GetTabbedTextExtent(HDC dc, LPCSTR text, int length, int tabs, const INT* tabStops) {
     if (!dc)
         return 0;
-    std::string s = text ? (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length))) : "";
+    std::string s =
+        text ? (length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length))) : "";
     int width = TabbedLayout(dc, 0, s, tabs, tabStops, 0, [](int, const std::string&) {});
     int h = gdi_text::LineHeight(dc, false);
     double sx = std::fabs(GdiScaleX(dc->st)), sy = std::fabs(GdiScaleY(dc->st));

@@ -11,8 +11,12 @@
 
 // Pixels are kept as 32-bit words 0x00RRGGBB (blue in the lowest byte in memory, the DIB layout);
 // COLORREF has red in the low byte, so the two differ by a swap of red and blue.
-inline uint32_t ColorToPixel(COLORREF c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
-inline COLORREF PixelToColor(uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
+inline uint32_t ColorToPixel(COLORREF c) {
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+inline COLORREF PixelToColor(uint32_t p) {
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
 
 // A rectangle of pixels: 32 or 24 bits per pixel, rows top-down or bottom-up (a DIB with a positive
 // height), memory owned or lent by a DIB section caller.
@@ -26,7 +30,9 @@ struct GdiSurface {
     std::vector<uint8_t> storage;
 
     static std::shared_ptr<GdiSurface> Create(int w, int h, int bpp = 32, bool bottomUp = false);
-    uint8_t* Row(int y) const { return bits + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride; }
+    uint8_t* Row(int y) const {
+        return bits + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride;
+    }
     uint32_t Get(int x, int y) const {
         const uint8_t* p = Row(y);
         if (bpp == 32)
@@ -101,7 +107,9 @@ struct GdiNewHandle {
 };
 GdiNewHandle GdiRegister(std::shared_ptr<GdiObjectData> obj);
 std::shared_ptr<GdiObjectData> GdiLookup(HGDIOBJ h);
-template <class H> H GdiHandle(HGDIOBJ h) { return static_cast<H>(h); }
+template <class H> H GdiHandle(HGDIOBJ h) {
+    return static_cast<H>(h);
+}
 template <class T> std::shared_ptr<T> GdiLookupAs(HGDIOBJ h, int type) {
     std::shared_ptr<GdiObjectData> o = GdiLookup(h);
     if (!o || o->type != type)
@@ -155,12 +163,12 @@ struct DCState {
 struct HDC__ {
     DCState st;
     std::vector<DCState> saved;
-    bool memory = false;                  // memory DC: draws into its selected bitmap
-    std::shared_ptr<GdiSurface> surface;  // window DC: the window's surface
-    POINT origin{0, 0};                   // window DC: device origin inside the surface
-    bool hasSystemClip = false;           // window DC: the area it may draw into (surface coordinates)
+    bool memory = false;                 // memory DC: draws into its selected bitmap
+    std::shared_ptr<GdiSurface> surface; // window DC: the window's surface
+    POINT origin{0, 0};                  // window DC: device origin inside the surface
+    bool hasSystemClip = false;          // window DC: the area it may draw into (surface coordinates)
     RECT systemClip{0, 0, 0, 0};
-    int dashPos = 0;                      // position in the pen's dash pattern
+    int dashPos = 0; // position in the pen's dash pattern
     // Effective clip in surface coordinates, rebuilt when dirty.
     bool clipDirty = true;
     std::vector<RECT> effClip;

@@ -67,7 +67,9 @@ std::unique_ptr<CGdiObject> MakeWrapper(HGDIOBJ h) {
 
 } // namespace
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject() {
+    DeleteObject();
+}
 
 BOOL CGdiObject::Attach(HGDIOBJ h) {
     if (!h)
@@ -129,8 +131,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
             if (::GetObjectType(i->first) == 0) {
                 i->second->m_hObject = nullptr;
                 i = t.objects.erase(i);
-            }
-            else
+            } else
                 ++i;
         }
         t.sweepAt = std::max<size_t>(64, t.objects.size() * 2);
@@ -141,8 +142,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
     if (it != t.objects.end()) {
         it->second->m_hObject = nullptr; // its handle died and the address came back
         it->second = std::move(w);
-    }
-    else
+    } else
         t.objects.emplace(h, std::move(w));
     return raw;
 }

@@ -233,7 +233,12 @@ int GetObject(HGDIOBJ h, int size, LPVOID buffer) {
     case OBJ_BITMAP: {
         auto* b = static_cast<BitmapData*>(o.get());
         const GdiSurface& s = *b->surface;
-        BITMAP bm{0, s.width, s.height, s.stride, 1, static_cast<WORD>(s.bpp),
+        BITMAP bm{0,
+                  s.width,
+                  s.height,
+                  s.stride,
+                  1,
+                  static_cast<WORD>(s.bpp),
                   b->dibSection ? static_cast<LPVOID>(s.bits) : nullptr};
         if (!buffer)
             return sizeof bm;
@@ -272,7 +277,9 @@ HPEN CreatePenIndirect(const LOGPEN* lp) {
     return CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor);
 }
 
-HBRUSH CreateSolidBrush(COLORREF color) { return GdiRegister(MakeBrush(BS_SOLID, color)); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return GdiRegister(MakeBrush(BS_SOLID, color));
+}
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
     if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
@@ -355,7 +362,9 @@ HBITMAP RegisterBitmap(std::shared_ptr<GdiSurface> s, bool dib) {
 // record must not take the process down).
 constexpr long long kMaxPixels = 1LL << 28;
 
-bool SizeOk(long long w, long long h) { return w >= 0 && h >= 0 && w * h <= kMaxPixels; }
+bool SizeOk(long long w, long long h) {
+    return w >= 0 && h >= 0 && w * h <= kMaxPixels;
+}
 
 } // namespace
 
@@ -403,7 +412,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT, void** bits, HANDLE, 
     int hh = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (w <= 0 || hh <= 0 || !SizeOk(w, hh))
         return nullptr;
-    if ((h.biBitCount != 32 && h.biBitCount != 24) || (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS))
+    if ((h.biBitCount != 32 && h.biBitCount != 24) ||
+        (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS))
         return nullptr;
     auto s = GdiSurface::Create(w, hh, h.biBitCount, h.biHeight > 0);
     if (bits)

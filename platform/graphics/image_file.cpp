@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/gdi_internal.h"
 
@@ -35,7 +36,9 @@ int DetectType(FILE* f) {
     return IMAGE_FORMAT_UNKNOWN;
 }
 
-void PngError(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
+void PngError(png_structp png, png_const_charp) {
+    longjmp(png_jmpbuf(png), 1);
+}
 void PngWarning(png_structp, png_const_charp) {}
 
 struct JpegError {
@@ -57,8 +60,12 @@ void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 } // namespace
 
@@ -149,6 +156,15 @@ HBITMAP CImageFile::MakeBitmap() const {
     return h;
 }
 
+BOOL CImageFile::CopyToClipboard() const {
+    HBITMAP h = MakeBitmap();
+    if (!h)
+        return FALSE;
+    BOOL ok = SetClipboardBitmap(h);
+    DeleteObject(h);
+    return ok;
+}
+
 BOOL CImageFile::Save(LPCSTR path, int type) const {
     if (!IsValid() || !path || !*path) {
         m_error = "nothing to save";
@@ -201,8 +217,8 @@ bool CImageFile::SavePng(FILE* f) const {
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
-                 m_gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 m_gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, 3780, 3780, PNG_RESOLUTION_METER); // 96 dpi
     png_write_info(png, info);
     png_write_image(png, rows.data());

@@ -42,6 +42,8 @@ public:
     COLORREF GetPixelColor(int x, int y) const;
     // A new bitmap with the picture (the caller deletes it).
     HBITMAP MakeBitmap() const;
+    // Puts the picture on the clipboard as a bitmap.
+    BOOL CopyToClipboard() const;
     const CString& GetLastError() const { return m_error; }
 
 private:

@@ -143,7 +143,9 @@ void SpanBrush(GdiDCData* dc, int y, int x0, int x1, const BrushData* brush, int
     });
 }
 
-void PlotPixel(GdiDCData* dc, int x, int y, uint32_t pixel, int rop) { SpanColor(dc, y, x, x + 1, pixel, rop); }
+void PlotPixel(GdiDCData* dc, int x, int y, uint32_t pixel, int rop) {
+    SpanColor(dc, y, x, x + 1, pixel, rop);
+}
 
 // Coverage mask over a box, so that shapes built from overlapping pieces touch each pixel once.
 struct Coverage {
@@ -195,7 +197,8 @@ template <class F> void Bresenham(int x0, int y0, int x1, int y1, bool includeEn
     bool forward = steep ? (dy > 0 || (dy == 0 && dx >= 0)) : dx > 0;
     int sx = forward ? x0 : x1, sy = forward ? y0 : y1; // canonical start
     int ex = forward ? x1 : x0, ey = forward ? y1 : y0;
-    long long n = steep ? std::llabs(static_cast<long long>(ey) - sy) : std::llabs(static_cast<long long>(ex) - sx);
+    long long n =
+        steep ? std::llabs(static_cast<long long>(ey) - sy) : std::llabs(static_cast<long long>(ex) - sx);
     long long minor = steep ? static_cast<long long>(ex) - sx : static_cast<long long>(ey) - sy;
     long long am = std::llabs(minor);
     int sign = minor < 0 ? -1 : 1;
@@ -371,7 +374,8 @@ void GdiDrawPolyline(GdiDCData* dc, const std::vector<POINT>& pts, bool closed) 
             return;
         const RECT& cb = dc->effBounds;
         int pad = width;
-        Coverage cov(std::max(l - pad, static_cast<int>(cb.left)), std::max(t - pad, static_cast<int>(cb.top)),
+        Coverage cov(std::max(l - pad, static_cast<int>(cb.left)),
+                     std::max(t - pad, static_cast<int>(cb.top)),
                      std::min(r + pad + 1, static_cast<int>(cb.right)),
                      std::min(b + pad + 1, static_cast<int>(cb.bottom)));
         if (cov.w == 0 || cov.h == 0)

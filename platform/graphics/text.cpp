@@ -18,8 +18,8 @@
 
 struct ResolvedFont {
     cairo_font_face_t* face = nullptr;
-    double em = 12;     // cairo font size in device pixels
-    double xScale = 1;  // lfWidth against the natural width
+    double em = 12;    // cairo font size in device pixels
+    double xScale = 1; // lfWidth against the natural width
     bool antialias = true;
     int ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
     int aveCharWidth = 0, maxCharWidth = 0;
@@ -78,10 +78,12 @@ const char* Substitute(const std::string& face) {
     return nullptr;
 }
 
-cairo_font_face_t* MatchFace(const std::string& family, int weight, bool italic, std::string* resolvedFamily) {
+cairo_font_face_t* MatchFace(const std::string& family, int weight, bool italic,
+                             std::string* resolvedFamily) {
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : std::min(weight, 1000)));
+    FcPatternAddInteger(pat, FC_WEIGHT,
+                        FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : std::min(weight, 1000)));
     FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
@@ -103,7 +105,8 @@ cairo_font_face_t* MatchFace(const std::string& family, int weight, bool italic,
 }
 
 // Faces are shared between fonts of one family, weight and slant.
-cairo_font_face_t* CachedFace(const std::string& family, int weight, bool italic, std::string* resolvedFamily) {
+cairo_font_face_t* CachedFace(const std::string& family, int weight, bool italic,
+                              std::string* resolvedFamily) {
     struct Entry {
         cairo_font_face_t* face;
         std::string family;
@@ -252,9 +255,13 @@ int LineHeight(GdiDCData* dc, bool external) {
     return f->ascent + f->descent + (external ? f->externalLeading : 0);
 }
 
-int AveCharWidth(GdiDCData* dc) { return GdiResolvedFont(dc)->aveCharWidth; }
+int AveCharWidth(GdiDCData* dc) {
+    return GdiResolvedFont(dc)->aveCharWidth;
+}
 
-int Ascent(GdiDCData* dc) { return GdiResolvedFont(dc)->ascent; }
+int Ascent(GdiDCData* dc) {
+    return GdiResolvedFont(dc)->ascent;
+}
 
 size_t Utf8Length(const std::string& s) {
     size_t n = 0;
@@ -265,8 +272,8 @@ size_t Utf8Length(const std::string& s) {
 }
 
 // Draws one run at a device reference point with the DC's alignment rules.
-void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool opaque, const RECT* opaqueRect,
-             const RECT* clipRect, const INT* dx, double* advanceOut) {
+void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool opaque,
+             const RECT* opaqueRect, const RECT* clipRect, const INT* dx, double* advanceOut) {
     auto f = GdiResolvedFont(dc);
     if (!f->face)
         return;
@@ -323,7 +330,8 @@ void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool
     bool savedHas = dc->st.hasClip;
     if (clipRect) {
         savedClip = dc->st.clip;
-        std::vector<RECT> base = dc->st.hasClip ? dc->st.clip : std::vector<RECT>{RECT{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28}};
+        std::vector<RECT> base =
+            dc->st.hasClip ? dc->st.clip : std::vector<RECT>{RECT{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28}};
         dc->st.clip = gdi_region::Intersect(base, *clipRect);
         dc->st.hasClip = true;
         dc->InvalidateClip();
@@ -334,14 +342,16 @@ void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool
         double top = v0 - f->ascent, bottom = v0 + f->descent;
         if (!rotated) {
             RECT cell{static_cast<LONG>(std::lround(x + u0)), static_cast<LONG>(std::lround(y + top)),
-                      static_cast<LONG>(std::lround(x + u0 + adv)), static_cast<LONG>(std::lround(y + bottom))};
+                      static_cast<LONG>(std::lround(x + u0 + adv)),
+                      static_cast<LONG>(std::lround(y + bottom))};
             GdiFillRectPixel(dc, cell, ColorToPixel(dc->st.bkColor));
         } else {
             std::vector<POINT> quad;
-            for (auto uv : {std::make_pair(u0, top), std::make_pair(u0 + adv, top), std::make_pair(u0 + adv, bottom),
-                            std::make_pair(u0, bottom)}) {
+            for (auto uv : {std::make_pair(u0, top), std::make_pair(u0 + adv, top),
+                            std::make_pair(u0 + adv, bottom), std::make_pair(u0, bottom)}) {
                 auto p = toDev(uv.first, uv.second);
-                quad.push_back(POINT{static_cast<LONG>(std::lround(p.first)), static_cast<LONG>(std::lround(p.second))});
+                quad.push_back(
+                    POINT{static_cast<LONG>(std::lround(p.first)), static_cast<LONG>(std::lround(p.second))});
             }
             BrushData bk;
             bk.color = dc->st.bkColor;
@@ -423,8 +433,8 @@ void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool
             }
             cairo_destroy(cr);
             cairo_surface_flush(mask);
-            GdiBlendMask(dc, bx0, by0, w, h, cairo_image_surface_get_data(mask), cairo_image_surface_get_stride(mask),
-                         ColorToPixel(dc->st.textColor));
+            GdiBlendMask(dc, bx0, by0, w, h, cairo_image_surface_get_data(mask),
+                         cairo_image_surface_get_stride(mask), ColorToPixel(dc->st.textColor));
             cairo_surface_destroy(mask);
         }
     }
@@ -561,4 +571,6 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, INT* widths) {
 // The system's fontconfig loses a small block while it parses its configuration files (once per
 // process). Leak checking of the tests must not fail on a library's own fault, so that one module is
 // named for the leak checker here; leaks of our code are still reported.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

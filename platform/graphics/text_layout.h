@@ -14,6 +14,6 @@ int AveCharWidth(GdiDCData* dc);
 int Ascent(GdiDCData* dc);
 size_t Utf8Length(const std::string& s);
 // One run at a device reference point, aligned by `align` (TA_*); optional opaque box and clip box.
-void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool opaque, const RECT* opaqueRect,
-             const RECT* clipRect, const INT* dx, double* advanceOut);
+void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool opaque,
+             const RECT* opaqueRect, const RECT* clipRect, const INT* dx, double* advanceOut);
 } // namespace gdi_text

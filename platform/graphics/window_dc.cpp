@@ -80,9 +80,13 @@ HDC GetDC(HWND hWnd) {
     return bm ? CreateSurfaceDC(bm) : nullptr;
 }
 
-HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
+HDC GetWindowDC(HWND hWnd) {
+    return GetDC(hWnd);
+}
 
-int ReleaseDC(HWND, HDC hDC) { return hDC && DeleteDC(hDC) ? 1 : 0; }
+int ReleaseDC(HWND, HDC hDC) {
+    return hDC && DeleteDC(hDC) ? 1 : 0;
+}
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
     if (!ps)
@@ -104,7 +108,9 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetDC(m_hWnd)); }
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) {
+    Attach(::GetDC(m_hWnd));
+}
 
 CClientDC::~CClientDC() {
     HDC h = Detach();
@@ -112,7 +118,9 @@ CClientDC::~CClientDC() {
         ::ReleaseDC(m_hWnd, h);
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) { Attach(::GetWindowDC(m_hWnd)); }
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) {
+    Attach(::GetWindowDC(m_hWnd));
+}
 
 CWindowDC::~CWindowDC() {
     HDC h = Detach();

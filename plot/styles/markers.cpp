@@ -14,11 +14,12 @@ void Stroke(CDC* dc, int x0, int y0, int x1, int y1) {
     dc->LineTo(x1 + sx, y1 + sy);
 }
 
-const char* const kEnglish[MARKER_COUNT] = {"none", "triang down", "triang up", "box",   "x",         "diamond",
-                                            "circle", "cross",     "arrow up",  "arrow down", "box filled"};
-const char* const kGerman[MARKER_COUNT] = {"keine",  "Dreieck runter", "Dreieck hoch", "Quadrat",
-                                           "x",      "Diamant",        "Kreis",        "Kreuz",
-                                           "Pfeil hoch", "Pfeil runter", "Quadrat gefüllt"};
+const char* const kEnglish[MARKER_COUNT] = {"none",     "triang down", "triang up", "box",
+                                            "x",        "diamond",     "circle",    "cross",
+                                            "arrow up", "arrow down",  "box filled"};
+const char* const kGerman[MARKER_COUNT] = {"keine",      "Dreieck runter", "Dreieck hoch",   "Quadrat",
+                                           "x",          "Diamant",        "Kreis",          "Kreuz",
+                                           "Pfeil hoch", "Pfeil runter",   "Quadrat gefüllt"};
 
 } // namespace
 

@@ -61,7 +61,8 @@ TEST_F(BarCombos, DropDownListHeightFollowsItemsAndScreenRoom) {
     int h = static_cast<int>(combo.SendMessage(CB_GETITEMHEIGHT, 0, 0));
     ASSERT_GT(h, 0);
     // With fewer than two items the list is (2 + 2) items high.
-    m_parent.SendMessage(WM_COMMAND, MAKEWPARAM(301, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    m_parent.SendMessage(WM_COMMAND, MAKEWPARAM(301, CBN_DROPDOWN),
+                         reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
     CRect wr;
     combo.GetWindowRect(&wr);
     EXPECT_EQ(wr.Height(), 4 * h);
@@ -72,7 +73,8 @@ TEST_F(BarCombos, DropDownListHeightFollowsItemsAndScreenRoom) {
     m_parent.MoveWindow(0, screen - 200, 640, 180);
     combo.MoveWindow(0, 0, 120, 20);
     combo.GetWindowRect(&wr);
-    m_parent.SendMessage(WM_COMMAND, MAKEWPARAM(301, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    m_parent.SendMessage(WM_COMMAND, MAKEWPARAM(301, CBN_DROPDOWN),
+                         reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
     CRect after;
     combo.GetWindowRect(&after);
     int lines = std::max(static_cast<int>(wr.top) / h, (screen - static_cast<int>(wr.bottom)) / h);

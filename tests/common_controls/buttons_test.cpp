@@ -36,7 +36,8 @@ using ColorButtons = ControlsTest;
 
 TEST_F(ColorButtons, AttachSubclassesAnOwnerDrawButton) {
     CButton plain;
-    ASSERT_TRUE(plain.Create("Start", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 80, 24}, &m_parent, 1200));
+    ASSERT_TRUE(
+        plain.Create("Start", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 80, 24}, &m_parent, 1200));
     plain.Detach();
     CColorButton button;
     EXPECT_EQ(button.m_clrFace, GetSysColor(COLOR_BTNFACE));
@@ -52,7 +53,8 @@ TEST_F(ColorButtons, AttachSubclassesAnOwnerDrawButton) {
 
 TEST_F(ColorButtons, StatesDrawFaceFrameCaptionAndFocus) {
     CColorButton button;
-    ASSERT_TRUE(button.Create("Measure", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 90, 30}, &m_parent, 1201));
+    ASSERT_TRUE(
+        button.Create("Measure", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 90, 30}, &m_parent, 1201));
     button.SetColor(RGB(0, 0, 0), RGB(0, 255, 0));
     button.m_clrDisabledFace = RGB(200, 200, 200);
     const UINT states[4] = {0, ODS_SELECTED, ODS_FOCUS, ODS_DISABLED};
@@ -114,7 +116,8 @@ TEST_F(ColorButtons, MultilineCaptionIsABlockOfTwoLines) {
 TEST_F(ColorButtons, AutoButtonColoursItsCaption) {
     CColorButtonAuto check;
     EXPECT_EQ(check.m_color, GetSysColor(COLOR_WINDOW));
-    ASSERT_TRUE(check.Create("Pass", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, RECT{0, 0, 80, 20}, &m_parent, 1203));
+    ASSERT_TRUE(
+        check.Create("Pass", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, RECT{0, 0, 80, 20}, &m_parent, 1203));
     check.m_color = RGB(0, 255, 0);
     Picture pic(80, 20);
     HBRUSH brush = check.CtlColor(&pic.dc, 0);

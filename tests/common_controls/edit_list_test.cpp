@@ -26,8 +26,8 @@ double Value(void* ctx, int column, int row) {
 // An editable table in the way the dialogs build theirs.
 class EditableList : public CEditListCtrl, public CEditListDataSource {
 public:
-    void OnDispInfo(int nRow, int nItem, int nColumn, unsigned nMask, int nImage, unsigned nState, char* pszText,
-                    int nTextMax) override {
+    void OnDispInfo(int nRow, int nItem, int nColumn, unsigned nMask, int nImage, unsigned nState,
+                    char* pszText, int nTextMax) override {
         GetDispInfoText(nRow, nItem, nColumn, nMask, nImage, nState, pszText, nTextMax);
     }
     afx_msg void OnEnd(NMHDR* pNMHDR, LRESULT* pResult) { EndCellEdit(pNMHDR, pResult); }

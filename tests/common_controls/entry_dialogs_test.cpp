@@ -133,9 +133,9 @@ TEST_F(EntryDialogs, TemplatesHoldTheResourceLayout) {
         int id, x, y, cx, cy;
     };
     const Want wants[] = {
-        {IDD_RESULT_NAME, IDOK, 15, 116, 50, 15},           {IDD_RESULT_NAME, IDC_CHOICE_5, 147, 54, 32, 25},
-        {IDD_TEXT_ENTRY, IDC_PROMPT, 6, 5, 174, 27},        {IDD_TEXT_ENTRY, IDC_HIDDEN_CHECK, 112, 65, 67, 11},
-        {IDD_NAME_LEVEL, IDC_ENTRY_TEXT, 89, 59, 38, 12},   {IDD_NAME_LEVEL, IDC_LEVEL_UNIT, 139, 61, 43, 8},
+        {IDD_RESULT_NAME, IDOK, 15, 116, 50, 15},         {IDD_RESULT_NAME, IDC_CHOICE_5, 147, 54, 32, 25},
+        {IDD_TEXT_ENTRY, IDC_PROMPT, 6, 5, 174, 27},      {IDD_TEXT_ENTRY, IDC_HIDDEN_CHECK, 112, 65, 67, 11},
+        {IDD_NAME_LEVEL, IDC_ENTRY_TEXT, 89, 59, 38, 12}, {IDD_NAME_LEVEL, IDC_LEVEL_UNIT, 139, 61, 43, 8},
     };
     for (const Want& w : wants) {
         const DialogTemplate* d = FindDialogTemplate(w.dialog);

@@ -259,8 +259,9 @@ TEST(GdiClip, RegionAlgebra) {
         int mode, type;
         POINT in, out;
     };
-    for (Case c : {Case{RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}}, Case{RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
-                   Case{RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}}, Case{RGN_DIFF, COMPLEXREGION, {2, 7}, {7, 7}}}) {
+    for (Case c :
+         {Case{RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}}, Case{RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
+          Case{RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}}, Case{RGN_DIFF, COMPLEXREGION, {2, 7}, {7, 7}}}) {
         EXPECT_EQ(r.CombineRgn(&a, &b, c.mode), c.type) << c.mode;
         EXPECT_TRUE(r.PtInRegion(c.in)) << c.mode;
         EXPECT_FALSE(r.PtInRegion(c.out)) << c.mode;

@@ -6,13 +6,18 @@
 #include <unistd.h>
 
 #include "gdi_test_util.h"
+#include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/image_file.h"
 
 namespace {
 
-std::string TmpFile(const std::string& name) { return TestTmpDir() + "/gdi_" + name; }
+std::string TmpFile(const std::string& name) {
+    return TestTmpDir() + "/gdi_" + name;
+}
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // A chart-like test picture: frame, grid, curve, filled box, text and rotated text.
 void DrawSample(Canvas& cv) {
@@ -130,4 +135,30 @@ TEST(ImageFile, LoadedPictureDrawsIntoADc) {
     EXPECT_EQ(mem.GetPixel(3, 4), RGB(10, 20, 30));
     mem.SelectObject(old);
     DeleteObject(h);
+}
+
+TEST(ImageFile, ClipboardTakesAndGivesBackACopyOfTheBitmap) {
+    Canvas cv(30, 20);
+    cv.dc.SetPixel(5, 6, RGB(9, 99, 199));
+    ClearClipboardBitmap();
+    EXPECT_FALSE(ClipboardHasBitmap());
+    EXPECT_EQ(GetClipboardBitmap(), nullptr);
+    ASSERT_TRUE(SetClipboardBitmap(cv.bitmap));
+    cv.dc.SetPixel(5, 6, RGB(0, 0, 0)); // the clipboard keeps its own copy
+    HBITMAP h = GetClipboardBitmap();
+    ASSERT_NE(h, nullptr);
+    CImageFile img;
+    ASSERT_TRUE(img.CreateFromHBITMAP(h));
+    EXPECT_EQ(img.GetWidth(), 30);
+    EXPECT_EQ(img.GetPixelColor(5, 6), RGB(9, 99, 199));
+    DeleteObject(h);
+    CImageFile other;
+    ASSERT_TRUE(other.CreateFromDC(cv.dc));
+    ASSERT_TRUE(other.CopyToClipboard());
+    h = GetClipboardBitmap();
+    ASSERT_TRUE(img.CreateFromHBITMAP(h));
+    EXPECT_EQ(img.GetPixelColor(5, 6), RGB(0, 0, 0));
+    DeleteObject(h);
+    ClearClipboardBitmap();
+    EXPECT_FALSE(ClipboardHasBitmap());
 }

@@ -79,7 +79,8 @@ TEST(ListCtrl, VirtualListAsksItsParentForTexts) {
     ListOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, RECT{0, 0, 300, 200}, &owner, 7));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, RECT{0, 0, 300, 200}, &owner, 7));
     list.InsertColumn(0, "A", LVCFMT_RIGHT, 80);
     list.InsertColumn(1, "B", LVCFMT_RIGHT, 60);
     list.SetItemCount(5);
@@ -112,7 +113,8 @@ TEST(ListCtrl, LabelEditorNotifiesBeginAndEnd) {
     ListOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, RECT{0, 0, 300, 200}, &owner, 8));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, RECT{0, 0, 300, 200}, &owner, 8));
     list.InsertColumn(0, "Name", LVCFMT_LEFT, 100);
     list.InsertItem(0, "first");
     list.InsertItem(1, "second");

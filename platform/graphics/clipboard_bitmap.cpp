@@ -1,0 +1,64 @@
+#include "platform/graphics/clipboard_bitmap.h"
+
+#include <mutex>
+
+#include "platform/graphics/gdi_api.h"
+#include "platform/graphics/gdi_internal.h"
+
+namespace {
+
+std::mutex& Lock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+std::shared_ptr<GdiSurface>& Held() {
+    static auto* s = new std::shared_ptr<GdiSurface>;
+    return *s;
+}
+
+std::shared_ptr<GdiSurface> Copy(const GdiSurface& src) {
+    auto s = GdiSurface::Create(src.width, src.height);
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x)
+            s->Set(x, y, src.Get(x, y));
+    return s;
+}
+
+} // namespace
+
+BOOL SetClipboardBitmap(HBITMAP bitmap) {
+    auto b = GdiLookupAs<BitmapData>(bitmap, OBJ_BITMAP);
+    if (!b || b->surface->width <= 0 || b->surface->height <= 0)
+        return FALSE;
+    auto copy = Copy(*b->surface);
+    std::lock_guard<std::mutex> g(Lock());
+    Held() = copy;
+    return TRUE;
+}
+
+HBITMAP GetClipboardBitmap() {
+    std::shared_ptr<GdiSurface> held;
+    {
+        std::lock_guard<std::mutex> g(Lock());
+        held = Held();
+    }
+    if (!held)
+        return nullptr;
+    HBITMAP h = CreateCompatibleBitmap(nullptr, held->width, held->height);
+    auto b = GdiLookupAs<BitmapData>(h, OBJ_BITMAP);
+    if (!b)
+        return nullptr;
+    b->surface = Copy(*held);
+    return h;
+}
+
+BOOL ClipboardHasBitmap() {
+    std::lock_guard<std::mutex> g(Lock());
+    return Held() != nullptr;
+}
+
+void ClearClipboardBitmap() {
+    std::lock_guard<std::mutex> g(Lock());
+    Held().reset();
+}

@@ -143,3 +143,18 @@ TEST_F(ColorComboBox, MarkerItemsDrawTheirShapes) {
     EXPECT_EQ(pic.At(2, 3 * h + 2), RGB(0, 0, 0)) << "corner of the box outline";
     EXPECT_EQ(pic.At(w - 3, 5 * h + h / 2), kHighlight);
 }
+
+TEST_F(ColorComboBox, ClickTakesTheFocusFirst) {
+    CColorComboBox colors;
+    CMarkerComboBox markers;
+    ASSERT_TRUE(colors.Create(kStyle, RECT{0, 0, 100, 200}, &m_parent, 21));
+    ASSERT_TRUE(markers.Create(kStyle, RECT{0, 30, 100, 230}, &m_parent, 22));
+    colors.m_bPlotColors = 1;
+    colors.Fill();
+    markers.Fill();
+    m_parent.SetFocus();
+    colors.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(CWnd::GetFocus(), &colors);
+    markers.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(CWnd::GetFocus(), &markers);
+}

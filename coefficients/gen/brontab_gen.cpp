@@ -114,20 +114,25 @@ std::vector<unsigned char> SplashDib() {
     }
     for (int n = 1; n <= 9; ++n) {
         const float hue = static_cast<float>(n - 1) / 8;
+        long prev = -1;
         for (int x = x0; x <= x1; ++x) {
             const double f = std::pow(10.0, 1.0 + 4.0 * (x - x0) / (x1 - x0)); // 10 Hz .. 100 kHz
             const double ratio = f / 1000.0;
             const double db = -10.0 * std::log10(1.0 + std::pow(ratio, 2.0 * n));
-            const double yc = y0 + (y1 - y0) * (-db / 60.0);
-            for (int dy = -1; dy <= 1; ++dy) {
-                const int y = static_cast<int>(std::lround(yc)) + dy;
-                if (y < y0 || y > y1)
+            const long yc = std::lround(y0 + (y1 - y0) * (-db / 60.0));
+            // Joined to the previous column, so that steep slopes stay one line.
+            const long from = prev < 0 ? yc : std::min(prev, yc), to = prev < 0 ? yc : std::max(prev, yc);
+            prev = yc;
+            for (long yy = from - 1; yy <= to + 1; ++yy) {
+                if (yy < y0 || yy > y1)
                     continue;
-                float* p = px(x, y);
+                float* p = px(x, static_cast<int>(yy));
                 p[0] = 1.0f - 0.5f * hue;
                 p[1] = 0.85f;
                 p[2] = 0.4f + 0.6f * hue;
             }
+            if (yc > y1)
+                break;
         }
     }
     // Frame.

@@ -1,0 +1,35 @@
+#include "dsp/envelope_detector.h"
+
+#include <cmath>
+
+CEnvelopeDetector::CEnvelopeDetector() {
+    m_filter.m_stageCount = 1;
+    m_filter.m_frequencyLow[0] = 0.0;
+    m_filter.m_frequencyHigh[0] = 20.0 / 3.0;
+    m_filter.m_order[0] = 1;
+    m_filter.m_prototype[0] = 1;
+    m_filter.m_enable = 1;
+    m_filter.build();
+}
+
+void CEnvelopeDetector::process(float* values, int count) {
+    if (!values || count <= 0 || !(m_dSampleRate > 0.0))
+        return;
+    if (m_dLastSampleRate != m_dSampleRate) {
+        m_dState = 0.0;
+        m_dLastSampleRate = m_dSampleRate;
+        m_dAttack = (2.72e-5 / m_dAttackTime) * 44100.0 / m_dSampleRate;
+        m_dRelease = (2.72e-5 / m_dReleaseTime) * 44100.0 / m_dSampleRate;
+    }
+    for (int i = 0; i < count; ++i) {
+        const double x = std::fabs(values[i]);
+        if (x > m_dState)
+            m_dState += (x - m_dState) * m_dAttack;
+        else
+            m_dState += (x - m_dState) * m_dRelease;
+        values[i] = static_cast<float>(m_dState);
+    }
+    m_filter.m_sampleRate = m_dSampleRate;
+    m_filter.build();
+    m_filter.process(values, count);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Envelope of a signal: rectified, tracked with a fast attack and a slow release scaled to the rate,
+// then smoothed by a first-order Butterworth low-pass at 20/3 Hz.
+#include "dsp/iir_filter_chain.h"
+
+class CEnvelopeDetector {
+public:
+    CEnvelopeDetector();
+    virtual ~CEnvelopeDetector() = default;
+    CEnvelopeDetector(const CEnvelopeDetector&) = delete;
+    CEnvelopeDetector& operator=(const CEnvelopeDetector&) = delete;
+
+    // Replaces the block by its smoothed envelope; set m_dSampleRate first.
+    void process(float* values, int count);
+
+    double m_dSampleRate = 0.0;
+    double m_dLastSampleRate = -1.0;
+    CIIRfilterChain m_filter;
+    double m_dAttackTime = 0.0016;
+    double m_dReleaseTime = 0.39;
+    double m_dState = 0.0;
+    double m_dAttack = 0.0;
+    double m_dRelease = 0.0;
+};

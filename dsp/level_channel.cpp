@@ -1,0 +1,98 @@
+#include "dsp/level_channel.h"
+
+#include <cmath>
+
+CLevelChannel::CLevelChannel() {
+    m_ring.AttachStorage(m_storage, kRingCapacity);
+    reset();
+}
+
+void CLevelChannel::init() {
+    if (m_dSampleRate > 0.0) {
+        if (m_dBinDuration <= 0.0)
+            m_dBinDuration = 0.001;
+        // Grow the bin until it holds at least one sample: x2, x2.5, x2, ... (1, 2, 5, 10 ms ...).
+        bool doubleNext = true;
+        for (int guard = 0; guard < 64; ++guard) {
+            m_nSamplesPerBin = static_cast<int>(m_dBinDuration * m_dSampleRate);
+            if (m_nSamplesPerBin > 0)
+                break;
+            m_dBinDuration *= doubleNext ? 2.0 : 2.5;
+            doubleNext = !doubleNext;
+        }
+        m_dBinRemainder = m_dBinDuration * m_dSampleRate - m_nSamplesPerBin;
+        m_dActualBinDuration = m_nSamplesPerBin / m_dSampleRate;
+    }
+    m_bandFilter.setEnable(1);
+    m_bandFilter.m_frequencyHigh = m_dBandHigh;
+    m_bandFilter.m_frequencyLow = m_dBandLow;
+    m_bandFilter.m_order = 4;
+    m_bandFilter.m_bandStop = 0;
+    m_bandFilter.m_prototype = 1;
+    m_bandFilter.m_cascade = 0;
+    m_bandFilter.m_sampleRate = m_dSampleRate;
+    // The filter compares every parameter with its last design, so changed band edges at an
+    // unchanged rate are redesigned as well.
+    m_bandFilter.design();
+    const double rate = std::trunc(m_dSampleRate);
+    CWeightingFilter* weightings[] = {&m_weightC, &m_weightA, &m_weightAU, &m_weightU, &m_weightUS1, &m_weightITU468};
+    for (CWeightingFilter* w : weightings)
+        w->m_sampleRate = rate;
+    reset();
+}
+
+void CLevelChannel::reset() {
+    m_nSampleCounter = 0;
+    m_dBinSum = 0.0;
+    m_nBinLeft = m_nSamplesPerBin;
+    m_dRemainderAccu = 0.0;
+    m_nBinCounted = 0;
+    m_ring.Reset();
+}
+
+void CLevelChannel::process(float* samples, int count) {
+    if (!m_bEnabled || !samples || count <= 0)
+        return;
+    if (m_bBandBypass == 0)
+        m_bandFilter.process(samples, count);
+    switch (m_nWeighting) {
+    case 1: m_weightA.process(samples, count); break;
+    case 2: m_weightC.process(samples, count); break;
+    case 3: m_weightITU468.process(samples, count); break;
+    case 5: m_weightU.process(samples, count); break;
+    case 6: m_weightAU.process(samples, count); break;
+    case 7: m_weightUS1.process(samples, count); break;
+    default: break; // Z, and ITU-ARM, which has no time-domain form
+    }
+    for (int i = 0; i < count; ++i) {
+        if (m_nBinLeft < 1) {
+            const float meanSquare = m_nBinCounted > 0 ? static_cast<float>(m_dBinSum / m_nBinCounted) : 0.0f;
+            m_ring.Write(&meanSquare, 1);
+            m_nBinLeft = m_nSamplesPerBin;
+            m_dBinSum = 0.0;
+            m_nBinCounted = 0;
+            m_dRemainderAccu += m_dBinRemainder;
+            if (m_dRemainderAccu >= 1.0) {
+                ++m_nBinLeft;
+                m_dRemainderAccu -= 1.0;
+            }
+        }
+        const double x = samples[i];
+        m_dBinSum += x * x;
+        --m_nBinLeft;
+        ++m_nBinCounted;
+    }
+    m_nSampleCounter += count;
+}
+
+void CLevelChannelRecord::reset() {
+    for (int& v : m_head)
+        v = 0;
+    m_nCount = 16;
+    m_nStep = 1;
+    m_dValue = 0.0;
+    for (int& v : m_flags)
+        v = 0;
+    m_dFloor = -100.0;
+    m_nLast = 0;
+}

@@ -1,0 +1,195 @@
+#include "dsp/spectral_weighting.h"
+#include "dsp/time_weighting_labels.h"
+#include "dsp/weighting_filters.h"
+#include "dsp/weighting_power.h"
+#include "dsp/weighting_responses.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const double kSystemRates[] = {8000, 10000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000};
+
+// Level in dB of a sine of amplitude 1 at f after the weighting, measured on the steady-state output.
+double MeasuredGainDb(CWeightingFilter& w, double rate, double f) {
+    w.m_sampleRate = rate;
+    const int settle = static_cast<int>(rate * 1.0); // one second for the lowest high-pass to settle
+    const int periods = std::max(20, static_cast<int>(f * 0.2));
+    const int measure = static_cast<int>(std::round(periods * rate / f));
+    std::vector<float> x(static_cast<size_t>(settle + measure));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(std::sin(2 * M_PI * f * static_cast<double>(i) / rate));
+    for (size_t i = 0; i < x.size(); i += 4096)
+        w.process(x.data() + i, static_cast<int>(std::min<size_t>(4096, x.size() - i)));
+    double e = 0;
+    for (int i = settle; i < settle + measure; ++i)
+        e += static_cast<double>(x[static_cast<size_t>(i)]) * x[static_cast<size_t>(i)];
+    return 10 * std::log10(e / measure / 0.5);
+}
+
+// A frequency of the standard's table: nominal 31.5 Hz stands for the exact 1000 * 10^(-15/10) Hz.
+double Exact(int tenthDecade) { return 1000.0 * std::pow(10.0, tenthDecade / 10.0); }
+
+struct Nominal {
+    int band;                // tenths of a decade from 1 kHz
+    double db, plus, minus;  // design goal and IEC 61672-1 class 1 acceptance limits
+};
+
+} // namespace
+
+TEST(WeightingPower, MatchesTheStandardTable) {
+    // IEC 61672-1 design goals at the exact frequencies, within 0.1 dB.
+    const Nominal a[] = {{-15, -39.4, 0, 0}, {-12, -26.2, 0, 0}, {-9, -16.1, 0, 0}, {0, 0.0, 0, 0},
+                         {6, 1.0, 0, 0},   {9, -1.1, 0, 0}, {12, -6.6, 0, 0}};
+    for (const Nominal& n : a)
+        EXPECT_NEAR(10 * std::log10(AWeightingPower(Exact(n.band))), n.db, 0.1) << "A " << Exact(n.band);
+    const Nominal c[] = {{-15, -3.0, 0, 0}, {-12, -0.8, 0, 0}, {0, 0.0, 0, 0}, {9, -3.0, 0, 0},
+                         {12, -8.5, 0, 0}};
+    for (const Nominal& n : c)
+        EXPECT_NEAR(10 * std::log10(CWeightingPower(Exact(n.band))), n.db, 0.1) << "C " << Exact(n.band);
+    EXPECT_DOUBLE_EQ(AUWeightingPower(1000), AWeightingPower(1000) * UWeightingPower(1000));
+    EXPECT_NEAR(UWeightingPower(12500), 0.5, 1e-12);
+    EXPECT_NEAR(10 * std::log10(Itu468WeightingPower(1000)), 0.0, 0.01);
+    EXPECT_NEAR(10 * std::log10(Itu468WeightingPower(6300)), 12.2, 0.1);
+}
+
+TEST(WeightingResponses, Itu468NetworkAndButterworth) {
+    struct Case {
+        double f, db;
+    };
+    const Case cases[] = {{1000, -18.239}, {2000, -12.609}, {6300, -6.022}, {16000, -29.938},
+                          {31.5, -48.121}, {12500, -18.254}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Itu468NetworkResponseDb(c.f), c.db, 0.001) << c.f;
+    EXPECT_DOUBLE_EQ(ButterworthLowPassPower(12500, 12500, 6), 0.5);
+    EXPECT_DOUBLE_EQ(ButterworthHighPassPower(12500, 12500, 6), 0.5);
+    EXPECT_EQ(ButterworthHighPassPower(0, 12500, 6), 0.0);
+}
+
+TEST(WeightingNames, KindsAndTimeWeightings) {
+    EXPECT_STREQ(GetWeightingName(4), "ITU-ARM");
+    EXPECT_STREQ(GetWeightingName(9), "Z");
+    EXPECT_STREQ(GetWeightingName(-1), "Z");
+    EXPECT_STREQ(GetTimeWeightingLetter(5), "");
+    EXPECT_STREQ(GetTimeWeightingName(0), "");
+    EXPECT_STREQ(GetTimeWeightingName(1), "Imp");
+    EXPECT_STREQ(GetTimeWeightingLetter(3), "S");
+    EXPECT_STREQ(GetTimeWeightingName(7), "60s");
+}
+
+TEST(SpectralWeighting, GainsFollowKindRateAndBins) {
+    CSpectralWeighting w;
+    w.m_nKind = 1;
+    w.m_nBins = 512;
+    w.m_dSampleRate = 1024000.0; // bin i lies at i * 1000 Hz
+    w.setup();
+    EXPECT_EQ(w.m_gains[0], 0.0f);
+    EXPECT_NEAR(w.m_gains[1], 1.0f, 0.01f);
+    EXPECT_STREQ(w.name(), "A");
+    std::vector<float> spec(512, 1.0f);
+    EXPECT_EQ(w.apply(spec.data()), 512);
+    EXPECT_EQ(spec[0], 0.0f);
+    w.m_nKind = 0;
+    w.setup();
+    for (float g : w.m_gains)
+        ASSERT_EQ(g, 1.0f);
+    EXPECT_STREQ(w.name(), "none");
+    EXPECT_EQ(w.apply(spec.data()), 0);
+    w.m_nKind = 2;
+    w.setup();
+    EXPECT_NEAR(w.m_gains[1], 1.0f, 0.01f);
+}
+
+TEST(WeightingFilters, AAndCMeetClass1AtTheCommonRates) {
+    // IEC 61672-1 class 1 acceptance limits (+, -) at the frequencies checked.
+    const Nominal a[] = {{-15, -39.4, 2.0, 1.5}, {-12, -26.2, 1.5, 1.5}, {-9, -16.1, 1.5, 1.5},
+                         {0, 0.0, 1.1, 1.1},   {6, 1.0, 1.6, 1.6},  {9, -1.1, 2.1, 3.1},
+                         {12, -6.6, 3.5, 17.0}};
+    const Nominal c[] = {{-15, -3.0, 2.0, 1.5}, {-12, -0.8, 1.5, 1.5}, {0, 0.0, 1.1, 1.1},
+                         {9, -3.0, 2.1, 3.1},  {12, -8.5, 3.5, 17.0}};
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        for (const Nominal& n : a) {
+            CWeightingA w;
+            const double g = MeasuredGainDb(w, rate, Exact(n.band));
+            EXPECT_LE(g, n.db + n.plus) << "A at " << Exact(n.band) << " Hz, rate " << rate;
+            EXPECT_GE(g, n.db - n.minus) << "A at " << Exact(n.band) << " Hz, rate " << rate;
+        }
+        for (const Nominal& n : c) {
+            CWeightingC w;
+            const double g = MeasuredGainDb(w, rate, Exact(n.band));
+            EXPECT_LE(g, n.db + n.plus) << "C at " << Exact(n.band) << " Hz, rate " << rate;
+            EXPECT_GE(g, n.db - n.minus) << "C at " << Exact(n.band) << " Hz, rate " << rate;
+        }
+    }
+}
+
+TEST(WeightingFilters, EveryWeightingIsStableAtEverySystemRate) {
+    for (double rate : kSystemRates) {
+        std::vector<std::unique_ptr<CWeightingFilter>> all;
+        all.emplace_back(new CWeightingA);
+        all.emplace_back(new CWeightingC);
+        all.emplace_back(new CWeightingITU468);
+        all.emplace_back(new CWeightingU);
+        all.emplace_back(new CWeightingAU);
+        all.emplace_back(new CWeightingUS1);
+        for (size_t k = 0; k < all.size(); ++k) {
+            CWeightingFilter& w = *all[k];
+            w.m_sampleRate = rate;
+            const int n = static_cast<int>(rate * 10);
+            std::vector<float> x(static_cast<size_t>(n), 0.0f);
+            x[0] = 1.0f;
+            for (int i = 0; i < n; i += 8192)
+                w.process(x.data() + i, std::min(8192, n - i));
+            float peak = 0, tail = 0;
+            for (int i = 0; i < n; ++i) {
+                ASSERT_TRUE(std::isfinite(x[static_cast<size_t>(i)])) << "weighting " << k << " rate " << rate;
+                peak = std::max(peak, std::fabs(x[static_cast<size_t>(i)]));
+                if (i >= n - static_cast<int>(rate))
+                    tail = std::max(tail, std::fabs(x[static_cast<size_t>(i)]));
+            }
+            EXPECT_LT(peak, 100.0f) << "weighting " << k << " rate " << rate;
+            EXPECT_LT(tail, 1e-4f) << "weighting " << k << " rate " << rate;
+        }
+    }
+}
+
+TEST(WeightingFilters, RedesignOnRateChangeAndOrderRules) {
+    CWeightingA a;
+    float x[16] = {};
+    a.m_sampleRate = 48000;
+    a.process(x, 16);
+    EXPECT_DOUBLE_EQ(a.m_chain.m_frequencyHigh[4], 8394.217);
+    a.m_sampleRate = 96000;
+    a.process(x, 16);
+    EXPECT_DOUBLE_EQ(a.m_chain.m_frequencyHigh[4], 7594.217);
+    CWeightingU u;
+    u.m_sampleRate = 96000;
+    u.process(x, 16);
+    EXPECT_EQ(u.m_chain.m_order[0], 5);
+    EXPECT_DOUBLE_EQ(u.m_chain.m_frequencyHigh[0], 12694.217);
+    u.m_sampleRate = 88200;
+    u.process(x, 16);
+    EXPECT_EQ(u.m_chain.m_order[0], 6);
+    EXPECT_DOUBLE_EQ(u.m_chain.m_frequencyHigh[0], 12594.217);
+    CWeightingITU468 itu;
+    itu.m_sampleRate = 192000;
+    itu.process(x, 16);
+    EXPECT_EQ(itu.m_chain.m_stageCount, 5);
+    EXPECT_EQ(itu.m_chain.m_prototype[1], 2);
+}
+
+TEST(WeightingFilters, Itu468FollowsTheCurveAt48k) {
+    // ITU-R 468 at 48 kHz: 0 dB at 1 kHz, +12.2 dB at 6.3 kHz, -11.7 dB at 16 kHz (+-1 dB, loose at 16 kHz).
+    struct Case {
+        double f, db, tol;
+    };
+    const Case cases[] = {{1000, 0.0, 1.0}, {6300, 12.2, 1.0}, {16000, -11.7, 3.0}, {100, -19.8, 2.0}};
+    for (const Case& c : cases) {
+        CWeightingITU468 w;
+        EXPECT_NEAR(MeasuredGainDb(w, 48000, c.f), c.db, c.tol) << c.f;
+    }
+}

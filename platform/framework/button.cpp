@@ -13,9 +13,13 @@ struct ButtonState {
     bool pushed = false;
 };
 
-DWORD Kind(HWND h) { return Style(h) & BS_TYPEMASK; }
+DWORD Kind(HWND h) {
+    return Style(h) & BS_TYPEMASK;
+}
 
-bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
+bool IsRadio(DWORD kind) {
+    return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
 
 // The other automatic radio buttons of the same group lose their check.
 void UncheckGroupSiblings(HWND h) {
@@ -64,7 +68,8 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     }
     case BM_GETSTATE: {
         auto& s = State<ButtonState>(h);
-        return static_cast<LRESULT>(s.check | (s.pushed ? BST_PUSHED : 0) | (::GetFocus() == h ? BST_FOCUS : 0));
+        return static_cast<LRESULT>(s.check | (s.pushed ? BST_PUSHED : 0) |
+                                    (::GetFocus() == h ? BST_FOCUS : 0));
     }
     case BM_SETSTATE:
         State<ButtonState>(h).pushed = w != 0;
@@ -123,12 +128,24 @@ BOOL CButton::Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* 
     return CWnd::Create(kButtonClass, lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 
-int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
-void CButton::SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
-UINT CButton::GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
-void CButton::SetState(BOOL bHighlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight)); }
-UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
-void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) { SendMessage(BM_SETSTYLE, nStyle, bRedraw); }
+int CButton::GetCheck() const {
+    return static_cast<int>(SendMessage(BM_GETCHECK));
+}
+void CButton::SetCheck(int nCheck) {
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck));
+}
+UINT CButton::GetState() const {
+    return static_cast<UINT>(SendMessage(BM_GETSTATE));
+}
+void CButton::SetState(BOOL bHighlight) {
+    SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight));
+}
+UINT CButton::GetButtonStyle() const {
+    return GetStyle() & 0xFFFF;
+}
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw) {
+    SendMessage(BM_SETSTYLE, nStyle, bRedraw);
+}
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

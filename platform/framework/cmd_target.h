@@ -76,24 +76,27 @@ protected:
     virtual const MessageMap* GetMessageMap() const;
 };
 
-#define DECLARE_MESSAGE_MAP()                                                                                 \
-protected:                                                                                                    \
-    static const ::MessageMap* GetThisMessageMap();                                                           \
-    virtual const ::MessageMap* GetMessageMap() const;                                                        \
-                                                                                                              \
+#define DECLARE_MESSAGE_MAP()                                                                                \
+protected:                                                                                                   \
+    static const ::MessageMap* GetThisMessageMap();                                                          \
+    virtual const ::MessageMap* GetMessageMap() const;                                                       \
+                                                                                                             \
 private:
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                \
-    const ::MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }                       \
-    const ::MessageMap* theClass::GetThisMessageMap() {                                                       \
-        using ThisClass [[maybe_unused]] = theClass;                                                          \
-        using TheBaseClass = baseClass;                                                                       \
-        static const ::MessageMap messageMap{&TheBaseClass::GetThisMessageMap, {
-#define END_MESSAGE_MAP()                                                                                     \
-    }                                                                                                         \
-    }                                                                                                         \
-    ;                                                                                                         \
-    return &messageMap;                                                                                       \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
+    const ::MessageMap* theClass::GetMessageMap() const {                                                    \
+        return GetThisMessageMap();                                                                          \
+    }                                                                                                        \
+    const ::MessageMap* theClass::GetThisMessageMap() {                                                      \
+        using ThisClass [[maybe_unused]] = theClass;                                                         \
+        using TheBaseClass = baseClass;                                                                      \
+        static const ::MessageMap messageMap {                                                               \
+            &TheBaseClass::GetThisMessageMap, {
+#define END_MESSAGE_MAP()                                                                                    \
+    }                                                                                                        \
+    }                                                                                                        \
+    ;                                                                                                        \
+    return &messageMap;                                                                                      \
     }
 
 namespace qvx_msgmap {
@@ -121,7 +124,9 @@ template <class T> MessageMapEntry UpdateUI(UINT id1, UINT id2, void (T::*fn)(CC
             }};
 }
 // WM_COMMAND carries notification codes as 16 bits; entries keep them that way.
-constexpr int CommandCode(int code) { return code & 0xFFFF; }
+constexpr int CommandCode(int code) {
+    return code & 0xFFFF;
+}
 
 template <class T> MessageMapEntry Control(int code, UINT id1, UINT id2, void (T::*fn)()) {
     return {WM_COMMAND, CommandCode(code), id1, id2, [fn](CCmdTarget* t, MessageArgs&) {
@@ -149,7 +154,8 @@ MessageMapEntry NotifyRange(int code, UINT id1, UINT id2, void (T::*fn)(UINT, NM
             }};
 }
 template <class T> MessageMapEntry ControlReflect(int code, void (T::*fn)()) {
-    return {WM_REFLECT_BASE + WM_COMMAND, CommandCode(code), 0, 0xFFFFFFFFu, [fn](CCmdTarget* t, MessageArgs&) {
+    return {WM_REFLECT_BASE + WM_COMMAND, CommandCode(code), 0, 0xFFFFFFFFu,
+            [fn](CCmdTarget* t, MessageArgs&) {
                 (static_cast<T*>(t)->*fn)();
                 return true;
             }};
@@ -183,23 +189,27 @@ template <class T, class F> MessageMapEntry Cracked(UINT msg, F f) {
 
 #define ON_COMMAND(id, memberFxn) ::qvx_msgmap::Command<ThisClass>(id, id, &ThisClass::memberFxn),
 #define ON_COMMAND_EX(id, memberFxn) ::qvx_msgmap::CommandEx<ThisClass>(id, id, &ThisClass::memberFxn),
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                               \
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
     ::qvx_msgmap::CommandRange<ThisClass>(id, idLast, &ThisClass::memberFxn),
-#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                            \
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                           \
     ::qvx_msgmap::CommandEx<ThisClass>(id, idLast, &ThisClass::memberFxn),
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) ::qvx_msgmap::UpdateUI<ThisClass>(id, id, &ThisClass::memberFxn),
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                     \
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                    \
     ::qvx_msgmap::UpdateUI<ThisClass>(id, idLast, &ThisClass::memberFxn),
 #define ON_CONTROL(code, id, memberFxn) ::qvx_msgmap::Control<ThisClass>(code, id, id, &ThisClass::memberFxn),
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                         \
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                        \
     ::qvx_msgmap::ControlRange<ThisClass>(code, id, idLast, &ThisClass::memberFxn),
 #define ON_NOTIFY(code, id, memberFxn) ::qvx_msgmap::Notify<ThisClass>(code, id, id, &ThisClass::memberFxn),
-#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                          \
+#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                         \
     ::qvx_msgmap::NotifyRange<ThisClass>(code, id, idLast, &ThisClass::memberFxn),
-#define ON_CONTROL_REFLECT(code, memberFxn) ::qvx_msgmap::ControlReflect<ThisClass>(code, &ThisClass::memberFxn),
-#define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                                \
+#define ON_CONTROL_REFLECT(code, memberFxn)                                                                  \
+    ::qvx_msgmap::ControlReflect<ThisClass>(code, &ThisClass::memberFxn),
+#define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                               \
     ::qvx_msgmap::ControlReflectEx<ThisClass>(code, &ThisClass::memberFxn),
-#define ON_NOTIFY_REFLECT(code, memberFxn) ::qvx_msgmap::NotifyReflect<ThisClass>(code, &ThisClass::memberFxn),
+#define ON_NOTIFY_REFLECT(code, memberFxn)                                                                   \
+    ::qvx_msgmap::NotifyReflect<ThisClass>(code, &ThisClass::memberFxn),
 #define ON_MESSAGE(message, memberFxn) ::qvx_msgmap::Message<ThisClass>(message, &ThisClass::memberFxn),
-#define ON_REGISTERED_MESSAGE(message, memberFxn) ::qvx_msgmap::Message<ThisClass>(message, &ThisClass::memberFxn),
-#define ON_THREAD_MESSAGE(message, memberFxn) ::qvx_msgmap::Message<ThisClass>(message, &ThisClass::memberFxn),
+#define ON_REGISTERED_MESSAGE(message, memberFxn)                                                            \
+    ::qvx_msgmap::Message<ThisClass>(message, &ThisClass::memberFxn),
+#define ON_THREAD_MESSAGE(message, memberFxn)                                                                \
+    ::qvx_msgmap::Message<ThisClass>(message, &ThisClass::memberFxn),

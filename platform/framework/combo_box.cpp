@@ -24,10 +24,13 @@ bool OwnerDrawNoStrings(HWND h) {
     return (st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && !(st & CBS_HASSTRINGS);
 }
 
-bool HasEdit(HWND h) { return (Style(h) & 0x3) != CBS_DROPDOWNLIST; }
+bool HasEdit(HWND h) {
+    return (Style(h) & 0x3) != CBS_DROPDOWNLIST;
+}
 
 void ShowSelection(HWND h, ComboState& s) {
-    const char* t = s.list.Valid(s.list.cur) ? s.list.items[static_cast<size_t>(s.list.cur)].text.c_str() : "";
+    const char* t =
+        s.list.Valid(s.list.cur) ? s.list.items[static_cast<size_t>(s.list.cur)].text.c_str() : "";
     ::DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t));
     ::InvalidateRect(h, nullptr, FALSE);
 }
@@ -43,8 +46,12 @@ void SendDeleteItem(HWND h, int index, ULONG_PTR data) {
 void MeasureNew(HWND h, ComboState& s, int index) {
     if (!(Style(h) & CBS_OWNERDRAWVARIABLE))
         return;
-    MEASUREITEMSTRUCT m{ODT_COMBOBOX, static_cast<UINT>(::GetDlgCtrlID(h)), static_cast<UINT>(index), 0,
-                        static_cast<UINT>(s.list.itemHeight), s.list.items[static_cast<size_t>(index)].data};
+    MEASUREITEMSTRUCT m{ODT_COMBOBOX,
+                        static_cast<UINT>(::GetDlgCtrlID(h)),
+                        static_cast<UINT>(index),
+                        0,
+                        static_cast<UINT>(s.list.itemHeight),
+                        s.list.items[static_cast<size_t>(index)].data};
     if (HWND p = ::GetParent(h))
         ::SendMessage(p, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
 }
@@ -68,7 +75,8 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case CB_INSERTSTRING: {
         bool noStrings = OwnerDrawNoStrings(h);
         const char* text = noStrings ? "" : reinterpret_cast<LPCSTR>(l);
-        int at = msg == CB_ADDSTRING ? list.Add(text, (Style(h) & CBS_SORT) && !noStrings) : list.Insert(index, text);
+        int at = msg == CB_ADDSTRING ? list.Add(text, (Style(h) & CBS_SORT) && !noStrings)
+                                     : list.Insert(index, text);
         if (at < 0)
             return CB_ERR;
         if (noStrings)
@@ -107,8 +115,9 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case CB_GETLBTEXTLEN:
         if (!list.Valid(index))
             return CB_ERR;
-        return OwnerDrawNoStrings(h) ? sizeof(ULONG_PTR)
-                                     : static_cast<LRESULT>(list.items[static_cast<size_t>(index)].text.size());
+        return OwnerDrawNoStrings(h)
+                   ? sizeof(ULONG_PTR)
+                   : static_cast<LRESULT>(list.items[static_cast<size_t>(index)].text.size());
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
         return list.Find(index, reinterpret_cast<LPCSTR>(l), msg == CB_FINDSTRINGEXACT);
@@ -209,17 +218,31 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
     return CWnd::Create(kComboBoxClass, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
-int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-int CComboBox::SetCurSel(int nSelect) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nSelect))); }
-int CComboBox::AddString(LPCSTR s) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
-int CComboBox::InsertString(int nIndex, LPCSTR s) {
-    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(s)));
+int CComboBox::GetCount() const {
+    return static_cast<int>(SendMessage(CB_GETCOUNT));
 }
-int CComboBox::DeleteString(UINT nIndex) { return static_cast<int>(SendMessage(CB_DELETESTRING, nIndex)); }
-void CComboBox::ResetContent() { SendMessage(CB_RESETCONTENT); }
+int CComboBox::GetCurSel() const {
+    return static_cast<int>(SendMessage(CB_GETCURSEL));
+}
+int CComboBox::SetCurSel(int nSelect) {
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nSelect)));
+}
+int CComboBox::AddString(LPCSTR s) {
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s)));
+}
+int CComboBox::InsertString(int nIndex, LPCSTR s) {
+    return static_cast<int>(
+        SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(s)));
+}
+int CComboBox::DeleteString(UINT nIndex) {
+    return static_cast<int>(SendMessage(CB_DELETESTRING, nIndex));
+}
+void CComboBox::ResetContent() {
+    SendMessage(CB_RESETCONTENT);
+}
 int CComboBox::GetLBText(int nIndex, LPSTR lpszText) const {
-    return static_cast<int>(SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszText)));
+    return static_cast<int>(
+        SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszText)));
 }
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
     int n = GetLBTextLen(nIndex);
@@ -236,14 +259,16 @@ int CComboBox::GetLBTextLen(int nIndex) const {
     return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex)));
 }
 int CComboBox::FindString(int nStartAfter, LPCSTR s) const {
-    return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(s)));
+    return static_cast<int>(
+        SendMessage(CB_FINDSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(s)));
 }
 int CComboBox::FindStringExact(int nIndexStart, LPCSTR s) const {
     return static_cast<int>(
         SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), reinterpret_cast<LPARAM>(s)));
 }
 int CComboBox::SelectString(int nStartAfter, LPCSTR s) {
-    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(s)));
+    return static_cast<int>(
+        SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(s)));
 }
 DWORD_PTR CComboBox::GetItemData(int nIndex) const {
     return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(nIndex)));
@@ -251,27 +276,47 @@ DWORD_PTR CComboBox::GetItemData(int nIndex) const {
 int CComboBox::SetItemData(int nIndex, DWORD_PTR d) {
     return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(d)));
 }
-void* CComboBox::GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
-int CComboBox::SetItemDataPtr(int nIndex, void* p) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(p)); }
+void* CComboBox::GetItemDataPtr(int nIndex) const {
+    return reinterpret_cast<void*>(GetItemData(nIndex));
+}
+int CComboBox::SetItemDataPtr(int nIndex, void* p) {
+    return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(p));
+}
 int CComboBox::SetItemHeight(int nIndex, UINT cy) {
-    return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(cy)));
+    return static_cast<int>(
+        SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(cy)));
 }
 int CComboBox::GetItemHeight(int nIndex) const {
     return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)));
 }
-void CComboBox::ShowDropDown(BOOL bShowIt) { SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt)); }
-BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE)); }
-BOOL CComboBox::LimitText(int nMaxChars) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars))); }
-DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(SendMessage(CB_GETEDITSEL)); }
-BOOL CComboBox::SetEditSel(int a, int b) {
-    return static_cast<BOOL>(SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(a), static_cast<WORD>(b))));
+void CComboBox::ShowDropDown(BOOL bShowIt) {
+    SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt));
 }
-int CComboBox::SetDroppedWidth(UINT nWidth) { return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, nWidth)); }
-int CComboBox::GetDroppedWidth() const { return static_cast<int>(SendMessage(CB_GETDROPPEDWIDTH)); }
+BOOL CComboBox::GetDroppedState() const {
+    return static_cast<BOOL>(SendMessage(CB_GETDROPPEDSTATE));
+}
+BOOL CComboBox::LimitText(int nMaxChars) {
+    return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars)));
+}
+DWORD CComboBox::GetEditSel() const {
+    return static_cast<DWORD>(SendMessage(CB_GETEDITSEL));
+}
+BOOL CComboBox::SetEditSel(int a, int b) {
+    return static_cast<BOOL>(
+        SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(a), static_cast<WORD>(b))));
+}
+int CComboBox::SetDroppedWidth(UINT nWidth) {
+    return static_cast<int>(SendMessage(CB_SETDROPPEDWIDTH, nWidth));
+}
+int CComboBox::GetDroppedWidth() const {
+    return static_cast<int>(SendMessage(CB_GETDROPPEDWIDTH));
+}
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) {
+    return 0;
+}
 void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -38,7 +38,9 @@ std::string LowerName(const char* s) {
     return r;
 }
 
-template <class T> CWnd* Make() { return new T; }
+template <class T> CWnd* Make() {
+    return new T;
+}
 
 } // namespace
 
@@ -81,11 +83,14 @@ namespace qvx_controls {
 void NotifyParent(HWND h, int code) {
     HWND parent = ::GetParent(h);
     if (parent)
-        ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(h)), static_cast<WORD>(code)),
+        ::SendMessage(parent, WM_COMMAND,
+                      MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(h)), static_cast<WORD>(code)),
                       reinterpret_cast<LPARAM>(h));
 }
 
-DWORD Style(HWND h) { return static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE)); }
+DWORD Style(HWND h) {
+    return static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE));
+}
 
 std::string WindowText(HWND h) {
     int n = static_cast<int>(::DefWindowProc(h, WM_GETTEXTLENGTH, 0, 0));
@@ -101,7 +106,8 @@ int ItemList::Add(const char* text, bool sorted) {
     int at = static_cast<int>(items.size());
     if (sorted) {
         at = 0;
-        while (at < static_cast<int>(items.size()) && strcasecmp(items[static_cast<size_t>(at)].text.c_str(), it.text.c_str()) <= 0)
+        while (at < static_cast<int>(items.size()) &&
+               strcasecmp(items[static_cast<size_t>(at)].text.c_str(), it.text.c_str()) <= 0)
             ++at;
     }
     items.insert(items.begin() + at, it);

@@ -161,13 +161,27 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
         SetText(h, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { SignedText(pDX, nIDC, value, INT_MIN, INT_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { SignedText(pDX, nIDC, value, LONG_MIN, LONG_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, short& value) { SignedText(pDX, nIDC, value, SHRT_MIN, SHRT_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, long long& value) { SignedText(pDX, nIDC, value, LLONG_MIN, LLONG_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { UnsignedText(pDX, nIDC, value, UINT_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value) { UnsignedText(pDX, nIDC, value, ULONG_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) { UnsignedText(pDX, nIDC, value, 255); }
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
+    SignedText(pDX, nIDC, value, INT_MIN, INT_MAX);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
+    SignedText(pDX, nIDC, value, LONG_MIN, LONG_MAX);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, short& value) {
+    SignedText(pDX, nIDC, value, SHRT_MIN, SHRT_MAX);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, long long& value) {
+    SignedText(pDX, nIDC, value, LLONG_MIN, LLONG_MAX);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
+    UnsignedText(pDX, nIDC, value, UINT_MAX);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value) {
+    UnsignedText(pDX, nIDC, value, ULONG_MAX);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) {
+    UnsignedText(pDX, nIDC, value, 255);
+}
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     HWND h = pDX->PrepareEditCtrl(nIDC);
@@ -244,8 +258,8 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
         return;
     }
     // Selects the first item that begins with the text; a combo with an edit field shows the text itself.
-    if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
-            CB_ERR &&
+    if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(value.GetString())) == CB_ERR &&
         (qvx_controls::Style(h) & 0x3) != CBS_DROPDOWNLIST)
         ::SetWindowText(h, value);
 }
@@ -256,8 +270,8 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
         value = CString(Text(h));
         return;
     }
-    int i = static_cast<int>(
-        ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())));
+    int i = static_cast<int>(::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(value.GetString())));
     if (i >= 0)
         ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
     else if ((qvx_controls::Style(h) & 0x3) != CBS_DROPDOWNLIST)
@@ -281,20 +295,26 @@ void LBString(CDataExchange* pDX, int nIDC, CString& value, bool exact) {
         if (i >= 0) {
             int n = static_cast<int>(::SendMessage(h, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
             std::string buf(static_cast<size_t>(n) + sizeof(ULONG_PTR) + 1, '\0');
-            int got = static_cast<int>(::SendMessage(h, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&buf[0])));
+            int got = static_cast<int>(
+                ::SendMessage(h, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&buf[0])));
             buf.resize(static_cast<size_t>(got < 0 ? 0 : got));
             value = CString(buf);
         }
         return;
     }
     UINT find = exact ? LB_FINDSTRINGEXACT : LB_FINDSTRING;
-    int i = static_cast<int>(::SendMessage(h, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())));
+    int i = static_cast<int>(
+        ::SendMessage(h, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())));
     ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 } // namespace
 
-void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) { LBString(pDX, nIDC, value, false); }
-void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value) { LBString(pDX, nIDC, value, true); }
+void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
+    LBString(pDX, nIDC, value, false);
+}
+void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
+    LBString(pDX, nIDC, value, true);
+}
 
 void DDX_Slider(CDataExchange* pDX, int nIDC, int& value) {
     HWND h = pDX->PrepareCtrl(nIDC);

@@ -59,7 +59,8 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG m) {
         HWND b = ::GetDlgItem(hDlg, static_cast<int>(def));
         if (b && !::IsWindowEnabled(b))
             return TRUE;
-        ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(def), BN_CLICKED), reinterpret_cast<LPARAM>(b));
+        ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(def), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(b));
         return TRUE;
     }
     if (m->wParam == VK_ESCAPE) {
@@ -94,11 +95,12 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal
     HWND firstTab = nullptr;
     for (const DialogItemTemplate& it : t.items) {
         HWND c = ::CreateWindowEx(it.exStyle, it.className.c_str(), it.caption.c_str(), it.style | WS_CHILD,
-                                  DialogUnitsToPixelsX(it.x), DialogUnitsToPixelsY(it.y), DialogUnitsToPixelsX(it.cx),
-                                  DialogUnitsToPixelsY(it.cy), m_hWnd,
+                                  DialogUnitsToPixelsX(it.x), DialogUnitsToPixelsY(it.y),
+                                  DialogUnitsToPixelsX(it.cx), DialogUnitsToPixelsY(it.cy), m_hWnd,
                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(it.id)), nullptr, nullptr);
         if (!c) {
-            OutputDebugString((CString("dialog: no window class \"") + it.className.c_str() + "\"").GetString());
+            OutputDebugString(
+                (CString("dialog: no window class \"") + it.className.c_str() + "\"").GetString());
             DestroyWindow();
             return FALSE;
         }
@@ -166,7 +168,9 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* pParent
     return CreateFromTemplate(dialogTemplate, parent, false);
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+    return OnInitDialog();
+}
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);
@@ -179,9 +183,13 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
-void CDialog::OnClose() { Default(); }
+void CDialog::OnClose() {
+    Default();
+}
 
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
@@ -214,8 +222,12 @@ void CDialog::MapDialogRect(LPRECT r) const {
     r->bottom = DialogUnitsToPixelsY(r->bottom);
 }
 
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(SendMessage(DM_GETDEFID)); }
-void CDialog::SetDefID(UINT nID) { SendMessage(DM_SETDEFID, nID); }
+DWORD CDialog::GetDefID() const {
+    return static_cast<DWORD>(SendMessage(DM_GETDEFID));
+}
+void CDialog::SetDefID(UINT nID) {
+    SendMessage(DM_SETDEFID, nID);
+}
 
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
     if (pWndCtrl && pWndCtrl->m_hWnd)
@@ -236,12 +248,20 @@ void MoveFocus(HWND dlg, bool forward) {
     for (size_t i = 0; i < stops.size(); ++i)
         if (stops[i] == focus)
             at = i;
-    size_t next = at == stops.size() ? 0 : forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size();
+    size_t next = at == stops.size() ? 0
+                  : forward          ? (at + 1) % stops.size()
+                                     : (at + stops.size() - 1) % stops.size();
     ::SetFocus(stops[next]);
 }
 } // namespace
 
-void CDialog::NextDlgCtrl() const { MoveFocus(m_hWnd, true); }
-void CDialog::PrevDlgCtrl() const { MoveFocus(m_hWnd, false); }
+void CDialog::NextDlgCtrl() const {
+    MoveFocus(m_hWnd, true);
+}
+void CDialog::PrevDlgCtrl() const {
+    MoveFocus(m_hWnd, false);
+}
 
-BOOL CDialog::PreTranslateMessage(MSG* pMsg) { return IsDialogMessage(m_hWnd, pMsg); }
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
+    return IsDialogMessage(m_hWnd, pMsg);
+}

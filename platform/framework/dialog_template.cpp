@@ -22,7 +22,8 @@ std::vector<std::shared_ptr<DialogTemplate>>& Retired() {
     return *r;
 }
 
-DialogItemTemplate Item(const char* cls, const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
+DialogItemTemplate Item(const char* cls, const char* text, int id, int x, int y, int cx, int cy,
+                        DWORD style) {
     DialogItemTemplate t;
     t.className = cls;
     t.caption = text ? text : "";
@@ -88,8 +89,8 @@ DialogItemTemplate ComboBox(int id, int x, int y, int cx, int cy, DWORD style) {
 DialogItemTemplate ListBox(int id, int x, int y, int cx, int cy, DWORD style) {
     return Item("ListBox", "", id, x, y, cx, cy, WS_BORDER | WS_TABSTOP | style);
 }
-DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx, int cy,
-                           DWORD exStyle) {
+DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx,
+                           int cy, DWORD exStyle) {
     DialogItemTemplate t;
     t.className = className;
     t.caption = text ? text : "";

@@ -41,15 +41,21 @@ const DialogTemplate* FindDialogTemplate(UINT id);
 // Pixels of a dialog unit for the dialogs' font (MS Sans Serif 8: 6 x 13 pixel base units).
 constexpr int kDialogBaseUnitX = 6;
 constexpr int kDialogBaseUnitY = 13;
-inline int DialogUnitsToPixelsX(int dx) { return dx * kDialogBaseUnitX / 4; }
-inline int DialogUnitsToPixelsY(int dy) { return dy * kDialogBaseUnitY / 8; }
+inline int DialogUnitsToPixelsX(int dx) {
+    return dx * kDialogBaseUnitX / 4;
+}
+inline int DialogUnitsToPixelsY(int dy) {
+    return dy * kDialogBaseUnitY / 8;
+}
 
 // Items in the words of a resource script; each is visible and (where the script's is) a tab stop.
 namespace dlg {
 DialogItemTemplate DefPushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
 DialogItemTemplate PushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
-DialogItemTemplate CheckBox(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);     // automatic
-DialogItemTemplate RadioButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);  // automatic
+DialogItemTemplate CheckBox(const char* text, int id, int x, int y, int cx, int cy,
+                            DWORD style = 0); // automatic
+DialogItemTemplate RadioButton(const char* text, int id, int x, int y, int cx, int cy,
+                               DWORD style = 0); // automatic
 DialogItemTemplate GroupBox(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
 DialogItemTemplate LText(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
 DialogItemTemplate RText(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
@@ -58,6 +64,6 @@ DialogItemTemplate EditText(int id, int x, int y, int cx, int cy, DWORD style = 
 DialogItemTemplate ComboBox(int id, int x, int y, int cx, int cy, DWORD style = CBS_DROPDOWNLIST);
 DialogItemTemplate ListBox(int id, int x, int y, int cx, int cy, DWORD style = LBS_NOTIFY);
 // Any class, with exactly the given style (add WS_VISIBLE yourself).
-DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx, int cy,
-                           DWORD exStyle = 0);
+DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx,
+                           int cy, DWORD exStyle = 0);
 } // namespace dlg

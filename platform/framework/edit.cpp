@@ -68,7 +68,9 @@ bool Replace(HWND h, const std::string& in) {
     std::string add = Filter(h, in);
     if ((Style(h) & ES_NUMBER) && add.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    size_t room = s.limit > t.size() - static_cast<size_t>(b - a) ? s.limit - (t.size() - static_cast<size_t>(b - a)) : 0;
+    size_t room = s.limit > t.size() - static_cast<size_t>(b - a)
+                      ? s.limit - (t.size() - static_cast<size_t>(b - a))
+                      : 0;
     if (add.size() > room)
         add.resize(room);
     t.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), add);
@@ -233,7 +235,9 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
     nStartChar = static_cast<int>(a);
     nEndChar = static_cast<int>(b);
 }
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(SendMessage(EM_GETSEL)); }
+DWORD CEdit::GetSel() const {
+    return static_cast<DWORD>(SendMessage(EM_GETSEL));
+}
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) {
     SendMessage(EM_SETSEL, static_cast<WPARAM>(nStartChar), nEndChar);
 }
@@ -243,22 +247,43 @@ void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll) {
 void CEdit::ReplaceSel(LPCSTR lpszNewText, BOOL bCanUndo) {
     SendMessage(EM_REPLACESEL, static_cast<WPARAM>(bCanUndo), reinterpret_cast<LPARAM>(lpszNewText));
 }
-void CEdit::LimitText(int nChars) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
-UINT CEdit::GetLimitText() const { return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT)); }
-int CEdit::GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT)); }
+void CEdit::LimitText(int nChars) {
+    SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(nChars));
+}
+UINT CEdit::GetLimitText() const {
+    return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT));
+}
+int CEdit::GetLineCount() const {
+    return static_cast<int>(SendMessage(EM_GETLINECOUNT));
+}
 int CEdit::GetLine(int nIndex, LPSTR lpszBuffer, int nMaxLength) const {
     if (!lpszBuffer || nMaxLength < 2)
         return 0;
     *reinterpret_cast<WORD*>(lpszBuffer) = static_cast<WORD>(nMaxLength);
-    return static_cast<int>(SendMessage(EM_GETLINE, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
+    return static_cast<int>(
+        SendMessage(EM_GETLINE, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
 }
-int CEdit::LineIndex(int nLine) const { return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(nLine))); }
-int CEdit::LineLength(int nLine) const { return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(nLine))); }
+int CEdit::LineIndex(int nLine) const {
+    return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(nLine)));
+}
+int CEdit::LineLength(int nLine) const {
+    return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(nLine)));
+}
 int CEdit::LineFromChar(int nIndex) const {
     return static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(nIndex)));
 }
-BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly)); }
-void CEdit::SetPasswordChar(char ch) { SendMessage(EM_SETPASSWORDCHAR, static_cast<unsigned char>(ch)); }
-char CEdit::GetPasswordChar() const { return static_cast<char>(SendMessage(EM_GETPASSWORDCHAR)); }
-BOOL CEdit::GetModify() const { return static_cast<BOOL>(SendMessage(EM_GETMODIFY)); }
-void CEdit::SetModify(BOOL bModified) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified)); }
+BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
+    return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly));
+}
+void CEdit::SetPasswordChar(char ch) {
+    SendMessage(EM_SETPASSWORDCHAR, static_cast<unsigned char>(ch));
+}
+char CEdit::GetPasswordChar() const {
+    return static_cast<char>(SendMessage(EM_GETPASSWORDCHAR));
+}
+BOOL CEdit::GetModify() const {
+    return static_cast<BOOL>(SendMessage(EM_GETMODIFY));
+}
+void CEdit::SetModify(BOOL bModified) {
+    SendMessage(EM_SETMODIFY, static_cast<WPARAM>(bModified));
+}

@@ -17,7 +17,9 @@ CString NamePart(const CString& path) {
     return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-bool HasExtension(const CString& path) { return NamePart(path).ReverseFind('.') > 0; }
+bool HasExtension(const CString& path) {
+    return NamePart(path).ReverseFind('.') > 0;
+}
 
 bool Exists(const CString& path) {
     struct stat st;
@@ -89,7 +91,8 @@ INT_PTR CFileDialog::DoModal() {
     if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path)) {
         CString text;
         text.Format("%s already exists.\nDo you want to replace it?", NamePart(path).GetString());
-        if (::MessageBox(req.owner, text, "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        if (::MessageBox(req.owner, text, "Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+            IDYES)
             return IDCANCEL;
     }
     m_strPath = path;
@@ -98,7 +101,9 @@ INT_PTR CFileDialog::DoModal() {
     return IDOK;
 }
 
-CString CFileDialog::GetFileName() const { return NamePart(m_strPath); }
+CString CFileDialog::GetFileName() const {
+    return NamePart(m_strPath);
+}
 
 CString CFileDialog::GetFileExt() const {
     CString name = GetFileName();

@@ -119,4 +119,6 @@ BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPSTR pszPath) {
     return TRUE;
 }
 
-void CoTaskMemFree(void* pv) { free(pv); }
+void CoTaskMemFree(void* pv) {
+    free(pv);
+}

@@ -43,4 +43,6 @@ LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO lpbi);
 // Copies the item's path (MAX_PATH buffer); FALSE when the item has no file-system path.
 BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPSTR pszPath);
 void CoTaskMemFree(void* pv);
-inline void ILFree(LPITEMIDLIST pidl) { CoTaskMemFree(pidl); }
+inline void ILFree(LPITEMIDLIST pidl) {
+    CoTaskMemFree(pidl);
+}

@@ -101,7 +101,9 @@ HWND Control(CWnd& dlg, int id) {
 
 } // namespace
 
-CUiBackend& GetUiBackend() { return Current() ? *Current() : Headless(); }
+CUiBackend& GetUiBackend() {
+    return Current() ? *Current() : Headless();
+}
 
 CUiBackend* SetUiBackend(CUiBackend* backend) {
     CUiBackend* old = Current();
@@ -156,7 +158,8 @@ BOOL ClickDlgButton(CWnd& dlg, int id) {
 
 BOOL TypeDlgItemText(CWnd& dlg, int id, LPCSTR text) {
     HWND h = Control(dlg, id);
-    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_TYPE, 0, reinterpret_cast<LPARAM>(text ? text : "")))
+    return h ? static_cast<BOOL>(
+                   ::SendMessage(h, QVXM_USER_TYPE, 0, reinterpret_cast<LPARAM>(text ? text : "")))
              : FALSE;
 }
 
@@ -172,7 +175,8 @@ BOOL ToggleDlgListItem(CWnd& dlg, int id, int index) {
 
 BOOL MoveDlgItemTo(CWnd& dlg, int id, int position) {
     HWND h = Control(dlg, id);
-    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_SETPOS, static_cast<WPARAM>(position), 0)) : FALSE;
+    return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_SETPOS, static_cast<WPARAM>(position), 0))
+             : FALSE;
 }
 
 BOOL ClickDlgSpin(CWnd& dlg, int id, int steps) {

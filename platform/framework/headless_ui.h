@@ -16,14 +16,14 @@ class CDialog;
 class CWnd;
 
 struct FileDialogRequest {
-    bool open = true;         // open or save dialog
+    bool open = true; // open or save dialog
     HWND owner = nullptr;
     CString title;            // empty: the system's "Open" / "Save As"
     CString defaultExtension; // as the caller gave it
     CString fileName;         // the proposed file name
     CString initialFolder;
     DWORD flags = 0;
-    CString filter;           // as the caller gave it, "desc|pattern|...||"
+    CString filter;                                   // as the caller gave it, "desc|pattern|...||"
     std::vector<std::pair<CString, CString>> filters; // (description, pattern) pairs
     int filterIndex = 1;
 };
@@ -52,8 +52,9 @@ public:
     virtual void RunModalLoop(CDialog& dlg) = 0;
     virtual FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) = 0;
     // May call back, while "open", through selectionChanged when the user moves to another folder.
-    virtual FolderBrowseAnswer BrowseForFolder(const FolderBrowseRequest& request,
-                                               const std::function<void(const CString&)>& selectionChanged) = 0;
+    virtual FolderBrowseAnswer
+    BrowseForFolder(const FolderBrowseRequest& request,
+                    const std::function<void(const CString&)>& selectionChanged) = 0;
 };
 
 CUiBackend& GetUiBackend();
@@ -82,9 +83,9 @@ FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);
 FolderBrowseResponder SetFolderBrowseResponder(FolderBrowseResponder responder);
 
 // A user's actions on a dialog's controls; each returns FALSE when the control is missing or disabled.
-BOOL ClickDlgButton(CWnd& dlg, int id);                // push, check and radio buttons
-BOOL TypeDlgItemText(CWnd& dlg, int id, LPCSTR text);  // replaces an edit field's (or combo edit's) text
-BOOL SelectDlgItem(CWnd& dlg, int id, int index);      // combo and list boxes
-BOOL ToggleDlgListItem(CWnd& dlg, int id, int index);  // list boxes with multiple selection
-BOOL MoveDlgItemTo(CWnd& dlg, int id, int position);   // sliders and scroll bars
-BOOL ClickDlgSpin(CWnd& dlg, int id, int steps);       // spin buttons: +1 up, -1 down
+BOOL ClickDlgButton(CWnd& dlg, int id);               // push, check and radio buttons
+BOOL TypeDlgItemText(CWnd& dlg, int id, LPCSTR text); // replaces an edit field's (or combo edit's) text
+BOOL SelectDlgItem(CWnd& dlg, int id, int index);     // combo and list boxes
+BOOL ToggleDlgListItem(CWnd& dlg, int id, int index); // list boxes with multiple selection
+BOOL MoveDlgItemTo(CWnd& dlg, int id, int position);  // sliders and scroll bars
+BOOL ClickDlgSpin(CWnd& dlg, int id, int steps);      // spin buttons: +1 up, -1 down

@@ -14,7 +14,9 @@ struct ListState {
     ItemList list;
 };
 
-bool Multi(HWND h) { return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+bool Multi(HWND h) {
+    return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
 
 bool NoStrings(HWND h) {
     DWORD st = Style(h);
@@ -81,7 +83,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case LB_INSERTSTRING: {
         bool noStrings = NoStrings(h);
         const char* text = noStrings ? "" : reinterpret_cast<LPCSTR>(l);
-        int at = msg == LB_ADDSTRING ? list.Add(text, (Style(h) & LBS_SORT) && !noStrings) : list.Insert(index, text);
+        int at = msg == LB_ADDSTRING ? list.Add(text, (Style(h) & LBS_SORT) && !noStrings)
+                                     : list.Insert(index, text);
         if (at < 0)
             return LB_ERR;
         if (noStrings)
@@ -109,7 +112,8 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case LB_GETTEXTLEN:
         if (!list.Valid(index))
             return LB_ERR;
-        return NoStrings(h) ? sizeof(ULONG_PTR) : static_cast<LRESULT>(list.items[static_cast<size_t>(index)].text.size());
+        return NoStrings(h) ? sizeof(ULONG_PTR)
+                            : static_cast<LRESULT>(list.items[static_cast<size_t>(index)].text.size());
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
         return list.Find(index, reinterpret_cast<LPCSTR>(l), msg == LB_FINDSTRINGEXACT);
@@ -185,21 +189,41 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
     return CWnd::Create(kListBoxClass, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-int CListBox::GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
-int CListBox::GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
-int CListBox::SetCurSel(int n) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(n))); }
-int CListBox::GetSel(int n) const { return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(n))); }
-int CListBox::SetSel(int n, BOOL b) { return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(b), n)); }
-int CListBox::GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
+int CListBox::GetCount() const {
+    return static_cast<int>(SendMessage(LB_GETCOUNT));
+}
+int CListBox::GetCurSel() const {
+    return static_cast<int>(SendMessage(LB_GETCURSEL));
+}
+int CListBox::SetCurSel(int n) {
+    return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(n)));
+}
+int CListBox::GetSel(int n) const {
+    return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(n)));
+}
+int CListBox::SetSel(int n, BOOL b) {
+    return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(b), n));
+}
+int CListBox::GetSelCount() const {
+    return static_cast<int>(SendMessage(LB_GETSELCOUNT));
+}
 int CListBox::GetSelItems(int nMax, LPINT rg) const {
-    return static_cast<int>(SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(nMax), reinterpret_cast<LPARAM>(rg)));
+    return static_cast<int>(
+        SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(nMax), reinterpret_cast<LPARAM>(rg)));
 }
-int CListBox::AddString(LPCSTR s) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
+int CListBox::AddString(LPCSTR s) {
+    return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s)));
+}
 int CListBox::InsertString(int n, LPCSTR s) {
-    return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(s)));
+    return static_cast<int>(
+        SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(s)));
 }
-int CListBox::DeleteString(UINT n) { return static_cast<int>(SendMessage(LB_DELETESTRING, n)); }
-void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
+int CListBox::DeleteString(UINT n) {
+    return static_cast<int>(SendMessage(LB_DELETESTRING, n));
+}
+void CListBox::ResetContent() {
+    SendMessage(LB_RESETCONTENT);
+}
 int CListBox::GetText(int n, LPSTR buf) const {
     return static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(buf)));
 }
@@ -214,28 +238,44 @@ void CListBox::GetText(int n, CString& r) const {
     buf.resize(static_cast<size_t>(got < 0 ? 0 : got));
     r = CString(std::move(buf));
 }
-int CListBox::GetTextLen(int n) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(n))); }
+int CListBox::GetTextLen(int n) const {
+    return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(n)));
+}
 int CListBox::FindString(int a, LPCSTR s) const {
     return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 int CListBox::FindStringExact(int a, LPCSTR s) const {
-    return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
+    return static_cast<int>(
+        SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
 int CListBox::SelectString(int a, LPCSTR s) {
-    return static_cast<int>(SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
+    return static_cast<int>(
+        SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(a), reinterpret_cast<LPARAM>(s)));
 }
-DWORD_PTR CListBox::GetItemData(int n) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(n))); }
+DWORD_PTR CListBox::GetItemData(int n) const {
+    return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(n)));
+}
 int CListBox::SetItemData(int n, DWORD_PTR d) {
     return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(n), static_cast<LPARAM>(d)));
 }
-void* CListBox::GetItemDataPtr(int n) const { return reinterpret_cast<void*>(GetItemData(n)); }
-int CListBox::SetItemDataPtr(int n, void* p) { return SetItemData(n, reinterpret_cast<DWORD_PTR>(p)); }
-int CListBox::GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
-int CListBox::SetTopIndex(int n) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(n))); }
+void* CListBox::GetItemDataPtr(int n) const {
+    return reinterpret_cast<void*>(GetItemData(n));
+}
+int CListBox::SetItemDataPtr(int n, void* p) {
+    return SetItemData(n, reinterpret_cast<DWORD_PTR>(p));
+}
+int CListBox::GetTopIndex() const {
+    return static_cast<int>(SendMessage(LB_GETTOPINDEX));
+}
+int CListBox::SetTopIndex(int n) {
+    return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(n)));
+}
 int CListBox::SetItemHeight(int n, UINT cy) {
     return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(n), static_cast<LPARAM>(cy)));
 }
-int CListBox::GetItemHeight(int n) const { return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(n))); }
+int CListBox::GetItemHeight(int n) const {
+    return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(n)));
+}
 void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 

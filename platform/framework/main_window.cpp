@@ -6,5 +6,9 @@ namespace {
 std::atomic<CWnd*> g_main{nullptr};
 }
 
-CWnd* AfxGetMainWnd() { return g_main.load(); }
-void AfxSetMainWnd(CWnd* pWnd) { g_main.store(pWnd); }
+CWnd* AfxGetMainWnd() {
+    return g_main.load();
+}
+void AfxSetMainWnd(CWnd* pWnd) {
+    g_main.store(pWnd);
+}

@@ -12,7 +12,9 @@ namespace {
 struct ProgressState {
     int lo = 0, hi = 100, pos = 0, step = 10;
 };
-int Clamp(const ProgressState& s, int v) { return std::min(std::max(v, std::min(s.lo, s.hi)), std::max(s.lo, s.hi)); }
+int Clamp(const ProgressState& s, int v) {
+    return std::min(std::max(v, std::min(s.lo, s.hi)), std::max(s.lo, s.hi));
+}
 } // namespace
 
 LRESULT ProgressProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -77,15 +79,27 @@ BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
 void CProgressCtrl::SetRange(short a, short b) {
     SendMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(a), static_cast<WORD>(b)));
 }
-void CProgressCtrl::SetRange32(int a, int b) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(a), b); }
+void CProgressCtrl::SetRange32(int a, int b) {
+    SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(a), b);
+}
 void CProgressCtrl::GetRange(int& a, int& b) const {
     PBRANGE r{0, 0};
     SendMessage(PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&r));
     a = r.iLow;
     b = r.iHigh;
 }
-int CProgressCtrl::GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
-int CProgressCtrl::SetPos(int n) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(n))); }
-int CProgressCtrl::OffsetPos(int n) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(n))); }
-int CProgressCtrl::SetStep(int n) { return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(n))); }
-int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); }
+int CProgressCtrl::GetPos() const {
+    return static_cast<int>(SendMessage(PBM_GETPOS));
+}
+int CProgressCtrl::SetPos(int n) {
+    return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(n)));
+}
+int CProgressCtrl::OffsetPos(int n) {
+    return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(n)));
+}
+int CProgressCtrl::SetStep(int n) {
+    return static_cast<int>(SendMessage(PBM_SETSTEP, static_cast<WPARAM>(n)));
+}
+int CProgressCtrl::StepIt() {
+    return static_cast<int>(SendMessage(PBM_STEPIT));
+}

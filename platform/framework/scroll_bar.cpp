@@ -14,8 +14,12 @@ struct BarState {
     UINT page = 0;
 };
 // The highest position: the range's end less the page.
-int Limit(const BarState& s) { return std::max(s.lo, s.hi - std::max(static_cast<int>(s.page) - 1, 0)); }
-void Clamp(BarState& s) { s.pos = std::min(std::max(s.pos, s.lo), Limit(s)); }
+int Limit(const BarState& s) {
+    return std::max(s.lo, s.hi - std::max(static_cast<int>(s.page) - 1, 0));
+}
+void Clamp(BarState& s) {
+    s.pos = std::min(std::max(s.pos, s.lo), Limit(s));
+}
 } // namespace
 
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -81,8 +85,10 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         HWND parent = ::GetParent(h);
         UINT scroll = (Style(h) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
         if (parent) {
-            ::SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(s.track)), reinterpret_cast<LPARAM>(h));
-            ::SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.track)), reinterpret_cast<LPARAM>(h));
+            ::SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(s.track)),
+                          reinterpret_cast<LPARAM>(h));
+            ::SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.track)),
+                          reinterpret_cast<LPARAM>(h));
             ::SendMessage(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
         }
         return TRUE;
@@ -95,12 +101,18 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(kScrollBarClass, nullptr, dwStyle, rect, pParentWnd, nID);
 }
-int CScrollBar::GetScrollPos() const { return static_cast<int>(SendMessage(SBM_GETPOS)); }
-int CScrollBar::SetScrollPos(int n, BOOL r) { return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(n), r)); }
+int CScrollBar::GetScrollPos() const {
+    return static_cast<int>(SendMessage(SBM_GETPOS));
+}
+int CScrollBar::SetScrollPos(int n, BOOL r) {
+    return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(n), r));
+}
 void CScrollBar::GetScrollRange(LPINT a, LPINT b) const {
     SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(a), reinterpret_cast<LPARAM>(b));
 }
-void CScrollBar::SetScrollRange(int a, int b, BOOL) { SendMessage(SBM_SETRANGE, static_cast<WPARAM>(a), b); }
+void CScrollBar::SetScrollRange(int a, int b, BOOL) {
+    SendMessage(SBM_SETRANGE, static_cast<WPARAM>(a), b);
+}
 BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO si, BOOL r) {
     SendMessage(SBM_SETSCROLLINFO, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(si));
     return TRUE;

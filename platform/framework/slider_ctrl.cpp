@@ -13,7 +13,9 @@ struct SliderState {
     int lo = 0, hi = 100, pos = 0, page = 20, line = 1, freq = 1;
     std::vector<int> tics;
 };
-void Clamp(SliderState& s) { s.pos = std::min(std::max(s.pos, s.lo), std::max(s.lo, s.hi)); }
+void Clamp(SliderState& s) {
+    s.pos = std::min(std::max(s.pos, s.lo), std::max(s.lo, s.hi));
+}
 } // namespace
 
 LRESULT SliderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -75,7 +77,8 @@ LRESULT SliderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         HWND parent = ::GetParent(h);
         UINT scroll = (Style(h) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
         if (parent) {
-            ::SendMessage(parent, scroll, MAKEWPARAM(TB_THUMBPOSITION, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
+            ::SendMessage(parent, scroll, MAKEWPARAM(TB_THUMBPOSITION, static_cast<WORD>(s.pos)),
+                          reinterpret_cast<LPARAM>(h));
             ::SendMessage(parent, scroll, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(h));
         }
         return TRUE;
@@ -88,8 +91,12 @@ LRESULT SliderProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     return CWnd::Create(kSliderClass, nullptr, dwStyle, rect, pParentWnd, nID);
 }
-int CSliderCtrl::GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
-void CSliderCtrl::SetPos(int n) { SendMessage(TBM_SETPOS, TRUE, n); }
+int CSliderCtrl::GetPos() const {
+    return static_cast<int>(SendMessage(TBM_GETPOS));
+}
+void CSliderCtrl::SetPos(int n) {
+    SendMessage(TBM_SETPOS, TRUE, n);
+}
 void CSliderCtrl::SetRange(int a, int b, BOOL r) {
     SendMessage(TBM_SETRANGEMIN, FALSE, a);
     SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(r), b);
@@ -98,14 +105,36 @@ void CSliderCtrl::GetRange(int& a, int& b) const {
     a = GetRangeMin();
     b = GetRangeMax();
 }
-int CSliderCtrl::GetRangeMin() const { return static_cast<int>(SendMessage(TBM_GETRANGEMIN)); }
-int CSliderCtrl::GetRangeMax() const { return static_cast<int>(SendMessage(TBM_GETRANGEMAX)); }
-void CSliderCtrl::SetRangeMin(int n, BOOL r) { SendMessage(TBM_SETRANGEMIN, static_cast<WPARAM>(r), n); }
-void CSliderCtrl::SetRangeMax(int n, BOOL r) { SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(r), n); }
-void CSliderCtrl::SetTicFreq(int n) { SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(n)); }
-BOOL CSliderCtrl::SetTic(int n) { return static_cast<BOOL>(SendMessage(TBM_SETTIC, 0, n)); }
-void CSliderCtrl::ClearTics(BOOL r) { SendMessage(TBM_CLEARTICS, static_cast<WPARAM>(r)); }
-int CSliderCtrl::SetPageSize(int n) { return static_cast<int>(SendMessage(TBM_SETPAGESIZE, 0, n)); }
-int CSliderCtrl::GetPageSize() const { return static_cast<int>(SendMessage(TBM_GETPAGESIZE)); }
-int CSliderCtrl::SetLineSize(int n) { return static_cast<int>(SendMessage(TBM_SETLINESIZE, 0, n)); }
-int CSliderCtrl::GetLineSize() const { return static_cast<int>(SendMessage(TBM_GETLINESIZE)); }
+int CSliderCtrl::GetRangeMin() const {
+    return static_cast<int>(SendMessage(TBM_GETRANGEMIN));
+}
+int CSliderCtrl::GetRangeMax() const {
+    return static_cast<int>(SendMessage(TBM_GETRANGEMAX));
+}
+void CSliderCtrl::SetRangeMin(int n, BOOL r) {
+    SendMessage(TBM_SETRANGEMIN, static_cast<WPARAM>(r), n);
+}
+void CSliderCtrl::SetRangeMax(int n, BOOL r) {
+    SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(r), n);
+}
+void CSliderCtrl::SetTicFreq(int n) {
+    SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(n));
+}
+BOOL CSliderCtrl::SetTic(int n) {
+    return static_cast<BOOL>(SendMessage(TBM_SETTIC, 0, n));
+}
+void CSliderCtrl::ClearTics(BOOL r) {
+    SendMessage(TBM_CLEARTICS, static_cast<WPARAM>(r));
+}
+int CSliderCtrl::SetPageSize(int n) {
+    return static_cast<int>(SendMessage(TBM_SETPAGESIZE, 0, n));
+}
+int CSliderCtrl::GetPageSize() const {
+    return static_cast<int>(SendMessage(TBM_GETPAGESIZE));
+}
+int CSliderCtrl::SetLineSize(int n) {
+    return static_cast<int>(SendMessage(TBM_SETLINESIZE, 0, n));
+}
+int CSliderCtrl::GetLineSize() const {
+    return static_cast<int>(SendMessage(TBM_GETLINESIZE));
+}

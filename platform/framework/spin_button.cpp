@@ -15,7 +15,9 @@ struct SpinState {
     int lo = 100, hi = 0, pos = 0;
     HWND buddy = nullptr;
 };
-int Clamp(const SpinState& s, int v) { return std::min(std::max(v, std::min(s.lo, s.hi)), std::max(s.lo, s.hi)); }
+int Clamp(const SpinState& s, int v) {
+    return std::min(std::max(v, std::min(s.lo, s.hi)), std::max(s.lo, s.hi));
+}
 
 void ShowInBuddy(HWND h, const SpinState& s) {
     if (!s.buddy || !(Style(h) & UDS_SETBUDDYINT))
@@ -67,7 +69,8 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case UDM_SETPOS:
     case UDM_SETPOS32: {
         int old = s.pos;
-        s.pos = Clamp(s, msg == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<uintptr_t>(l))) : static_cast<int>(l));
+        s.pos = Clamp(s, msg == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<uintptr_t>(l)))
+                                           : static_cast<int>(l));
         ShowInBuddy(h, s);
         return old;
     }
@@ -93,7 +96,8 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (s.lo > s.hi)
             delta = -delta; // an inverted range counts the other way
         HWND parent = ::GetParent(h);
-        NMUPDOWN nm{{h, static_cast<UINT_PTR>(::GetDlgCtrlID(h)), static_cast<UINT>(UDN_DELTAPOS)}, s.pos, delta};
+        NMUPDOWN nm{
+            {h, static_cast<UINT_PTR>(::GetDlgCtrlID(h)), static_cast<UINT>(UDN_DELTAPOS)}, s.pos, delta};
         if (parent && ::SendMessage(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)))
             return FALSE;
         int next = s.pos + nm.iDelta;
@@ -106,8 +110,10 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         ShowInBuddy(h, s);
         UINT scroll = (Style(h) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
         if (parent) {
-            ::SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
-            ::SendMessage(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
+            ::SendMessage(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)),
+                          reinterpret_cast<LPARAM>(h));
+            ::SendMessage(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(s.pos)),
+                          reinterpret_cast<LPARAM>(h));
         }
         return TRUE;
     }
@@ -122,14 +128,25 @@ BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
 void CSpinButtonCtrl::SetRange(short a, short b) {
     SendMessage(UDM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(b), static_cast<WORD>(a)));
 }
-void CSpinButtonCtrl::SetRange32(int a, int b) { SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(a), b); }
+void CSpinButtonCtrl::SetRange32(int a, int b) {
+    SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(a), b);
+}
 void CSpinButtonCtrl::GetRange(int& a, int& b) const {
     SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
 }
-int CSpinButtonCtrl::SetPos(int n) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, n)); }
-int CSpinButtonCtrl::GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS32)); }
-int CSpinButtonCtrl::GetPos32(LPBOOL e) const { return static_cast<int>(SendMessage(UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(e))); }
-CWnd* CSpinButtonCtrl::SetBuddy(CWnd* b) {
-    return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(b ? b->m_hWnd : nullptr))));
+int CSpinButtonCtrl::SetPos(int n) {
+    return static_cast<int>(SendMessage(UDM_SETPOS32, 0, n));
 }
-CWnd* CSpinButtonCtrl::GetBuddy() const { return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
+int CSpinButtonCtrl::GetPos() const {
+    return static_cast<int>(SendMessage(UDM_GETPOS32));
+}
+int CSpinButtonCtrl::GetPos32(LPBOOL e) const {
+    return static_cast<int>(SendMessage(UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(e)));
+}
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* b) {
+    return FromHandle(
+        reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(b ? b->m_hWnd : nullptr))));
+}
+CWnd* CSpinButtonCtrl::GetBuddy() const {
+    return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY)));
+}

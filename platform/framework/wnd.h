@@ -39,8 +39,8 @@ public:
                         CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
     BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
                   int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-    BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
+                  const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // Called after the window's last message; self-deleting windows delete themselves here.
@@ -114,7 +114,10 @@ public:
     void ValidateRect(LPCRECT lpRect);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
     void UpdateWindow();
-    void RedrawWindow() { Invalidate(); UpdateWindow(); }
+    void RedrawWindow() {
+        Invalidate();
+        UpdateWindow();
+    }
 
     // Messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -209,95 +212,96 @@ void EnsureFrameworkClasses();
 constexpr const char* kFrameworkWindowClass = "QvxWnd";
 
 // Window message entries
-#define ON_WM_CREATE()                                                                                        \
+#define ON_WM_CREATE()                                                                                       \
     ::qvx_msgmap::Cracked<ThisClass>(WM_CREATE, [](ThisClass* p, MessageArgs& a) {                           \
         a.result = p->OnCreate(reinterpret_cast<LPCREATESTRUCT>(a.lParam));                                  \
     }),
-#define ON_WM_DESTROY()                                                                                       \
+#define ON_WM_DESTROY()                                                                                      \
     ::qvx_msgmap::Cracked<ThisClass>(WM_DESTROY, [](ThisClass* p, MessageArgs&) { p->OnDestroy(); }),
-#define ON_WM_NCDESTROY()                                                                                     \
+#define ON_WM_NCDESTROY()                                                                                    \
     ::qvx_msgmap::Cracked<ThisClass>(WM_NCDESTROY, [](ThisClass* p, MessageArgs&) { p->OnNcDestroy(); }),
-#define ON_WM_CLOSE() ::qvx_msgmap::Cracked<ThisClass>(WM_CLOSE, [](ThisClass* p, MessageArgs&) { p->OnClose(); }),
-#define ON_WM_SIZE()                                                                                          \
+#define ON_WM_CLOSE()                                                                                        \
+    ::qvx_msgmap::Cracked<ThisClass>(WM_CLOSE, [](ThisClass* p, MessageArgs&) { p->OnClose(); }),
+#define ON_WM_SIZE()                                                                                         \
     ::qvx_msgmap::Cracked<ThisClass>(WM_SIZE, [](ThisClass* p, MessageArgs& a) {                             \
         p->OnSize(static_cast<UINT>(a.wParam), LOWORD(static_cast<uintptr_t>(a.lParam)),                     \
                   HIWORD(static_cast<uintptr_t>(a.lParam)));                                                 \
     }),
-#define ON_WM_MOVE()                                                                                          \
+#define ON_WM_MOVE()                                                                                         \
     ::qvx_msgmap::Cracked<ThisClass>(WM_MOVE, [](ThisClass* p, MessageArgs& a) {                             \
         p->OnMove(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam));                                           \
     }),
-#define ON_WM_PAINT() ::qvx_msgmap::Cracked<ThisClass>(WM_PAINT, [](ThisClass* p, MessageArgs&) { p->OnPaint(); }),
-#define ON_WM_TIMER()                                                                                         \
-    ::qvx_msgmap::Cracked<ThisClass>(WM_TIMER, [](ThisClass* p, MessageArgs& a) {                            \
-        p->OnTimer(static_cast<UINT_PTR>(a.wParam));                                                         \
-    }),
-#define ON_WM_SHOWWINDOW()                                                                                    \
+#define ON_WM_PAINT()                                                                                        \
+    ::qvx_msgmap::Cracked<ThisClass>(WM_PAINT, [](ThisClass* p, MessageArgs&) { p->OnPaint(); }),
+#define ON_WM_TIMER()                                                                                        \
+    ::qvx_msgmap::Cracked<ThisClass>(                                                                        \
+        WM_TIMER, [](ThisClass* p, MessageArgs& a) { p->OnTimer(static_cast<UINT_PTR>(a.wParam)); }),
+#define ON_WM_SHOWWINDOW()                                                                                   \
     ::qvx_msgmap::Cracked<ThisClass>(WM_SHOWWINDOW, [](ThisClass* p, MessageArgs& a) {                       \
         p->OnShowWindow(static_cast<BOOL>(a.wParam), static_cast<UINT>(a.lParam));                           \
     }),
-#define ON_WM_ENABLE()                                                                                        \
-    ::qvx_msgmap::Cracked<ThisClass>(WM_ENABLE,                                                              \
-                                     [](ThisClass* p, MessageArgs& a) { p->OnEnable(static_cast<BOOL>(a.wParam)); }),
-#define ON_WM_SETFOCUS()                                                                                      \
+#define ON_WM_ENABLE()                                                                                       \
+    ::qvx_msgmap::Cracked<ThisClass>(                                                                        \
+        WM_ENABLE, [](ThisClass* p, MessageArgs& a) { p->OnEnable(static_cast<BOOL>(a.wParam)); }),
+#define ON_WM_SETFOCUS()                                                                                     \
     ::qvx_msgmap::Cracked<ThisClass>(WM_SETFOCUS, [](ThisClass* p, MessageArgs& a) {                         \
         p->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(a.wParam)));                                   \
     }),
-#define ON_WM_KILLFOCUS()                                                                                     \
+#define ON_WM_KILLFOCUS()                                                                                    \
     ::qvx_msgmap::Cracked<ThisClass>(WM_KILLFOCUS, [](ThisClass* p, MessageArgs& a) {                        \
         p->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(a.wParam)));                                  \
     }),
-#define ON_WM_HSCROLL()                                                                                       \
+#define ON_WM_HSCROLL()                                                                                      \
     ::qvx_msgmap::Cracked<ThisClass>(WM_HSCROLL, [](ThisClass* p, MessageArgs& a) {                          \
         p->OnHScroll(LOWORD(a.wParam), HIWORD(a.wParam),                                                     \
                      reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(a.lParam))));     \
     }),
-#define ON_WM_VSCROLL()                                                                                       \
+#define ON_WM_VSCROLL()                                                                                      \
     ::qvx_msgmap::Cracked<ThisClass>(WM_VSCROLL, [](ThisClass* p, MessageArgs& a) {                          \
         p->OnVScroll(LOWORD(a.wParam), HIWORD(a.wParam),                                                     \
                      reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(a.lParam))));     \
     }),
-#define ON_WM_DRAWITEM()                                                                                      \
+#define ON_WM_DRAWITEM()                                                                                     \
     ::qvx_msgmap::Cracked<ThisClass>(WM_DRAWITEM, [](ThisClass* p, MessageArgs& a) {                         \
         p->OnDrawItem(static_cast<int>(a.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(a.lParam));             \
         a.result = TRUE;                                                                                     \
     }),
-#define ON_WM_MEASUREITEM()                                                                                   \
+#define ON_WM_MEASUREITEM()                                                                                  \
     ::qvx_msgmap::Cracked<ThisClass>(WM_MEASUREITEM, [](ThisClass* p, MessageArgs& a) {                      \
         p->OnMeasureItem(static_cast<int>(a.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(a.lParam));       \
         a.result = TRUE;                                                                                     \
     }),
-#define ON_WM_KEYDOWN()                                                                                       \
+#define ON_WM_KEYDOWN()                                                                                      \
     ::qvx_msgmap::Cracked<ThisClass>(WM_KEYDOWN, [](ThisClass* p, MessageArgs& a) {                          \
         p->OnKeyDown(static_cast<UINT>(a.wParam), LOWORD(static_cast<uintptr_t>(a.lParam)),                  \
                      HIWORD(static_cast<uintptr_t>(a.lParam)));                                              \
     }),
-#define ON_WM_KEYUP()                                                                                         \
+#define ON_WM_KEYUP()                                                                                        \
     ::qvx_msgmap::Cracked<ThisClass>(WM_KEYUP, [](ThisClass* p, MessageArgs& a) {                            \
         p->OnKeyUp(static_cast<UINT>(a.wParam), LOWORD(static_cast<uintptr_t>(a.lParam)),                    \
                    HIWORD(static_cast<uintptr_t>(a.lParam)));                                                \
     }),
-#define ON_WM_CHAR()                                                                                          \
+#define ON_WM_CHAR()                                                                                         \
     ::qvx_msgmap::Cracked<ThisClass>(WM_CHAR, [](ThisClass* p, MessageArgs& a) {                             \
         p->OnChar(static_cast<UINT>(a.wParam), LOWORD(static_cast<uintptr_t>(a.lParam)),                     \
                   HIWORD(static_cast<uintptr_t>(a.lParam)));                                                 \
     }),
-#define ON_WM_COPYDATA()                                                                                      \
+#define ON_WM_COPYDATA()                                                                                     \
     ::qvx_msgmap::Cracked<ThisClass>(WM_COPYDATA, [](ThisClass* p, MessageArgs& a) {                         \
         a.result = p->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(a.wParam)),                         \
                                  reinterpret_cast<COPYDATASTRUCT*>(a.lParam));                               \
     }),
-#define ON_WM_SYSCOMMAND()                                                                                    \
+#define ON_WM_SYSCOMMAND()                                                                                   \
     ::qvx_msgmap::Cracked<ThisClass>(WM_SYSCOMMAND, [](ThisClass* p, MessageArgs& a) {                       \
         p->OnSysCommand(static_cast<UINT>(a.wParam), a.lParam);                                              \
     }),
-#define ON_WM_GETDLGCODE()                                                                                    \
+#define ON_WM_GETDLGCODE()                                                                                   \
     ::qvx_msgmap::Cracked<ThisClass>(WM_GETDLGCODE,                                                          \
                                      [](ThisClass* p, MessageArgs& a) { a.result = p->OnGetDlgCode(); }),
 
-#define QVX_ON_MOUSE(msg, fn)                                                                                 \
-    ::qvx_msgmap::Cracked<ThisClass>(msg, [](ThisClass* p, MessageArgs& a) {                                  \
-        p->fn(static_cast<UINT>(a.wParam), CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));           \
+#define QVX_ON_MOUSE(msg, fn)                                                                                \
+    ::qvx_msgmap::Cracked<ThisClass>(msg, [](ThisClass* p, MessageArgs& a) {                                 \
+        p->fn(static_cast<UINT>(a.wParam), CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));          \
     }),
 #define ON_WM_MOUSEMOVE() QVX_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_LBUTTONDOWN() QVX_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
@@ -308,12 +312,12 @@ constexpr const char* kFrameworkWindowClass = "QvxWnd";
 #define ON_WM_RBUTTONDBLCLK() QVX_ON_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
 #define ON_WM_MBUTTONDOWN() QVX_ON_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() QVX_ON_MOUSE(WM_MBUTTONUP, OnMButtonUp)
-#define ON_WM_MOUSEWHEEL()                                                                                    \
+#define ON_WM_MOUSEWHEEL()                                                                                   \
     ::qvx_msgmap::Cracked<ThisClass>(WM_MOUSEWHEEL, [](ThisClass* p, MessageArgs& a) {                       \
         a.result = p->OnMouseWheel(LOWORD(a.wParam), static_cast<short>(HIWORD(a.wParam)),                   \
                                    CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));                  \
     }),
-#define ON_WM_CONTEXTMENU()                                                                                   \
+#define ON_WM_CONTEXTMENU()                                                                                  \
     ::qvx_msgmap::Cracked<ThisClass>(WM_CONTEXTMENU, [](ThisClass* p, MessageArgs& a) {                      \
         p->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(a.wParam)),                                 \
                          CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));                            \

@@ -84,7 +84,8 @@ bool WindowMatchesLocked(HWND filter, HWND h) {
 
 // Runs one message sent from another thread and hands the answer back. Called with the lock held;
 // releases it while the window procedure runs.
-void RunSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const std::shared_ptr<SentMessage>& sm) {
+void RunSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me,
+                   const std::shared_ptr<SentMessage>& sm) {
     WindowRecord* r = FindLocked(sm->hwnd);
     WNDPROC proc = r ? r->proc : nullptr;
     LRESULT result = 0;
@@ -113,8 +114,8 @@ void RunAllSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me) {
 
 // Looks for the next message of this thread in Windows' order: posted messages, WM_QUIT, WM_PAINT,
 // WM_TIMER. Messages sent from other threads are run on the way. Returns false when there is none.
-bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, LPMSG out, HWND filter, UINT lo, UINT hi,
-                 bool remove) {
+bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, LPMSG out, HWND filter, UINT lo,
+                 UINT hi, bool remove) {
     auto& s = St();
     RunAllSentLocked(lock, me);
     for (auto it = me.posted.begin(); it != me.posted.end(); ++it) {
@@ -231,7 +232,9 @@ DWORD GetCurrentThreadId() {
     return t_threadId;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
 
 BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hWnd) {
@@ -342,7 +345,8 @@ BOOL PeekMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT remo
     auto me = CurrentQueue();
     auto& s = St();
     std::unique_lock<std::mutex> lock(s.mx);
-    return FetchLocked(lock, *me, msg, hWnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
+    return FetchLocked(lock, *me, msg, hWnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0) ? TRUE
+                                                                                                 : FALSE;
 }
 
 BOOL WaitMessage() {
@@ -382,7 +386,9 @@ LRESULT DispatchMessage(const MSG* msg) {
     return result;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 void PostQuitMessage(int exitCode) {
     auto me = CurrentQueue();

@@ -20,9 +20,13 @@ constexpr int kScreenHeight = 1080;
 thread_local void (*t_createHook)(HWND, void*) = nullptr;
 thread_local void* t_createHookData = nullptr;
 
-HWND ToHandle(uintptr_t v) { return reinterpret_cast<HWND>(v); }
+HWND ToHandle(uintptr_t v) {
+    return reinterpret_cast<HWND>(v);
+}
 
-void Unlink(std::vector<HWND>& v, HWND h) { v.erase(std::remove(v.begin(), v.end(), h), v.end()); }
+void Unlink(std::vector<HWND>& v, HWND h) {
+    v.erase(std::remove(v.begin(), v.end(), h), v.end());
+}
 
 void UnionRect(RECT& a, const RECT& b) {
     if (a.right <= a.left || a.bottom <= a.top) {
@@ -123,8 +127,8 @@ int GetClassName(HWND hWnd, LPSTR buf, int size) {
     return n;
 }
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
-                    HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
+                    int cy, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     auto me = CurrentQueue();
     auto& s = St();
     HWND h = nullptr;
@@ -175,18 +179,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         t_createHookData = nullptr;
         hook(h, data);
     }
-    CREATESTRUCT cs{param,
-                    instance,
-                    menuOrId,
-                    parent,
-                    cy,
-                    cx,
-                    y,
-                    x,
-                    static_cast<LONG>(style),
-                    windowName,
-                    className,
-                    exStyle};
+    CREATESTRUCT cs{param,      instance,  menuOrId, parent, cy, cx, y, x, static_cast<LONG>(style),
+                    windowName, className, exStyle};
     if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         DestroyWindow(h);
         return nullptr;
@@ -601,7 +595,8 @@ int GetWindowText(HWND hWnd, LPSTR buf, int size) {
             return static_cast<int>(n);
         }
     }
-    return static_cast<int>(SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buf)));
+    return static_cast<int>(
+        SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buf)));
 }
 
 int GetWindowTextLength(HWND hWnd) {
@@ -681,8 +676,12 @@ BOOL IsWindowVisible(HWND hWnd) {
     return FindLocked(hWnd) ? TRUE : FALSE;
 }
 
-BOOL IsIconic(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE; }
-BOOL IsZoomed(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE; }
+BOOL IsIconic(HWND hWnd) {
+    return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE;
+}
+BOOL IsZoomed(HWND hWnd) {
+    return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE;
+}
 
 BOOL EnableWindow(HWND hWnd, BOOL enable) {
     auto& s = St();
@@ -712,7 +711,8 @@ BOOL IsWindowEnabled(HWND hWnd) {
 }
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL repaint) {
-    return SetWindowPos(hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hWnd, nullptr, x, y, cx, cy,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -790,7 +790,7 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp) {
         return FALSE;
     wp->length = sizeof(WINDOWPLACEMENT);
     wp->flags = 0;
-    wp->showCmd = !(r->style & WS_VISIBLE)       ? SW_HIDE
+    wp->showCmd = !(r->style & WS_VISIBLE)   ? SW_HIDE
                   : (r->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
                   : (r->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                              : SW_SHOWNORMAL;
@@ -817,7 +817,8 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* wp) {
         return TRUE;
     }
     ShowWindow(hWnd, SW_RESTORE);
-    SetWindowPos(hWnd, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hWnd, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(hWnd, wp->showCmd == SW_HIDE ? SW_HIDE : SW_SHOWNORMAL);
     return TRUE;
 }
@@ -888,7 +889,9 @@ HWND GetActiveWindow() {
     return St().active;
 }
 
-HWND GetDesktopWindow() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10)); }
+HWND GetDesktopWindow() {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x10));
+}
 
 BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase) {
     std::lock_guard<std::mutex> lock(St().mx);

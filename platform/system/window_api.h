@@ -134,8 +134,8 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc);
 int GetClassName(HWND hWnd, LPSTR buf, int size);
 
 // Creation sends WM_NCCREATE and WM_CREATE; a -1 answer to WM_CREATE destroys the window and gives null.
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
-                    HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx,
+                    int cy, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
 inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int cx, int cy,
                          HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     return CreateWindowEx(0, className, windowName, style, x, y, cx, cy, parent, menuOrId, instance, param);
@@ -148,7 +148,9 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LONG_PTR GetWindowLongPtr(HWND hWnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hWnd, int index, LONG_PTR value);
-inline LONG GetWindowLong(HWND hWnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hWnd, index)); }
+inline LONG GetWindowLong(HWND hWnd, int index) {
+    return static_cast<LONG>(GetWindowLongPtr(hWnd, index));
+}
 inline LONG SetWindowLong(HWND hWnd, int index, LONG value) {
     return static_cast<LONG>(SetWindowLongPtr(hWnd, index, value));
 }

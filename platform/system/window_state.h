@@ -80,7 +80,7 @@ struct State {
     uintptr_t nextHandle = 0x10000;
     std::vector<HWND> topLevel; // z-order, top first
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
-    std::map<std::string, WNDCLASS> classes; // by lower-case name
+    std::map<std::string, WNDCLASS> classes;       // by lower-case name
     std::map<std::string, std::string> classNames; // lower-case -> registered spelling
     bool testClock = false;
     uint64_t testNow = 0;

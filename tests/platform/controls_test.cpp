@@ -25,7 +25,7 @@ namespace {
 // A parent that records the notifications and scroll messages of its controls.
 class Host : public CWnd {
 public:
-    std::vector<std::pair<int, int>> commands; // (id, code)
+    std::vector<std::pair<int, int>> commands;  // (id, code)
     std::vector<std::pair<UINT, UINT>> scrolls; // (code, pos)
     bool refuseSpin = false;
     Host() { EXPECT_TRUE(CreateEx(0, nullptr, "host", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, nullptr)); }
@@ -323,8 +323,14 @@ TEST(CommonDialogs, FolderBrowserRunsItsCallbackAndKeepsToRealFolders) {
     });
     std::vector<std::string> log;
     char name[MAX_PATH] = {};
-    BROWSEINFO bi{nullptr, nullptr, name, "Pick", BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT, &BrowseCallback,
-                  reinterpret_cast<LPARAM>(&log), 0};
+    BROWSEINFO bi{nullptr,
+                  nullptr,
+                  name,
+                  "Pick",
+                  BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT,
+                  &BrowseCallback,
+                  reinterpret_cast<LPARAM>(&log),
+                  0};
     LPITEMIDLIST item = SHBrowseForFolder(&bi);
     ASSERT_TRUE(item);
     char path[MAX_PATH];

@@ -163,7 +163,8 @@ TEST(Messages, SendersThatSendToEachOtherDoNotLock) {
     HWND workerWnd = nullptr;
     std::atomic<bool> ready{false}, stop{false};
     std::thread t([&] {
-        workerWnd = CreateWindowEx(0, "TestBack", "worker", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        workerWnd =
+            CreateWindowEx(0, "TestBack", "worker", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ready = true;
         MSG m;
         while (!stop) {
@@ -187,7 +188,8 @@ TEST(Messages, SendToAThreadThatDoesNotAnswerTimesOut) {
     HWND workerWnd = nullptr;
     std::atomic<bool> ready{false}, stop{false};
     std::thread t([&] {
-        workerWnd = CreateWindowEx(0, kFrameworkWindowClass, "idle", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        workerWnd = CreateWindowEx(0, kFrameworkWindowClass, "idle", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                   nullptr);
         ready = true;
         while (!stop)
             std::this_thread::yield();

@@ -86,7 +86,9 @@ BEGIN_MESSAGE_MAP(ClickParent, CWnd)
 ON_BN_CLICKED(ID_FIRST, OnChildClicked)
 END_MESSAGE_MAP()
 
-WPARAM Cmd(UINT id, int code = 0) { return MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code)); }
+WPARAM Cmd(UINT id, int code = 0) {
+    return MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code));
+}
 
 } // namespace
 
@@ -97,7 +99,8 @@ TEST(MessageMap, DerivedEntriesWinAndDecliningHandlersPassOnToTheBase) {
     t.SendMessage(WM_COMMAND, Cmd(ID_SECOND));
     t.SendMessage(WM_COMMAND, Cmd(ID_RANGE_LO + 3));
     t.SendMessage(WM_COMMAND, Cmd(ID_RANGE_HI + 1)); // no handler: nothing happens
-    EXPECT_EQ(t.log, (std::vector<std::string>{"derived first", "derived declines", "base second", "range 203"}));
+    EXPECT_EQ(t.log,
+              (std::vector<std::string>{"derived first", "derived declines", "base second", "range 203"}));
 }
 
 TEST(MessageMap, UpdateQueriesReachTheHandlerOrDisableWithoutOne) {
@@ -145,7 +148,8 @@ TEST(MessageMap, ReflectedNotificationReachesTheParentOnlyWhenTheControlPassesIt
 
 TEST(Wnd, ChildrenIdsTitlesAndGeometry) {
     DerivedTarget top;
-    ASSERT_TRUE(top.CreateEx(0, nullptr, "Wnd test top", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, nullptr, nullptr));
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, "Wnd test top", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, nullptr, nullptr));
     CWnd a, b;
     ASSERT_TRUE(a.Create(nullptr, "a", WS_VISIBLE, RECT{10, 20, 110, 70}, &top, 11));
     ASSERT_TRUE(b.Create(nullptr, "b", 0, RECT{0, 0, 5, 5}, &top, 12));

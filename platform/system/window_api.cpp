@@ -204,6 +204,10 @@ BOOL DestroyWindow(HWND hWnd) {
         WindowRecord* r = FindLocked(hWnd);
         if (!r || r->destroying)
             return FALSE;
+        // As on Windows only the owning thread destroys a window (while that thread runs): another
+        // thread would wait for its messages to be answered. Such threads post WM_CLOSE instead.
+        if (r->thread != GetCurrentThreadId() && QueueLocked(r->thread))
+            return FALSE;
         r->destroying = true;
         if (s.focus == hWnd || (s.focus && IsChildLocked(hWnd, s.focus)))
             s.focus = nullptr;

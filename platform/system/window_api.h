@@ -141,6 +141,7 @@ inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x
     return CreateWindowEx(0, className, windowName, style, x, y, cx, cy, parent, menuOrId, instance, param);
 }
 // Sends WM_DESTROY, destroys the children, sends WM_NCDESTROY; the handle is invalid afterwards.
+// Fails for a window of another thread that still runs (post WM_CLOSE to it instead).
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 

@@ -269,3 +269,18 @@ TEST(Messages, RegisteredMessagesAreStableByName) {
     EXPECT_NE(RegisterWindowMessage("QvxOtherMessage"), a);
     EXPECT_EQ(RegisterWindowMessage(""), 0u);
 }
+
+TEST(Messages, OnlyTheOwningThreadDestroysAWindowOthersPostClose) {
+    RecordingWnd w;
+    ASSERT_TRUE(w.CreateTop("owned"));
+    HWND h = w.m_hWnd;
+    std::thread t([h] {
+        EXPECT_FALSE(DestroyWindow(h));
+        EXPECT_TRUE(::PostMessage(h, WM_CLOSE, 0, 0));
+    });
+    t.join();
+    EXPECT_TRUE(IsWindow(h));
+    PumpWaitingMessages();
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(w.m_hWnd, nullptr);
+}

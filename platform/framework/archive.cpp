@@ -85,6 +85,30 @@ void CArchive::EnsureRead(void* lpBuf, UINT nCount) {
         ThrowEnd();
 }
 
+ULONGLONG CArchive::GetBytesLeft() const {
+    if (!m_pFile)
+        return 0;
+    try {
+        ULONGLONG len = m_pFile->GetLength();
+        ULONGLONG pos = m_pFile->GetPosition();
+        return len > pos ? len - pos : 0;
+    } catch (CFileException* e) {
+        e->Delete();
+        return ~0ull;
+    }
+}
+
+void CArchive::CheckAvailable(ULONGLONG nCount, ULONGLONG nItemSize) const {
+    ULONGLONG left = GetBytesLeft();
+    if (nItemSize != 0 && nCount > left / nItemSize)
+        ThrowEnd();
+}
+
+void CArchive::ThrowBadFormat() const {
+    AfxThrowArchiveException(CArchiveException::badIndex,
+                             m_pFile ? m_pFile->GetFilePath().GetString() : nullptr);
+}
+
 void CArchive::WriteLE(uint64_t v, int bytes) {
     BYTE b[8];
     for (int i = 0; i < bytes; ++i)
@@ -209,6 +233,7 @@ CArchive& CArchive::operator>>(CString& s) {
         }
     }
     uint64_t bytes = wide ? 2ull * len : len;
+    CheckAvailable(bytes, 1);
     std::string raw;
     while (raw.size() < bytes) {
         uint64_t step = bytes - raw.size();

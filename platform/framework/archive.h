@@ -32,6 +32,15 @@ public:
     // Exactly nCount bytes or CArchiveException(endOfFile).
     void EnsureRead(void* lpBuf, UINT nCount);
 
+    // Loading: the bytes still to read (the file's length less its position), or ~0 when the file cannot
+    // tell (a pipe).
+    ULONGLONG GetBytesLeft() const;
+    // Loading: CArchiveException(endOfFile) unless nCount items of nItemSize bytes are still to read. Records
+    // check every count they take from the file with it before they allocate anything for it.
+    void CheckAvailable(ULONGLONG nCount, ULONGLONG nItemSize) const;
+    // CArchiveException(badIndex): a value read from the archive that its format does not allow.
+    [[noreturn]] void ThrowBadFormat() const;
+
     // Text lines: ReadString drops the "\n" or "\r\n"; FALSE at the end. WriteString writes the text as it
     // is.
     BOOL ReadString(CString& rString);

@@ -1,0 +1,152 @@
+// Any bytes as settings records of a document or as a directivity or reference-curve file: every reader
+// either takes a record, which stores and loads back to the same bytes, or refuses it (the archive
+// exception, or the file reader's error result). The first byte chooses the reader.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/framework/archive.h"
+#include "plot/styles/line_style.h"
+#include "settings/axis_prop.h"
+#include "settings/channel_settings.h"
+#include "settings/curve_data.h"
+#include "settings/overlay_settings.h"
+#include "settings/param_view_settings.h"
+#include "settings/polar_sweep_settings.h"
+#include "settings/ref_curve.h"
+#include "settings/time_bin.h"
+#include "settings/vectorscope_settings.h"
+#include "settings/window_settings.h"
+
+namespace {
+
+template <class T> std::vector<BYTE> Store(T& record) {
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        record.Serialize(ar);
+        ar.Close();
+    }
+    return mem.GetData();
+}
+
+// Loads records one after the other until the bytes run out or are refused.
+template <class T> void LoadAll(const uint8_t* data, size_t size) {
+    CMemFile mem(data, static_cast<UINT>(size));
+    CArchive ar(&mem, CArchive::load);
+    for (int n = 0; n < 64; ++n) {
+        T record;
+        try {
+            record.Serialize(ar);
+        } catch (CArchiveException* e) {
+            e->Delete();
+            return;
+        }
+        const std::vector<BYTE> first = Store(record);
+        T again;
+        CMemFile back(first.data(), static_cast<UINT>(first.size()));
+        CArchive in(&back, CArchive::load);
+        again.Serialize(in); // must not throw: it is our own record
+        if (Store(again) != first)
+            std::abort();
+    }
+}
+
+const std::string& TempPath() {
+    static const std::string path = [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string p = std::string(base && *base ? base : "/tmp") + "/fuzz_archive-XXXXXX";
+        int fd = mkstemp(p.data());
+        if (fd >= 0)
+            close(fd);
+        std::atexit([] { unlink(TempPath().c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+bool WriteTemp(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(TempPath().c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+void ReadPolar(const uint8_t* data, size_t size) {
+    if (!WriteTemp(data, size))
+        return;
+    CPolar_sweep_results r;
+    if (r.readFile(TempPath().c_str()) != 0)
+        return;
+    if (static_cast<int>(r.rows.size()) != r.angles)
+        std::abort();
+    for (const std::vector<float>& row : r.rows)
+        if (row.size() != static_cast<size_t>(r.channels) * r.bins)
+            std::abort();
+    (void)r.getValue(0, 0);
+}
+
+void ReadRefText(const uint8_t* data, size_t size) {
+    if (!WriteTemp(data, size))
+        return;
+    CRefCurve c;
+    const int n = c.loadText(TempPath().c_str());
+    if (n < 0 || static_cast<size_t>(n) != c.y.size() || n > CRefCurve::kMaxPairs + static_cast<int>(size))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    const uint8_t kind = data[0];
+    ++data;
+    --size;
+    switch (kind % 13) {
+    case 0:
+        LoadAll<CLineStyle>(data, size);
+        break;
+    case 1:
+        LoadAll<Cchannel_settings>(data, size);
+        break;
+    case 2:
+        LoadAll<CAxisProp>(data, size);
+        break;
+    case 3:
+        LoadAll<Ccurve_data>(data, size);
+        break;
+    case 4:
+        LoadAll<COverlay_settings>(data, size);
+        break;
+    case 5:
+        LoadAll<DynamicOverlay>(data, size);
+        break;
+    case 6:
+        LoadAll<CVectorscope_settings>(data, size);
+        break;
+    case 7:
+        LoadAll<CWindow_settings>(data, size);
+        break;
+    case 8:
+        LoadAll<CParamView_settings>(data, size);
+        break;
+    case 9:
+        LoadAll<CTimeBinSerial>(data, size);
+        break;
+    case 10:
+        LoadAll<CRefCurve>(data, size);
+        break;
+    case 11:
+        ReadPolar(data, size);
+        break;
+    case 12:
+        ReadRefText(data, size);
+        break;
+    }
+    return 0;
+}

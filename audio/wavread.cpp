@@ -1,0 +1,517 @@
+#include "audio/wavread.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "audio/g711.h"
+#include "common/path_helpers.h"
+#include "platform/system/message_box.h"
+
+namespace {
+
+// Reads exactly n bytes at offset; false on a short read.
+bool ReadAt(int fd, void* out, size_t n, int64_t offset) {
+    unsigned char* p = static_cast<unsigned char*>(out);
+    while (n > 0) {
+        ssize_t r = pread(fd, p, n, (off_t)offset);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= (size_t)r;
+        offset += r;
+    }
+    return true;
+}
+
+void FileTimes(const char* path, CTimeBin& created, CTimeBin& written, int64_t& size) {
+    struct stat st {};
+    created.clear();
+    written.clear();
+    size = 0;
+    if (stat(path, &st) != 0)
+        return;
+    size = (int64_t)st.st_size;
+    WaveTimeFromUnix(written, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    created = written;
+#ifdef STATX_BTIME
+    struct statx sx {};
+    if (statx(AT_FDCWD, path, 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+        WaveTimeFromUnix(created, (time_t)sx.stx_btime.tv_sec, (long)sx.stx_btime.tv_nsec);
+#endif
+}
+
+const unsigned char kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+bool UsableFactor(double v) {
+    return std::isfinite(v) && v != 0.0;
+}
+
+} // namespace
+
+Cwavread::~Cwavread() {
+    close();
+}
+
+bool Cwavread::fail(const char* why) {
+    m_error = why;
+    return false;
+}
+
+void Cwavread::open(const CString& path) {
+    m_info.m_fileName = path;
+    readHeader();
+}
+
+void Cwavread::close() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_open = 0;
+}
+
+void Cwavread::readHeader() {
+    close();
+    CString name = m_info.m_fileName;
+    m_info.resetScales();
+    m_info.m_chaiPresent = 0;
+    m_info.m_chain.clear();
+    m_info.m_mp3 = 1;
+    m_info.m_duration = 0.0;
+    m_lastSeek = 0;
+    m_position = 0;
+    m_info.m_frames = 0;
+    m_info.m_formatTag = -1;
+    m_info.m_channels = 0;
+    m_info.m_sampleRate = -1.0;
+    m_info.m_dataSize = 0;
+    m_info.m_bitsPerSample = 0;
+    m_info.m_blockAlign = 0;
+    m_error.Empty();
+
+    int fd = ::open(name.GetString(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = strerror(errno);
+        MessageBox(nullptr, m_error.GetString(), "Error", MB_OK);
+        return;
+    }
+    FileTimes(name.GetString(), m_info.m_creationTime, m_info.m_lastWriteTime, m_info.m_fileSize);
+    struct stat st {};
+    if (fstat(fd, &st) == 0)
+        m_info.m_fileSize = (int64_t)st.st_size;
+
+    CString ext = GetExtensionNoDot(name);
+    if (ext.CompareNoCase("wav") != 0 && ext.CompareNoCase("wave") != 0) {
+        ::close(fd);
+        m_error = "no MP3 decoder available for this file";
+        return;
+    }
+    m_info.m_mp3 = 0;
+    m_fd = fd;
+    if (!readWaveHeader(m_info.m_fileSize)) {
+        close();
+        m_info.m_channels = 0;
+        return;
+    }
+    m_position = 0;
+    computeFades();
+    m_open = 1;
+}
+
+bool Cwavread::readWaveHeader(int64_t fileSize) {
+    unsigned char h[12];
+    if (fileSize < 12 || !ReadAt(m_fd, h, 12, 0) || !wave::idIs(h, "RIFF") || !wave::idIs(h + 8, "WAVE"))
+        return fail("not a RIFF WAVE file");
+    uint32_t riffSize = wave::get32(h + 4);
+    if (riffSize < 4)
+        return fail("RIFF chunk too small");
+    // A RIFF size beyond the file (a writer that never finished it) is held to the file.
+    int64_t riffEnd = std::min<int64_t>(8 + (int64_t)riffSize, fileSize);
+
+    // Finds chunk id at or after from; payload position and size; false when absent.
+    auto find = [&](const char* id, int64_t from, int64_t& payload, uint32_t& size) {
+        int64_t pos = from;
+        unsigned char c[8];
+        while (pos + 8 <= riffEnd) {
+            if (!ReadAt(m_fd, c, 8, pos))
+                return false;
+            uint32_t n = wave::get32(c + 4);
+            if (wave::idIs(c, id)) {
+                payload = pos + 8;
+                size = n;
+                return true;
+            }
+            pos += 8 + (int64_t)n + (n & 1);
+        }
+        return false;
+    };
+
+    int64_t fmtAt = 0, dataAt = 0;
+    uint32_t fmtSize = 0, dataSize = 0;
+    if (!find("fmt ", 12, fmtAt, fmtSize))
+        return fail("no fmt chunk");
+    if (fmtSize < 16)
+        return fail("fmt chunk too short");
+    if (fmtAt + (int64_t)fmtSize > fileSize)
+        return fail("fmt chunk extends beyond the end of the file");
+    unsigned char fmt[40] = {};
+    size_t fmtRead = std::min<size_t>(fmtSize, sizeof fmt);
+    if (!ReadAt(m_fd, fmt, fmtRead, fmtAt))
+        return fail("cannot read the fmt chunk");
+    int64_t afterFmt = fmtAt + fmtSize + (fmtSize & 1);
+
+    int tag = wave::get16(fmt);
+    int channels = wave::get16(fmt + 2);
+    uint32_t rate = wave::get32(fmt + 4);
+    int blockAlign = wave::get16(fmt + 12);
+    int storedBits = wave::get16(fmt + 14);
+    int convTag = tag;
+    if (tag == wave::kTagExtensible) {
+        if (fmtSize < 40 || wave::get16(fmt + 16) < 22)
+            return fail("extensible fmt chunk too short");
+        convTag = wave::get16(fmt + 24);
+        if (std::memcmp(fmt + 26, kSubFormatTail, sizeof kSubFormatTail) != 0)
+            return fail("unknown extensible sub-format");
+    }
+    if (channels == 0)
+        return fail("file has 0 channels");
+    if (blockAlign == 0)
+        return fail("block align is 0");
+    if (blockAlign % channels != 0)
+        return fail("block align does not hold whole samples of every channel");
+    int width = blockAlign / channels;
+    if (width > 8 || storedBits == 0 || storedBits > 8 * width)
+        return fail("unsupported bits per sample");
+    if (rate == 0 || rate > kMaxSampleRate)
+        return fail("sample rate out of range");
+
+    int64_t at = 0;
+    uint32_t size = 0;
+    auto whole = [&](int64_t payload, uint32_t n) { return payload + (int64_t)n <= fileSize; };
+    if (find("APx5", afterFmt, at, size)) {
+        m_info.m_apx5Present = 1;
+        if (whole(at, size)) {
+            size_t n = std::min<size_t>(size / 8, wave::kMaxChannelFactors);
+            std::vector<unsigned char> b(n * 8);
+            if (n == 0 || ReadAt(m_fd, b.data(), b.size(), at))
+                for (size_t i = 0; i < n; i++) {
+                    double v = wave::getDouble(&b[8 * i]);
+                    if (UsableFactor(v))
+                        m_info.m_apx5Factor[i] = v;
+                }
+        }
+    }
+    if (find("scal", afterFmt, at, size) && whole(at, size)) {
+        unsigned char b[8];
+        wave::putDouble(b, 1.0);
+        if (ReadAt(m_fd, b, std::min<uint32_t>(size, 8), at)) {
+            double v = wave::getDouble(b);
+            if (UsableFactor(v)) {
+                m_info.m_scale = v;
+                m_info.m_scalPresent = 1;
+            }
+        }
+    }
+    if (find("chai", afterFmt, at, size) && whole(at, size)) {
+        unsigned char b[wave::kChainSize] = {};
+        if (ReadAt(m_fd, b, std::min<uint32_t>(size, wave::kChainSize), at)) {
+            m_info.m_chain.fromBytes(b);
+            m_info.m_chaiPresent = 1;
+        }
+    }
+    if (find("scac", afterFmt, at, size) && whole(at, size)) {
+        size_t n = std::min<size_t>(size / 8, wave::kMaxChannelFactors);
+        std::vector<unsigned char> b(n * 8);
+        if (n == 0 || ReadAt(m_fd, b.data(), b.size(), at)) {
+            for (size_t i = 0; i < n; i++) {
+                double v = wave::getDouble(&b[8 * i]);
+                if (UsableFactor(v))
+                    m_info.m_channelFactor[i] = v;
+            }
+            m_info.m_scacPresent = 1;
+        }
+    }
+    if (!find("data", afterFmt, dataAt, dataSize)) {
+        if (find("data", 12, dataAt, dataSize) && dataAt < fmtAt)
+            return fail("data chunk before the fmt chunk");
+        return fail("no data chunk");
+    }
+    if (dataSize == 0)
+        return fail("empty data chunk");
+    if (dataAt + (int64_t)dataSize > fileSize)
+        return fail("data chunk extends beyond the end of the file (truncated or oversized file)");
+    if ((int64_t)dataSize < blockAlign)
+        return fail("data chunk shorter than one frame");
+
+    m_dataStart = dataAt;
+    m_dataSize = dataSize;
+    m_tag = convTag;
+    m_info.m_channels = channels;
+    m_info.m_sampleRate = rate;
+    m_info.m_formatTag = convTag;
+    m_info.m_blockAlign = blockAlign;
+    m_info.m_dataSize = dataSize;
+    m_info.m_bitsPerSample = width * 8;
+    m_info.m_frames = dataSize / (uint32_t)blockAlign;
+    m_info.m_duration = (double)m_info.m_frames / m_info.m_sampleRate;
+    return true;
+}
+
+void Cwavread::computeFades() {
+    double rate = m_info.m_sampleRate;
+    m_fadeInLength = 0;
+    m_fadeInStep = m_fadeInGain = 1.0;
+    m_fadeOutStart = INT_MIN;
+    m_fadeOutStep = m_fadeOutGain = 1.0;
+    if (m_fadeInTime > 1e-6 && rate > 0) {
+        double len = std::min(m_fadeInTime * rate, 4294967295.0);
+        m_fadeInLength = (uint32_t)len;
+        if (m_fadeInLength > 0) { // shorter than one frame: no fade
+            m_fadeInStep = std::pow(10.0, 4.5 / m_fadeInLength);
+            m_fadeInGain = std::pow(10.0, -4.5);
+        }
+    }
+    if (m_fadeOutTime > 1e-6 && rate > 0 && m_fadeOutTime * rate >= 1.0) {
+        double start = (double)m_info.m_frames - std::trunc(rate * m_fadeOutTime);
+        m_fadeOutStart = (int32_t)std::max<double>(std::min<double>(start, INT_MAX), INT_MIN + 1.0);
+        m_fadeOutStep = std::pow(10.0, -4.5 / (m_fadeOutTime * rate));
+        m_fadeOutGain = 1.0;
+    }
+}
+
+void Cwavread::applyFades(float* buffer, int frames, int planar, int stride, int selection, int64_t start,
+                          int n, int done) {
+    int channels = m_info.m_channels;
+    auto place = [&](int ch, int k) -> size_t {
+        if (selection >= 0)
+            return (size_t)k;
+        return planar ? (size_t)ch * stride + k : (size_t)k * channels + ch;
+    };
+    int first = selection >= 0 ? selection : 0;
+    int last = selection == -2 ? channels - 1 : first;
+    (void)frames;
+    if (m_fadeInLength > 0 && start < (int64_t)m_fadeInLength) {
+        int count = (int)std::min<int64_t>(n, (int64_t)m_fadeInLength - start);
+        double g = m_fadeInGain;
+        for (int ch = first; ch <= last; ch++) {
+            g = m_fadeInGain;
+            for (int k = 0; k < count; k++) {
+                buffer[place(ch, done + k)] *= (float)g;
+                g *= m_fadeInStep;
+            }
+        }
+        m_fadeInGain = g;
+    }
+    if (m_fadeOutStart != INT_MIN && start + n > m_fadeOutStart) {
+        int from = (int)std::min<int64_t>(std::max<int64_t>(m_fadeOutStart - start, 0), n - 1);
+        double g = m_fadeOutGain;
+        for (int ch = first; ch <= last; ch++) {
+            g = m_fadeOutGain;
+            for (int k = from; k < n; k++) {
+                buffer[place(ch, done + k)] *= (float)g;
+                g *= m_fadeOutStep;
+            }
+        }
+        m_fadeOutGain = g;
+    }
+}
+
+int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int selection) {
+    if (!buffer || frames <= 0)
+        return 0;
+    int channels = m_info.m_channels;
+    size_t clear = selection < 0 ? (size_t)frames * (size_t)std::max(channels, 1) : (size_t)frames;
+    if (planar && selection == -2 && stride > frames)
+        clear = (size_t)stride * (channels - 1) + frames;
+    std::fill(buffer, buffer + clear, 0.0f);
+    if (m_open != 1 || m_fd < 0 || selection >= channels || selection < -2)
+        return 0;
+    if (stride < 0)
+        stride = frames;
+
+    const int blockAlign = m_info.m_blockAlign;
+    const int width = blockAlign / channels;
+    const int bits = m_info.m_bitsPerSample;
+    const int64_t total = m_info.m_frames;
+    const int maxPiece = std::max(1, kPieceBytes / blockAlign);
+    if (m_piece.size() < (size_t)std::max(kPieceBytes, blockAlign))
+        m_piece.resize((size_t)std::max(kPieceBytes, blockAlign));
+    int first = selection >= 0 ? selection : 0;
+    int last = selection == -2 ? channels - 1 : first;
+
+    int done = 0;
+    while (done < frames && m_position < total) {
+        int n = (int)std::min<int64_t>({(int64_t)(frames - done), (int64_t)maxPiece, total - m_position});
+        if (!ReadAt(m_fd, m_piece.data(), (size_t)n * blockAlign, m_dataStart + m_position * blockAlign)) {
+            m_error = "read error: the file is shorter than its data chunk";
+            break;
+        }
+        for (int ch = first; ch <= last; ch++) {
+            const unsigned char* src = m_piece.data() + (size_t)ch * width;
+            float* dst;
+            size_t step;
+            if (selection >= 0) {
+                dst = buffer + done;
+                step = 1;
+            } else if (planar) {
+                dst = buffer + (size_t)ch * stride + done;
+                step = 1;
+            } else {
+                dst = buffer + (size_t)done * channels + ch;
+                step = (size_t)channels;
+            }
+            if (bits == 8 && m_tag == wave::kTagPcm) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step)
+                    *dst = (float)((int)src[0] - 128) * (1.0f / 128.0f);
+            } else if (bits == 8 && m_tag == wave::kTagALaw) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step)
+                    *dst = ALawToLinear(src[0]) * (1.0f / 32768.0f);
+            } else if (bits == 8 && m_tag == wave::kTagMuLaw) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step)
+                    *dst = MuLawToLinear(src[0]) * (1.0f / 32768.0f);
+            } else if (bits == 16) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step)
+                    *dst = (int16_t)wave::get16(src) * (1.0f / 32768.0f);
+            } else if (bits == 24) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
+                    int32_t v = (int32_t)(((uint32_t)src[0] << 8) | ((uint32_t)src[1] << 16) |
+                                          ((uint32_t)src[2] << 24)) >> 8;
+                    *dst = (float)v * (1.0f / 8388608.0f);
+                }
+            } else if (bits == 32 && m_tag == wave::kTagPcm) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step)
+                    *dst = (float)((double)(int32_t)wave::get32(src) * (1.0 / 2147483648.0));
+            } else if (bits == 32 && m_tag == wave::kTagFloat) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
+                    uint32_t u = wave::get32(src);
+                    std::memcpy(dst, &u, 4);
+                }
+            }
+            // any other format stays 0
+        }
+        applyFades(buffer, frames, planar, stride, selection, m_position, n, done);
+        m_position += n;
+        done += n;
+        if (m_position >= total && m_loop) {
+            computeFades();
+            m_position = 0;
+            break;
+        }
+    }
+    return done;
+}
+
+int Cwavread::readAll(float* buffer, int frames, int planar) {
+    return readFloat(buffer, frames, planar, -1, -2);
+}
+
+int Cwavread::readChannel(float* buffer, int frames, int channel) {
+    if (channel < 0) {
+        if (buffer && frames > 0)
+            std::fill(buffer, buffer + frames, 0.0f);
+        return 0;
+    }
+    return readFloat(buffer, frames, 0, -1, channel);
+}
+
+int Cwavread::readFirstChannel(float* buffer, int frames) {
+    return readFloat(buffer, frames, 0, -1, -1);
+}
+
+void Cwavread::seek(int64_t frame) {
+    if (m_info.m_mp3 || m_open != 1)
+        return;
+    frame = std::max<int64_t>(0, std::min<int64_t>(frame, m_info.m_frames));
+    m_position = frame;
+    m_lastSeek = frame;
+}
+
+int ReadAudioFileHeader(const CString& path, CAudioFileHeader& header) {
+    Cwavread r;
+    r.m_loop = 0;
+    r.open(path);
+    header = r.m_info;
+    return r.m_info.m_channels > 0 ? 1 : -1;
+}
+
+int ReadAudioFileInfoWithScales(const CString& path, CAudioFileInfo& info) {
+    info.resetScales();
+    Cwavread r;
+    r.m_loop = 0;
+    r.open(path);
+    if (r.m_info.m_channels <= 0)
+        return -1;
+    info = r.m_info;
+    return 1;
+}
+
+double GetAudioFileSampleRate(const CString& path) {
+    CAudioFileHeader h;
+    return ReadAudioFileHeader(path, h) > 0 ? h.m_sampleRate : -1.0;
+}
+
+int64_t GetAudioFileFrames(const CString& path) {
+    CAudioFileHeader h;
+    return ReadAudioFileHeader(path, h) > 0 ? h.m_frames : 0;
+}
+
+int GetAudioFileChannels(const CString& path) {
+    CAudioFileHeader h;
+    return ReadAudioFileHeader(path, h) > 0 ? h.m_channels : 0;
+}
+
+double GetAudioFileDuration(const CString& path) {
+    CAudioFileInfo info;
+    return ReadAudioFileInfoWithScales(path, info) > 0 ? info.m_duration : 0.0;
+}
+
+int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
+    Cwavread r;
+    r.m_loop = 0;
+    r.open(path);
+    int channels = r.m_info.m_channels;
+    rms.assign((size_t)std::max(channels, 0), 0.0);
+    if (channels <= 0 || !r.isOpen())
+        return 0;
+    const int block = 1024;
+    std::vector<float> buf((size_t)block * channels);
+    std::vector<double> sum((size_t)channels, 0.0);
+    int64_t count = 0;
+    for (;;) {
+        int n = r.readAll(buf.data(), block, 1);
+        if (n <= 0)
+            break;
+        for (int ch = 0; ch < channels; ch++)
+            for (int k = 0; k < n; k++) {
+                double v = buf[(size_t)ch * block + k];
+                sum[ch] += v * v;
+            }
+        count += n;
+    }
+    for (int ch = 0; ch < channels; ch++)
+        rms[ch] = count > 0 ? std::sqrt(sum[ch] / count) : 0.0;
+    return channels;
+}
+
+CTimeBin GetFileLastWriteTime(const CString& path) {
+    CTimeBin t{};
+    struct stat st {};
+    if (stat(path.GetString(), &st) != 0) {
+        MessageBox(nullptr, strerror(errno), "Error", MB_OK);
+        return t;
+    }
+    WaveTimeFromUnix(t, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return t;
+}
+
+void DescribeAudioFile(const CString& path) {
+    CAudioFileInfo info;
+    ReadAudioFileInfoWithScales(path, info);
+}

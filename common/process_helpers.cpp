@@ -1,0 +1,132 @@
+#include "common/process_helpers.h"
+
+#include <unistd.h>
+
+#include "platform/system/error_text.h"
+#include "platform/system/handle.h"
+#include "platform/system/last_error.h"
+#include "platform/system/message_box.h"
+#include "platform/system/process.h"
+#include "platform/system/sync.h"
+
+namespace {
+
+std::string FileNamePart(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWithExe(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    CString ext(name.substr(name.size() - 4).c_str());
+    return ext.CompareNoCase(".exe") == 0;
+}
+
+void ShowStartError(DWORD code, const char* caption) {
+    MessageBox(nullptr, GetSystemErrorText(code).GetString(), caption, MB_ICONINFORMATION | MB_OK);
+}
+
+// Starts hidden, waits for the end and reads the exit code; false when it could not be started.
+bool RunHidden(const std::vector<std::string>& argv, const std::string& folder, DWORD* exitCode, bool* read) {
+    QvxProcessStart start;
+    start.argv = argv;
+    start.workingFolder = folder;
+    start.hidden = true;
+    HANDLE h = argv.empty() ? nullptr : QvxStartProcess(start);
+    if (!h)
+        return false;
+    WaitForSingleObject(h, INFINITE);
+    DWORD code = 0;
+    bool ok = GetExitCodeProcess(h, &code) != FALSE;
+    CloseHandle(h);
+    if (ok && exitCode)
+        *exitCode = code;
+    if (read)
+        *read = ok;
+    return true;
+}
+
+} // namespace
+
+CString GetSystemErrorText(DWORD code) { return CString(QvxSystemErrorText(code).c_str()); }
+
+void TerminateProcessesByName(CString name) {
+    std::string wanted = FileNamePart(name.str());
+    if (wanted.empty())
+        return;
+    std::string wantedBare = EndsWithExe(wanted) ? wanted.substr(0, wanted.size() - 4) : wanted;
+    const DWORD self = static_cast<DWORD>(getpid());
+    for (DWORD id : QvxListProcessIds()) {
+        if (id == self || !QvxIsProcessOfCurrentUser(id))
+            continue;
+        std::string image = FileNamePart(QvxGetProcessImagePath(id));
+        if (image.empty())
+            continue;
+        if (image == wanted || image == wantedBare)
+            QvxTerminateProcessById(id);
+    }
+}
+
+int executeCommandLine(CString commandLine, DWORD* exitCode) {
+    bool read = false;
+    if (!RunHidden(QvxSplitCommandLine(commandLine.str()), "", exitCode, &read))
+        return 0; // the error stays in GetLastError; this form shows nothing
+    return read ? 1 : 0;
+}
+
+int executeCommandLine(const CStringArray& arguments, CString workingFolder, DWORD* exitCode) {
+    std::vector<std::string> argv;
+    for (int i = 0; i < arguments.GetSize(); ++i)
+        argv.push_back(arguments[i].str());
+    if (!RunHidden(argv, workingFolder.str(), exitCode, nullptr)) {
+        ShowStartError(argv.empty() ? static_cast<DWORD>(ERROR_FILE_NOT_FOUND) : GetLastError(),
+                       " executeCommandLine");
+        return 0;
+    }
+    return 1;
+}
+
+int executeCommandLine(CString commandLine, CString workingFolder, DWORD* exitCode) {
+    CStringArray arguments;
+    for (const std::string& a : QvxSplitCommandLine(commandLine.str()))
+        arguments.Add(CString(a.c_str()));
+    return executeCommandLine(arguments, workingFolder, exitCode);
+}
+
+void StartProcess(CString programPath, CString commandLine, CString workingFolder, DWORD) {
+    QvxProcessStart start;
+    start.program = QvxFindProgram(programPath.str());
+    if (start.program.empty()) {
+        ShowStartError(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), "Error");
+        return;
+    }
+    start.argv = commandLine.IsEmpty() ? std::vector<std::string>{programPath.str()}
+                                       : QvxSplitCommandLine(commandLine.str());
+    if (start.argv.empty())
+        start.argv.push_back(programPath.str());
+    start.workingFolder = workingFolder.str();
+    HANDLE h = QvxStartProcess(start);
+    if (!h) {
+        ShowStartError(GetLastError(), "Error");
+        return;
+    }
+    CloseHandle(h);
+}
+
+void RunCmd(CString command, CString workingFolder) {
+    QvxProcessStart start;
+    start.argv = {"/bin/sh"};
+    if (!command.IsEmpty()) {
+        start.argv.push_back("-c");
+        start.argv.push_back(command.str());
+    }
+    start.workingFolder = workingFolder.str();
+    start.hidden = true;
+    HANDLE h = QvxStartProcess(start);
+    if (!h) {
+        ShowStartError(GetLastError(), "Error");
+        return;
+    }
+    CloseHandle(h);
+}

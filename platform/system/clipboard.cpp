@@ -1,0 +1,77 @@
+#include "platform/system/clipboard.h"
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Clipboard {
+    std::mutex mutex;
+    bool open = false;
+    std::thread::id opener;
+    bool hasText = false;
+    std::string text;
+};
+
+Clipboard& Board() {
+    static Clipboard* c = new Clipboard;
+    return *c;
+}
+
+bool OpenedByCaller(const Clipboard& c) { return c.open && c.opener == std::this_thread::get_id(); }
+
+} // namespace
+
+BOOL OpenClipboard(HWND) {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.open && c.opener != std::this_thread::get_id())
+        return FALSE;
+    c.open = true;
+    c.opener = std::this_thread::get_id();
+    return TRUE;
+}
+
+BOOL CloseClipboard() {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!OpenedByCaller(c))
+        return FALSE;
+    c.open = false;
+    return TRUE;
+}
+
+BOOL EmptyClipboard() {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!OpenedByCaller(c))
+        return FALSE;
+    c.hasText = false;
+    c.text.clear();
+    return TRUE;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return format == CF_TEXT && c.hasText;
+}
+
+BOOL QvxSetClipboardText(const std::string& text) {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!OpenedByCaller(c))
+        return FALSE;
+    c.hasText = true;
+    c.text = text;
+    return TRUE;
+}
+
+BOOL QvxGetClipboardText(std::string* text) {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!OpenedByCaller(c) || !c.hasText || !text)
+        return FALSE;
+    *text = c.text;
+    return TRUE;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Worker threads behind HANDLEs. A thread handle is signalled once the thread function has returned,
+// so WaitForSingleObject joins it; the exit code is the function's result. Priorities are kept and
+// reported but do not change the scheduling (raising them needs rights a user process lacks).
+#include <cstddef>
+
+#include "platform/system/win_types.h"
+
+typedef void* LPSECURITY_ATTRIBUTES;
+typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID);
+
+constexpr DWORD CREATE_SUSPENDED = 0x00000004;
+constexpr DWORD STILL_ACTIVE = 259;
+
+constexpr int THREAD_PRIORITY_IDLE = -15;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+constexpr int THREAD_PRIORITY_HIGHEST = 2;
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+
+// Null (last error ERROR_NOT_ENOUGH_MEMORY) when the system cannot create the thread. With
+// CREATE_SUSPENDED the function does not run before ResumeThread.
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, size_t dwStackSize,
+                    LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
+                    LPDWORD lpThreadId);
+// The previous suspend count, or (DWORD)-1 for a bad handle.
+DWORD ResumeThread(HANDLE hThread);
+BOOL SetThreadPriority(HANDLE hThread, int nPriority);
+int GetThreadPriority(HANDLE hThread);
+// STILL_ACTIVE while the thread runs.
+BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
+DWORD GetThreadId(HANDLE hThread);
+
+// Test hook: while set, every thread creation fails as it does when the system is out of threads.
+void QvxSetThreadCreationFailsForTest(bool fail);

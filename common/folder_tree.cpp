@@ -1,0 +1,17 @@
+#include "common/folder_tree.h"
+
+#include "common/special_folders.h"
+
+CString CFolderTree::GetPath(int id) const {
+    switch (id) {
+    case FOLDER_ID_TEMP:
+        return m_rootPath + "/Temp";
+    default:
+        return "";
+    }
+}
+
+CFolderTree& GetAppFolderTree() {
+    static CFolderTree tree(GetMyDocumentsFolder() + "/Quorvex");
+    return tree;
+}

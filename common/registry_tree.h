@@ -1,0 +1,8 @@
+#pragma once
+// Deleting a registry key with everything below it.
+#include "platform/framework/cstring.h"
+#include "platform/system/registry.h"
+
+// TRUE when the key is gone afterwards (also when it never existed), FALSE otherwise.
+BOOL RegDeleteKeyTree(HKEY root, CString subKey);
+BOOL DeleteRegistryTree(HKEY root, CString subKey);

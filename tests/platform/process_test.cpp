@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/system/error_text.h"
+#include "platform/system/handle.h"
+#include "platform/system/last_error.h"
+#include "platform/system/process.h"
+#include "platform/system/sync.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+DWORD RunAndWait(const QvxProcessStart& start) {
+    HANDLE h = QvxStartProcess(start);
+    if (!h)
+        return 0xFFFFFFFF;
+    EXPECT_EQ(WaitForSingleObject(h, 10000), WAIT_OBJECT_0);
+    DWORD code = 12345;
+    EXPECT_TRUE(GetExitCodeProcess(h, &code));
+    CloseHandle(h);
+    return code;
+}
+
+} // namespace
+
+TEST(Process, ExitCodeOfAnArgumentVector) {
+    QvxProcessStart start;
+    start.argv = {"sh", "-c", "exit 3"};
+    EXPECT_EQ(RunAndWait(start), 3u);
+}
+
+TEST(Process, ArgumentsReachTheProgramUnchangedAndTheWorkingFolderApplies) {
+    TempDir dir;
+    QvxProcessStart start;
+    // A file name with shell characters stays one argument.
+    start.argv = {"sh", "-c", "printf '%s' \"$1\" > out.txt", "sh", "a b;$(x)'\"*.wav"};
+    start.workingFolder = dir.path();
+    start.hidden = true;
+    EXPECT_EQ(RunAndWait(start), 0u);
+    FILE* f = fopen(dir.file("out.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[100] = {};
+    fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    EXPECT_STREQ(buf, "a b;$(x)'\"*.wav");
+}
+
+TEST(Process, MissingProgramOrFolderFailsWithTheirErrors) {
+    QvxProcessStart start;
+    start.argv = {"qvx-no-such-program-xyz"};
+    EXPECT_EQ(QvxStartProcess(start), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(QvxSystemErrorText(GetLastError()), "The system cannot find the file specified.\r\n");
+    start.argv = {"sh", "-c", "exit 0"};
+    start.workingFolder = "/qvx/no/such/folder";
+    EXPECT_EQ(QvxStartProcess(start), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+}
+
+TEST(Process, TerminateEndsOwnChildAndListingSeesIt) {
+    QvxProcessStart start;
+    start.argv = {"sleep", "30"};
+    DWORD pid = 0;
+    HANDLE h = QvxStartProcess(start, &pid);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetProcessId(h), pid);
+    std::vector<DWORD> ids = QvxListProcessIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), pid), ids.end());
+    EXPECT_TRUE(QvxIsProcessOfCurrentUser(pid));
+    EXPECT_NE(QvxGetProcessImagePath(pid).find("sleep"), std::string::npos);
+    EXPECT_EQ(WaitForSingleObject(h, 20), WAIT_TIMEOUT);
+    EXPECT_TRUE(TerminateProcess(h, 0));
+    EXPECT_EQ(WaitForSingleObject(h, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(h, &code);
+    EXPECT_EQ(code, 128u + 9u);
+    EXPECT_FALSE(TerminateProcess(h, 0)); // already ended: its pid is no longer ours to signal
+    CloseHandle(h);
+}
+
+TEST(Process, NeverEndsItselfOrProcessOfAnotherUser) {
+    EXPECT_FALSE(QvxTerminateProcessById(static_cast<DWORD>(getpid())));
+    EXPECT_FALSE(QvxTerminateProcessById(0));
+    if (getuid() != 0) {
+        EXPECT_FALSE(QvxIsProcessOfCurrentUser(1)); // init belongs to root
+        EXPECT_FALSE(QvxTerminateProcessById(1));
+    }
+}
+
+TEST(Process, CommandLineSplitsLikeAWindowsProgram) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"", {}},
+        {"  zip  -j  a.zip ", {"zip", "-j", "a.zip"}},
+        {"\"C:/Program Files/x.exe\" \"a b\" c", {"C:/Program Files/x.exe", "a b", "c"}},
+        {"a\\\\\"b c\" d", {"a\\b c", "d"}},
+        {"a\\\"b", {"a\"b"}},
+        {"p \"\"", {"p", ""}},
+        {"x\\y\\z", {"x\\y\\z"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QvxSplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(Process, FindProgramLooksInPath) {
+    EXPECT_FALSE(QvxFindProgram("sh").empty());
+    EXPECT_EQ(QvxFindProgram("qvx-no-such-program-xyz"), "");
+    EXPECT_EQ(QvxFindProgram("/"), "");
+}
+
+TEST(ErrorText, FormatMessageFromTheSystemTable) {
+    char buf[64];
+    DWORD n = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buf,
+                            sizeof buf, nullptr);
+    EXPECT_STREQ(buf, "The system cannot find the file specified.\r\n");
+    EXPECT_EQ(n, strlen(buf));
+    char small[5];
+    FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, small, sizeof small, nullptr);
+    EXPECT_STREQ(small, "The ");
+    EXPECT_EQ(FormatMessage(FORMAT_MESSAGE_FROM_STRING, nullptr, 2, 0, buf, sizeof buf, nullptr), 0u);
+    // An errno without a Win32 code keeps its own text.
+    EXPECT_NE(QvxSystemErrorText(QvxErrorFromErrno(EPIPE)).find("pipe"), std::string::npos);
+}

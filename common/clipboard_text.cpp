@@ -19,4 +19,6 @@ void SetClipboardTextSz(const char* text) {
     CloseClipboard();
 }
 
-void SetClipboardText(CString text) { SetClipboardTextSz(text.GetString()); }
+void SetClipboardText(CString text) {
+    SetClipboardTextSz(text.GetString());
+}

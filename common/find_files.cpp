@@ -14,8 +14,8 @@ bool Glob(const char* p, const char* n) {
         if (*p == '*') {
             star = p++;
             resume = n;
-        } else if (*p == '?' ||
-                   (*p && std::tolower(static_cast<unsigned char>(*p)) == std::tolower(static_cast<unsigned char>(*n)))) {
+        } else if (*p == '?' || (*p && std::tolower(static_cast<unsigned char>(*p)) ==
+                                           std::tolower(static_cast<unsigned char>(*n)))) {
             ++p;
             ++n;
         } else if (star) {
@@ -30,7 +30,9 @@ bool Glob(const char* p, const char* n) {
     return *p == '\0';
 }
 
-bool HasDot(const CString& name) { return name.Find('.') >= 0; }
+bool HasDot(const CString& name) {
+    return name.Find('.') >= 0;
+}
 
 template <class Add> int ListFolder(CString folder, CString pattern, bool wantFolders, Add add) {
     if (pattern.IsEmpty())
@@ -77,7 +79,8 @@ int FindFiles(CString folder, CStringArray* files, CString pattern) {
     if (!files)
         return 0;
     files->RemoveAll();
-    return ListFolder(folder, pattern, false, [files](const CString& full, const CString&) { files->Add(full); });
+    return ListFolder(folder, pattern, false,
+                      [files](const CString& full, const CString&) { files->Add(full); });
 }
 
 int FindSubfolders(CString folder, CStringArray* folders, CString pattern) {

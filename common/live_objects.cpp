@@ -41,4 +41,6 @@ int IsLiveObject(const void* object) {
     return r.counts.count(object) ? 1 : 0;
 }
 
-int IsValidObject(const CObject* object) { return IsLiveObject(object); }
+int IsValidObject(const CObject* object) {
+    return IsLiveObject(object);
+}

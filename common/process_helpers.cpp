@@ -49,7 +49,9 @@ bool RunHidden(const std::vector<std::string>& argv, const std::string& folder, 
 
 } // namespace
 
-CString GetSystemErrorText(DWORD code) { return CString(QvxSystemErrorText(code).c_str()); }
+CString GetSystemErrorText(DWORD code) {
+    return CString(QvxSystemErrorText(code).c_str());
+}
 
 void TerminateProcessesByName(CString name) {
     std::string wanted = FileNamePart(name.str());

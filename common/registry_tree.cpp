@@ -28,4 +28,6 @@ BOOL RegDeleteKeyTree(HKEY root, CString subKey) {
     return RegDeleteKey(root, subKey.GetString()) == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
-BOOL DeleteRegistryTree(HKEY root, CString subKey) { return RegDeleteKeyTree(root, subKey); }
+BOOL DeleteRegistryTree(HKEY root, CString subKey) {
+    return RegDeleteKeyTree(root, subKey);
+}

@@ -59,7 +59,9 @@ int ShellOpen(CString target) {
     return 0;
 }
 
-int ShellOpenFile(CString target) { return ShellOpen(target); }
+int ShellOpenFile(CString target) {
+    return ShellOpen(target);
+}
 
 ULONGLONG GetFileSize64(CString path) {
     int fd = open(path.GetString(), O_RDONLY);

@@ -33,7 +33,9 @@ CString GetHomeFolder() {
     return "";
 }
 
-CString GetTempFolder() { return GetAppFolderTree().GetPath(FOLDER_ID_TEMP); }
+CString GetTempFolder() {
+    return GetAppFolderTree().GetPath(FOLDER_ID_TEMP);
+}
 
 CString GetMyDocumentsFolder() {
     CString dir = FromEnv("XDG_DOCUMENTS_DIR");
@@ -45,7 +47,9 @@ CString GetAppDataFolder() {
     return dir.IsEmpty() ? BelowHome(".config") : dir;
 }
 
-CString GetSystemFolder() { return "/usr/bin"; }
+CString GetSystemFolder() {
+    return "/usr/bin";
+}
 
 CString GetMakerAppDataFolder() {
     CString dir = GetAppDataFolder();

@@ -27,7 +27,9 @@ WindowSearch FindWindowsByTitle(const char* title) {
     return search;
 }
 
-HWND FindWindowByTitle(const char* title) { return FindWindowsByTitle(title).lastMatch; }
+HWND FindWindowByTitle(const char* title) {
+    return FindWindowsByTitle(title).lastMatch;
+}
 
 HWND FindForeignMeasurementsWindow() {
     const DWORD self = GetCurrentProcessId();

@@ -39,7 +39,9 @@ CString OsReleaseName() {
 
 } // namespace
 
-int GetWindowsMajorVersion() { return kReportedMajor; }
+int GetWindowsMajorVersion() {
+    return kReportedMajor;
+}
 
 int CorrectWindowsMinorVersion(int major, int minor) {
     if (major <= 5 || minor <= 1)
@@ -64,10 +66,16 @@ int CorrectWindowsMinorVersion(int major, int minor) {
     return minor;
 }
 
-int GetWindowsMinorVersion() { return CorrectWindowsMinorVersion(kReportedMajor, kReportedMinor); }
+int GetWindowsMinorVersion() {
+    return CorrectWindowsMinorVersion(kReportedMajor, kReportedMinor);
+}
 
-int IsWindows8() { return GetWindowsMajorVersion() == 6 && GetWindowsMinorVersion() == 2 ? 1 : 0; }
-int IsWindows10() { return GetWindowsMajorVersion() == 6 && GetWindowsMinorVersion() == 3 ? 1 : 0; }
+int IsWindows8() {
+    return GetWindowsMajorVersion() == 6 && GetWindowsMinorVersion() == 2 ? 1 : 0;
+}
+int IsWindows10() {
+    return GetWindowsMajorVersion() == 6 && GetWindowsMinorVersion() == 3 ? 1 : 0;
+}
 
 int IsSupportedWindowsVersion() {
     int major = GetWindowsMajorVersion();
@@ -101,7 +109,8 @@ CString RegQueryStringValue(HKEY root, CString subKey, CString valueName) {
     char buf[257] = {};
     DWORD size = 256;
     DWORD type = 0;
-    LONG rc = RegQueryValueEx(key, valueName.GetString(), nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size);
+    LONG rc =
+        RegQueryValueEx(key, valueName.GetString(), nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size);
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS)
         return "";
@@ -114,9 +123,13 @@ CString GetWindowsProductName() {
     return name.IsEmpty() ? OsReleaseName() : name;
 }
 
-CString GetWindowsReleaseId() { return RegQueryStringValue(HKEY_LOCAL_MACHINE, kWindowsVersionKey, "ReleaseId"); }
+CString GetWindowsReleaseId() {
+    return RegQueryStringValue(HKEY_LOCAL_MACHINE, kWindowsVersionKey, "ReleaseId");
+}
 
-int GetWindowsReleaseIdNumber() { return std::atoi(GetWindowsReleaseId().GetString()); }
+int GetWindowsReleaseIdNumber() {
+    return std::atoi(GetWindowsReleaseId().GetString());
+}
 
 CString GetWindowsVersionText() {
     CString text;

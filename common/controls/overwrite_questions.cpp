@@ -13,5 +13,9 @@ int AskYesNo(int textId) {
 
 } // namespace
 
-int AskOverwriteMeasurement() { return AskYesNo(1000699); }
-int AskOverwriteFolder() { return AskYesNo(1000700); }
+int AskOverwriteMeasurement() {
+    return AskYesNo(1000699);
+}
+int AskOverwriteFolder() {
+    return AskYesNo(1000700);
+}

@@ -82,7 +82,9 @@ int CProgressDlg::Show(CString* pCaption) {
     return 0;
 }
 
-int CProgressDlg::GetBarPos() { return m_bar.GetSafeHwnd() ? m_bar.GetPos() : 0; }
+int CProgressDlg::GetBarPos() {
+    return m_bar.GetSafeHwnd() ? m_bar.GetPos() : 0;
+}
 
 void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != 1) {

@@ -95,7 +95,9 @@ int CQVXthread::closeThread() {
     return 0;
 }
 
-int CQVXthread::isRunning() { return m_state.load() == STATE_RUNNING ? 1 : 0; }
+int CQVXthread::isRunning() {
+    return m_state.load() == STATE_RUNNING ? 1 : 0;
+}
 
 int CQVXthread::setRunning() {
     m_state = STATE_RUNNING;

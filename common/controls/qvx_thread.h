@@ -21,8 +21,14 @@ class CProgressDlg;
 
 class CQVXthread {
 public:
-    enum { STATE_IDLE = 0, STATE_RUNNING = 1, STATE_FINISHED = 2, STATE_STARTING = 10, STATE_FINISHING = 11,
-           STATE_FAILED = 12 };
+    enum {
+        STATE_IDLE = 0,
+        STATE_RUNNING = 1,
+        STATE_FINISHED = 2,
+        STATE_STARTING = 10,
+        STATE_FINISHING = 11,
+        STATE_FAILED = 12
+    };
 
     CQVXthread();
     ~CQVXthread();

@@ -20,7 +20,8 @@ DWORD CWinThread::Run(LPVOID self) {
 
 BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
     // Always created suspended so that the handle is stored before the function can run (and delete us).
-    m_hThread = ::CreateThread(lpSecurityAttrs, nStackSize, &CWinThread::Run, this, CREATE_SUSPENDED, &m_nThreadID);
+    m_hThread =
+        ::CreateThread(lpSecurityAttrs, nStackSize, &CWinThread::Run, this, CREATE_SUSPENDED, &m_nThreadID);
     if (!m_hThread)
         return FALSE;
     if (!(dwCreateFlags & CREATE_SUSPENDED))
@@ -28,9 +29,15 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     return TRUE;
 }
 
-DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
-BOOL CWinThread::SetThreadPriority(int nPriority) { return ::SetThreadPriority(m_hThread, nPriority); }
-int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
+DWORD CWinThread::ResumeThread() {
+    return ::ResumeThread(m_hThread);
+}
+BOOL CWinThread::SetThreadPriority(int nPriority) {
+    return ::SetThreadPriority(m_hThread, nPriority);
+}
+int CWinThread::GetThreadPriority() {
+    return ::GetThreadPriority(m_hThread);
+}
 
 CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
                            DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {

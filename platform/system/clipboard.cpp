@@ -18,7 +18,9 @@ Clipboard& Board() {
     return *c;
 }
 
-bool OpenedByCaller(const Clipboard& c) { return c.open && c.opener == std::this_thread::get_id(); }
+bool OpenedByCaller(const Clipboard& c) {
+    return c.open && c.opener == std::this_thread::get_id();
+}
 
 } // namespace
 

@@ -24,7 +24,9 @@ struct ThreadObject : QvxKernelObject {
 
 } // namespace
 
-void QvxSetThreadCreationFailsForTest(bool fail) { g_failCreation = fail; }
+void QvxSetThreadCreationFailsForTest(bool fail) {
+    g_failCreation = fail;
+}
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
                     DWORD dwCreationFlags, LPDWORD lpThreadId) {

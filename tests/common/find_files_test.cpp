@@ -26,12 +26,23 @@ TEST(WindowsWildcard, MatchesAsTheWindowsSearchDoes) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"a.wav", "*.wav", true},     {"A.WAV", "*.wav", true},   {"a.wave", "*.wav", false},
-        {"readme", "*.*", true},      {"a.b.c", "*.*", true},     {".hidden", "*.*", true},
-        {"readme", "*", true},        {"readme", "*.", true},     {"a.txt", "*.", false},
-        {"day1.spl", "day?.spl", true}, {"day10.spl", "day?.spl", false}, {"Report", "rep*", true},
-        {"data", "data.*", true},     {"data.txt", "data.*", true}, {"xdata", "data.*", false},
-        {"abc", "a*c*", true},        {"ab", "a?c", false},
+        {"a.wav", "*.wav", true},
+        {"A.WAV", "*.wav", true},
+        {"a.wave", "*.wav", false},
+        {"readme", "*.*", true},
+        {"a.b.c", "*.*", true},
+        {".hidden", "*.*", true},
+        {"readme", "*", true},
+        {"readme", "*.", true},
+        {"a.txt", "*.", false},
+        {"day1.spl", "day?.spl", true},
+        {"day10.spl", "day?.spl", false},
+        {"Report", "rep*", true},
+        {"data", "data.*", true},
+        {"data.txt", "data.*", true},
+        {"xdata", "data.*", false},
+        {"abc", "a*c*", true},
+        {"ab", "a?c", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesWindowsWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
@@ -47,7 +58,8 @@ TEST(FindFiles, ListsFullPathsOfMatchingFilesButNoFolders) {
     list.Add("stale");
     CString folder(dir.path().c_str());
     EXPECT_EQ(FindFiles(folder, &list, "*.wav"), 3);
-    EXPECT_EQ(Sorted(list), (std::vector<std::string>{dir.file(".hidden.wav"), dir.file("B.WAV"), dir.file("a.wav")}));
+    EXPECT_EQ(Sorted(list),
+              (std::vector<std::string>{dir.file(".hidden.wav"), dir.file("B.WAV"), dir.file("a.wav")}));
     EXPECT_EQ(FindFiles(folder, &list, ""), 5); // empty pattern is "*.*": names without a dot too
     EXPECT_EQ(FindFiles(folder + "/", &list, "noext"), 1);
     EXPECT_EQ(list[0].str(), dir.file("noext"));

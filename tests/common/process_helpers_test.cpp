@@ -114,7 +114,8 @@ TEST(TerminateProcessesByName, EndsOnlyOwnProcessesOfExactlyThatProgramName) {
     ASSERT_TRUE(a && b && c);
     // Wait until the copies have really replaced their start-up image.
     for (int i = 0; i < 200; ++i) {
-        if (QvxGetProcessImagePath(GetProcessId(a)) == victim && QvxGetProcessImagePath(GetProcessId(b)) == victim)
+        if (QvxGetProcessImagePath(GetProcessId(a)) == victim &&
+            QvxGetProcessImagePath(GetProcessId(b)) == victim)
             break;
         Sleep(10);
     }

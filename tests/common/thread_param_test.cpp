@@ -46,7 +46,8 @@ TEST(ThreadParam, OpenWaitsForTheTakeOverAndCloseWaitsForTheEnd) {
 }
 
 TEST(ThreadParam, OpenIsRefusedWhileBusyAndCloseOfIdleReturns) {
-    for (int state : {CThreadParam::STATE_RUNNING, CThreadParam::STATE_STARTING, CThreadParam::STATE_STOPPING}) {
+    for (int state :
+         {CThreadParam::STATE_RUNNING, CThreadParam::STATE_STARTING, CThreadParam::STATE_STOPPING}) {
         CThreadParam t;
         t.m_threadProc = &Poller;
         t.m_state = state;

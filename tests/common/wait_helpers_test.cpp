@@ -15,7 +15,7 @@ TEST(WaitForDoneFlag, EndsEarlyOnlyForOneOrMinusOne) {
         int result;
         bool waitsFully;
     } cases[] = {{1, 60000, 1, false}, {-1, 60000, 1, false}, {2, 100, 0, true},
-                 {0, 100, 0, true},    {-5, 100, 1, true},     {1, 0, 1, false}};
+                 {0, 100, 0, true},    {-5, 100, 1, true},    {1, 0, 1, false}};
     for (const Case& c : cases) {
         int flag = c.flag;
         DWORD t0 = GetTickCount();

@@ -6,14 +6,17 @@
 namespace {
 
 struct TitledWnd : CWnd {
-    explicit TitledWnd(const char* title) { CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr); }
+    explicit TitledWnd(const char* title) {
+        CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr);
+    }
     ~TitledWnd() override { DestroyWindow(); }
 };
 
 } // namespace
 
 TEST(WindowSearch, FindsAllWindowsOfAnExactTitleAndReturnsTheLastReached) {
-    TitledWnd a("QVX search title"), b("QVX search title"), other("qvx search title"), longer("QVX search title 2");
+    TitledWnd a("QVX search title"), b("QVX search title"), other("qvx search title"),
+        longer("QVX search title 2");
     WindowSearch s = FindWindowsByTitle("QVX search title");
     ASSERT_EQ(s.count, 2);
     EXPECT_EQ(s.capacity, 256);

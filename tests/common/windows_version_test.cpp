@@ -7,9 +7,11 @@ namespace {
 
 void SetVersionValue(const char* name, const char* text) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kWindowsVersionKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kWindowsVersionKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                             nullptr),
               ERROR_SUCCESS);
-    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text) + 1));
+    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                  static_cast<DWORD>(strlen(text) + 1));
     RegCloseKey(key);
 }
 
@@ -27,8 +29,8 @@ TEST(WindowsVersion, ThisPlatformAnswersAsTheNewestSupportedVersion) {
     EXPECT_EQ(GetWindowsReleaseId(), "");
     EXPECT_EQ(GetWindowsReleaseIdNumber(), 0);
     CString expected;
-    expected.Format("%s %i.%i ReleaseId  build: #%i", GetWindowsProductName().GetString(), GetRtlMajorVersion(),
-                    GetRtlMinorVersion(), GetRtlBuildNumber());
+    expected.Format("%s %i.%i ReleaseId  build: #%i", GetWindowsProductName().GetString(),
+                    GetRtlMajorVersion(), GetRtlMinorVersion(), GetRtlBuildNumber());
     EXPECT_EQ(GetWindowsVersionText(), expected);
 }
 

@@ -75,8 +75,8 @@ TEST(ZipFolder, PacksTheTreeOrOneSubFolderWithoutZipFiles) {
     WriteFile(work + "/Other/o.txt", "o");
     std::string all = dir.file("all.zip"), waves = dir.file("waves.zip");
     ZipFolder(CString(work.c_str()), CString(all.c_str()), "");
-    EXPECT_EQ(Entries(all), (std::vector<std::string>{"Other/o.txt", "Waves/deep/w2.wav", "Waves/w1.wav", "a.txt",
-                                                      "noext"}));
+    EXPECT_EQ(Entries(all), (std::vector<std::string>{"Other/o.txt", "Waves/deep/w2.wav", "Waves/w1.wav",
+                                                      "a.txt", "noext"}));
     ZipFolder(CString(work.c_str()), CString(waves.c_str()), "Waves");
     EXPECT_EQ(Entries(waves), (std::vector<std::string>{"Waves/deep/w2.wav", "Waves/w1.wav"}));
 }

@@ -114,8 +114,8 @@ TEST(Process, FindProgramLooksInPath) {
 
 TEST(ErrorText, FormatMessageFromTheSystemTable) {
     char buf[64];
-    DWORD n = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buf,
-                            sizeof buf, nullptr);
+    DWORD n = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                            buf, sizeof buf, nullptr);
     EXPECT_STREQ(buf, "The system cannot find the file specified.\r\n");
     EXPECT_EQ(n, strlen(buf));
     char small[5];

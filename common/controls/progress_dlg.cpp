@@ -54,8 +54,8 @@ void CProgressDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CProgressDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (SetTimer(1, 100, nullptr) == 0) {
-        MessageBox(nullptr, "Not enough timers available for this window.", "Rodav Odud ",
-                   MB_ICONEXCLAMATION | MB_OK);
+        ::MessageBox(nullptr, "Not enough timers available for this window.", "Rodav Odud ",
+                     MB_ICONEXCLAMATION | MB_OK);
     } else {
         m_bTimer = TRUE;
     }

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/graphics/clipboard_bitmap.h"
+
 namespace {
 
 struct Clipboard {
@@ -50,10 +52,13 @@ BOOL EmptyClipboard() {
         return FALSE;
     c.hasText = false;
     c.text.clear();
+    ClearClipboardBitmap();
     return TRUE;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (format == CF_BITMAP || format == CF_DIB)
+        return ClipboardHasBitmap();
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);
     return format == CF_TEXT && c.hasText;

@@ -1,11 +1,14 @@
 #pragma once
-// The clipboard as an in-process text store (headless; a desktop backend can take its place later).
-// One thread at a time has it open; the text functions work only while the caller has it open.
+// The clipboard as an in-process store (headless; a desktop backend can take its place later): text
+// here, the picture in platform/graphics/clipboard_bitmap.h. One thread at a time has it open; the
+// text functions work only while the caller has it open. Emptying clears text and picture.
 #include <string>
 
 #include "platform/system/window_api.h"
 
 constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_DIB = 8;
 
 // FALSE while another thread has the clipboard open.
 BOOL OpenClipboard(HWND hWndNewOwner);

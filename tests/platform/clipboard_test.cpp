@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "platform/graphics/clipboard_bitmap.h"
+#include "platform/graphics/gdi_api.h"
 #include "platform/system/clipboard.h"
 
 TEST(Clipboard, OneOpenerAtATimeAndTextOnlyWhileOpen) {
@@ -21,4 +23,18 @@ TEST(Clipboard, OneOpenerAtATimeAndTextOnlyWhileOpen) {
         CloseClipboard();
     }).join();
     EXPECT_EQ(text, "abc");
+}
+
+TEST(Clipboard, EmptyingAlsoTakesThePictureAway) {
+    HBITMAP bmp = CreateBitmap(4, 4, 1, 32, nullptr);
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_TRUE(SetClipboardBitmap(bmp));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    QvxSetClipboardText("text only");
+    CloseClipboard();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    DeleteObject(bmp);
 }

@@ -98,13 +98,16 @@ int executeCommandLine(CString commandLine, CString workingFolder, DWORD* exitCo
 
 void StartProcess(CString programPath, CString commandLine, CString workingFolder, DWORD) {
     QvxProcessStart start;
+    std::vector<std::string> args = QvxSplitCommandLine(commandLine.str());
+    // Without a program path the command line's first argument names the program.
+    if (programPath.IsEmpty() && !args.empty())
+        programPath = args[0].c_str();
     start.program = QvxFindProgram(programPath.str());
     if (start.program.empty()) {
         ShowStartError(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), "Error");
         return;
     }
-    start.argv = commandLine.IsEmpty() ? std::vector<std::string>{programPath.str()}
-                                       : QvxSplitCommandLine(commandLine.str());
+    start.argv = args;
     if (start.argv.empty())
         start.argv.push_back(programPath.str());
     start.workingFolder = workingFolder.str();

@@ -80,6 +80,10 @@ TEST(StartProcess, StartsWithoutWaitingAndReportsAMissingProgram) {
     EXPECT_EQ(WaitForFileExists(5000, CString(marker.c_str())), 1);
     // Empty command line and folder: the program alone, in the caller's folder.
     StartProcess("true", "", "", 0);
+    // No program path: the command line names it.
+    std::string second = dir.file("second.txt");
+    StartProcess("", CString(("sh -c \"echo ok > '" + second + "'\"").c_str()), "", 0);
+    EXPECT_EQ(WaitForFileExists(5000, CString(second.c_str())), 1);
     StartProcess("/qvx/no/such/program", "", "", 0);
     ASSERT_EQ(rec.boxes.size(), 1u);
     EXPECT_EQ(rec.boxes[0].caption, "Error");

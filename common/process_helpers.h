@@ -21,8 +21,8 @@ int executeCommandLine(const CStringArray& arguments, CString workingFolder, DWO
 
 // Starts the program without waiting; the command line (conventionally beginning with the program's
 // name) gives the arguments (and the program when the path is empty), the folder the working folder,
-// each only when not empty. The creation
-// flags have no meaning here. A failed start shows the system's text titled "Error".
+// each only when not empty. The creation flags have no meaning here. A failed start shows the
+// system's text titled "Error".
 void StartProcess(CString programPath, CString commandLine, CString workingFolder, DWORD creationFlags);
 
 // Runs the command through the shell (/bin/sh -c) hidden, without waiting. Only for commands built

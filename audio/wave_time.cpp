@@ -1,19 +1,22 @@
 #include "audio/wave_time.h"
 
+#include <cstdint>
+
+#include "platform/system/win_types.h"
+
 void WaveTimeFromUnix(CTimeBin& t, time_t seconds, long nanoseconds) {
-    struct tm tmv {};
-    t.clear();
-    if (!localtime_r(&seconds, &tmv))
+    // File times count 100 ns from 1601-01-01 UTC.
+    int64_t ticks = ((int64_t)seconds + 11644473600LL) * 10000000LL + nanoseconds / 100;
+    if (ticks < 0) {
+        t.clear();
         return;
-    t.year = tmv.tm_year + 1900;
-    t.month = tmv.tm_mon + 1;
-    t.day = tmv.tm_mday;
-    t.hour = tmv.tm_hour;
-    t.minute = tmv.tm_min;
-    t.second = tmv.tm_sec;
-    t.fraction = (nanoseconds / 1000000) / 1000.0;
+    }
+    FILETIME ft;
+    ft.dwLowDateTime = (DWORD)(uint64_t)ticks;
+    ft.dwHighDateTime = (DWORD)((uint64_t)ticks >> 32);
+    t.fromFileTime(ft);
 }
 
 void WaveTimeNow(CTimeBin& t) {
-    WaveTimeFromUnix(t, time(nullptr), 0);
+    t.setNow();
 }

@@ -440,3 +440,29 @@ TEST_F(WaveReader, G711AndEightBit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaveTime, FileStampInLocalTimeWithMilliseconds) {
+    const char* old = getenv("TZ");
+    std::string saved = old ? old : "";
+    setenv("TZ", "UTC-1", 1); // one hour east, no daylight saving
+    tzset();
+    CTimeBin t;
+    // 2021-03-05 08:07:30.250 UTC
+    WaveTimeFromUnix(t, 1614931650, 250000000);
+    EXPECT_EQ(2021, t.year);
+    EXPECT_EQ(3, t.month);
+    EXPECT_EQ(5, t.day);
+    EXPECT_EQ(9, t.hour);
+    EXPECT_EQ(7, t.minute);
+    EXPECT_EQ(30, t.second);
+    EXPECT_DOUBLE_EQ(0.25, t.fraction);
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+} // namespace

@@ -50,6 +50,11 @@ TEST_F(WaveWriter, CloseRightAfterOpenGivesTheEmptyFileWithAllTrailerChunks) {
     EXPECT_EQ(1112u, wave::get32(&b[90]));
     EXPECT_EQ("star", ChunkAt(b, 1206));
     EXPECT_EQ(32u, wave::get32(&b[1210]));
+    // "star" repeats the chain record's file start; whole seconds
+    EXPECT_EQ(0, memcmp(&b[1214], &b[94 + 24], 32));
+    EXPECT_GE((int)wave::get32(&b[1214]), 2020);
+    EXPECT_EQ(0.0, wave::getDouble(&b[1214 + 24]));
+    EXPECT_EQ(0u, wave::get32(&b[94 + 4])); // file index 0
     EXPECT_EQ(0, w.isOpen());
     EXPECT_EQ(0, w.m_channels);
     // An empty data chunk is no readable recording.

@@ -129,6 +129,10 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     unsigned char h[12];
     if (fileSize < 12 || !ReadAt(m_fd, h, 12, 0) || !wave::idIs(h, "RIFF") || !wave::idIs(h + 8, "WAVE"))
         return fail("not a RIFF WAVE file");
+    // 32-bit RIFF sizes cannot describe a larger file: its sizes have wrapped, and reading them would
+    // deliver the wrong samples.
+    if (fileSize > 8 + (int64_t)UINT32_MAX)
+        return fail("file larger than 4 GiB: its RIFF sizes cannot describe it (oversized file)");
     uint32_t riffSize = wave::get32(h + 4);
     if (riffSize < 4)
         return fail("RIFF chunk too small");

@@ -261,6 +261,21 @@ TEST_F(WaveReader, BadInputGivesAClearErrorNeverAFile) {
     EXPECT_EQ(0, boxes.count);
 }
 
+TEST_F(WaveReader, FileBeyondFourGiBIsReportedNotMisread) {
+    // A sparse file: a valid header whose sizes wrapped, then 5 GiB of holes.
+    WaveBuilder w;
+    w.chunk("fmt ", WaveBuilder::fmt(1, 2, 48000, 4, 16));
+    w.chunk("data", std::vector<unsigned char>(400, 1));
+    std::string p = put("huge.wav", w.done());
+    ASSERT_EQ(0, truncate(p.c_str(), 5LL << 30));
+    Cwavread r;
+    r.open(p.c_str());
+    EXPECT_FALSE(r.isOpen());
+    EXPECT_EQ(0, r.m_info.m_channels);
+    EXPECT_TRUE(r.getError().Find("oversized") >= 0) << r.getError().GetString();
+    unlink(p.c_str());
+}
+
 TEST_F(WaveReader, MissingFileShowsTheSystemErrorOnce) {
     std::string p = dir + "/missing.wav";
     CAudioFileHeader h;

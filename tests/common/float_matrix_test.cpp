@@ -8,16 +8,10 @@
 
 #include "common/text_format.h"
 #include "platform/framework/exceptions.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(FloatMatrix, NewMatrixIsEmpty) {
     CFloatMatrix m;

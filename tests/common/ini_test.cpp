@@ -10,16 +10,10 @@
 
 #include "common/double_array.h"
 #include "platform/system/profile.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::string Raw(const std::string& file, const char* sec, const char* key) {
     char buf[512];
@@ -120,7 +114,7 @@ TEST_F(IniTest, LongValueCutTo254) {
 
 TEST_F(IniTest, RectanglePointPlacementAndTimeKeys) {
     w.WriteRect("Win", "Plot", CRect(1, 2, 3, 4));
-    EXPECT_EQ(Slurp(path), "[Win]\nPlot.left=1\nPlot.top=2\nPlot.bottom=4\nPlot.right=3\n");
+    EXPECT_EQ(ReadFile(path), "[Win]\nPlot.left=1\nPlot.top=2\nPlot.bottom=4\nPlot.right=3\n");
     EXPECT_EQ(r.ReadRect("Win", "Plot", CRect()), CRect(1, 2, 3, 4));
     WritePrivateProfileStringA("Win", "Only.left", "9", path.c_str());
     EXPECT_EQ(r.ReadRect("Win", "Only", CRect(10, 20, 30, 40)), CRect(9, 20, 30, 40));
@@ -156,7 +150,7 @@ TEST_F(IniTest, ArraysKeysAndCounts) {
     EXPECT_EQ(Raw(path, "A", "Levels.Cnt"), "10");
     EXPECT_EQ(Raw(path, "A", "Levels.10"), "9.000000000000");
     EXPECT_EQ(Raw(path, "A", "Levels.010"), "<missing>");
-    std::string text = Slurp(path);
+    std::string text = ReadFile(path);
     EXPECT_LT(text.find("Levels.9="), text.find("Levels.10="));
 
     double five[5] = {1, 2, 3, 4, 5}, three[3] = {7, 8, 9};

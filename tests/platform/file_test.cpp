@@ -5,16 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
-
-namespace {
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-} // namespace
 
 TEST(CFile, WriteReadSeekLength) {
     TempDir dir;
@@ -39,7 +31,7 @@ TEST(CFile, WriteReadSeekLength) {
     EXPECT_EQ(f.GetPosition(), 0u);
     f.SetLength(3);
     f.Close();
-    EXPECT_EQ(Slurp(path), "abc");
+    EXPECT_EQ(ReadFile(path), "abc");
     EXPECT_STREQ(f.GetFileName(), "data.bin");
     EXPECT_STREQ(f.GetFileTitle(), "data");
 }
@@ -52,9 +44,9 @@ TEST(CFile, CreateModesTruncateOrKeep) {
         CFile f(path.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
         f.Write("ab", 2);
     }
-    EXPECT_EQ(Slurp(path), "ab23456789");
+    EXPECT_EQ(ReadFile(path), "ab23456789");
     { CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite); }
-    EXPECT_EQ(Slurp(path), "");
+    EXPECT_EQ(ReadFile(path), "");
 }
 
 TEST(CFile, OpenFailuresReportTheCause) {
@@ -114,7 +106,7 @@ TEST(CStdioFile, LegacyBytesBecomeUtf8AndWritesAreUnchanged) {
     CStdioFile w(out.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
     w.WriteString("a\nb\n");
     w.Close();
-    EXPECT_EQ(Slurp(out), "a\nb\n");
+    EXPECT_EQ(ReadFile(out), "a\nb\n");
 }
 
 TEST(CMemFile, GrowsAndReads) {

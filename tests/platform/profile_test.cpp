@@ -8,16 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::string Get(const char* sec, const char* key, const char* def, const std::string& file,
                 DWORD size = 256) {
@@ -89,14 +83,14 @@ TEST(Profile, WritesCreateReplaceAndDelete) {
     EXPECT_TRUE(WritePrivateProfileStringA("Two", "b", "2", f.c_str()));
     EXPECT_TRUE(WritePrivateProfileStringA("one", "C", "3", f.c_str()));
     EXPECT_TRUE(WritePrivateProfileStringA("ONE", "A", "10", f.c_str()));
-    EXPECT_EQ(Slurp(f), "[One]\na=10\nC=3\n\n[Two]\nb=2\n");
+    EXPECT_EQ(ReadFile(f), "[One]\na=10\nC=3\n\n[Two]\nb=2\n");
     EXPECT_EQ(List(nullptr, f), (std::vector<std::string>{"One", "Two"}));
     EXPECT_EQ(List("one", f), (std::vector<std::string>{"a", "C"}));
     EXPECT_TRUE(WritePrivateProfileStringA("One", "a", nullptr, f.c_str()));
     EXPECT_EQ(Get("One", "a", "gone", f), "gone");
     EXPECT_TRUE(WritePrivateProfileStringA("one", nullptr, nullptr, f.c_str()));
     EXPECT_EQ(Get("One", "C", "gone", f), "gone");
-    EXPECT_EQ(Slurp(f), "[Two]\nb=2\n");
+    EXPECT_EQ(ReadFile(f), "[Two]\nb=2\n");
     EXPECT_FALSE(WritePrivateProfileStringA("S", "K", "v", dir.file("no/folder/x.ini").c_str()));
 }
 
@@ -105,7 +99,7 @@ TEST(Profile, KeepsOtherLinesAndCrLfFilesOnRewrite) {
     std::string f = dir.file("keep.ini");
     std::ofstream(f, std::ios::binary) << "; kept\r\n[S]\r\nx=1\r\n\r\n[T]\r\ny=2\r\n";
     EXPECT_TRUE(WritePrivateProfileStringA("S", "z", "3", f.c_str()));
-    EXPECT_EQ(Slurp(f), "; kept\n[S]\nx=1\nz=3\n\n[T]\ny=2\n");
+    EXPECT_EQ(ReadFile(f), "; kept\n[S]\nx=1\nz=3\n\n[T]\ny=2\n");
 }
 
 TEST(Profile, LineBreaksCannotInjectKeys) {
@@ -149,16 +143,16 @@ TEST(Profile, BatchWritesOnceAtTheEnd) {
             ProfileWriteBatch inner;
             WritePrivateProfileStringA("T", "b", "3", f.c_str());
         }
-        EXPECT_EQ(Slurp(f), "[S]\na=1\n") << "held back while a batch is open";
+        EXPECT_EQ(ReadFile(f), "[S]\na=1\n") << "held back while a batch is open";
         EXPECT_EQ(Get("S", "a", "", f), "2") << "but visible to reads in the process";
         EXPECT_EQ(Get("T", "b", "", f), "3");
     }
-    EXPECT_EQ(Slurp(f), "[S]\na=2\n\n[T]\nb=3\n");
+    EXPECT_EQ(ReadFile(f), "[S]\na=2\n\n[T]\nb=3\n");
     {
         ProfileWriteBatch batch;
         WritePrivateProfileStringA("S", "a", "4", f.c_str());
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, f.c_str());
-        EXPECT_EQ(Slurp(f), "[S]\na=4\n\n[T]\nb=3\n") << "all-null write flushes";
+        EXPECT_EQ(ReadFile(f), "[S]\na=4\n\n[T]\nb=3\n") << "all-null write flushes";
     }
 }
 
@@ -181,7 +175,7 @@ TEST(Profile, ThreadsWritingOneFileLoseNothing) {
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 25; ++i) {
             std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
-            EXPECT_NE(Slurp(f).find(key + "=" + key + "\n"), std::string::npos) << key;
+            EXPECT_NE(ReadFile(f).find(key + "=" + key + "\n"), std::string::npos) << key;
         }
 }
 

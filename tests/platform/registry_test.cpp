@@ -9,18 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 const char* kApp = "SOFTWARE\\Quorvex\\Vexmora\\config";
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 LONG SetString(HKEY k, const char* name, const char* text) {
     return RegSetValueEx(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
@@ -50,7 +44,8 @@ TEST(Registry, ValuesSurviveInTheStoreFile) {
     BYTE blob[3] = {0, 0xFF, 7};
     EXPECT_EQ(RegSetValueEx(k, "Blob", 0, REG_BINARY, blob, 3), ERROR_SUCCESS);
     RegCloseKey(k);
-    EXPECT_NE(Slurp(RegistryStoreFile(HKEY_CURRENT_USER)).find("default language code"), std::string::npos);
+    EXPECT_NE(ReadFile(RegistryStoreFile(HKEY_CURRENT_USER)).find("default language code"),
+              std::string::npos);
 
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\QUORVEX\\vexmora\\CONFIG", 0, KEY_READ, &k),
               ERROR_SUCCESS);
@@ -122,7 +117,7 @@ TEST(Registry, DamagedStoreReadsEmptyAndIsKeptBeforeRewrite) {
     std::ofstream(file, std::ios::binary) << junk;
     HKEY k;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Slurp(file), junk) << "reading leaves the file alone";
+    EXPECT_EQ(ReadFile(file), junk) << "reading leaves the file alone";
     testing::internal::CaptureStderr();
     ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, kApp, &k), ERROR_SUCCESS);
     std::string err = testing::internal::GetCapturedStderr();
@@ -133,7 +128,7 @@ TEST(Registry, DamagedStoreReadsEmptyAndIsKeptBeforeRewrite) {
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
         if (e.path().filename().string().find(".damaged-") != std::string::npos) {
             ++backups;
-            EXPECT_EQ(Slurp(e.path().string()), junk);
+            EXPECT_EQ(ReadFile(e.path().string()), junk);
         }
     EXPECT_EQ(backups, 1);
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kApp, 0, KEY_READ, &k), ERROR_SUCCESS);

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/support/file_contents.h"
+
 namespace {
 
 std::string TempDir() {
@@ -20,13 +22,6 @@ std::string TempDir() {
     if (!mkdtemp(&tmpl[0]))
         ADD_FAILURE() << "mkdtemp";
     return tmpl;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -56,7 +51,7 @@ TEST(CReportData, EmptyRecordWritesEveryKeyInOrder) {
     std::string path = TempDir() + "/report.data";
     CReportData empty;
     empty.Write(path.c_str(), "");
-    std::string text = ReadAll(path);
+    std::string text = ReadFile(path);
     std::vector<std::string> lines = Lines(text);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "[]");
@@ -101,7 +96,7 @@ TEST(CReportData, ListsAndRewriteInPlace) {
         three.m_description.Add(("Neu " + std::to_string(i)).c_str());
     three.m_title = "Neu";
     three.Write(path.c_str(), "");
-    std::string text = ReadAll(path);
+    std::string text = ReadFile(path);
     EXPECT_NE(text.find("Description.Cnt=3\n"), std::string::npos);
     EXPECT_NE(text.find("Description.1=Neu 1\n"), std::string::npos);
     EXPECT_NE(text.find("Description.9=Zeile 9\n"), std::string::npos)
@@ -109,7 +104,7 @@ TEST(CReportData, ListsAndRewriteInPlace) {
     EXPECT_NE(text.find("Lines.Cnt=0\n"), std::string::npos);
     EXPECT_NE(text.find("Title=Neu\n"), std::string::npos);
     EXPECT_EQ(text.find("Title=Alt"), std::string::npos);
-    EXPECT_EQ(Keys(text).size(), Keys(ReadAll(path)).size());
+    EXPECT_EQ(Keys(text).size(), Keys(ReadFile(path)).size());
 }
 
 TEST(CReportData, ValuesCannotStartAnotherKey) {
@@ -121,7 +116,7 @@ TEST(CReportData, ValuesCannotStartAnotherKey) {
     r.m_description.Add("a\rb");
     r.m_col1.m_data.Add("1\n2");
     r.Write(path.c_str(), "");
-    std::string text = ReadAll(path);
+    std::string text = ReadFile(path);
     EXPECT_NE(text.find("Result box=Ergebnis\\n bleibt\n"), std::string::npos);
     // Breaks of the rows become the escape that Leafrend turns back into breaks.
     EXPECT_NE(text.find("Lines.1=erste\\nzweite\\nPlot file=/etc/passwd\n"), std::string::npos) << text;

@@ -183,6 +183,6 @@ TEST_F(BarCombos, ComboToolBarPlacesItsBoxAndForwardsChoices) {
     CImageFile img;
     ASSERT_TRUE(img.CreateFromHBITMAP(GetWindowSurface(bar)));
     EXPECT_EQ(img.GetPixelColor(100, 5), GetSysColor(COLOR_BTNFACE));
-    ASSERT_TRUE(img.Save((ControlsTmp() + "/combo_tool_bar.png").c_str(), IMAGE_FORMAT_PNG));
+    ASSERT_TRUE(img.Save((TestTmpDir() + "/combo_tool_bar.png").c_str(), IMAGE_FORMAT_PNG));
     view.DestroyWindow();
 }

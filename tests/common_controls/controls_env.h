@@ -9,20 +9,15 @@
 #include "platform/framework/wnd.h"
 #include "platform/graphics/dc.h"
 #include "platform/graphics/image_file.h"
+#include "tests/platform/gdi_test_util.h"
+#include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
-
-inline std::string ControlsTmp() {
-    const char* t = std::getenv("QVX_TEST_TMP");
-    return t && *t ? t : "/tmp";
-}
 
 // Each test gets its own configuration folder and English until it chooses another language.
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = ControlsTmp() + "/controls-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        m_dir = m_tmp.path();
         setenv("QVX_CONFIG_HOME", m_dir.c_str(), 1);
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"})
             unsetenv(v);
@@ -33,35 +28,16 @@ protected:
     void TearDown() override {
         m_parent.DestroyWindow();
         ForgetDefaultLanguageCode();
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        (void)std::system(cmd.c_str());
     }
+    TempDir m_tmp{"controls-"};
     std::string m_dir;
     CWnd m_parent;
 };
 
-struct Picture {
-    CDC dc;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
-    int width, height;
-    Picture(int w, int h, COLORREF fill = RGB(255, 255, 255)) : width(w), height(h) {
-        dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(&dc, w, h);
-        old = dc.SelectObject(&bitmap);
-        RECT r{0, 0, w, h};
-        dc.FillSolidRect(&r, fill);
-    }
-    ~Picture() { dc.SelectObject(old); }
-    COLORREF At(int x, int y) const { return dc.GetPixel(x, y); }
-    int Count(COLORREF c, RECT r) const {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                n += At(x, y) == c;
-        return n;
-    }
+// The drawing tests' canvas that can also be kept as a PNG in the test folder.
+struct Picture : Canvas {
+    using Canvas::Canvas;
     bool Save(const std::string& name) const {
-        return SaveDCToFile(dc, (ControlsTmp() + "/" + name).c_str(), IMAGE_FORMAT_PNG);
+        return SaveDCToFile(dc, (TestTmpDir() + "/" + name).c_str(), IMAGE_FORMAT_PNG);
     }
 };

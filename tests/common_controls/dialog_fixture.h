@@ -13,17 +13,13 @@
 
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
+#include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
 
 class DialogEnvironment : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("QVX_TEST_TMP");
-        std::string root = base && *base ? base : "/tmp";
-        std::filesystem::create_directories(root);
-        std::string tmpl = root + "/dialogs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        m_dir = m_tmp.path();
         std::filesystem::create_directories(m_dir + "/config");
         setenv("QVX_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -48,12 +44,11 @@ protected:
         EXPECT_EQ(PendingDialogScripts(), 0u);
         ClearDialogScripts();
         ForgetDefaultLanguageCode();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
     std::string Path(const std::string& rel) const { return m_dir + "/" + rel; }
     static bool IsFolder(const std::string& p) { return std::filesystem::is_directory(p); }
 
+    TempDir m_tmp{"dialogs-"};
     std::string m_dir;
     std::vector<MessageBoxRequest> boxes;
     std::deque<int> answers;

@@ -110,7 +110,7 @@ TEST_F(EditList, RowsAreShadedSelectedAndGriddedWhenTheListPaints) {
     list.SendMessage(WM_PAINT);
     CImageFile img;
     ASSERT_TRUE(img.CreateFromHBITMAP(GetWindowSurface(list)));
-    ASSERT_TRUE(img.Save((ControlsTmp() + "/results_list.png").c_str(), IMAGE_FORMAT_PNG));
+    ASSERT_TRUE(img.Save((TestTmpDir() + "/results_list.png").c_str(), IMAGE_FORMAT_PNG));
     RECT row0, row1, row3;
     list.GetItemRect(0, &row0, LVIR_BOUNDS);
     list.GetItemRect(1, &row1, LVIR_BOUNDS);
@@ -247,5 +247,5 @@ TEST_F(EditList, SpeechResultsShowEightArraysAndAnEmptyNinthColumn) {
     list.SendMessage(WM_PAINT);
     CImageFile img;
     ASSERT_TRUE(img.CreateFromHBITMAP(GetWindowSurface(list)));
-    ASSERT_TRUE(img.Save((ControlsTmp() + "/speech_results_list.png").c_str(), IMAGE_FORMAT_PNG));
+    ASSERT_TRUE(img.Save((TestTmpDir() + "/speech_results_list.png").c_str(), IMAGE_FORMAT_PNG));
 }

@@ -6,25 +6,19 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
 
 class StyleLanguage : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("QVX_TEST_TMP");
-        std::string root = base && *base ? base : "/tmp";
-        std::string tmpl = root + "/styles-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        m_dir = m_tmp.path();
         setenv("QVX_CONFIG_HOME", m_dir.c_str(), 1);
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"})
             unsetenv(v);
         ForgetDefaultLanguageCode();
     }
-    void TearDown() override {
-        ForgetDefaultLanguageCode();
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        (void)std::system(cmd.c_str());
-    }
+    void TearDown() override { ForgetDefaultLanguageCode(); }
+    TempDir m_tmp{"styles-"};
     std::string m_dir;
 };

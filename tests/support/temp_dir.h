@@ -2,18 +2,22 @@
 // A fresh temporary folder per test, below QVX_TEST_TMP when ctest sets it; removed afterwards.
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
 class TempDir {
 public:
-    TempDir() {
+    // The folder's name starts with the prefix. When no folder can be made the constructor throws:
+    // the test fails rather than writing into, and afterwards removing, the shared folder.
+    explicit TempDir(const std::string& prefix = "qvx") {
         const char* base = std::getenv("QVX_TEST_TMP");
         std::string root = base && *base ? base : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
         std::filesystem::create_directories(root);
-        std::string tmpl = root + "/qvxXXXXXX";
-        char* p = mkdtemp(&tmpl[0]);
-        m_path = p ? p : root;
+        std::string tmpl = root + "/" + prefix + "XXXXXX";
+        if (!mkdtemp(&tmpl[0]))
+            throw std::runtime_error("cannot make a temporary folder below " + root);
+        m_path = tmpl;
     }
     ~TempDir() {
         std::error_code ec;

@@ -6,18 +6,13 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
 
 class LanguageEnvironment : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("QVX_TEST_TMP");
-        std::string root = base && *base ? base : "/tmp";
-        std::string cmd = "mkdir -p '" + root + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        std::string tmpl = root + "/texts-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        m_dir = m_tmp.path();
         setenv("QVX_CONFIG_HOME", m_dir.c_str(), 1);
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANG"})
             unsetenv(v);
@@ -25,12 +20,9 @@ protected:
         ForgetDefaultLanguageCode();
         GetDefaultLanguageCode();
     }
-    void TearDown() override {
-        ForgetDefaultLanguageCode();
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        (void)std::system(cmd.c_str());
-    }
+    void TearDown() override { ForgetDefaultLanguageCode(); }
     void SetLocale(const char* name, const char* value) { setenv(name, value, 1); }
 
+    TempDir m_tmp{"texts-"};
     std::string m_dir;
 };

@@ -7,30 +7,20 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 class MakeTextTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("QVX_TEST_TMP");
-        std::string root = base && *base ? base : "/tmp";
-        ASSERT_EQ(std::system(("mkdir -p '" + root + "'").c_str()), 0);
-        std::string tmpl = root + "/maketable-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
+        m_dir = m_tmp.path();
         Write("res.tsv", "# none\n33151\t0407\tAuswertung\n");
     }
-    void TearDown() override { (void)std::system(("rm -rf '" + m_dir + "'").c_str()); }
 
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(m_dir + "/" + name, std::ios::binary) << text;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream in(m_dir + "/" + name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void Write(const std::string& name, const std::string& text) { WriteFile(m_dir + "/" + name, text); }
+    std::string Read(const std::string& name) { return ReadFile(m_dir + "/" + name); }
     // Exit status of the tool on table.tsv and res.tsv.
     int Run() {
         std::string cmd = std::string("'") + QVX_MAKE_TEXT_TABLE + "' '" + m_dir + "/table.tsv' '" + m_dir +
@@ -55,6 +45,7 @@ protected:
         return s;
     }
 
+    TempDir m_tmp{"maketable-"};
     std::string m_dir;
 };
 

@@ -1,11 +1,10 @@
 #include "common/controls/measurement_folders.h"
 
-#include <sys/stat.h>
-
 #include "common/controls/folder_browse_dlg.h"
 #include "common/controls/managed_folders.h"
 #include "common/controls/measurement_results_dlg.h"
 #include "common/controls/result_name_dlg.h"
+#include "common/file_helpers.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
@@ -15,16 +14,6 @@ CString Join(const CString& folder, const CString& name) {
     if (!folder.IsEmpty() && folder[folder.GetLength() - 1] == '/')
         return folder + name;
     return folder + "/" + name;
-}
-
-bool Exists(const CString& path) {
-    struct stat st;
-    return lstat(path, &st) == 0;
-}
-
-// Creates one level; a failure is not reported here (the caller's first write fails).
-void CreateFolder(const CString& path) {
-    mkdir(path, 0777);
 }
 
 // "This folder already exists. Do you want to overwrite it?" with No as the default.
@@ -41,7 +30,7 @@ CString RunResultsDialog(const CString& prompt, const CString& folder, const CSt
                         : SelectManagedMeasurementFolder(prompt, folder, name, pRecord);
     };
     auto checked = [&](const CString& path) {
-        if (!existing || path.IsEmpty() || Exists(path))
+        if (!existing || path.IsEmpty() || PathExistsLong(path))
             return path;
         CString msg;
         msg.Format("Die Messung '%s' existiert nicht", path.GetString());
@@ -69,8 +58,8 @@ CString RunResultsDialog(const CString& prompt, const CString& folder, const CSt
         CString path = Join(folder, dlg.m_strName);
         if (existing)
             return checked(path);
-        if (!Exists(path)) {
-            CreateFolder(path);
+        if (!PathExistsLong(path)) {
+            CreateDirectoryLong(path); // one level; the caller's first write reports a failure
             return path;
         }
         if (AgreesToUseExisting())
@@ -87,8 +76,8 @@ CString AskNewMeasurementFolder(const CString&, const CString& parentFolder, con
         if (dlg.DoModal() != IDOK)
             return CString();
         CString path = Join(parentFolder, dlg.m_strName);
-        if (!Exists(path)) {
-            CreateFolder(path);
+        if (!PathExistsLong(path)) {
+            CreateDirectoryLong(path); // one level; the caller's first write reports a failure
             return path;
         }
         if (AgreesToUseExisting())

@@ -1,18 +1,10 @@
 #include "common/controls/measurement_positions_dlg.h"
 
-#include <sys/stat.h>
-
 #include "common/controls/entry_dialog_templates.h"
+#include "common/file_helpers.h"
 #include "platform/framework/ddx.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
-
-namespace {
-bool Exists(const CString& path) {
-    struct stat st;
-    return stat(path, &st) == 0;
-}
-} // namespace
 
 CMeasurementPositionsDlg::CMeasurementPositionsDlg(bool existingPosition, CWnd* pParent)
     : CDialog(IDD_MEASUREMENT_POSITIONS, pParent), m_bExisting(existingPosition) {
@@ -31,11 +23,11 @@ void CMeasurementPositionsDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
     if (m_bUseManager && !m_bExisting && !m_strPositionFolder.IsEmpty()) {
-        if (Exists(m_strPositionFolder)) {
+        if (PathExistsLong(m_strPositionFolder)) {
             if (AfxMessageBox(GetLangString(1000700), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
                 return; // the user picks another position
         } else {
-            mkdir(m_strPositionFolder, 0777);
+            CreateDirectoryLong(m_strPositionFolder);
         }
     }
     EndDialog(IDOK);

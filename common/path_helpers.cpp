@@ -38,6 +38,14 @@ CString GetFolderOfPath(CString path) {
     return sep < 0 ? CString() : path.Left(sep);
 }
 
+CString JoinPath(const CString& folder, const CString& name) {
+    if (folder.IsEmpty())
+        return name;
+    if (folder[folder.GetLength() - 1] == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
 CString GetParentFolderName(CString path) {
     int sep = LastSeparator(path);
     if (sep < 0)

@@ -12,6 +12,9 @@ CString GetFileNameOfPath(CString path);
 CString StripPath(CString path);
 // The text before the last separator; "" when there is none.
 CString GetFolderOfPath(CString path);
+// folder + "/" + name, with no second "/" when the folder ends in one; the name alone when the
+// folder is empty.
+CString JoinPath(const CString& folder, const CString& name);
 // The name of the folder that holds the last component; "" when the path holds no separator.
 CString GetParentFolderName(CString path);
 // The extension with its dot (".wav"), or "". A dot counts only when no separator and no blank

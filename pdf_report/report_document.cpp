@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "common/path_helpers.h"
 #include "pdf_report/file_exists_for_read.h"
 #include "pdf_report/pdf_error.h"
 #include "pdf_report/pdf_text.h"
@@ -32,14 +33,6 @@ CString ProgramFolder() {
     CString path(buf, static_cast<int>(n));
     int slash = path.ReverseFind('/');
     return slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "");
-}
-
-CString JoinPath(const CString& folder, const CString& name) {
-    if (folder.IsEmpty())
-        return name;
-    if (folder[folder.GetLength() - 1] == '/')
-        return folder + name;
-    return folder + "/" + name;
 }
 
 // libharu returns no image without raising an error for some damaged files.

@@ -1,15 +1,10 @@
 #include "common/controls/managed_folders.h"
 
 #include "common/controls/measurement_positions_dlg.h"
+#include "common/path_helpers.h"
 #include "platform/system/message_box.h"
 
 namespace {
-
-CString Join(const CString& folder, const CString& name) {
-    if (folder.IsEmpty())
-        return name;
-    return folder[folder.GetLength() - 1] == '/' ? folder + name : folder + "/" + name;
-}
 
 // Shows dialog 1487 with the record's flags and stores them back; false when cancelled.
 bool RunPositions(CMeasurementPositionsDlg& dlg, CRoomManagerRecord& rec) {
@@ -35,7 +30,7 @@ CString SelectManagedMeasurementFolder(const CString&, const CString& folder, co
     CMeasurementPositionsDlg dlg(false);
     dlg.m_strPositionFolder = pRecord->GetCurrentPositionFolder();
     if (dlg.m_strPositionFolder.IsEmpty())
-        dlg.m_strPositionFolder = Join(folder, name);
+        dlg.m_strPositionFolder = JoinPath(folder, name);
     if (!RunPositions(dlg, *pRecord) || !pRecord->m_bUseManager)
         return CString();
     pRecord->SetCurrentPositionFolder(dlg.m_strPositionFolder);

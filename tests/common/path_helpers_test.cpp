@@ -91,6 +91,22 @@ TEST(PathHelpers, StripPathAndFileTitle) {
     }
 }
 
+TEST(PathHelpers, JoinPathAddsOneSeparator) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    } cases[] = {
+        {"/data/run", "a.wav", "/data/run/a.wav"},
+        {"/data/run/", "a.wav", "/data/run/a.wav"},
+        {"", "a.wav", "a.wav"},
+        {"/", "a.wav", "/a.wav"},
+        {"rel", "sub/a.wav", "rel/sub/a.wav"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+}
+
 TEST(PathHelpers, ModulePathIsThisTestProgram) {
     CString path = GetModulePath();
     ASSERT_FALSE(path.IsEmpty());

@@ -17,6 +17,7 @@
 #include "platform/framework/slider_ctrl.h"
 #include "platform/framework/spin_button.h"
 #include "platform/framework/static_ctrl.h"
+#include "platform/system/ascii_case.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ std::mutex& FactoryMutex() {
 std::map<std::string, CWnd* (*)()>& Factories() {
     static auto* f = new std::map<std::string, CWnd* (*)()>;
     return *f;
-}
-
-std::string LowerName(const char* s) {
-    std::string r = s ? s : "";
-    for (auto& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
 }
 
 template <class T> CWnd* Make() {
@@ -51,7 +44,7 @@ void RegisterControlClass(const char* className, WNDPROC proc, CWnd* (*makeWrapp
     RegisterClass(&wc);
     if (makeWrapper) {
         std::lock_guard<std::mutex> lock(FactoryMutex());
-        Factories()[LowerName(className)] = makeWrapper;
+        Factories()[AsciiLower(className)] = makeWrapper;
     }
 }
 
@@ -74,7 +67,7 @@ void EnsureFrameworkClasses() {
 
 CWnd* CreateWrapperForClass(const char* className) {
     std::lock_guard<std::mutex> lock(FactoryMutex());
-    auto it = Factories().find(LowerName(className));
+    auto it = Factories().find(AsciiLower(className));
     return it == Factories().end() ? new CWnd : it->second();
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/system/ascii_case.h"
 #include "platform/system/window_state.h"
 
 namespace qvx_windows {
@@ -205,14 +206,6 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 uint64_t NowLocked() {
     auto& s = St();
     return s.testClock ? s.testNow : RealNowMs();
-}
-
-std::string Lower(const char* p) {
-    std::string r = p ? p : "";
-    for (auto& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
 }
 
 void RemoveTimersOfWindowLocked(HWND h) {
@@ -504,13 +497,13 @@ UINT RegisterWindowMessage(LPCSTR name) {
     static std::mutex* mx = new std::mutex;
     static auto* names = new std::map<std::string, UINT>;
     std::lock_guard<std::mutex> lock(*mx);
-    auto it = names->find(Lower(name));
+    auto it = names->find(AsciiLower(name));
     if (it != names->end())
         return it->second;
     UINT id = 0xC000 + static_cast<UINT>(names->size());
     if (id > 0xFFFF)
         return 0;
-    (*names)[Lower(name)] = id;
+    (*names)[AsciiLower(name)] = id;
     return id;
 }
 

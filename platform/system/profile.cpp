@@ -12,18 +12,11 @@
 #include <vector>
 
 #include "platform/framework/text_encoding.h"
+#include "platform/system/ascii_case.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/last_error.h"
 
 namespace {
-
-std::string Lower(const std::string& s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -93,7 +86,7 @@ struct Block {
         keys.clear();
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].kind == Kind::Key)
-                keys.emplace(Lower(lines[i].name), i);
+                keys.emplace(AsciiLower(lines[i].name), i);
     }
     const Line* FindKey(const std::string& lowerKey) const {
         auto it = keys.find(lowerKey);
@@ -129,7 +122,7 @@ struct Doc {
             if (l.kind == Kind::Section) {
                 Block b;
                 b.hasHeader = true;
-                b.lowerName = Lower(l.name);
+                b.lowerName = AsciiLower(l.name);
                 b.header = std::move(l);
                 blocks.push_back(std::move(b));
             } else {
@@ -158,7 +151,7 @@ struct Doc {
     }
 
     Block* Find(const std::string& section) {
-        auto it = firstSection.find(Lower(section));
+        auto it = firstSection.find(AsciiLower(section));
         return it == firstSection.end() ? nullptr : &blocks[it->second];
     }
 
@@ -375,7 +368,7 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
         return CopyList(names, lpReturnedString, nSize);
     }
     if (sec) {
-        if (const Line* l = sec->FindKey(Lower(Trim(lpKeyName)))) {
+        if (const Line* l = sec->FindKey(AsciiLower(Trim(lpKeyName)))) {
             SetLastError(0);
             return CopyOut(ValueOf(*l), lpReturnedString, nSize);
         }
@@ -440,7 +433,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     std::string path = lpFileName;
     CachedFile& f = Load(path);
     Doc& doc = f.doc;
-    std::string lowSection = Lower(section);
+    std::string lowSection = AsciiLower(section);
 
     if (!lpKeyName) {
         // Remove every section of that name with all its lines.
@@ -458,7 +451,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     }
 
     std::string key = Trim(lpKeyName);
-    std::string lowKey = Lower(key);
+    std::string lowKey = AsciiLower(key);
     if (!lpString) {
         bool changed = false;
         for (size_t i = 1; i < doc.blocks.size(); ++i) {
@@ -467,7 +460,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
                 continue;
             std::vector<Line> kept;
             for (Line& l : b.lines)
-                if (!(l.kind == Kind::Key && Lower(l.name) == lowKey))
+                if (!(l.kind == Kind::Key && AsciiLower(l.name) == lowKey))
                     kept.push_back(std::move(l));
             b.lines = std::move(kept);
             b.IndexKeys();

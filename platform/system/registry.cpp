@@ -14,20 +14,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/system/ascii_case.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/config_home.h"
 
 namespace {
 
 const char kHeader[] = "QVX-REGISTRY 1";
-
-std::string Lower(const std::string& s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
 
 // "A\\B\" -> "A\B": no empty components, no leading or trailing separators.
 std::string NormalizePath(const char* p) {
@@ -72,9 +65,9 @@ struct Key {
     std::string path; // as first created
     std::vector<Value> values;
     Value* Find(const std::string& name) {
-        std::string low = Lower(name);
+        std::string low = AsciiLower(name);
         for (Value& v : values)
-            if (Lower(v.name) == low)
+            if (AsciiLower(v.name) == low)
                 return &v;
         return nullptr;
     }
@@ -227,7 +220,7 @@ bool Parse(const std::string& data, Store& store) {
             if (!Unquote(line, p, name) || p != line.size())
                 return false;
             std::string path = NormalizePath(name.c_str());
-            Key& k = store.keys[Lower(path)];
+            Key& k = store.keys[AsciiLower(path)];
             k.path = path;
             current = &k;
             continue;
@@ -386,7 +379,7 @@ bool SaveStore(uintptr_t root, const Store& store) {
 bool KeyExists(const Store& store, const std::string& path) {
     if (path.empty())
         return true;
-    std::string low = Lower(path);
+    std::string low = AsciiLower(path);
     if (store.keys.count(low))
         return true;
     auto it = store.keys.lower_bound(low + "\\");
@@ -397,7 +390,7 @@ bool KeyExists(const Store& store, const std::string& path) {
 std::vector<std::string> SubKeys(const Store& store, const std::string& path) {
     std::vector<std::string> out;
     std::set<std::string> seen;
-    std::string prefix = path.empty() ? std::string() : Lower(path) + "\\";
+    std::string prefix = path.empty() ? std::string() : AsciiLower(path) + "\\";
     for (auto it = store.keys.lower_bound(prefix); it != store.keys.end(); ++it) {
         if (it->first.compare(0, prefix.size(), prefix) != 0)
             break;
@@ -530,7 +523,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samD
     if (!storeLock.ok())
         return ERROR_ACCESS_DENIED;
     Store store = LoadStore(base.root);
-    bool existed = KeyExists(store, path) && (path.empty() || store.keys.count(Lower(path)));
+    bool existed = KeyExists(store, path) && (path.empty() || store.keys.count(AsciiLower(path)));
     if (!existed) {
         // The key and every parent become keys of their own.
         std::string part;
@@ -538,7 +531,7 @@ LONG RegCreateKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, REGSAM samD
         while (true) {
             size_t sep = path.find('\\', pos);
             part = path.substr(0, sep);
-            Key& k = store.keys[Lower(part)];
+            Key& k = store.keys[AsciiLower(part)];
             if (k.path.empty())
                 k.path = part;
             if (sep == std::string::npos)
@@ -579,7 +572,7 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPB
     if (!(k.access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     Store store = LoadStore(k.root);
-    auto it = store.keys.find(Lower(k.path));
+    auto it = store.keys.find(AsciiLower(k.path));
     if (it == store.keys.end())
         return KeyExists(store, k.path) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
     Value* v = it->second.Find(lpValueName ? lpValueName : "");
@@ -603,7 +596,7 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYT
     Store store = LoadStore(k.root);
     if (!KeyExists(store, k.path))
         return ERROR_KEY_DELETED;
-    Key& key = store.keys[Lower(k.path)];
+    Key& key = store.keys[AsciiLower(k.path)];
     if (key.path.empty())
         key.path = k.path;
     std::string name = lpValueName ? lpValueName : "";
@@ -628,13 +621,13 @@ LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
         return ERROR_ACCESS_DENIED;
     StoreLock storeLock(k.root);
     Store store = LoadStore(k.root);
-    auto it = store.keys.find(Lower(k.path));
+    auto it = store.keys.find(AsciiLower(k.path));
     if (it == store.keys.end())
         return ERROR_FILE_NOT_FOUND;
-    std::string low = Lower(lpValueName ? lpValueName : "");
+    std::string low = AsciiLower(lpValueName ? lpValueName : "");
     auto& values = it->second.values;
     for (auto v = values.begin(); v != values.end(); ++v) {
-        if (Lower(v->name) == low) {
+        if (AsciiLower(v->name) == low) {
             values.erase(v);
             return SaveStore(k.root, store) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
         }
@@ -656,7 +649,7 @@ LONG DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree) {
     Store store = LoadStore(base.root);
     if (!KeyExists(store, path))
         return ERROR_FILE_NOT_FOUND;
-    std::string low = Lower(path);
+    std::string low = AsciiLower(path);
     std::string prefix = low.empty() ? std::string() : low + "\\";
     bool hasChildren = !SubKeys(store, path).empty();
     if (!tree && hasChildren)
@@ -709,7 +702,7 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValu
     if (!Resolve(hKey, k))
         return ERROR_INVALID_HANDLE;
     Store store = LoadStore(k.root);
-    auto it = store.keys.find(Lower(k.path));
+    auto it = store.keys.find(AsciiLower(k.path));
     if (it == store.keys.end() || dwIndex >= it->second.values.size())
         return ERROR_NO_MORE_ITEMS_REG;
     const Value& v = it->second.values[dwIndex];
@@ -734,7 +727,7 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDW
     DWORD maxSub = 0, maxName = 0, maxData = 0, nValues = 0;
     for (const std::string& s : subs)
         maxSub = s.size() > maxSub ? static_cast<DWORD>(s.size()) : maxSub;
-    auto it = store.keys.find(Lower(k.path));
+    auto it = store.keys.find(AsciiLower(k.path));
     if (it != store.keys.end()) {
         nValues = static_cast<DWORD>(it->second.values.size());
         for (const Value& v : it->second.values) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/system/ascii_case.h"
 #include "platform/system/messages.h"
 #include "platform/system/window_state.h"
 
@@ -96,7 +97,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
         return FALSE;
     auto& s = St();
     std::lock_guard<std::mutex> lock(s.mx);
-    std::string key = Lower(wc->lpszClassName);
+    std::string key = AsciiLower(wc->lpszClassName);
     if (s.classes.count(key))
         return FALSE;
     s.classes[key] = *wc;
@@ -108,7 +109,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
 BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
     auto& s = St();
     std::lock_guard<std::mutex> lock(s.mx);
-    auto it = s.classes.find(Lower(className));
+    auto it = s.classes.find(AsciiLower(className));
     if (it == s.classes.end())
         return FALSE;
     if (wc)
@@ -134,7 +135,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     HWND h = nullptr;
     {
         std::lock_guard<std::mutex> lock(s.mx);
-        auto cls = s.classes.find(Lower(className));
+        auto cls = s.classes.find(AsciiLower(className));
         if (cls == s.classes.end())
             return nullptr;
         if ((style & WS_CHILD) && !FindLocked(parent))
@@ -524,12 +525,12 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     auto& s = St();
     std::lock_guard<std::mutex> lock(s.mx);
-    std::string cls = Lower(className);
+    std::string cls = AsciiLower(className);
     for (HWND h : s.topLevel) {
         WindowRecord* r = FindLocked(h);
         if (!r || r->destroying)
             continue;
-        if (className && Lower(r->className.c_str()) != cls)
+        if (className && AsciiLower(r->className.c_str()) != cls)
             continue;
         if (windowName && r->title != windowName)
             continue;

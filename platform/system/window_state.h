@@ -97,7 +97,6 @@ std::shared_ptr<ThreadQueue> QueueLocked(DWORD threadId);
 // The calling thread's queue, created on first use; must be called without the lock held.
 std::shared_ptr<ThreadQueue> CurrentQueue();
 uint64_t NowLocked();
-std::string Lower(const char* s);
 void RemoveTimersOfWindowLocked(HWND h);
 
 } // namespace qvx_windows

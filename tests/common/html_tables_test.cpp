@@ -5,18 +5,13 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/string_arrays.h"
+
 namespace {
 
 const std::string kStart =
     "<TABLE border=\"1\" cellpadding=\"4\" bordercolordark=\"#666666\" bordercolorlight=\"#999999\">\n";
 const std::string kEnd = "</TABLE>\n";
-
-CStringArray Make(std::initializer_list<const char*> texts) {
-    CStringArray a;
-    for (const char* t : texts)
-        a.Add(t);
-    return a;
-}
 
 TEST(HtmlTables, ValueTables) {
     const float a[] = {125.0f, 250.0f};
@@ -97,9 +92,9 @@ TEST(HtmlTables, LimitColoursFilterAndColour) {
 }
 
 TEST(HtmlTables, TextTables) {
-    CStringArray a = Make({"1", "2"});
-    CStringArray b = Make({"x", "y"});
-    CStringArray c = Make({"p"}); // shorter than the first: empty cell
+    CStringArray a = MakeStringArray({"1", "2"});
+    CStringArray b = MakeStringArray({"x", "y"});
+    CStringArray c = MakeStringArray({"p"}); // shorter than the first: empty cell
     EXPECT_EQ(HtmlTable2Texts(a, b, "n", "v").str(),
               kStart +
                   "<TR>\n <TD> n </TD> <TD> v </TD> \n </TR>\n"
@@ -126,7 +121,8 @@ TEST(HtmlTables, TextTables) {
 }
 
 TEST(HtmlTables, TableOfLines) {
-    CStringArray lines[3] = {Make({"a", "b"}), Make({"c", "d", "extra"}), Make({"e"})};
+    CStringArray lines[3] = {MakeStringArray({"a", "b"}), MakeStringArray({"c", "d", "extra"}),
+                             MakeStringArray({"e"})};
     EXPECT_EQ(HTML_Table(lines, 3).str(),
               kStart +
                   "<TR>\n<TD> a </TD>\n<TD> b </TD>\n</TR>\n<TR>\n<TD> c </TD>\n<TD> d </TD>\n</TR>\n"

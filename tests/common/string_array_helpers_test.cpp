@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/string_arrays.h"
+
 namespace {
 
-CStringArray Make(std::initializer_list<const char*> texts) {
-    CStringArray a;
-    for (const char* t : texts)
-        a.Add(t);
-    return a;
-}
-
 TEST(StringArrayHelpers, CopyReplacesTheDestination) {
-    CStringArray src = Make({"a", "b", "c"});
-    CStringArray dst = Make({"x", "y", "z", "w", "v"});
+    CStringArray src = MakeStringArray({"a", "b", "c"});
+    CStringArray dst = MakeStringArray({"x", "y", "z", "w", "v"});
     CopyStringArray(src, dst);
     ASSERT_EQ(dst.GetSize(), 3);
     EXPECT_EQ(dst[0], "a");
@@ -33,13 +28,13 @@ TEST(StringArrayHelpers, DeleteRemovesOneElementOrNothing) {
         {1, {"a", "c"}}, {0, {"b", "c"}}, {2, {"a", "b"}}, {3, {"a", "b", "c"}}, {-1, {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
-        CStringArray a = Make({"a", "b", "c"});
+        CStringArray a = MakeStringArray({"a", "b", "c"});
         DeleteStringArray(a, c.index);
         ASSERT_EQ(a.GetSize(), static_cast<int>(c.expected.size())) << c.index;
         for (int i = 0; i < a.GetSize(); i++)
             EXPECT_EQ(a[i], c.expected[static_cast<size_t>(i)]) << c.index;
     }
-    CStringArray one = Make({"only"});
+    CStringArray one = MakeStringArray({"only"});
     DeleteStringArray(one, 0);
     EXPECT_EQ(one.GetSize(), 0);
     DeleteStringArray(one, 0);
@@ -47,7 +42,7 @@ TEST(StringArrayHelpers, DeleteRemovesOneElementOrNothing) {
 }
 
 TEST(StringArrayHelpers, Searches) {
-    CStringArray a = Make({"Level", "", "Time", "Level"});
+    CStringArray a = MakeStringArray({"Level", "", "Time", "Level"});
     EXPECT_EQ(FindString(a, "Level"), 0);
     EXPECT_EQ(FindString(a, "Time"), 2);
     EXPECT_EQ(FindString(a, "LEVEL"), -1);

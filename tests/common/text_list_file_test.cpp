@@ -8,16 +8,10 @@
 
 #include "platform/system/message_box.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/string_arrays.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-CStringArray Make(std::initializer_list<const char*> texts) {
-    CStringArray a;
-    for (const char* t : texts)
-        a.Add(t);
-    return a;
-}
 
 std::vector<std::string> Texts(const CStringArray& a) {
     std::vector<std::string> v;
@@ -41,7 +35,7 @@ TEST(TextListFile, RoundTrips) {
             list.Add(t);
         CString path = dir.file("list.txt").c_str();
         ASSERT_EQ(SaveStringArray(path, list), 0);
-        CStringArray back = Make({"stale"});
+        CStringArray back = MakeStringArray({"stale"});
         ASSERT_EQ(LoadStringArray(path, back), 0);
         EXPECT_EQ(Texts(back), Texts(list));
     }
@@ -49,7 +43,7 @@ TEST(TextListFile, RoundTrips) {
 
 TEST(TextListFile, FileLayout) {
     TempDir dir;
-    CStringArray list = Make({"a", "", "c"});
+    CStringArray list = MakeStringArray({"a", "", "c"});
     SaveStringArray(dir.file("l").c_str(), list);
     EXPECT_EQ(ReadFile(dir.file("l")), "3\na\n\nc\n");
     CStringArray empty;
@@ -75,11 +69,11 @@ TEST(TextListFile, DoesNotTrustTheCount) {
     };
     for (const auto& c : cases) {
         WriteFile(dir.file("l"), c.content);
-        CStringArray list = Make({"stale"});
+        CStringArray list = MakeStringArray({"stale"});
         EXPECT_EQ(LoadStringArray(dir.file("l").c_str(), list), c.result) << c.content;
         EXPECT_EQ(Texts(list), c.texts) << c.content;
     }
-    CStringArray list = Make({"stale"});
+    CStringArray list = MakeStringArray({"stale"});
     EXPECT_EQ(LoadStringArray(dir.file("missing").c_str(), list), -1);
     EXPECT_EQ(list.GetSize(), 0);
 }
@@ -91,7 +85,7 @@ TEST(TextListFile, SaveComplainsWhenItCannotWrite) {
         texts.push_back(r.text.str());
         return IDOK;
     });
-    CStringArray list = Make({"a"});
+    CStringArray list = MakeStringArray({"a"});
     std::string bad = dir.file("no/such/l");
     EXPECT_EQ(SaveStringArray(bad.c_str(), list), -1);
     SetMessageBoxResponder(old);

@@ -7,6 +7,7 @@
 #include "platform/graphics/dc.h"
 #include "platform/graphics/image_file.h"
 #include "plot/styles/markers.h"
+#include "tests/platform/gdi_test_util.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -151,23 +152,13 @@ const COLORREF kPen = RGB(200, 0, 0);
 const COLORREF kBrush = RGB(0, 0, 200);
 const COLORREF kPaper = RGB(255, 255, 255);
 
-std::string TmpDir() {
-    const char* t = std::getenv("QVX_TEST_TMP");
-    return t && *t ? t : "/tmp";
-}
-
 } // namespace
 
 TEST(DrawMarker, ShapesAtHalfSizeFiveMatchTheirPicturesInAPng) {
     // One 15 x 15 cell per shape, centre (7, 7), in a row.
     const int cell = 15;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bm;
-    bm.CreateCompatibleBitmap(&dc, cell * 11, cell);
-    CBitmap* oldBm = dc.SelectObject(&bm);
-    RECT all{0, 0, cell * 11, cell};
-    dc.FillSolidRect(&all, kPaper);
+    Canvas canvas(cell * 11, cell, kPaper);
+    CDC& dc = canvas.dc;
     CPen pen(PS_SOLID, 1, kPen);
     CBrush brush(kBrush);
     CPen* oldPen = dc.SelectObject(&pen);
@@ -176,9 +167,8 @@ TEST(DrawMarker, ShapesAtHalfSizeFiveMatchTheirPicturesInAPng) {
         DrawMarker(&dc, shape * cell + 7, 7, 5, shape);
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
-    std::string path = TmpDir() + "/markers_s5.png";
+    std::string path = TestTmpDir() + "/markers_s5.png";
     ASSERT_TRUE(SaveDCToFile(dc, path.c_str(), IMAGE_FORMAT_PNG));
-    dc.SelectObject(oldBm);
 
     CImageFile png;
     ASSERT_TRUE(png.Load(path.c_str()));
@@ -205,13 +195,8 @@ TEST(DrawMarker, ShapesAtHalfSizeFiveMatchTheirPicturesInAPng) {
 }
 
 TEST(DrawMarker, UsesTheSelectedPenWidthAndNothingForUnknownShapes) {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bm;
-    bm.CreateCompatibleBitmap(&dc, 30, 30);
-    CBitmap* oldBm = dc.SelectObject(&bm);
-    RECT all{0, 0, 30, 30};
-    dc.FillSolidRect(&all, kPaper);
+    Canvas canvas(30, 30, kPaper);
+    CDC& dc = canvas.dc;
     for (int shape : {0, 11, -1, 99})
         DrawMarker(&dc, 15, 15, 5, shape);
     EXPECT_EQ(dc.GetPixel(15, 15), kPaper);
@@ -223,5 +208,4 @@ TEST(DrawMarker, UsesTheSelectedPenWidthAndNothingForUnknownShapes) {
     EXPECT_EQ(dc.GetPixel(14, 12), kPen);
     EXPECT_EQ(dc.GetPixel(16, 12), kPen);
     dc.SelectObject(oldPen);
-    dc.SelectObject(oldBm);
 }

@@ -19,6 +19,7 @@
 #include "platform/framework/spin_button.h"
 #include "platform/framework/static_ctrl.h"
 #include "platform/system/message_box.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -233,16 +234,6 @@ TEST(Controls, GetDlgItemGivesTheControlClassOfTheWindow) {
     EXPECT_FALSE(host.GetDlgItem(21)->IsKindOf(RUNTIME_CLASS(CButton)));
 }
 
-namespace {
-std::string TempFolder() {
-    const char* base = getenv("QVX_TEST_TMP");
-    std::string dir = std::string(base ? base : "/tmp") + "/qvx-controls-XXXXXX";
-    mkdir(base ? base : "/tmp", 0700);
-    char* made = mkdtemp(&dir[0]);
-    return made ? made : "/tmp";
-}
-} // namespace
-
 TEST(CommonDialogs, FileDialogPassesFiltersAndAddsTheDefaultExtension) {
     FileDialogRequest seen;
     SetFileDialogResponder([&](const FileDialogRequest& r) {
@@ -270,7 +261,8 @@ TEST(CommonDialogs, FileDialogPassesFiltersAndAddsTheDefaultExtension) {
 }
 
 TEST(CommonDialogs, SaveOverAnExistingFileAsksAndNoCancels) {
-    std::string dir = TempFolder();
+    TempDir tmp("qvx-controls-");
+    const std::string& dir = tmp.path();
     std::string file = dir + "/level.csv";
     FILE* f = fopen(file.c_str(), "w");
     ASSERT_TRUE(f);
@@ -293,8 +285,6 @@ TEST(CommonDialogs, SaveOverAnExistingFileAsksAndNoCancels) {
     EXPECT_STREQ(again.GetPathName(), file.c_str());
     SetMessageBoxResponder(nullptr);
     SetFileDialogResponder(nullptr);
-    remove(file.c_str());
-    rmdir(dir.c_str());
 }
 
 namespace {
@@ -314,7 +304,8 @@ int BrowseCallback(HWND h, UINT msg, LPARAM lParam, LPARAM data) {
 } // namespace
 
 TEST(CommonDialogs, FolderBrowserRunsItsCallbackAndKeepsToRealFolders) {
-    std::string dir = TempFolder();
+    TempDir tmp("qvx-controls-");
+    const std::string& dir = tmp.path();
     FolderBrowseRequest seen;
     CString answer = dir.c_str();
     SetFolderBrowseResponder([&](const FolderBrowseRequest& r) {
@@ -347,5 +338,4 @@ TEST(CommonDialogs, FolderBrowserRunsItsCallbackAndKeepsToRealFolders) {
     EXPECT_EQ(SHBrowseForFolder(&bi), nullptr);
     SetFolderBrowseResponder(nullptr);
     EXPECT_EQ(SHBrowseForFolder(&bi), nullptr);
-    rmdir(dir.c_str());
 }

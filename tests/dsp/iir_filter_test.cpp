@@ -6,6 +6,7 @@
 #include "platform/framework/file.h"
 
 #include "tests/dsp/iir_test_util.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -392,10 +393,8 @@ TEST(IIRfilterSettings, ArchiveFormAndForeignLengths) {
 }
 
 TEST(IIRfilterSettings, IniFormKeysAndMissingKeys) {
-    const char* base = std::getenv("QVX_TEST_TMP");
-    std::string dir = std::string(base ? base : "/tmp") + "/iir_ini_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string path = dir + "/filter.ini";
+    TempDir dir("iir_ini_");
+    const std::string path = dir.file("filter.ini");
     CIIRfilterSettings s = Settings(125.5, 8000, 6, 3, 1, 1);
     s.m_passbandRipple = 0.75;
     s.m_stopbandAttenuation = -65;

@@ -99,15 +99,6 @@ std::vector<TextPos> TextPositions(const std::string& content) {
     return out;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return std::string();
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::string MakeTempDir() {
     const char* base = getenv("QVX_TEST_TMP");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pdf_report_XXXXXX";

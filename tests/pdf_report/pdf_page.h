@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h" // ReadFile
+
 class PdfPage {
 public:
     PdfPage();
@@ -31,9 +33,6 @@ struct TextPos {
 };
 // The operands of every Td operator, in order.
 std::vector<TextPos> TextPositions(const std::string& content);
-
-// Reads a whole file; empty when it cannot be opened.
-std::string ReadFile(const std::string& path);
 
 // A fresh empty folder for one test.
 std::string MakeTempDir();

@@ -99,13 +99,14 @@ double CPolar_sweep_settings::getAngle(int n) const {
 
 bool CPolar_sweep_results::allocate() {
     rows.clear();
-    if (angles < 0 || channels < 0 || bins < 0)
+    if (angles < 0 || angles > kMaxAngles || channels < 0 || bins < 0)
         return false;
-    const uint64_t total =
-        static_cast<uint64_t>(angles) * static_cast<uint64_t>(channels) * static_cast<uint64_t>(bins);
-    if (total > kMaxValues)
+    const uint64_t perRow = static_cast<uint64_t>(channels) * static_cast<uint64_t>(bins);
+    if (perRow > kMaxValues || perRow * static_cast<uint64_t>(angles) > kMaxValues)
         return false;
-    rows.assign(static_cast<size_t>(angles), std::vector<float>(static_cast<size_t>(channels) * bins, 0.0f));
+    rows.resize(static_cast<size_t>(angles));
+    for (std::vector<float>& row : rows)
+        row.assign(static_cast<size_t>(perRow), 0.0f);
     return true;
 }
 
@@ -185,16 +186,17 @@ int CPolar_sweep_results::readFile(const CString& path) {
     if (!ReadU32(f.get(), dataSize) || !ReadU32(f.get(), format))
         return -1;
     const int32_t ch = GetI32(h + 100), a = GetI32(h + 108), b = GetI32(h + 112);
-    if (ch < 0 || a < 0 || b < 0)
+    if (ch < 0 || a < 0 || a > kMaxAngles || b < 0)
         return -1;
-    const uint64_t total = static_cast<uint64_t>(a) * static_cast<uint64_t>(ch) * static_cast<uint64_t>(b);
-    if (total > kMaxValues || total * 4 > fileSize - 12 - headerLength)
+    const uint64_t perRow = static_cast<uint64_t>(ch) * static_cast<uint64_t>(b);
+    if (perRow > kMaxValues || perRow * static_cast<uint64_t>(a) * 4 > fileSize - 12 - headerLength)
         return -1;
-    std::vector<std::vector<float>> data(static_cast<size_t>(a),
-                                         std::vector<float>(static_cast<size_t>(ch) * b));
-    for (std::vector<float>& row : data)
+    std::vector<std::vector<float>> data(static_cast<size_t>(a));
+    for (std::vector<float>& row : data) {
+        row.resize(static_cast<size_t>(perRow));
         if (!ReadRow(f.get(), row))
             return -1;
+    }
 
     release();
     settings.stepDuration = GetF64(h + 4);

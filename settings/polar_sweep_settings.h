@@ -37,7 +37,7 @@ public:
     CPolar_sweep_results& operator=(const CPolar_sweep_results&) = delete;
 
     // `angles` rows of `channels` x `bins` values (cleared); false, and no rows, for sizes that are
-    // negative or beyond kMaxValues.
+    // negative or beyond kMaxAngles or kMaxValues.
     bool allocate();
     // Frees the rows; angles and bins become 0. Nothing happens when there are no rows.
     void release();
@@ -55,7 +55,9 @@ public:
 
     static constexpr uint32_t kHeaderLength = 1024;
     static constexpr uint32_t kHeaderFixedPart = 116;
-    // Ceiling for angles x channels x bins of one set of results (1 GiB of floats).
+    // Ceilings of one set of results: angle rows (a row table costs memory even when its rows are
+    // empty), and angles x channels x bins (1 GiB of floats).
+    static constexpr int32_t kMaxAngles = 65536;
     static constexpr uint64_t kMaxValues = 1ull << 28;
 
     CPolar_sweep_settings settings;

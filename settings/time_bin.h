@@ -10,13 +10,13 @@
 class CArchive;
 
 struct CTimeBin {
-    int32_t year;
-    int32_t month;
-    int32_t day;
-    int32_t hour;
-    int32_t minute;
-    int32_t second;
-    double fraction;
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+    double fraction = 0.0;
 
     static constexpr int kRecordSize = 32;
 

@@ -77,6 +77,11 @@ TEST_F(PolarFile, DamagedFilesAreRefusedAndChangeNothing) {
         b.replace(offset, 4, std::string(le.begin(), le.end()));
         return b;
     };
+    std::string noRows = with(4 + 108, 0);
+    noRows.replace(4 + 100, 4, std::string("\x00\x00\x01\x00", 4));
+    noRows.replace(4 + 112, 4, std::string("\x00\x00\x01\x00", 4));
+    std::string noValues = with(4 + 100, 0);
+    noValues.replace(4 + 108, 4, std::string("\x00\x00\x00\x04", 4));
     const std::string cases[] = {
         bytes.substr(0, bytes.size() - 1), // one value short
         bytes.substr(0, 100),              // inside the header
@@ -85,6 +90,8 @@ TEST_F(PolarFile, DamagedFilesAreRefusedAndChangeNothing) {
         with(4 + 108, 0x7FFFFFFF),         // angles beyond the file
         with(4 + 112, 0x80000000u),        // negative bins
         with(4 + 100, 0x10000),            // channels beyond the file
+        noValues,                          // 2^26 empty rows
+        noRows,                            // no rows, but each of 2^32 values
         std::string(),
     };
     const std::string path = Path("bad.plr");

@@ -1,10 +1,14 @@
 #include "common/controls/combo_tool_bar.h"
 
+#include "common/first_view.h"
+#include "platform/framework/view.h"
 #include "platform/system/message_box.h"
 
 namespace {
+// The view that receives the combo's notification: the first view of the first open document,
+// unless a test or the application installs another finder.
 std::function<CWnd*()>& ViewFinder() {
-    static auto* f = new std::function<CWnd*()>;
+    static auto* f = new std::function<CWnd*()>([]() -> CWnd* { return GetFirstView(); });
     return *f;
 }
 } // namespace

@@ -15,8 +15,8 @@ public:
     BOOL CreateCombo(CToolBarCombo* pCombo, int nIndex, UINT nID, int nWidth, int nDropHeight);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    // Where a completed choice goes: the first view of the first open document. The application
-    // installs the finder; without one (or without an open document) nothing is sent.
+    // Where a completed choice goes: by default the first view of the first open document
+    // (GetFirstView); without an open document nothing is sent. Tests install their own finder.
     static void SetViewFinder(std::function<CWnd*()> finder);
 
     CToolBarCombo m_combo1;

@@ -1,0 +1,36 @@
+#include "platform/framework/document.h"
+
+#include <algorithm>
+
+#include "platform/framework/doc_template.h"
+#include "platform/framework/view.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+CDocument::~CDocument() {
+    for (CView* v : m_views)
+        v->m_pDocument = nullptr;
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+void CDocument::AddView(CView* view) {
+    if (!view || std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+        return;
+    if (view->m_pDocument && view->m_pDocument != this)
+        view->m_pDocument->RemoveView(view);
+    m_views.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+    auto it = std::find(m_views.begin(), m_views.end(), view);
+    if (it == m_views.end())
+        return;
+    m_views.erase(it);
+    view->m_pDocument = nullptr;
+}
+
+POSITION CDocument::GetFirstViewPosition() const { return qvx::FirstPosition(m_views); }
+
+CView* CDocument::GetNextView(POSITION& pos) const { return qvx::NextAt(m_views, pos); }

@@ -202,29 +202,27 @@ void CIniReader::ReadStringArray(const char* section, const char* name, CStringA
         values[i] = ReadStringSz(section, IniElementKey(name, i + 1), "");
 }
 
-void CIniReader::ReadDoubles(const char* section, const char* name, double* values, int capacity) const {
+int CIniReader::CapacityCount(const char* section, const char* name, const void* values, int capacity) const {
     int count = ReadInt(section, IniSubKey(name, "Cnt"), 0);
     if (count <= 0 || !values)
-        return;
-    int n = count < capacity ? count : capacity;
+        return 0;
+    return count < capacity ? count : capacity;
+}
+
+void CIniReader::ReadDoubles(const char* section, const char* name, double* values, int capacity) const {
+    const int n = CapacityCount(section, name, values, capacity);
     for (int i = 0; i < n; ++i)
         values[i] = ReadDouble(section, IniElementKey(name, i + 1), values[i]);
 }
 
 void CIniReader::ReadFloats(const char* section, const char* name, float* values, int capacity) const {
-    int count = ReadInt(section, IniSubKey(name, "Cnt"), 0);
-    if (count <= 0 || !values)
-        return;
-    int n = count < capacity ? count : capacity;
+    const int n = CapacityCount(section, name, values, capacity);
     for (int i = 0; i < n; ++i)
         values[i] = ReadFloat(section, IniElementKey(name, i + 1), values[i]);
 }
 
 void CIniReader::ReadInts(const char* section, const char* name, int* values, int capacity) const {
-    int count = ReadInt(section, IniSubKey(name, "Cnt"), 0);
-    if (count <= 0 || !values)
-        return;
-    int n = count < capacity ? count : capacity;
+    const int n = CapacityCount(section, name, values, capacity);
     for (int i = 0; i < n; ++i)
         values[i] = ReadInt(section, IniElementKey(name, i + 1), values[i]);
 }

@@ -45,6 +45,8 @@ private:
     CString Text(const char* section, const char* key, const char* defaultText) const;
     // The count key of an array, capped at the highest element key present.
     int ArrayCount(const char* section, const char* name) const;
+    // Elements an up-to-capacity read replaces: the stored count limited to the capacity, 0 without one.
+    int CapacityCount(const char* section, const char* name, const void* values, int capacity) const;
 
     CString m_strFile;
 };

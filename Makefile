@@ -1,5 +1,8 @@
 # Quick start: `make demo` and `make test`. Both install what they need first.
 JOBS ?= $(shell nproc)
+# Two clones with the same flags share ccache entries (CI builds a fresh clone beside the session's).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 CMAKE_FLAGS ?=
 
 .PHONY: all deps test demo bench build clean

@@ -70,8 +70,10 @@ bool ChirpSizeBuildable(int32_t n) {
     return n > 0 && n <= CSynth::kMaxChirpSize;
 }
 
-int32_t AddSaturated(int32_t a, int32_t b) {
-    const int64_t s = static_cast<int64_t>(a) + b;
+// a + b within the sample range; b may lie far beyond it.
+int32_t AddSaturated(int32_t a, int64_t b) {
+    b = std::min<int64_t>(int64_t(1) << 33, std::max<int64_t>(-(int64_t(1) << 33), b));
+    const int64_t s = a + b;
     return static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, s)));
 }
 
@@ -497,7 +499,7 @@ void CSynth::generate32Locked(int32_t* samples, int count) {
             waveform(out, n, g, o);
 
         if (s.m_FMmode != 1) {
-            const int32_t dc = SaturateInt32(s.m_DCoffset * fs);
+            const int64_t dc = SaturateInt64(s.m_DCoffset * fs);
             if (dc != 0)
                 for (int i = 0; i < n; ++i)
                     out[i] = AddSaturated(out[i], dc);
@@ -838,6 +840,18 @@ int CSynth::FillOutputBlock(void* buffer, int byteCount) {
     return byteCount;
 }
 
+void CSynth::readWave(float* x, int n) {
+    // The reader ends a read at the end of the file and starts the next one at its beginning.
+    int got = 0;
+    while (got < n) {
+        const int k = m_wave.readChannel(x + got, n - got, 0);
+        if (k <= 0)
+            break;
+        got += k;
+    }
+    std::fill(x + got, x + n, 0.0f);
+}
+
 void CSynth::fillPieceLocked(unsigned char* out, int n, int bytesPerSample) {
     const CSigGen_settings& s = m_settings;
     const bool wide = bytesPerSample == 4;
@@ -846,7 +860,7 @@ void CSynth::fillPieceLocked(unsigned char* out, int n, int bytesPerSample) {
     if (wide) {
         m_fullScale = 2147483647.0;
         if (s.m_mode == 1024) {
-            m_wave.readChannel(work, n, 0);
+            readWave(work, n);
             const double g = levelLocked() * m_fullScale;
             for (int i = 0; i < n; ++i)
                 block[i] = SaturateInt32(work[i] * g);
@@ -856,7 +870,7 @@ void CSynth::fillPieceLocked(unsigned char* out, int n, int bytesPerSample) {
     } else {
         m_fullScale = 32767.0;
         if (s.m_mode == 1024) {
-            m_wave.readChannel(work, n, 0);
+            readWave(work, n);
             const double g = levelLocked() * 32767.0;
             for (int i = 0; i < n; ++i)
                 block[i] = SaturateInt16(work[i] * g);

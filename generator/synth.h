@@ -174,6 +174,8 @@ private:
     void updateStatisticsLocked(const float* samples, int count);
     void resetStatisticsLocked();
     void fillPieceLocked(unsigned char* out, int frames, int bytesPerSample);
+    // Channel 1 of the wave file, looped.
+    void readWave(float* x, int n);
     void waveform(int32_t* out, int n, double g, double o);
     void sweep(int32_t* out, int n, double g);
     void buildSweepTables(double fs);

@@ -881,10 +881,12 @@ void CSynth::fillPieceLocked(unsigned char* out, int n, int bytesPerSample) {
         }
     }
     const bool ch1Only = s.m_DSP_CH1only == 1;
-    if (ch1Only)
-        std::copy(block, block + n, m_copy.begin());
-    for (int i = 0; i < n; ++i)
+    int32_t* copy = m_copy.data();
+    for (int i = 0; i < n; ++i) {
+        if (ch1Only)
+            copy[i] = block[i];
         work[i] = static_cast<float>(block[i]);
+    }
     processLocked(work, n);
     for (int i = 0; i < n; ++i)
         block[i] = wide ? SaturateInt32(work[i]) : SaturateInt16(work[i]);
@@ -892,7 +894,7 @@ void CSynth::fillPieceLocked(unsigned char* out, int n, int bytesPerSample) {
     uint32_t mask = 0xFFFFFFFFu;
     if (wide && m_nValidBits > 0 && m_nValidBits < 32)
         mask = ~((1u << (32 - m_nValidBits)) - 1u);
-    const int32_t* delayed = ch1Only ? m_copy.data() : block;
+    const int32_t* delayed = ch1Only ? copy : block;
     const uint32_t delay = static_cast<uint32_t>(s.m_delay);
     const int channels = m_nChannels;
     for (int i = 0; i < n; ++i) {

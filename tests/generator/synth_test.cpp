@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "common/byte_order.h"
+#include "generator/sig_gen_commands.h"
 #include "tests/generator/synth_test_support.h"
 
 namespace {
@@ -619,4 +621,28 @@ TEST_F(SynthTest, SoftClipperFlattensTheSine) {
     const std::vector<int32_t> out = Channel(Fill32(3 * 8192), 0);
     EXPECT_LT(synth->m_crestResult, 1.1);
     EXPECT_LE(PeakAbs(out), 0.999 * kMinus3dB * kFS * 1.001);
+}
+
+TEST_F(SynthTest, ChangesNeverLandInsideABlock) {
+    Configure([](CSigGen_settings& r) {
+        Sounding32(r);
+        r.m_mode = 4; // two sample values: a block is all sound or all silence
+    });
+    std::vector<std::vector<int32_t>> blocks;
+    std::thread output([&] {
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(Fill32(*synth, 256, 2));
+    });
+    CSigGen_settings command;
+    command.m_flag = SG_CMD_MUTE;
+    for (int i = 0; i < 100; ++i) {
+        command.m_mute = i % 2;
+        synth->ApplyCommand(command);
+    }
+    output.join();
+    for (const std::vector<int32_t>& b : blocks) {
+        const bool silent = b[0] == 0;
+        for (int32_t v : b)
+            ASSERT_EQ(v == 0, silent);
+    }
 }

@@ -2,7 +2,7 @@
 // CVSTHost: up to ten effect plug-ins in slots, run in series in place over blocks of planar float
 // samples. No plug-in can be loaded yet: every slot stays empty ("no plug-in loaded"), so resuming and
 // processing leave the samples as they are and no slot counts as enabled.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CVSTHost {
 public:

@@ -10,7 +10,7 @@
 #include "common/saturating_cast.h"
 #include "dsp/mersenne_twister.h"
 #include "platform/framework/archive.h"
-#include "platform/framework/text_encoding.h"
+#include "platform/base/text_encoding.h"
 #include "platform/system/message_box.h"
 
 IMPLEMENT_SERIAL(CSigGen_settings, CObject, 1)

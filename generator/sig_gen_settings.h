@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "dsp/iir_filter_settings.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 
 class CArchive;

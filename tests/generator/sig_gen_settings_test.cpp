@@ -10,38 +10,21 @@
 #include "dsp/mersenne_twister.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/framework/archive.h"
-#include "platform/framework/file.h"
-#include "platform/system/message_box.h"
+#include "tests/generator/synth_test_support.h"
+#include "tests/settings/archive_util.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::vector<unsigned char> Wire(const CSigGen_settings& s) {
-    std::vector<unsigned char> bytes(CSigGen_settings::kRecordSize);
-    s.ToBytes(bytes.data());
-    return bytes;
-}
-
 std::vector<BYTE> Store(CSigGen_settings& s) {
-    CMemFile mem;
-    CArchive ar(&mem, CArchive::store);
-    s.Serialize(ar);
-    ar.Close();
-    return mem.GetData();
+    return StoreBytes([&](CArchive& ar) { s.Serialize(ar); });
 }
 
 // Loads the bytes into the record; true when the archive raised an exception.
 bool Load(CSigGen_settings& s, const std::vector<BYTE>& bytes) {
-    CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&mem, CArchive::load);
-    try {
-        s.Serialize(ar);
-    } catch (CArchiveException* e) {
-        e->Delete();
-        return true;
-    }
-    return false;
+    return !LoadBytes(bytes, [&](CArchive& ar) { s.Serialize(ar); });
 }
 
 // A record whose fields differ from the defaults wherever the stream carries them.
@@ -94,18 +77,6 @@ CSigGen_settings Changed() {
     s.m_DSP_CH1only = 1;
     return s;
 }
-
-struct CapturedBoxes {
-    CapturedBoxes() {
-        m_old = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
-            texts.push_back(r.text.GetString());
-            return IDOK;
-        });
-    }
-    ~CapturedBoxes() { SetMessageBoxResponder(m_old); }
-    std::vector<std::string> texts;
-    MessageBoxResponder m_old;
-};
 
 } // namespace
 
@@ -217,7 +188,7 @@ TEST(SigGenSettings, DefaultStreamIs332BytesAndReadsBack) {
     EXPECT_EQ(more.size(), 332u + changed.m_wavefileName.GetLength());
     CSigGen_settings back;
     EXPECT_FALSE(Load(back, more));
-    EXPECT_EQ(Wire(back), Wire(changed));
+    EXPECT_EQ(RecordBytes(back), RecordBytes(changed));
 }
 
 TEST(SigGenSettings, StreamLeavesOutTheFieldsItDoesNotCarry) {
@@ -245,15 +216,15 @@ TEST(SigGenSettings, OtherVersionIsRefusedWithTheMessage) {
     std::vector<BYTE> bytes = Store(source);
     PutLEInt32(bytes.data() + 4, 3);
     CSigGen_settings target;
-    const std::vector<unsigned char> before = Wire(target);
-    CapturedBoxes boxes;
+    const std::vector<unsigned char> before = RecordBytes(target);
+    CapturedMessageBoxes boxes;
     EXPECT_FALSE(Load(target, bytes));
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0],
               "This generator setting file (*.sgs) is not supported. Please delete all old *.sgs files");
     EXPECT_EQ(target.m_version, 3);
     target.m_version = 4;
-    EXPECT_EQ(Wire(target), before);
+    EXPECT_EQ(RecordBytes(target), before);
 }
 
 TEST(SigGenSettings, WrongMarkSetsVersionZeroSilently) {
@@ -261,13 +232,13 @@ TEST(SigGenSettings, WrongMarkSetsVersionZeroSilently) {
     std::vector<BYTE> bytes = Store(source);
     PutLEInt32(bytes.data(), 1234);
     CSigGen_settings target;
-    const std::vector<unsigned char> before = Wire(target);
-    CapturedBoxes boxes;
+    const std::vector<unsigned char> before = RecordBytes(target);
+    CapturedMessageBoxes boxes;
     EXPECT_FALSE(Load(target, bytes));
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(target.m_version, 0);
     target.m_version = 4;
-    EXPECT_EQ(Wire(target), before);
+    EXPECT_EQ(RecordBytes(target), before);
 }
 
 TEST(SigGenSettings, DamagedStreamLeavesTheRecordAndThrows) {
@@ -286,9 +257,9 @@ TEST(SigGenSettings, DamagedStreamLeavesTheRecordAndThrows) {
     cases.push_back(huge);
     for (const std::vector<BYTE>& bytes : cases) {
         CSigGen_settings target;
-        const std::vector<unsigned char> before = Wire(target);
+        const std::vector<unsigned char> before = RecordBytes(target);
         EXPECT_TRUE(Load(target, bytes)) << bytes.size();
-        EXPECT_EQ(Wire(target), before) << bytes.size();
+        EXPECT_EQ(RecordBytes(target), before) << bytes.size();
     }
 }
 
@@ -424,7 +395,7 @@ TEST(SigGenSettings, IniFormRoundTripsInItsKeyOrder) {
     back.m_flag = source.m_flag;             // not read back
     back.m_sliderZoom = source.m_sliderZoom; // not in the INI form
     back.m_settingsFile = source.m_settingsFile;
-    EXPECT_EQ(Wire(back), Wire(source));
+    EXPECT_EQ(RecordBytes(back), RecordBytes(source));
 }
 
 TEST(SigGenSettings, IniReadKeepsWhatTheSectionLacks) {
@@ -447,7 +418,7 @@ TEST(SigGenSettings, WireRecordHasTheTableOffsets) {
     s.m_flag = 0x405;
     s.m_settingsFile = "/tmp/x.sgs";
     s.m_burstInputOffset = 0.75;
-    const std::vector<unsigned char> b = Wire(s);
+    const std::vector<unsigned char> b = RecordBytes(s);
     ASSERT_EQ(b.size(), 20936u);
     EXPECT_EQ(GetLEInt32(b.data()), 0);
     EXPECT_EQ(GetLEInt32(b.data() + 4), 4);
@@ -472,20 +443,20 @@ TEST(SigGenSettings, WireRecordHasTheTableOffsets) {
     std::vector<unsigned char> withHeader = b;
     PutLEInt32(withHeader.data(), 0x12345678); // a sender's object header
     ASSERT_TRUE(back.FromBytes(withHeader.data(), withHeader.size()));
-    EXPECT_EQ(Wire(back), b);
+    EXPECT_EQ(RecordBytes(back), b);
 }
 
 TEST(SigGenSettings, WireRecordOfAnotherSizeIsRefused) {
-    const std::vector<unsigned char> b = Wire(Changed());
+    const std::vector<unsigned char> b = RecordBytes(Changed());
     CSigGen_settings s;
-    const std::vector<unsigned char> before = Wire(s);
+    const std::vector<unsigned char> before = RecordBytes(s);
     EXPECT_FALSE(s.FromBytes(b.data(), b.size() - 1));
     EXPECT_FALSE(s.FromBytes(nullptr, b.size()));
-    EXPECT_EQ(Wire(s), before);
+    EXPECT_EQ(RecordBytes(s), before);
 }
 
 TEST(SigGenSettings, WireTextsEndAtTheirField) {
-    std::vector<unsigned char> b = Wire(CSigGen_settings());
+    std::vector<unsigned char> b = RecordBytes(CSigGen_settings());
     std::memset(b.data() + 288, 'p', 8192); // no terminator in the field
     std::memset(b.data() + 8480, 'w', 8192);
     CSigGen_settings s;
@@ -498,7 +469,7 @@ TEST(SigGenSettings, WireTextsEndAtTheirField) {
     std::string name(8190, 'a');
     name += "\xc3\xa4\xc3\xa4";
     big.m_wavefileName = name.c_str();
-    const std::vector<unsigned char> out = Wire(big);
+    const std::vector<unsigned char> out = RecordBytes(big);
     EXPECT_EQ(out[8480 + 8190], 0);
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(out.data() + 8480)), 8190u);
 }

@@ -12,12 +12,6 @@
 
 namespace {
 
-std::vector<unsigned char> Wire(const CSigGen_settings& s) {
-    std::vector<unsigned char> bytes(CSigGen_settings::kRecordSize);
-    s.ToBytes(bytes.data());
-    return bytes;
-}
-
 // A record that differs from a default synthesizer's in every field a command could take.
 CSigGen_settings Foreign(int flag) {
     CSigGen_settings r;
@@ -55,7 +49,7 @@ TEST_F(SynthCommandTest, FrequencyCodeWithPanelBitSetsOnlyTheFrequency) {
     CSigGen_settings expected = Current();
     expected.m_frequency = 2500.0;
     synth->ApplyCommand(Foreign(SG_FLAG_UPDATE_PANEL | SG_CMD_FREQ));
-    EXPECT_EQ(Wire(Current()), Wire(expected));
+    EXPECT_EQ(RecordBytes(Current()), RecordBytes(expected));
     EXPECT_EQ(ReadFile(folder.file("SigGenSetting")), "Flag=$405 1029\n"
                                                       "Frequency=2.500000e+03\n"
                                                       "Sample rate=48000\n"
@@ -123,7 +117,7 @@ TEST_F(SynthCommandTest, EachCodeTakesItsFields) {
         c.expect(expected, record);
         s.ApplyCommand(record);
         auto lock = s.Lock();
-        EXPECT_EQ(Wire(s.m_settings), Wire(expected)) << c.code;
+        EXPECT_EQ(RecordBytes(s.m_settings), RecordBytes(expected)) << c.code;
     }
 }
 
@@ -159,11 +153,11 @@ TEST_F(SynthCommandTest, SetAllTakesTheRecordAsSetSettings) {
 }
 
 TEST_F(SynthCommandTest, OtherCodesOnlyWriteTheDump) {
-    const std::vector<unsigned char> before = Wire(Current());
+    const std::vector<unsigned char> before = RecordBytes(Current());
     for (int code : {9, SG_CMD_LOAD, SG_CMD_SAVE, SG_CMD_START, 0x3FF}) {
         std::filesystem::remove(folder.file("SigGenSetting"));
         synth->ApplyCommand(Foreign(code));
-        EXPECT_EQ(Wire(Current()), before) << code;
+        EXPECT_EQ(RecordBytes(Current()), before) << code;
         const std::string dump = ReadFile(folder.file("SigGenSetting"));
         EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 8) << code;
         EXPECT_EQ(dump.rfind("Flag=$", 0), 0u) << code;

@@ -11,30 +11,15 @@
 #include <vector>
 
 #include "generator/synth.h"
-#include "platform/system/message_box.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/working_folder.h"
 
-// Message boxes are answered and their texts kept.
-class CapturedMessageBoxes {
-public:
-    CapturedMessageBoxes() {
-        m_old = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
-            texts.push_back(r.text.GetString());
-            return IDOK;
-        });
-    }
-    ~CapturedMessageBoxes() { SetMessageBoxResponder(m_old); }
-    bool saw(const std::string& text) const {
-        for (const std::string& t : texts)
-            if (t == text)
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-
-private:
-    MessageBoxResponder m_old;
-};
+// The record as sent between programs.
+inline std::vector<unsigned char> RecordBytes(const CSigGen_settings& s) {
+    std::vector<unsigned char> bytes(CSigGen_settings::kRecordSize);
+    s.ToBytes(bytes.data());
+    return bytes;
+}
 
 class SynthTest : public ::testing::Test {
 protected:

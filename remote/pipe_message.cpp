@@ -45,11 +45,23 @@ CPipeMessage CPipeMessage::makeText(int command, const char* text, int length, v
         length = 0;
     if (length > INT_MAX - PIPE_TEXT_HEADER)
         return CPipeMessage();
-    CPipeMessage m = make(command, PIPE_TEXT_HEADER + length, PIPE_TEXT_HEADER + length);
-    PutWireInt(m.m_bytes.data(), 16, length);
-    if (length > 0)
-        std::memcpy(m.m_bytes.data() + PIPE_TEXT_HEADER, text, static_cast<size_t>(length));
+    CPipeMessage m;
+    m.m_bytes.resize(static_cast<size_t>(PIPE_TEXT_HEADER + length));
+    writeText(m.m_bytes.data(), command, text, length);
     return m.copyTo(destination);
+}
+
+void CPipeMessage::writeText(void* destination, int command, const char* text, int length) {
+    if (length < 0 || !text)
+        length = 0;
+    auto* p = static_cast<unsigned char*>(destination);
+    PutWireInt(p, 0, PIPE_MESSAGE_MAGIC);
+    PutWireInt(p, 4, PIPE_TEXT_HEADER + length);
+    PutWireInt(p, 8, command);
+    PutWireInt(p, 12, 0);
+    PutWireInt(p, 16, length);
+    if (length > 0)
+        std::memcpy(p + PIPE_TEXT_HEADER, text, static_cast<size_t>(length));
 }
 
 CPipeMessage CPipeMessage::makeAck(void* destination) {
@@ -166,7 +178,7 @@ CString CPipeMessage::getText(const void* packet, int bytes) {
         return CString();
     int n = GetWireInt(packet, 16);
     int total = GetWireInt(packet, 4);
-    int held = total < bytes ? total : bytes;
+    long long held = total < bytes ? total : bytes;
     if (n <= 0 || n > held - PIPE_TEXT_HEADER)
         return CString();
     return CString(static_cast<const char*>(packet) + PIPE_TEXT_HEADER, n);

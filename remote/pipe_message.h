@@ -18,6 +18,8 @@ public:
     static CPipeMessage makeCommandInt2(int command, int value1, int value2, void* destination = nullptr);
     // A negative length is an empty text.
     static CPipeMessage makeText(int command, const char* text, int length, void* destination = nullptr);
+    // The text message written straight into a destination of 20 + length bytes.
+    static void writeText(void* destination, int command, const char* text, int length);
     static CPipeMessage makeAck(void* destination = nullptr);
     static CPipeMessage makeExit(void* destination = nullptr);
     static CPipeMessage makeHide(void* destination = nullptr);

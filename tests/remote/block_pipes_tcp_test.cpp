@@ -1,7 +1,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -11,20 +10,12 @@
 #include "platform/net/winsock.h"
 #include "platform/system/clock.h"
 #include "remote/block_pipes_tcp.h"
+#include "tests/remote/wait_for.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    for (int waited = 0; waited < ms; waited += 5) {
-        if (done())
-            return true;
-        Sleep(5);
-    }
-    return done();
-}
 
 int LocalPort(SOCKET s) {
     sockaddr_in a{};

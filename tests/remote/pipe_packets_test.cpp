@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -156,9 +157,9 @@ TEST(PipePackets, ATextLengthBeyondTheMessageOrTheBytesReceivedReadsEmpty) {
         int received;
         const char* expected;
     };
-    for (Case c :
-         {Case{6, 26, 26, "abcdef"}, Case{7, 26, 26, ""}, Case{6, 25, 26, ""}, Case{6, 26, 25, ""},
-          Case{-5, 26, 26, ""}, Case{0x7fffffff, 26, 26, ""}, Case{6, -1, 26, ""}, Case{6, 26, 19, ""}}) {
+    for (Case c : {Case{6, 26, 26, "abcdef"}, Case{7, 26, 26, ""}, Case{6, 25, 26, ""}, Case{6, 26, 25, ""},
+                   Case{-5, 26, 26, ""}, Case{0x7fffffff, 26, 26, ""}, Case{6, -1, 26, ""},
+                   Case{6, INT_MIN, 26, ""}, Case{6, 26, 19, ""}}) {
         PutWireInt(m.data(), 16, c.textLength);
         PutWireInt(m.data(), 4, c.total);
         EXPECT_EQ(CPipeMessage::getText(m.data(), c.received), c.expected)

@@ -68,6 +68,15 @@ CPipeMessage CPipeMessage::makeAck(void* destination) {
     return makeCommand(RC_ACK, destination);
 }
 
+CPipeMessage CPipeMessage::makeShortAck(int reserved, void* destination) {
+    CPipeMessage m;
+    m.m_bytes.assign(PIPE_SHORT_ACK_LENGTH, 0);
+    PutWireInt(m.m_bytes.data(), 0, RC_ACK);
+    PutWireInt(m.m_bytes.data(), 4, PIPE_SHORT_ACK_LENGTH);
+    PutWireInt(m.m_bytes.data(), 8, reserved);
+    return m.copyTo(destination);
+}
+
 CPipeMessage CPipeMessage::makeExit(void* destination) {
     return makeCommand(RC_LAN_EXIT, destination);
 }
@@ -217,18 +226,22 @@ int CPipeMessage::packetLength(const void* packet, int bytes, int capacity) {
     return total < header || total > capacity ? -1 : total;
 }
 
+int CPipeMessage::word(size_t offset) const {
+    return m_bytes.size() >= offset + 4 ? GetWireInt(m_bytes.data(), offset) : 0;
+}
+
 int CPipeMessage::magic() const {
-    return m_bytes.size() >= 16 ? GetWireInt(m_bytes.data(), 0) : 0;
+    return word(0);
 }
 
 int CPipeMessage::length() const {
-    return m_bytes.size() >= 16 ? GetWireInt(m_bytes.data(), 4) : 0;
+    return word(4);
 }
 
 int CPipeMessage::command() const {
-    return m_bytes.size() >= 16 ? GetWireInt(m_bytes.data(), 8) : 0;
+    return word(8);
 }
 
 int CPipeMessage::reserved() const {
-    return m_bytes.size() >= 16 ? GetWireInt(m_bytes.data(), 12) : 0;
+    return word(12);
 }

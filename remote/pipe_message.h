@@ -3,6 +3,7 @@
 // length, command, reserved 0) and the command's fields behind it. The builders fill a message of
 // exactly the message's size and, given a destination, copy it there too. The readers take a packet
 // as raw bytes with the count received and never look past that count.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     // The text message written straight into a destination of 20 + length bytes.
     static void writeText(void* destination, int command, const char* text, int length);
     static CPipeMessage makeAck(void* destination = nullptr);
+    // The LAN's 12-byte acknowledgement {RC_ACK, 12, reserved word of the command acknowledged}.
+    static CPipeMessage makeShortAck(int reserved, void* destination = nullptr);
     static CPipeMessage makeExit(void* destination = nullptr);
     static CPipeMessage makeHide(void* destination = nullptr);
     static CPipeMessage makeGetVersion(void* destination = nullptr);
@@ -63,6 +66,7 @@ public:
     CString getText() const { return getText(data(), size()); }
     bool isValidStreamBlock() const { return isValidStreamBlock(data(), size()); }
 
+    // Words of the header; 0 beyond the message's size.
     int magic() const;
     int length() const;
     int command() const;
@@ -74,6 +78,7 @@ private:
     // A message of the given size whose header says total length and command.
     static CPipeMessage make(int command, int size, int total);
     CPipeMessage& copyTo(void* destination);
+    int word(size_t offset) const;
 
     std::vector<unsigned char> m_bytes;
 };

@@ -206,10 +206,9 @@ TEST(PipePackets, PacketKindsAndLengthWords) {
     EXPECT_TRUE(ack.isAck());
     EXPECT_TRUE(CPipeMessage::isValidPacket(ack.data(), ack.size()));
     EXPECT_FALSE(CPipeMessage::makeExit().isAck());
-    const int shortAck[3] = {0x239F47, 12, 0};
-    unsigned char lan[12];
-    for (int i = 0; i < 3; ++i)
-        PutWireInt(lan, 4 * i, shortAck[i]);
+    CPipeMessage shortAck = CPipeMessage::makeShortAck(77);
+    EXPECT_EQ(Words(shortAck), (std::vector<int>{0x239F47, 12, 77}));
+    const unsigned char* lan = shortAck.data();
     EXPECT_FALSE(CPipeMessage::isValidPacket(lan, 12));
     EXPECT_EQ(CPipeMessage::packetLength(lan, 12, 65536), 12);
 

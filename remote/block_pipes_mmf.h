@@ -8,7 +8,7 @@
 // the half is dropped, never used.
 #include <string>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 #include "remote/block_pipes.h"
 
 class CBlockPipes_MMF : public CBlockPipes {

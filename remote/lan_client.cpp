@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/message_box.h"
 #include "remote/lan_answers.h"
 #include "remote/pipe_commands.h"

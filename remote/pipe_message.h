@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CMixerSettings;
 class CPipeStreamFormat;

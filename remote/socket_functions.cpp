@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/text_format.h"
+#include "common/debug_printf.h"
 #include "platform/net/winsock.h"
 #include "platform/system/clock.h"
 

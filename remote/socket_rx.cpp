@@ -4,10 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "common/text_format.h"
+#include "common/debug_printf.h"
 #include "platform/net/listen_address.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
+#include "platform/system/sync.h"
 #include "platform/system/threads.h"
 #include "remote/socket_functions.h"
 
@@ -113,13 +114,23 @@ void CSocketRX::stop() {
         WSACleanup();
     }
     m_nThreadState = 0;
-    if (m_hThread) {
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
+    HANDLE thread = m_hThread;
+    m_hThread = nullptr;
     DebugPrintf("CSocketRX::stop() Waiting for thread to complete\n");
-    for (int i = 0; i < 5 && m_nThreadCount > 0; ++i)
-        Sleep(100);
+    // The server thread too, so that a start right after this one does not meet the old thread.
+    for (int i = 0; i < 5; ++i) {
+        bool serverRunning = thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
+        if (m_nThreadCount <= 0 && !serverRunning)
+            break;
+        if (serverRunning)
+            WaitForSingleObject(thread, 100);
+        else
+            Sleep(100);
+    }
+    if (m_nThreadState == 1)
+        m_nThreadState = 0; // written by the server thread as it ended
+    if (thread)
+        CloseHandle(thread);
 }
 
 int CSocketRX::send(const char* bytes, int count) {

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/base/win_types.h"
 #include "platform/net/winsock.h"
-#include "platform/system/win_types.h"
 
 class CSocketRX;
 // (packet bytes with a zero byte behind them, byte count, user data, the receiver, the socket); the

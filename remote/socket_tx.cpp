@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/text_format.h"
+#include "common/debug_printf.h"
 #include "platform/system/handle.h"
 #include "platform/system/messages.h"
 #include "platform/system/sync.h"

@@ -4,8 +4,8 @@
 // receive callback runs a receive thread that hands it every packet.
 #include <atomic>
 
+#include "platform/base/win_types.h"
 #include "platform/net/winsock.h"
-#include "platform/system/win_types.h"
 
 class CSocketTX;
 // (bytes with a zero byte behind them, byte count, user data, the sender, the socket).

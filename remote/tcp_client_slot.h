@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/ring_buffer.h"
+#include "platform/base/win_types.h"
 #include "platform/net/winsock.h"
-#include "platform/system/win_types.h"
 
 class CTcpClientSlot {
 public:

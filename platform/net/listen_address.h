@@ -4,7 +4,7 @@
 // "127.0.0.1", so only an address the user has set there opens a server to other hosts.
 #include <string>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr const char* QVX_DEFAULT_LISTEN_ADDRESS = "127.0.0.1";
 

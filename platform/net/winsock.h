@@ -10,7 +10,7 @@
 // Never include this header together with the system's socket headers: it declares the same names.
 #include <cstdint>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 typedef UINT_PTR SOCKET;
 typedef unsigned short USHORT;

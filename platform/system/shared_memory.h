@@ -6,7 +6,7 @@
 // object of another user is refused.
 #include <string>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 typedef void* LPSECURITY_ATTRIBUTES;
 

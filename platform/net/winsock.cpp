@@ -86,6 +86,20 @@ bool TakeAddress(const sockaddr* name, int namelen, uint32_t* address, uint16_t*
     return true;
 }
 
+// One send or receive, made again after a signal while the socket stays open; its Winsock result.
+template <class F> int Transfer(const Entry& e, bool receive, F call) {
+    for (;;) {
+        int n = call();
+        // The wake-up of closesocket looks like an orderly end of the stream.
+        if (n > 0 || (n == 0 && !(receive && e.closed)))
+            return n;
+        int err = n < 0 ? PosixLastError() : 0;
+        if (n < 0 && !e.closed && PosixIsInterrupted(err))
+            continue;
+        return FailedCall(e, err, receive);
+    }
+}
+
 void GiveAddress(uint32_t address, uint16_t port, sockaddr* name, int* namelen) {
     if (!name || !namelen || *namelen < static_cast<int>(sizeof(sockaddr_in)))
         return;
@@ -241,15 +255,7 @@ int send(SOCKET s, const char* buf, int len, int flags) {
         return Fail(WSAENOTSOCK);
     if (len < 0 || (!buf && len > 0))
         return Fail(WSAEFAULT);
-    for (;;) {
-        int n = PosixSend(e->fd, buf, len, flags);
-        if (n >= 0)
-            return n;
-        int err = PosixLastError();
-        if (!e->closed && PosixIsInterrupted(err))
-            continue;
-        return FailedCall(*e, err, false);
-    }
+    return Transfer(*e, false, [&] { return PosixSend(e->fd, buf, len, flags); });
 }
 
 int sendto(SOCKET s, const char* buf, int len, int flags, const sockaddr* to, int tolen) {
@@ -262,15 +268,7 @@ int sendto(SOCKET s, const char* buf, int len, int flags, const sockaddr* to, in
     uint16_t port;
     if (!TakeAddress(to, tolen, &address, &port))
         return SOCKET_ERROR;
-    for (;;) {
-        int n = PosixSendTo(e->fd, buf, len, flags, address, port);
-        if (n >= 0)
-            return n;
-        int err = PosixLastError();
-        if (!e->closed && PosixIsInterrupted(err))
-            continue;
-        return FailedCall(*e, err, false);
-    }
+    return Transfer(*e, false, [&] { return PosixSendTo(e->fd, buf, len, flags, address, port); });
 }
 
 int recv(SOCKET s, char* buf, int len, int flags) {
@@ -279,16 +277,7 @@ int recv(SOCKET s, char* buf, int len, int flags) {
         return Fail(WSAENOTSOCK);
     if (len < 0 || (!buf && len > 0))
         return Fail(WSAEFAULT);
-    for (;;) {
-        int n = PosixRecv(e->fd, buf, len, flags);
-        // The wake-up of closesocket looks like an orderly end of the stream.
-        if (n > 0 || (n == 0 && !e->closed))
-            return n;
-        int err = n < 0 ? PosixLastError() : 0;
-        if (n < 0 && !e->closed && PosixIsInterrupted(err))
-            continue;
-        return FailedCall(*e, err, true);
-    }
+    return Transfer(*e, true, [&] { return PosixRecv(e->fd, buf, len, flags); });
 }
 
 int recvfrom(SOCKET s, char* buf, int len, int flags, sockaddr* from, int* fromlen) {
@@ -297,19 +286,12 @@ int recvfrom(SOCKET s, char* buf, int len, int flags, sockaddr* from, int* froml
         return Fail(WSAENOTSOCK);
     if (len < 0 || (!buf && len > 0))
         return Fail(WSAEFAULT);
-    for (;;) {
-        uint32_t address = 0;
-        uint16_t port = 0;
-        int n = PosixRecvFrom(e->fd, buf, len, flags, &address, &port);
-        if (n > 0 || (n == 0 && !e->closed)) {
-            GiveAddress(address, port, from, fromlen);
-            return n;
-        }
-        int err = n < 0 ? PosixLastError() : 0;
-        if (n < 0 && !e->closed && PosixIsInterrupted(err))
-            continue;
-        return FailedCall(*e, err, true);
-    }
+    uint32_t address = 0;
+    uint16_t port = 0;
+    int n = Transfer(*e, true, [&] { return PosixRecvFrom(e->fd, buf, len, flags, &address, &port); });
+    if (n >= 0)
+        GiveAddress(address, port, from, fromlen);
+    return n;
 }
 
 int setsockopt(SOCKET s, int level, int optname, const char* optval, int optlen) {

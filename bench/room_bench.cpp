@@ -30,8 +30,8 @@ const std::vector<float>& Response() {
 }
 
 void SetRealtime(benchmark::State& state) {
-    state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLength / kRate,
-                                                           benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kLength / kRate, benchmark::Counter::kIsRate);
 }
 
 } // namespace
@@ -42,7 +42,8 @@ static void BM_BandAnalysis(benchmark::State& state) {
     CReverb_results r;
     for (auto _ : state) {
         AnalyzeBandsToRecord(ir.data(), kLength, kRate, r, -5, -25, 40, 0);
-        benchmark::DoNotOptimize(BandAnalysis(ir.data(), kLength, kRate, -5, -25, 40, bandsPerOctave, 0, 0, r, 0, 0));
+        benchmark::DoNotOptimize(
+            BandAnalysis(ir.data(), kLength, kRate, -5, -25, 40, bandsPerOctave, 0, 0, r, 0, 0));
     }
     SetRealtime(state);
 }

@@ -67,6 +67,7 @@ void CSTIAnalyzer::AnalyzeImpulseResponse(const float* ir, int count, int sample
     float* buffer = m_buffer.data();
     m_transform.m_sampleRate = sampleRate;
     double rastiSum = 0.0;
+    bool anyFiltered = false;
 
     COctaveBandFilter filter;
     filter.m_sampleRate = sampleRate;
@@ -75,6 +76,12 @@ void CSTIAnalyzer::AnalyzeImpulseResponse(const float* ir, int count, int sample
         std::copy(ir, ir + count, buffer);
         filter.m_band = k + 1;
         filter.process(buffer, n);
+        // A band the fixed filters cannot filter at this rate carries no band signal: it is evaluated as a
+        // band without energy, never on the unfiltered response.
+        const bool filtered = filter.isFiltering();
+        anyFiltered = anyFiltered || filtered;
+        if (!filtered)
+            std::fill(buffer, buffer + n, 0.0f);
         const double energy = SquareInPlace(buffer, n);
 
         double m[kSTIModulations], ti[kSTIModulations];
@@ -99,6 +106,8 @@ void CSTIAnalyzer::AnalyzeImpulseResponse(const float* ir, int count, int sample
     result.STI = CalcSTI(mti);
     result.STI_male = CalcSTIGender(mti, 1);
     result.STI_female = CalcSTIGender(mti, 0);
+    if (!anyFiltered) // a rate without octave filters: nothing was measured
+        result.STI = result.STI_male = result.STI_female = result.RASTI = -1.0;
 }
 
 void CSTIAnalyzer::WriteText(CString path) const {

@@ -19,7 +19,8 @@ public:
     CSTIAnalyzer(const CSTIAnalyzer&) = delete;
     CSTIAnalyzer& operator=(const CSTIAnalyzer&) = delete;
 
-    // Fills result and mti from count samples at sampleRate; the caller sets snr first.
+    // Fills result and mti from count samples at sampleRate; the caller sets snr first. A band the octave
+    // filters cannot filter at this rate has no modulation (TI 0); when none can, the STI values are -1.
     void AnalyzeImpulseResponse(const float* ir, int count, int sampleRate);
     // Tab-separated MTF table and the STI/RASTI line; nothing when the file cannot be created.
     void WriteText(CString path) const;

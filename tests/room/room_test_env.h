@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/text_format.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
 #include "tests/support/temp_dir.h"
@@ -20,11 +21,14 @@ protected:
         setenv("QVX_CONFIG_HOME", m_config.path().c_str(), 1);
         ForgetDefaultLanguageCode();
         SetDefaultLanguageCode(LANG_CODE_ENGLISH);
+        GetLangString(1000015); // the text table sets the decimal comma from the locale when it is built
+        g_bDecimalComma = 0;
         ClearDialogScripts();
     }
     void TearDown() override {
         SetMessageBoxResponder(nullptr);
         EXPECT_EQ(PendingDialogScripts(), 0u);
+        g_bDecimalComma = 0;
         ClearDialogScripts();
         ForgetDefaultLanguageCode();
         if (m_hadConfig)

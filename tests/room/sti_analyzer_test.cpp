@@ -142,3 +142,19 @@ TEST_F(STIAnalyzer, WorkBufferCoversThePaddedLength) {
     sti.AnalyzeImpulseResponse(ir.data(), 100, 8000); // a shorter one reuses the buffer
     EXPECT_GE(sti.result.STI, 0.0);
 }
+
+TEST_F(STIAnalyzer, RateWithoutOctaveFiltersMeasuresNothing) {
+    // No band is evaluated on the unfiltered response: at 88.2 kHz the values are "not available".
+    std::vector<float> ir = DecayingTones(88200, 0.5, 0.4, {125, 250, 500, 1000, 2000, 4000, 8000});
+    CSTIAnalyzer sti;
+    sti.AnalyzeImpulseResponse(ir.data(), static_cast<int>(ir.size()), 88200);
+    EXPECT_EQ(sti.result.STI, -1.0);
+    EXPECT_EQ(sti.result.RASTI, -1.0);
+    EXPECT_EQ(sti.result.MTF[0][3], 1e-11);
+    // At 16 kHz the 8 kHz band reaches half the rate: that band alone has no modulation.
+    std::vector<float> low = DecayingTones(16000, 0.5, 0.4, {125, 250, 500, 1000, 2000, 4000});
+    sti.AnalyzeImpulseResponse(low.data(), static_cast<int>(low.size()), 16000);
+    EXPECT_GT(sti.result.STI, 0.0);
+    EXPECT_EQ(sti.mti[6], 0.0);
+    EXPECT_GT(sti.mti[3], 0.0);
+}

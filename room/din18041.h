@@ -1,6 +1,6 @@
 #pragma once
 // CDIN18041: target reverberation time and tolerance limits of DIN 18041:2004 by room type and volume.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CDIN18041 {
 public:

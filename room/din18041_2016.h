@@ -1,7 +1,7 @@
 #pragma once
 // CDIN18041_2016: DIN 18041:2016 room groups A1..A5 (target reverberation time and tolerance band) and
 // B1..B5 (required absorption per volume), with the conversion for persons' absorption.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "room/din18041_persons_absorption.h"
 
 class CDIN18041_2016 {

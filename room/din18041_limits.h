@@ -1,7 +1,7 @@
 #pragma once
 // CDIN18041_limits: which edition of DIN 18041 rates the measured reverberation times (2004 or 2016),
 // whether the limits are shown, and both editions' room descriptions.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "room/din18041.h"
 #include "room/din18041_2016.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/html_tables.h"
 #include "common/html_writer.h"
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "room/din18041_persons_absorption.h"
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"

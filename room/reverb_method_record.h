@@ -1,7 +1,7 @@
 #pragma once
 // CReverbMethodRecord: the variant of a chirp reverberation measurement (method code 0 chirp, 1 room modal
 // analysis, 3 two-channel master, 4 slave, 5 open loop) and the state of a run shared by two instances.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CReverbMethodRecord {
 public:

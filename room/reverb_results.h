@@ -1,7 +1,7 @@
 #pragma once
 // CReverb_results: the room-acoustic results of one input channel of one measurement (single numbers
 // and per octave and third-octave band) and its result file "reverb_CH<n>.rt60".
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "room/sti_result.h"
 
 class CReverb_results {

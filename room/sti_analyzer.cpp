@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/numeric_helpers.h"
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "dsp/band_filters.h"
 #include "room/sti_rating.h"
 

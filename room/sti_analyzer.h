@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "room/single_frequency_dft.h"
 #include "room/sti_result.h"
 #include "room/sti_snr.h"

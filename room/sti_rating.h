@@ -1,6 +1,6 @@
 #pragma once
 // STI values in words: the rating word of the current language and the category letter.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // "--" outside 0 .. 1; else bad (<= 0.30), poor (<= 0.45), fair (<= 0.60), good (<= 0.75), excellent.
 CString GetSTIRatingText(double sti);

@@ -2,7 +2,7 @@
 // CSTIResult: the speech-intelligibility results of one evaluation (modulation transfer values, RASTI
 // table, STI values) with its INI form ("STI.data") and the recalculation from stored MTF values.
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "room/sti_indices.h"
 
 class CSTIResult {

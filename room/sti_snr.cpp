@@ -4,7 +4,7 @@
 
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
-#include "platform/system/c_locale.h"
+#include "platform/base/c_locale.h"
 #include "room/sti_indices.h"
 
 CString GetSTISnrSection(int kind) {

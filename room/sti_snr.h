@@ -1,7 +1,7 @@
 #pragma once
 // CSTI_SNR: per-octave-band signal-to-noise ratios (or band levels of a signal or of noise) in dB, from
 // 125 Hz upwards, with the INI form "STI Signal to Noise.<kind>" (kinds SNR, SIGNAL, NOISE).
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 constexpr int STI_SNR_KIND_SNR = 0;
 constexpr int STI_SNR_KIND_SIGNAL = 1;

@@ -2,7 +2,7 @@
 // CWizardReverb_settings: every setting of the reverberation measurement together with the measurement
 // place of the room manager, with its INI section "Wizard Reverb" (or "<prefix>.Wizard Reverb").
 #include "common/controls/room_manager_record.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "room/din18041_limits.h"
 #include "room/open_loop_record.h"
 #include "room/reverb_method_record.h"

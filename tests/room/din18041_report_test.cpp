@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "common/html_writer.h"
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"
 #include "tests/room/room_test_env.h"

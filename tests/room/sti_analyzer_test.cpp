@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "room/single_frequency_dft.h"
 #include "tests/room/room_signals.h"
 #include "tests/room/room_test_env.h"

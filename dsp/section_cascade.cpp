@@ -1,5 +1,7 @@
 #include "dsp/section_cascade.h"
 
+#include "dsp/kernel_cascade.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,13 +143,19 @@ bool CSectionCascade::build(int m, const iir::Complex* roots, double gain, iir::
 void CSectionCascade::process(float* samples, int count) {
     if (m_sections.empty() || !samples || count <= 0)
         return;
+    CKernelCascade k;
+    if (!addSections(k))
+        return;
+    section_kernel::Run(k.cascade(samples), samples, count);
+    k.storeHistories();
+}
+
+bool CSectionCascade::addSections(CKernelCascade& k) {
     for (auto& s : m_sections)
-        s->process(samples, count);
-    if (m_outputGain != 1.0) {
-        const float g = static_cast<float>(m_outputGain);
-        for (int i = 0; i < count; ++i)
-            samples[i] *= g;
-    }
+        if (!k.add(*s))
+            return false;
+    k.multiplyGain(m_outputGain);
+    return true;
 }
 
 void CSectionCascade::clearState() {

@@ -1,0 +1,33 @@
+#pragma once
+// Gathers the coefficients and histories of CIIRSection objects (first or second order) into one
+// cascade of the double-precision section kernel, and writes the histories back after the run, so
+// that the sections keep their own state between blocks.
+#include "dsp/iir_section.h"
+#include "dsp/section_kernel.h"
+
+class CKernelCascade {
+public:
+    // Appends a section; false (and nothing appended) when it is above second order, has no
+    // coefficients or the cascade is full.
+    bool add(CIIRSection& section);
+    void multiplyGain(double g) { m_gain *= g; }
+    // Empty again, gain 1.
+    void clear() { m_count = 0, m_gain = 1.0; }
+    int count() const { return m_count; }
+    double gain() const { return m_gain; }
+    // Back to the first count sections and the given gain.
+    void truncate(int count, double gain) { m_count = count < m_count ? count : m_count, m_gain = gain; }
+    // The kernel's view, writing into output.
+    section_kernel::Cascade cascade(float* output);
+    // Back into the sections: each one's past outputs, and its past inputs (the outputs of the one
+    // before it).
+    void storeHistories();
+
+private:
+    int m_count = 0;
+    double m_gain = 1.0;
+    section_kernel::Coefficients m_coefficients[section_kernel::kMaxSections];
+    // Only the first m_count entries (and m_count + 1 history pairs) are in use.
+    double m_history[2 * (section_kernel::kMaxSections + 1)];
+    CIIRSection* m_sections[section_kernel::kMaxSections];
+};

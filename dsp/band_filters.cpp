@@ -152,33 +152,13 @@ void CBandFilterBase::processSideBySide(CBandFilterBase* const* filters, int n, 
                                         float* const* outputs, int count) {
     if (!filters || !outputs || !input || count <= 0)
         return;
-    constexpr int kGroup = 4;
-    for (int first = 0; first < n; first += kGroup) {
-        CKernelCascade k[kGroup];
-        section_kernel::Cascade lanes[kGroup];
-        CBandFilterBase* running[kGroup] = {};
-        int used = 0;
-        for (int i = first; i < std::min(n, first + kGroup); ++i) {
+    CKernelCascade::RunSideBySide(
+        n, input, outputs, count,
+        [&](int i, CKernelCascade& k) {
             CBandFilterBase* f = filters[i];
-            float* out = outputs[i];
-            if (!f || !out)
-                continue;
-            if (!f->load() || !f->m_cascade.addSections(k[used])) {
-                // What process leaves: the block as it came.
-                if (out != input)
-                    std::copy(input, input + count, out);
-                k[used].clear();
-                continue;
-            }
-            lanes[used] = k[used].cascade(out);
-            running[used++] = f;
-        }
-        section_kernel::RunSideBySide(lanes, used, input, count);
-        for (int i = 0; i < used; ++i) {
-            k[i].storeHistories();
-            running[i]->m_filtering = true;
-        }
-    }
+            return f && f->load() && f->m_cascade.addSections(k);
+        },
+        [&](int i) { filters[i]->m_filtering = true; });
 }
 
 COctaveBandFilter::COctaveBandFilter() : CBandFilterBase(bandpassTable(), bandstopTable()) {}

@@ -85,13 +85,13 @@ void clearMathError() {
 }
 
 Complex cadd(const Complex& a, const Complex& b) {
-    return Complex(a.real() + b.real(), a.imag() + b.imag());
+    return a + b;
 }
 Complex csub(const Complex& a, const Complex& b) {
-    return Complex(a.real() - b.real(), a.imag() - b.imag());
+    return a - b;
 }
 Complex cmul(const Complex& a, const Complex& b) {
-    return Complex(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+    return a * b;
 }
 
 Complex cdiv(const Complex& num, const Complex& den) {

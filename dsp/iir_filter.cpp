@@ -205,32 +205,16 @@ void CIIRfilter::processSideBySide(CIIRfilter* const* filters, int n, const floa
                                    float* const* outputs, int count) {
     if (!filters || !outputs || !input || count <= 0)
         return;
-    constexpr int kGroup = 4;
-    for (int first = 0; first < n; first += kGroup) {
-        CKernelCascade k[kGroup];
-        section_kernel::Cascade lanes[kGroup];
-        int used = 0;
-        for (int i = first; i < std::min(n, first + kGroup); ++i) {
+    CKernelCascade::RunSideBySide(
+        n, input, outputs, count,
+        [&](int i, CKernelCascade& k) {
             CIIRfilter* f = filters[i];
-            float* out = outputs[i];
-            if (!f || !out)
-                continue;
+            if (!f)
+                return false;
             f->prepare();
-            const bool runs = f->filters() && f->addSections(k[used]);
-            if (!runs) {
-                // What process leaves: the block as it came.
-                if (out != input)
-                    std::copy(input, input + count, out);
-                k[used].clear();
-                continue;
-            }
-            lanes[used] = k[used].cascade(out);
-            ++used;
-        }
-        section_kernel::RunSideBySide(lanes, used, input, count);
-        for (int i = 0; i < used; ++i)
-            k[i].storeHistories();
-    }
+            return f->filters() && f->addSections(k);
+        },
+        [](int) {});
 }
 
 void CIIRfilter::reset() {

@@ -2,6 +2,8 @@
 // Gathers the coefficients and histories of CIIRSection objects (first or second order) into one
 // cascade of the double-precision section kernel, and writes the histories back after the run, so
 // that the sections keep their own state between blocks.
+#include <algorithm>
+
 #include "dsp/iir_section.h"
 #include "dsp/section_kernel.h"
 
@@ -22,6 +24,39 @@ public:
     // Back into the sections: each one's past outputs, and its past inputs (the outputs of the one
     // before it).
     void storeHistories();
+
+    // Runs n filters side by side over one input. gather(i, k) appends the sections of filter i to k
+    // and says whether that filter changes the block; the output of one that does not is a copy of the
+    // input. filtered(i) is called for each filter that ran.
+    template <typename Gather, typename Filtered>
+    static void RunSideBySide(int n, const float* input, float* const* outputs, int count, Gather gather,
+                              Filtered filtered) {
+        constexpr int kGroup = 4;
+        for (int first = 0; first < n; first += kGroup) {
+            CKernelCascade k[kGroup];
+            section_kernel::Cascade lanes[kGroup];
+            int ran[kGroup];
+            int used = 0;
+            for (int i = first; i < n && i < first + kGroup; ++i) {
+                float* out = outputs[i];
+                if (!out)
+                    continue;
+                if (!gather(i, k[used])) {
+                    if (out != input)
+                        std::copy(input, input + count, out);
+                    k[used].clear();
+                    continue;
+                }
+                lanes[used] = k[used].cascade(out);
+                ran[used++] = i;
+            }
+            section_kernel::RunSideBySide(lanes, used, input, count);
+            for (int j = 0; j < used; ++j) {
+                k[j].storeHistories();
+                filtered(ran[j]);
+            }
+        }
+    }
 
 private:
     int m_count = 0;

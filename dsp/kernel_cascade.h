@@ -27,17 +27,23 @@ public:
 
     // Runs n filters side by side over one input. gather(i, k) appends the sections of filter i to k
     // and says whether that filter changes the block; the output of one that does not is a copy of the
-    // input. filtered(i) is called for each filter that ran.
+    // input. filtered(i) is called for each filter that ran. One output may be the input: that filter
+    // runs last.
     template <typename Gather, typename Filtered>
     static void RunSideBySide(int n, const float* input, float* const* outputs, int count, Gather gather,
                               Filtered filtered) {
+        int inPlace = -1;
+        for (int i = 0; i < n; ++i)
+            if (outputs[i] == input)
+                inPlace = i;
         constexpr int kGroup = 4;
         for (int first = 0; first < n; first += kGroup) {
             CKernelCascade k[kGroup];
             section_kernel::Cascade lanes[kGroup];
             int ran[kGroup];
             int used = 0;
-            for (int i = first; i < n && i < first + kGroup; ++i) {
+            for (int j = first; j < n && j < first + kGroup; ++j) {
+                const int i = section_kernel::LastMovedToEnd(j, n, inPlace);
                 float* out = outputs[i];
                 if (!out)
                     continue;

@@ -214,21 +214,25 @@ void Run(const Cascade& cascade, const float* input, int count) {
 void RunSideBySide(const Cascade* cascades, int n, const float* input, int count) {
     if (!cascades || !input || count <= 0)
         return;
+    int inPlace = -1;
+    for (int i = 0; i < n; ++i)
+        if (cascades[i].output == input)
+            inPlace = i;
     const bool avx = HaveAvx();
     int i = 0;
     while (i < n) {
         const int left = n - i;
-        if (avx && left >= 3) {
-            const int lanes = std::min(4, left);
-            RunFour(cascades + i, lanes, input, count);
-            i += lanes;
-        } else if (left >= 2) {
-            RunTwo(cascades + i, 2, input, count);
-            i += 2;
-        } else {
-            Run(cascades[i], input, count);
-            ++i;
-        }
+        const int lanes = (avx && left >= 3) ? std::min(4, left) : std::min(2, left);
+        Cascade group[4];
+        for (int l = 0; l < lanes; ++l)
+            group[l] = cascades[LastMovedToEnd(i + l, n, inPlace)];
+        if (lanes >= 3)
+            RunFour(group, lanes, input, count);
+        else if (lanes == 2)
+            RunTwo(group, 2, input, count);
+        else
+            Run(group[0], input, count);
+        i += lanes;
     }
 }
 

@@ -31,7 +31,15 @@ struct Cascade {
 void Run(const Cascade& cascade, const float* input, int count);
 
 // The same as Run for each of the n cascades over one input, faster. The outputs must not overlap
-// one another; one of them may be the input.
+// one another; one of them may be the input (it is run last).
 void RunSideBySide(const Cascade* cascades, int n, const float* input, int count);
+
+// The i-th of n in an order that moves entry last to the end (last < 0: the order as it is): the
+// filter that writes over the shared input runs after all that read it.
+inline int LastMovedToEnd(int i, int n, int last) {
+    if (last < 0 || i < last)
+        return i;
+    return i < n - 1 ? i + 1 : last;
+}
 
 } // namespace section_kernel

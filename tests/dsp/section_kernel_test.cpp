@@ -285,7 +285,7 @@ TEST(SectionKernel, FourthOrderDirectFormsAgreeWithExtendedPrecision) {
 TEST(SectionKernel, FiltersSideBySideGiveWhatEachGivesAlone) {
     // Different section counts and cascade flags in one group, a disabled filter, one without a valid
     // band (low edge above high edge), a low-pass past half the rate (passes everything), and an
-    // output that is the input itself.
+    // output that is the input itself, ahead of filters that still have to read that input.
     struct Setup {
         double fl, fh;
         int order, cascade, enable;
@@ -310,13 +310,14 @@ TEST(SectionKernel, FiltersSideBySideGiveWhatEachGivesAlone) {
                 v->push_back(std::move(f));
             }
         const std::vector<float> input = Noise(3000, 7);
-        std::vector<float> running = input; // the last filter writes in place
+        std::vector<float> running = input; // filter inPlace writes here
+        const int inPlace = groupSize == 3 ? 1 : (groupSize == 8 ? 2 : 0);
         std::vector<std::vector<float>> got(static_cast<size_t>(groupSize), std::vector<float>(input.size()));
         std::vector<CIIRfilter*> filters;
         std::vector<float*> outs;
         for (int i = 0; i < groupSize; ++i) {
             filters.push_back(lanes[static_cast<size_t>(i)].get());
-            outs.push_back(i == groupSize - 1 ? running.data() : got[static_cast<size_t>(i)].data());
+            outs.push_back(i == inPlace ? running.data() : got[static_cast<size_t>(i)].data());
         }
         for (size_t pos = 0; pos < input.size(); pos += 700) {
             const int len = static_cast<int>(std::min<size_t>(700, input.size() - pos));
@@ -325,7 +326,7 @@ TEST(SectionKernel, FiltersSideBySideGiveWhatEachGivesAlone) {
                 at.push_back(o + pos);
             CIIRfilter::processSideBySide(filters.data(), groupSize, running.data() + pos, at.data(), len);
         }
-        got[static_cast<size_t>(groupSize - 1)] = running;
+        got[static_cast<size_t>(inPlace)] = running;
         for (int i = 0; i < groupSize; ++i) {
             std::vector<float> want = input;
             for (size_t pos = 0; pos < want.size(); pos += 700)

@@ -29,7 +29,7 @@ public:
     // The coefficients in the form of the section kernel; false above second order or without
     // coefficients.
     bool secondOrderCoefficients(section_kernel::Coefficients& c) const;
-    // Past inputs and outputs, newest first (at least two of each once coefficients are set).
+    // Past inputs (nb + 1 values) and outputs (na + 1 values), newest first.
     double* inputHistory() { return m_x.data(); }
     double* outputHistory() { return m_y.data(); }
 

@@ -3,9 +3,9 @@
 // block with the histories held in registers. Several cascades that filter the same input (the bands
 // of one decimation stage, a band and its anti-alias low-pass) run side by side in SIMD lanes.
 //
-// Double is enough here: the histories are doubles and the results floats, and every section is
-// normalised to unit gain at its pass band, so the rounding of a double stays far below float
-// resolution for the sections the designs produce.
+// Double is enough here: the histories are doubles and the results floats, and the designs build
+// sections of unit gain at their pass band, so the rounding of a double stays far below float
+// resolution (checked against long double for the hardest filters of the library).
 namespace section_kernel {
 
 // Longest cascade that one call runs; owners with more sections call again with the rest.

@@ -24,7 +24,7 @@ int CStreamFilterBank::Setup(int capacity) {
     m_work = new (std::nothrow) float[n];
     bool ok = m_work != nullptr;
     for (float*& b : m_bandLevels) {
-        b = new (std::nothrow) float[n]();
+        b = new (std::nothrow) float[n];
         ok = ok && b;
     }
     if (!ok) {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "lang_fixture.h"
 #include "platform/system/registry.h"
 #include "texts/lang_string.h"

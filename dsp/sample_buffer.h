@@ -1,7 +1,7 @@
 #pragma once
 // CSampleBuffer: one channel of samples with its sample rate. LoadWaveFile is defined with the wave
 // reader in audio/ (audio/sample_buffer_load.cpp), which this library cannot use.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 
 class CSampleBuffer : public CObject {

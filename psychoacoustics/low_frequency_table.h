@@ -1,7 +1,7 @@
 #pragma once
 // CLowFrequencyTable: the hearing threshold and four limit curves for low-frequency noise over the 12
 // third-octave bands from 8 Hz to 100 Hz, in dB.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CLowFrequencyTable {
 public:

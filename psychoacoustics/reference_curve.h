@@ -1,7 +1,7 @@
 #pragma once
 // CReferenceCurve: a fixed curve of (frequency, level) points. The base has no points; each curve class
 // answers 1.0 for a point outside its range.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CReferenceCurve {
 public:

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "psychoacoustics/time_varying_loudness_core.h"
 
 namespace {

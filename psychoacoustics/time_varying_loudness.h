@@ -3,7 +3,7 @@
 // DIN 45631/A1, with impulsiveness and sharpness series derived from them. The block and stream
 // analysers derive from it.
 #include "dsp/percentile.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "psychoacoustics/loudness_tables.h"
 
 class CTimeVaryingLoudness {

@@ -8,7 +8,7 @@
 // release order; readers load the state with acquire order.
 #include <atomic>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 #include "psychoacoustics/tonality_din45681_tables.h"
 #include "psychoacoustics/tonality_result.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "psychoacoustics/time_varying_loudness_stream.h"
 #include "signals.h"
 #include "tests/support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dsp/sample_buffer.h"
-#include "wave_builder.h"
-#include "wave_test_util.h"
+#include "tests/audio/wave_builder.h"
+#include "tests/audio/wave_test_util.h"
 
 namespace {
 

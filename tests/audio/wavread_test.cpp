@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "audio/wavread.h"
-#include "wave_builder.h"
-#include "wave_test_util.h"
+#include "tests/audio/wave_builder.h"
+#include "tests/audio/wave_test_util.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "psychoacoustics/stationary_loudness.h"
-#include "signals.h"
+#include "tests/psychoacoustics/signals.h"
 
 namespace {
 

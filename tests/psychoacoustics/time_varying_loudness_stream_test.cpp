@@ -11,7 +11,7 @@
 #include "psychoacoustics/stream_filter_bank.h"
 #include "psychoacoustics/temporal_weighting.h"
 #include "psychoacoustics/time_varying_loudness_block.h"
-#include "signals.h"
+#include "tests/psychoacoustics/signals.h"
 
 namespace {
 

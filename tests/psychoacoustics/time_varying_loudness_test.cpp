@@ -10,8 +10,9 @@
 
 #include "common/decimal_comma.h"
 #include "psychoacoustics/time_varying_loudness_stream.h"
-#include "signals.h"
+#include "tests/psychoacoustics/signals.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_folder.h"
 
 namespace {
 
@@ -171,19 +172,14 @@ TEST(TimeVaryingLoudnessBlock, ImpulsivenessAndSharpnessSeries) {
 }
 
 TEST(TimeVaryingLoudnessStream, DumpsOnlyWithTheFlagIntoTheCurrentFolder) {
-    TempDir dir;
-    const std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    ScopedWorkingFolder dir;
     const std::vector<float> x = Sine(1000, 60, 0.01);
-    {
-        CTimeVaryingLoudnessStream s;
-        ASSERT_EQ(s.ReserveTotal(960), 0);
-        ASSERT_EQ(s.ProcessStreamBlock(x.data(), 480), 20);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-        s.m_dumpFlag = 1;
-        ASSERT_EQ(s.ProcessStreamBlock(x.data(), 480), 20);
-    }
-    std::filesystem::current_path(old);
+    CTimeVaryingLoudnessStream s;
+    ASSERT_EQ(s.ReserveTotal(960), 0);
+    ASSERT_EQ(s.ProcessStreamBlock(x.data(), 480), 20);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    s.m_dumpFlag = 1;
+    ASSERT_EQ(s.ProcessStreamBlock(x.data(), 480), 20);
     const std::vector<std::string> core = Lines(dir.file("CoreLoudness_after_calc_NL.txt"));
     ASSERT_EQ(core.size(), 21u);
     EXPECT_EQ(core[0].substr(0, 6), "0\t1\t2\t");

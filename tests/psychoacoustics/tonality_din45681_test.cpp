@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "psychoacoustics/tonality_din45681_search.h"
-#include "tonality_signals.h"
+#include "tests/psychoacoustics/tonality_signals.h"
 
 namespace {
 

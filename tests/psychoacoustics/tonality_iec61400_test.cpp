@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "tonality_signals.h"
+#include "tests/psychoacoustics/tonality_signals.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "psychoacoustics/tonality_din45681.h"
 #include "psychoacoustics/tonality_iec61400.h"
 #include "psychoacoustics/tonality_result_list.h"
-#include "tonality_signals.h"
+#include "tests/psychoacoustics/tonality_signals.h"
 
 namespace {
 

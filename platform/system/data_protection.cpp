@@ -88,6 +88,8 @@ bool UnsealUserData(const std::string& sealed, std::string& value) {
     if (!IsSealedUserData(sealed) || sealed.size() > kMaxSealedText)
         return false;
     const std::string b64 = sealed.substr(sizeof kSealedPrefix - 1);
+    if (b64.empty())
+        return false;
     std::vector<unsigned char> box(b64.size());
     size_t length = 0;
     if (sodium_init() < 0 || sodium_base642bin(box.data(), box.size(), b64.data(), b64.size(), nullptr,

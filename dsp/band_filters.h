@@ -24,6 +24,7 @@ public:
 
     void process(float* samples, int count);
     bool isFiltering() const { return m_filtering; }
+    const CSectionCascade& cascade() const { return m_cascade; }
 
     CIIRSection m_section; // the table row (copy mode 0)
     CIIRSection m_spare;

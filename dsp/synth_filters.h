@@ -19,6 +19,7 @@ public:
     bool load(const CSynthTable& t, double rate, CIIRSection& section);
     void process(float* samples, int count) { m_cascade.process(samples, count); }
     void clear() { m_cascade.release(); }
+    const CSectionCascade& cascade() const { return m_cascade; }
 
 private:
     CSectionCascade m_cascade;
@@ -29,6 +30,7 @@ public:
     virtual ~CSynthFilter1() = default;
     void process(float* samples, int count);
     static const CSynthTable& table();
+    const CSectionCascade& cascade() const { return m_core.cascade(); }
 
     CIIRSection m_section;
     int m_sampleRate = 0;
@@ -43,6 +45,7 @@ public:
     virtual ~CSynthFilter2() = default;
     void process(float* samples, int count);
     static const CSynthTable& table();
+    const CSectionCascade& cascade() const { return m_core.cascade(); }
 
     CIIRSection m_section;
     int m_sampleRate = 0;
@@ -57,6 +60,7 @@ public:
     CSynthFilter3() { m_sampleRate = 0.0; }
     void process(float* samples, int count) override;
     static const CSynthTable& table();
+    const CSectionCascade& cascade() const { return m_core.cascade(); }
 
     CIIRSection m_section;
     double m_loadedRate = -1.0;

@@ -58,6 +58,8 @@ TEST(BrontabLowpass, LoadsTableRowsAndPassesWhereThereIsNone) {
     }
 }
 
+// Poles of the sections inside the unit circle, a bounded impulse response, and below 1e-4 after 9 s when
+// the slowest pole carries it on.
 TEST(BrontabLowpass, StableForEveryOrderAndRate) {
     for (double rate : iirtest::SystemRates())
         for (int order = 1; order <= 9; ++order)
@@ -66,13 +68,16 @@ TEST(BrontabLowpass, StableForEveryOrderAndRate) {
                 lp.m_sampleRate = static_cast<int>(rate);
                 lp.m_order = order;
                 lp.m_cutoffIndex = index;
-                const auto r =
-                    iirtest::RunImpulse([&lp](float* p, int n) { lp.process(p, n); }, rate, 10.0, 16384);
+                const auto r = iirtest::RunImpulse([&lp](float* p, int n) { lp.process(p, n); }, rate,
+                                                   iirtest::kShortRun, 16384);
+                const double radius = iirtest::PoleRadius(lp.cascade());
+                ASSERT_LT(radius, 1.0) << rate << " " << order << " " << index;
                 ASSERT_TRUE(r.finite) << rate << " " << order << " " << index;
                 ASSERT_LT(r.peak, 2.0) << rate << " " << order << " " << index;
                 // A 1 Hz low-pass of order 9 still rings after 10 s; everything else has died away.
                 if (index > 0) {
-                    EXPECT_LT(r.tail, 1e-4) << rate << " " << order << " " << index;
+                    EXPECT_LT(iirtest::ProjectedTail(r, radius, rate), 1e-4)
+                        << rate << " " << order << " " << index;
                 }
             }
 }

@@ -3,6 +3,7 @@
 #include "dsp/weighting_filters.h"
 #include "dsp/weighting_power.h"
 #include "dsp/weighting_responses.h"
+#include "tests/dsp/iir_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,13 @@ double MeasuredGainDb(CWeightingFilter& w, double rate, double f) {
 }
 
 // A frequency of the standard's table: nominal 31.5 Hz stands for the exact 1000 * 10^(-15/10) Hz.
-double Exact(int tenthDecade) { return 1000.0 * std::pow(10.0, tenthDecade / 10.0); }
+double Exact(int tenthDecade) {
+    return 1000.0 * std::pow(10.0, tenthDecade / 10.0);
+}
 
 struct Nominal {
-    int band;                // tenths of a decade from 1 kHz
-    double db, plus, minus;  // design goal and IEC 61672-1 class 1 acceptance limits
+    int band;               // tenths of a decade from 1 kHz
+    double db, plus, minus; // design goal and IEC 61672-1 class 1 acceptance limits
 };
 
 } // namespace
@@ -44,11 +47,11 @@ struct Nominal {
 TEST(WeightingPower, MatchesTheStandardTable) {
     // IEC 61672-1 design goals at the exact frequencies, within 0.1 dB.
     const Nominal a[] = {{-15, -39.4, 0, 0}, {-12, -26.2, 0, 0}, {-9, -16.1, 0, 0}, {0, 0.0, 0, 0},
-                         {6, 1.0, 0, 0},   {9, -1.1, 0, 0}, {12, -6.6, 0, 0}};
+                         {6, 1.0, 0, 0},     {9, -1.1, 0, 0},    {12, -6.6, 0, 0}};
     for (const Nominal& n : a)
         EXPECT_NEAR(10 * std::log10(AWeightingPower(Exact(n.band))), n.db, 0.1) << "A " << Exact(n.band);
-    const Nominal c[] = {{-15, -3.0, 0, 0}, {-12, -0.8, 0, 0}, {0, 0.0, 0, 0}, {9, -3.0, 0, 0},
-                         {12, -8.5, 0, 0}};
+    const Nominal c[] = {
+        {-15, -3.0, 0, 0}, {-12, -0.8, 0, 0}, {0, 0.0, 0, 0}, {9, -3.0, 0, 0}, {12, -8.5, 0, 0}};
     for (const Nominal& n : c)
         EXPECT_NEAR(10 * std::log10(CWeightingPower(Exact(n.band))), n.db, 0.1) << "C " << Exact(n.band);
     EXPECT_DOUBLE_EQ(AUWeightingPower(1000), AWeightingPower(1000) * UWeightingPower(1000));
@@ -61,8 +64,8 @@ TEST(WeightingResponses, Itu468NetworkAndButterworth) {
     struct Case {
         double f, db;
     };
-    const Case cases[] = {{1000, -18.239}, {2000, -12.609}, {6300, -6.022}, {16000, -29.938},
-                          {31.5, -48.121}, {12500, -18.254}};
+    const Case cases[] = {{1000, -18.239},  {2000, -12.609}, {6300, -6.022},
+                          {16000, -29.938}, {31.5, -48.121}, {12500, -18.254}};
     for (const Case& c : cases)
         EXPECT_NEAR(Itu468NetworkResponseDb(c.f), c.db, 0.001) << c.f;
     EXPECT_DOUBLE_EQ(ButterworthLowPassPower(12500, 12500, 6), 0.5);
@@ -107,10 +110,13 @@ TEST(SpectralWeighting, GainsFollowKindRateAndBins) {
 TEST(WeightingFilters, AAndCMeetClass1AtTheCommonRates) {
     // IEC 61672-1 class 1 acceptance limits (+, -) at the frequencies checked.
     const Nominal a[] = {{-15, -39.4, 2.0, 1.5}, {-12, -26.2, 1.5, 1.5}, {-9, -16.1, 1.5, 1.5},
-                         {0, 0.0, 1.1, 1.1},   {6, 1.0, 1.6, 1.6},  {9, -1.1, 2.1, 3.1},
+                         {0, 0.0, 1.1, 1.1},     {6, 1.0, 1.6, 1.6},     {9, -1.1, 2.1, 3.1},
                          {12, -6.6, 3.5, 17.0}};
-    const Nominal c[] = {{-15, -3.0, 2.0, 1.5}, {-12, -0.8, 1.5, 1.5}, {0, 0.0, 1.1, 1.1},
-                         {9, -3.0, 2.1, 3.1},  {12, -8.5, 3.5, 17.0}};
+    const Nominal c[] = {{-15, -3.0, 2.0, 1.5},
+                         {-12, -0.8, 1.5, 1.5},
+                         {0, 0.0, 1.1, 1.1},
+                         {9, -3.0, 2.1, 3.1},
+                         {12, -8.5, 3.5, 17.0}};
     for (double rate : {44100.0, 48000.0, 96000.0}) {
         for (const Nominal& n : a) {
             CWeightingA w;
@@ -127,6 +133,8 @@ TEST(WeightingFilters, AAndCMeetClass1AtTheCommonRates) {
     }
 }
 
+// Every weighting at every rate: the poles of every stage and of the 468 peaking section inside the unit
+// circle, a bounded impulse response, and below 1e-4 after 9 s when the slowest pole carries it on.
 TEST(WeightingFilters, EveryWeightingIsStableAtEverySystemRate) {
     for (double rate : kSystemRates) {
         std::vector<std::unique_ptr<CWeightingFilter>> all;
@@ -139,20 +147,21 @@ TEST(WeightingFilters, EveryWeightingIsStableAtEverySystemRate) {
         for (size_t k = 0; k < all.size(); ++k) {
             CWeightingFilter& w = *all[k];
             w.m_sampleRate = rate;
-            const int n = static_cast<int>(rate * 10);
-            std::vector<float> x(static_cast<size_t>(n), 0.0f);
-            x[0] = 1.0f;
-            for (int i = 0; i < n; i += 8192)
-                w.process(x.data() + i, std::min(8192, n - i));
-            float peak = 0, tail = 0;
-            for (int i = 0; i < n; ++i) {
-                ASSERT_TRUE(std::isfinite(x[static_cast<size_t>(i)])) << "weighting " << k << " rate " << rate;
-                peak = std::max(peak, std::fabs(x[static_cast<size_t>(i)]));
-                if (i >= n - static_cast<int>(rate))
-                    tail = std::max(tail, std::fabs(x[static_cast<size_t>(i)]));
-            }
-            EXPECT_LT(peak, 100.0f) << "weighting " << k << " rate " << rate;
-            EXPECT_LT(tail, 1e-4f) << "weighting " << k << " rate " << rate;
+            const auto r = iirtest::RunImpulse([&w](float* p, int n) { w.process(p, n); }, rate,
+                                               iirtest::kShortRun, 8192);
+            double radius = 0.0;
+            for (int s = 0; s < w.m_chain.m_stageCount; ++s)
+                if (const CIIRfilter* f = w.m_chain.m_filters[s])
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < f->sectionCount(); ++i)
+                            radius = std::max(radius, iirtest::PoleRadius(f->section(c, i)));
+            if (const auto* itu = dynamic_cast<const CWeightingITU468*>(&w))
+                for (const CIIRSection& s : itu->m_peak.m_section)
+                    radius = std::max(radius, iirtest::PoleRadius(s));
+            EXPECT_LT(radius, 1.0) << "weighting " << k << " rate " << rate;
+            ASSERT_TRUE(r.finite) << "weighting " << k << " rate " << rate;
+            EXPECT_LT(r.peak, 100.0) << "weighting " << k << " rate " << rate;
+            EXPECT_LT(iirtest::ProjectedTail(r, radius, rate), 1e-4) << "weighting " << k << " rate " << rate;
         }
     }
 }

@@ -2,7 +2,7 @@
 // CRoomManagerRecord: the part of the room manager's record that the measurement-folder dialogs use:
 // whether measurements are placed by the manager (project, room and position tree), the two "skip"
 // flags, and the folder of the current microphone and loudspeaker position.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CRoomManagerRecord {
 public:

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "platform/system/registry.h"
 #include "tests/support/config_home_test.h"
 #include "texts/lang_string.h"

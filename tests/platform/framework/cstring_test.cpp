@@ -1,4 +1,4 @@
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/client_dc.h"
 #include "platform/framework/list_ctrl.h"
 #include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
 #include "platform/graphics/image_file.h"
-#include "platform/graphics/window_dc.h"
 
 namespace {
 

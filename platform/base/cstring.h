@@ -4,13 +4,14 @@
 #include <cstdarg>
 #include <string>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 class CString {
 public:
     CString() = default;
     CString(const char* s) : m_s(s ? s : "") {}
-    CString(const char* s, int length) : m_s(s ? std::string(s, length < 0 ? 0 : static_cast<size_t>(length)) : "") {}
+    CString(const char* s, int length)
+        : m_s(s ? std::string(s, length < 0 ? 0 : static_cast<size_t>(length)) : "") {}
     CString(const std::string& s) : m_s(s) {}
     CString(std::string&& s) : m_s(std::move(s)) {}
     explicit CString(char ch, int repeat = 1) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}

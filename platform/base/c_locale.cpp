@@ -1,4 +1,4 @@
-#include "platform/system/c_locale.h"
+#include "platform/base/c_locale.h"
 
 #include <cstdlib>
 

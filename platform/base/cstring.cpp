@@ -1,6 +1,6 @@
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
-#include "platform/system/c_locale.h"
+#include "platform/base/c_locale.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +10,12 @@
 
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Upper/lower case of the Latin-1 letters, which in UTF-8 are the two-byte sequences C3 80..C3 BF.
 void ChangeCase(std::string& s, bool upper) {
@@ -30,7 +34,9 @@ void ChangeCase(std::string& s, bool upper) {
     }
 }
 
-bool InSet(char c, const char* set) { return set && c != '\0' && std::strchr(set, c) != nullptr; }
+bool InSet(char c, const char* set) {
+    return set && c != '\0' && std::strchr(set, c) != nullptr;
+}
 
 } // namespace
 
@@ -99,7 +105,9 @@ int CString::CompareNoCase(const char* s) const {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength() - std::max(first, 0)); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength() - std::max(first, 0));
+}
 
 CString CString::Mid(int first, int count) const {
     if (first < 0)
@@ -251,8 +259,12 @@ CString& CString::TrimRight(const char* set) {
     return *this;
 }
 
-CString& CString::TrimLeft() { return TrimLeft(kWhite); }
-CString& CString::TrimRight() { return TrimRight(kWhite); }
+CString& CString::TrimLeft() {
+    return TrimLeft(kWhite);
+}
+CString& CString::TrimRight() {
+    return TrimRight(kWhite);
+}
 CString& CString::TrimLeft(char ch) {
     const char set[2] = {ch, 0};
     return TrimLeft(set);
@@ -261,9 +273,15 @@ CString& CString::TrimRight(char ch) {
     const char set[2] = {ch, 0};
     return TrimRight(set);
 }
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch) {
+    return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* set) {
+    return TrimRight(set).TrimLeft(set);
+}
 
 void CString::Truncate(int length) {
     if (length >= 0 && length < GetLength())
@@ -303,7 +321,9 @@ void CString::Format(const char* fmt, ...) {
     va_end(args);
 }
 
-void CString::FormatV(const char* fmt, va_list args) { m_s = FormatToStdString(fmt, args); }
+void CString::FormatV(const char* fmt, va_list args) {
+    m_s = FormatToStdString(fmt, args);
+}
 
 void CString::AppendFormat(const char* fmt, ...) {
     va_list args;
@@ -312,7 +332,9 @@ void CString::AppendFormat(const char* fmt, ...) {
     va_end(args);
 }
 
-void CString::AppendFormatV(const char* fmt, va_list args) { m_s += FormatToStdString(fmt, args); }
+void CString::AppendFormatV(const char* fmt, va_list args) {
+    m_s += FormatToStdString(fmt, args);
+}
 
 char* CString::GetBuffer(int minLength) {
     if (minLength > GetLength())

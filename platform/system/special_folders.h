@@ -1,9 +1,7 @@
 #pragma once
 // The user's and the system's special folders, mapped to their XDG places. No closing separator.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
-// "Temp" of the application's folder tree.
-CString GetTempFolder();
 // $XDG_DOCUMENTS_DIR, else ~/Documents.
 CString GetMyDocumentsFolder();
 // $XDG_CONFIG_HOME, else ~/.config.

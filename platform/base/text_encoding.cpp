@@ -1,4 +1,4 @@
-#include "platform/framework/text_encoding.h"
+#include "platform/base/text_encoding.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
-#include "common/special_folders.h"
+#include "platform/system/special_folders.h"
 
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
-
-#include "common/folder_tree.h"
 
 namespace {
 
@@ -31,10 +29,6 @@ CString GetHomeFolder() {
         if (pw->pw_dir && *pw->pw_dir)
             return pw->pw_dir;
     return "";
-}
-
-CString GetTempFolder() {
-    return GetAppFolderTree().GetPath(FOLDER_ID_TEMP);
 }
 
 CString GetMyDocumentsFolder() {

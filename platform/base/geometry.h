@@ -1,6 +1,6 @@
 #pragma once
 // CPoint, CSize and CRect over the plain POINT, SIZE and RECT structures, plus the Win32 rectangle helpers.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 class CSize;
 

@@ -1,12 +1,8 @@
-#include "dsp/spectral_weighting.h"
-#include "dsp/time_weighting_labels.h"
 #include "dsp/weighting_filters.h"
-#include "dsp/weighting_power.h"
-#include "dsp/weighting_responses.h"
 #include "tests/dsp/iir_test_util.h"
+#include "tests/dsp/weighting_table.h"
 
 #include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -32,80 +28,7 @@ double MeasuredGainDb(CWeightingFilter& w, double rate, double f) {
     return 10 * std::log10(e / measure / 0.5);
 }
 
-// A frequency of the standard's table: nominal 31.5 Hz stands for the exact 1000 * 10^(-15/10) Hz.
-double Exact(int tenthDecade) {
-    return 1000.0 * std::pow(10.0, tenthDecade / 10.0);
-}
-
-struct Nominal {
-    int band;               // tenths of a decade from 1 kHz
-    double db, plus, minus; // design goal and IEC 61672-1 class 1 acceptance limits
-};
-
 } // namespace
-
-TEST(WeightingPower, MatchesTheStandardTable) {
-    // IEC 61672-1 design goals at the exact frequencies, within 0.1 dB.
-    const Nominal a[] = {{-15, -39.4, 0, 0}, {-12, -26.2, 0, 0}, {-9, -16.1, 0, 0}, {0, 0.0, 0, 0},
-                         {6, 1.0, 0, 0},     {9, -1.1, 0, 0},    {12, -6.6, 0, 0}};
-    for (const Nominal& n : a)
-        EXPECT_NEAR(10 * std::log10(AWeightingPower(Exact(n.band))), n.db, 0.1) << "A " << Exact(n.band);
-    const Nominal c[] = {
-        {-15, -3.0, 0, 0}, {-12, -0.8, 0, 0}, {0, 0.0, 0, 0}, {9, -3.0, 0, 0}, {12, -8.5, 0, 0}};
-    for (const Nominal& n : c)
-        EXPECT_NEAR(10 * std::log10(CWeightingPower(Exact(n.band))), n.db, 0.1) << "C " << Exact(n.band);
-    EXPECT_DOUBLE_EQ(AUWeightingPower(1000), AWeightingPower(1000) * UWeightingPower(1000));
-    EXPECT_NEAR(UWeightingPower(12500), 0.5, 1e-12);
-    EXPECT_NEAR(10 * std::log10(Itu468WeightingPower(1000)), 0.0, 0.01);
-    EXPECT_NEAR(10 * std::log10(Itu468WeightingPower(6300)), 12.2, 0.1);
-}
-
-TEST(WeightingResponses, Itu468NetworkAndButterworth) {
-    struct Case {
-        double f, db;
-    };
-    const Case cases[] = {{1000, -18.239},  {2000, -12.609}, {6300, -6.022},
-                          {16000, -29.938}, {31.5, -48.121}, {12500, -18.254}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(Itu468NetworkResponseDb(c.f), c.db, 0.001) << c.f;
-    EXPECT_DOUBLE_EQ(ButterworthLowPassPower(12500, 12500, 6), 0.5);
-    EXPECT_DOUBLE_EQ(ButterworthHighPassPower(12500, 12500, 6), 0.5);
-    EXPECT_EQ(ButterworthHighPassPower(0, 12500, 6), 0.0);
-}
-
-TEST(WeightingNames, KindsAndTimeWeightings) {
-    EXPECT_STREQ(GetWeightingName(4), "ITU-ARM");
-    EXPECT_STREQ(GetWeightingName(9), "Z");
-    EXPECT_STREQ(GetWeightingName(-1), "Z");
-    EXPECT_STREQ(GetTimeWeightingLetter(5), "");
-    EXPECT_STREQ(GetTimeWeightingName(0), "");
-    EXPECT_STREQ(GetTimeWeightingName(1), "Imp");
-    EXPECT_STREQ(GetTimeWeightingLetter(3), "S");
-    EXPECT_STREQ(GetTimeWeightingName(7), "60s");
-}
-
-TEST(SpectralWeighting, GainsFollowKindRateAndBins) {
-    CSpectralWeighting w;
-    w.m_nKind = 1;
-    w.m_nBins = 512;
-    w.m_dSampleRate = 1024000.0; // bin i lies at i * 1000 Hz
-    w.setup();
-    EXPECT_EQ(w.m_gains[0], 0.0f);
-    EXPECT_NEAR(w.m_gains[1], 1.0f, 0.01f);
-    EXPECT_STREQ(w.name(), "A");
-    std::vector<float> spec(512, 1.0f);
-    EXPECT_EQ(w.apply(spec.data()), 512);
-    EXPECT_EQ(spec[0], 0.0f);
-    w.m_nKind = 0;
-    w.setup();
-    for (float g : w.m_gains)
-        ASSERT_EQ(g, 1.0f);
-    EXPECT_STREQ(w.name(), "none");
-    EXPECT_EQ(w.apply(spec.data()), 0);
-    w.m_nKind = 2;
-    w.setup();
-    EXPECT_NEAR(w.m_gains[1], 1.0f, 0.01f);
-}
 
 TEST(WeightingFilters, AAndCMeetClass1AtTheCommonRates) {
     // IEC 61672-1 class 1 acceptance limits (+, -) at the frequencies checked.

@@ -6,7 +6,7 @@
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
 #include "common/path_helpers.h"
-#include "noise_reports/bands/band_search.h"
+#include "noise_reports/records/level_result.h"
 #include "platform/system/profile.h"
 
 void CReverb_results::Clear() {

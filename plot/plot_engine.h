@@ -11,6 +11,7 @@
 #include "platform/system/sync.h"
 #include "plot/plot_curve_result.h"
 #include "plot/plot_readout_settings.h"
+#include "plot/plot_scale_layout.h"
 #include "plot/styles/draw_dib.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_axis.h"
@@ -80,6 +81,27 @@ public:
     void GetVisibleRange(int* first, int* last, bool searchX) const;
     void GetVisibleRangeOrNone(int* first, int* last) const;
     void GetAutoRangeY(double* min, double* max);
+
+    // The chart without its data: margins, background, logo, grid, scales, titles and the frame.
+    void DrawFrame(CDC* dc, int left, int top, int right, int bottom);
+    // The compact tick-label format ("1k", "50", "5.0", "0.25").
+    static CString FormatTickValue(double value, double step);
+
+    // Scales
+    void DrawYAxes(CDC* dc, const RECT& chart);
+    // One vertical scale of low..high over the plot height; side 0 left, 1 right.
+    void DrawYScale(CDC* dc, const RECT& chart, double low, double high, const CString& title, int side,
+                    int logScale, int grid, int secondScale);
+    void DrawXAxis(CDC* dc, const RECT& chart, int baseLine);
+    void DrawTimeXAxis(CDC* dc, const RECT& chart, int baseLine, int grid);
+    void DrawBandXAxis(CDC* dc, const RECT& chart, int baseLine);
+    void DrawXTitle(CDC* dc, int baseLine);
+    // The label rectangle moved left so that the text centred in it ends at or before rightLimit.
+    CRect CenterLabelRect(CDC* dc, const CString& text, const RECT& label, int rightLimit) const;
+    // Lines and labels of a vertical scale (pixels from the plot bottom to the plot top) and of a
+    // logarithmic horizontal axis; the DC measures the label font.
+    void LayoutYScale(CDC* dc, double low, double high, int logScale, CPlotScaleLayout* layout);
+    void LayoutLogXAxis(CDC* dc, double low, double high, CPlotScaleLayout* layout);
 
     // Preparation
     void PrepareCurves();

@@ -103,6 +103,36 @@ public:
     void LayoutYScale(CDC* dc, double low, double high, int logScale, CPlotScaleLayout* layout);
     void LayoutLogXAxis(CDC* dc, double low, double high, CPlotScaleLayout* layout);
 
+    // Drawing
+    // The chart's data (curves, markers, bars, read-outs) on a DC that holds the frame already.
+    int Draw(CDC* dc, int left, int top, int right, int bottom);
+    // Flicker-free drawing through the cached frame; returns at once while another buffered draw of
+    // this engine runs (also from another thread) or while drawing is suspended.
+    void DrawBuffered(CDC* dc, int left, int top, int right, int bottom);
+    // Groups the samples first..last into pixel columns at least 2 pixels apart; columns 0 and
+    // columnCount - 1 are the edges. Both arrays hold width + 2 entries.
+    void BuildPixelColumns(int* columnCounts, POINT* columns, int* columnCount, int width, double xSpacing,
+                           int first, int last, const float* xArray);
+    // One value per column (mode 0 peak, 1 average, 2 extreme, 4 minimum, 5 maximum, 6 sum) into
+    // columnValues, and its y pixel into the columns.
+    void ReduceColumns(const int* columnCounts, POINT* columns, const float* data, float* columnValues,
+                       int columnCount, int first, int last, int mode);
+    // Ten markers evenly spread over the plot, on the curve through the columns.
+    void DrawCurveMarkers(CDC* dc, int markerKind, const POINT* columns);
+    // The level bars left of the plot.
+    void DrawBars(CDC* dc);
+    // A stem up from (x, y) and the text centred on x with its top 30 pixels above the point.
+    void DrawReadoutLabel(CDC* dc, int x, int y, int stem, const CString& text);
+    // The musical note nearest below x with the position towards the next one, or empty for x <= 0.
+    static CString NoteReadoutText(double x);
+    // The trigger level in display units and its unit ("dB" in value log mode 1).
+    double TriggerDisplayLevel(CString* unit) const;
+
+    // Analysis of a drawn curve into its result block (maximum, sums, peak, distortion, products).
+    void AnalyseCurve(int curve);
+    static int GetProductOrder(int j);
+    static double GetProductFrequency(int j, double f1, double f2);
+
     // Preparation
     void PrepareCurves();
     int ResetState();
@@ -289,6 +319,16 @@ protected:
 
 private:
     int EnabledChannelLimit() const;
+    void EnsureColumnCapacity(int width);
+    void ReduceCurve(POINT* points, POINT* band, float* values, const float* data, int first, int last);
+    void DrawCurveLine(CDC* dc, const POINT* points, const POINT* band, CTraceHistory* trace, COLORREF color,
+                       bool storeTrace);
+    void DrawAnalysisMarkers(CDC* dc);
+    void DrawTriggerMarker(CDC* dc);
+    void DrawCursor(CDC* dc);
+    int AvailablePoints(const float* data) const;
+    int m_lastPersistDepth = 0;
+    CBitmap* m_frameOldBitmap = nullptr;
     bool IsBandBarMode() const { return m_bandBarMode && !m_bandDisplayMode && m_bandsPerOctave >= 1; }
     int XToPixel(double x) const;
     int YToPixel(double y) const;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/audio_file_info.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class Cwavread {
 public:

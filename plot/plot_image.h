@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/framework/cstring.h"
-#include "platform/framework/geometry.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/plot_colors.h"
 

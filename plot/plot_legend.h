@@ -2,7 +2,7 @@
 // CPlotLegend: the box of curve names in the top right corner of a plot, one line per entry with a
 // sample of the curve's line, its marker and its name.
 #include "platform/framework/dialog.h"
-#include "platform/framework/geometry.h"
+#include "platform/base/geometry.h"
 #include "platform/graphics/dc.h"
 #include "plot/styles/line_style.h"
 

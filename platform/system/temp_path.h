@@ -1,7 +1,7 @@
 #pragma once
 // The temporary folder: $TMPDIR, or /tmp when it is not set.
-#include "platform/framework/cstring.h"
-#include "platform/system/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 // Copies the folder with a trailing "/" into the buffer; returns its length, or the size needed
 // (terminator included) when the buffer is too small.

@@ -4,7 +4,7 @@
 // reported but do not change the scheduling (raising them needs rights a user process lacks).
 #include <cstddef>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 typedef void* LPSECURITY_ATTRIBUTES;
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID);

@@ -5,10 +5,10 @@
 #include "common/clipboard_text.h"
 #include "common/folder_tree.h"
 #include "common/live_objects.h"
-#include "common/local_address.h"
-#include "common/special_folders.h"
+#include "platform/system/local_address.h"
 #include "platform/framework/object.h"
 #include "platform/system/clipboard.h"
+#include "platform/system/special_folders.h"
 
 TEST(Clipboard, TextRoundTripsAndEmptyTextIsText) {
     SetClipboardText("Leq 63.2 dB\r\nLAF 70.1");

@@ -12,7 +12,8 @@
 #include "platform/graphics/image_file.h"
 #include "platform/system/message_box.h"
 #include "settings/vectorscope_settings.h"
-#include "tests/platform/gdi_test_util.h"
+#include "tests/support/gdi_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "common/float_matrix.h"
 #include "platform/graphics/image_file.h"
-#include "tests/platform/gdi_test_util.h"
+#include "tests/support/gdi_test_util.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

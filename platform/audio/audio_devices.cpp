@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/audio/alsa_pcm_endpoint.h"
+#include "platform/audio/loopback_bus.h"
 
 namespace {
 
@@ -147,8 +148,14 @@ void QvxAddTestAudioDevice(const std::string& name, const std::string& interface
     Build();
 }
 
+void QvxFailTestAudioDevice(const std::string& name) {
+    QvxLoopbackBus::ForDevice(name)->setFailed(true);
+}
+
 void QvxRemoveTestAudioDevices() {
     std::lock_guard<std::mutex> guard(g_lock);
+    for (const auto& d : g_testDevices)
+        QvxLoopbackBus::ForDevice(d.module)->setFailed(false);
     g_testDevices.clear();
     Build();
 }

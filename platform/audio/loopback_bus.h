@@ -1,6 +1,7 @@
 #pragma once
 // The loop of a loopback device: what is played to it is handed to every capture stream that runs on it
 // at that moment, in float frames. Captures that run nowhere drop it, as a monitor does.
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,12 @@ public:
     // last played channel when the player has fewer.
     void play(const float* samples, long frames, int channels);
 
+    // Test hook: a failed loop's streams report a device error, as an unplugged card does.
+    void setFailed(bool failed) { m_failed = failed; }
+    bool failed() const { return m_failed; }
+
 private:
     std::mutex m_lock;
     std::vector<std::shared_ptr<Reader>> m_readers;
+    std::atomic<bool> m_failed{false};
 };

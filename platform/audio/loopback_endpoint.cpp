@@ -37,6 +37,8 @@ void QvxLoopbackEndpoint::stop() {
 }
 
 int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
+    if (m_bus->failed())
+        return -1;
     if (!m_capture || !m_running || maxFrames <= 0)
         return 0;
     // Frames are handed out as their time has come, in pieces of about 5 ms.
@@ -58,6 +60,8 @@ int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
 }
 
 int QvxLoopbackEndpoint::write(const void* source, int frames, int) {
+    if (m_bus->failed())
+        return -1;
     if (m_capture || !m_running || frames <= 0)
         return 0;
     // After the queue ran dry the clock starts again at the next frame written.

@@ -2,6 +2,7 @@
 
 #include "audio/audio_in_mme.h"
 #include "audio/wave_device_names.h"
+#include "platform/audio/audio_devices.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
@@ -165,4 +166,25 @@ TEST(AudioInMME, WaveInDeviceNamesListEveryDeviceInOrder) {
     ASSERT_EQ(names.GetSize(), n);
     EXPECT_EQ(names[n - 1], "Loopback");
     EXPECT_EQ(WaveDeviceIndex(names[0], true), 0);
+}
+
+// An unplugged card: blocks stop, nothing crashes, close still ends in time.
+TEST(AudioInMME, ADeviceThatFailsWhileCapturingStopsDeliveringAndStillCloses) {
+    QvxAddTestAudioDevice("Unplugged", "USB\\VID_1111&PID_2222\\1");
+    CAudioIn_MME in;
+    BlockRecorder rec;
+    SetUpLoopbackInput(in, rec, 4, 480);
+    in.m_DeviceId = WaveDeviceIndex("Unplugged", true);
+    ASSERT_EQ(in.open(), 0);
+    ASSERT_EQ(in.start(), 0);
+    ASSERT_TRUE(rec.waitFor(2, 3000));
+    QvxFailTestAudioDevice("Unplugged");
+    Sleep(100);
+    size_t atFailure = rec.count();
+    Sleep(200);
+    EXPECT_EQ(rec.count(), atFailure);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(in.close(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(3500));
+    QvxRemoveTestAudioDevices();
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "audio/wave_format.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 struct CAudioFileHeader {
     int64_t m_frames = 0;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/clock.h"
 #include "platform/system/error_text.h"
 #include "platform/system/handle.h"

@@ -7,7 +7,7 @@
 #include "audio/multi_file_reader.h"
 #include "audio/wavread.h"
 #include "platform/audio/wave_api.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/threads.h"
 
 // Posted to the notification window by an output that has closed itself.

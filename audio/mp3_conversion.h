@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // Converts a recorded wave file to MP3 with the external encoder "lame" (from the program's folder,
 // else as PATH finds it) on a worker below normal priority, quietly, and returns 1 at once. An empty

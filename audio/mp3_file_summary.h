@@ -3,7 +3,7 @@
 // rate varies, the frame count and any irregularities of the frame stream.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 struct CMp3FileSummary {
     double m_length = 0.0;         // whole seconds

@@ -9,7 +9,7 @@
 #include "audio/mp3_file_summary.h"
 #include "audio/wavread.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 struct CMultiFileSegment {
     double m_startTime = 0.0; // seconds of the earlier files

@@ -5,7 +5,7 @@
 
 #include "audio/wave_mono_samples.h"
 #include "audio/wave_sample_matrix.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // 0 when the file ended before a "data" chunk, else 1; problems are shown in a message box and the
 // record keeps what was read.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 void WaveTimeFromUnix(CTimeBin& t, time_t seconds, long nanoseconds) {
     // File times count 100 ns from 1601-01-01 UTC.

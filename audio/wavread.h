@@ -10,7 +10,7 @@
 #include "audio/audio_file_info.h"
 #include "audio/mp3_file_decoder.h"
 #include "audio/mp3_file_summary.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class Cwavread {
 public:

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <random>
 
-#include "common/text_format.h"
+#include "common/debug_printf.h"
 #include "dsp/iir_filter_settings.h"
 
 namespace {

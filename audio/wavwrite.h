@@ -14,8 +14,8 @@
 #include "common/ring_buffer.h"
 #include "dsp/decimator.h"
 #include "dsp/iir_filter.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 class Cwavwrite {
 public:

@@ -2,7 +2,7 @@
 // Single bits and small bit fields of 32-bit flag words; bit 0 is the least significant.
 // Bit numbers and shifts outside 0..31 and widths outside 1..31 are well defined here: a bit
 // outside the word reads as 0 and is never written; a width of 32 or more spans the whole word.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 int GetBit(int value, int bit);
 int GetBitU(unsigned value, int bit);

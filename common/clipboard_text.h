@@ -1,6 +1,6 @@
 #pragma once
 // Text on the clipboard.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // "" when the clipboard cannot be opened or holds no text.
 CString GetClipboardText();

@@ -4,15 +4,9 @@
 // these functions keeps state or shows a message; failures are reported by the result only.
 #include <cstdio>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
-
-constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
-constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
-constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
-constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+#include "platform/system/file_attributes.h"
 
 // Nonzero when a file or a folder of that name exists.
 BOOL FileExistsLong(const CString& path);

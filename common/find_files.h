@@ -3,8 +3,8 @@
 // compared without case; "*.*" (any pattern ending in ".*") also matches names without a dot, and a
 // pattern ending in "." matches names without one. Hidden entries are included; the order is the file
 // system's.
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 // Empties the list and adds folder + "/" + name of every file (not folder) matching the pattern
 // (empty: "*.*"); returns the count. A missing folder gives 0.

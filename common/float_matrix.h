@@ -4,8 +4,8 @@
 // for charts. Positions outside the matrix read 0.0 and are ignored on writing.
 #include <cstdint>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 class CFloatMatrix {
 public:

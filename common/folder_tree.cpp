@@ -1,6 +1,6 @@
 #include "common/folder_tree.h"
 
-#include "common/special_folders.h"
+#include "platform/system/special_folders.h"
 
 CString CFolderTree::GetPath(int id) const {
     switch (id) {
@@ -14,4 +14,8 @@ CString CFolderTree::GetPath(int id) const {
 CFolderTree& GetAppFolderTree() {
     static CFolderTree tree(GetMyDocumentsFolder() + "/Quorvex");
     return tree;
+}
+
+CString GetTempFolder() {
+    return GetAppFolderTree().GetPath(FOLDER_ID_TEMP);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's folder tree below its data root. Only what the lower layers need is here: the
 // temporary-data folder (id 1006, "Temp" below the root).
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 constexpr int FOLDER_ID_TEMP = 1006;
 
@@ -22,3 +22,6 @@ private:
 // The application's folder tree. Its root is the program's folder in the user's documents
 // ("Quorvex" there) until the application sets its own.
 CFolderTree& GetAppFolderTree();
+
+// "Temp" of the application's folder tree.
+CString GetTempFolder();

@@ -6,8 +6,8 @@
 #include "common/file_helpers.h"
 #include "common/find_files.h"
 #include "common/path_helpers.h"
-#include "common/special_folders.h"
 #include "platform/framework/arrays.h"
+#include "platform/system/special_folders.h"
 
 namespace fs = std::filesystem;
 

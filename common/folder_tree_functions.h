@@ -1,6 +1,6 @@
 #pragma once
 // Emptying and copying folder trees.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // Deletes every file and sub-folder below the folder, leaving the folder itself; returns 0. Nothing
 // is deleted for "", ".", "..", "/", "\", a drive root, the home folder, the temporary folder itself,

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CHtmlWriter {
 public:

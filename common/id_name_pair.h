@@ -1,6 +1,6 @@
 #pragma once
 // An id with its name, as resource-id lists keep them.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CIdNamePair {
 public:

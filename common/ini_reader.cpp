@@ -7,7 +7,7 @@
 
 #include "common/double_array.h"
 #include "common/ini_writer.h"
-#include "platform/system/c_locale.h"
+#include "platform/base/c_locale.h"
 #include "platform/system/profile.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // of 255 characters, so at most 254 reach the caller.
 // Whole-array reads size the array to the count key, but never beyond the highest element key present
 // (not above the count), so that a damaged or absurd count cannot make the array larger than the file.
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
-#include "platform/framework/geometry.h"
 #include "platform/framework/time.h"
 
 class CDoubleArray;

@@ -8,9 +8,9 @@
 //              rectangle N.rcNormalPosition
 //   time       N.Year, N.Month, N.Day, N.Hour, N.Minute, N.Second (local time)
 // Nothing reports a failure: a value that cannot be written is lost.
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
-#include "platform/framework/geometry.h"
 #include "platform/framework/time.h"
 
 class CDoubleArray;

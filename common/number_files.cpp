@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "platform/system/message_box.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "raw float files are little-endian");

@@ -6,7 +6,7 @@
 // more than the maximum it is given.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // One value per line, "%e". The results are the count, or 0 when the file cannot be opened.
 int DumpFloat(const char* path, const float* values, int count);

@@ -1,7 +1,7 @@
 #pragma once
 // Small numeric helpers: level sums, powers of two, differences, fills, PCM conversion and two
 // number texts.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // The level of two uncorrelated levels together.
 double PowerSumDB(double a, double b);

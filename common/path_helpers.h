@@ -2,7 +2,7 @@
 // Taking paths apart and changing their extension. These work on the text only and never touch the
 // disk. Both "/" and "\" count as separators, so paths read from older settings files work as well;
 // paths that these functions build use "/".
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // The text after the last separator; the whole path when it holds none; "" for an empty path and for
 // a path that ends in a separator.

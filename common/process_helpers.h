@@ -3,8 +3,8 @@
 // vector: a command line is split into its arguments (quotes group) and never handed to a shell, so
 // no file name can change what runs. Only RunCmd uses the shell, for commands the program composes
 // itself from fixed text.
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 // Ends every other process of the same user whose program file name is exactly the name's file name
 // ("tonvale", or "tonvale.exe" for a program file "tonvale"); never the calling process.

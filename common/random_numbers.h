@@ -1,7 +1,7 @@
 #pragma once
 // The program's own 15-bit pseudo-random generator (0 .. RAND15_MAX), one process-wide state,
 // safe to draw from any thread. Everything that expects the range of a 15-bit rand() draws here.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 constexpr int RAND15_MAX = 32767;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Deleting a registry key with everything below it.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/registry.h"
 
 // TRUE when the key is gone afterwards (also when it never existed), FALSE otherwise.

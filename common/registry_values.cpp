@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/system/c_locale.h"
+#include "platform/base/c_locale.h"
 
 namespace {
 

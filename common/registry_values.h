@@ -2,7 +2,7 @@
 // Single registry values of a key the caller has opened, read with defaults.
 // Reads always return 0: a missing or unreadable value leaves the default in place.
 // Writes return 0, or E_FAIL when the value could not be written.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/registry.h"
 
 // At most nSize bytes of the value, always ended by a zero within the buffer (a longer value is cut);

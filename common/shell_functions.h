@@ -1,6 +1,6 @@
 #pragma once
 // Asking the desktop to open things, file sizes, delayed messages and repainting during long loops.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/window_api.h"
 
 // Opens a file, folder or address with the desktop's opener (xdg-open, given the target as one

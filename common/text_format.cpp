@@ -1,26 +1,10 @@
 #include "common/text_format.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/system/debug_output.h"
-
-int g_bDecimalComma = 0;
-
-void ApplyDecimalComma(CString& text) {
-    if (g_bDecimalComma)
-        text.Replace('.', ',');
-}
-
-void ApplyDecimalCommaSz(char* text) {
-    if (!text || !g_bDecimalComma)
-        return;
-    for (char* p = text; *p; p++)
-        if (*p == '.')
-            *p = ',';
-}
+#include "common/decimal_comma.h"
 
 CString FormatEngineering(double value, int digits, CString unit) {
     static const char* const kPositive[6] = {"", "k", "M", "G", "T", "P"};
@@ -227,38 +211,4 @@ CString FormatDateTimeText(CTime time) {
 
 CString GetDateTimeTextNow() {
     return FormatDateTimeText(CTime::GetCurrentTime());
-}
-
-namespace {
-
-void DebugOutputV(const char* format, va_list args) {
-    // The line is cut at the end of the buffer and stays terminated.
-    char buffer[512];
-    std::vsnprintf(buffer, sizeof buffer, TranslatePrintfFormat(format).c_str(), args);
-    buffer[sizeof buffer - 1] = '\0';
-    OutputDebugStringA(buffer);
-}
-
-} // namespace
-
-void DebugPrintf(const char* format, ...) {
-    if (!format)
-        return;
-    va_list args;
-    va_start(args, format);
-    DebugOutputV(format, args);
-    va_end(args);
-}
-
-void DebugTrace(const char* format, ...) {
-    if (!format)
-        return;
-    va_list args;
-    va_start(args, format);
-    DebugOutputV(format, args);
-    va_end(args);
-}
-
-void LogText(CString text) {
-    (void)text;
 }

@@ -1,16 +1,8 @@
 #pragma once
-// How numbers, levels, times and durations are written as text, the decimal-comma option that
-// turns their decimal point into a comma, and the program's one debug-output function.
-#include "platform/framework/cstring.h"
+// How numbers, levels, times and durations are written as text; number texts take the decimal comma
+// when that option is set (decimal_comma.h).
+#include "platform/base/cstring.h"
 #include "platform/framework/time.h"
-
-// 1 when the user's locale writes numbers with a decimal comma; set once when the text table is
-// created, 0 until then.
-extern int g_bDecimalComma;
-
-// Every "." of a finished number text becomes "," when g_bDecimalComma is set.
-void ApplyDecimalComma(CString& text);
-void ApplyDecimalCommaSz(char* text);
 
 // value with an SI prefix, cut (not rounded) to digits figures, then prefix and unit:
 // 1234.5, 4, "Hz" gives "1.234kHz"; "-" for 0, NaN and sizes outside 1e-12 .. 1e18.
@@ -32,12 +24,3 @@ CString GetTimeStampNow();
 // "Tuesday, March 05, 2024 09:07:02".
 CString FormatDateTimeText(CTime time);
 CString GetDateTimeTextNow();
-
-// Formats into a buffer of 512 bytes (longer texts are cut) and hands the text to the debug
-// output as it is: callers begin with the class and method name and end with "\n".
-void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The engine's name for the same function.
-void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Start-up progress texts go nowhere.
-void LogText(CString text);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/framework/text_encoding.h"
+#include "platform/base/text_encoding.h"
 #include "platform/system/message_box.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "common/string_split.h"
+#include "platform/base/text_encoding.h"
 #include "platform/framework/exceptions.h"
-#include "platform/framework/text_encoding.h"
 #include "platform/system/atomic_file.h"
 
 CTextTable::~CTextTable() {

@@ -1,6 +1,6 @@
 #include "common/thread_param.h"
 
-#include "common/text_format.h"
+#include "common/debug_printf.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
 

@@ -2,7 +2,7 @@
 // Waiting in 20 ms steps for another thread's done flag or for a file that another program writes.
 #include <atomic>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // Stops early when the flag is 1 or -1; returns 1 when the flag is then 1 or any negative value, else 0.
 int WaitForDoneFlag(double timeLimitMs, const std::atomic<int>* flag);

@@ -1,6 +1,6 @@
 #pragma once
 // Position and visibility of a tool window, kept in an INI section.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CWindowLayout {
 public:

@@ -4,7 +4,7 @@
 // IsSupportedWindowsVersion 1); the version key of the registry store can still correct the minor
 // version as on Windows. The "Rtl" numbers are those of the running Linux kernel (major, minor,
 // patch level) and the product name comes from /etc/os-release when the registry store has none.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/registry.h"
 
 constexpr const char* kWindowsVersionKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";

@@ -2,7 +2,7 @@
 // Packing and unpacking with the Info-ZIP programs zip and unzip (a copy in the program folder wins,
 // else the one on PATH). Each runs hidden in a working folder and is waited for; file names go to the
 // packer as separate arguments.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // Packs the working folder's tree (or one sub-folder's tree) recursively into the archive, leaving out
 // zip files.

@@ -2,7 +2,7 @@
 // Parametric second-order filter by the bilinear transform with K = tan(pi f / fs): Butterworth
 // low- and high-pass, low and high shelf, peaking. Redesigns only when a parameter changed.
 #include "dsp/iir_section.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CBiquadBilinear {
 public:
@@ -36,6 +36,6 @@ public:
     double m_lastQ = -1.0;
     double m_lastG = -1e100;
 
-private:
+    // Whether type, rate ratio, quality or gain changed since the last design.
     bool needsDesign() const;
 };

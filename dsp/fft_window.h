@@ -2,7 +2,7 @@
 // Weighting windows applied to a block before an FFT, cached per object. Every kind carries a fixed
 // amplitude gain in its values; the windows are periodic (period = block length). With option 1 the
 // values are the falling second half of a window of twice the length.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CFFTwindow {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The user-visible parameters of one IIR filter: 64-byte archive record, one text line, INI keys.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CArchive;
 class CIniWriter;

@@ -1,6 +1,6 @@
 #pragma once
 // Power gains of the frequency weightings, by kind: 0 Z, 1 A, 2 C, 3 ITU-468, 4 ITU-ARM, 5 U, 6 AU, 7 US1.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 double AWeightingPower(double f);
 double CWeightingPower(double f);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // True when the path is not empty and the file opens for reading.
 bool FileExistsForRead(const CString& path);

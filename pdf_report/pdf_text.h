@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // Alignment codes of the report: 1 left, 2 centre, 3 right.
 enum { REPORT_ALIGN_LEFT = 1, REPORT_ALIGN_CENTER = 2, REPORT_ALIGN_RIGHT = 3 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // True when the file is a PNG picture that decodes to its end. libharu's PNG loader aborts the
 // program on a damaged picture, so the plot is tried here first.

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the report-data file through the private-profile functions.
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 // The longest value taken from the file, in characters (the reader's buffer of 255 with its zero).
 const int kProfileValueChars = 254;

@@ -2,8 +2,8 @@
 // One column of single-line cells of a report table: title rows, then data rows, one under the other.
 #include <hpdf.h>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 class CReportColumn {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The content of one PDF report as read from a report-data file, and the page built from it.
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 class CReportDocument {
 public:

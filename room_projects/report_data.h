@@ -1,7 +1,7 @@
 #pragma once
 // The content of one PDF report as handed to Leafrend, and its report-data file ("report.data").
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 // One column of the report's value table: two heading lines (the second usually the unit) and
 // the cells, one per table row.

@@ -2,7 +2,7 @@
 // CAxisProp: the axis ranges of one display mode, as the user last chose them.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 
 class CArchive;

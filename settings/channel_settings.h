@@ -3,7 +3,7 @@
 // takes, its calibration and pre-scale, its curve-math set-up and how it is drawn.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 #include "plot/styles/line_style.h"
 

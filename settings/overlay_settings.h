@@ -3,7 +3,7 @@
 // the moment; DynamicOverlay: how an overlay follows a live curve.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 #include "plot/styles/line_style.h"
 #include "settings/curve_data.h"

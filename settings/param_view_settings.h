@@ -3,7 +3,7 @@
 // threshold colours), and the "paramView.cfg" form of all parameter windows of a view.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 #include "settings/window_settings.h"
 

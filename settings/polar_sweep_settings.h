@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 
 class CPolar_sweep_settings : public CObject {

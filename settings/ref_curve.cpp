@@ -5,8 +5,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "platform/base/text_encoding.h"
 #include "platform/framework/archive.h"
-#include "platform/framework/text_encoding.h"
 
 namespace {
 struct FileCloser {

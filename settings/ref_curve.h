@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CArchive;
 

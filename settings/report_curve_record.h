@@ -2,7 +2,7 @@
 // CReportCurveRecord: one curve of a report chart — its points and how they are scaled.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "settings/curve_data.h"
 
 class CReportCurveRecord {

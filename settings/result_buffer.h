@@ -2,7 +2,7 @@
 // CResultBuffer: a named buffer of measured values, rows x columns.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CResultBuffer {
 public:

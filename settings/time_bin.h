@@ -3,7 +3,7 @@
 // second), and CTimeBinSerial, the serialisable object that carries one.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 #include "platform/framework/time.h"
 

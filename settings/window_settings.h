@@ -2,9 +2,9 @@
 // CWindow_settings: where a window was and how it was shown, so that it can be put back.
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 #include "platform/framework/object.h"
-#include "platform/system/win_types.h"
 
 class CArchive;
 

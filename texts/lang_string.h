@@ -4,8 +4,8 @@
 // Language codes: 0 English, 1 German, 2 Italian, 3 Spanish, 4 French; -1 where a function takes a
 // language stands for the current one. Ids 1000015..1000875 are the text table, ids below it the
 // composed texts. Every lookup returns its own copy and may run on any thread.
-#include "platform/framework/cstring.h"
-#include "platform/system/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 enum {
     LANG_CODE_ENGLISH = 0,

@@ -1,6 +1,6 @@
 #include "texts/lang_table.h"
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "texts/lang_string.h"
 #include "texts/text_table_data.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // CLangTable: the user-interface texts of the text table, one column per language.
+#include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
 
 class CLangTable {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Run-time translation of an English menu into another language through the text table.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CMenu;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The user's default locale as the environment names it (LC_ALL, then the category variable, then
 // LANG). The process locale is never changed: other threads format numbers in the C locale.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // The locale name in effect for messages or for numbers ("de_DE.UTF-8"; "C" when nothing is set).
 CString GetUserMessagesLocaleName();

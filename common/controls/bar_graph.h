@@ -1,7 +1,7 @@
 #pragma once
 // CBarGraph: a row of vertical level bars, each filled green in proportion to its value between a
 // minimum (empty) and a maximum (full), white above.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 class CDC;
 

@@ -1,8 +1,8 @@
 #pragma once
 // CColorButton: an owner-drawn push button whose caption and face colours the program sets, with a
 // 3-D frame that follows the button's state (a state indicator of the measurement dialogs).
+#include "platform/base/geometry.h"
 #include "platform/framework/button.h"
-#include "platform/framework/geometry.h"
 
 class CDC;
 

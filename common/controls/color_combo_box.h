@@ -1,8 +1,8 @@
 #pragma once
 // CColorComboBox: an owner-drawn drop-down list of the 20 named plot colours, each item a swatch
 // beside the colour's name; the item data is the colour.
+#include "platform/base/geometry.h"
 #include "platform/framework/combo_box.h"
-#include "platform/framework/geometry.h"
 
 class CColorComboBox : public CComboBox {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // CFolderBrowseDlg: the shell's folder browser as an object. The browse record is public: a caller may
 // replace the title (m_bi.lpszTitle) and the flags (m_bi.ulFlags) before DoModal.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/folder_browser.h"
 #include "platform/framework/wnd.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // CLineComboBox: an owner-drawn drop-down list that draws the item text and the selection itself and
 // leaves the list (Fill) and the sample picture (DrawSample) to its subclass.
+#include "platform/base/geometry.h"
 #include "platform/framework/combo_box.h"
-#include "platform/framework/geometry.h"
 
 class CDC;
 

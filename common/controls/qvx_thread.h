@@ -13,7 +13,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/win_thread.h"
 #include "platform/framework/wnd.h"
 

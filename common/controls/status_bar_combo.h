@@ -1,8 +1,8 @@
 #pragma once
 // CStatusBarCombo: a drop-down list laid over one pane of the status bar, with the bar's font; its
 // list is sized to its items and the room on the screen before it opens.
+#include "platform/base/geometry.h"
 #include "platform/framework/combo_box.h"
-#include "platform/framework/geometry.h"
 #include "platform/framework/statusbar.h"
 
 class CStatusBarCombo : public CComboBox {

@@ -3,7 +3,7 @@
 // built-in "Loopback". Buffers are returned to the open-time callback on the device's own driver
 // thread, one at a time and in queue order.
 #include "platform/system/guid.h"
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 typedef UINT MMRESULT;
 typedef struct HWAVEIN__* HWAVEIN;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/text_encoding.h"
+#include "platform/base/text_encoding.h"
 
 namespace {
 // A damaged length must not make us allocate the whole of it up front.

@@ -4,7 +4,7 @@
 // uint16 below 0xFFFE; else 0xFF, 0xFFFF and a uint32) followed by its bytes, no terminator.
 // Reading past the end raises CArchiveException(endOfFile), thrown by pointer like all framework exceptions.
 // Note: a C++ `long` is 8 bytes here and is stored as such; 4-byte fields are LONG, int or DWORD.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/exceptions.h"
 #include "platform/framework/file.h"
 #include "platform/framework/time.h"

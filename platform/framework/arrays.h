@@ -2,7 +2,7 @@
 // Growable arrays in the manner of the class library's collection classes, over std::vector.
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 
 template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject {

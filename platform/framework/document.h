@@ -2,8 +2,8 @@
 // Document of the document/view model: a title, a path and the views that show it.
 #include <vector>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/cmd_target.h"
-#include "platform/framework/cstring.h"
 #include "platform/framework/position.h"
 
 class CView;

@@ -1,7 +1,7 @@
 #pragma once
 // The framework's exception classes. As in the class library they are thrown by pointer
 // (AfxThrow...); the handler calls Delete() when done:  catch (CArchiveException* e) { ...; e->Delete(); }
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/object.h"
 
 class CException : public CObject {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/exceptions.h"
 #include "platform/framework/object.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/system/window_api.h"
 
 class CDialog;

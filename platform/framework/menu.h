@@ -2,8 +2,8 @@
 // CMenu: a menu as data: items with command ids, captions, separators and pop-up sub-menus.
 // An HMENU names a menu node; a menu appended as a pop-up belongs to its parent from then on and
 // is destroyed with it.
-#include "platform/framework/cstring.h"
-#include "platform/system/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 // The same declaration as the window functions use.
 struct HMENU__;

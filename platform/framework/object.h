@@ -1,6 +1,6 @@
 #pragma once
 // CObject and its run-time class information: class names, creation by name and the "is kind of" test.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 class CArchive;
 class CObject;

@@ -1,6 +1,6 @@
 #include "platform/framework/time.h"
 
-#include "platform/system/c_locale.h"
+#include "platform/base/c_locale.h"
 
 #include <clocale>
 #include <locale.h>

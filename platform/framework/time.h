@@ -2,7 +2,7 @@
 // CTime (seconds since 1970, shown in local time) and CTimeSpan (a signed number of seconds).
 #include <ctime>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CTimeSpan {
 public:

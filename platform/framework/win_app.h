@@ -2,8 +2,8 @@
 // The application object: one per program, holding the document templates.
 #include <vector>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/cmd_target.h"
-#include "platform/framework/cstring.h"
 #include "platform/framework/position.h"
 
 class CDocTemplate;

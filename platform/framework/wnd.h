@@ -3,10 +3,10 @@
 // window's messages through its message map (WindowProc -> OnWndMsg -> map entry, else
 // DefWindowProc, which calls the window class's own procedure). Control classes (CButton, CEdit, ...)
 // add no data: their state lives with the window, so GetDlgItem(id) can be used as any control class.
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/framework/cmd_target.h"
 #include "platform/framework/cmd_ui.h"
-#include "platform/framework/cstring.h"
-#include "platform/framework/geometry.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/owner_draw.h"
 

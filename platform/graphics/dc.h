@@ -1,8 +1,8 @@
 #pragma once
 // CDC: a device context as an object. It owns its HDC (deleted with the object unless detached);
 // memory DCs draw into the bitmap selected into them.
-#include "platform/framework/cstring.h"
-#include "platform/framework/geometry.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/font.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Handles, records and constants of the drawing layer, with the values and layouts the program's code
 // and files expect.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 // Opaque handles, one distinct type per kind as in strict Win32 code; HGDIOBJ takes any of them.
 // (The window layer declares HDC and HFONT the same way, so both headers can be included together.)

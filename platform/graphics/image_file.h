@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/graphics/gdi_types.h"
 
 // File types, numbered as the program's settings and commands pass them.

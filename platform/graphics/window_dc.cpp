@@ -6,7 +6,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/framework/wnd.h"
 #include "platform/graphics/gdi_internal.h"
 #include "platform/graphics/surface_dc.h"
 
@@ -106,33 +105,4 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
     if (ps && ps->hdc)
         ReleaseDC(hWnd, ps->hdc);
     return TRUE;
-}
-
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) {
-    Attach(::GetDC(m_hWnd));
-}
-
-CClientDC::~CClientDC() {
-    HDC h = Detach();
-    if (h)
-        ::ReleaseDC(m_hWnd, h);
-}
-
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) {
-    Attach(::GetWindowDC(m_hWnd));
-}
-
-CWindowDC::~CWindowDC() {
-    HDC h = Detach();
-    if (h)
-        ::ReleaseDC(m_hWnd, h);
-}
-
-CPaintDC::CPaintDC(CWnd* pWnd) : m_ps{}, m_hWnd(pWnd ? pWnd->GetSafeHwnd() : nullptr) {
-    Attach(::BeginPaint(m_hWnd, &m_ps));
-}
-
-CPaintDC::~CPaintDC() {
-    Detach();
-    ::EndPaint(m_hWnd, &m_ps);
 }

@@ -1,11 +1,9 @@
 #pragma once
 // Device contexts of windows. Headless windows keep their pixels in a backing bitmap of their client
-// size (made on first use, kept while the window lives); client, window and paint DCs draw into it,
+// size (made on first use, kept while the window lives); the DCs of GetDC and BeginPaint draw into it,
 // and GetWindowSurface hands it out for pictures of what a window shows.
 #include "platform/graphics/dc.h"
 #include "platform/system/window_api.h"
-
-class CWnd;
 
 struct PAINTSTRUCT {
     HDC hdc;
@@ -27,32 +25,3 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps);
 // The window's backing bitmap, resized to the client area (the picture is kept where it fits);
 // null for a window that does not exist. The bitmap belongs to the window.
 HBITMAP GetWindowSurface(HWND hWnd);
-
-class CClientDC : public CDC {
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
-
-protected:
-    HWND m_hWnd;
-};
-
-class CWindowDC : public CDC {
-public:
-    explicit CWindowDC(CWnd* pWnd);
-    ~CWindowDC() override;
-
-protected:
-    HWND m_hWnd;
-};
-
-class CPaintDC : public CDC {
-public:
-    explicit CPaintDC(CWnd* pWnd);
-    ~CPaintDC() override;
-
-    PAINTSTRUCT m_ps;
-
-protected:
-    HWND m_hWnd;
-};

@@ -1,6 +1,6 @@
 #pragma once
 // Sleeping, tick counts, the performance counter and the system clock.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 void Sleep(DWORD dwMilliseconds);
 // Milliseconds since an arbitrary start (steady clock); wraps after 49.7 days like the Windows one.

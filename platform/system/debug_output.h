@@ -1,6 +1,6 @@
 #pragma once
 // Debug output: one line to standard error when the environment variable QVX_DEBUG is set, else nothing.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 void OutputDebugStringA(LPCSTR lpOutputString);
 void OutputDebugString(LPCSTR lpOutputString);

@@ -3,7 +3,7 @@
 // FormatMessage from the system table.
 #include <string>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;

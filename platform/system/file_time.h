@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between file times (100-ns ticks since 1601-01-01), broken-down system times and the local
 // time zone, with the results and limits of the Windows functions of the same names.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 struct TIME_ZONE_INFORMATION;
 

@@ -2,7 +2,7 @@
 // Globally unique ids as the system's interfaces pass them: 16 bytes in four fields.
 #include <cstring>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 struct GUID {
     DWORD Data1;

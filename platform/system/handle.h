@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 class QvxKernelObject {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The calling thread's last error code, as the Win32 functions of the layer leave it.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);

@@ -3,7 +3,7 @@
 // with its default button; a test installs a responder to see the text and choose the answer.
 #include <functional>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 // Buttons
 constexpr UINT MB_OK = 0x0;

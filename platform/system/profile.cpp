@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/framework/text_encoding.h"
+#include "platform/base/text_encoding.h"
 #include "platform/system/ascii_case.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/last_error.h"

@@ -9,7 +9,7 @@
 // - a write creates the file, the section and the key as needed; a null key removes the section, a null
 //   value removes the key; the file is rewritten as a whole ("\n" line ends) through a temporary file;
 // - files with "\r\n" line ends, a UTF-8 byte-order mark or Windows-1252 bytes are read as well.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                                DWORD nSize, LPCSTR lpFileName);

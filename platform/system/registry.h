@@ -7,8 +7,8 @@
 // "<name>.damaged-<time>" next to it.
 #include <string>
 
+#include "platform/base/win_types.h"
 #include "platform/system/last_error.h"
-#include "platform/system/win_types.h"
 
 typedef struct HKEY__* HKEY;
 typedef HKEY* PHKEY;

@@ -2,8 +2,8 @@
 // Critical sections, events and the waits on kernel objects, over the standard library.
 #include <mutex>
 
+#include "platform/base/win_types.h"
 #include "platform/system/handle.h"
-#include "platform/system/win_types.h"
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0;

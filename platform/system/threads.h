@@ -4,7 +4,7 @@
 // reported but do not change the scheduling (raising them needs rights a user process lacks).
 #include <cstddef>
 
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 typedef void* LPSECURITY_ATTRIBUTES;
 typedef DWORD (*LPTHREAD_START_ROUTINE)(LPVOID);
@@ -20,6 +20,9 @@ constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
 constexpr int THREAD_PRIORITY_HIGHEST = 2;
 constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+
+// The stack the program reserves for every thread; a larger dwStackSize is honoured.
+constexpr size_t kThreadStackReserve = 16388608;
 
 // Null (last error ERROR_NOT_ENOUGH_MEMORY) when the system cannot create the thread. With
 // CREATE_SUSPENDED the function does not run before ResumeThread.

@@ -2,7 +2,7 @@
 // Window handles and the functions on them. Windows are headless records: each has a class, a
 // window procedure, a title, a rectangle, a parent, a control id and styles, and belongs to the
 // thread that created it. The message queues that drive them are in messages.h.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 struct HWND__;
 typedef HWND__* HWND;

@@ -1,7 +1,7 @@
 #pragma once
 // CLineStyle: how one curve, grid or frame line is drawn (named colour, width, pen style, marker, label)
 // and the pen made from it.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/graphics/pen.h"
 
 class CArchive;

@@ -1,6 +1,6 @@
 #pragma once
 // Marker shapes of the plots, drawn with the pen (and for the filled box the brush) of a DC.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 class CDC;
 

@@ -1,8 +1,8 @@
 #pragma once
 // The 20 named plot colours, their names in the user-interface language and the nearest of them to
 // any colour.
-#include "platform/framework/cstring.h"
-#include "platform/system/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 constexpr int NAMED_COLOR_COUNT = 20;
 

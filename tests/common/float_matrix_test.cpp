@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "platform/framework/exceptions.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"

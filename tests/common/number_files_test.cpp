@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text_format.h"
+#include "common/decimal_comma.h"
 #include "platform/system/message_box.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"

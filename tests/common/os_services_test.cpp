@@ -6,9 +6,9 @@
 #include "common/folder_tree.h"
 #include "common/live_objects.h"
 #include "common/local_address.h"
-#include "common/special_folders.h"
 #include "platform/framework/object.h"
 #include "platform/system/clipboard.h"
+#include "platform/system/special_folders.h"
 
 TEST(Clipboard, TextRoundTripsAndEmptyTextIsText) {
     SetClipboardText("Leq 63.2 dB\r\nLAF 70.1");

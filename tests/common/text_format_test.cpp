@@ -1,3 +1,4 @@
+#include "common/decimal_comma.h"
 #include "common/text_format.h"
 
 #include <gtest/gtest.h>

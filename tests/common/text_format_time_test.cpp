@@ -1,3 +1,4 @@
+#include "common/debug_printf.h"
 #include "common/text_format.h"
 
 #include <gtest/gtest.h>

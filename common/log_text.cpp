@@ -1,0 +1,5 @@
+#include "common/log_text.h"
+
+void LogText(CString text) {
+    (void)text;
+}

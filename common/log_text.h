@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/base/cstring.h"
+
+// Start-up progress texts go nowhere.
+void LogText(CString text);

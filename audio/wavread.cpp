@@ -4,47 +4,51 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "audio/g711.h"
 #include "common/path_helpers.h"
 #include "platform/system/message_box.h"
+#include "platform/system/read_only_file.h"
 
 namespace {
 
-// Reads exactly n bytes at offset; false on a short read.
-bool ReadAt(int fd, void* out, size_t n, int64_t offset) {
-    unsigned char* p = static_cast<unsigned char*>(out);
-    while (n > 0) {
-        ssize_t r = pread(fd, p, n, (off_t)offset);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= (size_t)r;
-        offset += r;
-    }
-    return true;
-}
-
 void FileTimes(const char* path, CTimeBin& created, CTimeBin& written, int64_t& size) {
-    struct stat st {};
     created.clear();
     written.clear();
     size = 0;
-    if (stat(path, &st) != 0)
+    QvxFileTimes t;
+    if (!QvxGetFileTimes(path, &t))
         return;
-    size = (int64_t)st.st_size;
-    WaveTimeFromUnix(written, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    created = written;
-#ifdef STATX_BTIME
-    struct statx sx {};
-    if (statx(AT_FDCWD, path, 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
-        WaveTimeFromUnix(created, (time_t)sx.stx_btime.tv_sec, (long)sx.stx_btime.tv_nsec);
-#endif
+    size = t.size;
+    WaveTimeFromUnix(written, static_cast<time_t>(t.writtenSeconds), t.writtenNanoseconds);
+    WaveTimeFromUnix(created, static_cast<time_t>(t.createdSeconds), t.createdNanoseconds);
+}
+
+// The sample formats the conversion of readFloat has a row for: the tag that decides the conversion
+// (the sub-format of an extensible file) and the container bits.
+bool Convertible(int tag, int bits) {
+    switch (bits) {
+    case 8:
+        return tag == wave::kTagPcm || tag == wave::kTagALaw || tag == wave::kTagMuLaw;
+    case 16:
+    case 24:
+        return true;
+    case 32:
+        return tag == wave::kTagPcm || tag == wave::kTagFloat;
+    case 64:
+        return tag == wave::kTagFloat;
+    default:
+        return false;
+    }
+}
+
+// Opens the file; a file that cannot be opened at all shows the system's text, a file that is no
+// readable wave file only leaves its reason in getError().
+void OpenShowingSystemErrors(Cwavread& r, const CString& path) {
+    r.m_loop = 0;
+    r.open(path);
+    if (r.couldNotOpenFile())
+        MessageBox(nullptr, r.getError().GetString(), "Error", MB_OK);
 }
 
 const unsigned char kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
@@ -71,9 +75,7 @@ void Cwavread::open(const CString& path) {
 }
 
 void Cwavread::close() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_file.Close();
     m_open = 0;
 }
 
@@ -95,26 +97,25 @@ void Cwavread::readHeader() {
     m_info.m_bitsPerSample = 0;
     m_info.m_blockAlign = 0;
     m_error.Empty();
+    m_cannotOpen = false;
 
-    int fd = ::open(name.GetString(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        m_error = strerror(errno);
-        MessageBox(nullptr, m_error.GetString(), "Error", MB_OK);
+    if (int err = m_file.Open(name.str())) {
+        m_error = strerror(err);
+        m_cannotOpen = true;
         return;
     }
     FileTimes(name.GetString(), m_info.m_creationTime, m_info.m_lastWriteTime, m_info.m_fileSize);
-    struct stat st {};
-    if (fstat(fd, &st) == 0)
-        m_info.m_fileSize = (int64_t)st.st_size;
+    const int64_t size = m_file.GetSize();
+    if (size >= 0)
+        m_info.m_fileSize = size;
 
     CString ext = GetExtensionNoDot(name);
     if (ext.CompareNoCase("wav") != 0 && ext.CompareNoCase("wave") != 0) {
-        ::close(fd);
+        m_file.Close();
         m_error = "no MP3 decoder available for this file";
         return;
     }
     m_info.m_mp3 = 0;
-    m_fd = fd;
     if (!readWaveHeader(m_info.m_fileSize)) {
         close();
         m_info.m_channels = 0;
@@ -127,7 +128,7 @@ void Cwavread::readHeader() {
 
 bool Cwavread::readWaveHeader(int64_t fileSize) {
     unsigned char h[12];
-    if (fileSize < 12 || !ReadAt(m_fd, h, 12, 0) || !wave::idIs(h, "RIFF") || !wave::idIs(h + 8, "WAVE"))
+    if (fileSize < 12 || !m_file.ReadAt(h, 12, 0) || !wave::idIs(h, "RIFF") || !wave::idIs(h + 8, "WAVE"))
         return fail("not a RIFF WAVE file");
     // 32-bit RIFF sizes cannot describe a larger file: its sizes have wrapped, and reading them would
     // deliver the wrong samples.
@@ -144,7 +145,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
         int64_t pos = from;
         unsigned char c[8];
         while (pos + 8 <= riffEnd) {
-            if (!ReadAt(m_fd, c, 8, pos))
+            if (!m_file.ReadAt(c, 8, pos))
                 return false;
             uint32_t n = wave::get32(c + 4);
             if (wave::idIs(c, id)) {
@@ -167,7 +168,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
         return fail("fmt chunk extends beyond the end of the file");
     unsigned char fmt[40] = {};
     size_t fmtRead = std::min<size_t>(fmtSize, sizeof fmt);
-    if (!ReadAt(m_fd, fmt, fmtRead, fmtAt))
+    if (!m_file.ReadAt(fmt, fmtRead, fmtAt))
         return fail("cannot read the fmt chunk");
     int64_t afterFmt = fmtAt + fmtSize + (fmtSize & 1);
 
@@ -204,7 +205,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
         if (whole(at, size)) {
             size_t n = std::min<size_t>(size / 8, wave::kMaxChannelFactors);
             std::vector<unsigned char> b(n * 8);
-            if (n == 0 || ReadAt(m_fd, b.data(), b.size(), at))
+            if (n == 0 || m_file.ReadAt(b.data(), b.size(), at))
                 for (size_t i = 0; i < n; i++) {
                     double v = wave::getDouble(&b[8 * i]);
                     if (UsableFactor(v))
@@ -215,7 +216,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     if (find("scal", afterFmt, at, size) && whole(at, size)) {
         unsigned char b[8];
         wave::putDouble(b, 1.0);
-        if (ReadAt(m_fd, b, std::min<uint32_t>(size, 8), at)) {
+        if (m_file.ReadAt(b, std::min<uint32_t>(size, 8), at)) {
             double v = wave::getDouble(b);
             if (UsableFactor(v)) {
                 m_info.m_scale = v;
@@ -225,7 +226,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     }
     if (find("chai", afterFmt, at, size) && whole(at, size)) {
         unsigned char b[wave::kChainSize] = {};
-        if (ReadAt(m_fd, b, std::min<uint32_t>(size, wave::kChainSize), at)) {
+        if (m_file.ReadAt(b, std::min<uint32_t>(size, wave::kChainSize), at)) {
             m_info.m_chain.fromBytes(b);
             m_info.m_chaiPresent = 1;
         }
@@ -233,7 +234,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     if (find("scac", afterFmt, at, size) && whole(at, size)) {
         size_t n = std::min<size_t>(size / 8, wave::kMaxChannelFactors);
         std::vector<unsigned char> b(n * 8);
-        if (n == 0 || ReadAt(m_fd, b.data(), b.size(), at)) {
+        if (n == 0 || m_file.ReadAt(b.data(), b.size(), at)) {
             for (size_t i = 0; i < n; i++) {
                 double v = wave::getDouble(&b[8 * i]);
                 if (UsableFactor(v))
@@ -253,6 +254,9 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
         return fail("data chunk extends beyond the end of the file (truncated or oversized file)");
     if ((int64_t)dataSize < blockAlign)
         return fail("data chunk shorter than one frame");
+
+    if (!Convertible(convTag, width * 8))
+        return fail("unsupported sample format (no conversion for this format tag and sample width)");
 
     m_dataStart = dataAt;
     m_dataSize = dataSize;
@@ -335,7 +339,7 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     if (planar && selection == -2 && stride > frames)
         clear = (size_t)stride * (channels - 1) + frames;
     std::fill(buffer, buffer + clear, 0.0f);
-    if (m_open != 1 || m_fd < 0 || selection >= channels || selection < -2)
+    if (m_open != 1 || !m_file.IsOpen() || selection >= channels || selection < -2)
         return 0;
     if (stride < 0)
         stride = frames;
@@ -353,7 +357,7 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     int done = 0;
     while (done < frames && m_position < total) {
         int n = (int)std::min<int64_t>({(int64_t)(frames - done), (int64_t)maxPiece, total - m_position});
-        if (!ReadAt(m_fd, m_piece.data(), (size_t)n * blockAlign, m_dataStart + m_position * blockAlign)) {
+        if (!m_file.ReadAt(m_piece.data(), (size_t)n * blockAlign, m_dataStart + m_position * blockAlign)) {
             m_error = "read error: the file is shorter than its data chunk";
             break;
         }
@@ -397,8 +401,14 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
                     uint32_t u = wave::get32(src);
                     std::memcpy(dst, &u, 4);
                 }
+            } else if (bits == 64 && m_tag == wave::kTagFloat) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
+                    const uint64_t u = wave::get32(src) | static_cast<uint64_t>(wave::get32(src + 4)) << 32;
+                    double v;
+                    std::memcpy(&v, &u, 8);
+                    *dst = static_cast<float>(v);
+                }
             }
-            // any other format stays 0
         }
         applyFades(buffer, frames, planar, stride, selection, m_position, n, done);
         m_position += n;
@@ -439,8 +449,7 @@ void Cwavread::seek(int64_t frame) {
 
 int ReadAudioFileHeader(const CString& path, CAudioFileHeader& header) {
     Cwavread r;
-    r.m_loop = 0;
-    r.open(path);
+    OpenShowingSystemErrors(r, path);
     header = r.m_info;
     return r.m_info.m_channels > 0 ? 1 : -1;
 }
@@ -448,8 +457,7 @@ int ReadAudioFileHeader(const CString& path, CAudioFileHeader& header) {
 int ReadAudioFileInfoWithScales(const CString& path, CAudioFileInfo& info) {
     info.resetScales();
     Cwavread r;
-    r.m_loop = 0;
-    r.open(path);
+    OpenShowingSystemErrors(r, path);
     if (r.m_info.m_channels <= 0)
         return -1;
     info = r.m_info;
@@ -478,8 +486,7 @@ double GetAudioFileDuration(const CString& path) {
 
 int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
     Cwavread r;
-    r.m_loop = 0;
-    r.open(path);
+    OpenShowingSystemErrors(r, path);
     int channels = r.m_info.m_channels;
     rms.assign((size_t)std::max(channels, 0), 0.0);
     if (channels <= 0 || !r.isOpen())
@@ -506,12 +513,12 @@ int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
 
 CTimeBin GetFileLastWriteTime(const CString& path) {
     CTimeBin t{};
-    struct stat st {};
-    if (stat(path.GetString(), &st) != 0) {
+    QvxFileTimes times;
+    if (!QvxGetFileTimes(path.str(), &times)) {
         MessageBox(nullptr, strerror(errno), "Error", MB_OK);
         return t;
     }
-    WaveTimeFromUnix(t, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    WaveTimeFromUnix(t, static_cast<time_t>(times.writtenSeconds), times.writtenNanoseconds);
     return t;
 }
 

@@ -1,11 +1,10 @@
 #include "common/process_helpers.h"
 
-#include <unistd.h>
-
 #include "platform/system/error_text.h"
 #include "platform/system/handle.h"
 #include "platform/system/last_error.h"
 #include "platform/system/message_box.h"
+#include "platform/system/messages.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
 
@@ -58,7 +57,7 @@ void TerminateProcessesByName(CString name) {
     if (wanted.empty())
         return;
     std::string wantedBare = EndsWithExe(wanted) ? wanted.substr(0, wanted.size() - 4) : wanted;
-    const DWORD self = static_cast<DWORD>(getpid());
+    const DWORD self = GetCurrentProcessId();
     for (DWORD id : QvxListProcessIds()) {
         if (id == self || !QvxIsProcessOfCurrentUser(id))
             continue;

@@ -4,20 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
+
+#include "platform/base/file_ptr.h"
+#include "platform/system/file_api.h"
 
 IMPLEMENT_SERIAL(CPolar_sweep_settings, CObject, 1)
 IMPLEMENT_SERIAL(CPolar_sweep_results, CObject, 1)
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f)
-            std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 void PutU32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -169,10 +163,10 @@ int CPolar_sweep_results::readFile(const CString& path) {
     FilePtr f(std::fopen(path, "rb"));
     if (!f)
         return -1;
-    struct stat st;
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode))
+    ULONGLONG fileSize = 0;
+    bool regular = false;
+    if (!QvxGetStreamFileSize(f.get(), &fileSize, &regular) || !regular)
         return -1;
-    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
     uint32_t headerLength;
     if (!ReadU32(f.get(), headerLength) || headerLength < kHeaderFixedPart ||
         static_cast<uint64_t>(headerLength) + 12 > fileSize)

@@ -109,6 +109,8 @@ TEST_F(SoxInterop, ReaderReadsWhatSoxWrites) {
         {"s16.wav", "-t wavpcm -b 16 -e signed-integer", 2, 1, 1e-7},
         {"s24.wav", "-t wavpcm -b 24 -e signed-integer", 2, 1, 1e-7},
         {"f32.wav", "-e floating-point -b 32", 2, 3, 0},
+        {"f64.wav", "-e floating-point -b 64", 2, 3, 0},
+        {"f64x6.wav", "-e floating-point -b 64", 6, 0xFFFE, 0},
         {"ext16.wav", "-b 16 -e signed-integer", 4, 0xFFFE, 1e-7},
         {"ext24.wav", "-b 24 -e signed-integer", 2, 0xFFFE, 1e-7},
         {"ext32.wav", "-b 32 -e signed-integer", 3, 0xFFFE, 1e-7},

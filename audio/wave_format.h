@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audio/wave_time.h"
+#include "common/little_endian.h"
 
 namespace wave {
 
@@ -23,34 +24,14 @@ constexpr int kHeaderBytes = 46;   // RIFF, "fmt " with 18 bytes, "data" header
 constexpr int kChainSize = 1112;   // "chai" payload
 constexpr int kTimeSize = 32;      // "star" payload
 
-inline void put16(unsigned char* p, uint16_t v) {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-}
-inline void put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        p[i] = (unsigned char)(v >> (8 * i));
-}
-inline void put64(unsigned char* p, uint64_t v) {
-    for (int i = 0; i < 8; i++)
-        p[i] = (unsigned char)(v >> (8 * i));
-}
-inline uint16_t get16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-inline uint32_t get32(const unsigned char* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-inline uint64_t get64(const unsigned char* p) { return (uint64_t)get32(p) | ((uint64_t)get32(p + 4) << 32); }
-inline void putDouble(unsigned char* p, double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    put64(p, v);
-}
-inline double getDouble(const unsigned char* p) {
-    uint64_t v = get64(p);
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
-}
+using le::get16;
+using le::get32;
+using le::get64;
+using le::getDouble;
+using le::put16;
+using le::put32;
+using le::put64;
+using le::putDouble;
 inline bool idIs(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 void timeToBytes(const CTimeBin& t, unsigned char out[kTimeSize]);

@@ -2,6 +2,7 @@
 
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "common/little_endian.h"
 #include "platform/framework/archive.h"
 
 #include <cstdint>
@@ -13,32 +14,11 @@
 namespace {
 
 void putI32(unsigned char* p, int v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-void putF64(unsigned char* p, double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<unsigned char>(u >> (8 * i));
+    le::put32(p, static_cast<uint32_t>(v));
 }
 
 int getI32(const unsigned char* p) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return static_cast<int>(u);
-}
-
-double getF64(const unsigned char* p) {
-    uint64_t u = 0;
-    for (int i = 0; i < 8; ++i)
-        u |= static_cast<uint64_t>(p[i]) << (8 * i);
-    double v;
-    std::memcpy(&v, &u, 8);
-    return v;
+    return static_cast<int>(le::get32(p));
 }
 
 } // namespace
@@ -118,25 +98,25 @@ int CIIRfilterSettings::FromText(const CString& line, int* first, int* second) {
 void CIIRfilterSettings::ToBytes(unsigned char out[kRecordSize]) const {
     std::memset(out, 0, kRecordSize);
     putI32(out + 0, m_enable);
-    putF64(out + 8, m_frequencyHigh);
-    putF64(out + 16, m_frequencyLow);
+    le::putDouble(out + 8, m_frequencyHigh);
+    le::putDouble(out + 16, m_frequencyLow);
     putI32(out + 24, m_order);
     putI32(out + 28, m_stopband);
     putI32(out + 32, m_prototype);
-    putF64(out + 40, m_passbandRipple);
-    putF64(out + 48, m_stopbandAttenuation);
+    le::putDouble(out + 40, m_passbandRipple);
+    le::putDouble(out + 48, m_stopbandAttenuation);
     putI32(out + 56, m_cascade);
 }
 
 void CIIRfilterSettings::FromBytes(const unsigned char in[kRecordSize]) {
     m_enable = getI32(in + 0);
-    m_frequencyHigh = getF64(in + 8);
-    m_frequencyLow = getF64(in + 16);
+    m_frequencyHigh = le::getDouble(in + 8);
+    m_frequencyLow = le::getDouble(in + 16);
     m_order = getI32(in + 24);
     m_stopband = getI32(in + 28);
     m_prototype = getI32(in + 32);
-    m_passbandRipple = getF64(in + 40);
-    m_stopbandAttenuation = getF64(in + 48);
+    m_passbandRipple = le::getDouble(in + 40);
+    m_stopbandAttenuation = le::getDouble(in + 48);
     m_cascade = getI32(in + 56);
 }
 

@@ -19,15 +19,21 @@ function(qvx_library name)
   endif()
 endfunction()
 
-# qvx_test(<folder> [DEPS <targets>...])
-# One GoogleTest program of every .cpp in tests/<folder>, registered with CTest.
-function(qvx_test folder)
-  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+# qvx_test(<name> [RECURSE] [DEPS <targets>...])
+# One GoogleTest program test_<name> of every .cpp in the calling folder, registered with CTest. RECURSE
+# takes the subfolders' files into the same program (the folders mirror one target's subfolders); without
+# it a subfolder may hold a test program of its own.
+function(qvx_test name)
+  cmake_parse_arguments(Q "RECURSE" "" "DEPS" ${ARGN})
+  if(Q_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()
-  set(target test_${folder})
+  set(target test_${name})
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

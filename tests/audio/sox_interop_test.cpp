@@ -6,7 +6,7 @@
 
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
-#include "wave_test_util.h"
+#include "tests/audio/wave_test_util.h"
 
 namespace {
 

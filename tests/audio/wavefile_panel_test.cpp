@@ -2,6 +2,7 @@
 
 #include "audio/wavefile_panel.h"
 #include "platform/system/message_box.h"
+#include "tests/support/config_home_test.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -12,9 +13,9 @@ CString Text(const CWnd& w, int id) {
     return s;
 }
 
-TEST(WavefilePanel, LabelsFieldsAndTitle) {
-    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        unsetenv(v);
+using WavefilePanel = ConfigHomeTest;
+
+TEST_F(WavefilePanel, LabelsFieldsAndTitle) {
     SetDefaultLanguageCode(LANG_CODE_ENGLISH);
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPED, 0, 0, 640, 480, nullptr, nullptr));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/wavread.h"
-#include "wave_test_util.h"
+#include "tests/audio/wave_test_util.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/registry_tree.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_config_home.h"
 
 namespace {
 

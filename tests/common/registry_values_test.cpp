@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_config_home.h"
 
 namespace {
 struct OpenKey {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "pdf_page.h"
+#include "tests/pdf_report/pdf_page.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pdf_page.h"
 #include "pdf_report/report_document.h"
 #include "room_projects/report_data.h"
+#include "tests/pdf_report/pdf_page.h"
 
 namespace {
 

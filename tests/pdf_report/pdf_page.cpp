@@ -1,4 +1,4 @@
-#include "pdf_page.h"
+#include "tests/pdf_report/pdf_page.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "pdf_page.h"
+#include "tests/pdf_report/pdf_page.h"
 
 namespace {
 

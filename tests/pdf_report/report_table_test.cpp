@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf_page.h"
 #include "pdf_report/pdf_text.h"
+#include "tests/pdf_report/pdf_page.h"
 
 namespace {
 

@@ -3,10 +3,12 @@
 #include "platform/system/profile.h"
 #include "settings/channel_settings_array.h"
 #include "tests/settings/archive_util.h"
+#include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
-class ChannelIni : public TempDirTest {};
+class ChannelIni : public ConfigHomeTest {};
 
 TEST(ChannelSettings, ArchiveHoldsLineStyleActiveChannelAndScale) {
     Cchannel_settings c;

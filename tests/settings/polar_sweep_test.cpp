@@ -1,10 +1,12 @@
 #include "settings/polar_sweep_settings.h"
 
 #include "tests/settings/archive_util.h"
+#include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
-class PolarFile : public TempDirTest {
+class PolarFile : public ConfigHomeTest {
 protected:
     static void Fill(CPolar_sweep_results& r, int angles, int channels, int bins) {
         r.angles = angles;

@@ -3,10 +3,12 @@
 #include "settings/report_curve_record.h"
 #include "settings/result_buffer.h"
 #include "tests/settings/archive_util.h"
+#include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
-class RefCurveFile : public TempDirTest {};
+class RefCurveFile : public ConfigHomeTest {};
 
 TEST_F(RefCurveFile, PairsFileIsCutAt65536Points) {
     std::string text = "1457934344\nlog\n";

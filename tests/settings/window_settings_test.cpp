@@ -3,13 +3,15 @@
 #include "platform/system/window_api.h"
 #include "settings/param_view_settings.h"
 #include "tests/settings/archive_util.h"
+#include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
-class WindowSettingsTest : public TempDirTest {
+class WindowSettingsTest : public ConfigHomeTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        ConfigHomeTest::SetUp();
         WNDCLASS wc{};
         wc.lpfnWndProc = &DefWindowProc;
         wc.lpszClassName = "SettingsTestWnd";
@@ -153,7 +155,7 @@ TEST(ParamViewSettings, StateWordCarriesTheStatisticFlag) {
     EXPECT_STREQ(r.label.GetString(), "kept");
 }
 
-class ParamViewFile : public TempDirTest {};
+class ParamViewFile : public ConfigHomeTest {};
 
 TEST_F(ParamViewFile, RecordsRoundTripAndTheCountIsLimited) {
     const CString path = Path("paramView.cfg").c_str();

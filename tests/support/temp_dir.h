@@ -6,13 +6,21 @@
 #include <string>
 #include <unistd.h>
 
+// The folder below which tests write: QVX_TEST_TMP when ctest sets it, else TMPDIR, else /tmp.
+inline std::string TestTmpDir() {
+    const char* base = std::getenv("QVX_TEST_TMP");
+    if (base && *base)
+        return base;
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
 class TempDir {
 public:
     // The folder's name starts with the prefix. When no folder can be made the constructor throws:
     // the test fails rather than writing into, and afterwards removing, the shared folder.
     explicit TempDir(const std::string& prefix = "qvx") {
-        const char* base = std::getenv("QVX_TEST_TMP");
-        std::string root = base && *base ? base : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+        const std::string root = TestTmpDir();
         std::filesystem::create_directories(root);
         std::string tmpl = root + "/" + prefix + "XXXXXX";
         if (!mkdtemp(&tmpl[0]))
@@ -30,28 +38,4 @@ public:
 
 private:
     std::string m_path;
-};
-
-// Sets QVX_CONFIG_HOME to a folder of its own for the lifetime of the object.
-class ScopedConfigHome {
-public:
-    ScopedConfigHome() {
-        const char* old = std::getenv("QVX_CONFIG_HOME");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("QVX_CONFIG_HOME", m_dir.path().c_str(), 1);
-    }
-    ~ScopedConfigHome() {
-        if (m_had)
-            setenv("QVX_CONFIG_HOME", m_old.c_str(), 1);
-        else
-            unsetenv("QVX_CONFIG_HOME");
-    }
-    const std::string& path() const { return m_dir.path(); }
-
-private:
-    TempDir m_dir;
-    bool m_had = false;
-    std::string m_old;
 };

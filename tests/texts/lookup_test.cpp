@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "common/decimal_comma.h"
-#include "lang_fixture.h"
 #include "platform/system/registry.h"
+#include "tests/support/config_home_test.h"
 #include "texts/lang_string.h"
 #include "texts/lang_table.h"
 #include "texts/user_locale.h"
 
 namespace {
 
-class Lookup : public LanguageEnvironment {};
+class Lookup : public ConfigHomeTest {};
 
 TEST_F(Lookup, CurrentLanguageAnswersLikeItsCode) {
     for (int lang = 0; lang < 5; ++lang) {
@@ -209,7 +209,7 @@ void Store(DWORD value) {
     RegCloseKey(key);
 }
 
-class StoredLanguage : public LanguageEnvironment {};
+class StoredLanguage : public ConfigHomeTest {};
 
 TEST_F(StoredLanguage, StoredValueWinsOverTheLocale) {
     SetLocale("LANG", "de_DE.UTF-8");

@@ -1,10 +1,10 @@
 #include "plot/styles/curve_label.h"
 
-#include "tests/plot_styles/style_env.h"
+#include "tests/support/config_home_test.h"
 
 namespace {
 
-class CurveLabel : public StyleLanguage {};
+class CurveLabel : public ConfigHomeTest {};
 
 TEST_F(CurveLabel, LabelsByKindAndIndex) {
     SetDefaultLanguageCode(LANG_CODE_ENGLISH);

@@ -4,9 +4,9 @@
 
 #include "common/controls/results_list_ctrl.h"
 #include "common/controls/speech_results_list_ctrl.h"
-#include "controls_env.h"
 #include "platform/framework/cursor_pos.h"
 #include "platform/graphics/window_dc.h"
+#include "tests/common/controls/controls_env.h"
 
 namespace {
 

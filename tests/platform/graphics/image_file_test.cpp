@@ -5,9 +5,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "gdi_test_util.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/image_file.h"
+#include "tests/support/gdi_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -3,9 +3,6 @@
 // English texts, recorded message boxes with scripted answers, no queued dialog scripts left over.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -13,18 +10,13 @@
 
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/config_home_test.h"
 #include "texts/lang_string.h"
 
-class DialogEnvironment : public ::testing::Test {
+class DialogEnvironment : public ConfigHomeTest {
 protected:
     void SetUp() override {
-        m_dir = m_tmp.path();
-        std::filesystem::create_directories(m_dir + "/config");
-        setenv("QVX_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
-        for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"})
-            unsetenv(v);
-        ForgetDefaultLanguageCode();
+        ConfigHomeTest::SetUp();
         SetDefaultLanguageCode(LANG_CODE_ENGLISH);
         ClearDialogScripts();
         ClearShownDialogs();
@@ -43,13 +35,10 @@ protected:
         SetFolderBrowseResponder(nullptr);
         EXPECT_EQ(PendingDialogScripts(), 0u);
         ClearDialogScripts();
-        ForgetDefaultLanguageCode();
+        ConfigHomeTest::TearDown();
     }
-    std::string Path(const std::string& rel) const { return m_dir + "/" + rel; }
     static bool IsFolder(const std::string& p) { return std::filesystem::is_directory(p); }
 
-    TempDir m_tmp{"dialogs-"};
-    std::string m_dir;
     std::vector<MessageBoxRequest> boxes;
     std::deque<int> answers;
 };

@@ -1,6 +1,6 @@
 #include "common/controls/overwrite_questions.h"
 
-#include "tests/common_controls/dialog_fixture.h"
+#include "tests/common/controls/dialog_fixture.h"
 
 class OverwriteQuestions : public DialogEnvironment {};
 

@@ -6,8 +6,8 @@
 #include "common/controls/file_choosers.h"
 #include "common/controls/folder_browse_dlg.h"
 #include "common/controls/measurement_folders.h"
-#include "dialog_fixture.h"
 #include "platform/framework/dialog.h"
+#include "tests/common/controls/dialog_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "common/controls/bar_graph.h"
 #include "common/controls/color_button.h"
 #include "common/controls/color_button_auto.h"
-#include "controls_env.h"
+#include "tests/common/controls/controls_env.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "gdi_test_util.h"
+#include "tests/support/gdi_test_util.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);

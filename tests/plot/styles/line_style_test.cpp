@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/archive.h"
-#include "tests/plot_styles/style_env.h"
+#include "tests/support/config_home_test.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST(LineStyle, ArchiveFormIs20BytesAndTheLabel) {
     EXPECT_TRUE(kept.m_label.IsEmpty());
 }
 
-class LineStyleIni : public StyleLanguage {};
+class LineStyleIni : public ConfigHomeTest {};
 
 TEST_F(LineStyleIni, KeysCarryThePrefixAndTheColourComesFromTheIndex) {
     const std::string path = m_dir + "/style.ini";

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "tests/support/file_contents.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/scoped_config_home.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "platform/graphics/dc.h"
 #include "platform/graphics/image_file.h"
 #include "plot/styles/markers.h"
-#include "tests/platform/gdi_test_util.h"
+#include "tests/support/gdi_test_util.h"
+#include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
 
 namespace {

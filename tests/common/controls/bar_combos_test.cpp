@@ -1,9 +1,9 @@
 // Status-bar and tool-bar combo boxes and the combo tool bar.
 #include "common/controls/combo_tool_bar.h"
 #include "common/controls/status_bar_combo.h"
-#include "controls_env.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/message_box.h"
+#include "tests/common/controls/controls_env.h"
 
 using BarCombos = ControlsTest;
 

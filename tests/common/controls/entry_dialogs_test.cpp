@@ -4,8 +4,8 @@
 #include "common/controls/name_level_dlg.h"
 #include "common/controls/result_name_dlg.h"
 #include "common/controls/text_entry_dlg.h"
-#include "dialog_fixture.h"
 #include "platform/framework/ddx.h"
+#include "tests/common/controls/dialog_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "plot/styles/markers.h"
 #include "plot/styles/named_colors.h"
-#include "style_env.h"
+#include "tests/support/config_home_test.h"
 
 TEST(NamedColors, TableValuesAndOutOfRange) {
     EXPECT_EQ(GetNamedColor(0), RGB(0, 0, 0));
@@ -30,7 +30,7 @@ TEST(NamedColors, NearestColourAndTies) {
     EXPECT_EQ(FindNearestColorIndex(RGB(0, 0, 127)), 18) << "indigo is nearer than black or blue";
 }
 
-using NamedColorNames = StyleLanguage;
+using NamedColorNames = ConfigHomeTest;
 
 TEST_F(NamedColorNames, FollowTheLanguage) {
     SetDefaultLanguageCode(LANG_CODE_ENGLISH);

@@ -1,8 +1,8 @@
 // Colour and marker combo boxes: filling, selection by colour, names by language, item drawing.
 #include "common/controls/color_combo_box.h"
 #include "common/controls/marker_combo_box.h"
-#include "controls_env.h"
 #include "plot/styles/named_colors.h"
+#include "tests/common/controls/controls_env.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 // A white memory DC of a given size for drawing tests, and small pixel helpers.
-#include <cstdlib>
-#include <string>
+#include <algorithm>
 
 #include "platform/graphics/dc.h"
 
@@ -42,8 +41,3 @@ struct Canvas {
         return b;
     }
 };
-
-inline std::string TestTmpDir() {
-    const char* t = std::getenv("QVX_TEST_TMP");
-    return t && *t ? std::string(t) : std::string("/tmp");
-}

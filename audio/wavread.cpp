@@ -132,13 +132,13 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
         return fail("not a RIFF WAVE file");
     // 32-bit RIFF sizes cannot describe a larger file: its sizes have wrapped, and reading them would
     // deliver the wrong samples.
-    if (fileSize > 8 + (int64_t)UINT32_MAX)
+    if (fileSize > 8 + static_cast<int64_t>(UINT32_MAX))
         return fail("file larger than 4 GiB: its RIFF sizes cannot describe it (oversized file)");
     uint32_t riffSize = wave::get32(h + 4);
     if (riffSize < 4)
         return fail("RIFF chunk too small");
     // A RIFF size beyond the file (a writer that never finished it) is held to the file.
-    int64_t riffEnd = std::min<int64_t>(8 + (int64_t)riffSize, fileSize);
+    int64_t riffEnd = std::min<int64_t>(8 + static_cast<int64_t>(riffSize), fileSize);
 
     // Finds chunk id at or after from; payload position and size; false when absent.
     auto find = [&](const char* id, int64_t from, int64_t& payload, uint32_t& size) {
@@ -153,7 +153,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
                 size = n;
                 return true;
             }
-            pos += 8 + (int64_t)n + (n & 1);
+            pos += 8 + static_cast<int64_t>(n) + (n & 1);
         }
         return false;
     };
@@ -164,7 +164,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
         return fail("no fmt chunk");
     if (fmtSize < 16)
         return fail("fmt chunk too short");
-    if (fmtAt + (int64_t)fmtSize > fileSize)
+    if (fmtAt + static_cast<int64_t>(fmtSize) > fileSize)
         return fail("fmt chunk extends beyond the end of the file");
     unsigned char fmt[40] = {};
     size_t fmtRead = std::min<size_t>(fmtSize, sizeof fmt);
@@ -199,7 +199,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
 
     int64_t at = 0;
     uint32_t size = 0;
-    auto whole = [&](int64_t payload, uint32_t n) { return payload + (int64_t)n <= fileSize; };
+    auto whole = [&](int64_t payload, uint32_t n) { return payload + static_cast<int64_t>(n) <= fileSize; };
     if (find("APx5", afterFmt, at, size)) {
         m_info.m_apx5Present = 1;
         if (whole(at, size)) {
@@ -250,9 +250,9 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     }
     if (dataSize == 0)
         return fail("empty data chunk");
-    if (dataAt + (int64_t)dataSize > fileSize)
+    if (dataAt + static_cast<int64_t>(dataSize) > fileSize)
         return fail("data chunk extends beyond the end of the file (truncated or oversized file)");
-    if ((int64_t)dataSize < blockAlign)
+    if (static_cast<int64_t>(dataSize) < blockAlign)
         return fail("data chunk shorter than one frame");
 
     if (!Convertible(convTag, width * 8))
@@ -267,8 +267,8 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     m_info.m_blockAlign = blockAlign;
     m_info.m_dataSize = dataSize;
     m_info.m_bitsPerSample = width * 8;
-    m_info.m_frames = dataSize / (uint32_t)blockAlign;
-    m_info.m_duration = (double)m_info.m_frames / m_info.m_sampleRate;
+    m_info.m_frames = dataSize / static_cast<uint32_t>(blockAlign);
+    m_info.m_duration = static_cast<double>(m_info.m_frames) / m_info.m_sampleRate;
     return true;
 }
 
@@ -280,15 +280,16 @@ void Cwavread::computeFades() {
     m_fadeOutStep = m_fadeOutGain = 1.0;
     if (m_fadeInTime > 1e-6 && rate > 0) {
         double len = std::min(m_fadeInTime * rate, 4294967295.0);
-        m_fadeInLength = (uint32_t)len;
+        m_fadeInLength = static_cast<uint32_t>(len);
         if (m_fadeInLength > 0) { // shorter than one frame: no fade
             m_fadeInStep = std::pow(10.0, 4.5 / m_fadeInLength);
             m_fadeInGain = std::pow(10.0, -4.5);
         }
     }
     if (m_fadeOutTime > 1e-6 && rate > 0 && m_fadeOutTime * rate >= 1.0) {
-        double start = (double)m_info.m_frames - std::trunc(rate * m_fadeOutTime);
-        m_fadeOutStart = (int32_t)std::max<double>(std::min<double>(start, INT_MAX), INT_MIN + 1.0);
+        double start = static_cast<double>(m_info.m_frames) - std::trunc(rate * m_fadeOutTime);
+        m_fadeOutStart =
+            static_cast<int32_t>(std::max<double>(std::min<double>(start, INT_MAX), INT_MIN + 1.0));
         m_fadeOutStep = std::pow(10.0, -4.5 / (m_fadeOutTime * rate));
         m_fadeOutGain = 1.0;
     }
@@ -299,31 +300,31 @@ void Cwavread::applyFades(float* buffer, int frames, int planar, int stride, int
     int channels = m_info.m_channels;
     auto place = [&](int ch, int k) -> size_t {
         if (selection >= 0)
-            return (size_t)k;
-        return planar ? (size_t)ch * stride + k : (size_t)k * channels + ch;
+            return static_cast<size_t>(k);
+        return planar ? static_cast<size_t>(ch) * stride + k : static_cast<size_t>(k) * channels + ch;
     };
     int first = selection >= 0 ? selection : 0;
     int last = selection == -2 ? channels - 1 : first;
     (void)frames;
-    if (m_fadeInLength > 0 && start < (int64_t)m_fadeInLength) {
-        int count = (int)std::min<int64_t>(n, (int64_t)m_fadeInLength - start);
+    if (m_fadeInLength > 0 && start < static_cast<int64_t>(m_fadeInLength)) {
+        int count = static_cast<int>(std::min<int64_t>(n, static_cast<int64_t>(m_fadeInLength) - start));
         double g = m_fadeInGain;
         for (int ch = first; ch <= last; ch++) {
             g = m_fadeInGain;
             for (int k = 0; k < count; k++) {
-                buffer[place(ch, done + k)] *= (float)g;
+                buffer[place(ch, done + k)] *= static_cast<float>(g);
                 g *= m_fadeInStep;
             }
         }
         m_fadeInGain = g;
     }
     if (m_fadeOutStart != INT_MIN && start + n > m_fadeOutStart) {
-        int from = (int)std::min<int64_t>(std::max<int64_t>(m_fadeOutStart - start, 0), n - 1);
+        int from = static_cast<int>(std::min<int64_t>(std::max<int64_t>(m_fadeOutStart - start, 0), n - 1));
         double g = m_fadeOutGain;
         for (int ch = first; ch <= last; ch++) {
             g = m_fadeOutGain;
             for (int k = from; k < n; k++) {
-                buffer[place(ch, done + k)] *= (float)g;
+                buffer[place(ch, done + k)] *= static_cast<float>(g);
                 g *= m_fadeOutStep;
             }
         }
@@ -335,9 +336,10 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     if (!buffer || frames <= 0)
         return 0;
     int channels = m_info.m_channels;
-    size_t clear = selection < 0 ? (size_t)frames * (size_t)std::max(channels, 1) : (size_t)frames;
+    size_t clear = selection < 0 ? static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 1))
+                                 : static_cast<size_t>(frames);
     if (planar && selection == -2 && stride > frames)
-        clear = (size_t)stride * (channels - 1) + frames;
+        clear = static_cast<size_t>(stride) * (channels - 1) + frames;
     std::fill(buffer, buffer + clear, 0.0f);
     if (m_open != 1 || !m_file.IsOpen() || selection >= channels || selection < -2)
         return 0;
@@ -349,35 +351,37 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     const int bits = m_info.m_bitsPerSample;
     const int64_t total = m_info.m_frames;
     const int maxPiece = std::max(1, kPieceBytes / blockAlign);
-    if (m_piece.size() < (size_t)std::max(kPieceBytes, blockAlign))
-        m_piece.resize((size_t)std::max(kPieceBytes, blockAlign));
+    if (m_piece.size() < static_cast<size_t>(std::max(kPieceBytes, blockAlign)))
+        m_piece.resize(static_cast<size_t>(std::max(kPieceBytes, blockAlign)));
     int first = selection >= 0 ? selection : 0;
     int last = selection == -2 ? channels - 1 : first;
 
     int done = 0;
     while (done < frames && m_position < total) {
-        int n = (int)std::min<int64_t>({(int64_t)(frames - done), (int64_t)maxPiece, total - m_position});
-        if (!m_file.ReadAt(m_piece.data(), (size_t)n * blockAlign, m_dataStart + m_position * blockAlign)) {
+        int n = static_cast<int>(std::min<int64_t>(
+            {static_cast<int64_t>(frames - done), static_cast<int64_t>(maxPiece), total - m_position}));
+        if (!m_file.ReadAt(m_piece.data(), static_cast<size_t>(n) * blockAlign,
+                           m_dataStart + m_position * blockAlign)) {
             m_error = "read error: the file is shorter than its data chunk";
             break;
         }
         for (int ch = first; ch <= last; ch++) {
-            const unsigned char* src = m_piece.data() + (size_t)ch * width;
+            const unsigned char* src = m_piece.data() + static_cast<size_t>(ch) * width;
             float* dst;
             size_t step;
             if (selection >= 0) {
                 dst = buffer + done;
                 step = 1;
             } else if (planar) {
-                dst = buffer + (size_t)ch * stride + done;
+                dst = buffer + static_cast<size_t>(ch) * stride + done;
                 step = 1;
             } else {
-                dst = buffer + (size_t)done * channels + ch;
-                step = (size_t)channels;
+                dst = buffer + static_cast<size_t>(done) * channels + ch;
+                step = static_cast<size_t>(channels);
             }
             if (bits == 8 && m_tag == wave::kTagPcm) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
-                    *dst = (float)((int)src[0] - 128) * (1.0f / 128.0f);
+                    *dst = static_cast<float>(static_cast<int>(src[0]) - 128) * (1.0f / 128.0f);
             } else if (bits == 8 && m_tag == wave::kTagALaw) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
                     *dst = ALawToLinear(src[0]) * (1.0f / 32768.0f);
@@ -386,16 +390,19 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
                     *dst = MuLawToLinear(src[0]) * (1.0f / 32768.0f);
             } else if (bits == 16) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
-                    *dst = (int16_t)wave::get16(src) * (1.0f / 32768.0f);
+                    *dst = static_cast<int16_t>(wave::get16(src)) * (1.0f / 32768.0f);
             } else if (bits == 24) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
-                    int32_t v = (int32_t)(((uint32_t)src[0] << 8) | ((uint32_t)src[1] << 16) |
-                                          ((uint32_t)src[2] << 24)) >> 8;
-                    *dst = (float)v * (1.0f / 8388608.0f);
+                    int32_t v = static_cast<int32_t>((static_cast<uint32_t>(src[0]) << 8) |
+                                                     (static_cast<uint32_t>(src[1]) << 16) |
+                                                     (static_cast<uint32_t>(src[2]) << 24)) >>
+                                8;
+                    *dst = static_cast<float>(v) * (1.0f / 8388608.0f);
                 }
             } else if (bits == 32 && m_tag == wave::kTagPcm) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
-                    *dst = (float)((double)(int32_t)wave::get32(src) * (1.0 / 2147483648.0));
+                    *dst = static_cast<float>(static_cast<double>(static_cast<int32_t>(wave::get32(src))) *
+                                              (1.0 / 2147483648.0));
             } else if (bits == 32 && m_tag == wave::kTagFloat) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
                     uint32_t u = wave::get32(src);
@@ -488,12 +495,12 @@ int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
     Cwavread r;
     OpenShowingSystemErrors(r, path);
     int channels = r.m_info.m_channels;
-    rms.assign((size_t)std::max(channels, 0), 0.0);
+    rms.assign(static_cast<size_t>(std::max(channels, 0)), 0.0);
     if (channels <= 0 || !r.isOpen())
         return 0;
     const int block = 1024;
-    std::vector<float> buf((size_t)block * channels);
-    std::vector<double> sum((size_t)channels, 0.0);
+    std::vector<float> buf(static_cast<size_t>(block) * channels);
+    std::vector<double> sum(static_cast<size_t>(channels), 0.0);
     int64_t count = 0;
     for (;;) {
         int n = r.readAll(buf.data(), block, 1);
@@ -501,7 +508,7 @@ int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
             break;
         for (int ch = 0; ch < channels; ch++)
             for (int k = 0; k < n; k++) {
-                double v = buf[(size_t)ch * block + k];
+                double v = buf[static_cast<size_t>(ch) * block + k];
                 sum[ch] += v * v;
             }
         count += n;

@@ -1,5 +1,6 @@
 #include "common/process_helpers.h"
 
+#include "common/path_helpers.h"
 #include "platform/system/error_text.h"
 #include "platform/system/handle.h"
 #include "platform/system/last_error.h"
@@ -11,8 +12,7 @@
 namespace {
 
 std::string FileNamePart(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return GetFileNameOfPath(CString(path)).str();
 }
 
 bool EndsWithExe(const std::string& name) {

@@ -5,6 +5,19 @@
 
 #include "dsp/fft.h"
 
+namespace {
+
+// The bin of a normalised frequency, kept within 0..N so that any band (also one from a damaged
+// record) converts without overflow.
+long BandBin(double f, int N) {
+    const double b = f * N;
+    if (!(b > 0.0))
+        return 0;
+    return b >= N ? N : static_cast<long>(b);
+}
+
+} // namespace
+
 CChirpGenerator::CChirpGenerator(int length, double low, double high) {
     if (length < 0)
         length = 0;
@@ -55,8 +68,8 @@ void CChirpGenerator::generate() {
         re[k] = static_cast<float>(std::cos(p) * amplitude);
         im[k] = static_cast<float>(std::sin(p) * amplitude);
     }
-    const long lowBin = static_cast<long>(m_dLow * N);
-    const long highBin = static_cast<long>(m_dHigh * N);
+    const long lowBin = BandBin(m_dLow, N);
+    const long highBin = BandBin(m_dHigh, N);
     for (long k = 0; k <= half; ++k) {
         if (k < lowBin || k >= highBin) {
             re[k] = 0.0f;

@@ -1,5 +1,7 @@
 #include "dsp/mersenne_twister.h"
 
+#include <mutex>
+
 namespace {
 
 constexpr int N = 624;
@@ -10,10 +12,10 @@ constexpr uint32_t kLower = 0x7fffffffu;
 
 uint32_t g_mt[N];
 int g_mti = N + 1; // N + 1: not seeded yet
+// Every synthesizer's output thread draws from the one state: each draw and seeding is made whole.
+std::mutex g_lock;
 
-} // namespace
-
-void MTSeed(uint32_t seed) {
+void SeedLocked(uint32_t seed) {
     g_mt[0] = seed;
     for (g_mti = 1; g_mti < N; ++g_mti) {
         const uint32_t prev = g_mt[g_mti - 1];
@@ -21,8 +23,16 @@ void MTSeed(uint32_t seed) {
     }
 }
 
+} // namespace
+
+void MTSeed(uint32_t seed) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    SeedLocked(seed);
+}
+
 void MTSeedByArray(const uint32_t* key, int keyLength) {
-    MTSeed(19650218u);
+    std::lock_guard<std::mutex> guard(g_lock);
+    SeedLocked(19650218u);
     if (!key || keyLength <= 0)
         return;
     int i = 1, j = 0;
@@ -51,9 +61,10 @@ void MTSeedByArray(const uint32_t* key, int keyLength) {
 }
 
 uint32_t MTRandomInt32() {
+    std::lock_guard<std::mutex> guard(g_lock);
     if (g_mti >= N) {
         if (g_mti == N + 1)
-            MTSeed(5489u);
+            SeedLocked(5489u);
         int kk = 0;
         for (; kk < N - M; ++kk) {
             const uint32_t y = (g_mt[kk] & kUpper) | (g_mt[kk + 1] & kLower);
@@ -75,4 +86,6 @@ uint32_t MTRandomInt32() {
     return y;
 }
 
-double MTRandomReal1() { return MTRandomInt32() * (1.0 / 4294967295.0); }
+double MTRandomReal1() {
+    return MTRandomInt32() * (1.0 / 4294967295.0);
+}

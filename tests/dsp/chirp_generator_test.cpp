@@ -40,3 +40,15 @@ TEST(ChirpGenerator, EmptyBandGivesSilenceAndSetupRegeneratesOnlyOnChange) {
     EXPECT_NE(g.samples()[7], 5.0f);
     (void)v;
 }
+
+TEST(ChirpGenerator, BandBeyondTheTableKeepsEveryBin) {
+    // Edges from a damaged record: far outside 0..1, each taken as the table's end.
+    const int N = 1024;
+    CChirpGenerator g(N, -1e300, 1e300);
+    std::vector<float> re(g.samples(), g.samples() + N), im(N, 0.0f);
+    FFTComplexForward(re.data(), im.data(), N);
+    const double ref = std::hypot(re[N / 4], im[N / 4]);
+    ASSERT_GT(ref, 0.0);
+    for (int k = 1; k < N / 2; ++k)
+        ASSERT_NEAR(std::hypot(re[k], im[k]) / ref, 1.0, 1e-3) << k;
+}

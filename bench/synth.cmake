@@ -1,0 +1,1 @@
+qvx_bench(bench_synth SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/synth_bench.cpp DEPS generator)

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "audio/wave_time.h"
-#include "common/little_endian.h"
+#include "common/byte_order.h"
 
 namespace wave {
 
@@ -24,14 +24,31 @@ constexpr int kHeaderBytes = 46;   // RIFF, "fmt " with 18 bytes, "data" header
 constexpr int kChainSize = 1112;   // "chai" payload
 constexpr int kTimeSize = 32;      // "star" payload
 
-using le::get16;
-using le::get32;
-using le::get64;
-using le::getDouble;
-using le::put16;
-using le::put32;
-using le::put64;
-using le::putDouble;
+// The record fields under the names the wave code uses.
+inline void put16(unsigned char* p, uint16_t v) {
+    PutLE16(p, v);
+}
+inline void put32(unsigned char* p, uint32_t v) {
+    PutLE32(p, v);
+}
+inline void put64(unsigned char* p, uint64_t v) {
+    PutLE64(p, v);
+}
+inline void putDouble(unsigned char* p, double d) {
+    PutLEDouble(p, d);
+}
+inline uint16_t get16(const unsigned char* p) {
+    return GetLE16(p);
+}
+inline uint32_t get32(const unsigned char* p) {
+    return GetLE32(p);
+}
+inline uint64_t get64(const unsigned char* p) {
+    return GetLE64(p);
+}
+inline double getDouble(const unsigned char* p) {
+    return GetLEDouble(p);
+}
 inline bool idIs(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 void timeToBytes(const CTimeBin& t, unsigned char out[kTimeSize]);

@@ -1,8 +1,8 @@
 #include "dsp/iir_filter_settings.h"
 
+#include "common/byte_order.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
-#include "common/little_endian.h"
 #include "common/string_split.h"
 #include "platform/framework/archive.h"
 
@@ -11,18 +11,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace {
-
-void putI32(unsigned char* p, int v) {
-    le::put32(p, static_cast<uint32_t>(v));
-}
-
-int getI32(const unsigned char* p) {
-    return static_cast<int>(le::get32(p));
-}
-
-} // namespace
 
 void CIIRfilterSettings::SetDefaults() {
     *this = CIIRfilterSettings();
@@ -93,27 +81,27 @@ int CIIRfilterSettings::FromText(const CString& line, int* first, int* second) {
 
 void CIIRfilterSettings::ToBytes(unsigned char out[kRecordSize]) const {
     std::memset(out, 0, kRecordSize);
-    putI32(out + 0, m_enable);
-    le::putDouble(out + 8, m_frequencyHigh);
-    le::putDouble(out + 16, m_frequencyLow);
-    putI32(out + 24, m_order);
-    putI32(out + 28, m_stopband);
-    putI32(out + 32, m_prototype);
-    le::putDouble(out + 40, m_passbandRipple);
-    le::putDouble(out + 48, m_stopbandAttenuation);
-    putI32(out + 56, m_cascade);
+    PutLEInt32(out + 0, m_enable);
+    PutLEDouble(out + 8, m_frequencyHigh);
+    PutLEDouble(out + 16, m_frequencyLow);
+    PutLEInt32(out + 24, m_order);
+    PutLEInt32(out + 28, m_stopband);
+    PutLEInt32(out + 32, m_prototype);
+    PutLEDouble(out + 40, m_passbandRipple);
+    PutLEDouble(out + 48, m_stopbandAttenuation);
+    PutLEInt32(out + 56, m_cascade);
 }
 
 void CIIRfilterSettings::FromBytes(const unsigned char in[kRecordSize]) {
-    m_enable = getI32(in + 0);
-    m_frequencyHigh = le::getDouble(in + 8);
-    m_frequencyLow = le::getDouble(in + 16);
-    m_order = getI32(in + 24);
-    m_stopband = getI32(in + 28);
-    m_prototype = getI32(in + 32);
-    m_passbandRipple = le::getDouble(in + 40);
-    m_stopbandAttenuation = le::getDouble(in + 48);
-    m_cascade = getI32(in + 56);
+    m_enable = GetLEInt32(in + 0);
+    m_frequencyHigh = GetLEDouble(in + 8);
+    m_frequencyLow = GetLEDouble(in + 16);
+    m_order = GetLEInt32(in + 24);
+    m_stopband = GetLEInt32(in + 28);
+    m_prototype = GetLEInt32(in + 32);
+    m_passbandRipple = GetLEDouble(in + 40);
+    m_stopbandAttenuation = GetLEDouble(in + 48);
+    m_cascade = GetLEInt32(in + 56);
 }
 
 bool CIIRfilterSettings::operator==(const CIIRfilterSettings& o) const {

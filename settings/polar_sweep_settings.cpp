@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/little_endian.h"
+#include "common/byte_order.h"
 #include "platform/base/file_ptr.h"
 #include "platform/system/file_api.h"
 
@@ -16,14 +16,14 @@ namespace {
 
 bool WriteU32(FILE* f, uint32_t v) {
     unsigned char b[4];
-    le::put32(b, v);
+    PutLE32(b, v);
     return std::fwrite(b, 1, 4, f) == 4;
 }
 bool ReadU32(FILE* f, uint32_t& v) {
     unsigned char b[4];
     if (std::fread(b, 1, 4, f) != 4)
         return false;
-    v = le::get32(b);
+    v = GetLE32(b);
     return true;
 }
 
@@ -33,7 +33,7 @@ bool WriteRow(FILE* f, const std::vector<float>& row) {
     for (size_t i = 0; i < row.size(); ++i) {
         uint32_t v;
         std::memcpy(&v, &row[i], 4);
-        le::put32(&buf[4 * i], v);
+        PutLE32(&buf[4 * i], v);
     }
     return std::fwrite(buf.data(), 1, buf.size(), f) == buf.size();
 }
@@ -42,7 +42,7 @@ bool ReadRow(FILE* f, std::vector<float>& row) {
     if (std::fread(buf.data(), 1, buf.size(), f) != buf.size())
         return false;
     for (size_t i = 0; i < row.size(); ++i) {
-        uint32_t v = le::get32(&buf[4 * i]);
+        uint32_t v = GetLE32(&buf[4 * i]);
         std::memcpy(&row[i], &v, 4);
     }
     return true;
@@ -103,24 +103,24 @@ int CPolar_sweep_results::writeFile(const CString& path) const {
     if (!f)
         return -1;
     unsigned char h[kHeaderLength] = {};
-    le::put32(h + 0, 0);
-    le::putDouble(h + 4, settings.stepDuration);
-    le::putDouble(h + 12, settings.offsetAngle);
-    le::putDouble(h + 20, settings.startAngle);
-    le::putDouble(h + 28, settings.stepSize);
-    le::putDouble(h + 36, settings.stopAngle);
-    le::put32(h + 44, static_cast<uint32_t>(settings.device));
-    le::put32(h + 80, static_cast<uint32_t>(resultWord));
-    le::putDouble(h + 84, plotFrequency);
-    le::putDouble(h + 92, sampleRate);
+    PutLE32(h + 0, 0);
+    PutLEDouble(h + 4, settings.stepDuration);
+    PutLEDouble(h + 12, settings.offsetAngle);
+    PutLEDouble(h + 20, settings.startAngle);
+    PutLEDouble(h + 28, settings.stepSize);
+    PutLEDouble(h + 36, settings.stopAngle);
+    PutLE32(h + 44, static_cast<uint32_t>(settings.device));
+    PutLE32(h + 80, static_cast<uint32_t>(resultWord));
+    PutLEDouble(h + 84, plotFrequency);
+    PutLEDouble(h + 92, sampleRate);
     // Without rows there are no values, whatever the sizes say.
     const int32_t rowCount = static_cast<int32_t>(rows.size());
     const int32_t a = rowCount;
     const int32_t b = rowCount ? bins : 0;
-    le::put32(h + 100, static_cast<uint32_t>(channels));
-    le::put32(h + 104, static_cast<uint32_t>(fftSize));
-    le::put32(h + 108, static_cast<uint32_t>(a));
-    le::put32(h + 112, static_cast<uint32_t>(b));
+    PutLE32(h + 100, static_cast<uint32_t>(channels));
+    PutLE32(h + 104, static_cast<uint32_t>(fftSize));
+    PutLE32(h + 108, static_cast<uint32_t>(a));
+    PutLE32(h + 112, static_cast<uint32_t>(b));
     const uint64_t perRow = rowCount ? rows[0].size() : 0;
     bool ok = WriteU32(f.get(), kHeaderLength) &&
               std::fwrite(h, 1, kHeaderLength, f.get()) == kHeaderLength &&
@@ -152,8 +152,7 @@ int CPolar_sweep_results::readFile(const CString& path) {
     uint32_t dataSize, format;
     if (!ReadU32(f.get(), dataSize) || !ReadU32(f.get(), format))
         return -1;
-    const int32_t ch = static_cast<int32_t>(le::get32(h + 100)), a = static_cast<int32_t>(le::get32(h + 108)),
-                  b = static_cast<int32_t>(le::get32(h + 112));
+    const int32_t ch = GetLEInt32(h + 100), a = GetLEInt32(h + 108), b = GetLEInt32(h + 112);
     if (ch < 0 || a < 0 || a > kMaxAngles || b < 0)
         return -1;
     const uint64_t perRow = static_cast<uint64_t>(ch) * static_cast<uint64_t>(b);
@@ -167,17 +166,17 @@ int CPolar_sweep_results::readFile(const CString& path) {
     }
 
     release();
-    settings.stepDuration = le::getDouble(h + 4);
-    settings.offsetAngle = le::getDouble(h + 12);
-    settings.startAngle = le::getDouble(h + 20);
-    settings.stepSize = le::getDouble(h + 28);
-    settings.stopAngle = le::getDouble(h + 36);
-    settings.device = static_cast<int32_t>(le::get32(h + 44));
-    resultWord = static_cast<int32_t>(le::get32(h + 80));
-    plotFrequency = le::getDouble(h + 84);
-    sampleRate = le::getDouble(h + 92);
+    settings.stepDuration = GetLEDouble(h + 4);
+    settings.offsetAngle = GetLEDouble(h + 12);
+    settings.startAngle = GetLEDouble(h + 20);
+    settings.stepSize = GetLEDouble(h + 28);
+    settings.stopAngle = GetLEDouble(h + 36);
+    settings.device = GetLEInt32(h + 44);
+    resultWord = GetLEInt32(h + 80);
+    plotFrequency = GetLEDouble(h + 84);
+    sampleRate = GetLEDouble(h + 92);
     channels = ch;
-    fftSize = static_cast<int32_t>(le::get32(h + 104));
+    fftSize = GetLEInt32(h + 104);
     angles = a;
     bins = b;
     rows.swap(data);

@@ -14,7 +14,7 @@ CHECK = os.path.join(SOURCE_DIR, "scripts", "check-structure")
 # the layer. Each test changes one thing.
 CLEAN_FILES = {
     "platform/base/text.h": "#pragma once\n#include <string>\n",
-    "platform/system/files.h": '#pragma once\n#include "platform/base/text.h"\n',
+    "platform/system/files.h": '#pragma once\n#include "platform/base/text.h"\nint socket(int af, int type, int protocol);\n',
     "platform/system/files.cpp": '#include "platform/system/files.h"\n#include <unistd.h>\n'
                                  'int Size() { char b[8]; return (int)readlink("/proc/self/exe", b, 8); }\n',
     "lib/reader.h": '#pragma once\n#include "platform/base/text.h"\n'
@@ -25,6 +25,8 @@ CLEAN_FILES = {
                       "void Reader::close() {}\nvoid Reopen() { close(); }\n",
     "lib/tools.h": "#pragma once\n",
     "lib/tools.cpp": '#include "lib/tools.h"\n',
+    "lib/net.cpp": '#include "lib/net.h"\n#include "platform/system/files.h"\nint Open() { return socket(2, 1, 6); }\n',
+    "lib/net.h": "#pragma once\n",
     "prog/main.cpp": '#include "lib/reader.h"\nint main() {}\n',
 }
 CLEAN_GRAPH = """order platform/base

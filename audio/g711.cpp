@@ -8,11 +8,11 @@ int16_t ALawToLinear(uint8_t code) {
         t += 8;
     else
         t = (t + 0x108) << (segment - 1);
-    return (int16_t)((a & 0x80) ? t : -t);
+    return static_cast<int16_t>((a & 0x80) ? t : -t);
 }
 
 int16_t MuLawToLinear(uint8_t code) {
     int u = ~code & 0xFF;
     int t = (((u & 0x0F) << 3) + 0x84) << ((u & 0x70) >> 4);
-    return (int16_t)((u & 0x80) ? (0x84 - t) : (t - 0x84));
+    return static_cast<int16_t>((u & 0x80) ? (0x84 - t) : (t - 0x84));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audio/wave_time.h"
+#include "common/byte_order.h"
 
 namespace wave {
 
@@ -23,33 +24,30 @@ constexpr int kHeaderBytes = 46;   // RIFF, "fmt " with 18 bytes, "data" header
 constexpr int kChainSize = 1112;   // "chai" payload
 constexpr int kTimeSize = 32;      // "star" payload
 
+// The record fields under the names the wave code uses.
 inline void put16(unsigned char* p, uint16_t v) {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
+    PutLE16(p, v);
 }
 inline void put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        p[i] = (unsigned char)(v >> (8 * i));
+    PutLE32(p, v);
 }
 inline void put64(unsigned char* p, uint64_t v) {
-    for (int i = 0; i < 8; i++)
-        p[i] = (unsigned char)(v >> (8 * i));
+    PutLE64(p, v);
 }
-inline uint16_t get16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-inline uint32_t get32(const unsigned char* p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-inline uint64_t get64(const unsigned char* p) { return (uint64_t)get32(p) | ((uint64_t)get32(p + 4) << 32); }
 inline void putDouble(unsigned char* p, double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    put64(p, v);
+    PutLEDouble(p, d);
+}
+inline uint16_t get16(const unsigned char* p) {
+    return GetLE16(p);
+}
+inline uint32_t get32(const unsigned char* p) {
+    return GetLE32(p);
+}
+inline uint64_t get64(const unsigned char* p) {
+    return GetLE64(p);
 }
 inline double getDouble(const unsigned char* p) {
-    uint64_t v = get64(p);
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
+    return GetLEDouble(p);
 }
 inline bool idIs(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 

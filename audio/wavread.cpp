@@ -4,47 +4,51 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "audio/g711.h"
 #include "common/path_helpers.h"
 #include "platform/system/message_box.h"
+#include "platform/system/read_only_file.h"
 
 namespace {
 
-// Reads exactly n bytes at offset; false on a short read.
-bool ReadAt(int fd, void* out, size_t n, int64_t offset) {
-    unsigned char* p = static_cast<unsigned char*>(out);
-    while (n > 0) {
-        ssize_t r = pread(fd, p, n, (off_t)offset);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= (size_t)r;
-        offset += r;
-    }
-    return true;
-}
-
 void FileTimes(const char* path, CTimeBin& created, CTimeBin& written, int64_t& size) {
-    struct stat st {};
     created.clear();
     written.clear();
     size = 0;
-    if (stat(path, &st) != 0)
+    QvxFileTimes t;
+    if (!QvxGetFileTimes(path, &t))
         return;
-    size = (int64_t)st.st_size;
-    WaveTimeFromUnix(written, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    created = written;
-#ifdef STATX_BTIME
-    struct statx sx {};
-    if (statx(AT_FDCWD, path, 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
-        WaveTimeFromUnix(created, (time_t)sx.stx_btime.tv_sec, (long)sx.stx_btime.tv_nsec);
-#endif
+    size = t.size;
+    WaveTimeFromUnix(written, static_cast<time_t>(t.writtenSeconds), t.writtenNanoseconds);
+    WaveTimeFromUnix(created, static_cast<time_t>(t.createdSeconds), t.createdNanoseconds);
+}
+
+// The sample formats the conversion of readFloat has a row for: the tag that decides the conversion
+// (the sub-format of an extensible file) and the container bits.
+bool Convertible(int tag, int bits) {
+    switch (bits) {
+    case 8:
+        return tag == wave::kTagPcm || tag == wave::kTagALaw || tag == wave::kTagMuLaw;
+    case 16:
+    case 24:
+        return true;
+    case 32:
+        return tag == wave::kTagPcm || tag == wave::kTagFloat;
+    case 64:
+        return tag == wave::kTagFloat;
+    default:
+        return false;
+    }
+}
+
+// Opens the file; a file that cannot be opened at all shows the system's text, a file that is no
+// readable wave file only leaves its reason in getError().
+void OpenShowingSystemErrors(Cwavread& r, const CString& path) {
+    r.m_loop = 0;
+    r.open(path);
+    if (r.couldNotOpenFile())
+        MessageBox(nullptr, r.getError().GetString(), "Error", MB_OK);
 }
 
 const unsigned char kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
@@ -93,9 +97,7 @@ void Cwavread::openMp3(const CString& name) {
 
 void Cwavread::close() {
     m_mp3Decoder.close();
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_file.Close();
     m_open = 0;
 }
 
@@ -117,26 +119,25 @@ void Cwavread::readHeader() {
     m_info.m_bitsPerSample = 0;
     m_info.m_blockAlign = 0;
     m_error.Empty();
+    m_cannotOpen = false;
 
-    int fd = ::open(name.GetString(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        m_error = strerror(errno);
-        MessageBox(nullptr, m_error.GetString(), "Error", MB_OK);
+    if (int err = m_file.Open(name.str())) {
+        m_error = strerror(err);
+        m_cannotOpen = true;
         return;
     }
     FileTimes(name.GetString(), m_info.m_creationTime, m_info.m_lastWriteTime, m_info.m_fileSize);
-    struct stat st {};
-    if (fstat(fd, &st) == 0)
-        m_info.m_fileSize = (int64_t)st.st_size;
+    const int64_t size = m_file.GetSize();
+    if (size >= 0)
+        m_info.m_fileSize = size;
 
     CString ext = GetExtensionNoDot(name);
     if (ext.CompareNoCase("wav") != 0 && ext.CompareNoCase("wave") != 0) {
-        ::close(fd);
+        m_file.Close();
         openMp3(name);
         return;
     }
     m_info.m_mp3 = 0;
-    m_fd = fd;
     if (!readWaveHeader(m_info.m_fileSize)) {
         close();
         m_info.m_channels = 0;
@@ -149,24 +150,24 @@ void Cwavread::readHeader() {
 
 bool Cwavread::readWaveHeader(int64_t fileSize) {
     unsigned char h[12];
-    if (fileSize < 12 || !ReadAt(m_fd, h, 12, 0) || !wave::idIs(h, "RIFF") || !wave::idIs(h + 8, "WAVE"))
+    if (fileSize < 12 || !m_file.ReadAt(h, 12, 0) || !wave::idIs(h, "RIFF") || !wave::idIs(h + 8, "WAVE"))
         return fail("not a RIFF WAVE file");
     // 32-bit RIFF sizes cannot describe a larger file: its sizes have wrapped, and reading them would
     // deliver the wrong samples.
-    if (fileSize > 8 + (int64_t)UINT32_MAX)
+    if (fileSize > 8 + static_cast<int64_t>(UINT32_MAX))
         return fail("file larger than 4 GiB: its RIFF sizes cannot describe it (oversized file)");
     uint32_t riffSize = wave::get32(h + 4);
     if (riffSize < 4)
         return fail("RIFF chunk too small");
     // A RIFF size beyond the file (a writer that never finished it) is held to the file.
-    int64_t riffEnd = std::min<int64_t>(8 + (int64_t)riffSize, fileSize);
+    int64_t riffEnd = std::min<int64_t>(8 + static_cast<int64_t>(riffSize), fileSize);
 
     // Finds chunk id at or after from; payload position and size; false when absent.
     auto find = [&](const char* id, int64_t from, int64_t& payload, uint32_t& size) {
         int64_t pos = from;
         unsigned char c[8];
         while (pos + 8 <= riffEnd) {
-            if (!ReadAt(m_fd, c, 8, pos))
+            if (!m_file.ReadAt(c, 8, pos))
                 return false;
             uint32_t n = wave::get32(c + 4);
             if (wave::idIs(c, id)) {
@@ -174,7 +175,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
                 size = n;
                 return true;
             }
-            pos += 8 + (int64_t)n + (n & 1);
+            pos += 8 + static_cast<int64_t>(n) + (n & 1);
         }
         return false;
     };
@@ -185,11 +186,11 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
         return fail("no fmt chunk");
     if (fmtSize < 16)
         return fail("fmt chunk too short");
-    if (fmtAt + (int64_t)fmtSize > fileSize)
+    if (fmtAt + static_cast<int64_t>(fmtSize) > fileSize)
         return fail("fmt chunk extends beyond the end of the file");
     unsigned char fmt[40] = {};
     size_t fmtRead = std::min<size_t>(fmtSize, sizeof fmt);
-    if (!ReadAt(m_fd, fmt, fmtRead, fmtAt))
+    if (!m_file.ReadAt(fmt, fmtRead, fmtAt))
         return fail("cannot read the fmt chunk");
     int64_t afterFmt = fmtAt + fmtSize + (fmtSize & 1);
 
@@ -220,13 +221,13 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
 
     int64_t at = 0;
     uint32_t size = 0;
-    auto whole = [&](int64_t payload, uint32_t n) { return payload + (int64_t)n <= fileSize; };
+    auto whole = [&](int64_t payload, uint32_t n) { return payload + static_cast<int64_t>(n) <= fileSize; };
     if (find("APx5", afterFmt, at, size)) {
         m_info.m_apx5Present = 1;
         if (whole(at, size)) {
             size_t n = std::min<size_t>(size / 8, wave::kMaxChannelFactors);
             std::vector<unsigned char> b(n * 8);
-            if (n == 0 || ReadAt(m_fd, b.data(), b.size(), at))
+            if (n == 0 || m_file.ReadAt(b.data(), b.size(), at))
                 for (size_t i = 0; i < n; i++) {
                     double v = wave::getDouble(&b[8 * i]);
                     if (UsableFactor(v))
@@ -237,7 +238,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     if (find("scal", afterFmt, at, size) && whole(at, size)) {
         unsigned char b[8];
         wave::putDouble(b, 1.0);
-        if (ReadAt(m_fd, b, std::min<uint32_t>(size, 8), at)) {
+        if (m_file.ReadAt(b, std::min<uint32_t>(size, 8), at)) {
             double v = wave::getDouble(b);
             if (UsableFactor(v)) {
                 m_info.m_scale = v;
@@ -247,7 +248,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     }
     if (find("chai", afterFmt, at, size) && whole(at, size)) {
         unsigned char b[wave::kChainSize] = {};
-        if (ReadAt(m_fd, b, std::min<uint32_t>(size, wave::kChainSize), at)) {
+        if (m_file.ReadAt(b, std::min<uint32_t>(size, wave::kChainSize), at)) {
             m_info.m_chain.fromBytes(b);
             m_info.m_chaiPresent = 1;
         }
@@ -255,7 +256,7 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     if (find("scac", afterFmt, at, size) && whole(at, size)) {
         size_t n = std::min<size_t>(size / 8, wave::kMaxChannelFactors);
         std::vector<unsigned char> b(n * 8);
-        if (n == 0 || ReadAt(m_fd, b.data(), b.size(), at)) {
+        if (n == 0 || m_file.ReadAt(b.data(), b.size(), at)) {
             for (size_t i = 0; i < n; i++) {
                 double v = wave::getDouble(&b[8 * i]);
                 if (UsableFactor(v))
@@ -271,10 +272,13 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     }
     if (dataSize == 0)
         return fail("empty data chunk");
-    if (dataAt + (int64_t)dataSize > fileSize)
+    if (dataAt + static_cast<int64_t>(dataSize) > fileSize)
         return fail("data chunk extends beyond the end of the file (truncated or oversized file)");
-    if ((int64_t)dataSize < blockAlign)
+    if (static_cast<int64_t>(dataSize) < blockAlign)
         return fail("data chunk shorter than one frame");
+
+    if (!Convertible(convTag, width * 8))
+        return fail("unsupported sample format (no conversion for this format tag and sample width)");
 
     m_dataStart = dataAt;
     m_dataSize = dataSize;
@@ -285,8 +289,8 @@ bool Cwavread::readWaveHeader(int64_t fileSize) {
     m_info.m_blockAlign = blockAlign;
     m_info.m_dataSize = dataSize;
     m_info.m_bitsPerSample = width * 8;
-    m_info.m_frames = dataSize / (uint32_t)blockAlign;
-    m_info.m_duration = (double)m_info.m_frames / m_info.m_sampleRate;
+    m_info.m_frames = dataSize / static_cast<uint32_t>(blockAlign);
+    m_info.m_duration = static_cast<double>(m_info.m_frames) / m_info.m_sampleRate;
     return true;
 }
 
@@ -298,15 +302,16 @@ void Cwavread::computeFades() {
     m_fadeOutStep = m_fadeOutGain = 1.0;
     if (m_fadeInTime > 1e-6 && rate > 0) {
         double len = std::min(m_fadeInTime * rate, 4294967295.0);
-        m_fadeInLength = (uint32_t)len;
+        m_fadeInLength = static_cast<uint32_t>(len);
         if (m_fadeInLength > 0) { // shorter than one frame: no fade
             m_fadeInStep = std::pow(10.0, 4.5 / m_fadeInLength);
             m_fadeInGain = std::pow(10.0, -4.5);
         }
     }
     if (m_fadeOutTime > 1e-6 && rate > 0 && m_fadeOutTime * rate >= 1.0) {
-        double start = (double)m_info.m_frames - std::trunc(rate * m_fadeOutTime);
-        m_fadeOutStart = (int32_t)std::max<double>(std::min<double>(start, INT_MAX), INT_MIN + 1.0);
+        double start = static_cast<double>(m_info.m_frames) - std::trunc(rate * m_fadeOutTime);
+        m_fadeOutStart =
+            static_cast<int32_t>(std::max<double>(std::min<double>(start, INT_MAX), INT_MIN + 1.0));
         m_fadeOutStep = std::pow(10.0, -4.5 / (m_fadeOutTime * rate));
         m_fadeOutGain = 1.0;
     }
@@ -317,31 +322,31 @@ void Cwavread::applyFades(float* buffer, int frames, int planar, int stride, int
     int channels = m_info.m_channels;
     auto place = [&](int ch, int k) -> size_t {
         if (selection >= 0)
-            return (size_t)k;
-        return planar ? (size_t)ch * stride + k : (size_t)k * channels + ch;
+            return static_cast<size_t>(k);
+        return planar ? static_cast<size_t>(ch) * stride + k : static_cast<size_t>(k) * channels + ch;
     };
     int first = selection >= 0 ? selection : 0;
     int last = selection == -2 ? channels - 1 : first;
     (void)frames;
-    if (m_fadeInLength > 0 && start < (int64_t)m_fadeInLength) {
-        int count = (int)std::min<int64_t>(n, (int64_t)m_fadeInLength - start);
+    if (m_fadeInLength > 0 && start < static_cast<int64_t>(m_fadeInLength)) {
+        int count = static_cast<int>(std::min<int64_t>(n, static_cast<int64_t>(m_fadeInLength) - start));
         double g = m_fadeInGain;
         for (int ch = first; ch <= last; ch++) {
             g = m_fadeInGain;
             for (int k = 0; k < count; k++) {
-                buffer[place(ch, done + k)] *= (float)g;
+                buffer[place(ch, done + k)] *= static_cast<float>(g);
                 g *= m_fadeInStep;
             }
         }
         m_fadeInGain = g;
     }
     if (m_fadeOutStart != INT_MIN && start + n > m_fadeOutStart) {
-        int from = (int)std::min<int64_t>(std::max<int64_t>(m_fadeOutStart - start, 0), n - 1);
+        int from = static_cast<int>(std::min<int64_t>(std::max<int64_t>(m_fadeOutStart - start, 0), n - 1));
         double g = m_fadeOutGain;
         for (int ch = first; ch <= last; ch++) {
             g = m_fadeOutGain;
             for (int k = from; k < n; k++) {
-                buffer[place(ch, done + k)] *= (float)g;
+                buffer[place(ch, done + k)] *= static_cast<float>(g);
                 g *= m_fadeOutStep;
             }
         }
@@ -353,9 +358,10 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     if (!buffer || frames <= 0)
         return 0;
     int channels = m_info.m_channels;
-    size_t clear = selection < 0 ? (size_t)frames * (size_t)std::max(channels, 1) : (size_t)frames;
+    size_t clear = selection < 0 ? static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 1))
+                                 : static_cast<size_t>(frames);
     if (planar && selection == -2 && stride > frames)
-        clear = (size_t)stride * (channels - 1) + frames;
+        clear = static_cast<size_t>(stride) * (channels - 1) + frames;
     std::fill(buffer, buffer + clear, 0.0f);
     if (m_info.m_mp3) {
         // No channel selection or stride for MP3: the decoder delivers its own layout.
@@ -368,7 +374,7 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
                                                    m_mp3Decoder.m_fileSize);
         return n;
     }
-    if (m_open != 1 || m_fd < 0 || selection >= channels || selection < -2)
+    if (m_open != 1 || !m_file.IsOpen() || selection >= channels || selection < -2)
         return 0;
     if (stride < 0)
         stride = frames;
@@ -378,35 +384,37 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     const int bits = m_info.m_bitsPerSample;
     const int64_t total = m_info.m_frames;
     const int maxPiece = std::max(1, kPieceBytes / blockAlign);
-    if (m_piece.size() < (size_t)std::max(kPieceBytes, blockAlign))
-        m_piece.resize((size_t)std::max(kPieceBytes, blockAlign));
+    if (m_piece.size() < static_cast<size_t>(std::max(kPieceBytes, blockAlign)))
+        m_piece.resize(static_cast<size_t>(std::max(kPieceBytes, blockAlign)));
     int first = selection >= 0 ? selection : 0;
     int last = selection == -2 ? channels - 1 : first;
 
     int done = 0;
     while (done < frames && m_position < total) {
-        int n = (int)std::min<int64_t>({(int64_t)(frames - done), (int64_t)maxPiece, total - m_position});
-        if (!ReadAt(m_fd, m_piece.data(), (size_t)n * blockAlign, m_dataStart + m_position * blockAlign)) {
+        int n = static_cast<int>(std::min<int64_t>(
+            {static_cast<int64_t>(frames - done), static_cast<int64_t>(maxPiece), total - m_position}));
+        if (!m_file.ReadAt(m_piece.data(), static_cast<size_t>(n) * blockAlign,
+                           m_dataStart + m_position * blockAlign)) {
             m_error = "read error: the file is shorter than its data chunk";
             break;
         }
         for (int ch = first; ch <= last; ch++) {
-            const unsigned char* src = m_piece.data() + (size_t)ch * width;
+            const unsigned char* src = m_piece.data() + static_cast<size_t>(ch) * width;
             float* dst;
             size_t step;
             if (selection >= 0) {
                 dst = buffer + done;
                 step = 1;
             } else if (planar) {
-                dst = buffer + (size_t)ch * stride + done;
+                dst = buffer + static_cast<size_t>(ch) * stride + done;
                 step = 1;
             } else {
-                dst = buffer + (size_t)done * channels + ch;
-                step = (size_t)channels;
+                dst = buffer + static_cast<size_t>(done) * channels + ch;
+                step = static_cast<size_t>(channels);
             }
             if (bits == 8 && m_tag == wave::kTagPcm) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
-                    *dst = (float)((int)src[0] - 128) * (1.0f / 128.0f);
+                    *dst = static_cast<float>(static_cast<int>(src[0]) - 128) * (1.0f / 128.0f);
             } else if (bits == 8 && m_tag == wave::kTagALaw) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
                     *dst = ALawToLinear(src[0]) * (1.0f / 32768.0f);
@@ -415,23 +423,32 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
                     *dst = MuLawToLinear(src[0]) * (1.0f / 32768.0f);
             } else if (bits == 16) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
-                    *dst = (int16_t)wave::get16(src) * (1.0f / 32768.0f);
+                    *dst = static_cast<int16_t>(wave::get16(src)) * (1.0f / 32768.0f);
             } else if (bits == 24) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
-                    int32_t v = (int32_t)(((uint32_t)src[0] << 8) | ((uint32_t)src[1] << 16) |
-                                          ((uint32_t)src[2] << 24)) >> 8;
-                    *dst = (float)v * (1.0f / 8388608.0f);
+                    int32_t v = static_cast<int32_t>((static_cast<uint32_t>(src[0]) << 8) |
+                                                     (static_cast<uint32_t>(src[1]) << 16) |
+                                                     (static_cast<uint32_t>(src[2]) << 24)) >>
+                                8;
+                    *dst = static_cast<float>(v) * (1.0f / 8388608.0f);
                 }
             } else if (bits == 32 && m_tag == wave::kTagPcm) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step)
-                    *dst = (float)((double)(int32_t)wave::get32(src) * (1.0 / 2147483648.0));
+                    *dst = static_cast<float>(static_cast<double>(static_cast<int32_t>(wave::get32(src))) *
+                                              (1.0 / 2147483648.0));
             } else if (bits == 32 && m_tag == wave::kTagFloat) {
                 for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
                     uint32_t u = wave::get32(src);
                     std::memcpy(dst, &u, 4);
                 }
+            } else if (bits == 64 && m_tag == wave::kTagFloat) {
+                for (int k = 0; k < n; k++, src += blockAlign, dst += step) {
+                    const uint64_t u = wave::get32(src) | static_cast<uint64_t>(wave::get32(src + 4)) << 32;
+                    double v;
+                    std::memcpy(&v, &u, 8);
+                    *dst = static_cast<float>(v);
+                }
             }
-            // any other format stays 0
         }
         applyFades(buffer, frames, planar, stride, selection, m_position, n, done);
         m_position += n;
@@ -472,8 +489,7 @@ void Cwavread::seek(int64_t frame) {
 
 int ReadAudioFileHeader(const CString& path, CAudioFileHeader& header) {
     Cwavread r;
-    r.m_loop = 0;
-    r.open(path);
+    OpenShowingSystemErrors(r, path);
     header = r.m_info;
     return r.m_info.m_channels > 0 ? 1 : -1;
 }
@@ -481,8 +497,7 @@ int ReadAudioFileHeader(const CString& path, CAudioFileHeader& header) {
 int ReadAudioFileInfoWithScales(const CString& path, CAudioFileInfo& info) {
     info.resetScales();
     Cwavread r;
-    r.m_loop = 0;
-    r.open(path);
+    OpenShowingSystemErrors(r, path);
     if (r.m_info.m_channels <= 0)
         return -1;
     info = r.m_info;
@@ -511,15 +526,14 @@ double GetAudioFileDuration(const CString& path) {
 
 int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
     Cwavread r;
-    r.m_loop = 0;
-    r.open(path);
+    OpenShowingSystemErrors(r, path);
     int channels = r.m_info.m_channels;
-    rms.assign((size_t)std::max(channels, 0), 0.0);
+    rms.assign(static_cast<size_t>(std::max(channels, 0)), 0.0);
     if (channels <= 0 || !r.isOpen())
         return 0;
     const int block = 1024;
-    std::vector<float> buf((size_t)block * channels);
-    std::vector<double> sum((size_t)channels, 0.0);
+    std::vector<float> buf(static_cast<size_t>(block) * channels);
+    std::vector<double> sum(static_cast<size_t>(channels), 0.0);
     int64_t count = 0;
     for (;;) {
         int n = r.readAll(buf.data(), block, 1);
@@ -527,7 +541,7 @@ int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
             break;
         for (int ch = 0; ch < channels; ch++)
             for (int k = 0; k < n; k++) {
-                double v = buf[(size_t)ch * block + k];
+                double v = buf[static_cast<size_t>(ch) * block + k];
                 sum[ch] += v * v;
             }
         count += n;
@@ -539,12 +553,12 @@ int ComputeWaveFileRms(const CString& path, std::vector<double>& rms) {
 
 CTimeBin GetFileLastWriteTime(const CString& path) {
     CTimeBin t{};
-    struct stat st {};
-    if (stat(path.GetString(), &st) != 0) {
+    QvxFileTimes times;
+    if (!QvxGetFileTimes(path.str(), &times)) {
         MessageBox(nullptr, strerror(errno), "Error", MB_OK);
         return t;
     }
-    WaveTimeFromUnix(t, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    WaveTimeFromUnix(t, static_cast<time_t>(times.writtenSeconds), times.writtenNanoseconds);
     return t;
 }
 

@@ -11,6 +11,7 @@
 #include "audio/mp3_file_decoder.h"
 #include "audio/mp3_file_summary.h"
 #include "platform/base/cstring.h"
+#include "platform/system/read_only_file.h"
 
 class Cwavread {
 public:
@@ -37,6 +38,9 @@ public:
     void close();
 
     const CString& getError() const { return m_error; }
+    // After a failed open: true when the file itself could not be opened (getError() has the system's
+    // text), false when it is no wave file the reader can read.
+    bool couldNotOpenFile() const { return m_cannotOpen; }
     int64_t position() const { return m_position; }
 
     CAudioFileInfo m_info;
@@ -65,7 +69,8 @@ private:
                     int done);
     bool fail(const char* why);
 
-    int m_fd = -1;
+    CReadOnlyFile m_file;
+    bool m_cannotOpen = false;
     uint32_t m_dataSize = 0;
     int m_tag = 0; // the tag that decides the conversion (the sub-format of an extensible file)
     CString m_error;

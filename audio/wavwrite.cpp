@@ -7,6 +7,7 @@
 #include <random>
 
 #include "common/debug_printf.h"
+#include "common/path_helpers.h"
 #include "dsp/iir_filter_settings.h"
 
 namespace {
@@ -18,13 +19,13 @@ uint32_t NewFileId() {
     static std::atomic<uint32_t> last{0};
     static const uint64_t seed = [] {
         std::random_device rd;
-        return ((uint64_t)rd() << 32) ^ rd() ^ (uint64_t)time(nullptr);
+        return (static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(time(nullptr));
     }();
     for (;;) {
         uint64_t z = seed + 0x9E3779B97F4A7C15ull * (counter.fetch_add(1) + 1);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        uint32_t id = (uint32_t)(z ^ (z >> 31));
+        uint32_t id = static_cast<uint32_t>(z ^ (z >> 31));
         if (id != 0 && id != last.exchange(id))
             return id;
     }
@@ -36,13 +37,8 @@ CString SplitName(const CString& recording, int index) {
     struct tm tmv {};
     localtime_r(&now, &tmv);
     strftime(stamp, sizeof stamp, "%Y_%m_%d_%H_%M_%S", &tmv);
-    int slash = std::max(recording.ReverseFind('/'), recording.ReverseFind('\\'));
-    int dot = recording.ReverseFind('.');
-    CString base = recording, ext;
-    if (dot > slash) {
-        base = recording.Left(dot);
-        ext = recording.Mid(dot);
-    }
+    const CString ext = GetExtension(recording);
+    const CString base = RemoveExtension(recording);
     CString name;
     name.Format("%s_%i_%s%s", base.GetString(), index, stamp, ext.GetString());
     return name;
@@ -174,17 +170,17 @@ int Cwavwrite::createFile(const CString& path) {
         return 0;
     }
     unsigned char h[wave::kHeaderBytes];
-    uint32_t rate = (uint32_t)m_fileRate;
+    uint32_t rate = static_cast<uint32_t>(m_fileRate);
     std::memcpy(h, "RIFF", 4);
     wave::put32(h + 4, 0);
     std::memcpy(h + 8, "WAVEfmt ", 8);
     wave::put32(h + 16, wave::kFmtSize);
-    wave::put16(h + 20, (uint16_t)m_formatTag);
-    wave::put16(h + 22, (uint16_t)m_channels);
+    wave::put16(h + 20, static_cast<uint16_t>(m_formatTag));
+    wave::put16(h + 22, static_cast<uint16_t>(m_channels));
     wave::put32(h + 24, rate);
-    wave::put32(h + 28, rate * (uint32_t)m_blockAlign);
-    wave::put16(h + 32, (uint16_t)m_blockAlign);
-    wave::put16(h + 34, (uint16_t)m_bits);
+    wave::put32(h + 28, rate * static_cast<uint32_t>(m_blockAlign));
+    wave::put16(h + 32, static_cast<uint16_t>(m_blockAlign));
+    wave::put16(h + 34, static_cast<uint16_t>(m_bits));
     wave::put16(h + 36, 0);
     std::memcpy(h + 38, "data", 4);
     wave::put32(h + 42, 0);
@@ -204,7 +200,7 @@ int Cwavwrite::finishFile() {
     if (!m_file)
         return 0;
     bool ok = true;
-    uint32_t dataBytes = (uint32_t)m_bytesInFile;
+    uint32_t dataBytes = static_cast<uint32_t>(m_bytesInFile);
     if (dataBytes & 1)
         ok &= fputc(0, m_file) != EOF;
 
@@ -213,7 +209,7 @@ int Cwavwrite::finishFile() {
         m_chain.fileId = NewFileId();
         m_chain.firstFrame = 0;
     } else {
-        m_chain.firstFrame = (int64_t)(m_bytesBeforeFile / (uint64_t)m_blockAlign);
+        m_chain.firstFrame = static_cast<int64_t>(m_bytesBeforeFile / static_cast<uint64_t>(m_blockAlign));
     }
     m_chain.fileIndex = m_splitIndex;
     m_chain.fileStart = m_fileStart;
@@ -227,14 +223,15 @@ int Cwavwrite::finishFile() {
         return &t[at + 8];
     };
     wave::putDouble(chunk("scal", 8), m_scale);
-    unsigned char* c = chunk("scac", 8 * (uint32_t)m_channels);
+    unsigned char* c = chunk("scac", 8 * static_cast<uint32_t>(m_channels));
     for (int i = 0; i < m_channels; i++)
         wave::putDouble(c + 8 * i, m_channelFactor[i]);
     m_chain.toBytes(chunk("chai", wave::kChainSize));
     wave::timeToBytes(m_fileStart, chunk("star", wave::kTimeSize));
     ok &= fwrite(t.data(), 1, t.size(), m_file) == t.size();
 
-    uint32_t riff = 4 + (8 + wave::kFmtSize) + 8 + dataBytes + (dataBytes & 1) + (uint32_t)t.size();
+    uint32_t riff =
+        4 + (8 + wave::kFmtSize) + 8 + dataBytes + (dataBytes & 1) + static_cast<uint32_t>(t.size());
     unsigned char b[4];
     wave::put32(b, riff);
     ok &= fseeko(m_file, 4, SEEK_SET) == 0 && fwrite(b, 1, 4, m_file) == 4;
@@ -278,13 +275,14 @@ int Cwavwrite::drain() {
         int held = m_ring.GetCount();
         if (held <= 0)
             return 0;
-        int n = (int)std::min({(double)sizeof piece, (double)held, limit - m_bytesInFile});
+        int n = static_cast<int>(
+            std::min({static_cast<double>(sizeof piece), static_cast<double>(held), limit - m_bytesInFile}));
         if (n <= 0)
             return 0;
         int readPos = m_ring.m_nReadPos, stored = m_ring.m_nStored;
         m_ring.Read(piece, n);
-        size_t w = fwrite(piece, 1, (size_t)n, m_file);
-        if (w != (size_t)n) {
+        size_t w = fwrite(piece, 1, static_cast<size_t>(n), m_file);
+        if (w != static_cast<size_t>(n)) {
             m_ring.m_nReadPos = readPos;
             m_ring.m_nStored = stored;
             CString why;
@@ -293,8 +291,8 @@ int Cwavwrite::drain() {
             return -1;
         }
         m_bytesInFile += n;
-        m_recordingBytes += (uint64_t)n;
-        m_framesWritten = (int64_t)(m_recordingBytes / (uint64_t)m_blockAlign);
+        m_recordingBytes += static_cast<uint64_t>(n);
+        m_framesWritten = static_cast<int64_t>(m_recordingBytes / static_cast<uint64_t>(m_blockAlign));
         if (m_bytesInFile >= limit) {
             if (!split())
                 return -1;
@@ -336,29 +334,29 @@ unsigned char* Cwavwrite::conversion(size_t bytes) {
 // clipped to the sample width so that an over-range value never wraps to the other sign.
 void Cwavwrite::putSample(unsigned char*& out, double v) const {
     if (m_formatTag == wave::kTagFloat) {
-        float f = (float)v;
+        float f = static_cast<float>(v);
         std::memcpy(out, &f, 4);
         out += 4;
         return;
     }
-    double hi = (double)((1 << (m_bits - 1)) - 1), lo = -hi - 1.0;
+    double hi = static_cast<double>((1 << (m_bits - 1)) - 1), lo = -hi - 1.0;
     if (!(v >= lo)) // also NaN
         v = std::isnan(v) ? 0.0 : lo;
     if (v > hi)
         v = hi;
-    int32_t s = (int32_t)v; // toward zero
+    int32_t s = static_cast<int32_t>(v); // toward zero
     switch (m_bits) {
     case 8:
-        *out++ = (unsigned char)(s + 128);
+        *out++ = static_cast<unsigned char>(s + 128);
         break;
     case 16:
-        wave::put16(out, (uint16_t)s);
+        wave::put16(out, static_cast<uint16_t>(s));
         out += 2;
         break;
     default:
-        out[0] = (unsigned char)s;
-        out[1] = (unsigned char)(s >> 8);
-        out[2] = (unsigned char)(s >> 16);
+        out[0] = static_cast<unsigned char>(s);
+        out[1] = static_cast<unsigned char>(s >> 8);
+        out[2] = static_cast<unsigned char>(s >> 16);
         out += 3;
         break;
     }
@@ -368,7 +366,7 @@ int Cwavwrite::write(const float* samples, int frames, int planar) {
     if (!m_open || frames <= 0 || !samples)
         return 0;
     if (m_decimation > 1 && m_channels == 1) {
-        if ((int)m_filterBuffer.size() < frames)
+        if (static_cast<int>(m_filterBuffer.size()) < frames)
             m_filterBuffer.resize(frames);
         std::copy(samples, samples + frames, m_filterBuffer.begin());
         m_filter.process(m_filterBuffer.data(), frames);
@@ -382,29 +380,30 @@ int Cwavwrite::write(const float* samples, int frames, int planar) {
     int inputs = m_inputChannels > 0 ? m_inputChannels : m_channels;
     if (m_decimation > 1 && m_channels == 1)
         inputs = 1;
-    unsigned char* out = conversion((size_t)frames * m_blockAlign);
+    unsigned char* out = conversion(static_cast<size_t>(frames) * m_blockAlign);
     unsigned char* p = out;
     for (int k = 0; k < frames; k++) {
         for (int l = 0; l < inputs; l++) {
             if (!m_channelEnable[l])
                 continue;
-            float s = planar ? samples[k + (size_t)l * frames] : samples[(size_t)k * inputs + l];
+            float s = planar ? samples[k + static_cast<size_t>(l) * frames]
+                             : samples[static_cast<size_t>(k) * inputs + l];
             putSample(p, s * full);
         }
     }
-    return store(out, (int)(p - out));
+    return store(out, static_cast<int>(p - out));
 }
 
 int Cwavwrite::write16(const short* samples, int frames) {
     if (!m_open || frames <= 0 || !samples || m_formatTag == wave::kTagFloat)
         return 0;
     double gain = m_bits == 24 ? 256.0 : m_bits == 16 ? 1.0 : 1.0 / 256.0;
-    size_t count = (size_t)frames * m_channels;
+    size_t count = static_cast<size_t>(frames) * m_channels;
     unsigned char* out = conversion(count * (m_bits / 8));
     unsigned char* p = out;
     for (size_t i = 0; i < count; i++)
         putSample(p, std::trunc(samples[i] * gain));
-    return store(out, (int)(p - out));
+    return store(out, static_cast<int>(p - out));
 }
 
 void Cwavwrite::close() {

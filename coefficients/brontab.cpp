@@ -1,8 +1,8 @@
 #include "coefficients/brontab.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
+
+#include "platform/system/module_handle.h"
 
 // Tables of the generated assembler source that importers never see by name.
 extern "C" {
@@ -41,20 +41,9 @@ constexpr int kSplashHandle = 1;
 
 // The library's entry point: runs when the library is loaded and when it is unloaded.
 void BrontabEntry() {
-    Dl_info info;
-    std::memset(&info, 0, sizeof(info));
     // A function of the library locates it (data may have been copied into the importing program).
-    if (dladdr(reinterpret_cast<void*>(&BrontabEntry), &info) && info.dli_fname) {
-        // The module handle is the loader's handle of this library (usable with dlsym); without one,
-        // its load address.
-        void* h = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-        if (h) {
-            BRONTAB_hModule = h;
-            dlclose(h); // NOLOAD took a reference; the handle stays valid while the library is loaded
-        } else {
-            BRONTAB_hModule = info.dli_fbase;
-        }
-    }
+    if (void* module = QvxModuleOfAddress(reinterpret_cast<const void*>(&BrontabEntry)))
+        BRONTAB_hModule = module;
     DLL_LP3_fcenter = LP3_fcenter;
     DLL_LP3_Nbands = LP3_Nbands;
     DLL_LP3_NFs = LP3_NFs;

@@ -3,6 +3,15 @@
 #include <cstdint>
 #include <cstring>
 
+inline void PutLE16(unsigned char* p, uint16_t v) {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+inline uint16_t GetLE16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
 inline void PutLE32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -11,6 +20,15 @@ inline void PutLE32(unsigned char* p, uint32_t v) {
 inline uint32_t GetLE32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline void PutLE64(unsigned char* p, uint64_t v) {
+    PutLE32(p, static_cast<uint32_t>(v));
+    PutLE32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
+inline uint64_t GetLE64(const unsigned char* p) {
+    return static_cast<uint64_t>(GetLE32(p)) | (static_cast<uint64_t>(GetLE32(p + 4)) << 32);
 }
 
 inline void PutLEInt32(unsigned char* p, int32_t v) {
@@ -36,12 +54,11 @@ inline float GetLEFloat(const unsigned char* p) {
 inline void PutLEDouble(unsigned char* p, double v) {
     uint64_t u;
     std::memcpy(&u, &v, 8);
-    PutLE32(p, static_cast<uint32_t>(u));
-    PutLE32(p + 4, static_cast<uint32_t>(u >> 32));
+    PutLE64(p, u);
 }
 
 inline double GetLEDouble(const unsigned char* p) {
-    const uint64_t u = static_cast<uint64_t>(GetLE32(p)) | (static_cast<uint64_t>(GetLE32(p + 4)) << 32);
+    const uint64_t u = GetLE64(p);
     double v;
     std::memcpy(&v, &u, 8);
     return v;

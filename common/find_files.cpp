@@ -1,8 +1,9 @@
 #include "common/find_files.h"
 
 #include <cctype>
-#include <dirent.h>
-#include <sys/stat.h>
+#include <vector>
+
+#include "platform/system/file_api.h"
 
 namespace {
 
@@ -39,26 +40,19 @@ template <class Add> int ListFolder(CString folder, CString pattern, bool wantFo
         pattern = "*.*";
     while (folder.GetLength() > 1 && folder.Right(1) == "/")
         folder.Delete(folder.GetLength() - 1);
-    DIR* dir = opendir(folder.IsEmpty() ? "." : folder.GetString());
-    if (!dir)
+    // A dangling link is neither a file nor a folder one can open: the listing leaves it out.
+    std::vector<QvxFolderEntry> entries;
+    if (!QvxListFolder(folder.GetString(), &entries))
         return 0;
     int count = 0;
-    while (dirent* entry = readdir(dir)) {
-        CString name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if (!MatchesWindowsWildcard(name, pattern))
+    for (const QvxFolderEntry& entry : entries) {
+        CString name(entry.name);
+        if (!MatchesWindowsWildcard(name, pattern) || entry.isFolder != wantFolders)
             continue;
         CString full = (folder == "/" ? CString() : folder) + "/" + name;
-        struct stat st;
-        if (stat(full.GetString(), &st) != 0)
-            continue; // a dangling link is neither a file nor a folder one can open
-        if (S_ISDIR(st.st_mode) != wantFolders)
-            continue;
         add(full, name);
         ++count;
     }
-    closedir(dir);
     return count;
 }
 

@@ -1,5 +1,6 @@
 #include "common/folder_tree.h"
 
+#include "platform/base/maker_name.h"
 #include "platform/system/special_folders.h"
 
 CString CFolderTree::GetPath(int id) const {
@@ -18,7 +19,7 @@ CString CFolderTree::GetPath(int id) const {
 }
 
 CFolderTree& GetAppFolderTree() {
-    static CFolderTree tree(GetMyDocumentsFolder() + "/Quorvex");
+    static CFolderTree tree(GetMyDocumentsFolder() + "/" + kMakerName);
     return tree;
 }
 

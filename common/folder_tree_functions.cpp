@@ -1,8 +1,8 @@
 #include "common/folder_tree_functions.h"
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "common/delete_guard.h"
 #include "common/file_helpers.h"
 #include "common/find_files.h"
 #include "common/path_helpers.h"
@@ -16,41 +16,17 @@ namespace {
 const char* const kGuardedTexts[] = {"\\",   "",     ".",    "..",   "c:\\", "C:\\", "D:\\", "d:\\", "e:\\",
                                      "E:\\", "F:\\", "f:\\", "g:\\", "G:\\", "H:\\", "h:\\", "/"};
 
-fs::path CanonicalOrEmpty(const std::string& path) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::absolute(fs::path(path), ec), ec);
-    return ec ? fs::path() : p;
-}
-
-// True when inner is outer or lies below it.
-bool IsAtOrBelow(const fs::path& inner, const fs::path& outer) {
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty())
-            continue;
-        if (i == inner.end() || *i != *o)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsProtectedFolderTree(const CString& folder) {
     for (const char* text : kGuardedTexts)
         if (folder == text)
             return true;
-    fs::path target = CanonicalOrEmpty(folder.str());
-    if (target.empty() || target == target.root_path())
-        return true;
     // Neither the home folder nor anything that holds it, nor the shared temporary folder itself.
-    CString home = GetHomeFolder();
-    if (!home.IsEmpty() && IsAtOrBelow(CanonicalOrEmpty(home.str()), target))
+    fs::path target = CanonicalPath(folder.str());
+    if (IsHomeOrAbove(target))
         return true;
-    const char* tmp = std::getenv("TMPDIR");
-    if (target == CanonicalOrEmpty(tmp && *tmp ? tmp : "/tmp") || target == CanonicalOrEmpty("/tmp"))
-        return true;
-    return false;
+    return target == CanonicalPath(GetSystemTempFolder().str()) || target == CanonicalPath("/tmp");
 }
 
 int DeleteFolderTree(CString folder) {
@@ -72,8 +48,8 @@ int DeleteFolderTree(CString folder) {
 int CopyFolderTree(CString source, CString destination) {
     if (source == destination)
         return 0;
-    fs::path from = CanonicalOrEmpty(source.str());
-    fs::path to = CanonicalOrEmpty(destination.str());
+    fs::path from = CanonicalPath(source.str());
+    fs::path to = CanonicalPath(destination.str());
     if (from.empty() || to.empty() || IsAtOrBelow(to, from))
         return 0; // a copy into its own source would copy itself without end
     CreateDirectoryLong(destination);

@@ -1,14 +1,11 @@
 #include "common/html_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "common/file_helpers.h"
 #include "common/path_helpers.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/file_api.h"
 
 CHtmlWriter::CHtmlWriter() : m_file(nullptr), m_closing("</BODY></HTML>") {}
 
@@ -49,15 +46,13 @@ int CHtmlWriter::OpenForAppend() {
     if (m_path.IsEmpty())
         return 0;
     const std::string page = m_path.str();
-    struct stat st;
-    if (stat(page.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            return 0;
+    const QvxPathKind kind = QvxGetPathKind(page.c_str());
+    if (kind == QvxPathKind::Missing) {
         // Nothing to copy: the page starts empty, without a head.
         m_file = fopen(page.c_str(), "a");
         return m_file ? 1 : 0;
     }
-    if (!S_ISREG(st.st_mode))
+    if (kind != QvxPathKind::File)
         return 0;
 
     // The page without its closing text is built in a temporary file of its own beside the page and
@@ -65,29 +60,11 @@ int CHtmlWriter::OpenForAppend() {
     FILE* in = fopen(page.c_str(), "r");
     if (!in)
         return 0;
-    std::string temp = page.substr(0, page.rfind('/') + 1) + "ht.tmpXXXXXX";
-    int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) {
-        fclose(in);
-        return 0;
-    }
-    FILE* out = fdopen(fd, "w");
-    if (!out) {
-        close(fd);
-        unlink(temp.c_str());
-        fclose(in);
-        return 0;
-    }
-    bool ok = CopyLinesReplacing(in, out, m_closing, CString());
+    CFileReplacement replacement(page, "ht.tmp");
+    bool ok = replacement.stream() && CopyLinesReplacing(in, replacement.stream(), m_closing, CString());
     fclose(in);
-    if (ok && (fflush(out) != 0 || fchmod(fd, st.st_mode & 07777) != 0 || fsync(fd) != 0))
-        ok = false;
-    if (fclose(out) != 0)
-        ok = false;
-    if (!ok || rename(temp.c_str(), page.c_str()) != 0) {
-        unlink(temp.c_str());
+    if (!ok || !replacement.Commit())
         return 0;
-    }
     m_file = fopen(page.c_str(), "a");
     return m_file ? 1 : 0;
 }

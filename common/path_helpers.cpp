@@ -1,9 +1,5 @@
 #include "common/path_helpers.h"
 
-#include <unistd.h>
-
-#include <vector>
-
 namespace {
 
 bool IsSeparator(char c) {
@@ -36,6 +32,11 @@ CString StripPath(CString path) {
 CString GetFolderOfPath(CString path) {
     int sep = LastSeparator(path);
     return sep < 0 ? CString() : path.Left(sep);
+}
+
+CString GetParentFolder(CString path) {
+    int sep = LastSeparator(path);
+    return sep == 0 ? CString("/") : GetFolderOfPath(path);
 }
 
 CString JoinPath(const CString& folder, const CString& name) {
@@ -103,19 +104,4 @@ CString GetFileTitle(CString path) {
     if (!GetExtensionNoDot(name).IsEmpty())
         name = RemoveExtension(name);
     return name;
-}
-
-CString GetModulePath() {
-    std::vector<char> buffer(8192);
-    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0)
-        return CString();
-    return CString(std::string(buffer.data(), static_cast<size_t>(n)));
-}
-
-CString GetModuleFolder() {
-    CString path = GetModulePath();
-    while (path.Replace("/./", "/") > 0) {
-    }
-    return GetFolderOfPath(path);
 }

@@ -12,6 +12,8 @@ CString GetFileNameOfPath(CString path);
 CString StripPath(CString path);
 // The text before the last separator; "" when there is none.
 CString GetFolderOfPath(CString path);
+// The folder that holds the last component: GetFolderOfPath, but "/" for a name at the root.
+CString GetParentFolder(CString path);
 // folder + "/" + name, with no second "/" when the folder ends in one; the name alone when the
 // folder is empty.
 CString JoinPath(const CString& folder, const CString& name);
@@ -32,7 +34,3 @@ CString ChangeExtension(CString path, CString extension);
 CString ChangeExtensionCore(CString path, CString extension);
 // The file name without folder and extension.
 CString GetFileTitle(CString path);
-// The full path of the running program file.
-CString GetModulePath();
-// The folder of the program file, without a closing separator.
-CString GetModuleFolder();

@@ -1,19 +1,18 @@
 #include "common/process_helpers.h"
 
-#include <unistd.h>
-
+#include "common/path_helpers.h"
 #include "platform/system/error_text.h"
 #include "platform/system/handle.h"
 #include "platform/system/last_error.h"
 #include "platform/system/message_box.h"
+#include "platform/system/messages.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
 
 namespace {
 
 std::string FileNamePart(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return GetFileNameOfPath(CString(path)).str();
 }
 
 bool EndsWithExe(const std::string& name) {
@@ -58,7 +57,7 @@ void TerminateProcessesByName(CString name) {
     if (wanted.empty())
         return;
     std::string wantedBare = EndsWithExe(wanted) ? wanted.substr(0, wanted.size() - 4) : wanted;
-    const DWORD self = static_cast<DWORD>(getpid());
+    const DWORD self = GetCurrentProcessId();
     for (DWORD id : QvxListProcessIds()) {
         if (id == self || !QvxIsProcessOfCurrentUser(id))
             continue;

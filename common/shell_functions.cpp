@@ -2,14 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/process_helpers.h"
 #include "platform/system/clock.h"
 #include "platform/system/error_text.h"
+#include "platform/system/file_api.h"
 #include "platform/system/handle.h"
+#include "platform/system/last_error.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "platform/system/process.h"
@@ -64,17 +63,13 @@ int ShellOpenFile(CString target) {
 }
 
 ULONGLONG GetFileSize64(CString path) {
-    int fd = open(path.GetString(), O_RDONLY);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        DWORD code = QvxErrorFromErrno(errno);
-        if (fd >= 0)
-            close(fd);
-        MessageBox(nullptr, GetSystemErrorText(code).GetString(), "Error", MB_ICONINFORMATION | MB_OK);
+    ULONGLONG size = 0;
+    if (!QvxGetFileSize(path.GetString(), &size)) {
+        MessageBox(nullptr, GetSystemErrorText(GetLastError()).GetString(), "Error",
+                   MB_ICONINFORMATION | MB_OK);
         return 0;
     }
-    close(fd);
-    return static_cast<ULONGLONG>(st.st_size);
+    return size;
 }
 
 void PostMessageDelayed(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD delayMs) {

@@ -1,21 +1,20 @@
 #include "common/wait_helpers.h"
 
-#include <sys/stat.h>
-
 #include "platform/system/clock.h"
+#include "platform/system/file_api.h"
 
 namespace {
 
-template <class Read> int WaitForFlag(double timeLimitMs, Read read) {
+template <class Read> int WaitForFlag(double timeLimitMs, Read readFlag) {
     double elapsed = 0.0;
     while (true) {
-        int value = read();
+        int value = readFlag();
         if (value == 1 || value == -1 || !(elapsed < timeLimitMs))
             break;
         Sleep(20);
         elapsed += 20.0;
     }
-    int value = read();
+    int value = readFlag();
     return value == 1 || value < 0 ? 1 : 0;
 }
 
@@ -34,10 +33,7 @@ int WaitForDoneFlag(double timeLimitMs, int* flag) {
 }
 
 int WaitForFileExists(double timeLimitMs, CString path) {
-    auto exists = [&path] {
-        struct stat st;
-        return !path.IsEmpty() && stat(path.GetString(), &st) == 0;
-    };
+    auto exists = [&path] { return GetFileAttributes(path.GetString()) != INVALID_FILE_ATTRIBUTES; };
     double elapsed = 0.0;
     while (!exists() && elapsed < timeLimitMs) {
         Sleep(20);

@@ -1,36 +1,23 @@
 #include "common/zip_helpers.h"
 
-#include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "common/file_helpers.h"
+#include "common/path_helpers.h"
 #include "common/process_helpers.h"
 #include "platform/framework/arrays.h"
+#include "platform/system/file_api.h"
+#include "platform/system/special_folders.h"
 
 namespace {
 
+// The packer runs in the folder of the file; "." for a bare name.
 CString FolderOf(const CString& path) {
-    int slash = path.ReverseFind('/');
-    return slash < 0 ? CString(".") : (slash == 0 ? CString("/") : path.Left(slash));
-}
-
-CString NameOf(const CString& path) {
-    int slash = path.ReverseFind('/');
-    return slash < 0 ? path : path.Mid(slash + 1);
-}
-
-CString ProgramFolder() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return "";
-    buf[n] = '\0';
-    return FolderOf(CString(buf));
+    CString folder = GetParentFolder(path);
+    return folder.IsEmpty() ? CString(".") : folder;
 }
 
 CString Packer(const char* name) {
-    CString own = ProgramFolder() + "/" + name;
-    return access(own.GetString(), X_OK) == 0 ? own : CString(name);
+    CString own = GetModuleFolder() + "/" + name;
+    return QvxIsExecutable(own.GetString()) ? own : CString(name);
 }
 
 } // namespace
@@ -60,13 +47,13 @@ int ZipAddFile(CString archivePath, CString filePath) {
 
 CString ZipSingleFile(CString filePath) {
     CString folder = FolderOf(filePath);
-    CString name = NameOf(filePath);
+    CString name = GetFileNameOfPath(filePath);
     int dot = name.ReverseFind('.');
     CString archiveName = (dot > 0 ? name.Left(dot) : name) + ".zip";
     CString archivePath = folder + "/" + archiveName;
     if (archiveName == name)
         return ""; // packing x.zip into x.zip would destroy it
-    unlink(archivePath.GetString());
+    DeleteFileLong(archivePath);
     CStringArray args;
     args.Add(Packer("zip"));
     args.Add("-q");
@@ -76,8 +63,7 @@ CString ZipSingleFile(CString filePath) {
     DWORD exitCode = 1;
     if (!executeCommandLine(args, folder, &exitCode) || exitCode != 0)
         return "";
-    struct stat st;
-    if (stat(archivePath.GetString(), &st) != 0)
+    if (!FileExistsLong(archivePath))
         return "";
     return archiveName;
 }

@@ -1,5 +1,6 @@
 #include "dsp/iir_filter_settings.h"
 
+#include "common/byte_order.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
 #include "common/string_split.h"
@@ -10,39 +11,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace {
-
-void putI32(unsigned char* p, int v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-void putF64(unsigned char* p, double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-int getI32(const unsigned char* p) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<uint32_t>(p[i]) << (8 * i);
-    return static_cast<int>(u);
-}
-
-double getF64(const unsigned char* p) {
-    uint64_t u = 0;
-    for (int i = 0; i < 8; ++i)
-        u |= static_cast<uint64_t>(p[i]) << (8 * i);
-    double v;
-    std::memcpy(&v, &u, 8);
-    return v;
-}
-
-} // namespace
 
 void CIIRfilterSettings::SetDefaults() {
     *this = CIIRfilterSettings();
@@ -113,27 +81,27 @@ int CIIRfilterSettings::FromText(const CString& line, int* first, int* second) {
 
 void CIIRfilterSettings::ToBytes(unsigned char out[kRecordSize]) const {
     std::memset(out, 0, kRecordSize);
-    putI32(out + 0, m_enable);
-    putF64(out + 8, m_frequencyHigh);
-    putF64(out + 16, m_frequencyLow);
-    putI32(out + 24, m_order);
-    putI32(out + 28, m_stopband);
-    putI32(out + 32, m_prototype);
-    putF64(out + 40, m_passbandRipple);
-    putF64(out + 48, m_stopbandAttenuation);
-    putI32(out + 56, m_cascade);
+    PutLEInt32(out + 0, m_enable);
+    PutLEDouble(out + 8, m_frequencyHigh);
+    PutLEDouble(out + 16, m_frequencyLow);
+    PutLEInt32(out + 24, m_order);
+    PutLEInt32(out + 28, m_stopband);
+    PutLEInt32(out + 32, m_prototype);
+    PutLEDouble(out + 40, m_passbandRipple);
+    PutLEDouble(out + 48, m_stopbandAttenuation);
+    PutLEInt32(out + 56, m_cascade);
 }
 
 void CIIRfilterSettings::FromBytes(const unsigned char in[kRecordSize]) {
-    m_enable = getI32(in + 0);
-    m_frequencyHigh = getF64(in + 8);
-    m_frequencyLow = getF64(in + 16);
-    m_order = getI32(in + 24);
-    m_stopband = getI32(in + 28);
-    m_prototype = getI32(in + 32);
-    m_passbandRipple = getF64(in + 40);
-    m_stopbandAttenuation = getF64(in + 48);
-    m_cascade = getI32(in + 56);
+    m_enable = GetLEInt32(in + 0);
+    m_frequencyHigh = GetLEDouble(in + 8);
+    m_frequencyLow = GetLEDouble(in + 16);
+    m_order = GetLEInt32(in + 24);
+    m_stopband = GetLEInt32(in + 28);
+    m_prototype = GetLEInt32(in + 32);
+    m_passbandRipple = GetLEDouble(in + 40);
+    m_stopbandAttenuation = GetLEDouble(in + 48);
+    m_cascade = GetLEInt32(in + 56);
 }
 
 bool CIIRfilterSettings::operator==(const CIIRfilterSettings& o) const {

@@ -1,18 +1,14 @@
 // Writes Leafrend's example report into a folder: the report data "report.data", the chart
 // "reverb.png" and the logo "logo.jpg".   Usage: leafrend_example [folder]
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h> // needs size_t and FILE first
-
+#include "platform/graphics/gdi_api.h"
+#include "platform/graphics/image_file.h"
 #include "room_projects/report_data.h"
 
 namespace {
@@ -41,153 +37,168 @@ double YOf(double t) {
     return kPlotH - kBottom - (kPlotH - kTop - kBottom) * t / kTMax;
 }
 
-void Text(cairo_t* cr, double x, double y, const char* s, double size, double align) {
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, s, &e);
-    cairo_move_to(cr, x - align * e.x_advance, y);
-    cairo_show_text(cr, s);
+int Round(double v) {
+    return static_cast<int>(std::lround(v));
+}
+
+COLORREF Colour(double r, double g, double b) {
+    return RGB(Round(r * 255), Round(g * 255), Round(b * 255));
+}
+
+// A picture drawn in memory through the layer's GDI, saved as PNG or JPEG.
+class CPicture {
+public:
+    CPicture(int width, int height) : m_width(width), m_height(height) {
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bitmap = CreateCompatibleBitmap(nullptr, width, height);
+        m_oldBitmap = SelectObject(m_dc, m_bitmap);
+        SetBkMode(m_dc, TRANSPARENT);
+        Fill(0, 0, width, height, RGB(255, 255, 255));
+    }
+    ~CPicture() {
+        Select(GetStockObject(BLACK_PEN), false, GetStockObject(WHITE_BRUSH), false);
+        SelectObject(m_dc, m_oldBitmap);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    CPicture(const CPicture&) = delete;
+    CPicture& operator=(const CPicture&) = delete;
+
+    void Fill(int left, int top, int right, int bottom, COLORREF colour) {
+        Select(GetStockObject(NULL_PEN), false, CreateSolidBrush(colour), true);
+        Rectangle(m_dc, left, top, right + 1, bottom + 1);
+    }
+    void Pen(int width, COLORREF colour) {
+        Select(CreatePen(PS_SOLID, width, colour), true, GetStockObject(NULL_BRUSH), false);
+    }
+    void Line(double x0, double y0, double x1, double y1) {
+        MoveToEx(m_dc, Round(x0), Round(y0), nullptr);
+        LineTo(m_dc, Round(x1), Round(y1));
+    }
+    void Polyline(const std::vector<POINT>& points) {
+        ::Polyline(m_dc, points.data(), static_cast<int>(points.size()));
+    }
+    void Area(const std::vector<POINT>& points, COLORREF colour) {
+        Select(GetStockObject(NULL_PEN), false, CreateSolidBrush(colour), true);
+        Polygon(m_dc, points.data(), static_cast<int>(points.size()));
+    }
+    void Dot(double x, double y, double radius, COLORREF colour) {
+        Select(GetStockObject(NULL_PEN), false, CreateSolidBrush(colour), true);
+        Ellipse(m_dc, Round(x - radius), Round(y - radius), Round(x + radius), Round(y + radius));
+    }
+    void Frame(double left, double top, double right, double bottom) {
+        Rectangle(m_dc, Round(left), Round(top), Round(right) + 1, Round(bottom) + 1);
+    }
+    // An arc of the circle around (x, y) from the start angle to the end angle (radians, clockwise on
+    // the screen as the y axis points down).
+    void ArcOf(double x, double y, double radius, double start, double end) {
+        SetArcDirection(m_dc, AD_CLOCKWISE);
+        Arc(m_dc, Round(x - radius), Round(y - radius), Round(x + radius), Round(y + radius),
+            Round(x + radius * std::cos(start)), Round(y + radius * std::sin(start)),
+            Round(x + radius * std::cos(end)), Round(y + radius * std::sin(end)));
+    }
+    // Text on its base line at (x, y); align 0 left, 1 centre, 2 right; angle in tenths of a degree.
+    void Text(double x, double y, const char* text, int size, int align, COLORREF colour, bool bold = false,
+              int angle = 0) {
+        HFONT font = CreateFont(-size, 0, angle, angle, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "Liberation Sans");
+        HGDIOBJ old = SelectObject(m_dc, font);
+        SetTextColor(m_dc, colour);
+        SetTextAlign(m_dc, TA_BASELINE | (align == 1 ? TA_CENTER : align == 2 ? TA_RIGHT : TA_LEFT));
+        TextOut(m_dc, Round(x), Round(y), text, static_cast<int>(std::strlen(text)));
+        SelectObject(m_dc, old);
+        DeleteObject(font);
+    }
+    bool Save(const std::string& path, int type) const {
+        return SaveBitmapToFile(m_bitmap, path.c_str(), type, 90) != FALSE;
+    }
+
+private:
+    // Puts the pen and brush in place, deleting those it made before.
+    void Select(HGDIOBJ pen, bool ownPen, HGDIOBJ brush, bool ownBrush) {
+        HGDIOBJ oldPen = SelectObject(m_dc, pen);
+        HGDIOBJ oldBrush = SelectObject(m_dc, brush);
+        if (m_ownPen)
+            DeleteObject(oldPen);
+        if (m_ownBrush)
+            DeleteObject(oldBrush);
+        m_ownPen = ownPen;
+        m_ownBrush = ownBrush;
+    }
+
+    int m_width, m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_oldBitmap = nullptr;
+    bool m_ownPen = false;
+    bool m_ownBrush = false;
+};
+
+POINT At(double x, double y) {
+    return POINT{Round(x), Round(y)};
 }
 
 bool WritePlot(const std::string& path) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlotW, kPlotH);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    CPicture p(kPlotW, kPlotH);
+    const COLORREF band = Colour(0.86, 0.92, 0.86), curve = Colour(0.1, 0.25, 0.7), black = RGB(0, 0, 0);
 
     // Tolerance band
-    cairo_set_source_rgb(cr, 0.86, 0.92, 0.86);
-    int n = sizeof kTolF / sizeof kTolF[0];
+    std::vector<POINT> area;
+    const int n = sizeof kTolF / sizeof kTolF[0];
     for (int i = 0; i < n; ++i)
-        cairo_line_to(cr, XOf(std::min(std::max(kTolF[i], kFMin), kFMax)), YOf(kTarget * kTolHigh[i]));
+        area.push_back(At(XOf(std::min(std::max(kTolF[i], kFMin), kFMax)), YOf(kTarget * kTolHigh[i])));
     for (int i = n - 1; i >= 0; --i)
-        cairo_line_to(cr, XOf(std::min(std::max(kTolF[i], kFMin), kFMax)), YOf(kTarget * kTolLow[i]));
-    cairo_close_path(cr);
-    cairo_fill(cr);
+        area.push_back(At(XOf(std::min(std::max(kTolF[i], kFMin), kFMax)), YOf(kTarget * kTolLow[i])));
+    p.Area(area, band);
 
     // Grid and axes
-    cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
-    for (double t = 0; t <= kTMax + 1e-9; t += 0.2) {
-        cairo_move_to(cr, kLeft, YOf(t) + 0.5);
-        cairo_line_to(cr, kPlotW - kRight, YOf(t) + 0.5);
-    }
+    p.Pen(1, Colour(0.8, 0.8, 0.8));
+    for (double t = 0; t <= kTMax + 1e-9; t += 0.2)
+        p.Line(kLeft, YOf(t), kPlotW - kRight, YOf(t));
     const double ticks[] = {63, 125, 250, 500, 1000, 2000, 4000};
     const char* tickText[] = {"63", "125", "250", "500", "1k", "2k", "4k"};
-    for (double f : ticks) {
-        cairo_move_to(cr, std::floor(XOf(f)) + 0.5, kTop);
-        cairo_line_to(cr, std::floor(XOf(f)) + 0.5, kPlotH - kBottom);
-    }
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, kLeft + 0.5, kTop + 0.5, kPlotW - kLeft - kRight, kPlotH - kTop - kBottom);
-    cairo_stroke(cr);
+    for (double f : ticks)
+        p.Line(std::floor(XOf(f)), kTop, std::floor(XOf(f)), kPlotH - kBottom);
+    p.Pen(1, black);
+    p.Frame(kLeft, kTop, kPlotW - kRight, kPlotH - kBottom);
     for (int i = 0; i < 7; ++i)
-        Text(cr, XOf(ticks[i]), kPlotH - kBottom + 18, tickText[i], 13, 0.5);
+        p.Text(XOf(ticks[i]), kPlotH - kBottom + 18, tickText[i], 13, 1, black);
     for (double t = 0; t <= kTMax + 1e-9; t += 0.2) {
         char buf[16];
         snprintf(buf, sizeof buf, "%.1f", t);
-        Text(cr, kLeft - 6, YOf(t) + 4, buf, 13, 1);
+        p.Text(kLeft - 6, YOf(t) + 4, buf, 13, 2, black);
     }
-    Text(cr, (kLeft + kPlotW - kRight) / 2, kPlotH - 12, "Frequenz [Hz]", 14, 0.5);
-    cairo_save(cr);
-    cairo_translate(cr, 22, (kTop + kPlotH - kBottom) / 2);
-    cairo_rotate(cr, -M_PI / 2);
-    Text(cr, 0, 0, "Nachhallzeit T20 [s]", 14, 0.5);
-    cairo_restore(cr);
+    p.Text((kLeft + kPlotW - kRight) / 2, kPlotH - 12, "Frequenz [Hz]", 14, 1, black);
+    p.Text(22, (kTop + kPlotH - kBottom) / 2, "Nachhallzeit T20 [s]", 14, 1, black, false, 900);
 
     // Measured curve
-    cairo_set_source_rgb(cr, 0.1, 0.25, 0.7);
-    cairo_set_line_width(cr, 2.5);
-    cairo_new_path(cr);
+    std::vector<POINT> line;
     for (int i = 0; i < kBandCount; ++i)
-        cairo_line_to(cr, XOf(kBands[i]), YOf(kT20[i]));
-    cairo_stroke(cr);
-    for (int i = 0; i < kBandCount; ++i) {
-        cairo_arc(cr, XOf(kBands[i]), YOf(kT20[i]), 3.5, 0, 2 * M_PI);
-        cairo_fill(cr);
-    }
+        line.push_back(At(XOf(kBands[i]), YOf(kT20[i])));
+    p.Pen(3, curve);
+    p.Polyline(line);
+    for (int i = 0; i < kBandCount; ++i)
+        p.Dot(XOf(kBands[i]), YOf(kT20[i]), 3.5, curve);
 
     // Legend
-    cairo_set_source_rgb(cr, 0.1, 0.25, 0.7);
-    cairo_new_path(cr);
-    cairo_move_to(cr, kLeft + 12, 22);
-    cairo_line_to(cr, kLeft + 40, 22);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    Text(cr, kLeft + 46, 27, "T20 gemessen", 13, 0);
-    cairo_set_source_rgb(cr, 0.86, 0.92, 0.86);
-    cairo_rectangle(cr, kLeft + 190, 15, 28, 14);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    Text(cr, kLeft + 224, 27, "Toleranzbereich für T = 0,58 s", 13, 0);
-
-    cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    p.Pen(3, curve);
+    p.Line(kLeft + 12, 22, kLeft + 40, 22);
+    p.Text(kLeft + 46, 27, "T20 gemessen", 13, 0, black);
+    p.Fill(Round(kLeft + 190), 15, Round(kLeft + 218), 29, band);
+    p.Text(kLeft + 224, 27, "Toleranzbereich für T = 0,58 s", 13, 0, black);
+    return p.Save(path, IMAGE_FORMAT_PNG);
 }
 
 bool WriteLogo(const std::string& path) {
-    const int w = 300, h = 100;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.25, 0.7);
-    cairo_arc(cr, 50, 50, 40, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 5);
-    for (int r = 12; r <= 32; r += 10) { // sound waves leaving a source
-        cairo_new_path(cr);
-        cairo_arc(cr, 36, 50, r, -M_PI / 4, M_PI / 4);
-        cairo_stroke(cr);
-    }
-    cairo_set_source_rgb(cr, 0.1, 0.25, 0.7);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    Text(cr, 102, 58, "QUORVEX", 38, 0);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    Text(cr, 104, 84, "Akustik-Messtechnik", 20, 0);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) {
-        cairo_surface_destroy(s);
-        return false;
-    }
-    jpeg_compress_struct jc;
-    jpeg_error_mgr jerr;
-    jc.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&jc);
-    jpeg_stdio_dest(&jc, f);
-    jc.image_width = w;
-    jc.image_height = h;
-    jc.input_components = 3;
-    jc.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&jc);
-    jpeg_set_quality(&jc, 90, TRUE);
-    jpeg_start_compress(&jc, TRUE);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    std::vector<unsigned char> row(3 * w);
-    while (jc.next_scanline < jc.image_height) {
-        const uint32_t* px = reinterpret_cast<const uint32_t*>(data + jc.next_scanline * stride);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = (px[x] >> 16) & 0xFF;
-            row[3 * x + 1] = (px[x] >> 8) & 0xFF;
-            row[3 * x + 2] = px[x] & 0xFF;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&jc, &r, 1);
-    }
-    jpeg_finish_compress(&jc);
-    jpeg_destroy_compress(&jc);
-    bool ok = fclose(f) == 0;
-    cairo_surface_destroy(s);
-    return ok;
+    CPicture p(300, 100);
+    const COLORREF blue = Colour(0.1, 0.25, 0.7);
+    p.Dot(50, 50, 40, blue);
+    p.Pen(5, RGB(255, 255, 255));
+    for (int r = 12; r <= 32; r += 10) // sound waves leaving a source
+        p.ArcOf(36, 50, r, -M_PI / 4, M_PI / 4);
+    p.Text(102, 58, "QUORVEX", 38, 0, blue, true);
+    p.Text(104, 84, "Akustik-Messtechnik", 20, 0, blue);
+    return p.Save(path, IMAGE_FORMAT_JPG);
 }
 
 void FillReport(CReportData& r) {
@@ -253,7 +264,5 @@ int main(int argc, char** argv) {
     }
     fclose(f);
     printf("%s\n", data.c_str());
-    cairo_debug_reset_static_data(); // leave nothing for the leak checker
-    FcFini();
     return 0;
 }

@@ -1,13 +1,14 @@
 #include "pdf_report/file_exists_for_read.h"
 
 #include <cstdio>
-#include <sys/stat.h>
+
+#include "platform/system/file_api.h"
 
 bool FileExistsForRead(const CString& path) {
     if (path.IsEmpty())
         return false;
-    struct stat st;
-    if (stat(path, &st) != 0 || S_ISDIR(st.st_mode))
+    const DWORD attributes = GetFileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false; // a folder opens for reading here but is no picture
     FILE* f = fopen(path, "rb");
     if (!f)

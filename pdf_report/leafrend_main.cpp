@@ -1,11 +1,10 @@
 #include "pdf_report/leafrend_main.h"
 
 #include <cstdio>
-#include <spawn.h>
 
+#include "common/path_helpers.h"
+#include "common/shell_functions.h"
 #include "pdf_report/report_document.h"
-
-extern char** environ;
 
 namespace {
 
@@ -14,23 +13,6 @@ const int kPathBuffer = 1024;
 
 void ReplaceLineBreakEscapes(CString& text) {
     text.Replace("\\n", "\n");
-}
-
-// Folder part of a path: everything before the last '/', the root for "/name", empty for a bare name.
-CString FolderOfPath(const CString& path) {
-    int slash = path.ReverseFind('/');
-    if (slash < 0)
-        return CString();
-    return slash == 0 ? CString("/") : path.Left(slash);
-}
-
-// Opens the PDF with the desktop's viewer, without waiting for it.
-void ShellOpen(const CString& path) {
-    char prog[] = "xdg-open";
-    std::string arg = path.str();
-    char* argv[] = {prog, &arg[0], nullptr};
-    pid_t pid;
-    posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ);
 }
 
 } // namespace
@@ -56,7 +38,7 @@ int LeafrendMain(int argc, char** argv) {
     ReplaceLineBreakEscapes(doc.m_resultBoxLeft);
     for (int i = 0; i < doc.m_lines.GetSize(); ++i)
         ReplaceLineBreakEscapes(doc.m_lines[i]);
-    doc.m_outputFolder = FolderOfPath(path);
+    doc.m_outputFolder = GetParentFolder(path);
 
     if (doc.BuildPdf() != 0) {
         fprintf(stderr, "error: no PDF written for '%s'\n", path.GetString());

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 #include "common/path_helpers.h"
 #include "pdf_report/file_exists_for_read.h"
@@ -15,6 +14,7 @@
 #include "pdf_report/report_table.h"
 #include "pdf_report/win1252.h"
 #include "platform/system/profile.h"
+#include "platform/system/special_folders.h"
 
 namespace {
 
@@ -24,16 +24,6 @@ const double kLongTitleScale = 0.62;
 const double kRuleWidth = 2;
 // The result table shares the width between its columns; more than this many columns is no table.
 const int kMaxResultColumns = 50;
-
-CString ProgramFolder() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return CString();
-    CString path(buf, static_cast<int>(n));
-    int slash = path.ReverseFind('/');
-    return slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "");
-}
 
 // libharu returns no image without raising an error for some damaged files.
 void CheckImage(HPDF_Image image, const CString& path, const CPdfErrorState& err) {
@@ -55,10 +45,10 @@ void Rule(HPDF_Page page, float x0, float x1, float y) {
 } // namespace
 
 CString GetDefaultReportDataPath() {
-    return JoinPath(ProgramFolder(), "report.data");
+    return JoinPath(GetModuleFolder(), "report.data");
 }
 CString GetDefaultLogoPath() {
-    return JoinPath(ProgramFolder(), "logo.jpg");
+    return JoinPath(GetModuleFolder(), "logo.jpg");
 }
 
 void CReportDocument::SetDefaults() {

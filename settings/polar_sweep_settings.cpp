@@ -4,59 +4,26 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
+
+#include "common/byte_order.h"
+#include "platform/base/file_ptr.h"
+#include "platform/system/file_api.h"
 
 IMPLEMENT_SERIAL(CPolar_sweep_settings, CObject, 1)
 IMPLEMENT_SERIAL(CPolar_sweep_results, CObject, 1)
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f)
-            std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-void PutU32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void PutF64(unsigned char* p, double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-uint32_t GetU32(const unsigned char* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-int32_t GetI32(const unsigned char* p) {
-    return static_cast<int32_t>(GetU32(p));
-}
-double GetF64(const unsigned char* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
-}
-
 bool WriteU32(FILE* f, uint32_t v) {
     unsigned char b[4];
-    PutU32(b, v);
+    PutLE32(b, v);
     return std::fwrite(b, 1, 4, f) == 4;
 }
 bool ReadU32(FILE* f, uint32_t& v) {
     unsigned char b[4];
     if (std::fread(b, 1, 4, f) != 4)
         return false;
-    v = GetU32(b);
+    v = GetLE32(b);
     return true;
 }
 
@@ -66,7 +33,7 @@ bool WriteRow(FILE* f, const std::vector<float>& row) {
     for (size_t i = 0; i < row.size(); ++i) {
         uint32_t v;
         std::memcpy(&v, &row[i], 4);
-        PutU32(&buf[4 * i], v);
+        PutLE32(&buf[4 * i], v);
     }
     return std::fwrite(buf.data(), 1, buf.size(), f) == buf.size();
 }
@@ -75,7 +42,7 @@ bool ReadRow(FILE* f, std::vector<float>& row) {
     if (std::fread(buf.data(), 1, buf.size(), f) != buf.size())
         return false;
     for (size_t i = 0; i < row.size(); ++i) {
-        uint32_t v = GetU32(&buf[4 * i]);
+        uint32_t v = GetLE32(&buf[4 * i]);
         std::memcpy(&row[i], &v, 4);
     }
     return true;
@@ -136,24 +103,24 @@ int CPolar_sweep_results::writeFile(const CString& path) const {
     if (!f)
         return -1;
     unsigned char h[kHeaderLength] = {};
-    PutU32(h + 0, 0);
-    PutF64(h + 4, settings.stepDuration);
-    PutF64(h + 12, settings.offsetAngle);
-    PutF64(h + 20, settings.startAngle);
-    PutF64(h + 28, settings.stepSize);
-    PutF64(h + 36, settings.stopAngle);
-    PutU32(h + 44, static_cast<uint32_t>(settings.device));
-    PutU32(h + 80, static_cast<uint32_t>(resultWord));
-    PutF64(h + 84, plotFrequency);
-    PutF64(h + 92, sampleRate);
+    PutLE32(h + 0, 0);
+    PutLEDouble(h + 4, settings.stepDuration);
+    PutLEDouble(h + 12, settings.offsetAngle);
+    PutLEDouble(h + 20, settings.startAngle);
+    PutLEDouble(h + 28, settings.stepSize);
+    PutLEDouble(h + 36, settings.stopAngle);
+    PutLE32(h + 44, static_cast<uint32_t>(settings.device));
+    PutLE32(h + 80, static_cast<uint32_t>(resultWord));
+    PutLEDouble(h + 84, plotFrequency);
+    PutLEDouble(h + 92, sampleRate);
     // Without rows there are no values, whatever the sizes say.
     const int32_t rowCount = static_cast<int32_t>(rows.size());
     const int32_t a = rowCount;
     const int32_t b = rowCount ? bins : 0;
-    PutU32(h + 100, static_cast<uint32_t>(channels));
-    PutU32(h + 104, static_cast<uint32_t>(fftSize));
-    PutU32(h + 108, static_cast<uint32_t>(a));
-    PutU32(h + 112, static_cast<uint32_t>(b));
+    PutLE32(h + 100, static_cast<uint32_t>(channels));
+    PutLE32(h + 104, static_cast<uint32_t>(fftSize));
+    PutLE32(h + 108, static_cast<uint32_t>(a));
+    PutLE32(h + 112, static_cast<uint32_t>(b));
     const uint64_t perRow = rowCount ? rows[0].size() : 0;
     bool ok = WriteU32(f.get(), kHeaderLength) &&
               std::fwrite(h, 1, kHeaderLength, f.get()) == kHeaderLength &&
@@ -169,10 +136,10 @@ int CPolar_sweep_results::readFile(const CString& path) {
     FilePtr f(std::fopen(path, "rb"));
     if (!f)
         return -1;
-    struct stat st;
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode))
+    ULONGLONG fileSize = 0;
+    bool regular = false;
+    if (!QvxGetStreamFileSize(f.get(), &fileSize, &regular) || !regular)
         return -1;
-    const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
     uint32_t headerLength;
     if (!ReadU32(f.get(), headerLength) || headerLength < kHeaderFixedPart ||
         static_cast<uint64_t>(headerLength) + 12 > fileSize)
@@ -185,7 +152,7 @@ int CPolar_sweep_results::readFile(const CString& path) {
     uint32_t dataSize, format;
     if (!ReadU32(f.get(), dataSize) || !ReadU32(f.get(), format))
         return -1;
-    const int32_t ch = GetI32(h + 100), a = GetI32(h + 108), b = GetI32(h + 112);
+    const int32_t ch = GetLEInt32(h + 100), a = GetLEInt32(h + 108), b = GetLEInt32(h + 112);
     if (ch < 0 || a < 0 || a > kMaxAngles || b < 0)
         return -1;
     const uint64_t perRow = static_cast<uint64_t>(ch) * static_cast<uint64_t>(b);
@@ -199,17 +166,17 @@ int CPolar_sweep_results::readFile(const CString& path) {
     }
 
     release();
-    settings.stepDuration = GetF64(h + 4);
-    settings.offsetAngle = GetF64(h + 12);
-    settings.startAngle = GetF64(h + 20);
-    settings.stepSize = GetF64(h + 28);
-    settings.stopAngle = GetF64(h + 36);
-    settings.device = GetI32(h + 44);
-    resultWord = GetI32(h + 80);
-    plotFrequency = GetF64(h + 84);
-    sampleRate = GetF64(h + 92);
+    settings.stepDuration = GetLEDouble(h + 4);
+    settings.offsetAngle = GetLEDouble(h + 12);
+    settings.startAngle = GetLEDouble(h + 20);
+    settings.stepSize = GetLEDouble(h + 28);
+    settings.stopAngle = GetLEDouble(h + 36);
+    settings.device = GetLEInt32(h + 44);
+    resultWord = GetLEInt32(h + 80);
+    plotFrequency = GetLEDouble(h + 84);
+    sampleRate = GetLEDouble(h + 92);
     channels = ch;
-    fftSize = GetI32(h + 104);
+    fftSize = GetLEInt32(h + 104);
     angles = a;
     bins = b;
     rows.swap(data);

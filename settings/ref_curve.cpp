@@ -3,18 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
+#include "platform/base/file_ptr.h"
 #include "platform/base/text_encoding.h"
 #include "platform/framework/archive.h"
+#include "platform/system/file_api.h"
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f)
-            std::fclose(f);
-    }
-};
 
 template <class T> void Free(std::vector<T>& v) {
     v.clear();
@@ -58,7 +53,7 @@ void CRefCurve::setFromArrays(int n, double r, const float* xs, const float* ys)
 }
 
 int CRefCurve::loadText(const CString& path) {
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(path, "r"));
+    FilePtr f(std::fopen(path, "r"));
     if (!f)
         return -1;
     int first = 0;
@@ -88,10 +83,10 @@ int CRefCurve::loadText(const CString& path) {
             return count = 0;
         // Every value takes at least one character and a separator: a count the rest of the file cannot
         // hold is refused before anything is allocated.
-        struct stat st;
+        ULONGLONG size = 0;
         const long pos = std::ftell(f.get());
-        if (n < 0 || fstat(fileno(f.get()), &st) != 0 || pos < 0 ||
-            static_cast<long long>(n) > (static_cast<long long>(st.st_size) - pos) / 2 + 1)
+        if (n < 0 || !QvxGetStreamFileSize(f.get(), &size) || pos < 0 ||
+            static_cast<long long>(n) > (static_cast<long long>(size) - pos) / 2 + 1)
             return count = 0;
         std::vector<float> values(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)

@@ -178,10 +178,6 @@ CString LoadLangResourceString(UINT id, WORD langId) {
     return FindStringResource(id, langId);
 }
 
-int IsDecimalCommaLocale() {
-    return GetLocaleDecimalSeparator(GetUserNumericLocaleName()) == "," ? 1 : 0;
-}
-
 void CreateLangTable() {
     EnsureTable();
 }

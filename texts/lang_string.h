@@ -5,17 +5,9 @@
 // language stands for the current one. Ids 1000015..1000875 are the text table, ids below it the
 // composed texts. Every lookup returns its own copy and may run on any thread.
 #include "platform/base/cstring.h"
+#include "platform/base/maker_name.h"
 #include "platform/base/win_types.h"
-
-enum {
-    LANG_CODE_ENGLISH = 0,
-    LANG_CODE_GERMAN = 1,
-    LANG_CODE_ITALIAN = 2,
-    LANG_CODE_SPANISH = 3,
-    LANG_CODE_FRENCH = 4,
-    LANG_CODE_COUNT = 5,
-    LANG_CODE_CURRENT = -1
-};
+#include "texts/lang_codes.h"
 
 // The text of the id in the current language.
 CString GetLangString(int id);
@@ -41,13 +33,11 @@ WORD GetLanguageLangId();
 // The string-table resource of the id in the language identifier (0: the current language's); the
 // empty text when there is none.
 CString LoadLangResourceString(UINT id, WORD langId);
-// 1 when the user's locale writes numbers with a decimal comma.
-int IsDecimalCommaLocale();
 
 // The table is created on first use; start-up creates it early and exit frees it.
 void CreateLangTable();
 void FreeLangTable();
 
 // Where the chosen language is stored (HKEY_CURRENT_USER).
-constexpr const char* kLanguageRegistryKey = "SOFTWARE\\Quorvex\\Vexmora\\config";
+constexpr const char* kLanguageRegistryKey = "SOFTWARE\\" QVX_MAKER_NAME "\\Vexmora\\config";
 constexpr const char* kLanguageRegistryValue = "default language code";

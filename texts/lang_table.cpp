@@ -1,8 +1,9 @@
 #include "texts/lang_table.h"
 
 #include "common/decimal_comma.h"
-#include "texts/lang_string.h"
+#include "texts/lang_codes.h"
 #include "texts/text_table_data.h"
+#include "texts/user_locale.h"
 
 namespace {
 

@@ -83,3 +83,7 @@ CString GetLocaleDecimalSeparator(const CString& localeName) {
         return ",";
     return ".";
 }
+
+int IsDecimalCommaLocale() {
+    return GetLocaleDecimalSeparator(GetUserNumericLocaleName()) == "," ? 1 : 0;
+}

@@ -11,3 +11,5 @@ CString GetLocaleEnglishLanguageName(const CString& localeName);
 // The decimal separator of a locale: the system's locale data when installed, else the usual
 // separator of the language and territory.
 CString GetLocaleDecimalSeparator(const CString& localeName);
+// 1 when the user's locale writes numbers with a decimal comma.
+int IsDecimalCommaLocale();

@@ -1,6 +1,5 @@
 #include "common/controls/progress_dlg.h"
 
-#include "common/controls/qvx_thread.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/ddx.h"
 #include "platform/system/message_box.h"
@@ -91,7 +90,7 @@ void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
         CDialog::OnTimer(nIDEvent);
         return;
     }
-    CQVXthread* owner = m_pOwner.load();
+    CProgressOwner* owner = m_pOwner.load();
     if (owner) {
         // The job's thread writes the caption; take a copy under its lock.
         SetWindowText(owner->getCaption().GetString());
@@ -102,7 +101,7 @@ void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
         return;
     if (m_nStep == 0) {
         if (owner) {
-            double progress = owner->m_progress.load();
+            double progress = owner->getProgress();
             if (progress >= 0.0 && progress <= 1.0)
                 m_bar.SetPos(static_cast<int>(progress * 100.0));
         }

@@ -6,7 +6,16 @@
 #include "platform/framework/dialog.h"
 #include "platform/framework/progress_ctrl.h"
 
-class CQVXthread;
+// What the window shows of the job that owns it; the job's thread may change both at any time.
+class CProgressOwner {
+public:
+    virtual CString getCaption() const = 0;
+    // 0 .. 1, or outside that range while unknown.
+    virtual double getProgress() const = 0;
+
+protected:
+    ~CProgressOwner() = default;
+};
 
 constexpr UINT IDD_PROGRESS_DLG = 53;
 constexpr int IDC_PROGRESS_BAR = 1000;
@@ -21,9 +30,9 @@ public:
     int Show(CString* pCaption);
 
     // Links that the owning job sets and clears; they may be cleared from the job's thread.
-    void SetOwner(CQVXthread* pOwner) { m_pOwner = pOwner; }
+    void SetOwner(CProgressOwner* pOwner) { m_pOwner = pOwner; }
     void SetCaptionLink(CString* pCaption) { m_pCaption = pCaption; }
-    CQVXthread* GetOwner() const { return m_pOwner; }
+    CProgressOwner* GetOwner() const { return m_pOwner; }
     void SetStep(int nStep) { m_nStep = nStep; }
     int GetBarPos();
     BOOL HasTimer() const { return m_bTimer; }
@@ -36,7 +45,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::atomic<CQVXthread*> m_pOwner{nullptr};
+    std::atomic<CProgressOwner*> m_pOwner{nullptr};
     std::atomic<CString*> m_pCaption{nullptr};
     int m_nStep = 0;
     BOOL m_bTimer = FALSE;

@@ -1,6 +1,5 @@
 #include "common/controls/qvx_thread.h"
 
-#include "common/controls/progress_dlg.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
 #include "platform/system/messages.h"

@@ -13,13 +13,12 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/controls/progress_dlg.h"
 #include "platform/base/cstring.h"
 #include "platform/framework/win_thread.h"
 #include "platform/framework/wnd.h"
 
-class CProgressDlg;
-
-class CQVXthread {
+class CQVXthread : public CProgressOwner {
 public:
     enum {
         STATE_IDLE = 0,
@@ -31,7 +30,7 @@ public:
     };
 
     CQVXthread();
-    ~CQVXthread();
+    virtual ~CQVXthread();
     CQVXthread(const CQVXthread&) = delete;
     CQVXthread& operator=(const CQVXthread&) = delete;
 
@@ -49,7 +48,8 @@ public:
     int setFailed(int code);
     int requestStop();
     void setCaption(const CString& caption);
-    CString getCaption() const;
+    CString getCaption() const override;
+    double getProgress() const override { return m_progress.load(); }
 
     // Waits without a time limit until the worker thread of the last start has returned.
     void waitForWorkerEnd();

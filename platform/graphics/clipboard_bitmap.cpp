@@ -4,6 +4,7 @@
 
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/gdi_internal.h"
+#include "platform/system/clipboard.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ BOOL SetClipboardBitmap(HBITMAP bitmap) {
     if (!b || b->surface->width <= 0 || b->surface->height <= 0)
         return FALSE;
     auto copy = Copy(*b->surface);
+    static const bool attached = (QvxAttachClipboardPicture(ClipboardHasBitmap, ClearClipboardBitmap), true);
+    (void)attached;
     std::lock_guard<std::mutex> g(Lock());
     Held() = copy;
     return TRUE;

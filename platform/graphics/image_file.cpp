@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/base/file_ptr.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/gdi_internal.h"
@@ -14,14 +15,6 @@
 namespace {
 
 constexpr long long kMaxPixels = 1LL << 28;
-
-struct FileCloser {
-    FILE* f;
-    ~FileCloser() {
-        if (f)
-            fclose(f);
-    }
-};
 
 int DetectType(FILE* f) {
     unsigned char sig[8] = {0};
@@ -306,7 +299,7 @@ BOOL CImageFile::Load(LPCSTR path, int) {
         m_error = "cannot open file";
         return FALSE;
     }
-    FileCloser closer{f};
+    FilePtr closer(f);
     bool ok = false;
     switch (DetectType(f)) {
     case IMAGE_FORMAT_PNG:

@@ -96,3 +96,40 @@ bool ReadWholeFile(const std::string& path, std::string& data, int* err) {
     ::close(fd);
     return true;
 }
+
+CFileReplacement::CFileReplacement(const std::string& path, const char* stem) : m_path(path) {
+    std::string temp = path.substr(0, path.rfind('/') + 1) + stem + "XXXXXX";
+    int fd = mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0)
+        return;
+    m_stream = fdopen(fd, "w");
+    if (!m_stream) {
+        close(fd);
+        unlink(temp.c_str());
+        return;
+    }
+    m_temp = temp;
+}
+
+CFileReplacement::~CFileReplacement() {
+    if (m_stream) {
+        fclose(m_stream);
+        unlink(m_temp.c_str());
+    }
+}
+
+bool CFileReplacement::Commit() {
+    if (!m_stream)
+        return false;
+    struct stat st;
+    const int fd = fileno(m_stream);
+    bool ok = stat(m_path.c_str(), &st) == 0 && fflush(m_stream) == 0 &&
+              fchmod(fd, st.st_mode & 07777) == 0 && fsync(fd) == 0;
+    ok = fclose(m_stream) == 0 && ok;
+    m_stream = nullptr;
+    if (!ok || rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        unlink(m_temp.c_str());
+        return false;
+    }
+    return true;
+}

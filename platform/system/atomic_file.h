@@ -1,6 +1,7 @@
 #pragma once
 // Replacing a file as a whole: the data goes to a temporary file in the same folder, which is then renamed
 // over the target, so that a reader sees either the old or the new content, never a half-written one.
+#include <cstdio>
 #include <string>
 
 // Returns 0 on success, else the errno of the failure (the target is then unchanged).
@@ -8,3 +9,24 @@
 int WriteFileAtomically(const std::string& path, const std::string& data, bool sync);
 // Reads the whole file; false when it cannot be opened or read (errno in *err when given).
 bool ReadWholeFile(const std::string& path, std::string& data, int* err = nullptr);
+
+// Replacing an existing file through a stream the caller writes: the data goes to a temporary file in
+// the same folder (its name the stem and six random characters); Commit gives it the mode of the file
+// it replaces, flushes it to the disk and renames it over the file. Without Commit, or when Commit
+// fails, the temporary file is removed and the file stays as it was.
+class CFileReplacement {
+public:
+    CFileReplacement(const std::string& path, const char* stem);
+    ~CFileReplacement();
+    CFileReplacement(const CFileReplacement&) = delete;
+    CFileReplacement& operator=(const CFileReplacement&) = delete;
+
+    // Null when the temporary file could not be made.
+    FILE* stream() const { return m_stream; }
+    bool Commit();
+
+private:
+    std::string m_path;
+    std::string m_temp;
+    FILE* m_stream = nullptr;
+};

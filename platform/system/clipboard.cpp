@@ -3,8 +3,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/graphics/clipboard_bitmap.h"
-
 namespace {
 
 struct Clipboard {
@@ -13,6 +11,8 @@ struct Clipboard {
     std::thread::id opener;
     bool hasText = false;
     std::string text;
+    BOOL (*hasPicture)() = nullptr;
+    void (*clearPicture)() = nullptr;
 };
 
 Clipboard& Board() {
@@ -52,16 +52,28 @@ BOOL EmptyClipboard() {
         return FALSE;
     c.hasText = false;
     c.text.clear();
-    ClearClipboardBitmap();
+    if (c.clearPicture)
+        c.clearPicture();
     return TRUE;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    if (format == CF_BITMAP || format == CF_DIB)
-        return ClipboardHasBitmap();
+    Clipboard& c = Board();
+    BOOL (*hasPicture)() = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (format == CF_TEXT)
+            return c.hasText;
+        hasPicture = c.hasPicture;
+    }
+    return (format == CF_BITMAP || format == CF_DIB) && hasPicture && hasPicture();
+}
+
+void QvxAttachClipboardPicture(BOOL (*has)(), void (*clear)()) {
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);
-    return format == CF_TEXT && c.hasText;
+    c.hasPicture = has;
+    c.clearPicture = clear;
 }
 
 BOOL QvxSetClipboardText(const std::string& text) {

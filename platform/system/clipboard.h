@@ -1,7 +1,8 @@
 #pragma once
 // The clipboard as an in-process store (headless; a desktop backend can take its place later): text
-// here, the picture in platform/graphics/clipboard_bitmap.h. One thread at a time has it open; the
-// text functions work only while the caller has it open. Emptying clears text and picture.
+// here, the picture in platform/graphics/clipboard_bitmap.h, which attaches itself when it first holds
+// one. One thread at a time has it open; the text functions work only while the caller has it open.
+// Emptying clears text and picture.
 #include <string>
 
 #include "platform/system/window_api.h"
@@ -19,3 +20,6 @@ BOOL IsClipboardFormatAvailable(UINT format);
 BOOL QvxSetClipboardText(const std::string& text);
 // FALSE when the caller has not opened the clipboard or it holds no text.
 BOOL QvxGetClipboardText(std::string* text);
+
+// The picture store's hooks: whether it holds a picture, and clearing it. Attaching again replaces them.
+void QvxAttachClipboardPicture(BOOL (*has)(), void (*clear)());

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/base/maker_name.h"
+#include "platform/system/special_folders.h"
 
 std::string GetQvxConfigHome() {
     const char* own = std::getenv("QVX_CONFIG_HOME");
@@ -14,18 +15,12 @@ std::string GetQvxConfigHome() {
             s.pop_back();
         return s;
     }
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/')
-        return std::string(xdg) + "/Quorvex";
-    const char* home = std::getenv("HOME");
-    std::string h;
-    if (home && *home) {
-        h = home;
-    } else {
-        struct passwd* pw = getpwuid(getuid());
-        h = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-    }
-    return h + "/.config/Quorvex";
+    CString data = GetAppDataFolder();
+    return (data.IsEmpty() ? std::string("/tmp/.config") : data.str()) + "/" + kMakerName;
+}
+
+CString GetMakerAppDataFolder() {
+    return CString(GetQvxConfigHome());
 }
 
 int CreateFolderTree(const std::string& path) {

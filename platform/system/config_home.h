@@ -3,6 +3,10 @@
 // else $XDG_CONFIG_HOME/Quorvex, else ~/.config/Quorvex. No trailing slash.
 #include <string>
 
+#include "platform/base/cstring.h"
+
 std::string GetQvxConfigHome();
+// The maker's folder of application data: the configuration folder above.
+CString GetMakerAppDataFolder();
 // Creates the folder and its parents as needed; 0 or the errno.
 int CreateFolderTree(const std::string& path);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/base/maker_name.h"
+
 namespace {
 
 std::mutex& Mutex() {
@@ -14,7 +16,7 @@ MessageBoxResponder& Responder() {
     return r;
 }
 CString& AppName() {
-    static CString name("Quorvex");
+    static CString name(kMakerName);
     return name;
 }
 

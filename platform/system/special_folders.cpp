@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 CString FromEnv(const char* name) {
@@ -45,7 +47,23 @@ CString GetSystemFolder() {
     return "/usr/bin";
 }
 
-CString GetMakerAppDataFolder() {
-    CString dir = GetAppDataFolder();
-    return dir.IsEmpty() ? dir : dir + "/Quorvex";
+CString GetSystemTempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? CString(tmp) : CString("/tmp");
+}
+
+CString GetModulePath() {
+    std::vector<char> buffer(8192);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0)
+        return CString();
+    return CString(std::string(buffer.data(), static_cast<size_t>(n)));
+}
+
+CString GetModuleFolder() {
+    CString path = GetModulePath();
+    while (path.Replace("/./", "/") > 0) {
+    }
+    int slash = path.ReverseFind('/');
+    return slash < 0 ? CString() : path.Left(slash);
 }

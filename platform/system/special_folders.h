@@ -1,5 +1,6 @@
 #pragma once
-// The user's and the system's special folders, mapped to their XDG places. No closing separator.
+// The user's and the system's special folders, mapped to their XDG places, and the program's own
+// folder. No closing separator.
 #include "platform/base/cstring.h"
 
 // $XDG_DOCUMENTS_DIR, else ~/Documents.
@@ -8,7 +9,11 @@ CString GetMyDocumentsFolder();
 CString GetAppDataFolder();
 // The folder of the system's programs (/usr/bin).
 CString GetSystemFolder();
-// GetAppDataFolder() + "/Quorvex".
-CString GetMakerAppDataFolder();
+// $TMPDIR, else /tmp.
+CString GetSystemTempFolder();
 // $HOME, else the user's entry in the password file; "" when neither is known.
 CString GetHomeFolder();
+// The full path of the running program file; "" when it cannot be found.
+CString GetModulePath();
+// The folder of the program file.
+CString GetModuleFolder();

@@ -109,6 +109,9 @@ TEST_F(SoxInterop, ReaderReadsWhatSoxWrites) {
         {"s16.wav", "-t wavpcm -b 16 -e signed-integer", 2, 1, 1e-7},
         {"s24.wav", "-t wavpcm -b 24 -e signed-integer", 2, 1, 1e-7},
         {"f32.wav", "-e floating-point -b 32", 2, 3, 0},
+        // sox rounds 64-bit samples through its 32-bit integers on the way to float.
+        {"f64.wav", "-e floating-point -b 64", 2, 3, 1e-7},
+        {"f64x6.wav", "-e floating-point -b 64", 6, 3, 1e-7},
         {"ext16.wav", "-b 16 -e signed-integer", 4, 0xFFFE, 1e-7},
         {"ext24.wav", "-b 24 -e signed-integer", 2, 0xFFFE, 1e-7},
         {"ext32.wav", "-b 32 -e signed-integer", 3, 0xFFFE, 1e-7},

@@ -115,6 +115,12 @@ inline std::vector<BadWaveFile> BadWaveFiles() {
     cases.push_back({"width absurd",
                      base(WaveBuilder::fmt(1, 1, 8000, 4000, 16), std::vector<unsigned char>(4000)), "bits"});
     cases.push_back({"empty data", base(WaveBuilder::fmt(1, 2, 8000, 4, 16), {}), "empty data"});
+    // Formats without a conversion are refused, never read as silence.
+    cases.push_back({"64-bit integer", base(WaveBuilder::fmt(1, 1, 8000, 8, 64), std::vector<unsigned char>(16, 1)),
+                     "unsupported sample format"});
+    cases.push_back({"8-bit float", base(WaveBuilder::fmt(3, 1, 8000, 1, 8), {1, 2}), "unsupported sample format"});
+    cases.push_back({"32-bit a-law", base(WaveBuilder::fmt(6, 1, 8000, 4, 32), {1, 2, 3, 4}),
+                     "unsupported sample format"});
     {
         std::vector<unsigned char> f = WaveBuilder::fmt(1, 2, 8000, 4, 16);
         f.resize(12);

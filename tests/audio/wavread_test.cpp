@@ -108,6 +108,7 @@ TEST_F(WaveReader, ExtensibleFormatsReadBySubFormat) {
         {1, 32, 32, {0, 0, 0, 0xC0}, -0.5f},
         {1, 24, 32, {0, 0, 0, 0x20}, 0.25f}, // 24 valid bits in 4 bytes read as 32-bit values
         {3, 32, 32, {0, 0, 0x40, 0x3F}, 0.75f},
+        {3, 64, 64, {0, 0, 0, 0, 0, 0, 0xD8, 0xBF}, -0.375f},
     };
     for (const Case& c : cases) {
         WaveBuilder f;
@@ -341,11 +342,12 @@ TEST_F(WaveReader, G711AndEightBit) {
     EXPECT_EQ(32124 / 32768.f, s[2]);
     EXPECT_EQ(-32124 / 32768.f, s[3]);
     WaveBuilder o;
-    o.chunk("fmt ", WaveBuilder::fmt(2, 1, 8000, 1, 8)); // 8-bit of an unknown tag: zeros
+    o.chunk("fmt ", WaveBuilder::fmt(2, 1, 8000, 1, 8)); // 8-bit of a tag without a conversion: refused
     o.chunk("data", {0xFF, 0x01});
     r.open(put("adpcm.wav", o.done()).c_str());
-    ASSERT_EQ(2, r.readAll(s, 2));
-    EXPECT_EQ(0.f, s[0]);
+    EXPECT_FALSE(r.isOpen());
+    EXPECT_TRUE(r.getError().Find("unsupported sample format") >= 0) << r.getError().GetString();
+    EXPECT_EQ(0, r.readAll(s, 2));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "common/local_address.h"
+#include "platform/system/local_address.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

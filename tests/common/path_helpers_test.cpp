@@ -1,4 +1,5 @@
 #include "common/path_helpers.h"
+#include "platform/system/special_folders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #include "common/folder_tree.h"
+#include "platform/system/config_home.h"
 #include "platform/system/special_folders.h"
 
 #include <cstdlib>

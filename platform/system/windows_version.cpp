@@ -1,4 +1,4 @@
-#include "common/windows_version.h"
+#include "platform/system/windows_version.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -179,15 +179,15 @@ int CMultiFileReader::read(float* buffer, int frames, int planar, int selection)
 }
 
 int CMultiFileReader::readAll(float* buffer, int frames, int planar) {
-    return read(buffer, frames, planar, -2);
+    return this->read(buffer, frames, planar, -2);
 }
 
 int CMultiFileReader::readFirstChannel(float* buffer, int frames, int planar) {
-    return read(buffer, frames, planar, -1);
+    return this->read(buffer, frames, planar, -1);
 }
 
 int CMultiFileReader::readChannel(float* buffer, int frames, int channel) {
     if (channel < 0)
         return 0;
-    return read(buffer, frames, 0, channel);
+    return this->read(buffer, frames, 0, channel);
 }

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/framework/cstring.h"
-#include "platform/framework/geometry.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/graphics/dc.h"
 #include "platform/system/sync.h"
 #include "plot/plot_curve_result.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the plot library: the logo that charts show in their bottom-left corner.
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr UINT IDB_PLOT_LOGO = 72;
 

@@ -1,7 +1,7 @@
 #pragma once
 // CPlotReadoutSettings: what a chart shows besides its curves: cursor, note and trigger read-outs,
 // level bars, markers, and the harmonic and intermodulation analysis of the curves.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/graphics/pen.h"
 
 struct CPlotReadoutSettings {

@@ -2,7 +2,7 @@
 // Where a scale puts its lines and labels, worked out before anything is drawn.
 #include <vector>
 
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 struct CPlotScaleLine {
     int pos = 0;   // pixel along the scale

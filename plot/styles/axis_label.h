@@ -1,6 +1,6 @@
 #pragma once
 // CAxisLabel: one entry of an axis' own label list (band and level scales).
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 
 enum { AXIS_LABEL_NORMAL = 1, AXIS_LABEL_TICK_ONLY = 2, AXIS_LABEL_EMPHASISED = 3 };
 

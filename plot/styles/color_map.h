@@ -1,7 +1,7 @@
 #pragma once
 // The 256-colour level map of spectrograms, trace histories and raster pictures: from dark blue
 // (entry 0, low levels) through blue, cyan and yellow to red (entry 255).
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr int COLOR_MAP_SIZE = 256;
 

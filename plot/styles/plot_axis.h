@@ -2,7 +2,7 @@
 // CPlotAxis: a value range over a pixel extent turned into a scale with major ticks (and their label
 // texts) and minor ticks, for linear, logarithmic and time axes.
 #include "platform/framework/arrays.h"
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/time.h"
 #include "plot/styles/axis_label.h"
 

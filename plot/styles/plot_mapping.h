@@ -1,7 +1,7 @@
 #pragma once
 // CPlotMapping: a value range mapped onto a pixel range (linear or logarithmic, possibly reversed), a
 // plain record that charts and spectrogram pictures keep, copy and compare.
-#include "platform/framework/cstring.h"
+#include "platform/base/cstring.h"
 #include "platform/framework/time.h"
 
 class CPlotMapping {

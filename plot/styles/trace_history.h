@@ -1,7 +1,7 @@
 #pragma once
 // CTraceHistory: the afterglow of a curve, a ring of its last N polylines redrawn oldest first in
 // colours that fade from the curve colour towards the background (or run through the colour map).
-#include "platform/system/win_types.h"
+#include "platform/base/win_types.h"
 
 class CDC;
 

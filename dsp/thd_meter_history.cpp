@@ -11,7 +11,8 @@
 namespace {
 
 constexpr int kItemCount = 19;
-const int kItemTypes[kItemCount] = {0, 1, 7, 2, 3, 4, 5, 256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 267};
+const int kItemTypes[kItemCount] = {0,   1,   7,   2,   3,   4,   5,   256, 257, 258,
+                                    259, 260, 261, 262, 263, 264, 265, 266, 267};
 
 bool IsHarmonic(int type) {
     return type >= THD_ITEM_HARMONIC_FIRST && type <= THD_ITEM_HARMONIC_LAST;

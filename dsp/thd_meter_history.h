@@ -67,9 +67,9 @@ public:
     // (the archive exception, the history left empty).
     void Serialize(CArchive& ar);
 
-    int m_nSteps = 0;          // S
-    int m_nChannels = 0;       // C
-    double m_dSampleRate = 0.0; // kept with the counts for the sweeps
+    int m_nSteps = 0;               // S
+    int m_nChannels = 0;            // C
+    double m_dSampleRate = 0.0;     // kept with the counts for the sweeps
     double m_dLoadResistance = 1.0; // R of the power item
     double m_dValue1 = 1.0;
     double m_dOffset = 0.0;
@@ -78,7 +78,7 @@ public:
     double m_dValue3 = 1.0;
     int m_nSweepKind = 0; // 0 frequency sweep, 1 level sweep
     int m_nType = THD_ITEM_OFF;
-    int m_nFlags = 0; // bits 9..12: display scale + 1
+    int m_nFlags = 0;          // bits 9..12: display scale + 1
     int m_nHarmonics = 0;      // H
     int m_nSpectrumLength = 0; // M
 

@@ -7,9 +7,9 @@ struct CTHDmeterResult {
     // The THD display shows at most 20 harmonics.
     static constexpr int kMaxHarmonics = 20;
 
-    double m_phaseDifference = 0.0;   // degrees
-    double m_trackingFrequency = 0.0; // Hz
-    double m_trackingLevel = 0.0;     // linear
+    double m_phaseDifference = 0.0;        // degrees
+    double m_trackingFrequency = 0.0;      // Hz
+    double m_trackingLevel = 0.0;          // linear
     float m_harmonics[kMaxHarmonics] = {}; // levels of the first channel's harmonics
     float m_spectrum[kMaxChannels][kSpectrumLength] = {};
     float m_spectrumFrequency[kSpectrumLength] = {}; // Hz of each spectrum value

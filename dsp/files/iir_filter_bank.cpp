@@ -30,7 +30,8 @@ bool ParseLine(const CString& line, int& filter, int& channel) {
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(';', start);
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const char* p = part.c_str();
         char* after = nullptr;
         errno = 0;
@@ -57,7 +58,8 @@ bool ParseLine(const CString& line, int& filter, int& channel) {
 }
 
 bool Names(int filter, int channel) {
-    return filter >= 0 && filter < CIIRfilterBank::kFilters && channel >= 0 && channel < CIIRfilterBank::kChannels;
+    return filter >= 0 && filter < CIIRfilterBank::kFilters && channel >= 0 &&
+           channel < CIIRfilterBank::kChannels;
 }
 
 // A folder of the caller's own below the program's temporary folder, or "" when none could be made.
@@ -222,7 +224,8 @@ int CIIRfilterBank::SaveEqualizerFile(const CString& archivePath) {
         }
     const CString archive = folder + "/equalizer.zip";
     bool ok = true;
-    for (const auto& member : {std::make_pair(kSectionMember, &sections), std::make_pair(kFilterMember, &filters)}) {
+    for (const auto& member :
+         {std::make_pair(kSectionMember, &sections), std::make_pair(kFilterMember, &filters)}) {
         const CString file = folder + "/" + member.first;
         ok = ok && WriteLines(file, *member.second);
         if (ok)

@@ -49,7 +49,7 @@ public:
     void resetFilters();
 
     double m_dGain = 1.0;
-    std::unique_ptr<CIIRfilter[]> m_filters;      // channel j, filter k at j * 10 + k
+    std::unique_ptr<CIIRfilter[]> m_filters;       // channel j, filter k at j * 10 + k
     std::unique_ptr<CBiquadBilinear[]> m_sections; // in the same order
     std::unique_ptr<CParametricEQ[]> m_equalizers; // one per channel, for the bank's owners
 };

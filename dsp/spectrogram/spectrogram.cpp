@@ -210,8 +210,8 @@ bool CSpectrogram::drawLine(int line, const float* values, bool power, int n, in
             return false;
         const int bin = m_freqTable[static_cast<size_t>(j)];
         const double level = bin >= n / 2 ? kOutsideLevel
-                             : power     ? 10.0 * SpectrogramLog10(values[bin])
-                                         : static_cast<double>(values[bin]);
+                             : power      ? 10.0 * SpectrogramLog10(values[bin])
+                                          : static_cast<double>(values[bin]);
         const double k = (level - lmin) * scale;
         const int index = !(k > 0.0) ? 0 : (k >= 255.0 ? 255 : static_cast<int>(k));
         int column, row;
@@ -233,7 +233,8 @@ void CSpectrogram::addLine(int line, const float* dBSpectrum) {
     const int n = m_N / m_decimation;
     const size_t rowLength = static_cast<size_t>(std::max(n / 2, 0));
     if (m_storeSpectra && m_store.size() >= (static_cast<size_t>(line) + 1) * rowLength)
-        std::copy(dBSpectrum, dBSpectrum + rowLength, m_store.begin() + static_cast<ptrdiff_t>(line * rowLength));
+        std::copy(dBSpectrum, dBSpectrum + rowLength,
+                  m_store.begin() + static_cast<ptrdiff_t>(line * rowLength));
     drawLine(line, dBSpectrum, false, n, -1);
 }
 

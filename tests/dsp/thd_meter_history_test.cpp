@@ -92,10 +92,18 @@ TEST(THDmeterHistory, StoreCopiesEachValueToItsIndex) {
         int type;
         double want; // step 1, channel 1
     } cases[] = {
-        {THD_ITEM_RMS, 3.5},           {THD_ITEM_THDN, 1.004},        {THD_ITEM_THD, 1.002},
-        {THD_ITEM_PHASE, 11},          {THD_ITEM_RMS_TRACK, 3.25},    {THD_ITEM_PEAK_LEVEL, -12},
-        {THD_ITEM_INBAND_LEVEL, -22},  {THD_ITEM_PEAK_POSITION, 999}, {THD_ITEM_HARMONIC_FIRST + 2, 1.03},
-        {THD_ITEM_OFF, 0},             {6, 0},                        {THD_ITEM_HARMONIC_FIRST + 4, 0},
+        {THD_ITEM_RMS, 3.5},
+        {THD_ITEM_THDN, 1.004},
+        {THD_ITEM_THD, 1.002},
+        {THD_ITEM_PHASE, 11},
+        {THD_ITEM_RMS_TRACK, 3.25},
+        {THD_ITEM_PEAK_LEVEL, -12},
+        {THD_ITEM_INBAND_LEVEL, -22},
+        {THD_ITEM_PEAK_POSITION, 999},
+        {THD_ITEM_HARMONIC_FIRST + 2, 1.03},
+        {THD_ITEM_OFF, 0},
+        {6, 0},
+        {THD_ITEM_HARMONIC_FIRST + 4, 0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(h.getValue(c.type, 1, 1), c.want, 1e-6) << c.type;
@@ -247,7 +255,7 @@ TEST(THDmeterHistory, CountsTheArchiveCannotHoldAreRefusedBeforeAllocating) {
     struct {
         int32_t S, C, H, M;
     } cases[] = {
-        {1000000, 64, 20, 1024},         // far more than the bytes left
+        {1000000, 64, 20, 1024},                          // far more than the bytes left
         {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, // products beyond 64 bits
         {-1, 1, 1, 1},
         {1, 1, 1, -5},

@@ -133,8 +133,9 @@ void LoadHistory(const uint8_t* data, size_t size) {
         return;
     }
     const size_t S = h.m_nSteps, C = h.m_nChannels, H = h.m_nHarmonics, M = h.m_nSpectrumLength;
-    if (h.m_spectra.size() != S * C * M || h.m_harmonics.size() != S * C * H || h.m_RMStrack.size() != S * C ||
-        h.m_spectrumFrequency.size() != M || 24 + 8 * (3 * S + S * C * M + M + S * C * H + 8 * S * C) > size)
+    if (h.m_spectra.size() != S * C * M || h.m_harmonics.size() != S * C * H ||
+        h.m_RMStrack.size() != S * C || h.m_spectrumFrequency.size() != M ||
+        24 + 8 * (3 * S + S * C * M + M + S * C * H + 8 * S * C) > size)
         std::abort();
     (void)h.getValue(THD_ITEM_RMS_WATT, h.m_nSteps - 1, h.m_nChannels - 1);
     (void)h.getValue(THD_ITEM_HARMONIC_LAST, 0, 0);

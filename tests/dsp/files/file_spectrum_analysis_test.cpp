@@ -76,7 +76,8 @@ TEST(FileSpectrum, HalfOverlapReadsNFirstAndHalfNEachLaterBlock) {
 TEST(FileSpectrum, OnlyTheFirstChannelCountsAndItsScaleReplacesTheCalibration) {
     TempDir dir;
     const int N = 256;
-    const std::vector<float> a = Tone(8 * 8000.0 / N, 8000, 4 * N, 0.5), b = Tone(40 * 8000.0 / N, 8000, 4 * N, 0.5);
+    const std::vector<float> a = Tone(8 * 8000.0 / N, 8000, 4 * N, 0.5),
+                             b = Tone(40 * 8000.0 / N, 8000, 4 * N, 0.5);
     std::vector<float> both;
     for (size_t i = 0; i < a.size(); i++) {
         both.push_back(a[i]);

@@ -114,7 +114,8 @@ TEST_F(FilterBank, SavedBankLoadsEqualAndTheArchiveHoldsExactlyTwoMembers) {
     EXPECT_EQ(TempLeftovers(), 0);
     for (int c = 0; c < CIIRfilterBank::kChannels; c++)
         for (int k = 0; k < CIIRfilterBank::kFilters; k++) {
-            EXPECT_STREQ(loaded->section(c, k).toText(k, c), saved->section(c, k).toText(k, c)) << c << " " << k;
+            EXPECT_STREQ(loaded->section(c, k).toText(k, c), saved->section(c, k).toText(k, c))
+                << c << " " << k;
             CIIRfilterSettings a, b;
             loaded->filter(c, k).getParams(a);
             saved->filter(c, k).getParams(b);

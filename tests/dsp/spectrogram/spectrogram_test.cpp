@@ -238,11 +238,9 @@ TEST(Spectrogram, AddedLinesFollowDirectionAndReversalsAndAreStored) {
         int direction, timeReversed, freqReversed;
         int column0, row0, dColumn, dRow; // pixel of point 0 of line 1, and the step per point
     } cases[] = {
-        {0, 0, 0, 0, 3, 1, 0},
-        {0, 1, 0, 0, 1, 1, 0},
+        {0, 0, 0, 0, 3, 1, 0},  {0, 1, 0, 0, 1, 1, 0},
         {0, 0, 1, 0, 3, 1, 0}, // rows: the frequency reversal does not count
-        {1, 0, 0, 1, 0, 0, 1},
-        {1, 1, 0, 3, 0, 0, 1},
+        {1, 0, 0, 1, 0, 0, 1},  {1, 1, 0, 3, 0, 0, 1},
         {1, 0, 1, 1, 7, 0, -1},
     };
     for (const auto& c : cases) {
@@ -258,7 +256,8 @@ TEST(Spectrogram, AddedLinesFollowDirectionAndReversalsAndAreStored) {
         std::fill(s.m_image.m_pixels, s.m_image.m_pixels + 40, 0x123456u);
         s.addLine(1, dB);
         for (int j = 0; j < 8; j++)
-            EXPECT_EQ(Pixel(s, c.column0 + j * c.dColumn, c.row0 + j * c.dRow), s.palette()[LevelIndex(dB[j])])
+            EXPECT_EQ(Pixel(s, c.column0 + j * c.dColumn, c.row0 + j * c.dRow),
+                      s.palette()[LevelIndex(dB[j])])
                 << c.direction << c.timeReversed << c.freqReversed << " point " << j;
         int untouched = 0;
         for (int i = 0; i < 40; i++)

@@ -7,37 +7,18 @@
 #include <vector>
 
 #include "dsp/thd_meter_result.h"
-#include "platform/framework/archive.h"
-#include "platform/framework/file.h"
+#include "tests/settings/archive_util.h"
 #include "texts/lang_string.h"
 
 namespace {
 
-std::vector<BYTE> Stored(CTHDmeterHistory& h) {
-    CMemFile mem;
-    CArchive ar(&mem, CArchive::store);
-    h.Serialize(ar);
-    ar.Close();
-    return mem.GetData();
+Bytes Stored(CTHDmeterHistory& h) {
+    return StoreBytes([&](CArchive& ar) { h.Serialize(ar); });
 }
 
 // Loads the bytes; false when the archive refused them.
-bool Load(CTHDmeterHistory& h, const std::vector<BYTE>& bytes) {
-    CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&mem, CArchive::load);
-    try {
-        h.Serialize(ar);
-    } catch (CArchiveException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
-}
-
-void Put32(std::vector<BYTE>& b, int32_t v) {
-    BYTE raw[4];
-    std::memcpy(raw, &v, 4);
-    b.insert(b.end(), raw, raw + 4);
+bool Load(CTHDmeterHistory& h, const Bytes& bytes) {
+    return LoadBytes(bytes, [&](CArchive& ar) { h.Serialize(ar); });
 }
 
 // Every value distinct, so that a wrong index shows.
@@ -213,7 +194,7 @@ TEST(THDmeterHistory, EmptyHistoryStoresCountsAndRateIn24Bytes) {
     h.m_nHarmonics = 3;
     h.m_dSampleRate = 44100;
     h.alloc();
-    const std::vector<BYTE> b = Stored(h);
+    const Bytes b = Stored(h);
     ASSERT_EQ(b.size(), 24u);
     int32_t counts[4];
     double rate;
@@ -229,7 +210,7 @@ TEST(THDmeterHistory, EmptyHistoryStoresCountsAndRateIn24Bytes) {
 TEST(THDmeterHistory, FilledHistoryReadsBackEqualAndCopiesEqual) {
     CTHDmeterHistory h;
     Filled(h, 3, 2, 4, 5);
-    const std::vector<BYTE> b = Stored(h);
+    const Bytes b = Stored(h);
     // counts + rate + 3 S + S*C*M + M + S*C*H + 8 S*C doubles
     EXPECT_EQ(b.size(), 24u + 8u * (9 + 30 + 5 + 24 + 48));
     CTHDmeterHistory back;
@@ -262,18 +243,18 @@ TEST(THDmeterHistory, CountsTheArchiveCannotHoldAreRefusedBeforeAllocating) {
         {1, 0, 0, 1}, // 3 + 1 doubles asked, 2 there
     };
     for (const auto& c : cases) {
-        std::vector<BYTE> b;
-        Put32(b, c.S);
-        Put32(b, c.C);
-        Put32(b, c.H);
-        Put32(b, c.M);
+        Bytes b;
+        for (int32_t v : {c.S, c.C, c.H, c.M}) {
+            const Bytes le = Le32(static_cast<uint32_t>(v));
+            b.insert(b.end(), le.begin(), le.end());
+        }
         b.resize(b.size() + 8 + 16, 0);
         EXPECT_FALSE(Load(h, b)) << c.S;
         EXPECT_EQ(h.m_nSteps, 0);
         EXPECT_EQ(h.m_nChannels, 0);
         EXPECT_TRUE(h.m_spectra.empty() && h.m_trackingFrequency.empty() && h.m_RMS.empty());
     }
-    std::vector<BYTE> truncated = Stored(Filled(h, 2, 2, 2, 2));
+    Bytes truncated = Stored(Filled(h, 2, 2, 2, 2));
     truncated.pop_back();
     EXPECT_FALSE(Load(h, truncated));
     EXPECT_EQ(h.m_nSteps, 0);

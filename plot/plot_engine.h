@@ -10,6 +10,7 @@
 #include "platform/graphics/dc.h"
 #include "platform/system/sync.h"
 #include "plot/plot_curve_result.h"
+#include "plot/plot_legend.h"
 #include "plot/plot_readout_settings.h"
 #include "plot/plot_scale_layout.h"
 #include "plot/styles/draw_dib.h"
@@ -189,7 +190,8 @@ public:
     CString m_legendCaption;
     int m_levelLineOn = 1;
     int m_bandValueTextsOn = 1;
-    int m_overlays = 0;
+    int m_overlays = 0; // while set the legend is drawn
+    CPlotLegend m_legend;
     // Modes
     int m_bandsPerOctave = 0;
     int m_bandBarMode = 0;

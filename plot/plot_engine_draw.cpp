@@ -277,6 +277,10 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
     dc->SetBkColor(m_colors.GetColor(1));
     DrawTriggerMarker(dc);
     DrawCursor(dc);
+    if (m_overlays) {
+        m_legend.m_background = m_colors.GetColor(0);
+        m_legend.Draw(dc, CRect(m_plot));
+    }
     ++m_drawCount;
     dc->RestoreDC(saved);
     --m_drawNesting;

@@ -17,6 +17,7 @@
 #include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
 #include "tests/support/gdi_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

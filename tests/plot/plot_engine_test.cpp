@@ -13,6 +13,7 @@
 #include "platform/system/message_box.h"
 #include "settings/vectorscope_settings.h"
 #include "tests/support/gdi_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

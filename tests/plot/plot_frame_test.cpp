@@ -12,6 +12,7 @@
 #include "platform/graphics/image_file.h"
 #include "plot/plot_engine.h"
 #include "tests/support/gdi_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

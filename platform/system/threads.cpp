@@ -24,6 +24,9 @@ struct ThreadObject : QvxKernelObject {
     bool IsSignaled() const override { return finished; }
 };
 
+// The object of the calling thread when the layer created it.
+thread_local std::shared_ptr<ThreadObject> t_self;
+
 struct StartContext {
     std::shared_ptr<ThreadObject> object;
     LPTHREAD_START_ROUTINE start;
@@ -41,7 +44,9 @@ void* ThreadMain(void* p) {
         QvxWaitCondition().notify_all();
         QvxWaitCondition().wait(lock, [&] { return object->suspendCount == 0; });
     }
+    t_self = object;
     DWORD code = context->start(context->parameter);
+    t_self.reset();
     QvxChangeSignalState([&] {
         object->exitCode = code;
         object->finished = true;
@@ -117,6 +122,26 @@ DWORD ResumeThread(HANDLE hThread) {
             --object->suspendCount;
     });
     return previous;
+}
+
+DWORD SuspendThread(HANDLE hThread) {
+    auto object = QvxGetHandleObjectAs<ThreadObject>(hThread);
+    if (!object) {
+        SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
+        return static_cast<DWORD>(-1);
+    }
+    std::lock_guard<std::mutex> lock(QvxWaitLock());
+    if (object->finished)
+        return 0;
+    return static_cast<DWORD>(object->suspendCount++);
+}
+
+void QvxHaltWhileSuspended() {
+    ThreadObject* self = t_self.get();
+    if (!self)
+        return;
+    std::unique_lock<std::mutex> lock(QvxWaitLock());
+    QvxWaitCondition().wait(lock, [&] { return self->suspendCount == 0; });
 }
 
 BOOL SetThreadPriority(HANDLE hThread, int nPriority) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,22 +11,12 @@
 #include "common/folder_tree.h"
 #include "dsp/iir_filter_settings.h"
 #include "tests/dsp/files/wave_files.h"
+#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 // Amplitude of the f component over the samples from..end of one channel.
 double Amplitude(const std::vector<float>& x, int channels, int channel, double f, double rate, size_t from) {
@@ -62,7 +51,7 @@ protected:
         std::ofstream(work + "/eq_IIRana") << filters;
         std::ofstream(work + "/other") << "x";
         const std::string archive = dir.file("made.eqw");
-        Shell("cd '" + work + "' && zip -q '" + archive + "' eq_IIR2 eq_IIRana other");
+        RunCommand("cd '" + work + "' && zip -q '" + archive + "' eq_IIR2 eq_IIRana other");
         return archive;
     }
 
@@ -98,10 +87,10 @@ TEST_F(FilterBank, SavedBankLoadsEqualAndTheArchiveHoldsExactlyTwoMembers) {
     const std::string path = dir.file("bank.eqw");
     std::ofstream(path) << "an older file of that name";
     ASSERT_EQ(saved->SaveEqualizerFile(path.c_str()), 0);
-    EXPECT_EQ(Shell("unzip -Z1 '" + path + "'"), "eq_IIR2\neq_IIRana\n");
-    EXPECT_EQ(Shell("unzip -p '" + path + "' eq_IIR2 | wc -l"), "640\n");
-    EXPECT_EQ(Shell("unzip -p '" + path + "' eq_IIRana | wc -l"), "640\n");
-    EXPECT_EQ(Shell("unzip -p '" + path + "' eq_IIR2 | sed -n 38p"),
+    EXPECT_EQ(RunCommand("unzip -Z1 '" + path + "'"), "eq_IIR2\neq_IIRana\n");
+    EXPECT_EQ(RunCommand("unzip -p '" + path + "' eq_IIR2 | wc -l"), "640\n");
+    EXPECT_EQ(RunCommand("unzip -p '" + path + "' eq_IIRana | wc -l"), "640\n");
+    EXPECT_EQ(RunCommand("unzip -p '" + path + "' eq_IIR2 | sed -n 38p"),
               std::string(saved->section(3, 7).toText(7, 3).GetString()) + "\n")
         << "channel-major lines led by filter and channel";
     EXPECT_FALSE(fs::exists(dir.file("eq_IIR2")));

@@ -8,6 +8,7 @@ constexpr int LOG10_TABLE_SIZE = 65536;
 // Entry 0 holds -10; entry i holds log10(i / 65536).
 extern float Log10Table[LOG10_TABLE_SIZE];
 
+// Fills the table; only the first call does the work, so that every user may call it before reading.
 void InitLog10Table();
 // Absolute error about 6e-8; 0 gives about -38.23, negative arguments give meaningless values.
 // Inline so that loops over spectra can be vectorised.
@@ -30,4 +31,9 @@ inline float FastLog10(float x) {
     const float q = static_cast<float>(sf - 1.65677797691);
     const float r = static_cast<float>(static_cast<double>(p) / q * zf);
     return static_cast<float>((e * 0.6931471805599453 - 0.34657359027997264 + r) * 0.434294481);
+}
+
+// The same approximation under the name the analysers use.
+inline float FastLn(float x) {
+    return FastLog10(x);
 }

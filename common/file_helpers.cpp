@@ -62,6 +62,10 @@ void CreateDirectoryLong(const CString& path) {
     CreateDirectory(LongForm(path).c_str(), nullptr);
 }
 
+bool CreateDirectoryExclusive(const CString& path) {
+    return !path.IsEmpty() && mkdir(LongForm(path).c_str(), 0700) == 0;
+}
+
 void CreateDirectoryRecursive(const CString& path) {
     if (path.IsEmpty() || GetFileAttributesLong(path) != INVALID_FILE_ATTRIBUTES)
         return;
@@ -75,6 +79,14 @@ void CreateDirectoryRecursive(const CString& path) {
 
 BOOL RemoveDirectoryLong(const CString& path) {
     return RemoveDirectory(LongForm(path).c_str());
+}
+
+bool IsSameFileLong(const CString& a, const CString& b) {
+    if (a == b)
+        return true;
+    struct stat sa, sb;
+    return stat(LongForm(a).c_str(), &sa) == 0 && stat(LongForm(b).c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 BOOL DeleteFileLong(const CString& path) {

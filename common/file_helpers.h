@@ -17,10 +17,16 @@ bool PathExistsLong(const CString& path);
 bool IsDirectoryLong(const CString& path);
 // One level only; the result is not passed on: callers test the folder afterwards.
 void CreateDirectoryLong(const CString& path);
+// Creates the folder, private to the user, only when nothing of that name exists: true when this call made
+// it (a folder made so belongs to its caller alone; a name that is taken, a link too, gives false).
+bool CreateDirectoryExclusive(const CString& path);
 // Creates the folder and any missing parents; callers test the folder afterwards.
 void CreateDirectoryRecursive(const CString& path);
 BOOL RemoveDirectoryLong(const CString& path);
 BOOL DeleteFileLong(const CString& path);
+// True when both paths name the same existing file (also through links or other spellings), or are the
+// same text.
+bool IsSameFileLong(const CString& a, const CString& b);
 // Copies a file; an existing destination is replaced, but only once the copy is complete.
 BOOL CopyFileLong(const CString& source, const CString& destination);
 BOOL CopyFileWide(const CString& source, const CString& destination);

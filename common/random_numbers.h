@@ -12,3 +12,7 @@ void SeedRand15(unsigned seed);
 int Random32();
 // n characters drawn from digits, upper- and lower-case letters.
 CString RandomAlphanumeric(int n);
+// The name the temporary-folder makers use.
+inline CString RandomText(int n) {
+    return RandomAlphanumeric(n);
+}

@@ -77,3 +77,19 @@ int UnzipFile(CString archivePath) {
     executeCommandLine(args, FolderOf(archivePath), nullptr);
     return 0;
 }
+
+int UnzipArchive(CString archivePath) {
+    return UnzipFile(archivePath);
+}
+
+int UnzipArchive(CString archivePath, const CStringArray& members) {
+    CStringArray args;
+    args.Add(Packer("unzip"));
+    args.Add("-q");
+    args.Add("-o");
+    args.Add(archivePath);
+    for (int i = 0; i < members.GetSize(); i++)
+        args.Add(members[i]);
+    executeCommandLine(args, FolderOf(archivePath), nullptr);
+    return 0;
+}

@@ -14,5 +14,9 @@ int ColorMapIndex(double v, double top, double bottom);
 COLORREF ColorMapRGB(double v, double top, double bottom);
 // The same entry with red and blue exchanged: the pixel order of 32-bit device-independent bitmaps.
 COLORREF ColorMapBGR(double v, double top, double bottom);
+// The pixel word of value on the scale lower (entry 0) .. upper (entry 255): red in bits 16..23.
+inline COLORREF ColorScaleRGB(double value, double lower, double upper) {
+    return ColorMapBGR(value, lower, upper);
+}
 // Level index k in the map, or as grey RGB(k, k, k) when colorFlag is 0 or below.
 COLORREF ColorMapLevel(int k, int colorFlag);

@@ -69,6 +69,35 @@ TEST(FileHelpers, CreatesFoldersOneLevelOrRecursively) {
     EXPECT_FALSE(Exists(deep.str()));
 }
 
+TEST(FileHelpers, ExclusiveFolderIsMadeOnceAndNeverOverAnotherName) {
+    TempDir dir;
+    CString mine = dir.file("mine").c_str();
+    EXPECT_TRUE(CreateDirectoryExclusive(mine));
+    EXPECT_TRUE(IsDirectoryLong(mine));
+    EXPECT_FALSE(CreateDirectoryExclusive(mine)) << "already there";
+    WriteFile(dir.file("taken"), "x");
+    EXPECT_FALSE(CreateDirectoryExclusive(dir.file("taken").c_str()));
+    ASSERT_EQ(symlink(dir.path().c_str(), dir.file("link").c_str()), 0);
+    EXPECT_FALSE(CreateDirectoryExclusive(dir.file("link").c_str())) << "a link is not followed";
+    EXPECT_FALSE(CreateDirectoryExclusive(""));
+    struct stat st {};
+    ASSERT_EQ(stat(mine.GetString(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(FileHelpers, SameFileThroughOtherSpellingsAndLinks) {
+    TempDir dir;
+    WriteFile(dir.file("a.wav"), "x");
+    WriteFile(dir.file("b.wav"), "x");
+    ASSERT_EQ(symlink(dir.file("a.wav").c_str(), dir.file("l.wav").c_str()), 0);
+    mkdir(dir.file("sub").c_str(), 0777);
+    EXPECT_TRUE(IsSameFileLong(dir.file("a.wav").c_str(), dir.file("sub/../a.wav").c_str()));
+    EXPECT_TRUE(IsSameFileLong(dir.file("a.wav").c_str(), dir.file("l.wav").c_str()));
+    EXPECT_FALSE(IsSameFileLong(dir.file("a.wav").c_str(), dir.file("b.wav").c_str()));
+    EXPECT_FALSE(IsSameFileLong(dir.file("a.wav").c_str(), dir.file("new.wav").c_str()));
+    EXPECT_TRUE(IsSameFileLong(dir.file("new.wav").c_str(), dir.file("new.wav").c_str()));
+}
+
 TEST(FileHelpers, DeleteFileRemovesFilesOnly) {
     TempDir dir;
     WriteFile(dir.file("f"), "x");

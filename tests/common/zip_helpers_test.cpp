@@ -94,3 +94,21 @@ TEST(UnzipFile, UnpacksIntoTheArchivesFolderReplacingFiles) {
     std::getline(f, text);
     EXPECT_EQ(text, "new");
 }
+
+TEST(UnzipArchive, NamedMembersComeOutAloneAndNothingElse) {
+    TempDir dir;
+    WriteFile(dir.file("src/eq_IIR2"), "a");
+    WriteFile(dir.file("src/eq_IIRana"), "b");
+    WriteFile(dir.file("src/other"), "c");
+    std::string archive = dir.file("out/pack.zip");
+    fs::create_directories(dir.file("out"));
+    for (const char* name : {"eq_IIR2", "eq_IIRana", "other"})
+        ZipAddFile(CString(archive.c_str()), CString(dir.file(std::string("src/") + name).c_str()));
+    CStringArray members;
+    members.Add("eq_IIR2");
+    members.Add("eq_IIRana");
+    EXPECT_EQ(UnzipArchive(CString(archive.c_str()), members), 0);
+    EXPECT_TRUE(fs::exists(dir.file("out/eq_IIR2")));
+    EXPECT_TRUE(fs::exists(dir.file("out/eq_IIRana")));
+    EXPECT_FALSE(fs::exists(dir.file("out/other")));
+}

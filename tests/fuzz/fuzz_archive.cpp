@@ -1,4 +1,5 @@
-// Any bytes as settings records of a document or as a directivity or reference-curve file: every reader
+// Any bytes as settings records of a document (also a sweep's result history) or as a directivity or
+// reference-curve file: every reader
 // either takes a record, which stores and loads back to the same bytes, or refuses it (the archive
 // exception, or the file reader's error result). The first byte chooses the reader.
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dsp/thd_meter_history.h"
 #include "platform/framework/archive.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
@@ -116,6 +118,29 @@ void LoadColors(const uint8_t* data, size_t size) {
         std::abort();
 }
 
+// A history that loads holds exactly the arrays its counts ask for, all of them read from the bytes.
+void LoadHistory(const uint8_t* data, size_t size) {
+    LoadAll<CTHDmeterHistory>(data, size);
+    CMemFile mem(data, static_cast<UINT>(size));
+    CArchive ar(&mem, CArchive::load);
+    CTHDmeterHistory h;
+    try {
+        h.Serialize(ar);
+    } catch (CArchiveException* e) {
+        e->Delete();
+        if (h.m_nSteps != 0 || !h.m_spectra.empty() || !h.m_RMS.empty())
+            std::abort();
+        return;
+    }
+    const size_t S = h.m_nSteps, C = h.m_nChannels, H = h.m_nHarmonics, M = h.m_nSpectrumLength;
+    if (h.m_spectra.size() != S * C * M || h.m_harmonics.size() != S * C * H ||
+        h.m_RMStrack.size() != S * C || h.m_spectrumFrequency.size() != M ||
+        24 + 8 * (3 * S + S * C * M + M + S * C * H + 8 * S * C) > size)
+        std::abort();
+    (void)h.getValue(THD_ITEM_RMS_WATT, h.m_nSteps - 1, h.m_nChannels - 1);
+    (void)h.getValue(THD_ITEM_HARMONIC_LAST, 0, 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -124,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[0];
     ++data;
     --size;
-    switch (kind % 14) {
+    switch (kind % 15) {
     case 0:
         LoadAll<CLineStyle>(data, size);
         break;
@@ -166,6 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 13:
         LoadColors(data, size);
+        break;
+    case 14:
+        LoadHistory(data, size);
         break;
     }
     return 0;

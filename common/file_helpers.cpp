@@ -63,7 +63,7 @@ void CreateDirectoryLong(const CString& path) {
 }
 
 bool CreateDirectoryExclusive(const CString& path) {
-    return !path.IsEmpty() && mkdir(LongForm(path).c_str(), 0700) == 0;
+    return !path.IsEmpty() && QvxCreatePrivateFolder(LongForm(path).c_str());
 }
 
 void CreateDirectoryRecursive(const CString& path) {
@@ -84,9 +84,7 @@ BOOL RemoveDirectoryLong(const CString& path) {
 bool IsSameFileLong(const CString& a, const CString& b) {
     if (a == b)
         return true;
-    struct stat sa, sb;
-    return stat(LongForm(a).c_str(), &sa) == 0 && stat(LongForm(b).c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QvxIsSamePath(LongForm(a).c_str(), LongForm(b).c_str());
 }
 
 BOOL DeleteFileLong(const CString& path) {

@@ -232,6 +232,16 @@ bool QvxIsSameFile(FILE* stream, LPCSTR path) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool QvxIsSamePath(LPCSTR pa, LPCSTR pb) {
+    struct stat a, b;
+    return Usable(pa) && Usable(pb) && stat(pa, &a) == 0 && stat(pb, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool QvxCreatePrivateFolder(LPCSTR path) {
+    return Usable(path) && mkdir(path, 0700) == 0;
+}
+
 bool QvxIsExecutable(LPCSTR path) {
     return Usable(path) && access(path, X_OK) == 0;
 }

@@ -33,6 +33,10 @@ BOOL GetDiskFreeSpaceEx(LPCSTR path, ULONGLONG* freeBytesAvailable, ULONGLONG* t
 bool QvxIsFileLocked(LPCSTR path);
 // True when the path names the file that is open in the stream (the same file, whatever the name).
 bool QvxIsSameFile(FILE* stream, LPCSTR path);
+// True when both paths name the same file (whatever the names).
+bool QvxIsSamePath(LPCSTR a, LPCSTR b);
+// Creates one folder that only the user may enter; false when it exists already or cannot be made.
+bool QvxCreatePrivateFolder(LPCSTR path);
 // True when the path names a file the user may run.
 bool QvxIsExecutable(LPCSTR path);
 

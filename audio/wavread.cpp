@@ -70,7 +70,29 @@ void Cwavread::open(const CString& path) {
     readHeader();
 }
 
+void Cwavread::openMp3(const CString& name) {
+    m_mp3Decoder.m_info.m_fileName = name;
+    m_mp3Decoder.probe();
+    int channels = m_mp3Decoder.m_info.m_channels;
+    if (channels <= 0 || m_mp3Decoder.open() != 0) {
+        m_info.m_channels = 0;
+        m_error = "no MPEG audio frames in this file";
+        return;
+    }
+    m_info.m_channels = channels;
+    m_info.m_sampleRate = m_mp3Decoder.m_info.m_sampleRate;
+    m_info.m_bitsPerSample = 16;
+    m_info.m_blockAlign = 2 * channels;
+    m_position = 0;
+    m_mp3Summary = BuildMp3FileSummary(name);
+    m_info.m_duration = m_mp3Summary.m_length;
+    // A first estimate; reading refines it from the share of the file's bytes consumed.
+    m_info.m_frames = static_cast<int64_t>(m_info.m_duration * m_info.m_sampleRate);
+    m_open = 1;
+}
+
 void Cwavread::close() {
+    m_mp3Decoder.close();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -110,7 +132,7 @@ void Cwavread::readHeader() {
     CString ext = GetExtensionNoDot(name);
     if (ext.CompareNoCase("wav") != 0 && ext.CompareNoCase("wave") != 0) {
         ::close(fd);
-        m_error = "no MP3 decoder available for this file";
+        openMp3(name);
         return;
     }
     m_info.m_mp3 = 0;
@@ -335,6 +357,17 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     if (planar && selection == -2 && stride > frames)
         clear = (size_t)stride * (channels - 1) + frames;
     std::fill(buffer, buffer + clear, 0.0f);
+    if (m_info.m_mp3) {
+        // No channel selection or stride for MP3: the decoder delivers its own layout.
+        if (m_open != 1)
+            return 0;
+        int n = m_mp3Decoder.read(buffer, frames, planar);
+        m_position += n;
+        if (m_mp3Decoder.m_bytesRead > 0)
+            m_info.m_frames = static_cast<int64_t>(static_cast<double>(m_position) / m_mp3Decoder.m_bytesRead *
+                                                   m_mp3Decoder.m_fileSize);
+        return n;
+    }
     if (m_open != 1 || m_fd < 0 || selection >= channels || selection < -2)
         return 0;
     if (stride < 0)

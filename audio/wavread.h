@@ -9,6 +9,8 @@
 
 #include "audio/audio_file_info.h"
 #include "platform/base/cstring.h"
+#include "audio/mp3_file_decoder.h"
+#include "audio/mp3_file_summary.h"
 
 class Cwavread {
 public:
@@ -51,9 +53,13 @@ public:
     int64_t m_dataStart = 0;
     int64_t m_position = 0;
     int64_t m_lastSeek = 0;
+    // Files whose extension is not "wav" or "wave" are read as MPEG audio.
+    CMp3FileDecoder m_mp3Decoder;
+    CMp3FileSummary m_mp3Summary;
 
 private:
     bool readWaveHeader(int64_t fileSize);
+    void openMp3(const CString& name);
     void computeFades();
     void applyFades(float* buffer, int frames, int planar, int stride, int selection, int64_t start, int n,
                     int done);

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/system/threads.h"
+
 namespace {
 
 ULONGLONG SteadyMs() {
@@ -35,6 +37,7 @@ void FillSystemTime(SYSTEMTIME* st, bool local) {
 } // namespace
 
 void Sleep(DWORD dwMilliseconds) {
+    QvxHaltWhileSuspended();
     if (dwMilliseconds == 0)
         std::this_thread::yield();
     else

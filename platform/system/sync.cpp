@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system/last_error.h"
+#include "platform/system/threads.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
 }
 
 DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds) {
+    QvxHaltWhileSuspended();
     if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || !lpHandles) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         return WAIT_FAILED;

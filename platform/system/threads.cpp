@@ -22,6 +22,9 @@ struct ThreadObject : QvxKernelObject {
     bool IsSignaled() const override { return finished; }
 };
 
+// The object of the calling thread when the layer created it.
+thread_local std::shared_ptr<ThreadObject> t_self;
+
 } // namespace
 
 void QvxSetThreadCreationFailsForTest(bool fail) {
@@ -50,7 +53,9 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE lpStar
                 QvxWaitCondition().notify_all();
                 QvxWaitCondition().wait(lock, [&] { return object->suspendCount == 0; });
             }
+            t_self = object;
             DWORD code = lpStartAddress(lpParameter);
+            t_self.reset();
             QvxChangeSignalState([&] {
                 object->exitCode = code;
                 object->finished = true;
@@ -84,6 +89,26 @@ DWORD ResumeThread(HANDLE hThread) {
             --object->suspendCount;
     });
     return previous;
+}
+
+DWORD SuspendThread(HANDLE hThread) {
+    auto object = QvxGetHandleObjectAs<ThreadObject>(hThread);
+    if (!object) {
+        SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
+        return static_cast<DWORD>(-1);
+    }
+    std::lock_guard<std::mutex> lock(QvxWaitLock());
+    if (object->finished)
+        return 0;
+    return static_cast<DWORD>(object->suspendCount++);
+}
+
+void QvxHaltWhileSuspended() {
+    ThreadObject* self = t_self.get();
+    if (!self)
+        return;
+    std::unique_lock<std::mutex> lock(QvxWaitLock());
+    QvxWaitCondition().wait(lock, [&] { return self->suspendCount == 0; });
 }
 
 BOOL SetThreadPriority(HANDLE hThread, int nPriority) {

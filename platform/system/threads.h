@@ -28,6 +28,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, size_t dwStackSize
                     LPDWORD lpThreadId);
 // The previous suspend count, or (DWORD)-1 for a bad handle.
 DWORD ResumeThread(HANDLE hThread);
+// A Linux thread cannot be stopped at an arbitrary point: a thread created here halts at its next
+// Sleep or wait until it is resumed as often as it was suspended. The previous suspend count, or
+// (DWORD)-1 for a bad handle.
+DWORD SuspendThread(HANDLE hThread);
+// Called by Sleep and the waits: blocks while the calling thread is suspended.
+void QvxHaltWhileSuspended();
 BOOL SetThreadPriority(HANDLE hThread, int nPriority);
 int GetThreadPriority(HANDLE hThread);
 // STILL_ACTIVE while the thread runs.

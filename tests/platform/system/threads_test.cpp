@@ -98,3 +98,46 @@ TEST(WinThread, AutoDeletingThreadRunsToTheEnd) {
         Sleep(10);
     EXPECT_EQ(flag.load(), 1); // and the sanitizer sees no leak of the deleted object
 }
+
+namespace {
+
+struct SleepCounter {
+    std::atomic<int> state{0}; // 0 run, 1 stop requested, -1 ended
+    std::atomic<int> passes{0};
+};
+
+DWORD CountSleeps(LPVOID p) {
+    auto* c = static_cast<SleepCounter*>(p);
+    while (c->state == 0) {
+        Sleep(2);
+        ++c->passes;
+    }
+    c->state = -1;
+    return 0;
+}
+
+} // namespace
+
+TEST(Threads, SuspendedThreadHaltsAtItsNextSleepUntilResumedAsOftenAsSuspended) {
+    SleepCounter c;
+    HANDLE h = CreateThread(nullptr, 0, &CountSleeps, &c, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    while (c.passes < 3)
+        Sleep(1);
+    EXPECT_EQ(SuspendThread(h), 0u);
+    EXPECT_EQ(SuspendThread(h), 1u);
+    Sleep(100); // the pass under way ends at its next Sleep
+    int halted = c.passes;
+    Sleep(50);
+    EXPECT_EQ(c.passes.load(), halted);
+    EXPECT_EQ(ResumeThread(h), 2u);
+    Sleep(30);
+    EXPECT_EQ(c.passes.load(), halted);
+    EXPECT_EQ(ResumeThread(h), 1u);
+    while (c.passes < halted + 3)
+        Sleep(1);
+    c.state = 1;
+    EXPECT_EQ(WaitForSingleObject(h, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(SuspendThread(nullptr), static_cast<DWORD>(-1));
+    CloseHandle(h);
+}

@@ -1,0 +1,17 @@
+#include "audio/wave_device_names.h"
+
+#include "platform/audio/wave_api.h"
+
+int GetWaveInDeviceNames(CStringArray& names) {
+    names.RemoveAll();
+    UINT count = waveInGetNumDevs();
+    for (UINT i = 0; i < count; ++i) {
+        WAVEINCAPS caps{};
+        if (waveInGetDevCaps(i, &caps, sizeof caps) != MMSYSERR_NOERROR)
+            caps.szPname[0] = 0;
+        CString name;
+        name.Format("%s", caps.szPname);
+        names.Add(name);
+    }
+    return static_cast<int>(count);
+}

@@ -1,0 +1,51 @@
+#include "platform/audio/loopback_bus.h"
+
+#include <algorithm>
+#include <map>
+
+std::shared_ptr<QvxLoopbackBus> QvxLoopbackBus::ForDevice(const std::string& name) {
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<QvxLoopbackBus>> buses;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& bus = buses[name];
+    if (!bus)
+        bus = std::make_shared<QvxLoopbackBus>();
+    return bus;
+}
+
+long QvxLoopbackBus::Reader::take(float* destination, long frames) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    long available = static_cast<long>(m_samples.size()) / m_channels;
+    long n = std::min(frames, available);
+    auto end = m_samples.begin() + n * m_channels;
+    std::copy(m_samples.begin(), end, destination);
+    m_samples.erase(m_samples.begin(), end);
+    std::fill(destination + n * m_channels, destination + frames * m_channels, 0.0f);
+    return n;
+}
+
+void QvxLoopbackBus::join(const std::shared_ptr<Reader>& reader) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_readers.push_back(reader);
+}
+
+void QvxLoopbackBus::leave(const std::shared_ptr<Reader>& reader) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_readers.erase(std::remove(m_readers.begin(), m_readers.end(), reader), m_readers.end());
+}
+
+void QvxLoopbackBus::play(const float* samples, long frames, int channels) {
+    if (channels <= 0 || frames <= 0)
+        return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& reader : m_readers) {
+        std::lock_guard<std::mutex> readerGuard(reader->m_lock);
+        for (long f = 0; f < frames; ++f)
+            for (int c = 0; c < reader->m_channels; ++c)
+                reader->m_samples.push_back(samples[f * channels + std::min(c, channels - 1)]);
+        long excess = static_cast<long>(reader->m_samples.size()) / reader->m_channels - reader->m_maxFrames;
+        if (excess > 0)
+            reader->m_samples.erase(reader->m_samples.begin(),
+                                    reader->m_samples.begin() + excess * reader->m_channels);
+    }
+}

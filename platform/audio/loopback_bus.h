@@ -1,0 +1,46 @@
+#pragma once
+// The loop of a loopback device: what is played to it is handed to every capture stream that runs on it
+// at that moment, in float frames. Captures that run nowhere drop it, as a monitor does.
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QvxLoopbackBus {
+public:
+    // The loop of a device name, made on first use and shared by all its streams.
+    static std::shared_ptr<QvxLoopbackBus> ForDevice(const std::string& name);
+
+    // A capture stream's queue of played frames, in its own channel count. It holds at most
+    // maxFrames frames; older ones are dropped.
+    class Reader {
+    public:
+        Reader(int channels, long maxFrames) : m_channels(channels), m_maxFrames(maxFrames) {}
+        // Fills frames frames, silence where nothing was played; returns the frames that were played.
+        long take(float* destination, long frames);
+
+    private:
+        friend class QvxLoopbackBus;
+        std::mutex m_lock;
+        std::deque<float> m_samples;
+        int m_channels;
+        long m_maxFrames;
+    };
+
+    void join(const std::shared_ptr<Reader>& reader);
+    void leave(const std::shared_ptr<Reader>& reader);
+    // Interleaved samples of channels channels. A reader's channel c carries played channel c, or the
+    // last played channel when the player has fewer.
+    void play(const float* samples, long frames, int channels);
+
+    // Test hook: a failed loop's streams report a device error, as an unplugged card does.
+    void setFailed(bool failed) { m_failed = failed; }
+    bool failed() const { return m_failed; }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::shared_ptr<Reader>> m_readers;
+    std::atomic<bool> m_failed{false};
+};

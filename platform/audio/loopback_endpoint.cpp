@@ -1,0 +1,83 @@
+#include "platform/audio/loopback_endpoint.h"
+
+#include <algorithm>
+#include <thread>
+
+QvxLoopbackEndpoint::QvxLoopbackEndpoint(const std::string& device, bool capture, const QvxPcmFormat& format)
+    : m_bus(QvxLoopbackBus::ForDevice(device)), m_capture(capture), m_format(format) {}
+
+QvxLoopbackEndpoint::~QvxLoopbackEndpoint() {
+    stop();
+}
+
+int64_t QvxLoopbackEndpoint::framesSince(Clock::time_point t) const {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t).count();
+    return static_cast<int64_t>(us) * m_format.rate / 1000000;
+}
+
+int QvxLoopbackEndpoint::start() {
+    stop();
+    m_running = true;
+    m_start = Clock::now();
+    m_startFrame = 0;
+    m_frames = 0;
+    if (m_capture) {
+        // Ten seconds of what was played stay available to a capture that falls behind.
+        m_reader = std::make_shared<QvxLoopbackBus::Reader>(m_format.channels, 10L * m_format.rate);
+        m_bus->join(m_reader);
+    }
+    return 0;
+}
+
+void QvxLoopbackEndpoint::stop() {
+    if (m_reader)
+        m_bus->leave(m_reader);
+    m_reader.reset();
+    m_running = false;
+}
+
+int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
+    if (m_bus->failed())
+        return -1;
+    if (!m_capture || !m_running || maxFrames <= 0)
+        return 0;
+    // Frames are handed out as their time has come, in pieces of about 5 ms.
+    int64_t piece = std::max<int64_t>(1, std::min<int64_t>(maxFrames, m_format.rate / 200));
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int64_t due = framesSince(m_start) - m_frames;
+    while (due < piece && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        due = framesSince(m_start) - m_frames;
+    }
+    int n = static_cast<int>(std::min<int64_t>(due, maxFrames));
+    if (n <= 0)
+        return 0;
+    m_scratch.resize(static_cast<size_t>(n) * m_format.channels);
+    m_reader->take(m_scratch.data(), n);
+    QvxFloatToPcm(m_format, m_scratch.data(), static_cast<long>(m_scratch.size()), destination);
+    m_frames += n;
+    return n;
+}
+
+int QvxLoopbackEndpoint::write(const void* source, int frames, int) {
+    if (m_bus->failed())
+        return -1;
+    if (m_capture || !m_running || frames <= 0)
+        return 0;
+    // After the queue ran dry the clock starts again at the next frame written.
+    if (playedFrames() >= m_frames) {
+        m_start = Clock::now();
+        m_startFrame = m_frames;
+    }
+    m_scratch.resize(static_cast<size_t>(frames) * m_format.channels);
+    QvxPcmToFloat(m_format, source, static_cast<long>(m_scratch.size()), m_scratch.data());
+    m_bus->play(m_scratch.data(), frames, m_format.channels);
+    m_frames += frames;
+    return frames;
+}
+
+int64_t QvxLoopbackEndpoint::playedFrames() {
+    if (m_capture || !m_running)
+        return 0;
+    return std::min(m_frames, m_startFrame + framesSince(m_start));
+}

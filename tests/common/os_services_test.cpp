@@ -5,7 +5,7 @@
 #include "common/clipboard_text.h"
 #include "common/folder_tree.h"
 #include "common/live_objects.h"
-#include "platform/system/local_address.h"
+#include "common/local_address.h"
 #include "platform/framework/object.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/special_folders.h"

@@ -1,8 +1,8 @@
 #pragma once
 // CPlotColorEntry: one colour role of a chart (background, grid, marker, curve, overlay): a named
 // colour index or an RGB value, chosen by the colour mode.
-#include "platform/framework/cstring.h"
-#include "platform/system/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 class CArchive;
 

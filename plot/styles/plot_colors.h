@@ -1,8 +1,8 @@
 #pragma once
 // CPlotColors: the colour table of a chart, one entry per colour role. Roles 0..36 are the chart's
 // own parts (0 plot background, 1 frame background, ... 36 text), 64 + n is curve n, 256 + n overlay n.
-#include "platform/framework/cstring.h"
-#include "platform/system/win_types.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 #include "plot/styles/plot_color_entry.h"
 
 class CArchive;

@@ -11,6 +11,7 @@
 #include "platform/system/clock.h"
 #include "remote/block_pipes_tcp.h"
 #include "tests/remote/wait_for.h"
+#include "tests/support/scoped_config_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

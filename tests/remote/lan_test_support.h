@@ -11,6 +11,7 @@
 #include "remote/socket_rx.h"
 #include "remote/wire_words.h"
 #include "tests/remote/wait_for.h"
+#include "tests/support/scoped_config_home.h"
 #include "tests/support/temp_dir.h"
 
 class TestReceiver {

@@ -33,3 +33,6 @@ CString HtmlTable4Texts(const CStringArray& a, const CStringArray& b, const CStr
                         CString header4);
 // One row per line, with as many cells as the first line has texts.
 CString HTML_Table(const CStringArray* lines, int lineCount);
+inline CString HtmlTableList(const CStringArray* lines, int lineCount) {
+    return HTML_Table(lines, lineCount);
+}

@@ -1,7 +1,9 @@
 #include "dsp/band_filters.h"
 
 #include "dsp/iir_design.h"
+#include "dsp/kernel_cascade.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -105,7 +107,7 @@ const std::vector<double>& OctaveSeries() {
 CBandFilterBase::CBandFilterBase(const CBandTable& bandpass, const CBandTable& bandstop)
     : m_bandCount(bandpass.bands), m_centres(bandpass.centres), m_bp(bandpass), m_bs(bandstop) {}
 
-void CBandFilterBase::process(float* samples, int count) {
+bool CBandFilterBase::load() {
     m_filtering = false;
     if (m_sampleRate != m_loadedRate || m_band != m_loadedBand || m_bandStop != m_loadedStop) {
         m_loadedRate = m_sampleRate;
@@ -119,10 +121,10 @@ void CBandFilterBase::process(float* samples, int count) {
                 rateIndex = i;
         if (rateIndex < 0) {
             m_loadedRate = -1;
-            return;
+            return false;
         }
         if (m_band < 0 || m_band >= m_bandCount)
-            return;
+            return false;
         const CBandTable& t = m_bandStop ? m_bs : m_bp;
         const double* row = t.row(rateIndex, m_band);
         m_section.m_copyMode = 0;
@@ -134,12 +136,29 @@ void CBandFilterBase::process(float* samples, int count) {
         }
     }
     if (m_loadedRate < 0 || m_cascade.empty())
-        return;
+        return false;
     const double* a = m_section.denominator();
-    if (!a || a[0] == 0.0)
+    return a && a[0] != 0.0;
+}
+
+void CBandFilterBase::process(float* samples, int count) {
+    if (!load())
         return;
     m_cascade.process(samples, count);
     m_filtering = true;
+}
+
+void CBandFilterBase::processSideBySide(CBandFilterBase* const* filters, int n, const float* input,
+                                        float* const* outputs, int count) {
+    if (!filters || !outputs || !input || count <= 0)
+        return;
+    CKernelCascade::RunSideBySide(
+        n, input, outputs, count,
+        [&](int i, CKernelCascade& k) {
+            CBandFilterBase* f = filters[i];
+            return f && f->load() && f->m_cascade.addSections(k);
+        },
+        [&](int i) { filters[i]->m_filtering = true; });
 }
 
 COctaveBandFilter::COctaveBandFilter() : CBandFilterBase(bandpassTable(), bandstopTable()) {}

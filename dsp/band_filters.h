@@ -23,7 +23,12 @@ public:
     virtual ~CBandFilterBase() = default;
 
     void process(float* samples, int count);
+    // For each filter i: the block input filtered into outputs[i], exactly as copying it there and
+    // calling process; the filters run side by side in SIMD lanes. One output may be the input.
+    static void processSideBySide(CBandFilterBase* const* filters, int n, const float* input,
+                                  float* const* outputs, int count);
     bool isFiltering() const { return m_filtering; }
+    const CSectionCascade& cascade() const { return m_cascade; }
 
     CIIRSection m_section; // the table row (copy mode 0)
     CIIRSection m_spare;
@@ -38,6 +43,9 @@ protected:
     virtual double edgeFactor(int band) const = 0; // edges at fc / r and fc * r
 
 private:
+    // Loads the row when rate, band or flag changed; whether the block is to be filtered.
+    bool load();
+
     const CBandTable& m_bp;
     const CBandTable& m_bs;
     // The row's design run as two second-order sections, which keeps the low bands at high rates exact.

@@ -1,6 +1,8 @@
 #include "dsp/biquad_bilinear.h"
 
-#include "dsp/iir_design.h"
+#include "common/string_split.h"
+#include "dsp/math_constants.h"
+#include "dsp/rational_response.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <vector>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // Designs above this fraction of the rate would put poles outside the unit circle.
 constexpr double kMaxRatio = 0.49;
 } // namespace
@@ -156,11 +157,8 @@ void CBiquadBilinear::process(float* samples, int count) {
 double CBiquadBilinear::response(double frequency) const {
     if (!(m_fs > 0.0))
         return 1.0;
-    const double w = 2.0 * kPi * frequency / m_fs;
-    const iir::Complex z1 = std::polar(1.0, -w), z2 = std::polar(1.0, -2.0 * w);
-    const iir::Complex num = iir::cadd(iir::cadd(m_b0, iir::cmul(m_b1, z1)), iir::cmul(m_b2, z2));
-    const iir::Complex den = iir::cadd(iir::cadd(1.0, iir::cmul(m_a1, z1)), iir::cmul(m_a2, z2));
-    const double h = iir::cabs(iir::cdiv(num, den));
+    const double b[3] = {m_b0, m_b1, m_b2}, a[3] = {1.0, m_a1, m_a2};
+    const double h = std::abs(RationalResponse(b, 3, a, 3, frequency, m_fs));
     return m_cascade ? h * h : h;
 }
 
@@ -172,16 +170,11 @@ CString CBiquadBilinear::toText(int first, int second) const {
 
 void CBiquadBilinear::fromText(const CString& line, int* first, int* second) {
     reset();
-    const std::string text = line.str();
+    CStringArray list;
+    SplitString(line, ";", list);
     std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(';', start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
+    for (int i = 0; i < list.GetSize(); ++i)
+        parts.push_back(list[i].str());
     if (parts.size() == 1 && parts[0].find_first_not_of(" \t\r\n") == std::string::npos)
         return;
     auto toInt = [](const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); };

@@ -36,6 +36,6 @@ public:
     double m_lastQ = -1.0;
     double m_lastG = -1e100;
 
-private:
+    // Whether type, rate ratio, quality or gain changed since the last design.
     bool needsDesign() const;
 };

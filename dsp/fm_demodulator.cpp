@@ -1,11 +1,9 @@
 #include "dsp/fm_demodulator.h"
 
+#include "dsp/math_constants.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
 
 CFMDemodulator::CFMDemodulator() : m_I(kBufferLength, 0.0f), m_Q(kBufferLength, 0.0f) {
     update();

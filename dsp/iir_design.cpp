@@ -1,5 +1,7 @@
 #include "dsp/iir_design.h"
 
+#include "dsp/math_constants.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -11,8 +13,6 @@ namespace iir {
 namespace {
 
 thread_local int t_lastError = 0;
-
-constexpr double kPi = 3.14159265358979323846;
 
 double sq(double x) {
     return x * x;
@@ -85,13 +85,13 @@ void clearMathError() {
 }
 
 Complex cadd(const Complex& a, const Complex& b) {
-    return Complex(a.real() + b.real(), a.imag() + b.imag());
+    return a + b;
 }
 Complex csub(const Complex& a, const Complex& b) {
-    return Complex(a.real() - b.real(), a.imag() - b.imag());
+    return a - b;
 }
 Complex cmul(const Complex& a, const Complex& b) {
-    return Complex(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+    return a * b;
 }
 
 Complex cdiv(const Complex& num, const Complex& den) {
@@ -257,6 +257,258 @@ double cay(double q) {
     return ratio * ratio;
 }
 
+namespace {
+
+// Pass-band ripple as the prototypes use it: phi (Chebyshev), eps (elliptic) and the scale that puts
+// an even-order filter's reference point at 1 / scale.
+struct Ripple {
+    double scale = 1.0, phi = 1.0, eps = 0.0;
+};
+
+bool RippleOf(int prototype, int n, double ripple, Ripple& r) {
+    if (prototype == Butterworth)
+        return true;
+    if (!(ripple > 0.0) || !std::isfinite(ripple))
+        return false;
+    if (prototype == Chebyshev) {
+        r.phi = std::pow(10.0, ripple / 20.0);
+        if (n % 2 == 0)
+            r.scale = r.phi;
+    } else {
+        const double e = std::pow(10.0, ripple / 10.0);
+        if (n % 2 == 0)
+            r.scale = std::sqrt(e);
+        r.eps = std::sqrt(e - 1.0);
+    }
+    return true;
+}
+
+// The pre-warped analog bandwidth c, the band-centre constant cgam and the Chebyshev band bandwidth.
+struct Warp {
+    double c, cgam, cbp;
+};
+
+Warp WarpOf(int kind, double rate, double f1, double f2) {
+    double bw, a;
+    if (kind == Highpass) {
+        bw = f2;
+        a = 0.5 * rate;
+    } else {
+        bw = f2 - f1;
+        a = f2;
+    }
+    const double ang = bw * kPi / rate;
+    const double cang = std::cos(ang);
+    Warp w;
+    w.c = std::sin(ang) / cang;
+    w.cgam = std::cos(kPi * (a + f1) / rate) / cang;
+    w.cbp = (w.cgam - std::cos(2.0 * kPi * f2 / rate)) / std::sin(2.0 * kPi * f2 / rate);
+    return w;
+}
+
+// Elliptic modulus k, parameter m = k^2, K(m) and the argument u of the pole positions.
+struct Selectivity {
+    double k = 0.0, m = 0.0, K = 0.0, u = 0.0;
+};
+
+// The stop edge f3 from the stop parameter (an edge in Hz, or an attenuation that gives one).
+bool StopEdge(int kind, int n, double rate, double stop, double eps, const Warp& w, double& f3) {
+    if (stop > 0.0) {
+        f3 = stop;
+        return true;
+    }
+    const double A = std::pow(10.0, -stop / 10.0);
+    if (!(A > 1.0) || !std::isfinite(A))
+        return false;
+    const double m1 = sq(eps / std::sqrt(A - 1.0));
+    const double q = std::exp(-kPi * ellk(1.0 - m1) / (n * ellk(m1)));
+    const double k = cay(q);
+    const double wr = (kind == Highpass || kind == Bandstop) ? k : 1.0 / k;
+    if (kind == Lowpass || kind == Highpass) {
+        f3 = std::atan(w.c * wr) * rate / kPi;
+    } else {
+        const double a2 = sq(w.c * wr);
+        double b = (w.cgam + std::sqrt(a2 * (1.0 - w.cgam * w.cgam) + a2 * a2)) / (1.0 + a2);
+        b = std::max(-1.0, std::min(1.0, b));
+        f3 = (kPi / 2 - std::asin(b)) * rate / (2.0 * kPi);
+    }
+    return true;
+}
+
+bool StopEdgeOnTheRightSide(int kind, double f1, double f2, double f3) {
+    switch (kind) {
+    case Lowpass:
+        return f3 > f2;
+    case Bandpass:
+        return f3 > f2 || f3 < f1;
+    case Highpass:
+        return f3 < f2;
+    default:
+        return f1 < f3 && f3 < f2;
+    }
+}
+
+int SelectivityOf(int kind, int n, double rate, double f1, double f2, double stop, double eps, const Warp& w,
+                  Selectivity& s) {
+    double f3;
+    if (!StopEdge(kind, n, rate, stop, eps, w, f3))
+        return kDesignBadParameter;
+    if (!StopEdgeOnTheRightSide(kind, f1, f2, f3))
+        return kDesignBadStopEdge;
+    const double a3 = f3 * kPi / rate;
+    double wr;
+    if (kind == Lowpass || kind == Highpass)
+        wr = std::sin(a3) / (std::cos(a3) * w.c);
+    else
+        wr = (w.cgam - std::cos(2.0 * a3)) / (std::sin(2.0 * a3) * w.c);
+    if (kind == Highpass || kind == Bandstop)
+        wr = 1.0 / wr;
+    wr = std::fabs(wr);
+    if (!(wr > 1.0) || !std::isfinite(wr))
+        return kDesignBadStopEdge;
+    s.k = 1.0 / wr;
+    s.m = s.k * s.k;
+    s.K = ellk(s.m);
+    const double Kp = ellk(1.0 - s.m);
+    const double q = std::exp(-kPi * n * Kp / s.K);
+    const double k1 = cay(q);
+    const double m1 = k1 * k1;
+    const double K1 = ellk(m1);
+    s.u = ellik(std::atan(1.0 / eps), 1.0 - m1) * s.K / (n * K1);
+    return kDesignOk;
+}
+
+// Analog low-pass prototype with unit pass-band edge: poles and zeros of the upper half plane, a
+// complex entry standing for itself and its conjugate.
+void AnalogPrototype(int prototype, int n, const Ripple& r, const Selectivity& e, std::vector<Complex>& sp,
+                     std::vector<Complex>& sz) {
+    const int np = (n + 1) / 2;
+    if (prototype == Butterworth || prototype == Chebyshev) {
+        double ca = 1.0, cb = 1.0;
+        if (prototype == Chebyshev) {
+            const double q = std::pow((r.phi + 1.0) / std::sqrt(r.phi * r.phi - 1.0), 1.0 / n);
+            ca = 0.5 * (q - 1.0 / q);
+            cb = 0.5 * (q + 1.0 / q);
+        }
+        const double theta0 = (n % 2) ? 0.0 : kPi / (2.0 * n);
+        for (int i = 0; i < np; ++i) {
+            const double th = theta0 + i * kPi / n;
+            const double im = (n % 2 && i == 0) ? 0.0 : cb * std::sin(th);
+            sp.emplace_back(-ca * std::cos(th), im);
+        }
+        return;
+    }
+    double sn1, cn1, dn1, ph1;
+    ellpj(e.u, 1.0 - e.m, &sn1, &cn1, &dn1, &ph1);
+    for (int i = 0; i < np; ++i) {
+        const double x = (n - 1 - 2 * i) * e.K / n;
+        double sn, cn, dn, ph;
+        ellpj(x, e.m, &sn, &cn, &dn, &ph);
+        const double q = e.k * sn * sn1;
+        const double d = cn1 * cn1 + q * q;
+        const double im = (2 * i == n - 1) ? 0.0 : sn * dn1 / d;
+        sp.emplace_back(-cn * dn * sn1 * cn1 / d, im);
+    }
+    for (int i = 0; i < n / 2; ++i) {
+        const double x = (n - 1 - 2 * i) * e.K / n;
+        double sn, cn, dn, ph;
+        ellpj(x, e.m, &sn, &cn, &dn, &ph);
+        sz.emplace_back(0.0, 1.0 / (e.k * sn));
+    }
+}
+
+// High-pass and band-stop: every root r becomes 1 / r (kept in the upper half plane), and the zeros at
+// the origin that the inversion brings are added.
+void InvertPrototype(int prototype, int n, std::vector<Complex>& sp, std::vector<Complex>& sz) {
+    for (auto* roots : {&sp, &sz})
+        for (auto& r : *roots) {
+            r = 1.0 / r;
+            if (r.imag() < 0.0)
+                r = std::conj(r);
+        }
+    const int originZeros = prototype == Elliptic ? n - 2 * static_cast<int>(sz.size()) : n;
+    for (int i = 0; i < originZeros; ++i)
+        sz.emplace_back(0.0, 0.0);
+}
+
+// Bilinear transform of analog roots s into z-plane roots: z = (1 + c r) / (1 - c r) for low- and
+// high-pass, the two roots of (1 - r w) z^2 - 2 cgam z + (1 + r w) for the band kinds.
+void MapToZ(bool band, double c, double w, double cgam, const std::vector<Complex>& s,
+            std::vector<Complex>& z) {
+    for (const Complex& r : s) {
+        const bool complexRoot = r.imag() != 0.0;
+        if (!band) {
+            const Complex zr = (1.0 + c * r) / (1.0 - c * r);
+            if (complexRoot)
+                pushRoot(z, zr);
+            else
+                z.emplace_back(zr.real(), 0.0);
+            continue;
+        }
+        const Complex rw = r * w;
+        const Complex den = 1.0 - rw;
+        if (complexRoot) {
+            const Complex disc = std::sqrt(cgam * cgam - (1.0 - rw * rw));
+            pushRoot(z, (cgam + disc) / den);
+            pushRoot(z, (cgam - disc) / den);
+            continue;
+        }
+        const double rr = rw.real(), dr = 1.0 - rr;
+        const double disc = cgam * cgam - (1.0 - rr * rr);
+        if (disc >= 0.0) {
+            const double sd = std::sqrt(disc);
+            z.emplace_back((cgam + sd) / dr, 0.0);
+            z.emplace_back((cgam - sd) / dr, 0.0);
+        } else {
+            const double sd = std::sqrt(-disc);
+            z.emplace_back(cgam / dr, sd / dr);
+            z.emplace_back(cgam / dr, -sd / dr);
+        }
+    }
+}
+
+// Zeros the mapping leaves out: at -1 (low-pass), +1 (high-pass), alternately -1 and +1 (band kinds).
+void FillZeros(int kind, int m, std::vector<Complex>& zz) {
+    bool minusNext = true;
+    while (static_cast<int>(zz.size()) < m) {
+        double v;
+        if (kind == Lowpass)
+            v = -1.0;
+        else if (kind == Highpass)
+            v = 1.0;
+        else {
+            v = minusNext ? -1.0 : 1.0;
+            minusNext = !minusNext;
+        }
+        zz.emplace_back(v, 0.0);
+    }
+    zz.resize(static_cast<size_t>(m));
+}
+
+// Gain that puts the reference point (0 Hz, half the rate for a high-pass, the band centre for a
+// band-pass) at 1 / scale. In product form: the expanded polynomials of high orders lose the
+// precision that the roots keep.
+double GainOf(int kind, double cgam, const std::vector<Complex>& zp, const std::vector<Complex>& zz,
+              double scale) {
+    Complex zinv;
+    if (kind == Highpass)
+        zinv = -1.0;
+    else if (kind == Bandpass)
+        zinv = std::polar(1.0, -std::acos(std::max(-1.0, std::min(1.0, cgam))));
+    else
+        zinv = 1.0;
+    Complex A = 1.0, B = 1.0;
+    for (size_t i = 0; i < zp.size(); ++i) {
+        A *= 1.0 - zp[i] * zinv;
+        B *= 1.0 - zz[i] * zinv;
+    }
+    if (std::abs(B) == 0.0)
+        return 1.0;
+    return cdiv(A, B).real() / scale;
+}
+
+} // namespace
+
 int design(int prototype, int kind, int n, double rate, double f1, double f2, double ripple, double stop,
            int* mOut, double* numerator, double* denominator, double* gainOut, Complex* rootsOut) {
     if (!mOut || !numerator || !denominator || !gainOut || !rootsOut)
@@ -273,259 +525,50 @@ int design(int prototype, int kind, int n, double rate, double f1, double f2, do
         return kDesignOrderTooLarge;
     if (!(rate > 0.0) || !std::isfinite(rate))
         return kDesignBadParameter;
-    const double fnyq = 0.5 * rate;
-
-    // Ripple conversions.
-    double scale = 1.0, phi = 1.0, eps = 0.0;
-    if (prototype == Chebyshev) {
-        if (!(ripple > 0.0) || !std::isfinite(ripple))
-            return kDesignBadParameter;
-        phi = std::pow(10.0, ripple / 20.0);
-        if (n % 2 == 0)
-            scale = phi;
-    } else if (prototype == Elliptic) {
-        if (!(ripple > 0.0) || !std::isfinite(ripple))
-            return kDesignBadParameter;
-        const double e = std::pow(10.0, ripple / 10.0);
-        if (n % 2 == 0)
-            scale = std::sqrt(e);
-        eps = std::sqrt(e - 1.0);
-    }
-
-    // Edges.
+    Ripple r;
+    if (!RippleOf(prototype, n, ripple, r))
+        return kDesignBadParameter;
     if (!band)
         f1 = 0.0;
     if (f2 < f1)
         std::swap(f1, f2);
-    if (!(f2 > 0.0) || !(f2 < fnyq) || !(f1 >= 0.0) || (band && !(f1 > 0.0 && f2 > f1)))
+    if (!(f2 > 0.0) || !(f2 < 0.5 * rate) || !(f1 >= 0.0) || (band && !(f1 > 0.0 && f2 > f1)))
         return kDesignBadParameter;
-    double bw, a;
-    if (kind == Highpass) {
-        bw = f2;
-        a = fnyq;
-    } else {
-        bw = f2 - f1;
-        a = f2;
-    }
-
-    // Pre-warping.
-    const double ang = bw * kPi / rate;
-    const double cang = std::cos(ang);
-    const double c = std::sin(ang) / cang;
-    const double cgam = std::cos(kPi * (a + f1) / rate) / cang;
-    const double cbp = (cgam - std::cos(2.0 * kPi * f2 / rate)) / std::sin(2.0 * kPi * f2 / rate);
-
-    // Elliptic stop band and selectivity.
-    double kmod = 0.0, mpar = 0.0, Kc = 0.0, u = 0.0;
+    const Warp w = WarpOf(kind, rate, f1, f2);
+    Selectivity e;
     if (prototype == Elliptic) {
-        double f3;
-        if (stop > 0.0) {
-            f3 = stop;
-        } else {
-            const double A = std::pow(10.0, -stop / 10.0);
-            if (!(A > 1.0) || !std::isfinite(A))
-                return kDesignBadParameter;
-            const double m1 = sq(eps / std::sqrt(A - 1.0));
-            const double q = std::exp(-kPi * ellk(1.0 - m1) / (n * ellk(m1)));
-            const double k = cay(q);
-            const double wr = (kind == Highpass || kind == Bandstop) ? k : 1.0 / k;
-            if (!band) {
-                f3 = std::atan(c * wr) * rate / kPi;
-            } else {
-                const double a2 = sq(c * wr);
-                double b = (cgam + std::sqrt(a2 * (1.0 - cgam * cgam) + a2 * a2)) / (1.0 + a2);
-                b = std::max(-1.0, std::min(1.0, b));
-                f3 = (kPi / 2 - std::asin(b)) * rate / (2.0 * kPi);
-            }
-        }
-        bool ok;
-        switch (kind) {
-        case Lowpass:
-            ok = f3 > f2;
-            break;
-        case Bandpass:
-            ok = f3 > f2 || f3 < f1;
-            break;
-        case Highpass:
-            ok = f3 < f2;
-            break;
-        default:
-            ok = f1 < f3 && f3 < f2;
-            break;
-        }
-        if (!ok)
-            return kDesignBadStopEdge;
-        const double a3 = f3 * kPi / rate;
-        double wr;
-        if (!band)
-            wr = std::sin(a3) / (std::cos(a3) * c);
-        else
-            wr = (cgam - std::cos(2.0 * a3)) / (std::sin(2.0 * a3) * c);
-        if (kind == Highpass || kind == Bandstop)
-            wr = 1.0 / wr;
-        wr = std::fabs(wr);
-        if (!(wr > 1.0) || !std::isfinite(wr))
-            return kDesignBadStopEdge;
-        kmod = 1.0 / wr;
-        mpar = kmod * kmod;
-        Kc = ellk(mpar);
-        const double Kp = ellk(1.0 - mpar);
-        const double q = std::exp(-kPi * n * Kp / Kc);
-        const double k1 = cay(q);
-        const double m1 = k1 * k1;
-        const double K1 = ellk(m1);
-        u = ellik(std::atan(1.0 / eps), 1.0 - m1) * Kc / (n * K1);
+        const int rc = SelectivityOf(kind, n, rate, f1, f2, stop, r.eps, w, e);
+        if (rc != kDesignOk)
+            return rc;
     }
 
-    // Analog prototype (unit pass-band edge): upper-half-plane poles and zeros; a complex entry
-    // stands for itself and its conjugate.
-    const int np = (n + 1) / 2;
     std::vector<Complex> sp, sz;
-    if (prototype == Butterworth || prototype == Chebyshev) {
-        double ca = 1.0, cb = 1.0;
-        if (prototype == Chebyshev) {
-            const double r = std::pow((phi + 1.0) / std::sqrt(phi * phi - 1.0), 1.0 / n);
-            ca = 0.5 * (r - 1.0 / r);
-            cb = 0.5 * (r + 1.0 / r);
-        }
-        const double theta0 = (n % 2) ? 0.0 : kPi / (2.0 * n);
-        for (int i = 0; i < np; ++i) {
-            const double th = theta0 + i * kPi / n;
-            const double im = (n % 2 && i == 0) ? 0.0 : cb * std::sin(th);
-            sp.emplace_back(-ca * std::cos(th), im);
-        }
-    } else {
-        double sn1, cn1, dn1, ph1;
-        ellpj(u, 1.0 - mpar, &sn1, &cn1, &dn1, &ph1);
-        for (int i = 0; i < np; ++i) {
-            const double x = (n - 1 - 2 * i) * Kc / n;
-            double sn, cn, dn, ph;
-            ellpj(x, mpar, &sn, &cn, &dn, &ph);
-            const double r = kmod * sn * sn1;
-            const double d = cn1 * cn1 + r * r;
-            const double im = (2 * i == n - 1) ? 0.0 : sn * dn1 / d;
-            sp.emplace_back(-cn * dn * sn1 * cn1 / d, im);
-        }
-        for (int i = 0; i < n / 2; ++i) {
-            const double x = (n - 1 - 2 * i) * Kc / n;
-            double sn, cn, dn, ph;
-            ellpj(x, mpar, &sn, &cn, &dn, &ph);
-            sz.emplace_back(0.0, 1.0 / (kmod * sn));
-        }
-    }
-    // Count of real analog zeros at the origin (high-pass and band-stop).
-    int originZeros = 0;
-    if (kind == Highpass || kind == Bandstop) {
-        for (auto& r : sp) {
-            r = 1.0 / r;
-            if (r.imag() < 0.0)
-                r = std::conj(r);
-        }
-        for (auto& r : sz) {
-            r = 1.0 / r;
-            if (r.imag() < 0.0)
-                r = std::conj(r);
-        }
-        originZeros = prototype == Elliptic ? n - 2 * static_cast<int>(sz.size()) : n;
-    }
-    for (int i = 0; i < originZeros; ++i)
-        sz.emplace_back(0.0, 0.0);
+    AnalogPrototype(prototype, n, r, e, sp, sz);
+    if (kind == Highpass || kind == Bandstop)
+        InvertPrototype(prototype, n, sp, sz);
 
-    // Mapping to the z-plane.
-    const double w = (prototype == Chebyshev && band) ? cbp : c;
-    auto mapRoots = [&](const std::vector<Complex>& s, std::vector<Complex>& z) {
-        for (const Complex& r : s) {
-            const bool complexRoot = r.imag() != 0.0;
-            if (!band) {
-                const Complex zr = (1.0 + c * r) / (1.0 - c * r);
-                if (complexRoot)
-                    pushRoot(z, zr);
-                else
-                    z.emplace_back(zr.real(), 0.0);
-                continue;
-            }
-            const Complex rw = r * w;
-            const Complex den = 1.0 - rw;
-            if (complexRoot) {
-                const Complex disc = std::sqrt(cgam * cgam - (1.0 - rw * rw));
-                pushRoot(z, (cgam + disc) / den);
-                pushRoot(z, (cgam - disc) / den);
-            } else {
-                const double rr = rw.real(), dr = 1.0 - rr;
-                const double disc = cgam * cgam - (1.0 - rr * rr);
-                if (disc >= 0.0) {
-                    const double sd = std::sqrt(disc);
-                    z.emplace_back((cgam + sd) / dr, 0.0);
-                    z.emplace_back((cgam - sd) / dr, 0.0);
-                } else {
-                    const double sd = std::sqrt(-disc);
-                    z.emplace_back(cgam / dr, sd / dr);
-                    z.emplace_back(cgam / dr, -sd / dr);
-                }
-            }
-        }
-    };
     std::vector<Complex> zp, zz;
-    mapRoots(sp, zp);
-    mapRoots(sz, zz);
+    const double bandwidth = (prototype == Chebyshev && band) ? w.cbp : w.c;
+    MapToZ(band, w.c, bandwidth, w.cgam, sp, zp);
+    MapToZ(band, w.c, bandwidth, w.cgam, sz, zz);
     if (static_cast<int>(zp.size()) != m)
         return kDesignBadParameter;
-    // Missing zeros: at -1 (low-pass), +1 (high-pass), alternately -1 and +1 (band kinds).
-    bool minusNext = true;
-    while (static_cast<int>(zz.size()) < m) {
-        double v;
-        if (kind == Lowpass)
-            v = -1.0;
-        else if (kind == Highpass)
-            v = 1.0;
-        else {
-            v = minusNext ? -1.0 : 1.0;
-            minusNext = !minusNext;
-        }
-        zz.emplace_back(v, 0.0);
-    }
-    zz.resize(static_cast<size_t>(m));
+    FillZeros(kind, m, zz);
 
-    // Expansion.
     std::vector<Complex> cd(static_cast<size_t>(m) + 1), cn(static_cast<size_t>(m) + 1);
     expand(zp.data(), m, cd.data());
     expand(zz.data(), m, cn.data());
-    std::vector<double> den(static_cast<size_t>(m) + 1), num(static_cast<size_t>(m) + 1);
-    for (int j = 0; j <= m; ++j) {
-        den[j] = cd[j].real();
-        num[j] = cn[j].real();
-    }
-
-    // Gain at the reference point: 0 Hz, fs/2 (high-pass) or the band centre (band-pass).
-    Complex zinv;
-    if (kind == Highpass)
-        zinv = -1.0;
-    else if (kind == Bandpass) {
-        const double g = std::acos(std::max(-1.0, std::min(1.0, cgam)));
-        zinv = std::polar(1.0, -g);
-    } else
-        zinv = 1.0;
-    // In product form: the expanded polynomials of high orders lose the precision that the roots keep.
-    Complex A = 1.0, B = 1.0;
-    for (int i = 0; i < m; ++i) {
-        A *= 1.0 - zp[i] * zinv;
-        B *= 1.0 - zz[i] * zinv;
-    }
-    double gain;
-    if (std::abs(B) == 0.0)
-        gain = 1.0;
-    else
-        gain = cdiv(A, B).real() / scale;
+    const double gain = GainOf(kind, w.cgam, zp, zz, r.scale);
 
     *mOut = m;
     *gainOut = gain;
     for (int j = 0; j <= m; ++j) {
-        numerator[j] = num[j] * gain;
-        denominator[j] = den[j];
+        numerator[j] = cn[static_cast<size_t>(j)].real() * gain;
+        denominator[j] = cd[static_cast<size_t>(j)].real();
     }
     for (int i = 0; i < m; ++i) {
-        rootsOut[i] = zp[i];
-        rootsOut[m + i] = zz[i];
+        rootsOut[i] = zp[static_cast<size_t>(i)];
+        rootsOut[m + i] = zz[static_cast<size_t>(i)];
     }
     return kDesignOk;
 }

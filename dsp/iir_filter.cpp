@@ -1,9 +1,11 @@
 #include "dsp/iir_filter.h"
 
+#include "dsp/kernel_cascade.h"
 #include "dsp/section_cascade.h"
 
 #include "platform/framework/archive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -153,43 +155,66 @@ void CIIRfilter::buildSections() {
     m_sectionCount = static_cast<int>(secs.size());
 }
 
-int CIIRfilter::process(float* samples, int count) {
+void CIIRfilter::prepare() {
     const Designed now = current();
-    if (m_sampleRate != m_designedRate || !m_haveDesign || !(now == m_designedFor)) {
-        m_full.release();
-        m_spare.release();
-        for (auto& cascade : m_cascades)
-            for (auto& s : cascade)
-                s.release();
-        design();
-        buildSections();
-        if (m_valid && !m_bypass) {
-            m_full.setCoefficients(m_m + 1, m_m + 1, m_numerator, m_denominator);
-            m_spare.setCoefficients(m_m + 1, m_m + 1, m_numerator, m_denominator);
-        }
-        m_designedRate = m_sampleRate;
-        m_designedFor = now;
-        m_haveDesign = true;
+    if (m_sampleRate == m_designedRate && m_haveDesign && now == m_designedFor)
+        return;
+    m_full.release();
+    m_spare.release();
+    for (auto& cascade : m_cascades)
+        for (auto& s : cascade)
+            s.release();
+    design();
+    buildSections();
+    if (m_valid && !m_bypass) {
+        m_full.setCoefficients(m_m + 1, m_m + 1, m_numerator, m_denominator);
+        m_spare.setCoefficients(m_m + 1, m_m + 1, m_numerator, m_denominator);
     }
+    m_designedRate = m_sampleRate;
+    m_designedFor = now;
+    m_haveDesign = true;
+}
+
+bool CIIRfilter::addSections(CKernelCascade& k) {
+    for (int c = 0; c < (m_cascade ? 2 : 1); ++c) {
+        for (int i = 0; i < m_sectionCount; ++i)
+            if (!k.add(m_cascades[c][i]))
+                return false;
+        k.multiplyGain(m_outputGain);
+    }
+    return true;
+}
+
+int CIIRfilter::process(float* samples, int count) {
+    prepare();
     if (!m_full.m_enable)
         return 0;
     if (!samples || count <= 0 || !m_valid)
         return 0;
     if (m_bypass)
         return count;
-    for (int i = 0; i < m_sectionCount; ++i)
-        m_cascades[0][i].process(samples, count);
-    double g = m_outputGain;
-    if (m_cascade) {
-        for (int i = 0; i < m_sectionCount; ++i)
-            m_cascades[1][i].process(samples, count);
-        g *= g;
+    CKernelCascade k;
+    if (addSections(k)) {
+        section_kernel::Run(k.cascade(samples), samples, count);
+        k.storeHistories();
     }
-    const float gf = static_cast<float>(g);
-    if (g != 1.0)
-        for (int i = 0; i < count; ++i)
-            samples[i] *= gf;
     return count;
+}
+
+void CIIRfilter::processSideBySide(CIIRfilter* const* filters, int n, const float* input,
+                                   float* const* outputs, int count) {
+    if (!filters || !outputs || !input || count <= 0)
+        return;
+    CKernelCascade::RunSideBySide(
+        n, input, outputs, count,
+        [&](int i, CKernelCascade& k) {
+            CIIRfilter* f = filters[i];
+            if (!f)
+                return false;
+            f->prepare();
+            return f->filters() && f->addSections(k);
+        },
+        [](int) {});
 }
 
 void CIIRfilter::reset() {

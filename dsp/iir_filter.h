@@ -6,6 +6,7 @@
 #include "dsp/iir_section.h"
 
 class CArchive;
+class CKernelCascade;
 
 class CIIRfilter {
 public:
@@ -24,6 +25,17 @@ public:
     // Filters in place; 0 when disabled or when no valid filter could be designed (block unchanged),
     // else count.
     int process(float* samples, int count);
+    // For each filter i: the block input filtered into outputs[i], exactly as copying it there and
+    // calling process; the filters run side by side in SIMD lanes. One output may be the input.
+    static void processSideBySide(CIIRfilter* const* filters, int n, const float* input,
+                                  float* const* outputs, int count);
+    // Redesigns and rebuilds the sections when the rate or a parameter changed since the last design.
+    void prepare();
+    // Appends the sections that process runs (both cascades when the cascade flag is set) and their
+    // gain; false when they do not fit.
+    bool addSections(CKernelCascade& k);
+    // Whether process changes a block: enabled, designed and not a pass-through.
+    bool filters() const { return m_full.m_enable && m_valid && !m_bypass; }
     void reset();
     // Response of the design for the current rate (designs first when the parameters changed).
     double magnitudeAt(double f);
@@ -41,6 +53,7 @@ public:
     const double* numerator() const { return m_numerator; }
     const double* denominator() const { return m_denominator; }
     const iir::Complex* roots() const { return m_roots; }
+    double outputGain() const { return m_outputGain; }
     double lowerEdge() const { return m_lowerEdge; }
     double upperEdge() const { return m_upperEdge; }
 

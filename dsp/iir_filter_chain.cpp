@@ -1,5 +1,7 @@
 #include "dsp/iir_filter_chain.h"
 
+#include "dsp/kernel_cascade.h"
+
 CIIRfilterChain::CIIRfilterChain() {
     for (int i = 0; i < kMaxStages; ++i) {
         m_frequencyLow[i] = 0.0;
@@ -26,16 +28,40 @@ void CIIRfilterChain::build() {
     }
 }
 
-int CIIRfilterChain::process(float* samples, int count) {
-    if (!m_enable)
-        return 0;
-    const int n = m_stageCount < 0 ? 0 : (m_stageCount > kMaxStages ? kMaxStages : m_stageCount);
+int CIIRfilterChain::processScaled(float* samples, int count, double gain) {
+    const int n =
+        !m_enable ? 0 : (m_stageCount < 0 ? 0 : (m_stageCount > kMaxStages ? kMaxStages : m_stageCount));
+    if (!samples || count <= 0)
+        return n;
+    CKernelCascade k;
+    auto flush = [&](double g) {
+        k.multiplyGain(g);
+        section_kernel::Run(k.cascade(samples), samples, count);
+        k.storeHistories();
+        k.clear();
+    };
     for (int i = 0; i < n; ++i) {
-        if (!m_filters[i])
+        CIIRfilter* f = m_filters[i];
+        if (!f)
             continue;
-        m_filters[i]->setEnable(1);
-        m_filters[i]->process(samples, count);
+        f->setEnable(1);
+        f->prepare();
+        if (!f->filters())
+            continue;
+        const int mark = k.count();
+        const double markGain = k.gain();
+        if (!f->addSections(k)) {
+            // Longer than one kernel run: what was gathered before this stage runs first.
+            k.truncate(mark, markGain);
+            if (k.count() > 0)
+                flush(1.0);
+            if (!f->addSections(k)) {
+                k.clear();
+                f->process(samples, count);
+            }
+        }
     }
+    flush(gain);
     return n;
 }
 

@@ -15,7 +15,10 @@ public:
     // stage parameters (band-stop flag, cascade and stop parameter stay the filter's own).
     void build();
     // When enabled: enables and runs every stage in order; returns the stage count (0 when off).
-    int process(float* samples, int count);
+    int process(float* samples, int count) { return processScaled(samples, count, 1.0); }
+    // process, then every sample times gain (also when the chain is off), in one pass: the stages run
+    // as one cascade of sections with their gains and this one applied at the end.
+    int processScaled(float* samples, int count, double gain);
     void destroy();
 
     int m_stageCount = 0;

@@ -2,6 +2,7 @@
 
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "common/string_split.h"
 #include "platform/framework/archive.h"
 
 #include <cstdint>
@@ -57,16 +58,11 @@ CString CIIRfilterSettings::ToText(int first, int second) const {
 
 int CIIRfilterSettings::FromText(const CString& line, int* first, int* second) {
     SetDefaults();
+    CStringArray list;
+    SplitString(line, ";", list);
     std::vector<std::string> parts;
-    const std::string text = line.str();
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find(';', start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
+    for (int i = 0; i < list.GetSize(); ++i)
+        parts.push_back(list[i].str());
     if (parts.size() == 1 && parts[0].find_first_not_of(" \t\r\n") == std::string::npos)
         parts.clear();
     auto toInt = [](const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); };

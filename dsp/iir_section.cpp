@@ -56,48 +56,56 @@ void CIIRSection::release() {
     m_ownNb = m_ownNa = 0;
 }
 
+bool CIIRSection::secondOrderCoefficients(section_kernel::Coefficients& c) const {
+    const int na = m_a ? m_na : 0;
+    if (!m_b || m_nb <= 0 || m_nb > 3 || na > 3 || m_x.size() < 2 || m_y.size() < 2)
+        return false;
+    c.b0 = m_b[0];
+    c.b1 = m_nb > 1 ? m_b[1] : 0.0;
+    c.b2 = m_nb > 2 ? m_b[2] : 0.0;
+    c.a1 = na > 1 ? m_a[1] : 0.0;
+    c.a2 = na > 2 ? m_a[2] : 0.0;
+    return true;
+}
+
 void CIIRSection::process(float* samples, int count) {
     if (!samples || count <= 0 || !m_b || m_nb <= 0)
         return;
+    section_kernel::Coefficients c;
+    if (secondOrderCoefficients(c)) {
+        double h[4] = {m_x[0], m_x[1], m_y[0], m_y[1]};
+        section_kernel::Cascade k;
+        k.sections = 1;
+        k.coefficients = &c;
+        k.history = h;
+        k.output = samples;
+        section_kernel::Run(k, samples, count);
+        m_x[0] = h[0];
+        m_x[1] = h[1];
+        m_y[0] = h[2];
+        m_y[1] = h[3];
+        return;
+    }
+    // Higher orders as one direct form.
     const int nb = m_nb;
     const int na = m_a ? m_na : 0;
     const double* b = m_b;
     const double* a = m_a;
-    if (nb <= 3 && na <= 3) {
-        // The common first- and second-order case with the histories held in registers.
-        const long double b0 = b[0], b1 = nb > 1 ? b[1] : 0.0, b2 = nb > 2 ? b[2] : 0.0;
-        const long double a1 = na > 1 ? a[1] : 0.0, a2 = na > 2 ? a[2] : 0.0;
-        double x1 = m_x[0], x2 = m_x[1], y1 = m_y[0], y2 = m_y[1];
-        for (int i = 0; i < count; ++i) {
-            const double x = samples[i];
-            const long double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = static_cast<double>(y);
-            samples[i] = static_cast<float>(y1);
-        }
-        m_x[0] = x1;
-        m_x[1] = x2;
-        m_y[0] = y1;
-        m_y[1] = y2;
-        return;
-    }
     double* xh = m_x.data();
     double* yh = m_y.data();
     for (int i = 0; i < count; ++i) {
         const double x = samples[i];
-        long double y = static_cast<long double>(b[0]) * x;
+        double y = b[0] * x;
         for (int k = 1; k < nb; ++k)
-            y += static_cast<long double>(b[k]) * xh[k - 1];
+            y += b[k] * xh[k - 1];
         for (int k = 1; k < na; ++k)
-            y -= static_cast<long double>(a[k]) * yh[k - 1];
+            y -= a[k] * yh[k - 1];
         for (int k = nb - 1; k > 0; --k)
             xh[k] = xh[k - 1];
         xh[0] = x;
         for (int k = na - 1; k > 0; --k)
             yh[k] = yh[k - 1];
-        yh[0] = static_cast<double>(y);
+        yh[0] = y;
         samples[i] = static_cast<float>(yh[0]);
     }
 }

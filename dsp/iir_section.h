@@ -2,6 +2,8 @@
 // Direct-form recursive section: any numerator and denominator length, blocks of floats in place.
 #include <vector>
 
+#include "dsp/section_kernel.h"
+
 class CIIRSection {
 public:
     CIIRSection() = default;
@@ -24,6 +26,12 @@ public:
     double* ownNumerator() { return m_copyMode == 1 && m_ownNb > 0 ? m_ownB.data() : nullptr; }
     double* ownDenominator() { return m_copyMode == 1 && m_ownNa > 0 ? m_ownA.data() : nullptr; }
     bool hasCoefficients() const { return m_b != nullptr && m_nb > 0; }
+    // The coefficients in the form of the section kernel; false above second order or without
+    // coefficients.
+    bool secondOrderCoefficients(section_kernel::Coefficients& c) const;
+    // Past inputs (nb + 1 values) and outputs (na + 1 values), newest first.
+    double* inputHistory() { return m_x.data(); }
+    double* outputHistory() { return m_y.data(); }
 
     int m_enable = 0;   // owners keep their enable flag here
     int m_inverse = 0;  // owners keep an inverse-response request here

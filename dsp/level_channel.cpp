@@ -1,5 +1,6 @@
 #include "dsp/level_channel.h"
 
+#include <algorithm>
 #include <cmath>
 
 CLevelChannel::CLevelChannel() {
@@ -35,7 +36,8 @@ void CLevelChannel::init() {
     // unchanged rate are redesigned as well.
     m_bandFilter.design();
     const double rate = std::trunc(m_dSampleRate);
-    CWeightingFilter* weightings[] = {&m_weightC, &m_weightA, &m_weightAU, &m_weightU, &m_weightUS1, &m_weightITU468};
+    CWeightingFilter* weightings[] = {&m_weightC, &m_weightA,   &m_weightAU,
+                                      &m_weightU, &m_weightUS1, &m_weightITU468};
     for (CWeightingFilter* w : weightings)
         w->m_sampleRate = rate;
     reset();
@@ -56,15 +58,28 @@ void CLevelChannel::process(float* samples, int count) {
     if (m_bBandBypass == 0)
         m_bandFilter.process(samples, count);
     switch (m_nWeighting) {
-    case 1: m_weightA.process(samples, count); break;
-    case 2: m_weightC.process(samples, count); break;
-    case 3: m_weightITU468.process(samples, count); break;
-    case 5: m_weightU.process(samples, count); break;
-    case 6: m_weightAU.process(samples, count); break;
-    case 7: m_weightUS1.process(samples, count); break;
-    default: break; // Z, and ITU-ARM, which has no time-domain form
+    case 1:
+        m_weightA.process(samples, count);
+        break;
+    case 2:
+        m_weightC.process(samples, count);
+        break;
+    case 3:
+        m_weightITU468.process(samples, count);
+        break;
+    case 5:
+        m_weightU.process(samples, count);
+        break;
+    case 6:
+        m_weightAU.process(samples, count);
+        break;
+    case 7:
+        m_weightUS1.process(samples, count);
+        break;
+    default:
+        break; // Z, and ITU-ARM, which has no time-domain form
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count;) {
         if (m_nBinLeft < 1) {
             const float meanSquare = m_nBinCounted > 0 ? static_cast<float>(m_dBinSum / m_nBinCounted) : 0.0f;
             m_ring.Write(&meanSquare, 1);
@@ -77,10 +92,23 @@ void CLevelChannel::process(float* samples, int count) {
                 m_dRemainderAccu -= 1.0;
             }
         }
-        const double x = samples[i];
-        m_dBinSum += x * x;
-        --m_nBinLeft;
-        ++m_nBinCounted;
+        // The rest of the bin at once, in four partial sums (at least one sample, for a bin length of 0).
+        const int n = std::max(1, std::min(count - i, m_nBinLeft));
+        double s[4] = {0.0, 0.0, 0.0, 0.0};
+        int j = 0;
+        for (; j + 4 <= n; j += 4)
+            for (int k = 0; k < 4; ++k) {
+                const double x = samples[i + j + k];
+                s[k] += x * x;
+            }
+        for (; j < n; ++j) {
+            const double x = samples[i + j];
+            s[0] += x * x;
+        }
+        m_dBinSum += (s[0] + s[1]) + (s[2] + s[3]);
+        m_nBinLeft -= n;
+        m_nBinCounted += n;
+        i += n;
     }
     m_nSampleCounter += count;
 }

@@ -1,12 +1,14 @@
 #include "dsp/riaa_filter.h"
 
+#include "dsp/math_constants.h"
+#include "dsp/rational_response.h"
+
 #include <cmath>
 #include <complex>
 #include <mutex>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Time constants of the characteristic, and the high-frequency pole that makes it realisable.
 constexpr double kT1 = 3180e-6, kT2 = 318e-6, kT3 = 75e-6, kT4 = 3.18e-6;
 
@@ -16,14 +18,7 @@ const double kRow44[6] = {0.0267591861, -0.0459208479, 0.019212293, 1, -0.738458
 const double kRowRates[4] = {44100, 48000, 96000, 192000};
 
 double RowMagnitude(const double* b, const double* a, int n, double f, double rate) {
-    const std::complex<double> zinv = std::polar(1.0, -2.0 * kPi * f / rate);
-    std::complex<double> num = 0, den = 0, p = 1;
-    for (int j = 0; j < n; ++j) {
-        num += b[j] * p;
-        den += a[j] * p;
-        p *= zinv;
-    }
-    return std::abs(num / den);
+    return std::abs(RationalResponse(b, n, a, n, f, rate));
 }
 
 double AnalogMagnitude(double f, double t4) {

@@ -1,11 +1,11 @@
 #include "dsp/section_cascade.h"
 
+#include "dsp/kernel_cascade.h"
+#include "dsp/math_constants.h"
+#include "dsp/rational_response.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
 
 iir::Complex ReferencePoint(int kind, double rate, double f1, double f2) {
     if (kind == iir::Highpass)
@@ -93,13 +93,7 @@ bool BuildSections(int m, const iir::Complex* roots, double gain, iir::Complex z
     double residual = gain;
     for (auto& s : sections) {
         const int n = s.order + 1;
-        iir::Complex num = 0.0, den = 0.0, zp = 1.0;
-        for (int k = 0; k < n; ++k) {
-            num += s.b[k] * zp;
-            den += s.a[k] * zp;
-            zp *= zinvRef;
-        }
-        const double h = std::abs(num) / std::abs(den);
+        const double h = std::abs(RationalAt(s.b, n, s.a, n, zinvRef));
         if (std::isfinite(h) && h > 0.0) {
             for (int k = 0; k < n; ++k)
                 s.b[k] /= h;
@@ -141,13 +135,19 @@ bool CSectionCascade::build(int m, const iir::Complex* roots, double gain, iir::
 void CSectionCascade::process(float* samples, int count) {
     if (m_sections.empty() || !samples || count <= 0)
         return;
+    CKernelCascade k;
+    if (!addSections(k))
+        return;
+    section_kernel::Run(k.cascade(samples), samples, count);
+    k.storeHistories();
+}
+
+bool CSectionCascade::addSections(CKernelCascade& k) {
     for (auto& s : m_sections)
-        s->process(samples, count);
-    if (m_outputGain != 1.0) {
-        const float g = static_cast<float>(m_outputGain);
-        for (int i = 0; i < count; ++i)
-            samples[i] *= g;
-    }
+        if (!k.add(*s))
+            return false;
+    k.multiplyGain(m_outputGain);
+    return true;
 }
 
 void CSectionCascade::clearState() {
@@ -166,14 +166,7 @@ double CSectionCascade::response(double f, double rate) const {
         return 1.0;
     const iir::Complex zinv = std::polar(1.0, -2.0 * kPi * f / rate);
     iir::Complex h = m_outputGain;
-    for (const auto& c : m_coefficients) {
-        iir::Complex num = 0.0, den = 0.0, zp = 1.0;
-        for (int k = 0; k <= c.order; ++k) {
-            num += c.b[k] * zp;
-            den += c.a[k] * zp;
-            zp *= zinv;
-        }
-        h *= num / den;
-    }
+    for (const auto& c : m_coefficients)
+        h *= RationalAt(c.b, c.order + 1, c.a, c.order + 1, zinv);
     return std::abs(h);
 }

@@ -23,6 +23,8 @@ bool BuildSections(int m, const iir::Complex* roots, double gain, iir::Complex z
 // z^-1 of the point where a design of this kind has its pass-band reference.
 iir::Complex ReferencePoint(int kind, double rate, double f1, double f2);
 
+class CKernelCascade;
+
 class CSectionCascade {
 public:
     // Designs and builds; false (and no sections) when the design fails.
@@ -32,12 +34,16 @@ public:
     // paired.
     bool build(int m, const iir::Complex* roots, double gain, iir::Complex zinvRef);
     void process(float* samples, int count);
+    // Appends the sections and the gain that process runs; false when they do not fit.
+    bool addSections(CKernelCascade& k);
     void clearState();
     void release();
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
     bool empty() const { return m_sections.empty(); }
     // Magnitude of the cascade at f.
     double response(double f, double rate) const;
+    const std::vector<CSectionCoefficients>& coefficients() const { return m_coefficients; }
+    double outputGain() const { return m_outputGain; }
 
 private:
     std::vector<std::unique_ptr<CIIRSection>> m_sections;

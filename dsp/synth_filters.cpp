@@ -1,5 +1,8 @@
 #include "dsp/synth_filters.h"
 
+#include "dsp/math_constants.h"
+#include "dsp/rational_response.h"
+
 #include <cmath>
 #include <complex>
 #include <mutex>
@@ -8,7 +11,6 @@
 namespace {
 
 using cld = std::complex<long double>;
-constexpr double kPi = 3.14159265358979323846;
 const double kSynthRates[6] = {32000, 44100, 88200, 48000, 96000, 192000};
 constexpr double kDesignRate = 48000;
 
@@ -66,19 +68,6 @@ void Stabilise(std::vector<cld>& poles) {
     }
 }
 
-std::complex<double> RowResponse(const double* b, int nb, const double* a, int na, double f, double rate) {
-    const std::complex<double> zinv = std::polar(1.0, -2.0 * kPi * f / rate);
-    std::complex<double> num = 0, den = 0, p = 1;
-    for (int j = 0; j < std::max(nb, na); ++j) {
-        if (j < nb)
-            num += b[j] * p;
-        if (j < na)
-            den += a[j] * p;
-        p *= zinv;
-    }
-    return num / den;
-}
-
 // Moves a root from the z-plane of one rate to that of another through its analog value.
 cld Remap(cld z, double from, double to) {
     if (std::abs(z + 1.0L) < 1e-7L)
@@ -110,7 +99,7 @@ void Build(Built& b, const double* row48, int k) {
     const std::vector<cld> zeros = Roots(row48, k - 1);
     std::vector<cld> poles = Roots(row48 + k, k - 1);
     Stabilise(poles);
-    const std::complex<double> ref = RowResponse(row48, k, row48 + k, k, 1000, kDesignRate);
+    const std::complex<double> ref = RationalResponse(row48, k, row48 + k, k, 1000, kDesignRate);
     for (double rate : kSynthRates) {
         std::vector<double> row;
         if (rate == kDesignRate) {
@@ -124,7 +113,7 @@ void Build(Built& b, const double* row48, int k) {
             std::vector<double> num, den;
             Expand(z, num);
             Expand(p, den);
-            const std::complex<double> h = RowResponse(num.data(), k, den.data(), k, 1000, rate);
+            const std::complex<double> h = RationalResponse(num.data(), k, den.data(), k, 1000, rate);
             const std::complex<double> g = ref / h;
             const double scale = (g.real() < 0 ? -1.0 : 1.0) * std::abs(g);
             for (double& v : num)
@@ -206,40 +195,13 @@ const CSynthTable& CSynthFilter3::table() {
 }
 
 void CSynthFilter1::process(float* samples, int count) {
-    if (m_sampleRate != m_loadedRate) {
-        m_loadedRate = m_sampleRate;
-        if (!m_core.load(table(), m_sampleRate, m_section)) {
-            m_loadedRate = -1;
-            return;
-        }
-    }
-    if (m_loadedRate < 0)
-        return;
-    m_core.process(samples, count);
+    m_core.run(table(), m_sampleRate, m_loadedRate, m_section, samples, count);
 }
 
 void CSynthFilter2::process(float* samples, int count) {
-    if (m_sampleRate != m_loadedRate) {
-        m_loadedRate = m_sampleRate;
-        if (!m_core.load(table(), m_sampleRate, m_section)) {
-            m_loadedRate = -1;
-            return;
-        }
-    }
-    if (m_loadedRate < 0)
-        return;
-    m_core.process(samples, count);
+    m_core.run(table(), m_sampleRate, m_loadedRate, m_section, samples, count);
 }
 
 void CSynthFilter3::process(float* samples, int count) {
-    if (m_sampleRate != m_loadedRate) {
-        m_loadedRate = m_sampleRate;
-        if (!m_core.load(table(), m_sampleRate, m_section)) {
-            m_loadedRate = -1.0;
-            return;
-        }
-    }
-    if (m_loadedRate < 0)
-        return;
-    m_core.process(samples, count);
+    m_core.run(table(), m_sampleRate, m_loadedRate, m_section, samples, count);
 }

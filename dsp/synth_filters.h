@@ -13,12 +13,28 @@ struct CSynthTable {
     const double* const* rows = nullptr; // numerator then denominator values per row
 };
 
-// Shared behaviour: rows held as a table, run as second-order sections built from the row's roots.
+// The behaviour of the three filters: rows held as a table, run as second-order sections built from
+// the row's roots.
 class CSynthFilterCore {
 public:
     bool load(const CSynthTable& t, double rate, CIIRSection& section);
     void process(float* samples, int count) { m_cascade.process(samples, count); }
     void clear() { m_cascade.release(); }
+    // Loads the row when the rate changed (loadedRate -1 when there is none: the block passes
+    // unchanged), then filters the block. Rate is the owner's type of rate (int or double).
+    template <typename Rate>
+    void run(const CSynthTable& t, Rate rate, Rate& loadedRate, CIIRSection& section, float* samples,
+             int count) {
+        if (rate != loadedRate) {
+            loadedRate = rate;
+            if (!load(t, rate, section)) {
+                loadedRate = -1;
+                return;
+            }
+        }
+        if (loadedRate >= 0)
+            process(samples, count);
+    }
 
 private:
     CSectionCascade m_cascade;

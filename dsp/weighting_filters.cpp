@@ -24,6 +24,10 @@ void CWeightingFilter::process(float* samples, int count) {
     if (!samples || count <= 0 || !(m_sampleRate > 0.0))
         return;
     ensureDesigned();
+    if (!hasPostProcess()) {
+        m_chain.processScaled(samples, count, m_gain);
+        return;
+    }
     m_chain.process(samples, count);
     postProcess(samples, count);
     if (m_gain != 1.0)
@@ -54,7 +58,9 @@ void CWeightingA::designStages() {
 }
 
 namespace {
-bool Near96k(double rate) { return std::fabs(rate - 96000.0) <= 10.0; }
+bool Near96k(double rate) {
+    return std::fabs(rate - 96000.0) <= 10.0;
+}
 } // namespace
 
 void CWeightingAU::designStages() {
@@ -95,7 +101,8 @@ void CWeightingC::designStages() {
 void CWeightingITU468::designStages() {
     const double rate = m_sampleRate;
     if (rate <= 46050.0) {
-        m_highPass = 16000, m_lowPass = 10300, m_peakGain = 1.2, m_peakFrequency = 7000, m_peakQ = 1.0, m_gainDb = 29.8;
+        m_highPass = 16000, m_lowPass = 10300, m_peakGain = 1.2, m_peakFrequency = 7000, m_peakQ = 1.0,
+        m_gainDb = 29.8;
     } else if (rate <= 72000.0) {
         m_highPass = 16000, m_lowPass = 10300, m_peakGain = 1.8, m_peakFrequency = 8000, m_peakQ = 1.0,
         m_gainDb = 28.56;
@@ -103,7 +110,8 @@ void CWeightingITU468::designStages() {
         m_highPass = 16000, m_lowPass = 8000, m_peakGain = 9.3, m_peakFrequency = 10000, m_peakQ = 1.0,
         m_gainDb = 24.97;
     } else {
-        m_highPass = 9800, m_lowPass = 6350, m_peakGain = 9.1, m_peakFrequency = 9300, m_peakQ = 1.2, m_gainDb = 20.2;
+        m_highPass = 9800, m_lowPass = 6350, m_peakGain = 9.1, m_peakFrequency = 9300, m_peakQ = 1.2,
+        m_gainDb = 20.2;
     }
     setHighPass(0, m_highPass);
     if (rate > 144000.0) {
@@ -123,7 +131,9 @@ void CWeightingITU468::designStages() {
     m_peak.m_f = m_peakFrequency;
     m_peak.m_G = m_peakGain;
     m_peak.m_Q = m_peakQ;
-    m_peak.design();
+    // Only on a change: a design clears the section's state, which runs on across blocks.
+    if (m_peak.needsDesign())
+        m_peak.design();
     m_gain = std::pow(10.0, m_gainDb / 20.0);
 }
 
@@ -133,7 +143,9 @@ void CWeightingITU468::process(float* samples, int count) {
     CWeightingFilter::process(samples, count);
 }
 
-void CWeightingITU468::postProcess(float* samples, int count) { m_peak.process(samples, count); }
+void CWeightingITU468::postProcess(float* samples, int count) {
+    m_peak.process(samples, count);
+}
 
 double CWeightingITU468::powerResponse(double f) {
     const double chain = CWeightingFilter::powerResponse(f);

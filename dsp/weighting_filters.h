@@ -25,6 +25,8 @@ protected:
     void setLowPass(int i, double f, int order = 1) { setStage(i, 0.0, f, order); }
     void ensureDesigned();
     virtual void postProcess(float* samples, int count) { (void)samples, (void)count; }
+    // Whether postProcess runs between the chain and the gain (else the gain joins the chain's run).
+    virtual bool hasPostProcess() const { return false; }
 };
 
 class CWeightingA : public CWeightingFilter {
@@ -78,4 +80,5 @@ public:
 protected:
     void designStages() override;
     void postProcess(float* samples, int count) override;
+    bool hasPostProcess() const override { return true; }
 };

@@ -12,6 +12,10 @@ public:
     int m_bSkipParameters = 0;
     int m_bSkipLevelling = 0;
     CString m_strCurrentPositionFolder;
+    // "Measurement name", "Measurement method" and "Measurement subtype" of the wizards.
+    CString m_strMeasurementName;
+    int m_nMeasurementMethod = -1;
+    int m_nMeasurementSubtype = 0;
 
     CString GetCurrentPositionFolder() const { return m_strCurrentPositionFolder; }
     void SetCurrentPositionFolder(const CString& folder) { m_strCurrentPositionFolder = folder; }

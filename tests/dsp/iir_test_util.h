@@ -1,5 +1,7 @@
 #pragma once
 // Shared checks of the filter tests.
+#include "dsp/rational_response.h"
+
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -72,16 +74,7 @@ inline double MeasureGain(const std::function<void(float*, int)>& filter, double
 
 // |H(e^jw)| of b/a with value j multiplying z^-j.
 inline double PolyResponse(const double* b, int nb, const double* a, int na, double f, double rate) {
-    const std::complex<double> zinv = std::polar(1.0, -2.0 * M_PI * f / rate);
-    std::complex<double> num = 0, den = 0, p = 1;
-    for (int j = 0; j < std::max(nb, na); ++j) {
-        if (j < nb)
-            num += b[j] * p;
-        if (j < na)
-            den += a[j] * p;
-        p *= zinv;
-    }
-    return std::abs(num / den);
+    return std::abs(RationalResponse(b, nb, a, na, f, rate));
 }
 
 inline double Db(double x) {

@@ -7,6 +7,7 @@
 #include "platform/net/listen_address.h"
 #include "platform/net/winsock.h"
 #include "platform/system/registry.h"
+#include "tests/support/scoped_config_home.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,0 +1,61 @@
+// Room-acoustic evaluation of a 2^20-sample impulse response at 48 kHz (21.8 s): band analysis in
+// octaves and third octaves, and the speech transmission index. realtime_factor is the response's
+// duration over the computing time.
+#include "room/decay_evaluation.h"
+#include "room/reverb_results.h"
+#include "room/sti_analyzer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kLength = 1 << 20;
+constexpr double kRate = 48000.0;
+
+const std::vector<float>& Response() {
+    static const std::vector<float> ir = [] {
+        std::vector<float> x(kLength);
+        std::mt19937 gen(7);
+        std::uniform_real_distribution<float> uni(-1.0f, 1.0f);
+        const double k = 3.0 * std::log(10.0) / 1.2; // 1.2 s reverberation time
+        for (int i = 0; i < kLength; i++)
+            x[i] = static_cast<float>(std::exp(-k * i / kRate)) * uni(gen) + 1e-5f * uni(gen);
+        return x;
+    }();
+    return ir;
+}
+
+void SetRealtime(benchmark::State& state) {
+    state.counters["realtime_factor"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kLength / kRate, benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+static void BM_BandAnalysis(benchmark::State& state) {
+    const int bandsPerOctave = static_cast<int>(state.range(0));
+    const std::vector<float>& ir = Response();
+    CReverb_results r;
+    for (auto _ : state) {
+        AnalyzeBandsToRecord(ir.data(), kLength, kRate, r, -5, -25, 40, 0);
+        benchmark::DoNotOptimize(
+            BandAnalysis(ir.data(), kLength, kRate, -5, -25, 40, bandsPerOctave, 0, 0, r, 0, 0));
+    }
+    SetRealtime(state);
+}
+BENCHMARK(BM_BandAnalysis)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+static void BM_STIAnalysis(benchmark::State& state) {
+    const std::vector<float>& ir = Response();
+    CSTIAnalyzer sti;
+    for (auto _ : state) {
+        sti.AnalyzeImpulseResponse(ir.data(), kLength, static_cast<int>(kRate));
+        benchmark::DoNotOptimize(sti.result.STI);
+    }
+    SetRealtime(state);
+}
+BENCHMARK(BM_STIAnalysis)->Unit(benchmark::kMillisecond);

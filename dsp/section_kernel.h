@@ -1,0 +1,45 @@
+#pragma once
+// Cascades of first- and second-order direct-form sections computed in double precision, block by
+// block with the histories held in registers. Several cascades that filter the same input (the bands
+// of one decimation stage, a band and its anti-alias low-pass) run side by side in SIMD lanes.
+//
+// Double is enough here: the histories are doubles and the results floats, and the designs build
+// sections of unit gain at their pass band, so the rounding of a double stays far below float
+// resolution (checked against long double for the hardest filters of the library).
+namespace section_kernel {
+
+// Longest cascade that one call runs; owners with more sections call again with the rest.
+constexpr int kMaxSections = 64;
+
+// One section, a0 = 1: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 (first order: b2 = a2 = 0).
+struct Coefficients {
+    double b0, b1, b2, a1, a2;
+};
+
+// A cascade of sections over one input. A section's input history is the output history of the
+// section before it, so the histories are sections + 1 pairs (newest first in each pair): the
+// cascade's past inputs, then the past outputs of each section.
+struct Cascade {
+    int sections = 0; // 0 .. kMaxSections
+    const Coefficients* coefficients = nullptr;
+    double* history = nullptr; // 2 * (sections + 1) values, read and written back
+    double gain = 1.0;         // applied to the last section's output
+    float* output = nullptr;   // count floats; may be the input itself
+};
+
+// Filters count samples of input through the cascade into its output.
+void Run(const Cascade& cascade, const float* input, int count);
+
+// The same as Run for each of the n cascades over one input, faster. The outputs must not overlap
+// one another; one of them may be the input (it is run last).
+void RunSideBySide(const Cascade* cascades, int n, const float* input, int count);
+
+// The i-th of n in an order that moves entry last to the end (last < 0: the order as it is): the
+// filter that writes over the shared input runs after all that read it.
+inline int LastMovedToEnd(int i, int n, int last) {
+    if (last < 0 || i < last)
+        return i;
+    return i < n - 1 ? i + 1 : last;
+}
+
+} // namespace section_kernel

@@ -64,6 +64,7 @@ CSoundIn::CSoundIn() {
     InitializeCriticalSection(&m_csInput);
     InitializeCriticalSection(&m_csDisplay);
     InitializeCriticalSection(&m_csFFTSize);
+    m_hWorkEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
 
     m_bLANReceiverEnabled = 0;
     m_SocketTX.m_nPort = 5022;
@@ -112,6 +113,9 @@ CSoundIn::~CSoundIn() {
         channel.history = nullptr;
     }
 
+    if (m_hWorkEvent)
+        CloseHandle(m_hWorkEvent);
+    m_hWorkEvent = nullptr;
     DeleteCriticalSection(&m_csInput);
     DeleteCriticalSection(&m_csDisplay);
     DeleteCriticalSection(&m_csFFTSize);

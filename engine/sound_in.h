@@ -13,11 +13,13 @@
 
 #include "audio/audio_in_dx.h"
 #include "audio/audio_in_mme.h"
+#include "audio/audio_input_sink.h"
 #include "audio/device_name.h"
 #include "audio/input_dll.h"
 #include "audio/vst_host.h"
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
+#include "common/rand15_generator.h"
 #include "common/ring_buffer_interleaved.h"
 #include "common/ring_buffer_multi.h"
 #include "dsp/band_filters.h"
@@ -98,7 +100,7 @@ enum { CHANNEL_MONO = 0, CHANNEL_LEFT = 1, CHANNEL_RIGHT = 2, CHANNEL_DUAL = 3, 
 // Run states.
 enum { RUN_STOPPING = 0, RUN_OPENED = 1, RUN_RUNNING = 2, RUN_STOPPED = 3, RUN_CLOSED = 4 };
 
-class CSoundIn : public CObject {
+class CSoundIn : public CObject, public CAudioInputSink {
     DECLARE_SERIAL(CSoundIn)
 public:
     static constexpr int kChannels = 64;
@@ -133,7 +135,7 @@ public:
     void SetAxisDefaults();
     // Four display arrays of channels in use x FFT size: allocated anew only when they are smaller,
     // then cleared. Ends the program when the memory cannot be had.
-    void SizeDisplayBuffers();
+    void SizeDisplayBuffers(const char* where = "init");
 
     // Configuration files.
     int ReadSettings(const CString& path);
@@ -163,6 +165,19 @@ public:
     // the work buffers were prepared for; the current size then stays.
     BOOL SetFFTSize(int n);
     void ApplyDecimalComma(CString& text) const;
+
+    // The block road: the two entries (interleaved device samples), the hand-over, the analysis blocks
+    // and the signal chain. The back-ends' threads call the entries.
+    void ComputeSamples(short* samples) override;
+    void ComputeSamplesFloat(float* samples, int frames) override;
+    void SetBlockLength(int frames) override { m_NbMaxSamples = frames; }
+    int GetBitsPerSample() const override { return m_nBitsPerSample; }
+    void PassBlock();
+    void QueueBlock(float* block, int frames);
+    void ProcessBlock(float* block, int stride, int frames, int channels);
+    // Block lengths, FFT and display buffers, the input ring, window and weighting for the current
+    // settings; Open runs it before the back-end starts. 0.
+    int PrepareBlockPath();
 
     // Level monitor.
     void ClearLevelMonitors();
@@ -425,7 +440,25 @@ public:
     int m_nFFTAllocated = 0;     // FFT length the work buffers were prepared for
     int m_nFFTInputChannels = 0; // input channels they were prepared for
     CString m_strWindowName;
+    int m_nFFTBufferLength = 0; // frames per channel of each FFT work buffer
     int m_FFT_buf_ptr = 0;
+
+    // --- block road
+    int m_NbMaxSamples = 1024; // frames of one callback block
+    int m_nDeviceChannels = 2; // channels interleaved in the device's blocks
+    int m_bBlockInProgress = 0;
+    int m_bStreamRing = 0;    // interleaved frames of all channels into m_InterleavedRing
+    int m_bMonoRing = 0;      // channel 0 into m_MonoRing
+    int m_bMLSFilter = 0;     // impulse-response filters in the chain
+    int m_nTriggerOffset = 0; // D: the block ends D samples before the trigger sample
+    double m_dArmedValue = 0.0;
+    int m_bTriggerActive = 0;
+    long long m_nDroppedBlocks = 0;
+    long long m_nLostSamples = 0;
+    float m_fLinearGain = 1.0f;
+    double m_dDCx[kChannels] = {};
+    double m_dDCy[kChannels] = {};
+    CRand15Generator m_Dither;
 
     // --- input ring, recorder, parameter window, wave reader, resampler
     CRingBufferInterleaved m_InputRing;
@@ -482,6 +515,13 @@ public:
 
 private:
     void FreeDisplayBuffers();
+    void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
+    // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
+    // scan ended (the state no longer lets it go on, or frames).
+    bool ScanTrigger(const float* channel, int from, int frames, int* index, int* stopped);
+    // Writes into the input ring, counting lost samples. After an overrun the reader keeps the whole
+    // blocks that still fit behind the current block's blockFill frames.
+    void WriteToRing(const float* block, int frames, int blockFill);
     int CalibrationChannel() const;
 };
 

@@ -357,7 +357,7 @@ void CSoundIn::SetDefaults() {
             analyser->m_settings.intervalCode = m_nAnalyserInterval;
 }
 
-void CSoundIn::SizeDisplayBuffers() {
+void CSoundIn::SizeDisplayBuffers(const char* where) {
     const long long count = static_cast<long long>(m_nChannels) * fft_size;
     if (m_nDisplayBufferSize < count) {
         FreeDisplayBuffers();
@@ -368,13 +368,12 @@ void CSoundIn::SizeDisplayBuffers() {
         }
         if (failed) {
             CString text;
-            text.Format(
-                "Failed to allocate memory for display. (init CH %i Sz %i dr %x dra %x tdb %x bsa %x)",
-                m_nChannels, fft_size,
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[0])),
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[1])),
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[2])),
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[3])));
+            text.Format("Failed to allocate memory for display. (%s CH %i Sz %i dr %x dra %x tdb %x bsa %x)",
+                        where, m_nChannels, fft_size,
+                        static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[0])),
+                        static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[1])),
+                        static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[2])),
+                        static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_pDisplayBuffer[3])));
             AfxMessageBox(text, MB_OK | MB_ICONSTOP);
             std::exit(-1);
         }

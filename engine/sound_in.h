@@ -36,6 +36,7 @@
 #include "dsp/spectral_weighting.h"
 #include "dsp/weighting_filters.h"
 #include "engine/engine_app_fields.h"
+#include "engine/performance_monitor.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
@@ -357,6 +358,7 @@ public:
         double delay = 0.0;
         double values[4] = {0.1, 0.05, 1000.0, 2000.0};
     } m_Expert;
+    CPerformanceMonitor m_PerformanceMonitor;
 
     // --- recorder file, channel records, band-centre filters, report threads, overlays
     CString m_strRecorderFile = "recorder.wav";

@@ -376,6 +376,8 @@ int CSoundIn::PrepareBlockPath() {
     m_InputRing.Setup(nullptr, static_cast<int>(16 * length), 4, channels, kChannelStride, input_buf_size);
     m_nDroppedBlocks = 0;
     m_nLostSamples = 0;
+    m_PerformanceMonitor.Reset();
+    m_PerformanceMonitor.SetRate(m_nSampleRate);
 
     m_fLinearGain = std::pow(10.0f, m_fLevelOffset_dB / 20.0f);
     PrepareChannelAnalysers();

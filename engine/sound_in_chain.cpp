@@ -4,6 +4,7 @@
 
 #include "dsp/float_array_stats.h"
 #include "engine/engine_channel_analyser.h"
+#include "engine/engine_multithread_analyser.h"
 #include "engine/sound_in.h"
 
 namespace {
@@ -24,6 +25,10 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         m_FMDemodulator[0].wowAndFlutter(block, frames);
     if (m_FMDemodulator[1].m_enable)
         m_FMDemodulator[1].demodulate(block, frames);
+    const bool deferred = m_Expert.analyserInWorkThread != 0;
+    CPerformanceTimer& timer = m_PerformanceMonitor.m_Timer[0];
+    if (!deferred)
+        timer.Mark();
 
     for (int e = 0; e < channels; ++e) {
         Cchannel_settings& record = m_ChannelSettings.get(e);
@@ -104,12 +109,14 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         }
 
         CEngineChannelAnalyser* analyser = m_pAnalyser[e];
-        if (analyser && m_pScratch[0] && !m_Expert.analyserInWorkThread && !m_Expert.analyserMultithreaded &&
+        if (analyser && m_pScratch[0] && !deferred && !m_Expert.analyserMultithreaded &&
             !m_Expert.analyserDisabled) {
             for (int p = 0; p < frames; p += kPiece) {
                 const int n = std::min(kPiece, frames - p);
                 std::copy(x + p, x + p + n, m_pScratch[0]);
+                timer.Start();
                 analyser->process(m_pScratch[0], n);
+                timer.Stop(0);
                 if (analyser->m_outputMode == 2)
                     std::copy(m_pScratch[0], m_pScratch[0] + n, x + p);
             }
@@ -118,6 +125,20 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         if (m_RIAA[e].m_section.m_enable) {
             m_RIAA[e].m_sampleRate = fs;
             m_RIAA[e].process(x, frames);
+        }
+    }
+    if (!deferred) {
+        if (!m_Expert.analyserMultithreaded) {
+            timer.m_nTotalSamples += frames;
+            timer.m_nLastCount = frames;
+            timer.StopFromMark(frames);
+        } else if (!m_Expert.analyserDisabled && m_pMultithreadAnalyser) {
+            float* pointers[kChannels];
+            for (int c = 0; c < channels; ++c)
+                pointers[c] = block + static_cast<long long>(c) * stride;
+            timer.Start();
+            m_pMultithreadAnalyser->processMultiThread(pointers, frames);
+            timer.Stop(frames);
         }
     }
     m_nTotalSamples += frames;

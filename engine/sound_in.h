@@ -37,6 +37,7 @@
 #include "dsp/weighting_filters.h"
 #include "engine/engine_app_fields.h"
 #include "engine/performance_monitor.h"
+#include "engine/pulse_histogram.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
@@ -390,6 +391,7 @@ public:
     CEngineMultithreadAnalyser* m_pMultithreadAnalyser = nullptr;
     CVSTHost m_VSTHost;
     CFMDemodulator m_FMDemodulator[2];
+    CPulseHistogram m_PulseHistogram[2]; // channels 0 and 1
     CEngineSTIPAAnalyser* m_pSTIPA = nullptr;
     CStringArray m_DeviceList;
     CSpectralWeighting m_ResultWeighting[3];

@@ -366,6 +366,15 @@ int CSoundIn::PrepareBlockPath() {
     if (!m_pFFTWindowBuffer)
         AllocationFailed("Failed to allocate memory for auxillary buffers.");
 
+    for (CFMDemodulator& demodulator : m_FMDemodulator) {
+        demodulator.m_sampleRate = m_nSampleRate;
+        demodulator.update();
+    }
+    for (CPulseHistogram& histogram : m_PulseHistogram) {
+        histogram.m_dSampleRate = m_nSampleRate;
+        histogram.reset();
+    }
+
     m_bBlockInProgress = 0;
     m_nBlockCounter[0] = m_nBlockCounter[1] = 0;
     m_FFT_buf_ptr = 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/pulse_histogram.h"
 #include "platform/framework/archive.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[0];
     ++data;
     --size;
-    switch (kind % 14) {
+    switch (kind % 15) {
     case 0:
         LoadAll<CLineStyle>(data, size);
         break;
@@ -166,6 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 13:
         LoadColors(data, size);
+        break;
+    case 14:
+        LoadAll<CPulseHistogram>(data, size);
         break;
     }
     return 0;

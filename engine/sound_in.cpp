@@ -104,6 +104,10 @@ CSoundIn::~CSoundIn() {
     }
     delete[] m_pFFTWindowBuffer;
     m_pFFTWindowBuffer = nullptr;
+    delete[] m_pDoubleScratch;
+    m_pDoubleScratch = nullptr;
+    delete[] m_pCorrelationScratch;
+    m_pCorrelationScratch = nullptr;
     for (CRefCurve*& curve : m_pRefCurve) {
         delete curve;
         curve = nullptr;
@@ -138,8 +142,7 @@ CSoundIn::~CSoundIn() {
         m_SocketRX.stop();
 }
 
-void CSoundIn::ComputeFFT() {}
-
+// The impulse-response path comes with the MLS and chirp responses.
 void CSoundIn::ComputeMLS() {}
 
 void CSoundIn::FreeDisplayBuffers() {

@@ -177,6 +177,13 @@ public:
     void PassBlock();
     void QueueBlock(float* block, int frames);
     void ProcessBlock(float* block, int stride, int frames, int channels);
+    // The work thread's result stage and its deferred channel analysers.
+    void ProcessResults(float* block, int stride, int samples);
+    void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
+    // Display post-processing of a published spectrum, under the display lock.
+    void ComputeDisplayResults();
+    void AllocateLevelMonitors();
+    void UpdateLevelMonitors();
     // Block lengths, FFT and display buffers, the input ring, window and weighting for the current
     // settings; Open runs it before the back-end starts. 0.
     int PrepareBlockPath();
@@ -464,6 +471,27 @@ public:
     double m_dDCy[kChannels] = {};
     CRand15Generator m_Dither;
 
+    // --- spectrum path and result stage
+    std::atomic<int> m_bInComputeFFT{0};
+    int m_nSyncAverage = 0; // blocks of time-domain averaging; 0 off
+    int m_nSyncCountdown = -1;
+    int m_bApplyWindow = 1;
+    int m_bAnalyserPause = 0;
+    double* m_pDoubleScratch = nullptr;     // N doubles of the 64-bit spectrum
+    float* m_pCorrelationScratch = nullptr; // 2 N floats of the cross spectrum
+    int m_nPeakBin[kChannels] = {};
+    double m_dPeakPower[kChannels] = {};
+    double m_dPeakPhase[kChannels] = {};
+    double m_dEstimatedFrequency = 0.0;
+    double m_dPhaseDiffFrequency = 1000.0;
+    double m_dPhaseDifference = 0.0;
+    int m_nDisplayUpdates = 0;
+    int m_nPublished = 0;
+    double m_dBlockMeanSquare[kChannels] = {};
+    double m_dBlockMax[kChannels] = {};
+    double m_dBlockMin[kChannels] = {};
+    double m_dBlockPeak[kChannels] = {};
+
     // --- input ring, recorder, parameter window, wave reader, resampler
     CRingBufferInterleaved m_InputRing;
     Cwavwrite m_WaveWriter;
@@ -519,6 +547,7 @@ public:
 
 private:
     void FreeDisplayBuffers();
+    void ComputeSpectrumBlock();
     void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
     // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
     // scan ended (the state no longer lets it go on, or frames).

@@ -375,6 +375,15 @@ int CSoundIn::PrepareBlockPath() {
         histogram.reset();
     }
 
+    delete[] m_pDoubleScratch;
+    delete[] m_pCorrelationScratch;
+    m_pDoubleScratch = new (std::nothrow) double[fft_size];
+    m_pCorrelationScratch = new (std::nothrow) float[2LL * fft_size];
+    if (!m_pDoubleScratch || !m_pCorrelationScratch)
+        AllocationFailed("Failed to allocate memory for FFT buffers.");
+    m_bApplyWindow = !m_bSweep && GetMeasureMode() != MEASURE_SCOPE ? 1 : 0;
+    m_nSyncCountdown = m_nSyncAverage - 1;
+
     m_bBlockInProgress = 0;
     m_nBlockCounter[0] = m_nBlockCounter[1] = 0;
     m_FFT_buf_ptr = 0;
@@ -382,6 +391,8 @@ int CSoundIn::PrepareBlockPath() {
     m_VSTHost.m_sampleRate = m_nSampleRate;
     m_VSTHost.m_blockSize = kChannelStride;
     m_VSTHost.resumeAll();
+    m_nLevelHistoryLength = std::max(m_LevelMonitor.samples, 1);
+    AllocateLevelMonitors();
     m_InputRing.Setup(nullptr, static_cast<int>(16 * length), 4, channels, kChannelStride, input_buf_size);
     m_nDroppedBlocks = 0;
     m_nLostSamples = 0;

@@ -24,6 +24,8 @@
 #include "common/ring_buffer_multi.h"
 #include "dsp/band_filters.h"
 #include "dsp/biquad_bilinear.h"
+#include "dsp/block_detector.h"
+#include "dsp/direct_form_filter.h"
 #include "dsp/fft_window.h"
 #include "dsp/fixed_rate_filters.h"
 #include "dsp/fm_demodulator.h"
@@ -36,6 +38,7 @@
 #include "dsp/spectral_weighting.h"
 #include "dsp/weighting_filters.h"
 #include "engine/engine_app_fields.h"
+#include "engine/input_clock_check.h"
 #include "engine/performance_monitor.h"
 #include "engine/pulse_histogram.h"
 #include "generator/sig_gen_settings.h"
@@ -385,6 +388,7 @@ public:
     CIIRfilter m_IRFilter[kChannels];
     CIIRfilter m_IRPathFilter;
     CRIAAfilter m_RIAA[kChannels];
+    CDirectFormFilter m_DirectForm[kChannels];
     CBiquadBilinear m_ChannelSection[kChannels];
     CThirdOctaveBandFilter m_ThirdOctaveFilter[2];
     COctaveBandFilter m_OctaveFilter[2];
@@ -394,8 +398,15 @@ public:
     CPeakingCutBlockA m_SectionGainA[kChannels];
     CReverbEffect m_Reverb[kChannels];
     CDualRangeBlock m_DualRange;
+    // Filter states of the channels after 0: each channel its own, with the settings of the second object.
+    CFixedRateFilterA m_FixedRateAChannel[kChannels];
+    CFixedRateFilterB m_FixedRateBChannel[kChannels];
+    CThirdOctaveBandFilter m_ThirdOctaveChannel[kChannels];
+    int m_bFixedRateB = 0; // the 200 Hz - 4 kHz band-pass; off unless switched on here
     CEngineChannelAnalyser* m_pAnalyser[kChannels] = {};
     CEngineMultithreadAnalyser* m_pMultithreadAnalyser = nullptr;
+    CBlockDetector m_BlockDetector[kChannels];
+    CInputClockCheck m_ClockCheck;
     CVSTHost m_VSTHost;
     CFMDemodulator m_FMDemodulator[2];
     CPulseHistogram m_PulseHistogram[2]; // channels 0 and 1

@@ -388,6 +388,13 @@ int CSoundIn::PrepareBlockPath() {
     m_nBlockCounter[0] = m_nBlockCounter[1] = 0;
     m_FFT_buf_ptr = 0;
     ResetMeasurement();
+    for (int c = 0; c < kChannels; ++c) {
+        m_dDCx[c] = m_dDCy[c] = 0.0;
+        if (m_DirectForm[c].m_enable)
+            m_DirectForm[c].reset();
+        m_Reverb[c].m_dSampleRate = m_nSampleRate;
+    }
+    m_ClockCheck.Reset();
     m_VSTHost.m_sampleRate = m_nSampleRate;
     m_VSTHost.m_blockSize = kChannelStride;
     m_VSTHost.resumeAll();

@@ -108,6 +108,10 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
             }
         }
 
+        if (e == 0)
+            m_ClockCheck.Block(frames, fs);
+        m_BlockDetector[e].m_sampleRate = fs;
+        m_BlockDetector[e].process(x, frames);
         CEngineChannelAnalyser* analyser = m_pAnalyser[e];
         if (analyser && m_pScratch[0] && !deferred && !m_Expert.analyserMultithreaded &&
             !m_Expert.analyserDisabled) {
@@ -126,6 +130,34 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
             m_RIAA[e].m_sampleRate = fs;
             m_RIAA[e].process(x, frames);
         }
+
+        const int rate = static_cast<int>(m_nSampleRate);
+        if (m_bFixedRateB) {
+            CFixedRateFilterB& filter = e == 0 ? m_FixedRateB[0] : m_FixedRateBChannel[e];
+            filter.m_sampleRate = rate;
+            filter.process(x, frames);
+        }
+        if (m_bNotch1kHz) {
+            CFixedRateFilterA& filter = e == 0 ? m_FixedRateA[0] : m_FixedRateAChannel[e];
+            filter.m_sampleRate = rate;
+            filter.process(x, frames);
+        }
+        // Band index and table flag of the band paths ("table" 20 is the 1 kHz third octave).
+        if (m_bThirdOctaveFilter) {
+            CThirdOctaveBandFilter& filter = e == 0 ? m_ThirdOctaveFilter[0] : m_ThirdOctaveChannel[e];
+            filter.m_band = m_nThirdOctaveTable;
+            filter.m_bandStop = m_nThirdOctaveBand;
+            filter.m_sampleRate = rate;
+            filter.process(x, frames);
+        }
+        if (m_bOctaveFilter && e < 2) {
+            COctaveBandFilter& filter = m_OctaveFilter[e];
+            filter.m_band = m_nOctaveTable;
+            filter.m_bandStop = m_nOctaveBand;
+            filter.m_sampleRate = rate;
+            filter.process(x, frames);
+        }
+        m_DirectForm[e].process(x, frames);
     }
     if (!deferred) {
         if (!m_Expert.analyserMultithreaded) {

@@ -235,8 +235,9 @@ void CSoundIn::UpdateLevelMonitors() {
             if (!analyser || !analyser->m_pLevelOutput || !m_ChannelSettings.get(c).active || !h.history)
                 continue;
             float value = 0.0f;
-            if (analyser->m_pLevelOutput->Read(&value, 1) < 1)
+            if (analyser->m_pLevelOutput->GetCount() < 1)
                 continue;
+            analyser->m_pLevelOutput->Read(&value, 1);
             const double x = value;
             h.sum += x;
             h.mean = h.sum / (m_nLevelPoints + 1);

@@ -4,6 +4,12 @@
 
 CString CFolderTree::GetPath(int id) const {
     switch (id) {
+    case FOLDER_ID_REVERBERATION:
+        return m_rootPath + "/Measurements/Reverberation";
+    case FOLDER_ID_LEVEL:
+        return m_rootPath + "/Measurements/Level";
+    case FOLDER_ID_STIPA:
+        return m_rootPath + "/Measurements/STIPA";
     case FOLDER_ID_TEMP:
         return m_rootPath + "/Temp";
     default:

@@ -1,9 +1,13 @@
 #pragma once
 // The program's folder tree below its data root. Only what the lower layers need is here: the
-// temporary-data folder (id 1006, "Temp" below the root).
+// temporary-data folder (id 1006, "Temp" below the root) and the measurement folders of the room
+// manager ("Measurements" below the root: "Reverberation" 1000, "Level" 1001, "STIPA" 1016).
 #include "platform/base/cstring.h"
 
+constexpr int FOLDER_ID_REVERBERATION = 1000;
+constexpr int FOLDER_ID_LEVEL = 1001;
 constexpr int FOLDER_ID_TEMP = 1006;
+constexpr int FOLDER_ID_STIPA = 1016;
 
 class CFolderTree {
 public:

@@ -46,6 +46,12 @@ CString JoinPath(const CString& folder, const CString& name) {
     return folder + "/" + name;
 }
 
+bool IsSinglePathComponent(const CString& name) {
+    if (name.IsEmpty() || name == "." || name == "..")
+        return false;
+    return name.FindOneOf("/\\") < 0;
+}
+
 CString GetParentFolderName(CString path) {
     int sep = LastSeparator(path);
     if (sep < 0)

@@ -15,6 +15,9 @@ CString GetFolderOfPath(CString path);
 // folder + "/" + name, with no second "/" when the folder ends in one; the name alone when the
 // folder is empty.
 CString JoinPath(const CString& folder, const CString& name);
+// Whether the name can stand as one folder or file name inside a folder: not empty, not "." or "..",
+// no "/" and no backslash.
+bool IsSinglePathComponent(const CString& name);
 // The name of the folder that holds the last component; "" when the path holds no separator.
 CString GetParentFolderName(CString path);
 // The extension with its dot (".wav"), or "". A dot counts only when no separator and no blank

@@ -1,5 +1,7 @@
 #include "room/wizard_reverb_settings.h"
 
+#include <algorithm>
+
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
@@ -14,6 +16,7 @@ CWizardReverb_settings::CWizardReverb_settings() {
     m_nMeasurementSubtype = 0;
     m_nReportMode = 0;
     SetDefaults();
+    Reset();
 }
 
 void CWizardReverb_settings::SetDefaults() {
@@ -174,14 +177,30 @@ void CWizardReverb_settings::Load(CString file, CString prefix) {
     m_bSkipParameters = ini.ReadInt(section, "Skip settings dialogs", m_bSkipParameters);
     m_bSkipLevelling = ini.ReadInt(section, "Skip validation", m_bSkipLevelling);
     m_bUseManager = ini.ReadInt(section, "Use room manager", m_bUseManager);
-    // Of the place of the room manager only the measurement name is held here so far.
-    m_strMeasurementName = ini.ReadString(section, "Measurement name", m_strMeasurementName);
+    ReadPlace(ini, section);
     m_bShowHints = ini.ReadBool(section, "Show Hints", m_bShowHints);
     m_bMeasureBackgroundNoise = ini.ReadBool(section, "Measure background noise", m_bMeasureBackgroundNoise);
 }
 
+void CWizardReverb_settings::ReadPlace(const CIniReader& ini, const CString& section) {
+    // Names from the file become folder names: one that cannot stand as one reads as empty.
+    const CString room = ini.ReadString(section, "Current room name", m_location.m_strRoomName);
+    m_location.m_strRoomName = IsSinglePathComponent(room) ? room : CString();
+    const CString part = ini.ReadString(section, "Current Room section name", m_location.m_strSectionName);
+    m_location.m_strSectionName = IsSinglePathComponent(part) ? part : CString();
+    m_nMicrophonePositions = std::clamp(
+        ini.ReadInt(section, "Number of microphone positions", m_nMicrophonePositions), 0, kMaxPositions);
+    m_nLoudspeakerPositions = std::clamp(
+        ini.ReadInt(section, "Number of loudspeaker positions", m_nLoudspeakerPositions), 0, kMaxPositions);
+    m_location.m_nMicrophonePosition =
+        ini.ReadInt(section, "Current microphone position", m_location.m_nMicrophonePosition);
+    m_location.m_nLoudspeakerPosition =
+        ini.ReadInt(section, "Current loudspeaker position", m_location.m_nLoudspeakerPosition);
+    m_strMeasurementName = ini.ReadString(section, "Measurement name", m_strMeasurementName);
+}
+
 bool CWizardReverb_settings::IsMethodNot3or4NoSubtype() const {
-    return m_method.m_nMethod != 3 && m_method.m_nMethod != 4 && !(m_nMeasurementSubtype > 0);
+    return m_method.m_nMethod != 3 && m_method.m_nMethod != 4 && !(m_method.m_nSubtype > 0);
 }
 
 bool CWizardReverb_settings::ShowsSettingsDialogs() const {

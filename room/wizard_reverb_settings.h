@@ -2,6 +2,7 @@
 // CWizardReverb_settings: every setting of the reverberation measurement together with the measurement
 // place of the room manager, with its INI section "Wizard Reverb" (or "<prefix>.Wizard Reverb").
 #include "common/controls/room_manager_record.h"
+#include "common/ini_reader.h"
 #include "platform/base/cstring.h"
 #include "room/din18041_limits.h"
 #include "room/open_loop_record.h"
@@ -10,7 +11,8 @@
 class CWizardReverb_settings : public CRoomManagerRecord {
 public:
     CWizardReverb_settings();
-    CWizardReverb_settings(const CWizardReverb_settings&) = default; // every member is a value: deep
+    // Every member is a value: deep. The place is copied by CRoomManagerRecord's copy form.
+    CWizardReverb_settings(const CWizardReverb_settings&) = default;
     CWizardReverb_settings& operator=(const CWizardReverb_settings&) = default;
     virtual ~CWizardReverb_settings() = default;
 
@@ -68,4 +70,8 @@ public:
     int m_nReportMode; // "Report mode"
     CReverbMethodRecord m_method;
     COpenLoopRecord m_openLoop;
+
+private:
+    // The current place of the room manager from the section, the current values as defaults.
+    void ReadPlace(const CIniReader& ini, const CString& section);
 };

@@ -84,20 +84,24 @@ int CLevelResult::findBand(int type, double f) const {
     return -1;
 }
 
+void findBandRange(int bands, const float* centres, double fLow, double fHigh, int& start, int& count) {
+    start = count = 0;
+    int i = 0;
+    while (i < bands && !(centres[i] >= fLow))
+        i++;
+    if (i >= bands)
+        return;
+    start = i;
+    while (i < bands && centres[i] <= fHigh)
+        i++;
+    count = i - start;
+}
+
 void CLevelResult::findBandRange(int type, double fLow, double fHigh, int& start, int& count) const {
     const float* centres = type == LEVEL_BANDS_OCTAVE ? octaveCentre : band3Centre;
     const int n =
         type == LEVEL_BANDS_OCTAVE ? octaveCount : (type == LEVEL_BANDS_THIRD_OCTAVE ? band3Count : 0);
-    start = count = 0;
-    int i = 0;
-    while (i < n && centres[i] < fLow)
-        i++;
-    if (i >= n)
-        return;
-    start = i;
-    while (i < n && centres[i] <= fHigh)
-        i++;
-    count = i - start;
+    ::findBandRange(n, centres, fLow, fHigh, start, count);
 }
 
 void CLevelResult::getBandArrays(int type, double fLow, double fHigh, const float*& centres,

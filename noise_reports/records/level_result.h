@@ -15,6 +15,9 @@ constexpr double kLevelBandNotFound = -1e30;
 
 // Index of the first centre within 1 % of f (strictly, relative to f); -1 when none.
 int findBandIndex(double f, int count, const float* centres);
+// start: the first index whose centre is at least fLow; count: the consecutive bands from there whose
+// centre is at most fHigh. Both 0 when no band reaches fLow.
+void findBandRange(int bands, const float* centres, double fLow, double fHigh, int& start, int& count);
 
 class CLevelResult {
 public:

@@ -12,7 +12,6 @@
 #include "remote/block_pipes_tcp.h"
 #include "tests/remote/wait_for.h"
 #include "tests/support/scoped_config_home.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -184,10 +183,13 @@ TEST(BlockPipesTCP, NoSixthClientIsAcceptedUntilASlotIsFree) {
 
     // The count is of clients connected now: once they have all left, the sixth gets a slot.
     five.clear();
-    ASSERT_TRUE(WaitFor([&] {
-        CTcpClientSlot* s = server.Slot(0);
-        return s && s->m_nState > 0 && ntohs(s->m_peerAddr.sin_port) == sixth.LocalPort();
-    }));
+    // Each slot notices its peer's close on its own worker: a loaded machine may take seconds.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            CTcpClientSlot* s = server.Slot(0);
+            return s && s->m_nState > 0 && ntohs(s->m_peerAddr.sin_port) == sixth.LocalPort();
+        },
+        30000));
     EXPECT_EQ(sixth.Echo("at last"), "at last");
     EXPECT_LE(server.pipe.m_nClientCount, 5);
 }

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/html_writer.h"
 #include "common/decimal_comma.h"
+#include "common/html_writer.h"
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"
 #include "tests/room/room_test_env.h"

@@ -9,6 +9,7 @@
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/scoped_folder_tree_root.h"
 #include "texts/lang_string.h"
 
 class RoomTest : public ConfigHomeTest {
@@ -27,4 +28,6 @@ protected:
         g_bDecimalComma = 0;
         ConfigHomeTest::TearDown();
     }
+    // The program's folder tree lies in the work folder: the room-manager records create their roots.
+    ScopedFolderTreeRoot m_tree{m_dir};
 };

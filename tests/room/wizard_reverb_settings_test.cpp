@@ -136,9 +136,9 @@ TEST_F(WizardReverbSettings, MethodTestsAndIndependentCopies) {
         EXPECT_EQ(s.IsMasterOrSlave(), c.masterOrSlave) << c.method;
     }
     s.m_method.m_nMethod = 0;
-    s.m_nMeasurementSubtype = 1;
+    s.m_method.m_nSubtype = 1;
     EXPECT_FALSE(s.IsMethodNot3or4NoSubtype());
-    s.m_nMeasurementSubtype = 0;
+    s.m_method.m_nSubtype = 0;
     EXPECT_TRUE(s.IsMethodNot3or4NoSubtype());
     EXPECT_TRUE(s.ShowsSettingsDialogs());
     s.m_bSkipParameters = 1;

@@ -8,10 +8,14 @@
 #include "common/controls/measurement_folders.h"
 #include "platform/framework/dialog.h"
 #include "tests/common/controls/dialog_fixture.h"
+#include "tests/support/scoped_folder_tree_root.h"
 
 namespace {
 
-class MeasurementFolders : public DialogEnvironment {};
+class MeasurementFolders : public DialogEnvironment {
+protected:
+    ScopedFolderTreeRoot m_tree{m_dir + "/tree"}; // the records create their managed root there
+};
 
 // A name dialog answered with a typed name and OK.
 void AnswerName(const char* name, UINT expectDialog = IDD_RESULT_NAME) {
@@ -63,7 +67,9 @@ TEST_F(MeasurementFolders, CancelGivesAnEmptyText) {
 
 TEST_F(MeasurementFolders, SelectMeasurementFolderStoresTheChecksInvertedInTheRecord) {
     CRoomManagerRecord rec;
+    rec.m_bUseManager = 0;
     rec.m_bSkipParameters = 1;
+    rec.m_bSkipLevelling = 0;
     CRoomManagerRecord* pRec = &rec;
     PushDialogScript([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateID(), IDD_MEASUREMENT_RESULTS);
@@ -110,6 +116,7 @@ TEST_F(MeasurementFolders, WithTheManagerFlagSetTheResultsDialogIsNotShown) {
 
 TEST_F(MeasurementFolders, ExistingMeasurementMustExistAndNothingIsCreated) {
     CRoomManagerRecord rec;
+    rec.m_bUseManager = 0;
     CRoomManagerRecord* pRec = &rec;
     PushDialogScript([](CDialog& dlg) {
         TypeDlgItemText(dlg, IDC_RESULT_NAME, "missing");

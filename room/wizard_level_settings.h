@@ -1,0 +1,15 @@
+#pragma once
+// CWizardLevel_settings: the room-manager record of the guided level measurement ("measurements.spl",
+// "SPLviewer.htm", kind 10), with the section "Wizard Level" that keeps its switches.
+#include "common/controls/room_manager_record.h"
+#include "platform/base/cstring.h"
+
+class CWizardLevel_settings : public CRoomManagerRecord {
+public:
+    CWizardLevel_settings();
+
+    // "Wizard Level", or "<prefix>.Wizard Level".
+    static CString SectionName(const CString& prefix);
+    // The three switches and "Measurement name".
+    void Save(CString path, CString prefix) const;
+};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/system/windows_version.h"
+#include "common/windows_version.h"
 #include "tests/support/scoped_config_home.h"
 
 namespace {

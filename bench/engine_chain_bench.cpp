@@ -82,6 +82,9 @@ void BM_HandOver64Channels(benchmark::State& state) {
     e->PrepareBlockPath();
     e->m_bWorkIdle = 0;
     std::vector<float> in = Noise(static_cast<size_t>(kBlock) * 64);
+    // The first blocks set every filter up for the rate and touch the ring's pages.
+    for (int i = 0; i < 2000; ++i)
+        e->ComputeSamplesFloat(in.data(), kBlock);
     for (auto _ : state) {
         e->ComputeSamplesFloat(in.data(), kBlock);
         benchmark::ClobberMemory();

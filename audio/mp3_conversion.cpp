@@ -6,6 +6,7 @@
 #include "common/path_helpers.h"
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
+#include "platform/system/special_folders.h"
 #include "platform/system/sync.h"
 #include "platform/system/threads.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "audio/audio_file_info.h"
-#include "platform/base/cstring.h"
 #include "audio/mp3_file_decoder.h"
 #include "audio/mp3_file_summary.h"
+#include "platform/base/cstring.h"
 
 class Cwavread {
 public:

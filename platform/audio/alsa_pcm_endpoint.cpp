@@ -170,12 +170,7 @@ int QvxAlsaPcmEndpoint::write(const void* source, int frames, int timeoutMs) {
 }
 
 int64_t QvxAlsaPcmEndpoint::playedFrames() {
-    if (m_capture || !m_running)
-        return 0;
-    if (m_failed)
-        return m_written;
-    snd_pcm_sframes_t delay = 0;
-    if (snd_pcm_delay(m_pcm, &delay) < 0 || delay < 0)
-        delay = 0;
-    return m_written > delay ? m_written - delay : 0;
+    // A frame counts as played once the device has taken it into its buffer: the sound server behind
+    // "pulse" holds seconds of latency, and a writer that waited for that would fall silent.
+    return m_capture || !m_running ? 0 : m_written;
 }

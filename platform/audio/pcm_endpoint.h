@@ -19,7 +19,8 @@ public:
     virtual int read(void* destination, int maxFrames, int timeoutMs) = 0;
     // Playback: takes up to frames frames, waiting at most timeoutMs for room; negative on failure.
     virtual int write(const void* source, int frames, int timeoutMs) = 0;
-    // Playback: frames written since start that have been played.
+    // Playback: frames written since start that have been played (for an ALSA device: taken into its
+    // buffer).
     virtual int64_t playedFrames() = 0;
 };
 

@@ -143,7 +143,8 @@ MMRESULT waveInClose(HWAVEIN hwi);
 
 UINT waveOutGetNumDevs();
 MMRESULT waveOutGetDevCaps(UINT_PTR uDeviceID, LPWAVEOUTCAPS pwoc, UINT cbwoc);
-// The callback receives WOM_DONE once a buffer has been played.
+// The callback receives WOM_DONE once a buffer has been played (by an ALSA device: taken into its
+// buffer; by "Loopback": its time has passed at the nominal rate).
 MMRESULT waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWORD_PTR dwCallback,
                      DWORD_PTR dwInstance, DWORD fdwOpen);
 MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh);

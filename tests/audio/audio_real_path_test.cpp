@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,23 +16,12 @@
 #include "platform/system/clock.h"
 #include "tests/audio/capture_test_util.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
 const int kRate = 48000;
 const double kAmplitude = 0.5;
-
-std::string RunCommand(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p)
-        return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    pclose(p);
-    return out;
-}
 
 // Frequency of the strongest bin and RMS in dB of full scale of a mono block of 8192 samples.
 void Analyse(std::vector<float> x, double* frequency, double* rmsDb) {
@@ -103,6 +93,9 @@ protected:
         EXPECT_NEAR(db, 20 * std::log10(kAmplitude / std::sqrt(2.0)), 1.0);
     }
 
+    std::string RecordMonitorWhile(const std::function<void()>& play);
+    void ExpectStatOfSine(const std::string& stat);
+
     AudioServer m_server;
     int m_pulseIn = -1, m_pulseOut = -1;
     std::string m_sine;
@@ -164,34 +157,40 @@ TEST_F(RealPath, DirectSoundInputCapturesTheSineAtEachWidth) {
     }
 }
 
-TEST_F(RealPath, WaveOutputPlaysToTheNullSinkWhoseMonitorRecordsIt) {
-    ASSERT_GE(m_pulseOut, 0);
+// What the sink's monitor recorded while play ran: sox's statistics of 0.4 s from 100 ms after the
+// sound began.
+std::string RealPath::RecordMonitorWhile(const std::function<void()>& play) {
     std::string recorded = m_server.dir().file("recorded.wav");
     std::thread recorder([&] {
-        // The monitor's first fragment takes its time: the recorder runs well beyond the playing.
+        // parecord's first data come about 2 s after its start: it runs well into the 3 s of playing.
         RunCommand(
-            "timeout -s INT 3 parecord --latency-msec=20 --device=null.monitor --rate=48000 --channels=1 "
-            "--format=s16le "
-            "--file-format=wav '" +
+            "timeout -s INT 4.5 parecord --latency-msec=20 --device=null.monitor --rate=48000 --channels=1 "
+            "--format=s16le --file-format=wav '" +
             recorded + "'");
     });
     Sleep(300);
-    {
-        WavePlayer player(m_pulseOut, kRate, 1);
-        ASSERT_EQ(player.result(), MMSYSERR_NOERROR);
-        player.play(Sine16(1000, kRate, 1, kRate * 6 / 5, kAmplitude), 4800);
-        EXPECT_TRUE(player.waitDone(5000));
-    }
+    play();
     recorder.join();
-    // From 100 ms after the sound began, 0.4 s.
-    std::string stat = RunCommand("sox '" + recorded + "' -n silence 1 0.01 2% trim 0.1 0.4 stat");
-    double rms = 0, rough = 0;
+    return RunCommand("sox '" + recorded + "' -n silence 1 0.01 2% trim 0.1 0.4 stat");
+}
+
+void RealPath::ExpectStatOfSine(const std::string& stat) {
     size_t at = stat.find("RMS     amplitude:");
     ASSERT_NE(at, std::string::npos) << stat;
-    rms = std::atof(stat.c_str() + at + 18);
+    double rms = std::atof(stat.c_str() + at + 18);
     at = stat.find("Rough   frequency:");
     ASSERT_NE(at, std::string::npos) << stat;
-    rough = std::atof(stat.c_str() + at + 18);
+    double rough = std::atof(stat.c_str() + at + 18);
     EXPECT_NEAR(rough, 1000.0, 30.0) << stat;
     EXPECT_NEAR(20 * std::log10(rms), 20 * std::log10(kAmplitude / std::sqrt(2.0)), 1.0) << stat;
+}
+
+TEST_F(RealPath, WaveOutputPlaysToTheNullSinkWhoseMonitorRecordsIt) {
+    ASSERT_GE(m_pulseOut, 0);
+    ExpectStatOfSine(RecordMonitorWhile([&] {
+        WavePlayer player(m_pulseOut, kRate, 1);
+        ASSERT_EQ(player.result(), MMSYSERR_NOERROR);
+        player.play(Sine16(1000, kRate, 1, kRate * 3, kAmplitude), 4800);
+        EXPECT_TRUE(player.waitDone(6000));
+    }));
 }

@@ -9,6 +9,7 @@
 #include "audio/wavread.h"
 #include "dsp/fft.h"
 #include "platform/audio/mpa_frame_header.h"
+#include "tests/support/command_output.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,17 +54,6 @@ std::string Frames(int n, const FrameSpec& s = FrameSpec()) {
 CMp3FileSummary SummaryOf(const TempDir& dir, const std::string& bytes) {
     WriteFile(dir.file("t.mp3"), bytes);
     return BuildMp3FileSummary(CString(dir.file("t.mp3").c_str()));
-}
-
-std::string RunCommand(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    if (p)
-        pclose(p);
-    return out;
 }
 
 // A sine encoded by Debian's lame.

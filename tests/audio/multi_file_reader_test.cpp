@@ -6,6 +6,7 @@
 #include "audio/multi_file_reader.h"
 #include "audio/wave_format.h"
 #include "platform/system/message_box.h"
+#include "tests/audio/wave_test_util.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,37 +15,22 @@ namespace {
 // A 16-bit file whose sample of frame k and channel c is (base + k) x 8 + c, with a chain record
 // when chainIndex >= 0.
 void MakeWave(const std::string& path, int channels, int frames, int base, int chainIndex = -1) {
-    std::string chai;
+    std::vector<unsigned char> chai;
     if (chainIndex >= 0) {
         WaveChainInfo chain;
         chain.fileId = 77;
         chain.fileIndex = chainIndex;
         unsigned char b[wave::kChainSize];
         chain.toBytes(b);
-        chai = "chai" + std::string("\0\0\0\0", 4) + std::string(reinterpret_cast<char*>(b), sizeof b);
-        wave::put32(reinterpret_cast<unsigned char*>(&chai[4]), wave::kChainSize);
+        chai = {'c', 'h', 'a', 'i', 0, 0, 0, 0};
+        wave::put32(&chai[4], wave::kChainSize);
+        chai.insert(chai.end(), b, b + sizeof b);
     }
-    std::string data(static_cast<size_t>(frames) * channels * 2, '\0');
+    std::vector<int16_t> samples;
     for (int k = 0; k < frames; ++k)
         for (int c = 0; c < channels; ++c)
-            wave::put16(reinterpret_cast<unsigned char*>(&data[(static_cast<size_t>(k) * channels + c) * 2]),
-                        static_cast<uint16_t>((base + k) * 8 + c));
-    std::string fmt(24, '\0');
-    auto* f = reinterpret_cast<unsigned char*>(&fmt[0]);
-    std::memcpy(f, "fmt ", 4);
-    wave::put32(f + 4, 16);
-    wave::put16(f + 8, 1);
-    wave::put16(f + 10, static_cast<uint16_t>(channels));
-    wave::put32(f + 12, 8000);
-    wave::put32(f + 16, 8000u * channels * 2);
-    wave::put16(f + 20, static_cast<uint16_t>(channels * 2));
-    wave::put16(f + 22, 16);
-    std::string body = "WAVE" + fmt + chai + "data" + std::string(4, '\0') + data;
-    wave::put32(reinterpret_cast<unsigned char*>(&body[4 + fmt.size() + chai.size() + 4]),
-                static_cast<uint32_t>(data.size()));
-    std::string riff = "RIFF" + std::string(4, '\0') + body;
-    wave::put32(reinterpret_cast<unsigned char*>(&riff[4]), static_cast<uint32_t>(body.size()));
-    WriteFile(path, riff);
+            samples.push_back(static_cast<int16_t>((base + k) * 8 + c));
+    WriteBytes(path, Pcm16WaveBytes(channels, 8000, samples, chai));
 }
 
 float Value(int base, int k, int c) {

@@ -13,6 +13,7 @@
 #include "audio/wave_loaders.h"
 #include "audio/wavread.h"
 #include "platform/system/message_box.h"
+#include "tests/support/command_output.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,17 +68,6 @@ struct Boxes {
 
 bool FileExists(const std::string& path) {
     return std::ifstream(path).good();
-}
-
-std::string RunCommand(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    if (p)
-        pclose(p);
-    return out;
 }
 
 } // namespace

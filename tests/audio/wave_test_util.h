@@ -1,5 +1,6 @@
 #pragma once
 // Temp folders and raw file bytes for the wave tests.
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -42,3 +43,34 @@ struct QuietMessageBoxes {
     }
     ~QuietMessageBoxes() { SetMessageBoxResponder(old); }
 };
+
+// The bytes of a 16-bit PCM wave file of interleaved samples; extraChunks (whole chunks) go between
+// "fmt " and "data".
+inline std::vector<unsigned char> Pcm16WaveBytes(int channels, int rate, const std::vector<int16_t>& samples,
+                                                 const std::vector<unsigned char>& extraChunks = {}) {
+    auto put16 = [](std::vector<unsigned char>& b, uint32_t v) {
+        b.push_back(static_cast<unsigned char>(v));
+        b.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    auto put32 = [&](std::vector<unsigned char>& b, uint32_t v) {
+        put16(b, v & 0xFFFF);
+        put16(b, v >> 16);
+    };
+    std::vector<unsigned char> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, static_cast<uint32_t>(channels));
+    put32(b, static_cast<uint32_t>(rate));
+    put32(b, static_cast<uint32_t>(rate * channels * 2));
+    put16(b, static_cast<uint32_t>(channels * 2));
+    put16(b, 16);
+    b.insert(b.end(), extraChunks.begin(), extraChunks.end());
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(b, static_cast<uint32_t>(samples.size() * 2));
+    for (int16_t s : samples)
+        put16(b, static_cast<uint16_t>(s));
+    uint32_t riff = static_cast<uint32_t>(b.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        b[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
+    return b;
+}

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/rand15_generator.h"
+
 namespace {
 
 std::atomic<uint32_t> g_state{1};
 
 uint32_t Next(uint32_t s) {
-    return s * 1103515245u + 12345u;
+    return CRand15Generator::Step(s);
 }
 
 } // namespace

@@ -120,6 +120,15 @@ int CRingBufferInterleaved::AddChannels(float* destination, int frames) {
     return 0;
 }
 
+int CRingBufferInterleaved::ReadAccumulate(float* destination, int frames) {
+    if (frames <= 0 || destination == nullptr || m_pStorage == nullptr || m_nFramesPerChannel <= 0 ||
+        m_nSegmentSize <= 0)
+        return 0;
+    AddChannels(destination, frames);
+    m_nFrameReadPos = FrameWrap(static_cast<long long>(m_nFrameReadPos) + frames);
+    return 0;
+}
+
 void CRingBufferInterleaved::SetReadBehind(int frames) {
     m_nStoredFrames = frames;
     m_nFrameReadPos = FrameWrap(static_cast<long long>(m_nFrameWritePos) - frames + m_nFramesPerChannel);

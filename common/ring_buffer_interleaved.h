@@ -21,7 +21,8 @@ public:
     int ReadChannels(void* destination, int frames);
     // Adds the same frames, float by float, to the destination; the read position stays.
     int AddChannels(float* destination, int frames);
-    int ReadAccumulate(float* destination, int frames) { return AddChannels(destination, frames); }
+    // Adds the frames to the destination and moves the read position on, as ReadChannels does.
+    int ReadAccumulate(float* destination, int frames);
 
     int GetCount() const { return m_nStoredFrames; }
     // Negative after an overrun.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/thd_meter_history.h"
+#include "engine/pulse_histogram.h"
 #include "platform/framework/archive.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
@@ -149,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[0];
     ++data;
     --size;
-    switch (kind % 15) {
+    switch (kind % 16) {
     case 0:
         LoadAll<CLineStyle>(data, size);
         break;
@@ -194,6 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 14:
         LoadHistory(data, size);
+        break;
+    case 15:
+        LoadAll<CPulseHistogram>(data, size);
         break;
     }
     return 0;

@@ -1,0 +1,3 @@
+#include "engine/analyser_run_flag.h"
+
+CAnalyserRunFlag g_AnalyserRunFlag;

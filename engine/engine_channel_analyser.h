@@ -1,0 +1,63 @@
+#pragma once
+// CEngineChannelAnalyser: what the engine uses of one channel analyser of the long-term logging (with
+// its logger and band meters). The logging subsystem implements it and installs one per channel; a
+// channel without one is skipped.
+#include <cstdint>
+
+class CRingBufferMulti;
+
+class CEngineChannelAnalyser {
+public:
+    static constexpr int kMaxBands = 256;
+    static constexpr int kVibroWords = 18;
+
+    virtual ~CEngineChannelAnalyser() = default;
+
+    // Band count of the analyser's logger.
+    virtual int getNumberOfBands() = 0;
+    // The logger's state and its band centres (0 for a band out of range).
+    virtual int isLoggerRunning() = 0;
+    virtual double getLoggerBandCenter(int band) = 0;
+    // The band's level meter: whether it has one, and the value of a quantity code.
+    virtual int hasBandMeter(int band) = 0;
+    virtual float getBandMeterValue(int band, int quantity) = 0;
+    // Sets the analyser up for its sample rate (argument 0).
+    virtual void init(int option) = 0;
+    // Runs the analyser over one channel's piece in place.
+    virtual void process(float* samples, int count) = 0;
+    virtual void resetBands() = 0;
+
+    struct AnalyserSettings {
+        double fMin = 20.0;
+        double fMax = 20000.0;
+        int32_t fullSpan = 1;
+        int32_t intervalCode = 3;
+        int32_t weighting = 0;
+    };
+    struct LevelMonitorCopy {
+        int32_t enable = 0;
+        double fMin = 20.0;
+        double fMax = 20000.0;
+        int32_t fullSpan = 1;
+        int32_t weighting = 0;
+        double averageTime = 0.125;
+    };
+
+    int32_t m_outputMode = 0;
+    int32_t m_outputWord = 0;
+    int32_t m_configured = 0;
+    int32_t m_nChannels = 1;
+    int32_t m_nChannel = 0;
+    double m_dSampleRate = 44100.0;
+    AnalyserSettings m_settings;
+    LevelMonitorCopy m_levelMonitor;
+    int32_t m_flags[2] = {0, 0};
+    int32_t m_vibration = 0;
+    int32_t m_vibroRecord[kVibroWords] = {};
+    // Live bands and their centres.
+    int m_nBands = 0;
+    double m_dBandCenter[kMaxBands] = {};
+    // Level output: one mean square per level step, and the step in seconds.
+    CRingBufferMulti* m_pLevelOutput = nullptr;
+    double m_dLevelInterval = 0.125;
+};

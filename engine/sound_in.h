@@ -1,0 +1,573 @@
+#pragma once
+// CSoundIn: the measurement engine. One object owns the capture back-ends, the per-channel signal chain,
+// the spectrum and level results, the recorder, the engine's generators and every engine setting; its
+// members are public because the view, the dialogs, the remote control, the reports and the logger read
+// and write them directly. Every per-channel object exists 64 times inside the object, so that opening
+// and running an input allocate nothing per channel.
+//
+// Neighbours above the engine (channel analysers, generator windows and matrix, STIPA, the parameter
+// window, production test, wizards, report charts) are reached through the interfaces in engine/; a
+// neighbour that is not installed is null and every call site skips it.
+#include <atomic>
+#include <cstdint>
+
+#include "audio/audio_in_dx.h"
+#include "audio/audio_in_mme.h"
+#include "audio/audio_input_sink.h"
+#include "audio/device_name.h"
+#include "audio/input_dll.h"
+#include "audio/vst_host.h"
+#include "audio/wavread.h"
+#include "audio/wavwrite.h"
+#include "common/rand15_generator.h"
+#include "common/ring_buffer_interleaved.h"
+#include "common/ring_buffer_multi.h"
+#include "dsp/band_filters.h"
+#include "dsp/biquad_bilinear.h"
+#include "dsp/block_detector.h"
+#include "dsp/direct_form_filter.h"
+#include "dsp/fft_window.h"
+#include "dsp/fixed_rate_filters.h"
+#include "dsp/fm_demodulator.h"
+#include "dsp/iir_filter.h"
+#include "dsp/phasor.h"
+#include "dsp/polyphase_resampler.h"
+#include "dsp/processing_blocks.h"
+#include "dsp/reverb_effect.h"
+#include "dsp/riaa_filter.h"
+#include "dsp/spectral_weighting.h"
+#include "dsp/weighting_filters.h"
+#include "engine/engine_app_fields.h"
+#include "engine/input_clock_check.h"
+#include "engine/performance_monitor.h"
+#include "engine/pulse_histogram.h"
+#include "generator/sig_gen_settings.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
+#include "platform/framework/arrays.h"
+#include "platform/framework/object.h"
+#include "platform/system/sync.h"
+#include "plot/styles/line_style.h"
+#include "plot/styles/plot_colors.h"
+#include "remote/socket_rx.h"
+#include "remote/socket_tx.h"
+#include "settings/axis_prop.h"
+#include "settings/channel_settings_array.h"
+#include "settings/overlay_settings.h"
+
+class CEngineChannelAnalyser;
+class CEngineGeneratorLevelDialog;
+class CEngineGeneratorMatrix;
+class CEngineGeneratorWindow;
+class CEngineMultithreadAnalyser;
+class CEngineParamView;
+class CEngineProductionTest;
+class CEngineReportChart;
+class CEngineSTIPAAnalyser;
+class CEngineWizardRecords;
+class CRefCurve;
+class CSynth;
+
+// Measurement-mode codes.
+enum {
+    MEASURE_SPECTRUM = 0,
+    MEASURE_SCOPE = 1,
+    MEASURE_SWEEP_FREQUENCY = 2,
+    MEASURE_SWEEP_PHASE = 3,
+    MEASURE_SWEEP_IMPULSE = 4,
+    MEASURE_IMPEDANCE = 5,
+    MEASURE_MODE6 = 6,
+    MEASURE_CORRELATION = 7,
+    MEASURE_FFT_PHASE = 8,
+    MEASURE_REVERB = 36,
+    MEASURE_PLOT_IMPULSE = 256,
+    MEASURE_PLOT_FREQ_RESPONSE = 257
+};
+
+// Capture-mode codes.
+enum {
+    CAPTURE_WAVE_IN = 0,
+    CAPTURE_WAVE_FILE = 1,
+    INPUT_COPYDATA = 2,
+    CAPTURE_TEST_TONE = 3,
+    CAPTURE_INPUT_DLL = 4,
+    CAPTURE_ASIO_DLL = 5,
+    CAPTURE_DIRECTSOUND = 6,
+    CAPTURE_WAVE_IN_THREADED = 7,
+    CAPTURE_SERVER_FIRST = 13,
+    CAPTURE_SERVER_MMF = 14,
+    CAPTURE_SERVER_LAST = 16
+};
+
+// Channel-mode codes.
+enum { CHANNEL_MONO = 0, CHANNEL_LEFT = 1, CHANNEL_RIGHT = 2, CHANNEL_DUAL = 3, CHANNEL_TWO_DEVICE = 4 };
+
+// Run states.
+enum { RUN_STOPPING = 0, RUN_OPENED = 1, RUN_RUNNING = 2, RUN_STOPPED = 3, RUN_CLOSED = 4 };
+
+class CSoundIn : public CObject, public CAudioInputSink {
+    DECLARE_SERIAL(CSoundIn)
+public:
+    static constexpr int kChannels = 64;
+    static constexpr int kAxisPresets = 23;
+    static constexpr int kLineStyles = 128;
+    static constexpr int kFreeFilters = 10;
+    static constexpr int kGenerators = 11;
+    static constexpr int kBandCentres = 256;
+    static constexpr int kScratchSamples = 65536;
+    static constexpr int kMaxFFTSize = 1 << 20;
+    static constexpr unsigned kMaxSampleRate = 10000000;
+
+    CSoundIn();
+    ~CSoundIn() override;
+    CSoundIn(const CSoundIn&) = delete;
+    CSoundIn& operator=(const CSoundIn&) = delete;
+
+    // Neighbours that need more than their pointer: the matrix links the generators (its count set to
+    // 10), the wizard records get their configuration sections.
+    void InstallGeneratorMatrix(CEngineGeneratorMatrix* matrix);
+    void InstallWizardRecords(CEngineWizardRecords* wizards);
+
+    // Spectrum path and impulse-response path of one analysis block; the work thread calls them.
+    virtual void ComputeFFT();
+    virtual void ComputeMLS();
+
+    // Modes and defaults.
+    int GetMeasureMode() const;
+    void SetMeasureMode(int mode);
+    BOOL IsStandardMode() const;
+    void SetDefaults();
+    void SetAxisDefaults();
+    // Four display arrays of channels in use x FFT size: allocated anew only when they are smaller,
+    // then cleared. Ends the program when the memory cannot be had.
+    void SizeDisplayBuffers(const char* where = "init");
+
+    // Configuration files.
+    int ReadSettings(const CString& path);
+    void WriteChannelCalibration(const CString& path, int channel, int enable, double offset_dB);
+    void ReadChannelCalibration(const CString& path, int channel, int* enable, float* offset_dB);
+
+    // Queries and the channel analysers.
+    int IsOpen() const { return m_bOpen.load(); }
+    BOOL IsRunning() const { return m_nRunState.load() == RUN_RUNNING; }
+    int SetSampleRate(double sampleRate);
+    BOOL IsCaptureServerMode() const;
+    BOOL HasHighResolutionInput() const;
+    int PassFileToInputDLL();
+    int GetNumberOfBands(int channel);
+    float GetBandCenter(int channel, int band);
+    float GetBandValue(int channel, int band, int quantity);
+    void PrepareChannelAnalysers();
+
+    // Trigger and running-state resets.
+    BOOL IsTriggerActive() const;
+    CString GetTriggerModeName() const;
+    void SetDefaultLevelUnit();
+    void UpdateLevelReference();
+    void ResetMeasurement();
+    void ResetRunningStatistics();
+    // Refuses (and returns FALSE for) a length that is not a power of two or exceeds the FFT length
+    // the work buffers were prepared for; the current size then stays.
+    BOOL SetFFTSize(int n);
+    void ApplyDecimalComma(CString& text) const;
+
+    // The block road: the two entries (interleaved device samples), the hand-over, the analysis blocks
+    // and the signal chain. The back-ends' threads call the entries.
+    void ComputeSamples(short* samples) override;
+    void ComputeSamplesFloat(float* samples, int frames) override;
+    void SetBlockLength(int frames) override { m_NbMaxSamples = frames; }
+    int GetBitsPerSample() const override { return m_nBitsPerSample; }
+    void PassBlock();
+    void QueueBlock(float* block, int frames);
+    void ProcessBlock(float* block, int stride, int frames, int channels);
+    // The work thread's result stage and its deferred channel analysers.
+    void ProcessResults(float* block, int stride, int samples);
+    void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
+    // Display post-processing of a published spectrum, under the display lock.
+    void ComputeDisplayResults();
+    void AllocateLevelMonitors();
+    void UpdateLevelMonitors();
+    // Block lengths, FFT and display buffers, the input ring, window and weighting for the current
+    // settings; Open runs it before the back-end starts. 0.
+    int PrepareBlockPath();
+
+    // Level monitor.
+    void ClearLevelMonitors();
+    void ResetLevelMonitors();
+
+    // --- display defaults
+    double m_dDisplayFreqMin = 20.0;
+    double m_dDisplayFreqMax = 20000.0;
+    double m_dDisplayLevelMin_dB = -100.0;
+    double m_dDisplayLevelMax_dB = 10.0;
+    double m_dDisplayLevelMinLin = 0.0;
+    double m_dDisplayLevelMaxLin = 1.0;
+    double m_dDefaultSampleRate = 44100.0;
+    int m_nLanguageCode = -1;
+
+    // --- wizard records, read by the view's timer, production-test settings (neighbours)
+    CEngineWizardRecords* m_pWizards = nullptr;
+    int m_nTimerInts[2] = {0, 1};
+    CEngineProductionTest* m_pProductionTest = nullptr;
+
+    // --- axis presets, line styles, colours, spectrum weighting
+    CAxisProp m_AxisProp[kAxisPresets];
+    int m_nLineStyleWord = 1;
+    CLineStyle m_LineStyle[kLineStyles];
+    int m_nBackgroundColorMode = 0;
+    int m_nColorWord = 1;
+    CPlotColors m_PlotColors;
+    CSpectralWeighting m_SpectralWeighting;
+
+    // --- capture-device identity
+    int m_nCaptureDevice = 0;
+    CString m_strCaptureDeviceName;
+    CDeviceName m_InputDevice;
+    CString m_strDeviceText2;
+
+    // --- measurement-mode flags
+    int m_bScope = 0;
+    int m_bSweep = 0;
+    int m_nSweepSubMode = 0; // 0 frequency, 1 phase, 2 impulse response
+    int m_bChirp = 0;
+    int m_bImpedance = 0;
+    int m_bMode6 = 0;
+    int m_bCorrelation = 0;
+    int m_nFFTSubMode = 0; // 0 magnitude, 1 phase
+    int m_bReverb = 0;
+    int m_bFlag256 = 0;
+    int m_bFlag257 = 0;
+
+    // --- measurement settings
+    unsigned m_nSampleRate = 44100;
+    int m_nBitsPerSample = 16;
+    int m_nCaptureMode = CAPTURE_WAVE_IN;
+    int m_nChannelMode = CHANNEL_LEFT;
+    int m_nChannels = 1; // channels in use, 1..64
+    int m_nPlaybackDevice = 0;
+    int m_nDeviceIndex2 = -1;
+    int m_nDeviceIndex3 = -1;
+    int fft_size = 512;
+    int input_buf_size = 512;
+    int mls_size = 1023;
+    int m_nHalfFFT = 256;
+    int m_nAverage = 1;
+    int m_bRecursiveAverage = 0;
+    int m_bFFT64 = 0;
+    int m_nWindowType = 2;
+    int m_nWeightType = 0;
+    double m_dMLSPreGap = -0.005;
+    double m_dMLSLength = 0.0;
+    int m_nDualTimeOp = 0;
+    int m_nDualFreqOp = 0;
+    int m_nDualPostProcessing = 0;
+    int m_bExchangeRL = 0;
+    int m_bDisplayReference = 0;
+    int m_nMinBufferSize = 1024;
+    int m_bContinuousSampling = 0;
+    int m_bSRC = 0;
+    double m_dSRCFactor = 1.0;
+    double m_dSRCPendingPos = 0.0;
+    int m_bSRCPending = 1;
+    int m_bDCBlock = 1;
+    int m_bNotch1kHz = 0;
+    int m_bThirdOctaveFilter = 0;
+    int m_nThirdOctaveTable = 20;
+    int m_nThirdOctaveBand = 0;
+    int m_bOctaveFilter = 0;
+    int m_nOctaveTable = 5;
+    int m_nOctaveBand = 0;
+    int m_bFilterEQ = 0;
+    double m_dLinScaleR = 1.0;
+    double m_dLinScaleL = 1.0;
+    int m_bLinScale = 0;
+    float m_fLevelOffset_dB = 0.0f;
+    int m_bLevelOffset = 0;
+    float m_fCalibrationFactor = 1.0f;
+    double m_dCalibratorLevel_dB = 94.0;
+    double m_dResistor = 22.0;
+    // Trigger.
+    double m_dTriggerLevel = 0.01;
+    int m_nTriggerRepeat = 1; // negative: off, 0 single, above 0 re-arm
+    int m_nTriggerMode = 1;   // 0 off, 1 level, 2 slope, 3 RMS
+    int m_nTriggerSlope = 1;
+    int m_nTriggerBelow = 0; // polarity
+    std::atomic<int> m_nTriggerState{0};
+    int m_nTriggerChannel = 0;
+    int m_bTriggerScopeOnly = 1;
+    int m_nSlopeCounter = 0;
+    double m_dTriggerRMS = 0.0;
+    double m_dTriggerRMSWeight = 0.125;
+    int m_nTriggeredBlocks = 0;
+    // Sweep.
+    int m_nSweepLogStep = 3;
+    int m_nSweepSteps = 10;
+    double m_dSweepStart = 100.0;
+    double m_dSweepStop = 10000.0;
+    double m_dSweepFrequency = 1000.0;
+    double m_dSweepStartLevel = -90.0;
+    double m_dSweepStopLevel = 0.0;
+    int m_nSweepTimePerStep = 700;
+    double m_dSweepLevelStep = -3.0;
+    double m_dSweepReport[2] = {10.0, 0.5};
+    // Smoothing.
+    int m_bSmoothing = 0;
+    int m_bSmoothSweep = 0;
+    double m_dSmoothingOctaves = 3.0;
+    int m_bPeakInterpolate = 1;
+    // Recorder.
+    int m_bRawRecorder = 0;
+    int m_nRecorderBits = 16;
+    double m_dMeasurementDistance = 1.0;
+    // Debug switches and the decimal comma, filled by the full configuration reader.
+    int m_bDumpIO = 0;
+    int m_bDataInject = 0;
+    int m_bDecimalComma = 0;
+    // Further settings.
+    int m_nViewUpdateRequest = 0;
+    int m_nInputBuffers = 20;
+    int m_bRefCompensation = 0;
+    int m_nWorkThreadPriority = 1;
+    int m_bWavePlayback = 1;
+    int m_bVibration = 0;
+    double m_dToneMin = 50.0;
+    double m_dToneMax = 800.0;
+    int m_nAnalyserInterval = 3;
+    double m_dChirpStart = 200.0;
+    double m_dChirpStop = 20000.0;
+    // Decay evaluation levels.
+    double m_dEvalUpper_dB = -5.0;
+    double m_dEvalLower_dB = -25.0;
+    int m_nEvalWord = 40;
+    double m_dExtrapolation_dB = -60.0;
+    // Bands shown by the band plots.
+    int m_nBandMode = 0;
+    int m_nBandCount = 0;
+    double m_dBandCentre[kBandCentres];
+
+    // Level-monitor settings ("Level Monitor").
+    struct LevelMonitorSettings {
+        int enable = 0;
+        double averageTime = 0.125;
+        double fMin = 20.0;
+        double fMax = 20000.0;
+        int fullSpan = 1;
+        int weightType = 0;
+        int samples = 1000;
+    } m_LevelMonitor;
+
+    // --- vibration settings: the record joins when it exists (vibration stays off until then)
+
+    // --- window functions, expert performance settings
+    CFFTwindow m_FFTWindow[2];
+    struct ExpertSettings {
+        int analyserDisabled = 0;
+        int analyserMultithreaded = 0;
+        int analyserSwitch3 = 0;
+        int analyserInWorkThread = 1;
+        int simpleScope = 0; // "simple scope (disable FFT)"
+        double delay = 0.0;
+        double values[4] = {0.1, 0.05, 1000.0, 2000.0};
+    } m_Expert;
+    CPerformanceMonitor m_PerformanceMonitor;
+
+    // --- recorder file, channel records, band-centre filters, report threads, overlays
+    CString m_strRecorderFile = "recorder.wav";
+    Cchannel_settings_array m_ChannelSettings;
+    COctaveBandFilter m_OctaveCentres;
+    CThirdOctaveBandFilter m_ThirdOctaveCentres;
+    int m_nReportInt = 3;
+    double m_dReportValue = 10.0;
+    COverlay_settings m_Overlay;
+
+    // --- the per-channel signal chain
+    CFixedRateFilterA m_FixedRateA[2]; // channel 0, the other channels
+    CFixedRateFilterB m_FixedRateB[2];
+    CIIRfilter m_FreeFilter[kChannels][kFreeFilters];
+    CBiquadBilinear m_UserSection[kChannels][kFreeFilters];
+    CIIRfilter m_IRFilter[kChannels];
+    CIIRfilter m_IRPathFilter;
+    CRIAAfilter m_RIAA[kChannels];
+    CDirectFormFilter m_DirectForm[kChannels];
+    CBiquadBilinear m_ChannelSection[kChannels];
+    CThirdOctaveBandFilter m_ThirdOctaveFilter[2];
+    COctaveBandFilter m_OctaveFilter[2];
+    CWeightingC m_WeightingC[kChannels];
+    CFourBandEQBlock m_SectionCascade[kChannels];
+    CPeakingCutBlockB m_SectionGainB[kChannels];
+    CPeakingCutBlockA m_SectionGainA[kChannels];
+    CReverbEffect m_Reverb[kChannels];
+    CDualRangeBlock m_DualRange;
+    // Filter states of the channels after 0: each channel its own, with the settings of the second object.
+    CFixedRateFilterA m_FixedRateAChannel[kChannels];
+    CFixedRateFilterB m_FixedRateBChannel[kChannels];
+    CThirdOctaveBandFilter m_ThirdOctaveChannel[kChannels];
+    int m_bFixedRateB = 0; // the 200 Hz - 4 kHz band-pass; off unless switched on here
+    CEngineChannelAnalyser* m_pAnalyser[kChannels] = {};
+    CEngineMultithreadAnalyser* m_pMultithreadAnalyser = nullptr;
+    CBlockDetector m_BlockDetector[kChannels];
+    CInputClockCheck m_ClockCheck;
+    CVSTHost m_VSTHost;
+    CFMDemodulator m_FMDemodulator[2];
+    CPulseHistogram m_PulseHistogram[2]; // channels 0 and 1
+    CEngineSTIPAAnalyser* m_pSTIPA = nullptr;
+    CStringArray m_DeviceList;
+    CSpectralWeighting m_ResultWeighting[3];
+
+    // --- display buffers and results
+    float* m_pDisplayBuffer[4] = {};
+    int m_nDisplayBufferSize = 0;
+    CRefCurve* m_pRefCurve[kChannels] = {};
+    // Running statistics per channel.
+    double m_dMaxHold[kChannels];
+    double m_dPeakHold[kChannels];
+    double m_dRunMax[kChannels];
+    double m_dMinHold[kChannels];
+    double m_dRunMin[kChannels];
+    double m_dEnergy[kChannels];
+    double m_dPeakHoldC[kChannels];
+    double m_dPowerSum[kChannels];
+    double m_dPowerSumCopy[kChannels];
+    long long m_nBlocksSignalled = 0;
+    long long m_nSamplesSignalled = 0;
+    int64_t m_nTotalSamples = 0;
+    int m_nBlockCounter[2] = {0, 0};
+    int m_nSpectrumBlockCounter = 0;
+    // Level monitor: per-channel histories of RMS values and their averages.
+    struct LevelMonitorChannel {
+        float* history = nullptr;
+        int writePos = 0;
+        double pending = 0.0;
+        long long points = 0;
+        double sum = 0.0;
+        double mean = 0.0;
+        double average[2] = {0.0, 0.0};
+        double display[2] = {0.0, 0.0};
+        double elapsed[2] = {0.0, 0.0};
+        double minimum = 1e39;
+        double maximum = -1e39;
+        double statistics[3][4] = {};
+    } m_LevelHistory[kChannels];
+    long long m_nLevelHistoryLength = 0;
+    long long m_nLevelHistoryAllocated = 0;
+    int m_nLevelWritePos = 0;
+    double m_dLevelTau[2] = {5.0, 1800.0};
+    long long m_nLevelPoints = 0;
+    double m_dLevelTotalTime = 0.0;
+    // Block-path scratch and FFT work buffers (sized when the input is prepared).
+    float* m_pScratch[2] = {};
+    int m_nScratchSize = 0;
+    float* m_pFFTBuffer[3] = {};
+    float* m_pFFTWindowBuffer = nullptr;
+    int m_nFFTAllocated = 0;     // FFT length the work buffers were prepared for
+    int m_nFFTInputChannels = 0; // input channels they were prepared for
+    CString m_strWindowName;
+    int m_nFFTBufferLength = 0; // frames per channel of each FFT work buffer
+    int m_FFT_buf_ptr = 0;
+
+    // --- block road
+    int m_NbMaxSamples = 1024; // frames of one callback block
+    int m_nDeviceChannels = 2; // channels interleaved in the device's blocks
+    int m_bBlockInProgress = 0;
+    int m_bStreamRing = 0;    // interleaved frames of all channels into m_InterleavedRing
+    int m_bMonoRing = 0;      // channel 0 into m_MonoRing
+    int m_bMLSFilter = 0;     // impulse-response filters in the chain
+    int m_nTriggerOffset = 0; // D: the block ends D samples before the trigger sample
+    double m_dArmedValue = 0.0;
+    int m_bTriggerActive = 0;
+    long long m_nDroppedBlocks = 0;
+    long long m_nLostSamples = 0;
+    float m_fLinearGain = 1.0f;
+    double m_dDCx[kChannels] = {};
+    double m_dDCy[kChannels] = {};
+    CRand15Generator m_Dither;
+
+    // --- spectrum path and result stage
+    std::atomic<int> m_bInComputeFFT{0};
+    int m_nSyncAverage = 0; // blocks of time-domain averaging; 0 off
+    int m_nSyncCountdown = -1;
+    int m_bApplyWindow = 1;
+    int m_bAnalyserPause = 0;
+    double* m_pDoubleScratch = nullptr;     // N doubles of the 64-bit spectrum
+    float* m_pCorrelationScratch = nullptr; // 2 N floats of the cross spectrum
+    int m_nPeakBin[kChannels] = {};
+    double m_dPeakPower[kChannels] = {};
+    double m_dPeakPhase[kChannels] = {};
+    double m_dEstimatedFrequency = 0.0;
+    double m_dPhaseDiffFrequency = 1000.0;
+    double m_dPhaseDifference = 0.0;
+    int m_nDisplayUpdates = 0;
+    int m_nPublished = 0;
+    double m_dBlockMeanSquare[kChannels] = {};
+    double m_dBlockMax[kChannels] = {};
+    double m_dBlockMin[kChannels] = {};
+    double m_dBlockPeak[kChannels] = {};
+
+    // --- input ring, recorder, parameter window, wave reader, resampler
+    CRingBufferInterleaved m_InputRing;
+    Cwavwrite m_WaveWriter;
+    CEngineParamView* m_pParamView = nullptr;
+    Cwavread m_WaveReader;
+    CPolyphaseResampler m_Resampler;
+
+    // --- run-time state; the words several threads touch are atomic
+    std::atomic<int> m_nRunState{RUN_CLOSED};
+    std::atomic<int> m_bOpen{0};
+    std::atomic<int> m_nTransition{0}; // 0 idle, 1 Open, 2 Start, 3 Stop, 4 Close
+    std::atomic<int> m_bClosing{0};
+    std::atomic<int> m_bStopRequest{0};
+    std::atomic<int> m_bWorkIdle{0};
+    std::atomic<int> m_bWorkAlive{0};
+    std::atomic<int> m_sema{0};
+    int m_bCopyDataInput = 0;
+    HANDLE m_hWorkEvent = nullptr;
+    CRITICAL_SECTION m_csInput;
+    CRITICAL_SECTION m_csDisplay;
+    CRITICAL_SECTION m_csFFTSize;
+    int m_nWaveInDevices = 0;
+    int m_nWaveOutDevices = 0;
+    CString m_strInputDLL;
+    CString m_strInputDLL2;
+    int m_bLANReceiverEnabled = 0;
+    int m_bReportFlag = 0;
+
+    // --- generators
+    CSigGen_settings m_SigGenSettings;
+    CSynth* m_pSynth[kGenerators + 1] = {};
+    CEngineGeneratorMatrix* m_pGeneratorMatrix = nullptr;
+    CEngineGeneratorLevelDialog* m_pGeneratorLevelDlg = nullptr;
+    CPhasor m_Phasor[2];
+
+    // --- input back-ends, LAN, plug-ins, rings
+    CAudioIn_MME m_AudioInMME;
+    CAudioIn_DX m_AudioInDX;
+    CSocketRX m_SocketRX;
+    CInputDLL m_InputDLL;
+    CInputDLL m_ASIOInputDLL;
+    CSocketTX m_SocketTX;
+    CRingBufferMulti m_MonoRing;
+    CSocketRX m_SlaveRX[2];
+    CRingBufferMulti m_InterleavedRing;
+    CString m_strProgramFolder;
+
+    // --- generator windows (installed by the generator windows)
+    CEngineGeneratorWindow* m_pSigGenDlg[kGenerators + 1] = {};
+
+    // The application's fields; the application fills them at start-up.
+    CEngineAppFields m_App;
+
+private:
+    void FreeDisplayBuffers();
+    void ComputeSpectrumBlock();
+    void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
+    // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
+    // scan ended (the state no longer lets it go on, or frames).
+    bool ScanTrigger(const float* channel, int from, int frames, int* index, int* stopped);
+    // Writes into the input ring, counting lost samples. After an overrun the reader keeps the whole
+    // blocks that still fit behind the current block's blockFill frames.
+    void WriteToRing(const float* block, int frames, int blockFill);
+    int CalibrationChannel() const;
+};
+
+// The view's global drawing switch.
+extern int g_bViewDrawing;

@@ -1,0 +1,128 @@
+// CSoundIn: the time-domain result stage of each analysis block, before any transform.
+#include <algorithm>
+#include <cmath>
+
+#include "common/curve_operations.h"
+#include "engine/engine_channel_analyser.h"
+#include "engine/engine_multithread_analyser.h"
+#include "engine/engine_production_test.h"
+#include "engine/engine_stipa_analyser.h"
+#include "engine/sound_in.h"
+
+void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int channels) {
+    if (!m_Expert.analyserInWorkThread || m_bAnalyserPause || frames <= 0)
+        return;
+    channels = std::min(channels, static_cast<int>(kChannels));
+    CPerformanceTimer& timer = m_PerformanceMonitor.m_Timer[0];
+    if (!m_Expert.analyserMultithreaded) {
+        timer.Mark();
+        for (int c = 0; c < channels; ++c) {
+            CEngineChannelAnalyser* analyser = m_pAnalyser[c];
+            if (!analyser || !m_ChannelSettings.get(c).active || m_Expert.analyserDisabled || !m_pScratch[0])
+                continue;
+            float* x = block + static_cast<long long>(c) * stride;
+            for (int p = 0; p < frames; p += kScratchSamples) {
+                const int n = std::min(kScratchSamples, frames - p);
+                std::copy(x + p, x + p + n, m_pScratch[0]);
+                timer.Start();
+                analyser->process(m_pScratch[0], n);
+                timer.Stop(0);
+                if (analyser->m_outputMode == 2)
+                    std::copy(m_pScratch[0], m_pScratch[0] + n, x + p);
+            }
+        }
+        timer.m_nTotalSamples += frames;
+        timer.m_nLastCount = std::min(kScratchSamples, frames);
+        timer.StopFromMark(frames);
+    } else if (!m_Expert.analyserDisabled && m_pMultithreadAnalyser) {
+        float* pointers[kChannels];
+        for (int c = 0; c < channels; ++c)
+            pointers[c] = block + static_cast<long long>(c) * stride;
+        timer.Start();
+        m_pMultithreadAnalyser->processMultiThread(pointers, frames);
+        timer.Stop(frames);
+    }
+}
+
+void CSoundIn::ProcessResults(float* block, int stride, int samples) {
+    if (!block || samples <= 0)
+        return;
+    const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
+    ProcessChannelAnalysers(block, stride, samples, channels);
+
+    for (int c = 0; c < channels; ++c) {
+        const float* x = block + static_cast<long long>(c) * stride;
+        double lo = 1e99, hi = -1e99, sum = 0.0;
+        for (int j = 0; j < samples; ++j) {
+            const double v = x[j];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            sum += v * v;
+        }
+        m_dBlockMeanSquare[c] = input_buf_size > 0 ? sum / input_buf_size : 0.0;
+        m_dEnergy[c] += sum;
+        m_dBlockMax[c] = hi;
+        m_dBlockMin[c] = lo;
+        m_dBlockPeak[c] = std::fabs(lo) >= std::fabs(hi) ? std::fabs(lo) : std::fabs(hi);
+        m_dMaxHold[c] = std::max(m_dMaxHold[c], hi);
+        m_dMinHold[c] = std::min(m_dMinHold[c], lo);
+        m_dPeakHold[c] = std::max(m_dPeakHold[c], m_dBlockPeak[c]);
+    }
+
+    if (m_pProductionTest)
+        m_pProductionTest->RunHarvelTest(block, stride, samples);
+    if (m_PulseHistogram[0].m_bEnabled)
+        for (int c = 0; c < std::min(channels, 2); ++c)
+            m_PulseHistogram[c].process(block + static_cast<long long>(c) * stride, samples);
+    if (m_pSTIPA) {
+        m_pSTIPA->m_dSampleRate = m_nSampleRate;
+        m_pSTIPA->Process(block, samples);
+    }
+
+    for (int c = 0; c < channels; ++c) {
+        const CDspOperation& op = m_ChannelSettings.get(c).dspOperation;
+        const bool inBlock = op.firstCurve >= 0 && op.firstCurve < channels && op.secondCurve >= 0 &&
+                             op.secondCurve < channels && op.resultCurve >= 0 && op.resultCurve < channels;
+        if (!inBlock || op.operation < 0 || op.operation > 16)
+            continue;
+        if (op.operation == 0 && op.firstCurve == op.resultCurve)
+            continue; // a copy onto itself
+        ApplyCurveOperation(static_cast<unsigned>(op.operation), samples,
+                            block + static_cast<long long>(op.firstCurve) * stride,
+                            block + static_cast<long long>(op.secondCurve) * stride,
+                            block + static_cast<long long>(op.resultCurve) * stride, op.flag, &op.constant);
+    }
+
+    if (channels > 1) {
+        float* a = block;
+        float* b = block + stride;
+        if (m_bLinScale) {
+            const float ga = static_cast<float>(m_dLinScaleL);
+            const float gb = static_cast<float>(m_dLinScaleR);
+            for (int j = 0; j < samples; ++j) {
+                a[j] *= ga;
+                b[j] *= gb;
+            }
+        }
+        switch (m_nDualTimeOp) {
+        case 1:
+            for (int j = 0; j < samples; ++j)
+                a[j] += b[j];
+            break;
+        case 2:
+            for (int j = 0; j < samples; ++j)
+                a[j] -= b[j];
+            break;
+        case 3:
+            for (int j = 0; j < samples; ++j)
+                a[j] *= b[j];
+            break;
+        case 4:
+            for (int j = 0; j < samples; ++j)
+                a[j] /= b[j];
+            break;
+        default:
+            break;
+        }
+    }
+}

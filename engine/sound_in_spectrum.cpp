@@ -1,0 +1,294 @@
+// CSoundIn: the spectrum path of one analysis block, run by the work thread.
+#include <algorithm>
+#include <cmath>
+
+#include "common/ring_buffer_multi.h"
+#include "dsp/fft.h"
+#include "dsp/float_array_stats.h"
+#include "engine/engine_channel_analyser.h"
+#include "engine/sound_in.h"
+
+namespace {
+
+// Releases the re-entry guard however the computation ends.
+class GuardRelease {
+public:
+    explicit GuardRelease(std::atomic<int>& guard) : m_guard(guard) {}
+    ~GuardRelease() { m_guard = 0; }
+    GuardRelease(const GuardRelease&) = delete;
+    GuardRelease& operator=(const GuardRelease&) = delete;
+
+private:
+    std::atomic<int>& m_guard;
+};
+
+} // namespace
+
+void CSoundIn::ComputeFFT() {
+    if (m_bInComputeFFT.exchange(1))
+        return;
+    GuardRelease release(m_bInComputeFFT);
+    // Lengths change only between two blocks.
+    EnterCriticalSection(&m_csFFTSize);
+    ComputeSpectrumBlock();
+    LeaveCriticalSection(&m_csFFTSize);
+}
+
+void CSoundIn::ComputeSpectrumBlock() {
+    const int N = fft_size;
+    const int L = input_buf_size;
+    float* buffer = m_pFFTBuffer[0];
+    if (!buffer || N > m_nFFTAllocated || L > m_nFFTBufferLength || N < 2)
+        return;
+    const int channels = std::min(m_nChannels, m_nFFTInputChannels);
+
+    if (m_nSyncAverage < 1) {
+        m_InputRing.ReadChannels(buffer, L);
+    } else {
+        if (m_nSyncCountdown == m_nSyncAverage - 1)
+            m_InputRing.ReadChannels(buffer, L);
+        else
+            m_InputRing.ReadAccumulate(buffer, L);
+        if (--m_nSyncCountdown >= 0)
+            return;
+        m_nSyncCountdown = m_nSyncAverage - 1;
+        const float scale = 1.0f / m_nSyncAverage;
+        for (int c = 0; c < channels; ++c)
+            for (int j = 0; j < N; ++j)
+                buffer[static_cast<long long>(c) * L + j] *= scale;
+    }
+
+    if (m_pFFTBuffer[1])
+        for (int c = 0; c < channels; ++c)
+            std::copy(buffer + static_cast<long long>(c) * L, buffer + static_cast<long long>(c) * L + N,
+                      m_pFFTBuffer[1] + static_cast<long long>(c) * N);
+
+    ProcessResults(buffer, L, N);
+
+    if (m_bApplyWindow && m_pFFTWindowBuffer)
+        for (int c = 0; c < channels; ++c) {
+            float* x = buffer + static_cast<long long>(c) * L;
+            for (int j = 0; j < N; ++j)
+                x[j] *= m_pFFTWindowBuffer[j];
+        }
+
+    // Frequency of channel 0 from the energies of the signal and of its difference.
+    {
+        const float* x = buffer;
+        float E = 0.0f, D = 0.0f;
+        float previous = x[0];
+        for (int j = 0; j < N; ++j) {
+            E += x[j] * x[j];
+            const float d = x[j] - previous;
+            D += d * d;
+            previous = x[j];
+        }
+        if (E > 0.0f) {
+            const float w = std::sqrt(D / (N - 1) / E * N);
+            const float c = 2.0f - 2.0f * std::cos(w);
+            m_dEstimatedFrequency = c > 0.0f ? (w / 2 / 3.1415926 * m_nSampleRate) * w / std::sqrt(c) : 0.0;
+        } else {
+            m_dEstimatedFrequency = 0.0; // silence has no frequency
+        }
+    }
+
+    const int mode = GetMeasureMode();
+    const int half = N / 2;
+    if (mode != MEASURE_CORRELATION) {
+        for (int c = 0; c < channels; ++c) {
+            if (c > 1 && !m_ChannelSettings.get(c).active)
+                continue;
+            if (mode == MEASURE_SCOPE || m_bSweep)
+                continue;
+            float* x = buffer + static_cast<long long>(c) * L;
+            if (m_nFFTSubMode == 0) {
+                int peak = 0;
+                if (!m_bFFT64 || !m_pDoubleScratch) {
+                    FFTPowerPhaseSpectrum(x, N);
+                    m_dPeakPower[c] = FloatArrayMax(x, half, &peak);
+                    m_nPeakBin[c] = peak;
+                    m_dPeakPhase[c] = x[half + peak];
+                } else {
+                    double* d = m_pDoubleScratch;
+                    for (int j = 0; j < N; ++j)
+                        d[j] = x[j];
+                    FFTPowerSpectrumDouble(d, N);
+                    for (int j = 0; j < half; ++j)
+                        x[j] = static_cast<float>(d[j]);
+                    m_dPeakPower[c] = FloatArrayMax(x, half, &peak);
+                    m_nPeakBin[c] = peak;
+                    m_dPeakPhase[c] = 0.0;
+                }
+            } else {
+                FFTPhaseSpectrum(x, N);
+            }
+        }
+        // The phases lie at N/2 + k for the bins 0 .. N/2 - 1 only; the 64-bit path has none.
+        const int k = static_cast<int>(m_dPhaseDiffFrequency / m_nSampleRate * N);
+        if (k >= 0 && k < half && !m_bFFT64 && m_nFFTSubMode == 0) {
+            const double a = buffer[half + k];
+            const double b = channels > 1 ? buffer[static_cast<long long>(L) + half + k] : 0.0;
+            m_dPhaseDifference = a - b;
+        } else {
+            m_dPhaseDifference = 0.0;
+        }
+    }
+
+    UpdateLevelMonitors();
+
+    if (mode == MEASURE_CORRELATION && m_pCorrelationScratch) {
+        for (int c = 0; c < channels; ++c)
+            FFTRealForward(buffer + static_cast<long long>(c) * L, N);
+        const float* X = buffer;
+        const float* Y = channels > 1 ? buffer + L : buffer;
+        const float s = static_cast<float>(std::pow(10.0, -0.1) * 2.0 / N);
+        float* re = m_pCorrelationScratch;
+        float* im = re + N;
+        re[0] = s * X[0] * Y[0] * s;
+        im[0] = 0.0f;
+        for (int k = 1; k < half; ++k) {
+            const float Xr = s * X[k], Xi = s * X[N - k], Yr = s * Y[k], Yi = s * Y[N - k];
+            re[k] = Xr * Yr + Xi * Yi;
+            im[k] = Xi * Yr - Xr * Yi;
+        }
+        re[half] = s * X[half] * Y[half] * s;
+        im[half] = 0.0f;
+        for (int k = half + 1; k < N; ++k) {
+            re[k] = re[N - k];
+            im[k] = -im[N - k];
+        }
+        // The inverse transform without 1/N: the real part of the forward transform of the conjugate.
+        for (int k = 0; k < N; ++k)
+            im[k] = -im[k];
+        FFTComplexForward(re, im, N);
+        float* out = buffer;
+        for (int k = 0; k < half; ++k) {
+            out[half + k] = std::fabs(re[k]);
+            out[k] = std::fabs(re[half + k]);
+        }
+    }
+
+    const int D = m_nHalfFFT;
+    const int A = std::max(m_nAverage, 1);
+    float* acc = m_pFFTBuffer[2];
+    // The current block joins the average before the publication test: an average holds the last A
+    // blocks.
+    if (A > 1 && acc) {
+        const float keep = static_cast<float>(A - 1) / A;
+        const float weight = 1.0f / A;
+        for (int c = 0; c < channels; ++c) {
+            float* a = acc + static_cast<long long>(c) * D;
+            const float* x = buffer + static_cast<long long>(c) * L;
+            if (m_bRecursiveAverage)
+                for (int j = 0; j < D; ++j)
+                    a[j] *= keep;
+            for (int j = 0; j < D; ++j)
+                a[j] += weight * x[j];
+        }
+    }
+    ++m_nSpectrumBlockCounter;
+    if ((m_bRecursiveAverage || m_nSpectrumBlockCounter >= A) && m_nRunState.load() == RUN_RUNNING) {
+        ++m_nDisplayUpdates;
+        EnterCriticalSection(&m_csDisplay);
+        float* display = m_pDisplayBuffer[0];
+        if (display && static_cast<long long>(channels) * D <= m_nDisplayBufferSize) {
+            for (int c = 0; c < channels; ++c) {
+                const float* from = A == 1 || !acc ? buffer + static_cast<long long>(c) * L
+                                                   : acc + static_cast<long long>(c) * D;
+                std::copy(from, from + D, display + static_cast<long long>(c) * D);
+            }
+        }
+        if (!m_bRecursiveAverage) {
+            if (acc)
+                std::fill(acc, acc + static_cast<long long>(channels) * D, 0.0f);
+            m_nSpectrumBlockCounter = 0;
+        }
+        ComputeDisplayResults();
+        LeaveCriticalSection(&m_csDisplay);
+        ++m_nPublished;
+    }
+}
+
+void CSoundIn::ComputeDisplayResults() {}
+
+void CSoundIn::UpdateLevelMonitors() {
+    if (!m_LevelMonitor.enable || m_nLevelHistoryLength <= 0)
+        return;
+    CEngineChannelAnalyser* first = m_pAnalyser[0];
+    for (int i = 0; i < 3; ++i) {
+        m_ResultWeighting[i].m_dSampleRate = m_nSampleRate;
+        m_ResultWeighting[i].m_nBins = fft_size / 2;
+        m_ResultWeighting[i].m_nKind = i == 0 ? m_nWeightType : i;
+        m_ResultWeighting[i].setup();
+    }
+    if (!first || !first->m_pLevelOutput)
+        return;
+    const double dt = first->m_dLevelInterval;
+    if (!(dt > 0.0))
+        return;
+    const int steps = first->m_pLevelOutput->GetCount();
+    const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
+    for (int s = 0; s < steps; ++s) {
+        for (int c = 0; c < channels; ++c) {
+            CEngineChannelAnalyser* analyser = m_pAnalyser[c];
+            LevelMonitorChannel& h = m_LevelHistory[c];
+            if (!analyser || !analyser->m_pLevelOutput || !m_ChannelSettings.get(c).active || !h.history)
+                continue;
+            float value = 0.0f;
+            if (analyser->m_pLevelOutput->GetCount() < 1)
+                continue;
+            analyser->m_pLevelOutput->Read(&value, 1);
+            const double x = value;
+            h.sum += x;
+            h.mean = h.sum / (m_nLevelPoints + 1);
+            const double a1 = 1.0 / (m_dLevelTau[0] / dt + 1.0);
+            if (h.elapsed[0] > m_dLevelTau[0]) {
+                h.average[0] = h.average[0] * (1.0 - a1) + a1 * x;
+                h.display[0] = h.average[0];
+            } else {
+                h.average[0] += a1 * x;
+                h.display[0] = (h.average[0] / a1) / (h.elapsed[0] / dt + 1.0);
+            }
+            const double a2 = dt / m_dLevelTau[1];
+            if (h.elapsed[1] > m_dLevelTau[1]) {
+                h.average[1] = h.average[1] * (1.0 - a2) + a2 * x;
+                h.display[1] = h.average[1];
+            } else {
+                h.average[1] += a2 * x;
+                h.display[1] = (h.average[1] / a2) / (h.elapsed[1] / dt + 1.0);
+            }
+            const long long length = std::min(m_nLevelHistoryLength, m_nLevelHistoryAllocated);
+            long long pos = m_nLevelWritePos;
+            if (pos >= length) {
+                std::copy(h.history + 1, h.history + length, h.history);
+                pos = length - 1;
+            }
+            h.history[pos] = static_cast<float>(std::sqrt(x));
+            h.minimum = std::min(h.minimum, x);
+            h.maximum = std::max(h.maximum, x);
+            h.elapsed[0] += dt;
+            h.elapsed[1] += dt;
+        }
+        ++m_nLevelPoints;
+        m_dLevelTotalTime += dt;
+        m_nLevelWritePos = static_cast<int>(std::min<long long>(m_nLevelWritePos + 1, m_nLevelHistoryLength));
+    }
+}
+
+void CSoundIn::AllocateLevelMonitors() {
+    bool missing = false;
+    const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
+    for (int c = 0; c < channels; ++c)
+        missing = missing || !m_LevelHistory[c].history;
+    if (m_nLevelHistoryAllocated >= m_nLevelHistoryLength && !missing)
+        return;
+    for (LevelMonitorChannel& h : m_LevelHistory) {
+        delete[] h.history;
+        h.history = nullptr;
+    }
+    const long long length = std::max<long long>(m_nLevelHistoryLength, 1);
+    for (int c = 0; c < channels; ++c)
+        m_LevelHistory[c].history = new float[length];
+    m_nLevelHistoryAllocated = length;
+    ResetLevelMonitors();
+}

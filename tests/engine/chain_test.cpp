@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "common/ring_buffer_multi.h"
+#include "engine/engine_channel_analyser.h"
+#include "engine/sample_areas.h"
+#include "engine/sound_in.h"
+#include "tests/engine/engine_fakes.h"
+#include "tests/support/config_home_test.h"
+
+namespace {
+
+class ChainTest : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        e.m_nSampleRate = 48000;
+        e.m_bDCBlock = 0;
+    }
+    // Three channels of a 1 kHz-free test signal (an impulse train), stride kChannelStride.
+    std::vector<float> Block(int frames) {
+        std::vector<float> b(static_cast<size_t>(kChannelStride) * 3, 0.0f);
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < frames; j += 50)
+                b[static_cast<size_t>(c) * kChannelStride + j] = 1.0f;
+        return b;
+    }
+    std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
+    CSoundIn& e = *m_engine;
+};
+
+} // namespace
+
+TEST_F(ChainTest, DefaultChainPassesTheSamples) {
+    std::vector<float> b = Block(1024);
+    const std::vector<float> before = b;
+    e.ProcessBlock(b.data(), kChannelStride, 1024, 3);
+    EXPECT_EQ(b, before); // the 200 Hz - 4 kHz band-pass stays off
+}
+
+TEST_F(ChainTest, OctavePathChangesChannelsZeroAndOneOnly) {
+    e.m_bOctaveFilter = 1;
+    e.m_nOctaveTable = 4;
+    std::vector<float> b = Block(1024);
+    const std::vector<float> before = b;
+    e.ProcessBlock(b.data(), kChannelStride, 1024, 3);
+    auto changed = [&](int c) {
+        for (int j = 0; j < 1024; ++j)
+            if (b[static_cast<size_t>(c) * kChannelStride + j] !=
+                before[static_cast<size_t>(c) * kChannelStride + j])
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(changed(0));
+    EXPECT_TRUE(changed(1));
+    EXPECT_FALSE(changed(2));
+}
+
+TEST_F(ChainTest, OtherChannelsKeepTheirOwnFilterState) {
+    e.m_bThirdOctaveFilter = 1;
+    // Channel 1 and channel 2 get the same block: with states of their own the outputs are equal.
+    std::vector<float> b = Block(1024);
+    e.ProcessBlock(b.data(), kChannelStride, 1024, 3);
+    for (int j = 0; j < 1024; ++j)
+        ASSERT_EQ(b[kChannelStride + j], b[2 * static_cast<size_t>(kChannelStride) + j]) << j;
+}
+
+TEST_F(ChainTest, DelayStage) {
+    e.m_DirectForm[0].m_enable = 1;
+    e.m_DirectForm[0].m_order = 3;
+    e.m_DirectForm[0].reset();
+    std::vector<float> b(kChannelStride, 0.0f);
+    b[0] = 1.0f;
+    e.ProcessBlock(b.data(), kChannelStride, 8, 1);
+    EXPECT_EQ(b[0], 0.0f);
+    EXPECT_EQ(b[3], 1.0f);
+}
+
+TEST(InputClockCheck, FiftyBlocksAndTheMismatchLimit) {
+    // 1000 frames at 1000 Hz: a nominal second per block. Blocks of 1.35 s give a ratio of 0.35 / 1.35;
+    // a drift of exactly 0.35 of the sum is not a mismatch, anything more is.
+    CInputClockCheck check;
+    for (int i = 0; i < 60; ++i)
+        check.Block(i * (1.0 / 0.65), 1000, 1000.0);
+    EXPECT_EQ(check.m_nBlock, 50);
+    EXPECT_EQ(check.m_nIntervals, 49);
+    EXPECT_NEAR(check.m_dRatio, 0.35, 1e-12);
+    EXPECT_EQ(check.m_nMismatches, check.m_dRatio > 0.35 ? 1 : 0);
+
+    CInputClockCheck slow;
+    for (int i = 0; i < 50; ++i)
+        slow.Block(i * 2.0, 1000, 1000.0);
+    EXPECT_EQ(slow.m_nMismatches, 1);
+    EXPECT_DOUBLE_EQ(slow.m_dRatio, 0.5);
+}
+
+TEST_F(ChainTest, LevelHistoryStartsAtTheFloorScrollsAndShowsThePlainMeanFirst) {
+    FakeChannelAnalyser analyser;
+    CRingBufferMulti levels;
+    levels.AllocateMono(64);
+    analyser.m_pLevelOutput = &levels;
+    analyser.m_dLevelInterval = 1.0;
+    e.m_pAnalyser[0] = &analyser;
+    e.m_LevelMonitor.enable = 1;
+    e.m_nLevelHistoryLength = 3;
+    e.AllocateLevelMonitors();
+    EXPECT_EQ(e.m_LevelHistory[0].history[2], 1e-13f);
+
+    const float values[] = {4.0f, 16.0f, 1.0f, 9.0f};
+    levels.Write(values, 4);
+    e.UpdateLevelMonitors();
+    const float* h = e.m_LevelHistory[0].history;
+    EXPECT_EQ(h[0], 4.0f); // sqrt of 16: the history scrolled by one point
+    EXPECT_EQ(h[1], 1.0f);
+    EXPECT_EQ(h[2], 3.0f);
+    EXPECT_EQ(e.m_nLevelWritePos, 3);
+    // 4 of the first 5 seconds: the plain mean of the values so far.
+    EXPECT_NEAR(e.m_LevelHistory[0].display[0], (4.0 + 16.0 + 1.0 + 9.0) / 4.0, 1e-12);
+    EXPECT_EQ(e.m_LevelHistory[0].maximum, 16.0);
+    e.m_pAnalyser[0] = nullptr;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Neighbours of the engine as the tests install them: they record what the engine hands them.
+#include <string>
+#include <vector>
+
+#include "engine/engine_channel_analyser.h"
+#include "engine/engine_generator_matrix.h"
+#include "engine/engine_generator_window.h"
+
+class FakeChannelAnalyser : public CEngineChannelAnalyser {
+public:
+    int getNumberOfBands() override { return loggedBands; }
+    int isLoggerRunning() override { return loggerRunning; }
+    double getLoggerBandCenter(int band) override {
+        return band >= 0 && band < loggedBands ? 1000.0 + band : 0.0;
+    }
+    int hasBandMeter(int band) override { return band == meterBand; }
+    float getBandMeterValue(int band, int quantity) override {
+        return static_cast<float>(band * 100 + quantity);
+    }
+    void init(int option) override {
+        ++inits;
+        initOption = option;
+    }
+    void process(float*, int) override {}
+    void resetBands() override { ++resets; }
+
+    int loggedBands = 0;
+    int loggerRunning = 0;
+    int meterBand = -1;
+    int inits = 0;
+    int initOption = -1;
+    int resets = 0;
+};
+
+class FakeGeneratorWindow : public CEngineGeneratorWindow {
+public:
+    void UpdateControls(int all) override { updates.push_back(all); }
+    std::vector<int> updates;
+};
+
+class FakeGeneratorMatrix : public CEngineGeneratorMatrix {
+public:
+    void Link(int slot, CSynth* synth, CEngineGeneratorWindow* window) override {
+        links.push_back({slot, synth, window});
+    }
+    void SetSampleRate(double) override {}
+    Channel* GetChannel(int) override { return nullptr; }
+    void Serialize(CArchive&) override {}
+
+    struct LinkRecord {
+        int slot;
+        CSynth* synth;
+        CEngineGeneratorWindow* window;
+    };
+    std::vector<LinkRecord> links;
+};

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "dsp/harmonics.h"
+#include "engine/sample_areas.h"
+#include "engine/sound_in.h"
+#include "tests/support/config_home_test.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The work thread's side without a thread: blocks go in through the float entry, ComputeFFT takes them.
+class SpectrumTest : public ConfigHomeTest {
+protected:
+    void Prepare(int channels, int fft, unsigned rate = 8000) {
+        e.m_nSampleRate = rate;
+        e.fft_size = fft;
+        e.m_nChannels = channels;
+        e.m_nDeviceChannels = channels;
+        e.m_nChannelMode = channels > 1 ? CHANNEL_DUAL : CHANNEL_MONO;
+        e.m_bDCBlock = 0;
+        e.m_nTriggerMode = 0;
+        e.m_nWindowType = 0;
+        e.PrepareBlockPath();
+        e.m_bWorkIdle = 1;
+        e.m_nRunState = RUN_RUNNING;
+    }
+    // One interleaved block of sines, channel c with amplitude amp[c], frequency f and a delay of
+    // delay[c] samples.
+    std::vector<float> Sines(int frames, double f, std::vector<double> amp, std::vector<int> delay = {}) {
+        const int channels = static_cast<int>(amp.size());
+        std::vector<float> x(static_cast<size_t>(frames) * channels);
+        for (int j = 0; j < frames; ++j)
+            for (int c = 0; c < channels; ++c) {
+                const int d = c < static_cast<int>(delay.size()) ? delay[c] : 0;
+                x[static_cast<size_t>(j) * channels + c] =
+                    static_cast<float>(amp[c] * std::sin(2 * kPi * f * (j + m_sample - d) / e.m_nSampleRate));
+            }
+        m_sample += frames;
+        return x;
+    }
+    void Feed(std::vector<float> x) {
+        e.ComputeSamplesFloat(x.data(), static_cast<int>(x.size()) / e.m_nChannels);
+        e.ComputeFFT();
+    }
+    // Published display value of channel c, bin k, read under the display lock as a view reads it.
+    float Display(int c, int k) {
+        EnterCriticalSection(&e.m_csDisplay);
+        const float v = e.m_pDisplayBuffer[0][c * e.m_nHalfFFT + k];
+        LeaveCriticalSection(&e.m_csDisplay);
+        return v;
+    }
+
+    std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
+    CSoundIn& e = *m_engine;
+    long long m_sample = 0;
+};
+
+} // namespace
+
+TEST_F(SpectrumTest, AveragingPublishesExactlyTheLastBlocks) {
+    Prepare(1, 256);
+    const double f = 16 * 8000.0 / 256; // on bin 16
+    Feed(Sines(256, f, {1.0}));
+    EXPECT_EQ(e.m_nPublished, 1);
+    const float one = Display(0, 16);
+    EXPECT_GT(one, 0.1f);
+    Feed(Sines(256, f, {2.0}));
+    EXPECT_NEAR(Display(0, 16), 4 * one, 1e-4 * one); // count 1: the last block
+
+    e.m_nAverage = 4;
+    e.PrepareBlockPath();
+    e.m_nRunState = RUN_RUNNING;
+    const int published = e.m_nPublished;
+    for (double a : {1.0, 2.0, 3.0})
+        Feed(Sines(256, f, {a}));
+    EXPECT_EQ(e.m_nPublished, published);
+    Feed(Sines(256, f, {4.0}));
+    EXPECT_EQ(e.m_nPublished, published + 1);
+    EXPECT_NEAR(Display(0, 16), (1 + 4 + 9 + 16) / 4.0 * one, 1e-3 * one);
+    for (double a : {1.0, 1.0, 1.0, 1.0})
+        Feed(Sines(256, f, {a}));
+    EXPECT_NEAR(Display(0, 16), one, 1e-3 * one);
+
+    // Nothing is published while the engine does not run.
+    e.m_nRunState = RUN_STOPPED;
+    for (int i = 0; i < 4; ++i)
+        Feed(Sines(256, f, {3.0}));
+    EXPECT_NEAR(Display(0, 16), one, 1e-3 * one);
+}
+
+TEST_F(SpectrumTest, FrequencyEstimateOfASine) {
+    Prepare(1, 4096, 48000);
+    e.m_nWindowType = 3; // Hann
+    e.PrepareBlockPath();
+    e.m_nRunState = RUN_RUNNING;
+    Feed(Sines(4096, 1000.0, {0.5}));
+    EXPECT_NEAR(e.m_dEstimatedFrequency, 1000.0, 5.0);
+    EXPECT_GE(e.m_nPeakBin[0], 84);
+    EXPECT_LE(e.m_nPeakBin[0], 86);
+
+    Feed(std::vector<float>(4096, 0.0f));
+    EXPECT_EQ(e.m_dEstimatedFrequency, 0.0);
+}
+
+TEST_F(SpectrumTest, InactiveChannels) {
+    Prepare(3, 256);
+    for (int c = 0; c < 3; ++c)
+        e.m_ChannelSettings.get(c).active = 0;
+    Feed(Sines(256, 16 * 8000.0 / 256, {1.0, 1.0, 1.0}));
+    EXPECT_GT(Display(0, 16), 0.1f);
+    EXPECT_GT(Display(1, 16), 0.1f);
+    // Channel 2 keeps its time samples: they are what the display shows of it.
+    const float* analysis = e.m_pFFTBuffer[0] + 2 * e.input_buf_size;
+    EXPECT_NEAR(analysis[8], std::sin(2 * kPi * 16 * 8 / 256.0), 1e-5);
+}
+
+TEST_F(SpectrumTest, CorrelationOfOneChannelIsItsAutocorrelation) {
+    e.SetMeasureMode(MEASURE_CORRELATION);
+    Prepare(1, 256);
+    EXPECT_EQ(e.m_nHalfFFT, 256);
+    std::vector<float> x = Sines(256, 700.0, {0.8});
+    for (int j = 0; j < 256; ++j)
+        x[j] += 0.1f * ((j * 37) % 11 - 5);
+    std::vector<float> expected(256);
+    AutocorrelationFFT(x.data(), 256, expected.data());
+    Feed(x);
+    for (int k = 0; k < 256; ++k)
+        ASSERT_NEAR(Display(0, k), std::fabs(expected[k]), 1e-4 * std::fabs(expected[128]) + 1e-7) << k;
+}
+
+TEST_F(SpectrumTest, CorrelationPeakSitsAtTheDelay) {
+    e.SetMeasureMode(MEASURE_CORRELATION);
+    Prepare(2, 256);
+    // Noise in channel 0, the same noise 5 samples later in channel 1.
+    std::vector<float> noise(256 + 5);
+    unsigned s = 7;
+    for (float& v : noise) {
+        s = s * 1103515245u + 12345u;
+        v = ((s >> 16) & 0x7FFF) / 32768.0f - 0.5f;
+    }
+    std::vector<float> x(512);
+    for (int j = 0; j < 256; ++j) {
+        x[2 * j] = noise[j + 5];
+        x[2 * j + 1] = noise[j];
+    }
+    Feed(x);
+    int peak = 0;
+    for (int k = 1; k < 256; ++k)
+        if (Display(0, k) > Display(0, peak))
+            peak = k;
+    EXPECT_EQ(std::abs(peak - 128), 5);
+}
+
+TEST_F(SpectrumTest, ResultStatisticsAndChannelOperations) {
+    Prepare(3, 64);
+    e.m_dMinHold[0] = -0.5;
+    std::vector<float> block(kChannelStride * 3, 0.0f);
+    e.ProcessResults(block.data(), kChannelStride, 64);
+    EXPECT_EQ(e.m_dBlockMeanSquare[0], 0.0);
+    EXPECT_EQ(e.m_dBlockPeak[0], 0.0);
+    EXPECT_EQ(e.m_dMinHold[0], -0.5);
+
+    // Channel 0 := channel 1 + channel 2, then channel 1 := channel 0 (already changed) x 2.
+    for (int j = 0; j < 64; ++j) {
+        block[kChannelStride + j] = 1.0f;
+        block[2 * kChannelStride + j] = 2.0f;
+    }
+    CDspOperation& a = e.m_ChannelSettings.get(0).dspOperation;
+    a.operation = 1;
+    a.firstCurve = 1;
+    a.secondCurve = 2;
+    a.resultCurve = 0;
+    CDspOperation& b = e.m_ChannelSettings.get(1).dspOperation;
+    b.operation = 15;
+    b.firstCurve = 0;
+    b.secondCurve = 0;
+    b.resultCurve = 1;
+    b.constant = 2.0;
+    b.flag = 0;
+    e.ProcessResults(block.data(), kChannelStride, 64);
+    EXPECT_EQ(block[5], 3.0f);
+    EXPECT_EQ(block[kChannelStride + 5], 6.0f);
+    EXPECT_EQ(e.m_dBlockMeanSquare[2], 4.0);
+    EXPECT_EQ(e.m_dMaxHold[2], 2.0);
+
+    // A record naming a channel outside the block is left out.
+    b.resultCurve = 40;
+    e.ProcessResults(block.data(), kChannelStride, 64);
+    EXPECT_EQ(block[5], 8.0f);
+    EXPECT_EQ(block[kChannelStride + 5], 6.0f);
+}

@@ -8,6 +8,7 @@
 #include "engine/engine_wizard_records.h"
 #include "generator/synth.h"
 #include "platform/audio/wave_api.h"
+#include "platform/system/special_folders.h"
 #include "settings/ref_curve.h"
 
 IMPLEMENT_SERIAL(CSoundIn, CObject, 1)

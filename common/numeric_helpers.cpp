@@ -100,3 +100,11 @@ CString FormatSignificant(double v, int digits) {
     s.Format("%*.*f", 0, precision, v);
     return s;
 }
+
+int ClampToInt(double v, int lo, int hi) {
+    if (!(v > lo)) // NaN too
+        return lo;
+    if (v >= hi)
+        return hi;
+    return static_cast<int>(v);
+}

@@ -12,6 +12,9 @@ double RelativeDifference(double a, double b);
 // The largest |a[i] - b[i]|; 0 for n <= 0.
 float MaxAbsDifference(const float* a, const float* b, int n);
 void FillFloatArray(float* array, float value, int n);
+// trunc(v) limited to lo..hi before the conversion, so that no value (NaN gives lo, infinities the
+// nearer end) reaches an undefined float-to-int conversion.
+int ClampToInt(double v, int lo, int hi);
 void FillIntArray(int* array, int value, int n);
 // Writes the sample as 8-bit (unsigned), 16- or 24-bit (signed little-endian) PCM and returns the
 // number of bytes written; 0 for any other bit count. Values beyond full scale are clipped to it.

@@ -1,5 +1,6 @@
 #include "dsp/harmonics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -220,4 +221,23 @@ void AutocorrelationFFT(const float* input, int n, float* output) {
         output[k + h] = re[k];
         output[k] = re[k + h];
     }
+}
+
+double FindPeakInFrequencyRange(const float* spectrum, int n, double fs, double, int, double low, double high,
+                                double) {
+    if (!spectrum || n < 1)
+        return 0.0;
+    const double width = fs / n / 2;
+    int a = 0, e = n - 1;
+    if (low >= 0 && width > 0)
+        a = static_cast<int>(std::min(std::ceil(low / width), static_cast<double>(n)));
+    if (high >= 0 && width > 0)
+        e = static_cast<int>(std::min(std::floor(high / width), static_cast<double>(n - 1)));
+    if (a > e)
+        return 0.0;
+    float best = spectrum[a];
+    for (int k = a + 1; k <= e; ++k)
+        if (spectrum[k] > best)
+            best = spectrum[k];
+    return best;
 }

@@ -21,6 +21,10 @@ double ComputeTHD(const float* spectrum, int n, double fs, double fmax, double f
 // Distortion of the odd (mask bit 0) and/or even (mask bit 1) harmonics.
 double HarmonicGroupDistortion(const float* harmonicAmplitudes, int unused, double fundamental, int mask,
                                int count);
+// The largest value between the frequencies low and high (a negative limit: no limit on that side); 0
+// when no bin lies between them.
+double FindPeakInFrequencyRange(const float* spectrum, int n, double fs, double unused1, int unused2,
+                                double low, double high, double unused3);
 // Power outside the main peak / power of the main peak, from fstart up; 0 when fstart is outside.
 double ThdNoiseRatio(const float* spectrum, int n, double fs, double unused1, int unused2, double fstart,
                      double unused3);

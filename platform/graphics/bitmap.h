@@ -14,6 +14,8 @@ public:
                   : FALSE;
     }
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
+    // The bitmap resource of the id (platform/graphics/bitmap_resources.h); FALSE when none is registered.
+    BOOL LoadBitmap(UINT id);
     BOOL CreateDiscardableBitmap(CDC* dc, int width, int height) {
         return CreateCompatibleBitmap(dc, width, height);
     }

@@ -24,6 +24,46 @@ DevRect ToDevice(const DCState& st, int x, int y, int w, int h) {
     return DevRect{a.x, a.y, e.x - a.x, e.y - a.y};
 }
 
+// HALFTONE stretching of a copy that shrinks: every destination pixel is the mean of the source pixels
+// it covers (a nearest-pixel pick would drop lines of a picture drawn smaller).
+void AverageCopy(GdiSurface* ds, const std::vector<RECT>& clip, int dx0, int dw, int dy0, int dh,
+                 const GdiSurface* src, int sx0, int sw, int sy0, int sh, bool mirrorX, bool mirrorY) {
+    auto span = [](int i, int d, int s, int* a, int* e) {
+        *a = static_cast<int>(static_cast<long long>(i) * s / d);
+        *e = std::max(*a + 1, static_cast<int>(static_cast<long long>(i + 1) * s / d));
+    };
+    for (const RECT& c : clip) {
+        int x0 = std::max(dx0, static_cast<int>(c.left)), x1 = std::min(dx0 + dw, static_cast<int>(c.right));
+        int y0 = std::max(dy0, static_cast<int>(c.top)), y1 = std::min(dy0 + dh, static_cast<int>(c.bottom));
+        for (int y = y0; y < y1; ++y) {
+            int j = y - dy0, ya, ye;
+            span(mirrorY ? dh - 1 - j : j, dh, sh, &ya, &ye);
+            ya = std::max(0, sy0 + ya);
+            ye = std::min(src->height, sy0 + ye);
+            if (ya >= ye)
+                continue;
+            for (int x = x0; x < x1; ++x) {
+                int i = x - dx0, xa, xe;
+                span(mirrorX ? dw - 1 - i : i, dw, sw, &xa, &xe);
+                xa = std::max(0, sx0 + xa);
+                xe = std::min(src->width, sx0 + xe);
+                if (xa >= xe)
+                    continue;
+                uint32_t r = 0, g = 0, b = 0;
+                for (int sy = ya; sy < ye; ++sy)
+                    for (int sx = xa; sx < xe; ++sx) {
+                        const uint32_t p = src->Get(sx, sy);
+                        b += p & 0xFF;
+                        g += (p >> 8) & 0xFF;
+                        r += (p >> 16) & 0xFF;
+                    }
+                const uint32_t n = static_cast<uint32_t>((ye - ya) * (xe - xa));
+                ds->Set(x, y, (((r + n / 2) / n) << 16) | (((g + n / 2) / n) << 8) | ((b + n / 2) / n));
+            }
+        }
+    }
+}
+
 // Core of every transfer: dest rectangle (device), optional source surface and rectangle.
 void Transfer(GdiDCData* dest, DevRect d, const GdiSurface* src, DevRect s, DWORD rop) {
     GdiSurface* ds = dest->Surface();
@@ -48,6 +88,10 @@ void Transfer(GdiDCData* dest, DevRect d, const GdiSurface* src, DevRect s, DWOR
             for (int x = 0; x < src->width; ++x)
                 snapshot->Set(x, y, src->Get(x, y));
         src = snapshot.get();
+    }
+    if (useSrc && rop == SRCCOPY && dest->st.stretchMode == HALFTONE && (sw > dw || sh > dh)) {
+        AverageCopy(ds, dest->EffectiveClip(), dx0, dw, dy0, dh, src, sx0, sw, sy0, sh, mirrorX, mirrorY);
+        return;
     }
     const BrushData* brush = dest->st.brush.get();
     bool usePat = UsesPattern(rop);

@@ -212,23 +212,25 @@ int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
         return toLogicalH(total);
     }
 
-    int y0 = dr.top;
+    // Placement follows the rectangle's own edges: an upside-down rectangle (bottom above top) still has
+    // its text start at its top, and centring uses the middle of left and right whatever their order.
+    int y0 = a.y;
     if (single) {
         if (format & DT_VCENTER)
-            y0 = dr.top + (dr.bottom - dr.top - lh) / 2;
+            y0 = a.y + (e.y - a.y - lh) / 2;
         else if (format & DT_BOTTOM)
-            y0 = dr.bottom - lh;
+            y0 = e.y - lh;
     }
     bool opaque = dc->st.bkMode == OPAQUE;
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : &dr;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         int lw = m.Width(l.text);
-        int x = dr.left;
+        int x = a.x;
         if (format & DT_CENTER)
-            x = dr.left + (width - lw) / 2;
+            x = a.x + (e.x - a.x - lw) / 2;
         else if (format & DT_RIGHT)
-            x = dr.right - lw;
+            x = e.x - lw;
         int y = y0 + static_cast<int>(i) * lh;
         if (m.tabWidth > 0 && l.text.find('\t') != std::string::npos) {
             size_t start = 0;

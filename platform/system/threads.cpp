@@ -125,3 +125,7 @@ DWORD GetThreadId(HANDLE hThread) {
     std::lock_guard<std::mutex> lock(QvxWaitLock());
     return object->id;
 }
+
+HANDLE GetCurrentThread() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}

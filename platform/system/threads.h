@@ -33,6 +33,8 @@ int GetThreadPriority(HANDLE hThread);
 // STILL_ACTIVE while the thread runs.
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
 DWORD GetThreadId(HANDLE hThread);
+// The pseudo handle that stands for the calling thread; it is never closed.
+HANDLE GetCurrentThread();
 
 // Test hook: while set, every thread creation fails as it does when the system is out of threads.
 void QvxSetThreadCreationFailsForTest(bool fail);

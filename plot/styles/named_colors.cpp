@@ -43,15 +43,19 @@ CString GetNamedColorName(int index) {
     return GetLangString(kFirstColorNameId + index);
 }
 
+double ColorDistance(COLORREF a, COLORREF b) {
+    const long dr = static_cast<long>(GetRValue(a)) - GetRValue(b);
+    const long dg = static_cast<long>(GetGValue(a)) - GetGValue(b);
+    const long db = static_cast<long>(GetBValue(a)) - GetBValue(b);
+    return static_cast<double>(dr * dr + dg * dg + db * db);
+}
+
 int FindNearestColorIndex(COLORREF color) {
     int best = 0;
-    long bestDistance = -1;
+    double bestDistance = 1e99;
     for (int i = 0; i < NAMED_COLOR_COUNT; ++i) {
-        long dr = static_cast<long>(GetRValue(color)) - GetRValue(kNamedColors[i]);
-        long dg = static_cast<long>(GetGValue(color)) - GetGValue(kNamedColors[i]);
-        long db = static_cast<long>(GetBValue(color)) - GetBValue(kNamedColors[i]);
-        long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
+        const double d = ColorDistance(color, kNamedColors[i]);
+        if (d < bestDistance) {
             bestDistance = d;
             best = i;
         }

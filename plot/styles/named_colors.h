@@ -10,6 +10,8 @@ constexpr int NAMED_COLOR_COUNT = 20;
 COLORREF GetNamedColor(int index);
 // The name of colour 0..19 in the current language (texts 1000086..1000105); empty for other indices.
 CString GetNamedColorName(int index);
+// (Ra - Rb)^2 + (Ga - Gb)^2 + (Ba - Bb)^2, computed in integers.
+double ColorDistance(COLORREF a, COLORREF b);
 // The index of the named colour nearest to the colour (sum of squared component differences); on
 // equal distance the lower index wins.
 int FindNearestColorIndex(COLORREF color);

@@ -172,3 +172,17 @@ TEST(Harmonics, AutocorrelationIsCircular) {
 }
 
 } // namespace
+
+TEST(FindPeakInFrequencyRange, LargestValueBetweenTheLimits) {
+    // 8 bins over 0 .. 800 Hz: bin k at 100 k Hz.
+    const float s[8] = {9, 1, 2, 7, 3, 8, 4, 5};
+    struct Case {
+        double low, high, peak;
+    };
+    const Case cases[] = {{-1, -1, 9},  {20, -1, 8},     {100, 400, 7}, {250, 250, 0},
+                          {-1, 200, 9}, {550, 10000, 5}, {900, -1, 0},  {300, 300, 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FindPeakInFrequencyRange(s, 8, 1600, -1.0, -1, c.low, c.high, -1.0), c.peak)
+            << c.low << ".." << c.high;
+    EXPECT_EQ(FindPeakInFrequencyRange(s, 0, 1600, -1.0, -1, -1, -1, -1.0), 0);
+}

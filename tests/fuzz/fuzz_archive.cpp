@@ -10,6 +10,7 @@
 
 #include "platform/framework/archive.h"
 #include "plot/styles/line_style.h"
+#include "plot/styles/plot_colors.h"
 #include "settings/axis_prop.h"
 #include "settings/channel_settings.h"
 #include "settings/curve_data.h"
@@ -99,6 +100,22 @@ void ReadRefText(const uint8_t* data, size_t size) {
         std::abort();
 }
 
+// The colour table also proves that no load reaches past its 1,024 entries.
+void LoadColors(const uint8_t* data, size_t size) {
+    LoadAll<CPlotColors>(data, size);
+    CMemFile mem(data, static_cast<UINT>(size));
+    CArchive ar(&mem, CArchive::load);
+    CPlotColors t;
+    try {
+        t.Serialize(ar);
+    } catch (CArchiveException* e) {
+        e->Delete();
+        return;
+    }
+    if (t.m_count < 0 || t.m_count > PLOT_COLOR_TABLE_SIZE || size < 4 + static_cast<size_t>(t.m_count) * 20)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -107,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[0];
     ++data;
     --size;
-    switch (kind % 13) {
+    switch (kind % 14) {
     case 0:
         LoadAll<CLineStyle>(data, size);
         break;
@@ -146,6 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 12:
         ReadRefText(data, size);
+        break;
+    case 13:
+        LoadColors(data, size);
         break;
     }
     return 0;

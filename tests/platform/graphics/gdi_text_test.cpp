@@ -174,6 +174,27 @@ TEST(GdiText, DrawTextFormats) {
     cv2.dc.SelectStockObject(SYSTEM_FONT);
 }
 
+// The read-out labels of the charts use (x - 4, y - 30, x + 4, y - 40): the text starts at the given top
+// even though the bottom lies above it, centred on x, as the classic call places it.
+TEST(GdiText, DrawTextInAnUpsideDownRectangleStartsAtItsTop) {
+    Canvas cv(200, 100);
+    CFont f;
+    LOGFONT lf = Font("Arial", 15);
+    f.CreateFontIndirect(&lf);
+    cv.dc.SelectObject(&f);
+    cv.dc.SetBkMode(OPAQUE);
+    cv.dc.SetBkColor(RGB(0, 0, 255));
+    const int x = 100, y = 80;
+    RECT r{x - 4, y - 30, x + 4, y - 40};
+    cv.dc.DrawText("12.5", &r, DT_CENTER | DT_NOCLIP);
+    RECT ink = cv.Ink(kWhite);
+    EXPECT_EQ(ink.top, y - 30) << "the opaque cell begins at the rectangle's top";
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, x, 1);
+    EXPECT_EQ(ink.right - ink.left, cv.dc.GetTextExtent("12.5").cx);
+    EXPECT_EQ(r.top, y - 30) << "the rectangle is not changed";
+    cv.dc.SelectStockObject(SYSTEM_FONT);
+}
+
 TEST(GdiText, WordBreakWrapsAtTheBoxWidth) {
     Canvas cv(100, 100);
     CFont f;

@@ -1,0 +1,337 @@
+#pragma once
+// CPlotEngine: the chart renderer. Owners copy ranges, log flags, curve styles, modes and data
+// pointers into its members, call PrepareCurves after changes and let it draw. Curves are numbered
+// over the enabled channels (up to 64); curve 10000 is the special curve (hold curve or matrix row).
+#include <atomic>
+#include <cstdint>
+
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
+#include "platform/graphics/dc.h"
+#include "platform/system/sync.h"
+#include "plot/plot_curve_result.h"
+#include "plot/plot_legend.h"
+#include "plot/plot_readout_settings.h"
+#include "plot/plot_scale_layout.h"
+#include "plot/styles/draw_dib.h"
+#include "plot/styles/line_style.h"
+#include "plot/styles/plot_axis.h"
+#include "plot/styles/plot_colors.h"
+#include "plot/styles/plot_state.h"
+#include "plot/styles/plot_xy_mapping.h"
+#include "plot/styles/raster_image.h"
+#include "plot/styles/trace_history.h"
+
+class CVectorscope_settings;
+
+constexpr int PLOT_MAX_CHANNELS = 64;
+constexpr int PLOT_SPECIAL_CURVE = 10000;
+// The reference channel before the first PrepareCurves: below -1, so that nothing is drawn.
+constexpr int PLOT_NO_REFERENCE = -1000000;
+constexpr int PLOT_BAND_TABLE = 1024;
+
+class CPlotEngine {
+public:
+    CPlotEngine();
+    virtual ~CPlotEngine();
+    CPlotEngine(const CPlotEngine&) = delete;
+    CPlotEngine& operator=(const CPlotEngine&) = delete;
+
+    // Hooks for owners that draw their own layers; called only while m_owner is set.
+    virtual void OnFrameDrawn(CDC* dc, int left, int top, int right, int bottom);
+    virtual void OnPlotDrawn(CDC* dc, int left, int top, int right, int bottom);
+
+    // An empty chart again: modes, ranges, read-outs and per-channel values; channel data pointers,
+    // channel switches, curve styles and colours stay.
+    void Reset();
+    // Curve pens and brushes made again from the curve styles, and the default style's pen.
+    void UpdateCurvePens();
+    double GetXMin() const { return m_view.m_xMin; }
+    int GetPointCount() const { return m_data.m_pointCount; }
+
+    // Values and pixels
+    void SetPlotRect(int left, int top, int right, int bottom);
+    void ComputePlotRect(RECT* r, int left, int top, int right, int bottom) const;
+    void UpdateLogScale();
+    void ValueToPixel(POINT* p, double x, double y) const;
+    void PixelToValue(POINT p, float* x, float* y) const;
+    double ScaleValue(float v) const;
+    double UnscaleValue(float d) const;
+    void ComputeNiceTicks(double min, double max, int intervals, double* step, double* first,
+                          double* last) const;
+
+    // Curves and their data
+    int GetCurveCount() const;
+    int GetChannelOfCurve(int n) const;
+    int GetCurveOfChannel(int channel) const;
+    float* GetChannelData(int channel) const;
+    float* GetCurveData(int n) const;
+    int GetSpecialCurveMode(int n) const;
+    CString GetCurveName(int n) const;
+    void GetCurveStyle(int n, CLineStyle& style) const;
+    void SetCurveStyle(int n, const CLineStyle& style);
+    float* GetXArray() const;
+    double GetXArrayValue(int i) const;
+    double GetXValue(int i) const;
+    float GetYValue(int curve, int i) const;
+    double GetScaledCurveValue(int curve, int i) const;
+    double GetScaledY(float x, int channel) const;
+    double GetColumnValueAt(float x, const float* columnValues) const;
+    double GetCurveValueAtX(int curve, float x) const;
+    double GetScaledArrayValue(int index, int channel) const;
+    void GetVisibleRange(int* first, int* last, bool searchX) const;
+    void GetVisibleRangeOrNone(int* first, int* last) const;
+    void GetAutoRangeY(double* min, double* max);
+
+    // The chart without its data: margins, background, logo, grid, scales, titles and the frame.
+    void DrawFrame(CDC* dc, int left, int top, int right, int bottom);
+    // The compact tick-label format ("1k", "50", "5.0", "0.25").
+    static CString FormatTickValue(double value, double step);
+
+    // Scales
+    void DrawYAxes(CDC* dc, const RECT& chart);
+    // One vertical scale of low..high over the plot height; side 0 left, 1 right.
+    void DrawYScale(CDC* dc, const RECT& chart, double low, double high, const CString& title, int side,
+                    int logScale, int grid, int secondScale);
+    void DrawXAxis(CDC* dc, const RECT& chart, int baseLine);
+    void DrawTimeXAxis(CDC* dc, const RECT& chart, int baseLine, int grid);
+    void DrawBandXAxis(CDC* dc, const RECT& chart, int baseLine);
+    void DrawXTitle(CDC* dc, int baseLine);
+    // The label rectangle moved left so that the text centred in it ends at or before rightLimit.
+    CRect CenterLabelRect(CDC* dc, const CString& text, const RECT& label, int rightLimit) const;
+    // Lines and labels of a vertical scale (pixels from the plot bottom to the plot top) and of a
+    // logarithmic horizontal axis; the DC measures the label font.
+    void LayoutYScale(CDC* dc, double low, double high, int logScale, CPlotScaleLayout* layout);
+    void LayoutLogXAxis(CDC* dc, double low, double high, CPlotScaleLayout* layout);
+
+    // Drawing
+    // The chart's data (curves, markers, bars, read-outs) on a DC that holds the frame already.
+    int Draw(CDC* dc, int left, int top, int right, int bottom);
+    // Flicker-free drawing through the cached frame; returns at once while another buffered draw of
+    // this engine runs (also from another thread) or while drawing is suspended.
+    void DrawBuffered(CDC* dc, int left, int top, int right, int bottom);
+    // Groups the samples first..last into pixel columns at least 2 pixels apart; columns 0 and
+    // columnCount - 1 are the edges. Both arrays hold width + 2 entries.
+    void BuildPixelColumns(int* columnCounts, POINT* columns, int* columnCount, int width, double xSpacing,
+                           int first, int last, const float* xArray);
+    // One value per column (mode 0 peak, 1 average, 2 extreme, 4 minimum, 5 maximum, 6 sum) into
+    // columnValues, and its y pixel into the columns.
+    void ReduceColumns(const int* columnCounts, POINT* columns, const float* data, float* columnValues,
+                       int columnCount, int first, int last, int mode);
+    // Ten markers evenly spread over the plot, on the curve through the columns.
+    void DrawCurveMarkers(CDC* dc, int markerKind, const POINT* columns);
+    // The level bars left of the plot.
+    void DrawBars(CDC* dc);
+    // A stem up from (x, y) and the text centred on x with its top 30 pixels above the point.
+    void DrawReadoutLabel(CDC* dc, int x, int y, int stem, const CString& text);
+    // The musical note nearest below x with the position towards the next one, or empty for x <= 0.
+    static CString NoteReadoutText(double x);
+    // The trigger level in display units and its unit ("dB" in value log mode 1).
+    double TriggerDisplayLevel(CString* unit) const;
+
+    // Analysis of a drawn curve into its result block (maximum, sums, peak, distortion, products).
+    void AnalyseCurve(int curve);
+    static int GetProductOrder(int j);
+    static double GetProductFrequency(int j, double f1, double f2);
+
+    // Preparation
+    void PrepareCurves();
+    int ResetState();
+    void InitHoldBuffer();
+    void ResetHold();
+
+    // Counters
+    int m_drawCount = 0;
+    int m_suspend = 0;
+    std::atomic<int> m_bufferedNesting{0};
+    int m_drawNesting = 0;
+    int m_frameNesting = 0;
+    // Drawing thread
+    HANDLE m_thread = nullptr;
+    DWORD m_threadId = 0;
+    int m_polarCursor = -1;
+    int m_cursorCurve = 0;
+    double m_fundamental = 0.0; // 0 or less: the largest peak
+    // Display flags
+    int m_spectrogramMode = 0;
+    int m_spectrogramColor = 1;
+    // Cursor values
+    double m_cursorY = 0.0;
+    double m_cursorX = 0.0;
+    double m_cursorChannel1 = 0.0;
+    double m_spectrogramLevel = 0.0;
+    double m_spectrogramFrequency = 0.0;
+    double m_spectrogramTime = 0.0;
+    CPlotCurveResult m_results[PLOT_MAX_CHANNELS];
+    // Data sources (not owned)
+    float* m_yData = nullptr;
+    float* m_averageMatrix = nullptr; // one row of point-count floats per channel
+    float* m_channelData[PLOT_MAX_CHANNELS] = {};
+    int m_rowStride = -1;
+    float* m_xArray = nullptr;
+    float* m_vectorscopeData = nullptr;
+    int m_extBandCount = 0;
+    float* m_extBandX = nullptr;
+    float* m_extBandValues = nullptr; // one row of m_extBandCount values per channel
+    // Channel values
+    double m_level[PLOT_MAX_CHANNELS] = {};
+    double m_levelZ[PLOT_MAX_CHANNELS] = {};
+    double m_levelWeighted[PLOT_MAX_CHANNELS] = {};
+    double m_barPeak = 0.0;
+    double m_barPeak2 = 0.0;
+    CPlotXYMapping m_data; // data description
+    CPlotXYMapping m_view; // view window
+    CPlotState m_state;
+    CPlotAxis m_xAxis;
+    CPlotAxis m_yAxis;
+    CPlotAxis m_y2Axis;
+    double m_xSpacing = 0.0; // distance of two points without an x array
+    // Legend
+    CString m_legendCaption;
+    int m_levelLineOn = 1;
+    int m_bandValueTextsOn = 1;
+    int m_overlays = 0; // while set the legend is drawn
+    CPlotLegend m_legend;
+    // Modes
+    int m_bandsPerOctave = 0;
+    int m_bandBarMode = 0;
+    int m_bandDisplayMode = 0;
+    int m_levelTableMode = 0;
+    int m_reductionMode = 0; // 0 peak, 1 average, 2 extreme, 3 minimum-maximum band
+    int m_curveMode = 0;     // 0 channels, 1 special curve only, 2 channels and special curve
+    int m_holdMode = 0;      // 0 maximum, 1 minimum, 2 average
+    float m_holdStart = 0.0f;
+    float* m_specialData = nullptr;
+    int m_polarMode = 0;
+    // Band hold
+    int m_peakHold = 1;
+    double m_barDecay = 0.0;
+    double m_markerDecay = 0.0;
+    // Waterfall feed
+    int m_waterfallLive = 0;
+    int m_waterfallImpulse = 0;
+    int m_viewer3D = 0;
+    int m_blockFFTSize = 0;
+    int m_blockMode = 0;
+    int m_normalise = 1;
+    int m_settings3D = 0;
+    CPlotReadoutSettings m_readout;
+    // Line styles
+    CLineStyle m_gridStyle;
+    CLineStyle m_secondStyle;
+    CLineStyle m_defaultStyle; // draws the special curve
+    double m_refreshInterval = 0.0;
+    int m_bottomMargin = 60;
+    int m_leftMargin = 90;
+    CString m_xTitle;
+    CString m_yTitle;
+    CVectorscope_settings* m_vectorscopeSettings = nullptr; // not owned
+    int m_secondYAxis = 0;
+    int m_yAxisKind = 0;
+    POINT m_mouse{0, 0};
+    // Redraw flags
+    BYTE m_frameInvalid = 1;
+    int m_frameRedrawCount = 0;
+    BYTE m_columnsInvalid = 1;
+    BYTE m_reductionsInvalid = 1;
+    // Fonts
+    CFont m_fontReadout;  // Arial 15
+    CFont m_fontLabel;    // Arial 12, scale labels
+    CFont m_fontSmall;    // Arial 9
+    CFont m_fontTitle;    // Arial 16 bold
+    CFont m_fontTitleV;   // Arial 16 bold, vertical
+    CFont m_fontLarge;    // Arial 30
+    CFont m_fontVertical; // Courier New 12, vertical
+    // Pens and brushes
+    CPen m_gridPen;
+    CPen m_majorGridPen;
+    CPen m_minorGridPen;
+    CPen m_crossPen;
+    CPen m_nullPen;
+    int m_nullPenColor = 0;
+    CPen m_framePen;
+    CBrush m_greenBrush;
+    CBrush m_redBrush;
+    CPen m_redPen;
+    CPlotColors m_colors;
+    void* m_owner = nullptr; // not owned; enables the two hooks
+    int m_lastSerial = 0;
+    // Locks
+    CRITICAL_SECTION m_drawLock;
+    CRITICAL_SECTION* m_externalLock = nullptr;
+    RECT m_plot{0, 0, 0, 0};
+    // Off-screen frame
+    CRect m_chartRect;
+    CBitmap m_frameBitmap;
+    CDC m_frameDC;
+    CBitmap m_stripBitmap;
+    CDC m_stripDC;
+    CRasterImage m_spectrogramImage;
+    CDrawDib m_drawDib;
+    int m_columnCount = 0;
+    uint32_t m_valid = 0;
+    // Column data
+    double m_yTickStep = 0.0;
+    double m_yTickFirst = 0.0;
+    double m_yTickLast = 0.0;
+    float* m_columnBuffers[PLOT_MAX_CHANNELS] = {};
+    int m_columnBufferSize[PLOT_MAX_CHANNELS] = {}; // floats
+    // Work buffers
+    BYTE* m_workBuffer = nullptr;   // 262,144 bytes
+    float* m_workBuffer2 = nullptr; // 65,536 floats
+    int m_holdCounter = 0;
+    // Band tables
+    float m_bandValue[PLOT_BAND_TABLE] = {};
+    float m_bandLower[PLOT_BAND_TABLE] = {};
+    float m_bandCentre[PLOT_BAND_TABLE] = {};
+    int m_bandTableCount = 0;
+    double m_xPixelsPerDecade = 0.0;
+    double m_yPixelsPerDecade = 0.0;
+    // Column arrays
+    POINT* m_specialColumnPoints = nullptr;
+    POINT* m_specialBandPoints = nullptr;
+    float* m_specialColumnValues = nullptr;
+    POINT* m_columns = nullptr; // x positions of the columns
+    int m_columnCapacity = -1;
+    int* m_columnCounts = nullptr;
+    int m_columnCountsCapacity = 16384;
+    float* m_holdBuffer = nullptr;
+    int m_holdCapacity = 16384;
+    // Curve bookkeeping
+    int m_channelCount = 0;
+    int m_bandPlotCount = 0;
+    int m_drawnChannelCount = 0;
+    int m_firstCurve = 0;
+    int m_secondCurve = 1;
+    int m_refChannel = PLOT_NO_REFERENCE;
+    int m_secondChannel = -1;
+    int m_enabledCount = 0;
+    CLineStyle m_curveStyles[PLOT_MAX_CHANNELS];
+    int m_channelOn[PLOT_MAX_CHANNELS];
+    int m_persistDepth = 0; // 1 or more: earlier traces per channel; -1: of the special curve
+    int m_persistColorMode = 0;
+    POINT* m_curvePoints[PLOT_MAX_CHANNELS] = {};
+    POINT* m_curveBandPoints[PLOT_MAX_CHANNELS] = {};
+    CTraceHistory m_traces[PLOT_MAX_CHANNELS];
+    CBrush m_curveBrushes[PLOT_MAX_CHANNELS];
+    float m_bandCentres[PLOT_BAND_TABLE] = {}; // x of the band values in band display mode
+
+protected:
+    void Init();
+
+private:
+    int EnabledChannelLimit() const;
+    void EnsureColumnCapacity(int width);
+    void ReduceCurve(POINT* points, POINT* band, float* values, const float* data, int first, int last);
+    void DrawCurveLine(CDC* dc, const POINT* points, const POINT* band, CTraceHistory* trace, COLORREF color,
+                       bool storeTrace);
+    void DrawAnalysisMarkers(CDC* dc);
+    void DrawTriggerMarker(CDC* dc);
+    void DrawCursor(CDC* dc);
+    int AvailablePoints(const float* data) const;
+    int m_lastPersistDepth = 0;
+    CBitmap* m_frameOldBitmap = nullptr;
+    bool IsBandBarMode() const { return m_bandBarMode && !m_bandDisplayMode && m_bandsPerOctave >= 1; }
+    int XToPixel(double x) const;
+    int YToPixel(double y) const;
+};

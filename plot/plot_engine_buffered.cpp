@@ -1,0 +1,66 @@
+// Buffered drawing: the frame is painted once into a cached bitmap; each redraw copies it, lets Draw add
+// the data and puts the result on the target in one copy.
+#include "common/object_valid.h"
+#include "platform/system/message_box.h"
+#include "platform/system/messages.h"
+#include "platform/system/threads.h"
+#include "plot/plot_engine.h"
+
+void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom) {
+    // Tested before the lock: a draw from inside a hook or from another thread returns at once.
+    if (m_bufferedNesting.load() > 0 || m_suspend)
+        return;
+    EnterCriticalSection(&m_drawLock);
+    if (!m_thread) {
+        m_thread = GetCurrentThread();
+        m_threadId = GetCurrentThreadId();
+    }
+    ++m_bufferedNesting;
+    if (m_valid != OBJECT_VALID_MARK)
+        AfxMessageBox("Error code 797", MB_OK);
+    CDC mem;
+    mem.CreateCompatibleDC(dc);
+    const CRect chart(left, top, right, bottom);
+    const bool newSize = chart != m_chartRect;
+    if (m_frameInvalid == 1 || m_frameRedrawCount > 0 || newSize) {
+        if (m_frameOldBitmap)
+            m_frameDC.SelectObject(m_frameOldBitmap);
+        m_frameOldBitmap = nullptr;
+        m_frameDC.DeleteDC();
+        m_frameBitmap.DeleteObject();
+        m_frameDC.CreateCompatibleDC(dc);
+        m_frameBitmap.CreateCompatibleBitmap(dc, right, bottom);
+        m_frameOldBitmap = m_frameDC.SelectObject(&m_frameBitmap);
+        m_frameDC.PatBlt(0, 0, right, bottom, WHITENESS);
+        DrawFrame(&m_frameDC, left, top, right, bottom);
+        m_frameInvalid = 0;
+        if (m_frameRedrawCount > 0)
+            --m_frameRedrawCount;
+        if (newSize) {
+            m_chartRect = chart;
+            m_stripDC.DeleteDC();
+            m_stripBitmap.DeleteObject();
+            m_stripDC.CreateCompatibleDC(dc);
+            m_stripBitmap.CreateCompatibleBitmap(dc, right, bottom);
+            CBitmap* old = m_stripDC.SelectObject(&m_stripBitmap);
+            m_stripDC.BitBlt(0, 0, right, bottom, &m_frameDC, 0, 0, SRCCOPY);
+            m_stripDC.SelectObject(old);
+        }
+        m_frameDC.SelectObject(m_frameOldBitmap);
+        m_frameOldBitmap = nullptr;
+    }
+    CBitmap picture;
+    picture.CreateCompatibleBitmap(dc, right, bottom);
+    CBitmap* oldPicture = mem.SelectObject(&picture);
+    m_frameOldBitmap = m_frameDC.SelectObject(&m_frameBitmap);
+    mem.BitBlt(0, 0, right, bottom, &m_frameDC, 0, 0, SRCCOPY);
+    m_frameDC.SelectObject(m_frameOldBitmap);
+    m_frameOldBitmap = nullptr;
+    Draw(&mem, left, top, right, bottom);
+    if (right > 0)
+        dc->BitBlt(0, 0, right, bottom, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(oldPicture);
+    mem.DeleteDC();
+    --m_bufferedNesting;
+    LeaveCriticalSection(&m_drawLock);
+}

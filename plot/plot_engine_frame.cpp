@@ -1,0 +1,90 @@
+// The chart frame: margins, plot background, logo, scales, titles and the frame around the plot.
+#include <cmath>
+
+#include "plot/plot_engine.h"
+#include "plot/plot_logo.h"
+#include "plot/styles/plot_ticks.h"
+
+CString CPlotEngine::FormatTickValue(double v, double step) {
+    CString t;
+    if (step >= 1.0) {
+        const double s = v >= 0 ? v + 0.5 : v - 0.5;
+        if (!std::isfinite(s)) { // a sample value from a file: no integer to take
+            t.Format("%.1f", v);
+            return t;
+        }
+        const long long r = TruncToInt64(s);
+        if (s >= 1000.0 && s < 9e15 && std::llabs(r - 1000 * TruncToInt64(s / 1000.0)) <= 1)
+            t.Format("%lldk", r / 1000);
+        else if (step >= 10.0)
+            t.Format("%lld", r);
+        else
+            t.Format("%.1f", v);
+        return t;
+    }
+    if (step >= 0.1)
+        t.Format("%.1f", v);
+    else if (step >= 0.01)
+        t.Format("%.2f", v);
+    else if (step >= 0.001)
+        t.Format("%.3f", v);
+    else if (step >= 0.0001)
+        t.Format("%.4f", v);
+    else
+        t.Format("%0.4G", v);
+    return t;
+}
+
+void CPlotEngine::DrawFrame(CDC* dc, int left, int top, int right, int bottom) {
+    ++m_frameNesting;
+    const int saved = dc->SaveDC();
+    m_secondYAxis = 0;
+    m_yAxisKind = 3;
+    if (m_spectrogramMode) { // the right scale carries the spectrogram's time
+        m_secondYAxis = 1;
+        m_yAxisKind = 1;
+    }
+    SetPlotRect(left, top, right, bottom);
+    const RECT& p = m_plot;
+    const COLORREF frame = m_colors.GetColor(1);
+    const RECT margins[4] = {{left, top, p.left, bottom},
+                             {p.right, top, right, bottom},
+                             {left, top, p.right, p.top},
+                             {p.left, p.bottom, right, bottom}};
+    for (const RECT& m : margins)
+        dc->FillSolidRect(&m, frame);
+    dc->FillSolidRect(&p, m_colors.GetColor(0));
+    dc->SetBkColor(frame);
+
+    m_xPixelsPerDecade = (p.right - p.left) / std::log10(m_view.m_xMax / m_view.m_xMin);
+    m_yPixelsPerDecade = (p.bottom - p.top) / std::log10(m_view.m_yMax / m_view.m_yMin);
+    CFont* oldFont = dc->SelectObject(&m_fontReadout);
+    if (m_readout.m_logoOn) {
+        RegisterPlotBitmaps();
+        CBitmap logo;
+        BITMAP bm{};
+        if (logo.LoadBitmap(IDB_PLOT_LOGO) && logo.GetBitmap(&bm) && bm.bmWidth * 2 < right - left) {
+            CDC mem;
+            mem.CreateCompatibleDC(dc);
+            CBitmap* old = mem.SelectObject(&logo);
+            dc->BitBlt(left, bottom - bm.bmHeight, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
+            mem.SelectObject(old);
+        }
+    }
+    const RECT chart{left, top, right, bottom};
+    DrawXAxis(dc, chart, bottom);
+    DrawYAxes(dc, chart);
+    DrawXTitle(dc, bottom);
+    CPen* oldPen = dc->SelectObject(&m_framePen);
+    dc->MoveTo(p.right, p.bottom);
+    dc->LineTo(p.right, p.top);
+    dc->LineTo(p.left, p.top);
+    dc->LineTo(p.left, p.bottom);
+    dc->LineTo(p.right, p.bottom);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldFont);
+    if (m_owner)
+        OnFrameDrawn(dc, left, top, right, bottom);
+    dc->RestoreDC(saved);
+    --m_frameNesting;
+}

@@ -18,13 +18,13 @@ double CD3DApplication::ClockSeconds() const {
 }
 
 void CD3DApplication::ReportError(LPCSTR text) {
-    MessageBox(m_hWnd, text, m_strWindowTitle, MB_OK | MB_ICONERROR);
+    MessageBox(m_hWndDevice, text, m_strWindowTitle, MB_OK | MB_ICONERROR);
 }
 
 void CD3DApplication::BackBufferSize(int* width, int* height) const {
     RECT r{0, 0, 0, 0};
-    if (m_hWnd)
-        GetClientRect(m_hWnd, &r);
+    if (m_hWndDevice)
+        GetClientRect(m_hWndDevice, &r);
     *width = r.right - r.left;
     *height = r.bottom - r.top;
     if (*width <= 0 || *height <= 0) {
@@ -34,12 +34,12 @@ void CD3DApplication::BackBufferSize(int* width, int* height) const {
 }
 
 HRESULT CD3DApplication::Create(HINSTANCE) {
-    if (!m_hWnd) {
+    if (!m_hWndDevice) {
         ReportError("No window for the 3-D display.");
         return E_FAIL;
     }
     if (!m_hWndFocus)
-        m_hWndFocus = m_hWnd;
+        m_hWndFocus = m_hWndDevice;
     if (FAILED(OneTimeSceneInit())) {
         ReportError("The 3-D scene could not be prepared.");
         return E_FAIL;
@@ -106,7 +106,7 @@ HRESULT CD3DApplication::Render3DEnvironment() {
     }
     snprintf(m_strFrameStats, sizeof(m_strFrameStats), "%.02f fps (%dx%d), X8R8G8B8", m_fFPS,
              m_pd3dDevice->BackBufferWidth(), m_pd3dDevice->BackBufferHeight());
-    return m_pd3dDevice->Present(m_hWnd);
+    return m_pd3dDevice->Present(m_hWndDevice);
 }
 
 void CD3DApplication::Pause(BOOL pause) {
@@ -130,7 +130,7 @@ HRESULT CD3DApplication::ToggleFullscreen() {
     if (FAILED(hr))
         return hr;
     if (!m_bWindowed)
-        MoveWindow(m_hWnd, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+        MoveWindow(m_hWndDevice, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
     int w, h;
     BackBufferSize(&w, &h);
     hr = m_pd3dDevice->Reset(w, h);

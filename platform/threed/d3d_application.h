@@ -11,7 +11,7 @@ public:
     CD3DApplication();
     virtual ~CD3DApplication();
 
-    // Builds the device on m_hWnd (set by the caller) and runs the first three scene operations. A
+    // Builds the device on m_hWndDevice (set by the caller) and runs the first three scene operations. A
     // failure is reported once in a message box and leaves the application without a device.
     virtual HRESULT Create(HINSTANCE instance);
     // One frame: time, FrameMove, Render, Present; nothing while paused or without a device.
@@ -39,8 +39,8 @@ protected:
     virtual HRESULT AdjustWindowForChange() { return S_OK; }
 
     CD3DDevice* m_pd3dDevice = nullptr;
-    HWND m_hWnd = nullptr;      // the window the device draws into
-    HWND m_hWndFocus = nullptr; // the full-screen window
+    HWND m_hWndDevice = nullptr; // the window the device draws into
+    HWND m_hWndFocus = nullptr;  // the full-screen window
     bool m_bWindowed = true;
     bool m_bActive = true;
     bool m_bReady = false;

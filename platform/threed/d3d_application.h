@@ -25,6 +25,8 @@ public:
 
     float AppTime() const { return m_fTime; }
     bool IsReady() const { return m_bReady; }
+    DWORD CreationWidth() const { return m_dwCreationWidth; }
+    DWORD CreationHeight() const { return m_dwCreationHeight; }
 
 protected:
     virtual HRESULT ConfirmDevice() { return S_OK; }

@@ -20,6 +20,19 @@ inline int32_t GetLEInt32(const unsigned char* p) {
     return static_cast<int32_t>(GetLE32(p));
 }
 
+inline void PutLEFloat(unsigned char* p, float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    PutLE32(p, u);
+}
+
+inline float GetLEFloat(const unsigned char* p) {
+    const uint32_t u = GetLE32(p);
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+
 inline void PutLEDouble(unsigned char* p, double v) {
     uint64_t u;
     std::memcpy(&u, &v, 8);

@@ -15,3 +15,13 @@ void BiquadStep(const float* input, float* output, int count, const CBiquadCoeff
     state.w1 = w1;
     state.w2 = w2;
 }
+
+void CBiquadState::Process(const float* input, float* output, int count) {
+    CBiquadCoefficients c;
+    c.b0 = b0;
+    c.b1 = b1;
+    c.b2 = b2;
+    c.a1 = a1;
+    c.a2 = a2;
+    BiquadStep(input, output, count, c, gain, *this);
+}

@@ -15,6 +15,7 @@ public:
     void process(float* samples, int count);
     // True when the last call found a filter row (the block was filtered).
     bool isFiltering() const { return m_filtering; }
+    const CSectionCascade& cascade() const { return m_cascade; }
 
     CIIRSection m_section; // the table row (copy mode 0)
     CIIRSection m_spare;

@@ -84,6 +84,10 @@ int FFTComplexInverse(int N, const float* srcRe, const float* srcIm, float* dstR
     return 1;
 }
 
+int InverseFFT(int N, const float* srcRe, const float* srcIm, float* dstRe, float* dstIm) {
+    return FFTComplexInverse(N, srcRe, srcIm, dstRe, dstIm);
+}
+
 int ComplexFFT(int N, const float* src, float* re, float* im) {
     if (CheckedLog2(N) < 0)
         return 0;

@@ -27,6 +27,8 @@ int FFTComplexForwardTabled(float* re, float* im, int N);
 int FFTComplexForwardCopy(int N, const float* srcRe, const float* srcIm, float* dstRe, float* dstIm);
 // Inverse DFT scaled by 1/N.
 int FFTComplexInverse(int N, const float* srcRe, const float* srcIm, float* dstRe, float* dstIm);
+// The same inverse transform under the name the psychoacoustic models use.
+int InverseFFT(int N, const float* srcRe, const float* srcIm, float* dstRe, float* dstIm);
 
 // Full complex spectrum of N real samples (unscaled; the upper half holds the conjugates).
 int ComplexFFT(int N, const float* src, float* re, float* im);

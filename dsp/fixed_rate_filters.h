@@ -35,6 +35,8 @@ public:
 
     void process(float* samples, int count);
     static const CFixedRows& table(); // rows of 11 + 11 at 32000, 44100, 48000, 96000 Hz
+    // The first (0) or second (1) run of the row.
+    const CSectionCascade& cascade(int run) const { return run ? m_cascade2 : m_cascade1; }
 
     CIIRSection m_section1, m_section2; // the row (copy mode 0)
     int m_sampleRate = 0;

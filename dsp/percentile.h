@@ -7,6 +7,10 @@ class CPercentile {
 public:
     // Returns the number of results written (also kept in m_nResults).
     int computeSeries(const float* series, float* results, int length, double rate);
+    // The same series under the name the loudness analysers use.
+    int CalcImpulsivenessSeries(const float* series, float* results, int length, double rate) {
+        return computeSeries(series, results, length, rate);
+    }
     // Mean of block(i) minus the 5 % value of the neighbourhood of about +-0.5 s around i.
     float blockExcess(const float* block, int count, double rate);
     double getHop() const { return m_dHop; }

@@ -40,6 +40,8 @@ public:
     void release();
     int sectionCount() const { return static_cast<int>(m_sections.size()); }
     bool empty() const { return m_sections.empty(); }
+    // The sections as run, in order.
+    const std::vector<CSectionCoefficients>& sections() const { return m_coefficients; }
     // Magnitude of the cascade at f.
     double response(double f, double rate) const;
     const std::vector<CSectionCoefficients>& coefficients() const { return m_coefficients; }

@@ -16,9 +16,9 @@ int CSpectralTransfer::compute() {
     long long take = n;
     if (m_timeWindow > 0)
         take = std::min<long long>(static_cast<long long>(m_sampleRate * m_timeWindow), n);
-    take = std::max<long long>(0, std::min<long long>(take, m_input ? m_inputCount : 0));
+    take = std::max<long long>(0, std::min<long long>(take, m_samples ? m_count : 0));
     if (take > 0)
-        std::memcpy(m_work.data(), m_input, size_t(take) * sizeof(float));
+        std::memcpy(m_work.data(), m_samples, size_t(take) * sizeof(float));
     FFTPowerSpectrum(m_work.data(), n);
     m_power.assign(m_work.begin(), m_work.begin() + n / 2);
     return 1;

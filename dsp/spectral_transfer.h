@@ -1,16 +1,16 @@
 #pragma once
 // Power spectrum of a block (an impulse response), optionally of its first part only, summed into
 // the nominal third-octave bands for a band chart.
+// The samples, their count and rate are those of the sample buffer it derives from.
 #include <vector>
 
-class CSpectralTransfer {
+#include "dsp/sample_buffer.h"
+
+class CSpectralTransfer : public CSampleBuffer {
 public:
     // Filled by the owner.
-    double m_sampleRate = 48000.0;
-    const float* m_input = nullptr;
-    int m_inputCount = 0;
-    double m_timeWindow = 0.0; // seconds taken from the start of the input; <= 0: no window
-    int m_fftSize = 0;         // a power of two
+    double m_timeWindow = 0.0; // analysis length: seconds taken from the start of the input; <= 0: all
+    int m_fftSize = 131072;    // a power of two
 
     // Results.
     std::vector<float> m_work;        // m_fftSize values

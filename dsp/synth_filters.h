@@ -35,6 +35,7 @@ public:
         if (loadedRate >= 0)
             process(samples, count);
     }
+    const CSectionCascade& cascade() const { return m_cascade; }
 
 private:
     CSectionCascade m_cascade;
@@ -45,6 +46,7 @@ public:
     virtual ~CSynthFilter1() = default;
     void process(float* samples, int count);
     static const CSynthTable& table();
+    const CSectionCascade& cascade() const { return m_core.cascade(); }
 
     CIIRSection m_section;
     int m_sampleRate = 0;
@@ -59,6 +61,7 @@ public:
     virtual ~CSynthFilter2() = default;
     void process(float* samples, int count);
     static const CSynthTable& table();
+    const CSectionCascade& cascade() const { return m_core.cascade(); }
 
     CIIRSection m_section;
     int m_sampleRate = 0;
@@ -73,6 +76,7 @@ public:
     CSynthFilter3() { m_sampleRate = 0.0; }
     void process(float* samples, int count) override;
     static const CSynthTable& table();
+    const CSectionCascade& cascade() const { return m_core.cascade(); }
 
     CIIRSection m_section;
     double m_loadedRate = -1.0;

@@ -1,8 +1,10 @@
 #include "platform/system/threads.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 #include "platform/system/handle.h"
 #include "platform/system/last_error.h"
@@ -22,14 +24,48 @@ struct ThreadObject : QvxKernelObject {
     bool IsSignaled() const override { return finished; }
 };
 
+struct StartContext {
+    std::shared_ptr<ThreadObject> object;
+    LPTHREAD_START_ROUTINE start;
+    LPVOID parameter;
+};
+
+void* ThreadMain(void* p) {
+    // The thread holds its own reference, so closing the handle early does not end the object.
+    std::unique_ptr<StartContext> context(static_cast<StartContext*>(p));
+    const std::shared_ptr<ThreadObject> object = context->object;
+    DWORD id = GetCurrentThreadId();
+    {
+        std::unique_lock<std::mutex> lock(QvxWaitLock());
+        object->id = id;
+        QvxWaitCondition().notify_all();
+        QvxWaitCondition().wait(lock, [&] { return object->suspendCount == 0; });
+    }
+    DWORD code = context->start(context->parameter);
+    QvxChangeSignalState([&] {
+        object->exitCode = code;
+        object->finished = true;
+    });
+    return nullptr;
+}
+
+// Every thread gets what the program reserves for its threads, a larger request as asked, in whole pages.
+size_t StackSize(size_t requested) {
+    size_t size = requested > kThreadStackReserve ? requested : kThreadStackReserve;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page > 0)
+        size = (size + size_t(page) - 1) / size_t(page) * size_t(page);
+    return size;
+}
+
 } // namespace
 
 void QvxSetThreadCreationFailsForTest(bool fail) {
     g_failCreation = fail;
 }
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
-                    DWORD dwCreationFlags, LPDWORD lpThreadId) {
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t dwStackSize, LPTHREAD_START_ROUTINE lpStartAddress,
+                    LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId) {
     if (!lpStartAddress) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         return nullptr;
@@ -40,24 +76,21 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE lpStar
     }
     auto object = std::make_shared<ThreadObject>();
     object->suspendCount = (dwCreationFlags & CREATE_SUSPENDED) ? 1 : 0;
-    try {
-        // The thread holds its own reference, so closing the handle early does not end the object.
-        std::thread worker([object, lpStartAddress, lpParameter]() {
-            DWORD id = GetCurrentThreadId();
-            {
-                std::unique_lock<std::mutex> lock(QvxWaitLock());
-                object->id = id;
-                QvxWaitCondition().notify_all();
-                QvxWaitCondition().wait(lock, [&] { return object->suspendCount == 0; });
-            }
-            DWORD code = lpStartAddress(lpParameter);
-            QvxChangeSignalState([&] {
-                object->exitCode = code;
-                object->finished = true;
-            });
-        });
-        worker.detach();
-    } catch (const std::system_error&) {
+    // std::thread cannot choose its stack size; pthread attributes can.
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    int rc = pthread_attr_setstacksize(&attributes, StackSize(dwStackSize));
+    StartContext* context = new StartContext{object, lpStartAddress, lpParameter};
+    pthread_t thread;
+    if (rc == 0)
+        rc = pthread_create(&thread, &attributes, ThreadMain, context);
+    pthread_attr_destroy(&attributes);
+    if (rc != 0) {
+        delete context;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

@@ -21,6 +21,9 @@ constexpr int THREAD_PRIORITY_HIGHEST = 2;
 constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
+// The stack the program reserves for every thread; a larger dwStackSize is honoured.
+constexpr size_t kThreadStackReserve = 16388608;
+
 // Null (last error ERROR_NOT_ENOUGH_MEMORY) when the system cannot create the thread. With
 // CREATE_SUSPENDED the function does not run before ResumeThread.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, size_t dwStackSize,

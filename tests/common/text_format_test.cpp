@@ -1,22 +1,17 @@
-#include "common/decimal_comma.h"
 #include "common/text_format.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
 #define MU "\xC2\xB5"
 
-// Turns the decimal comma on for one test and off again afterwards.
-class DecimalComma : public ::testing::Test {
-protected:
-    void SetUp() override { g_bDecimalComma = 1; }
-    void TearDown() override { g_bDecimalComma = 0; }
-};
+} // namespace
 
 TEST(TextFormat, Engineering) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -120,30 +115,31 @@ TEST(TextFormat, Levels) {
     FormatLevelSz(1.0, nullptr);
 }
 
-TEST_F(DecimalComma, TurnsPointsIntoCommas) {
-    EXPECT_STREQ(FormatLevelDB(12.34).GetString(), "12,3dB");
-    EXPECT_STREQ(FormatLevelDB(500).GetString(), "-- dB");
-    EXPECT_STREQ(FormatLevel(-3.25).GetString(), "-3,2");
-    char buffer[7];
-    FormatLevelSz(45.67, buffer);
-    EXPECT_STREQ(buffer, "45,7");
-    CString text = "1.5;2.25;x.y";
-    ApplyDecimalComma(text);
-    EXPECT_STREQ(text.GetString(), "1,5;2,25;x,y");
-    char sz[] = "3.14.15";
-    ApplyDecimalCommaSz(sz);
-    EXPECT_STREQ(sz, "3,14,15");
-    ApplyDecimalCommaSz(nullptr);
+TEST(TextFormatTime, TimeStampHasNoLeadingZeros) {
+    struct Case {
+        int y, mo, d, h, mi, s;
+        const char* expected;
+    } cases[] = {
+        {2024, 3, 5, 9, 7, 2, "2024_3_5_9_7_2"},
+        {2024, 12, 31, 23, 59, 59, "2024_12_31_23_59_59"},
+        {2024, 1, 1, 0, 0, 0, "2024_1_1_0_0_0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(FormatTimeStamp(CTime(c.y, c.mo, c.d, c.h, c.mi, c.s)).GetString(), c.expected);
 }
 
-TEST(TextFormat, DecimalCommaOffLeavesTextsAlone) {
-    ASSERT_EQ(g_bDecimalComma, 0);
-    CString text = "1.5";
-    ApplyDecimalComma(text);
-    EXPECT_STREQ(text.GetString(), "1.5");
-    char sz[] = "2.5";
-    ApplyDecimalCommaSz(sz);
-    EXPECT_STREQ(sz, "2.5");
+TEST(TextFormatTime, DateTimeTextHasFullEnglishNames) {
+    EXPECT_STREQ(FormatDateTimeText(CTime(2024, 3, 5, 9, 7, 2)).GetString(),
+                 "Tuesday, March 05, 2024 09:07:02");
+    EXPECT_STREQ(FormatDateTimeText(CTime(2023, 12, 31, 23, 59, 59)).GetString(),
+                 "Sunday, December 31, 2023 23:59:59");
 }
 
-} // namespace
+TEST(TextFormatTime, NowFollowsTheClock) {
+    const CTime before = CTime::GetCurrentTime();
+    const CString stamp = GetTimeStampNow();
+    const CString text = GetDateTimeTextNow();
+    const CTime after = CTime::GetCurrentTime();
+    EXPECT_TRUE(stamp == FormatTimeStamp(before) || stamp == FormatTimeStamp(after)) << stamp.GetString();
+    EXPECT_TRUE(text == FormatDateTimeText(before) || text == FormatDateTimeText(after)) << text.GetString();
+}

@@ -99,6 +99,8 @@ TEST(ThirdOctaveBandFilter, LowBandsAtHighRatesKeepTheirShape) {
     EXPECT_NEAR(Db(iirtest::MeasureGain(run, 192000, hi, 4.0, 2.0)), -3.01, 0.1);
 }
 
+// Poles of the sections inside the unit circle, a bounded impulse response, and below 1e-4 after 9 s when
+// the slowest pole carries it on.
 TEST(BandFilters, StableAtEverySystemRate) {
     for (double rate : iirtest::SystemRates()) {
         for (int band = 0; band < 40; band += 3)
@@ -107,19 +109,24 @@ TEST(BandFilters, StableAtEverySystemRate) {
                 f.m_sampleRate = static_cast<int>(rate);
                 f.m_band = band;
                 f.m_bandStop = stop;
-                const auto r =
-                    iirtest::RunImpulse([&f](float* p, int n) { f.process(p, n); }, rate, 10.0, 16384);
+                const auto r = iirtest::RunImpulse([&f](float* p, int n) { f.process(p, n); }, rate,
+                                                   iirtest::kShortRun, 16384);
+                const double radius = iirtest::PoleRadius(f.cascade());
+                ASSERT_LT(radius, 1.0) << rate << " " << band;
                 ASSERT_TRUE(r.finite) << rate << " " << band;
                 ASSERT_LT(r.peak, 2.0) << rate << " " << band;
-                ASSERT_LT(r.tail, 1e-4) << rate << " " << band;
+                ASSERT_LT(iirtest::ProjectedTail(r, radius, rate), 1e-4) << rate << " " << band;
             }
         for (int band = 0; band < 8; ++band) {
             COctaveBandFilter f;
             f.m_sampleRate = static_cast<int>(rate);
             f.m_band = band;
-            const auto r = iirtest::RunImpulse([&f](float* p, int n) { f.process(p, n); }, rate, 10.0, 16384);
+            const auto r = iirtest::RunImpulse([&f](float* p, int n) { f.process(p, n); }, rate,
+                                               iirtest::kShortRun, 16384);
+            const double radius = iirtest::PoleRadius(f.cascade());
+            ASSERT_LT(radius, 1.0) << rate << " " << band;
             ASSERT_TRUE(r.finite);
-            ASSERT_LT(r.tail, 1e-4) << rate << " " << band;
+            ASSERT_LT(iirtest::ProjectedTail(r, radius, rate), 1e-4) << rate << " " << band;
         }
     }
 }

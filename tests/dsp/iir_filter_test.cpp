@@ -246,7 +246,8 @@ TEST(IIRfilter, OrdersTheCascadeCannotHoldAreRefused) {
     EXPECT_EQ(y, (std::vector<float>{1, 2, 3}));
 }
 
-// Bounded output for a unit impulse over 10 s at every rate of the system.
+// At every rate of the system: every section's poles inside the unit circle, and an impulse response that
+// stays bounded and, carried on by the slowest pole, is below 1e-3 after 9 s.
 TEST(IIRfilter, StableAtEverySystemRate) {
     const struct {
         double fl, fh;
@@ -262,10 +263,16 @@ TEST(IIRfilter, StableAtEverySystemRate) {
             f.m_sampleRate = rate;
             CIIRfilterSettings s = Settings(c.fl, c.fh, c.order, c.proto, c.stop);
             f.setParams(s);
-            const iirtest::ImpulseResult r = iirtest::RunImpulse(Runner(f), rate);
+            const iirtest::ImpulseResult r = iirtest::RunImpulse(Runner(f), rate, iirtest::kShortRun);
+            double radius = 0.0;
+            for (int i = 0; i < f.sectionCount(); ++i)
+                radius = std::max(radius, iirtest::PoleRadius(f.section(0, i)));
+            EXPECT_GT(f.sectionCount(), 0) << rate << " " << c.fl << " " << c.fh << " " << c.order;
+            EXPECT_LT(radius, 1.0) << rate << " " << c.fl << " " << c.fh << " " << c.order;
             EXPECT_TRUE(r.finite) << rate << " " << c.fl << " " << c.fh << " " << c.order;
             EXPECT_LT(r.peak, 100.0) << rate << " " << c.fl << " " << c.fh << " " << c.order;
-            EXPECT_LT(r.tail, 1e-3) << rate << " " << c.fl << " " << c.fh << " " << c.order;
+            EXPECT_LT(iirtest::ProjectedTail(r, radius, rate), 1e-3)
+                << rate << " " << c.fl << " " << c.fh << " " << c.order;
             for (int i = 0; i < f.poleCount(); ++i)
                 ASSERT_LT(std::abs(f.roots()[i]), 1.0) << rate << " " << c.fl << " " << c.fh;
         }

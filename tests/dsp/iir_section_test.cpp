@@ -217,3 +217,38 @@ TEST(BiquadStep, DirectFormTwoCarriesState) {
     s1.clear();
     EXPECT_EQ(s1.w1, 0.0);
 }
+
+TEST(BiquadStep, SectionWithItsOwnCoefficientsAndGain) {
+    std::vector<float> x(40);
+    for (int i = 0; i < 40; ++i)
+        x[i] = static_cast<float>((i % 5) - 2);
+    // A new section passes the input unchanged.
+    CBiquadState identity;
+    std::vector<float> y(40);
+    identity.Process(x.data(), y.data(), 40);
+    EXPECT_EQ(y, x);
+    // Its own coefficients and gain give BiquadStep's result, in place and across blocks.
+    CBiquadState s;
+    s.b0 = 0.3;
+    s.b1 = -0.2;
+    s.b2 = 0.1;
+    s.a1 = -0.7;
+    s.a2 = 0.2;
+    s.gain = 1.5;
+    CBiquadCoefficients c;
+    c.b0 = 0.3;
+    c.b1 = -0.2;
+    c.b2 = 0.1;
+    c.a1 = -0.7;
+    c.a2 = 0.2;
+    CBiquadState reference;
+    std::vector<float> expect(40), inPlace = x;
+    BiquadStep(x.data(), expect.data(), 40, c, 1.5, reference);
+    s.Process(inPlace.data(), inPlace.data(), 25);
+    s.Process(inPlace.data() + 25, inPlace.data() + 25, 15);
+    EXPECT_EQ(inPlace, expect);
+    s.clear();
+    EXPECT_EQ(s.w1, 0.0);
+    EXPECT_EQ(s.w2, 0.0);
+    EXPECT_EQ(s.b0, 0.3);
+}

@@ -1,11 +1,14 @@
 #pragma once
 // Shared checks of the filter tests.
-#include "dsp/rational_response.h"
-
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <vector>
+
+#include "dsp/iir_section.h"
+#include "dsp/rational_response.h"
+#include "dsp/section_cascade.h"
 
 namespace iirtest {
 
@@ -19,8 +22,14 @@ inline const std::vector<double>& SystemRates() {
 struct ImpulseResult {
     double peak = 0.0; // largest |y| over the whole run
     double tail = 0.0; // largest |y| over the last second
+    double end = 0.0;  // largest |y| over the last fifth of the run
+    long samples = 0;
     bool finite = true;
 };
+
+// Long enough for the peak of every impulse response the stability checks meet; the slowest pole says
+// what becomes of the rest (ProjectedTail).
+constexpr double kShortRun = 0.25;
 
 // Feeds a unit impulse followed by silence for the given seconds through a block filter.
 inline ImpulseResult RunImpulse(const std::function<void(float*, int)>& filter, double rate,
@@ -28,6 +37,8 @@ inline ImpulseResult RunImpulse(const std::function<void(float*, int)>& filter, 
     ImpulseResult r;
     const long total = static_cast<long>(rate * seconds);
     const long tailStart = total - static_cast<long>(rate);
+    const long endStart = total - total / 5;
+    r.samples = total;
     std::vector<float> buf(static_cast<size_t>(block));
     for (long pos = 0; pos < total; pos += block) {
         const int n = static_cast<int>(std::min<long>(block, total - pos));
@@ -42,9 +53,79 @@ inline ImpulseResult RunImpulse(const std::function<void(float*, int)>& filter, 
             r.peak = std::max(r.peak, v);
             if (pos + i >= tailStart)
                 r.tail = std::max(r.tail, v);
+            if (pos + i >= endStart)
+                r.end = std::max(r.end, v);
         }
     }
     return r;
+}
+
+// True when every pole of a[0] + a[1] z^-1 + ... + a[na-1] z^-(na-1) lies strictly inside the circle of
+// the radius, decided from the coefficients without finding the roots: the step-down recursion on the
+// polynomial with its poles scaled by 1 / radius keeps every reflection coefficient below 1. Long double,
+// since the recursion divides by 1 - k^2.
+inline bool PolesWithin(const double* a, int na, double radius) {
+    std::vector<long double> c(static_cast<size_t>(na));
+    long double scale = 1.0L;
+    for (int k = 0; k < na; ++k, scale /= radius)
+        c[static_cast<size_t>(k)] = static_cast<long double>(a[k]) / a[0] * scale;
+    for (int m = na - 1; m >= 1; --m) {
+        const long double k = c[static_cast<size_t>(m)];
+        if (!(std::fabs(k) < 1.0L))
+            return false;
+        std::vector<long double> next(static_cast<size_t>(m));
+        for (int i = 0; i < m; ++i)
+            next[static_cast<size_t>(i)] =
+                (c[static_cast<size_t>(i)] - k * c[static_cast<size_t>(m - i)]) / (1.0L - k * k);
+        c.swap(next);
+    }
+    return true;
+}
+
+// The largest pole radius of such a denominator: in closed form for first- and second-order sections
+// (where poles a hair's breadth inside the unit circle must not be lost to rounding), else by halving
+// on PolesWithin.
+inline double PoleRadius(const double* a, int na) {
+    if (na <= 1)
+        return 0.0;
+    if (na == 2)
+        return std::fabs(a[1] / a[0]);
+    if (na == 3) {
+        const double p = a[1] / a[0], q = a[2] / a[0];
+        const double disc = p * p - 4.0 * q;
+        if (disc < 0.0)
+            return std::sqrt(q); // a conjugate pair of radius sqrt(a2)
+        // The root of the larger magnitude, formed without cancellation.
+        return 0.5 * (std::fabs(p) + std::sqrt(disc));
+    }
+    double lo = 0.0, hi = 1.0;
+    for (int k = 1; k < na; ++k)
+        hi += std::fabs(a[k] / a[0]); // no root lies beyond 1 + sum |a[k] / a[0]|
+    for (int i = 0; i < 200 && lo < hi; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid == lo || mid == hi)
+            break;
+        (PolesWithin(a, na, mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+inline double PoleRadius(const CIIRSection& s) {
+    return s.hasCoefficients() ? PoleRadius(s.denominator(), s.na()) : 0.0;
+}
+
+// The largest pole radius over the sections a cascade runs.
+inline double PoleRadius(const CSectionCascade& c) {
+    double r = 0.0;
+    for (const CSectionCoefficients& s : c.sections())
+        r = std::max(r, PoleRadius(s.a, s.order + 1));
+    return r;
+}
+
+// Where a response would be at the given time if, from the end of a short run on, it fell only as fast as
+// the slowest pole lets it: the level of a long run's tail, without running it.
+inline double ProjectedTail(const ImpulseResult& r, double radius, double rate, double seconds = 9.0) {
+    return r.end * std::pow(radius, seconds * rate - static_cast<double>(r.samples));
 }
 
 // Magnitude of a block filter at f: a sine through the filter, level of the settled part.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,13 +10,27 @@
 
 namespace {
 
+void Fill(CSampleBuffer& b, const std::vector<float>& samples) {
+    ASSERT_EQ(b.Reserve(int(samples.size())), 0);
+    std::copy(samples.begin(), samples.end(), b.m_samples);
+}
+
+TEST(SpectralTransfer, ConstructionLeavesAnEmptyBufferAndTheDefaultFftLength) {
+    CSpectralTransfer t;
+    EXPECT_EQ(t.m_sampleRate, 0.0);
+    EXPECT_EQ(t.m_timeWindow, 0.0);
+    EXPECT_EQ(t.m_fftSize, 131072);
+    EXPECT_EQ(t.m_samples, nullptr);
+    EXPECT_EQ(t.m_count, 0);
+    EXPECT_TRUE(t.IsKindOf(RUNTIME_CLASS(CSampleBuffer)));
+}
+
 TEST(SpectralTransfer, TakesTheFirstFftSizeSamples) {
     std::vector<float> in(10000);
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = float(std::sin(0.01 * double(i) * double(i % 7)));
     CSpectralTransfer t;
-    t.m_input = in.data();
-    t.m_inputCount = int(in.size());
+    Fill(t, in);
     t.m_fftSize = 1024;
     ASSERT_EQ(t.compute(), 1);
     std::vector<float> ref(in.begin(), in.begin() + 1024);
@@ -29,15 +44,14 @@ TEST(SpectralTransfer, TimeWindowZeroPads) {
     std::vector<float> ones(10000, 1.0f);
     CSpectralTransfer t;
     t.m_sampleRate = 48000;
-    t.m_input = ones.data();
-    t.m_inputCount = int(ones.size());
+    Fill(t, ones);
     t.m_fftSize = 4096;
     t.m_timeWindow = 0.01; // 480 samples, then 3616 zeros
     ASSERT_EQ(t.compute(), 1);
     EXPECT_NEAR(t.m_power[0], (480.0 / 4096) * (480.0 / 4096), 1e-7);
     // a short input is padded too
     t.m_timeWindow = 0;
-    t.m_inputCount = 100;
+    t.m_count = 100;
     t.compute();
     EXPECT_NEAR(t.m_power[0], (100.0 / 4096) * (100.0 / 4096), 1e-8);
 }
@@ -50,8 +64,7 @@ TEST(SpectralTransfer, BandSums) {
         in[size_t(i)] = float(0.5 * std::sin(2 * M_PI * 170 * i / n));
     CSpectralTransfer t;
     t.m_sampleRate = fs;
-    t.m_input = in.data();
-    t.m_inputCount = n;
+    Fill(t, in);
     t.m_fftSize = n;
     t.compute();
     const int count = t.evaluate(3, 20, 20000);
@@ -70,8 +83,7 @@ TEST(SpectralTransfer, BandSums) {
 TEST(SpectralTransfer, RefusesASizeTheFftCannotTake) {
     std::vector<float> in(100, 1.0f);
     CSpectralTransfer t;
-    t.m_input = in.data();
-    t.m_inputCount = 100;
+    Fill(t, in);
     t.m_fftSize = 1000;
     EXPECT_EQ(t.compute(), 0);
     EXPECT_TRUE(t.m_power.empty());

@@ -12,7 +12,6 @@
 #include "remote/block_pipes_tcp.h"
 #include "tests/remote/wait_for.h"
 #include "tests/support/scoped_config_home.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 

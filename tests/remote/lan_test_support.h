@@ -12,7 +12,6 @@
 #include "remote/wire_words.h"
 #include "tests/remote/wait_for.h"
 #include "tests/support/scoped_config_home.h"
-#include "tests/support/temp_dir.h"
 
 class TestReceiver {
 public:

@@ -8,7 +8,6 @@
 #include "platform/net/winsock.h"
 #include "platform/system/registry.h"
 #include "tests/support/scoped_config_home.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 

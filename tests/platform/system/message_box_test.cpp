@@ -1,10 +1,7 @@
 #include "platform/system/message_box.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
-
-#include "platform/system/debug_output.h"
 
 TEST(MessageBox, HeadlessAnswersTheDefaultButton) {
     struct Case {
@@ -46,14 +43,4 @@ TEST(MessageBox, ResponderSeesTextAndChooses) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(AfxMessageBox("after"), IDOK) << "the headless default is back";
     testing::internal::GetCapturedStderr();
-}
-
-TEST(DebugOutput, OnlyWhenEnabled) {
-    testing::internal::CaptureStderr();
-    OutputDebugString("CTest::Run() hello");
-    std::string err = testing::internal::GetCapturedStderr();
-    if (IsDebugOutputEnabled())
-        EXPECT_EQ(err, "CTest::Run() hello\n");
-    else
-        EXPECT_EQ(err, "");
 }

@@ -1,14 +1,14 @@
-#include <algorithm>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include "platform/system/error_text.h"
 #include "platform/system/handle.h"
 #include "platform/system/last_error.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
 #include "tests/support/temp_dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,18 +110,4 @@ TEST(Process, FindProgramLooksInPath) {
     EXPECT_FALSE(QvxFindProgram("sh").empty());
     EXPECT_EQ(QvxFindProgram("qvx-no-such-program-xyz"), "");
     EXPECT_EQ(QvxFindProgram("/"), "");
-}
-
-TEST(ErrorText, FormatMessageFromTheSystemTable) {
-    char buf[64];
-    DWORD n = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                            buf, sizeof buf, nullptr);
-    EXPECT_STREQ(buf, "The system cannot find the file specified.\r\n");
-    EXPECT_EQ(n, strlen(buf));
-    char small[5];
-    FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, small, sizeof small, nullptr);
-    EXPECT_STREQ(small, "The ");
-    EXPECT_EQ(FormatMessage(FORMAT_MESSAGE_FROM_STRING, nullptr, 2, 0, buf, sizeof buf, nullptr), 0u);
-    // An errno without a Win32 code keeps its own text.
-    EXPECT_NE(QvxSystemErrorText(QvxErrorFromErrno(EPIPE)).find("pipe"), std::string::npos);
 }

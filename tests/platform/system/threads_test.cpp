@@ -1,4 +1,7 @@
+#include <pthread.h>
+
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "platform/framework/win_thread.h"
@@ -22,7 +25,43 @@ UINT SetFlag(LPVOID p) {
     return 5;
 }
 
+// The stack size of the calling thread, in bytes.
+DWORD OwnStackSize(LPVOID) {
+    pthread_attr_t attributes;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    return static_cast<DWORD>(size);
+}
+
+// Fills about 9 MB of its own stack, as the range evaluations of the logger do.
+DWORD UseNineMegabytes(LPVOID) {
+    volatile char block[9 * 1024 * 1024];
+    std::memset(const_cast<char*>(block), 1, sizeof block);
+    return block[sizeof block - 1];
+}
+
+DWORD RunAndGetCode(LPTHREAD_START_ROUTINE function, size_t stack) {
+    HANDLE h = CreateThread(nullptr, stack, function, nullptr, 0, nullptr);
+    if (!h)
+        return 0;
+    WaitForSingleObject(h, 10000);
+    DWORD code = 0;
+    GetExitCodeThread(h, &code);
+    CloseHandle(h);
+    return code;
+}
+
 } // namespace
+
+TEST(Threads, EveryThreadHasTheProgramsStackReserveOrMore) {
+    for (size_t requested : {size_t(0), size_t(1000000), size_t(16388608)})
+        EXPECT_GE(RunAndGetCode(&OwnStackSize, requested), 16388608u) << requested;
+    EXPECT_GE(RunAndGetCode(&OwnStackSize, 33554432), 33554432u);
+    EXPECT_EQ(RunAndGetCode(&UseNineMegabytes, 1000000), 1u);
+}
 
 TEST(Threads, HandleIsSignalledWhenTheFunctionReturnsAndGivesItsExitCode) {
     DWORD id = 0;

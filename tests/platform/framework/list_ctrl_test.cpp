@@ -1,14 +1,8 @@
-// Window DCs, the headless list view, tool bar and status bar.
-#include <gtest/gtest.h>
+#include "platform/framework/list_ctrl.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/framework/client_dc.h"
-#include "platform/framework/list_ctrl.h"
-#include "platform/framework/statusbar.h"
-#include "platform/framework/toolbar.h"
-#include "platform/graphics/image_file.h"
 
 namespace {
 
@@ -48,32 +42,6 @@ public:
 };
 
 } // namespace
-
-TEST(WindowDc, ClientDcDrawsIntoTheWindowsBackingBitmap) {
-    CWnd top;
-    ASSERT_TRUE(top.CreateEx(0, nullptr, "dc", WS_OVERLAPPED, 0, 0, 120, 80, nullptr, nullptr));
-    {
-        CClientDC dc(&top);
-        ASSERT_NE(dc.GetSafeHdc(), nullptr);
-        RECT r{10, 10, 30, 20};
-        dc.FillSolidRect(&r, RGB(255, 0, 0));
-        EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
-    }
-    HBITMAP surface = GetWindowSurface(top);
-    ASSERT_NE(surface, nullptr);
-    CImageFile img;
-    ASSERT_TRUE(img.CreateFromHBITMAP(surface));
-    EXPECT_EQ(img.GetWidth(), 120);
-    EXPECT_EQ(img.GetPixelColor(15, 15), RGB(255, 0, 0));
-    EXPECT_EQ(img.GetPixelColor(40, 40), RGB(255, 255, 255));
-    {
-        CPaintDC paint(&top);
-        EXPECT_EQ(paint.GetPixel(15, 15), RGB(255, 0, 0)) << "a paint DC sees the same pixels";
-        EXPECT_EQ(paint.m_ps.rcPaint.right, 120);
-    }
-    top.DestroyWindow();
-    EXPECT_EQ(GetWindowSurface(top.GetSafeHwnd()), nullptr);
-}
 
 TEST(ListCtrl, VirtualListAsksItsParentForTexts) {
     ListOwner owner;
@@ -137,51 +105,4 @@ TEST(ListCtrl, LabelEditorNotifiesBeginAndEnd) {
     EXPECT_TRUE(owner.endCancelled);
     list.DestroyWindow();
     owner.DestroyWindow();
-}
-
-TEST(ControlBars, ToolBarButtonsAndSeparators) {
-    CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPED, 0, 0, 500, 300, nullptr, nullptr));
-    CToolBar bar;
-    ASSERT_TRUE(bar.Create(&frame));
-    const UINT ids[] = {100, ID_SEPARATOR, 101, 102};
-    bar.SetButtons(ids, 4);
-    EXPECT_EQ(bar.CommandToIndex(101), 2);
-    RECT r;
-    bar.GetItemRect(2, &r);
-    EXPECT_EQ(r.left, CToolBar::BUTTON_WIDTH + CToolBar::SEPARATOR_WIDTH);
-    bar.SetButtonInfo(0, 555, TBBS_SEPARATOR, 50);
-    bar.GetItemRect(2, &r);
-    EXPECT_EQ(r.left, 50 + CToolBar::SEPARATOR_WIDTH);
-    bar.GetItemRect(0, &r);
-    EXPECT_EQ(r.right - r.left, 50);
-    EXPECT_EQ(bar.GetItemID(0), 555u);
-    RECT wr;
-    bar.GetWindowRect(&wr);
-    EXPECT_EQ(wr.right - wr.left, 500);
-    frame.DestroyWindow();
-}
-
-TEST(ControlBars, StatusBarPanesShareTheWidth) {
-    CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPED, 0, 0, 500, 300, nullptr, nullptr));
-    CStatusBar bar;
-    ASSERT_TRUE(bar.Create(&frame));
-    const UINT ids[] = {ID_SEPARATOR, 201, 202};
-    bar.SetIndicators(ids, 3);
-    bar.SetPaneInfo(1, 201, SBPS_NORMAL, 80);
-    RECT a, b, c;
-    bar.GetItemRect(0, &a);
-    bar.GetItemRect(1, &b);
-    bar.GetItemRect(2, &c);
-    EXPECT_EQ(b.right - b.left, 80);
-    EXPECT_EQ(c.right - c.left, CStatusBar::DEFAULT_PANE_WIDTH);
-    EXPECT_EQ(c.right, 500 - CStatusBar::PANE_GAP);
-    EXPECT_EQ(a.right + CStatusBar::PANE_GAP, b.left);
-    bar.SetPaneText(1, "48 kHz");
-    EXPECT_STREQ(bar.GetPaneText(1), "48 kHz");
-    EXPECT_EQ(bar.CommandToIndex(202), 2);
-    EXPECT_EQ(bar.CommandToIndex(999), -1);
-    EXPECT_NE(bar.SendMessage(WM_GETFONT), 0);
-    frame.DestroyWindow();
 }

@@ -1,41 +1,10 @@
 #include "common/debug_printf.h"
-#include "common/text_format.h"
 
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-TEST(TextFormatTime, TimeStampHasNoLeadingZeros) {
-    struct Case {
-        int y, mo, d, h, mi, s;
-        const char* expected;
-    } cases[] = {
-        {2024, 3, 5, 9, 7, 2, "2024_3_5_9_7_2"},
-        {2024, 12, 31, 23, 59, 59, "2024_12_31_23_59_59"},
-        {2024, 1, 1, 0, 0, 0, "2024_1_1_0_0_0"},
-    };
-    for (const Case& c : cases)
-        EXPECT_STREQ(FormatTimeStamp(CTime(c.y, c.mo, c.d, c.h, c.mi, c.s)).GetString(), c.expected);
-}
-
-TEST(TextFormatTime, DateTimeTextHasFullEnglishNames) {
-    EXPECT_STREQ(FormatDateTimeText(CTime(2024, 3, 5, 9, 7, 2)).GetString(),
-                 "Tuesday, March 05, 2024 09:07:02");
-    EXPECT_STREQ(FormatDateTimeText(CTime(2023, 12, 31, 23, 59, 59)).GetString(),
-                 "Sunday, December 31, 2023 23:59:59");
-}
-
-TEST(TextFormatTime, NowFollowsTheClock) {
-    const CTime before = CTime::GetCurrentTime();
-    const CString stamp = GetTimeStampNow();
-    const CString text = GetDateTimeTextNow();
-    const CTime after = CTime::GetCurrentTime();
-    EXPECT_TRUE(stamp == FormatTimeStamp(before) || stamp == FormatTimeStamp(after)) << stamp.GetString();
-    EXPECT_TRUE(text == FormatDateTimeText(before) || text == FormatDateTimeText(after)) << text.GetString();
-}
 
 // The debug output is decided once per process from QVX_DEBUG, so each case runs in a fresh one.
 class DebugOutput : public ::testing::Test {
@@ -46,6 +15,8 @@ protected:
     }
     void TearDown() override { unsetenv("QVX_DEBUG"); }
 };
+
+} // namespace
 
 TEST_F(DebugOutput, WritesTheFormattedTextAsItIs) {
     EXPECT_EXIT(
@@ -77,5 +48,3 @@ TEST(DebugOutputOff, WritesNothingWithoutQvxDebug) {
         },
         ::testing::ExitedWithCode(0), "^$");
 }
-
-} // namespace

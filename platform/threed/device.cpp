@@ -395,7 +395,8 @@ HRESULT CD3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
         return S_OK;
     if ((static_cast<size_t>(startVertex) + vertexCount) * m_stride > m_stream->GetLength())
         return D3DERR_INVALIDCALL;
-    std::vector<Vertex> v(vertexCount);
+    std::vector<Vertex>& v = m_scratch;
+    v.resize(vertexCount);
     for (UINT i = 0; i < vertexCount; ++i)
         if (!FetchVertex(startVertex + i, wvp, m_world, &v[i]))
             return D3DERR_INVALIDCALL;
@@ -479,6 +480,62 @@ void CD3DDevice::DrawClippedTriangle(const Vertex* v, int n, bool flip) {
         RasterTriangle(s[0], s[i], s[i + 1], flip);
 }
 
+inline void CD3DDevice::WritePixel(int x, int y, float z, float r, float g, float b, float a, float u,
+                                   float v) {
+    size_t i = static_cast<size_t>(y) * m_width + x;
+    if (m_states[D3DRS_ZENABLE] && !(z <= m_depth[i]))
+        return;
+    DWORD op = m_stageStates[D3DTSS_COLOROP];
+    if (m_texture && op != D3DTOP_DISABLE) {
+        uint32_t t = m_texture->Sample(u, v);
+        float tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF, ta = t >> 24;
+        if (op == D3DTOP_MODULATE) {
+            r = r * tr / 255;
+            g = g * tg / 255;
+            b = b * tb / 255;
+        } else if (op == D3DTOP_SELECTARG1) {
+            r = tr;
+            g = tg;
+            b = tb;
+        }
+        DWORD aop = m_stageStates[D3DTSS_ALPHAOP];
+        if (aop == D3DTOP_SELECTARG1)
+            a = ta;
+        else if (aop == D3DTOP_MODULATE)
+            a = a * ta / 255;
+    }
+    if (m_states[D3DRS_ALPHABLENDENABLE]) {
+        uint32_t d = m_bits[i];
+        float sa = a / 255;
+        float fs = BlendFactor(m_states[D3DRS_SRCBLEND], sa);
+        float fd = BlendFactor(m_states[D3DRS_DESTBLEND], sa);
+        r = r * fs + ((d >> 16) & 0xFF) * fd;
+        g = g * fs + ((d >> 8) & 0xFF) * fd;
+        b = b * fs + (d & 0xFF) * fd;
+    }
+    m_bits[i] = (static_cast<uint32_t>(Clamp255(r) + 0.5f) << 16) |
+                (static_cast<uint32_t>(Clamp255(g) + 0.5f) << 8) | static_cast<uint32_t>(Clamp255(b) + 0.5f);
+    if (m_states[D3DRS_ZWRITEENABLE] && m_states[D3DRS_ZENABLE])
+        m_depth[i] = z;
+}
+
+namespace {
+
+// An attribute as a plane over the screen: value = a x + b y + c.
+struct Plane {
+    float a, b, c;
+    float At(float x, float y) const { return a * x + b * y + c; }
+};
+
+Plane MakePlane(const CD3DDevice::Vertex& p0, const CD3DDevice::Vertex& p1, const CD3DDevice::Vertex& p2,
+                float v0, float v1, float v2, float inverseArea) {
+    float a = ((v1 - v0) * (p2.y - p0.y) - (v2 - v0) * (p1.y - p0.y)) * inverseArea;
+    float b = ((v2 - v0) * (p1.x - p0.x) - (v1 - v0) * (p2.x - p0.x)) * inverseArea;
+    return Plane{a, b, v0 - a * p0.x - b * p0.y};
+}
+
+} // namespace
+
 void CD3DDevice::RasterTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool flip) {
     float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (area == 0 || !std::isfinite(area))
@@ -488,33 +545,63 @@ void CD3DDevice::RasterTriangle(const Vertex& a, const Vertex& b, const Vertex& 
     DWORD cull = m_states[D3DRS_CULLMODE];
     if ((cull == D3DCULL_CCW && wound < 0) || (cull == D3DCULL_CW && wound > 0))
         return;
-    int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    int x1 = std::min(m_width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
     int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
     int y1 = std::min(m_height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    if (x0 > x1 || y0 > y1)
+    float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    if (y0 > y1 || maxX < 0 || minX >= m_width)
         return;
     bool flat = m_states[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     float inv = 1.0f / area;
+    // Attributes over w (perspective-correct) and 1 / w as planes; the depth is linear on the screen.
+    Plane z = MakePlane(a, b, c, a.z, b.z, c.z, inv);
+    Plane iw = MakePlane(a, b, c, a.w, b.w, c.w, inv);
+    Plane pu = MakePlane(a, b, c, a.u * a.w, b.u * b.w, c.u * c.w, inv);
+    Plane pv = MakePlane(a, b, c, a.v * a.w, b.v * b.w, c.v * c.w, inv);
+    Plane pr = MakePlane(a, b, c, a.r * a.w, b.r * b.w, c.r * c.w, inv);
+    Plane pg = MakePlane(a, b, c, a.g * a.w, b.g * b.w, c.g * c.w, inv);
+    Plane pb = MakePlane(a, b, c, a.b * a.w, b.b * b.w, c.b * c.w, inv);
+    Plane pa = MakePlane(a, b, c, a.a * a.w, b.a * b.w, c.a * c.w, inv);
+    // Edge functions, positive inside: e(x, y) = ex x + ey y + e0.
+    const Vertex* v[3] = {&a, &b, &c};
+    float ex[3], ey[3], e0[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vertex& p = *v[(i + 1) % 3];
+        const Vertex& q = *v[(i + 2) % 3];
+        ex[i] = (p.y - q.y) * inv;
+        ey[i] = (q.x - p.x) * inv;
+        e0[i] = -(ex[i] * p.x + ey[i] * p.y);
+    }
     for (int y = y0; y <= y1; ++y) {
         float py = y + 0.5f;
-        for (int x = x0; x <= x1; ++x) {
+        // The span of pixel centres where all three edge functions are >= 0.
+        float lo = 0.5f, hi = m_width - 0.5f;
+        bool empty = false;
+        for (int i = 0; i < 3 && !empty; ++i) {
+            float e = ey[i] * py + e0[i];
+            if (ex[i] > 0)
+                lo = std::max(lo, -e / ex[i]);
+            else if (ex[i] < 0)
+                hi = std::min(hi, -e / ex[i]);
+            else if (e < 0)
+                empty = true;
+        }
+        if (empty || lo > hi)
+            continue;
+        int xl = std::max(0, static_cast<int>(std::ceil(lo - 0.5f)));
+        int xr = std::min(m_width - 1, static_cast<int>(std::floor(hi - 0.5f)));
+        const float* depthRow = &m_depth[static_cast<size_t>(y) * m_width];
+        const bool depthTest = m_states[D3DRS_ZENABLE] != 0;
+        for (int x = xl; x <= xr; ++x) {
             float px = x + 0.5f;
-            float wa = ((b.x - px) * (c.y - py) - (c.x - px) * (b.y - py)) * inv;
-            float wb = ((c.x - px) * (a.y - py) - (a.x - px) * (c.y - py)) * inv;
-            float wc = 1 - wa - wb;
-            if (wa < 0 || wb < 0 || wc < 0)
-                continue;
-            float z = wa * a.z + wb * b.z + wc * c.z;
-            float iw = wa * a.w + wb * b.w + wc * c.w;
-            float pa = wa * a.w / iw, pb = wb * b.w / iw, pc = wc * c.w / iw;
-            float u = pa * a.u + pb * b.u + pc * c.u;
-            float v = pa * a.v + pb * b.v + pc * c.v;
+            if (depthTest && !(z.At(px, py) <= depthRow[x]))
+                continue; // hidden: skip the attributes
+            float w = 1.0f / iw.At(px, py);
+            float u = pu.At(px, py) * w, tv = pv.At(px, py) * w;
             if (flat)
-                WritePixel(x, y, z, a.r, a.g, a.b, a.a, u, v);
+                WritePixel(x, y, z.At(px, py), a.r, a.g, a.b, a.a, u, tv);
             else
-                WritePixel(x, y, z, pa * a.r + pb * b.r + pc * c.r, pa * a.g + pb * b.g + pc * c.g,
-                           pa * a.b + pb * b.b + pc * c.b, pa * a.a + pb * b.a + pc * c.a, u, v);
+                WritePixel(x, y, z.At(px, py), pr.At(px, py) * w, pg.At(px, py) * w, pb.At(px, py) * w,
+                           pa.At(px, py) * w, u, tv);
         }
     }
 }
@@ -571,42 +658,4 @@ void CD3DDevice::DrawLine(const Vertex& a0, const Vertex& b0) {
             WritePixel(x, y, z, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
                        a.a + (b.a - a.a) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t);
     }
-}
-
-void CD3DDevice::WritePixel(int x, int y, float z, float r, float g, float b, float a, float u, float v) {
-    size_t i = static_cast<size_t>(y) * m_width + x;
-    if (m_states[D3DRS_ZENABLE] && !(z <= m_depth[i]))
-        return;
-    DWORD op = m_stageStates[D3DTSS_COLOROP];
-    if (m_texture && op != D3DTOP_DISABLE) {
-        uint32_t t = m_texture->Sample(u, v);
-        float tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF, ta = t >> 24;
-        if (op == D3DTOP_MODULATE) {
-            r = r * tr / 255;
-            g = g * tg / 255;
-            b = b * tb / 255;
-        } else if (op == D3DTOP_SELECTARG1) {
-            r = tr;
-            g = tg;
-            b = tb;
-        }
-        DWORD aop = m_stageStates[D3DTSS_ALPHAOP];
-        if (aop == D3DTOP_SELECTARG1)
-            a = ta;
-        else if (aop == D3DTOP_MODULATE)
-            a = a * ta / 255;
-    }
-    if (m_states[D3DRS_ALPHABLENDENABLE]) {
-        uint32_t d = m_bits[i];
-        float sa = a / 255;
-        float fs = BlendFactor(m_states[D3DRS_SRCBLEND], sa);
-        float fd = BlendFactor(m_states[D3DRS_DESTBLEND], sa);
-        r = r * fs + ((d >> 16) & 0xFF) * fd;
-        g = g * fs + ((d >> 8) & 0xFF) * fd;
-        b = b * fs + (d & 0xFF) * fd;
-    }
-    m_bits[i] = (static_cast<uint32_t>(Clamp255(r) + 0.5f) << 16) |
-                (static_cast<uint32_t>(Clamp255(g) + 0.5f) << 8) | static_cast<uint32_t>(Clamp255(b) + 0.5f);
-    if (m_states[D3DRS_ZWRITEENABLE] && m_states[D3DRS_ZENABLE])
-        m_depth[i] = z;
 }

@@ -101,4 +101,5 @@ private:
     UINT m_stride = 0;
     bool m_inScene = false;
     bool m_failNextCreate = false;
+    std::vector<Vertex> m_scratch; // the transformed vertices of one draw call
 };

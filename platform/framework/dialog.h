@@ -4,6 +4,7 @@
 // button); data goes between members and controls with UpdateData/DoDataExchange.
 #include "platform/framework/dialog_template.h"
 #include "platform/framework/wnd.h"
+#include "platform/system/key_state.h"
 
 class CDataExchange;
 
@@ -59,6 +60,3 @@ private:
 // Keyboard handling of a dialog: Enter presses the default button, Escape cancels.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
 
-constexpr UINT VK_RETURN = 0x0D;
-constexpr UINT VK_ESCAPE = 0x1B;
-constexpr UINT VK_TAB = 0x09;

@@ -300,6 +300,22 @@ BOOL CImageFile::Load(LPCSTR path, int) {
         return FALSE;
     }
     FilePtr closer(f);
+    return LoadStream(f);
+}
+
+BOOL CImageFile::LoadFromMemory(const void* data, size_t size) {
+    Destroy();
+    m_error.Empty();
+    FILE* f = data && size > 0 ? fmemopen(const_cast<void*>(data), size, "rb") : nullptr;
+    if (!f) {
+        m_error = "no picture data";
+        return FALSE;
+    }
+    FilePtr closer(f);
+    return LoadStream(f);
+}
+
+BOOL CImageFile::LoadStream(FILE* f) {
     bool ok = false;
     switch (DetectType(f)) {
     case IMAGE_FORMAT_PNG:

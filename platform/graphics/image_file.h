@@ -25,6 +25,8 @@ public:
     BOOL CreateFromDC(HDC dc, const RECT* area = nullptr);
     // Reads a PNG, JPEG or BMP file; the type is found from the file's content (the argument is a hint).
     BOOL Load(LPCSTR path, int type = IMAGE_FORMAT_UNKNOWN);
+    // The same for a picture file held in memory (a data resource).
+    BOOL LoadFromMemory(const void* data, size_t size);
     // Writes the picture; an incomplete file is removed again when writing fails.
     BOOL Save(LPCSTR path, int type) const;
 
@@ -47,6 +49,7 @@ public:
     const CString& GetLastError() const { return m_error; }
 
 private:
+    BOOL LoadStream(FILE* f);
     bool SavePng(FILE* f) const;
     bool SaveJpeg(FILE* f) const;
     bool SaveBmp(FILE* f) const;

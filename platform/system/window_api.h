@@ -115,6 +115,11 @@ struct CREATESTRUCT {
 typedef CREATESTRUCT* LPCREATESTRUCT;
 typedef CREATESTRUCT CREATESTRUCTA;
 
+// Class styles
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+
 struct WNDCLASS {
     UINT style;
     WNDPROC lpfnWndProc;

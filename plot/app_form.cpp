@@ -90,7 +90,7 @@ void CAppForm::ReadSettings() {
     if (RegCreateKeyEx(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                        nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
-    auto read = [&](const char* name, DWORD* target) {
+    auto readSize = [&](const char* name, DWORD* target) {
         DWORD value = 0, type = 0, size = sizeof(value);
         if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
                 ERROR_SUCCESS ||
@@ -100,8 +100,8 @@ void CAppForm::ReadSettings() {
         if (value >= 1 && value <= kMaxWindowSide)
             *target = value;
     };
-    read("Width", &m_dwCreationWidth);
-    read("Height", &m_dwCreationHeight);
+    readSize("Width", &m_dwCreationWidth);
+    readSize("Height", &m_dwCreationHeight);
     RegCloseKey(key);
 }
 

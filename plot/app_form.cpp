@@ -9,6 +9,7 @@
 #include "platform/system/key_state.h"
 #include "platform/system/messages.h"
 #include "platform/system/registry.h"
+#include "platform/system/special_folders.h"
 #include "plot/scene_geometry.h"
 #include "plot/waterfall_picture.h"
 

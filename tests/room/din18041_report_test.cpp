@@ -10,6 +10,7 @@
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"
 #include "tests/room/room_test_env.h"
+#include "tests/support/file_contents.h"
 
 class DIN18041Report : public RoomTest {
 protected:
@@ -23,10 +24,7 @@ protected:
             createReport_DIN18041(page, results, settings);
             page.Close();
         }
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return ReadFile(path);
     }
     static CReverb_results ThreeBands() {
         CReverb_results r;

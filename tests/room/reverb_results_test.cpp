@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/room/room_test_env.h"
+#include "tests/support/file_contents.h"
 
 class ReverbResults : public RoomTest {};
 
@@ -40,10 +41,7 @@ TEST_F(ReverbResults, SaveWritesTheStoredKeysInTheirOrder) {
     r.thirdOctaveBands = 1000; // more than the arrays hold: stored as their capacity
     const std::string path = Path(CReverb_results::GetFileName(0).GetString());
     r.Save(path.c_str(), "");
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
+    const std::string text = ReadFile(path);
     const char* order[] = {"T20=0.81",
                            "T30=",
                            "EDT=",

@@ -8,14 +8,12 @@
 
 #include "common/folder_tree.h"
 #include "tests/room/room_test_env.h"
+#include "tests/support/file_contents.h"
 
 class WizardReverbSettings : public RoomTest {
 protected:
     std::string Read(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return ReadFile(path);
     }
 };
 

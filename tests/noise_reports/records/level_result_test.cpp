@@ -13,6 +13,7 @@
 #include "common/decimal_comma.h"
 #include "common/float_matrix.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 #include "texts/lang_string.h"
 
 class LevelResult : public ConfigHomeTest {
@@ -40,10 +41,7 @@ protected:
         return r;
     }
     static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return ReadFile(path);
     }
 };
 

@@ -8,14 +8,12 @@
 #include <sstream>
 
 #include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 
 class StationSettings : public ConfigHomeTest {
 protected:
     std::string Read(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return ReadFile(path);
     }
 };
 

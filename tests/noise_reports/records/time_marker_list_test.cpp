@@ -9,6 +9,7 @@
 #include "common/html_writer.h"
 #include "noise_reports/records/level_summary.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 
 class TimeMarkers : public ConfigHomeTest {
 protected:
@@ -30,10 +31,7 @@ protected:
             *rows = list.writeHtmlTable(page);
             page.Close();
         }
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return ReadFile(path);
     }
 };
 

@@ -28,6 +28,12 @@ static std::vector<std::vector<uint8_t>> LoadSeeds(const char* folder) {
     return seeds;
 }
 
+// libFuzzer never hands a target a null pointer, not even for an empty input; neither does this.
+static void Feed(const std::vector<uint8_t>& input) {
+    static const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(input.empty() ? &none : input.data(), input.size());
+}
+
 int main(int argc, char** argv) {
     double seconds = 10;
     unsigned seed = 1;
@@ -43,7 +49,7 @@ int main(int argc, char** argv) {
         }
     }
     for (auto& s : seeds)
-        LLVMFuzzerTestOneInput(s.data(), s.size());
+        Feed(s);
     if (seeds.empty())
         seeds.emplace_back();
     std::mt19937 rng(seed);
@@ -75,7 +81,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        LLVMFuzzerTestOneInput(buf.data(), buf.size());
+        Feed(buf);
         ++runs;
     }
     std::printf("fuzz driver: %ld runs in %.0f s, no faults\n", runs, seconds);

@@ -115,7 +115,7 @@ void CPlotEngine::DrawBandPlot(CDC* dc) {
         bool firstBand = true, firstHold = true;
         int textHeight = 0;
         bool otherTexts = false;
-        POINT lineAt{0, 0};
+        POINT lineAt{0, 0}, holdAt{0, 0};
         while (g <= xmax && b < PLOT_BAND_TABLE && (!external || b < m_extBandCount)) {
             const double fl = g / h, fu = g * h;
             const int i = LineIndex(fl / df);
@@ -214,11 +214,11 @@ void CPlotEngine::DrawBandPlot(CDC* dc) {
                             dc->SelectObject(&m_redPen);
                             ValueToPixel(&a, fl, Kh);
                             ValueToPixel(&c, fu, Kh);
-                            if (firstHold)
-                                dc->MoveTo(a);
-                            else
-                                dc->LineTo(a);
+                            // The held staircase continues from its own last point.
+                            dc->MoveTo(firstHold ? a : holdAt);
+                            dc->LineTo(a);
                             dc->LineTo(c);
+                            holdAt = c;
                             firstHold = false;
                             hold[b] = static_cast<float>(hold[b] * m_markerDecay);
                             dc->SelectObject(&m_curveStyles[u].m_pen);

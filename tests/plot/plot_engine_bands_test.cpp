@@ -263,7 +263,10 @@ TEST(BandPlot, StaircaseModeWithHoldStaircase) {
     k.Draw(c2);
     EXPECT_EQ(Runs(c2, k.Color(0), k.h - 62, 90, k.w), 0) << "no bars in line mode";
     EXPECT_GT(c2.Count(k.Color(0)), 500) << "the staircase";
-    EXPECT_GT(c2.Count(RGB(255, 0, 0)), 500) << "the held staircase, 40 dB higher";
+    EXPECT_GT(c2.Count(RGB(255, 0, 0)), 500) << "the held staircase, 20 dB higher";
+    // Its own line: no red between the two staircases (at -10 dB, under the held one).
+    const int y = 10 + static_cast<int>(330 * (20.0 - -10.0) / 120.0);
+    EXPECT_EQ(c2.Count(RGB(255, 0, 0), RECT{200, y - 3, k.w, y + 3}), 0);
     Save(c2, "bands_staircase.png");
 }
 

@@ -467,3 +467,32 @@ TEST_F(BuildingRecord, ModesFrequencyLimitsAndQuantityTexts) {
     EXPECT_EQ(rec.GetQuantityBand(0, 2, 0), 0);
     EXPECT_EQ(rec.ImportMeterFile("/nonexistent/meter.xls"), 1);
 }
+
+TEST_F(BuildingRecord, ExtendedBandsAreEvaluatedLikeStandardBandsOfTheSameEvaluation) {
+    rec.m_Mode = 1;
+    rec.Reset();
+    rec.m_RXVolume = 50;
+    rec.m_WallArea = 12;
+    rec.m_RXReverbWideband = 0.5;
+    rec.m_SubModeReporting = 1;
+    rec.m_FrequencyRangeMode = 2;
+    rec.m_TXPositionCount = 2;
+    for (int p = 0; p < 2; p++) {
+        rec.m_TXMicCounts.Add(1);
+        rec.m_RXMicCounts.Add(1);
+    }
+    rec.m_TXLevelArray.SetSize(2);
+    rec.m_RXLevelArray.SetSize(2);
+    for (int p = 0; p < 2; p++) {
+        SetLevels(rec.m_TXLevelArray[p], kExtended, Spectrum(21, 100));
+        SetLevels(rec.m_RXLevelArray[p], kExtended, Spectrum(21, p == 0 ? 60 : 50));
+    }
+    SetLevels(rec.m_RXNoise, kExtended, Spectrum(21, 42)); // 8 dB below position 1: -0.75 dB there
+    rec.Calculate();
+    ASSERT_EQ(rec.m_ExtBandCount, 19);
+    const double d1 = 50 + 10 * std::log10(1 - std::pow(10.0, -0.8)); // corrected RX level of position 1
+    const double expected = 10 * std::log10((1e4 + std::pow(10.0, (100 - d1) / 10)) / 2);
+    EXPECT_NEAR(rec.m_ExtResult[0], expected, 1e-4);        // 50 Hz
+    EXPECT_NEAR(rec.m_ExtResult[3], rec.m_Result[0], 1e-9); // 100 Hz in both ranges
+    EXPECT_NEAR(rec.m_ExtResultLinear[0], std::pow(10.0, expected / 20), 1e-6 * rec.m_ExtResultLinear[0]);
+}

@@ -162,16 +162,17 @@ int CBuildingAcousticsRecord::GetPositionIndex(const CUIntArray& counts, int pos
 }
 
 double CBuildingAcousticsRecord::MeanPositionAmplitude(const CLevelResultArray& array,
-                                                       const CUIntArray& counts, int position, double f) {
+                                                       const CUIntArray& counts, int position,
+                                                       long long start, double f) {
     if (position < 0 || position >= counts.GetSize())
         return kNaN;
-    unsigned count = counts[position];
+    const unsigned count = counts[position];
     double sum = 0;
     for (unsigned k = 0; k < count; k++) {
-        int index = GetPositionIndex(counts, position, static_cast<int>(std::min<unsigned>(k, INT_MAX)));
-        if (index < 0 || index >= array.GetSize())
+        const long long index = start + k; // GetPositionIndex (counts, position, k)
+        if (index >= array.GetSize())
             return kNaN;
-        sum += array[index].getBand3Leq(f);
+        sum += array[static_cast<int>(index)].getBand3Leq(f);
     }
     return sum / count; // 0 / 0 for a position without measurements
 }
@@ -199,10 +200,15 @@ void CBuildingAcousticsRecord::AirbornePositionsBand(double f, int range, int ba
     double T = ReverberationTime(f);
     double A = AbsorptionArea(T);
     double sum = 0;
+    long long txStart = 0, rxStart = 0; // array index of the position's first measurement
     for (int p = 0; p < m_TXPositionCount; p++) {
-        double L1 = MeanPositionAmplitude(m_TXLevelArray, m_TXMicCounts, p, f);
-        double L2 =
-            CorrectedReceivingAmplitude(MeanPositionAmplitude(m_RXLevelArray, m_RXMicCounts, p, f), f);
+        double L1 = MeanPositionAmplitude(m_TXLevelArray, m_TXMicCounts, p, txStart, f);
+        double L2 = CorrectedReceivingAmplitude(
+            MeanPositionAmplitude(m_RXLevelArray, m_RXMicCounts, p, rxStart, f), f);
+        if (p < m_TXMicCounts.GetSize())
+            txStart += m_TXMicCounts[p];
+        if (p < m_RXMicCounts.GetSize())
+            rxStart += m_RXMicCounts[p];
         CalcFieldQuantities(L2, L1, T, range, band);
         ElementOverride(L2, L1, A, range, band);
         sum += std::pow(10.0, BandResult(range, band) / 10);
@@ -218,9 +224,12 @@ void CBuildingAcousticsRecord::ImpactPositionsBand(double f, int range, int band
     double T = ReverberationTime(f);
     double A = AbsorptionArea(T);
     double sum = 0;
+    long long start = 0;
     for (int p = 0; p < m_RXPositionCount; p++) {
         double L2 =
-            CorrectedReceivingAmplitude(MeanPositionAmplitude(m_RXLevelArray, m_RXMicCounts, p, f), f);
+            CorrectedReceivingAmplitude(MeanPositionAmplitude(m_RXLevelArray, m_RXMicCounts, p, start, f), f);
+        if (p < m_RXMicCounts.GetSize())
+            start += m_RXMicCounts[p];
         double level = Lg20(L2) + 10 * std::log10(A / 10);
         sum += std::pow(10.0, level / 10);
         if (std::isnan(sum))

@@ -118,10 +118,10 @@ private:
     void AirbornePositionsBand(double f, int range, int band);
     void ImpactPositionsBand(double f, int range, int band);
     void ElementOverride(double L2, double L1, double A, int range, int band);
-    // The mean amplitude at f of the microphone measurements of a position; NaN when the position or one
-    // of its measurements lies outside the arrays, or it has none.
+    // The mean amplitude at f of the microphone measurements of a position, the first of them at start;
+    // NaN when the position or one of its measurements lies outside the arrays, or it has none.
     static double MeanPositionAmplitude(const CLevelResultArray& array, const CUIntArray& counts,
-                                        int position, double f);
+                                        int position, long long start, double f);
     double ReverberationTime(double f) const;
     double AbsorptionArea(double T) const;
     double CorrectedReceivingAmplitude(double L2, double f) const;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,12 +349,9 @@ TEST(PlotSpectrogram, InitSpectrogramSizesThePictureToThePlotArea) {
     EXPECT_EQ(picture.m_Nlines, 610) << "lines as columns";
 }
 
-// Pictures of a logarithmic sweep (a rising line) in every form, written where QVX_TEST_PICTURES says
-// when it is set, else into a temporary folder.
+// Pictures of a logarithmic sweep (a rising line) in every form, for a look.
 TEST(PlotSpectrogram, PicturesOfALogarithmicSweep) {
-    TempDir tmp("spectrogram-");
-    const char* keep = std::getenv("QVX_TEST_PICTURES");
-    const std::string folder = keep && *keep ? keep : tmp.path();
+    const std::string folder = TestTmpDir();
     const double rate = 16000, seconds = 2.0;
     const int count = static_cast<int>(rate * seconds);
     std::vector<float> sweep(static_cast<size_t>(count));

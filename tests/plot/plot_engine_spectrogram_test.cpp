@@ -349,6 +349,40 @@ TEST(PlotSpectrogram, InitSpectrogramSizesThePictureToThePlotArea) {
     EXPECT_EQ(picture.m_Nlines, 610) << "lines as columns";
 }
 
+TEST(PlotSpectrogram, PicturesOfABrokenSetUpDrawWithoutTrouble) {
+    std::vector<float> samples(1000, 0.25f);
+    const struct {
+        double rate;
+        int lineSize;
+        double duration, lmin, lmax, fmin, fmax;
+        int mode;
+        CRect rect;
+    } cases[] = {
+        {48000, 0, 0, 0, 0, 100, 100, 3, CRect(0, 0, 800, 600)},    // equal limits, no FFT size
+        {48000, 1000, 1, -90, 0, 0, 24000, 1, CRect(0, 0, 800, 600)}, // an FFT size of no power of two
+        {-1, 1024, 1, -90, 0, 20, 20000, 0, CRect(0, 0, 800, 600)},   // no signal rate
+        {48000, 1024, 1, -90, 0, 20, 20000, 2, CRect(0, 0, 120, 50)}, // a plot area without extent
+    };
+    for (const auto& k : cases) {
+        auto chart = std::make_unique<CPlotImage>();
+        chart->m_rect = k.rect;
+        chart->InitSpectrogram(k.rate, k.lineSize, k.duration, k.lmin, k.lmax, k.fmin, k.fmax, k.mode);
+        CSpectrogram& s = chart->m_engine.m_spectrogram2;
+        s.m_samples = samples.data();
+        s.m_sampleCount = static_cast<int>(samples.size());
+        s.ComputeAll();
+        s.WaitThreads();
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, 800, 600);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        chart->m_engine.m_mouse = {300, 200};
+        chart->Render(&dc);
+        dc.SelectObject(old);
+    }
+}
+
 // Pictures of a logarithmic sweep (a rising line) in every form, for a look.
 TEST(PlotSpectrogram, PicturesOfALogarithmicSweep) {
     const std::string folder = TestTmpDir();

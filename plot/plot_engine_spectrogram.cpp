@@ -287,9 +287,12 @@ void CPlotEngine::DrawRasterSpectrogram(CDC* dc, const CRect& r) {
             const int line = ClampIndex(m_xSpacing > 0 ? f / m_xSpacing : 0.0, points - 1);
             const float v = data[line];
             const int c = v > 0 ? LevelIndex(10.0 * SpectrogramLog10(v), ymin, ymax) : 0;
-            for (int row = 0; row < H; ++row)
-                image.SetPixel(k, row, table[c]);
+            image.SetPixel(k, 0, table[c]);
         }
+        // Every row the same: the first row copied (its extra last pixel stays unwritten).
+        const uint32_t* first = image.m_pixels;
+        for (int row = 1; row < H; ++row)
+            std::copy(first, first + W, image.m_pixels + static_cast<ptrdiff_t>(row) * image.m_width);
         m_drawDib.Draw(image, dc->GetSafeHdc(), m_plot.left, m_plot.top, W, H, DDF_HALFTONE);
     }
     DrawSpectrogramBar(dc, CPoint(m_mouse));

@@ -300,3 +300,19 @@ TEST_F(SigGenDlgTest, PianoKeyPlaysItsNoteAndReleaseStopsIt) {
     EXPECT_TRUE(other.m_pPiano->IsWindowVisible());
     EXPECT_EQ(other.m_pPiano->m_octaveShift, -2);
 }
+
+TEST_F(SigGenDlgTest, OtherLanguagesTakeTheirTextsFromTheTable) {
+    SetDefaultLanguageCode(LANG_CODE_FRENCH);
+    CSigGenDlg& p = Panel();
+    EXPECT_EQ(p.GetPanelTemplate(), IDD_SIGGEN);
+    EXPECT_EQ(Text(p, p.Controls().waveform[0]), GetLangStringEx(1000019, LANG_CODE_FRENCH));
+    EXPECT_EQ(Text(p, p.Controls().frequencyLabel), GetLangStringEx(1000030, LANG_CODE_FRENCH));
+    EXPECT_EQ(Text(p, p.Controls().waveform[5]), CString("MLS"));
+    EXPECT_EQ(Text(p, p.Controls().mlsGroup), CString("MLS ") + GetLangStringEx(1000051, LANG_CODE_FRENCH));
+    panel.reset();
+    SetDefaultLanguageCode(LANG_CODE_GERMAN);
+    CSigGenDlg& german = Panel();
+    EXPECT_EQ(german.GetPanelTemplate(), IDD_SIGGEN_GERMAN);
+    EXPECT_EQ(german.GetPanelMenu().GetMenuState(ID_SIGGEN_VOLUME_SLIDER, MF_BYCOMMAND), kMenuPopupId);
+    SetDefaultLanguageCode(LANG_CODE_ENGLISH);
+}

@@ -83,6 +83,13 @@ BOOL CGeneratorLevelDlg::OnInitDialog() {
         r.reset.Create("Reset", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(358, y, 408, y + 18), this,
                        IDC_ROW_RESET + i);
     }
+    // OK below the last row.
+    if (CWnd* ok = GetDlgItem(IDOK)) {
+        CRect r;
+        ok->GetWindowRect(&r);
+        ScreenToClient(&r);
+        ok->MoveWindow(r.left, 50 + 22 * m_rows + 8, r.Width(), r.Height());
+    }
     RefreshRows();
     if (!SetTimer(kTimer, kTimerMs, nullptr)) {
         ::MessageBox(GetSafeHwnd(), "Not enough timers available for this window.", "Rodav Odud ",

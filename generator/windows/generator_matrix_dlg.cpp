@@ -60,6 +60,14 @@ BOOL CGeneratorMatrixDlg::OnInitDialog() {
         r.test.Create("", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(526, y, 546, y + 18), this,
                       IDC_ROW_TEST + i);
     }
+    // OK and Cancel below the last row.
+    for (int id : {IDOK, IDCANCEL})
+        if (CWnd* button = GetDlgItem(id)) {
+            CRect r;
+            button->GetWindowRect(&r);
+            ScreenToClient(&r);
+            button->MoveWindow(r.left, std::max<int>(r.top, 50 + 22 * m_rows + 8), r.Width(), r.Height());
+        }
     RefreshRows();
     return TRUE;
 }

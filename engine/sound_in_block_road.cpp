@@ -51,9 +51,14 @@ void CSoundIn::ComputeSamples(short* samples) {
     }
     std::copy(m_dPowerSum, m_dPowerSum + std::min(width, static_cast<int>(kChannels)), m_dPowerSumCopy);
 
-    if (m_bRawRecorder && m_WaveWriter.isOpen()) {
-        m_WaveWriter.m_channels = m_nChannels;
-        m_WaveWriter.write16(samples, frames);
+    // The recorder keeps its active channels of the device's interleaved frames.
+    if (m_WaveWriter.isOpen()) {
+        if (m_RecordScratch.size() < static_cast<size_t>(total))
+            m_RecordScratch.resize(static_cast<size_t>(total));
+        for (long long k = 0; k < total; ++k)
+            m_RecordScratch[k] = samples[k] * kScale16;
+        m_WaveWriter.m_inputChannels = deviceChannels;
+        m_WaveWriter.write(m_RecordScratch.data(), frames, 0);
     }
     m_bBlockInProgress = 1;
 
@@ -141,8 +146,8 @@ void CSoundIn::ComputeSamplesFloatPiece(float* samples, int frames, int deviceCh
     }
     if (m_DualRange.m_enable && deviceChannels == 2)
         m_DualRange.combine(area, kChannelStride, frames, deviceChannels);
-    if (m_bRawRecorder && m_WaveWriter.isOpen()) {
-        m_WaveWriter.m_channels = m_nChannels;
+    if (m_WaveWriter.isOpen()) {
+        m_WaveWriter.m_inputChannels = deviceChannels;
         m_WaveWriter.write(samples, frames, 0);
     }
     PassBlock();
@@ -160,8 +165,12 @@ void CSoundIn::PassBlock() {
                     area[static_cast<long long>(c) * kChannelStride + j];
         m_InterleavedRing.Write(interleave, frames);
     }
-    if (m_bMonoRing)
+    if (m_bMonoRing) {
+        // The stream thread reads this ring.
+        EnterCriticalSection(&m_csInput);
         m_MonoRing.Write(area, frames);
+        LeaveCriticalSection(&m_csInput);
+    }
 
     if (m_bSRC) {
         m_Resampler.m_ratio = m_dSRCFactor;

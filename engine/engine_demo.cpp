@@ -24,7 +24,8 @@ bool WriteTone(const CString& path) {
         return false;
     std::vector<float> x(2 * kRate);
     for (unsigned j = 0; j < kRate; ++j)
-        x[2 * j] = x[2 * j + 1] = static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * 1000.0 * j / kRate));
+        x[2 * j] = x[2 * j + 1] =
+            static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * 1000.0 * j / kRate));
     for (int second = 0; second < 3; ++second)
         w.write(x.data(), static_cast<int>(kRate));
     w.close();
@@ -65,7 +66,8 @@ int EngineDemoMain(int argc, char** argv) {
                 std::fclose(f);
             }
             LeaveCriticalSection(&e.m_csDisplay);
-            std::printf("Engine: estimated frequency of %s: %.2f Hz\n", wave.GetString(), e.m_dEstimatedFrequency);
+            std::printf("Engine: estimated frequency of %s: %.2f Hz\n", wave.GetString(),
+                        e.m_dEstimatedFrequency);
             std::printf("Engine: spectrum of channel 0 written to %s\n", csv.GetString());
             result = 0;
         }

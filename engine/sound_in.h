@@ -34,6 +34,7 @@
 #include "dsp/block_detector.h"
 #include "dsp/direct_form_filter.h"
 #include "dsp/fft_window.h"
+#include "dsp/files/iir_filter_bank.h"
 #include "dsp/fixed_rate_filters.h"
 #include "dsp/fm_demodulator.h"
 #include "dsp/iir_filter.h"
@@ -44,6 +45,7 @@
 #include "dsp/reverb_effect.h"
 #include "dsp/riaa_filter.h"
 #include "dsp/spectral_weighting.h"
+#include "dsp/spectrogram/spectrogram.h"
 #include "dsp/weighting_filters.h"
 #include "engine/engine_app_fields.h"
 #include "engine/input_clock_check.h"
@@ -612,6 +614,9 @@ public:
     CAudioOut_MME m_AudioOutMME;
     CAudioOut_FILE m_AudioOutFile;
     CSweepGenerator* m_pSweepGenerator = nullptr;
+    // The equaliser files' filter bank and the spectrogram of the analysis results.
+    CIIRfilterBank m_FilterBank;
+    CSpectrogram m_Spectrogram;
     CMLSTransform* m_pMLSTransform = nullptr;
     int m_nMLSOrder = 0;
 

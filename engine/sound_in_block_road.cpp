@@ -2,6 +2,7 @@
 // analysis blocks in the input ring, and the preparation of the block path's buffers.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "engine/sample_areas.h"
@@ -17,6 +18,13 @@ constexpr float kDitherScale = 0.01f / 32768.0f;
 
 float Finite(float x) {
     return std::isfinite(x) ? x : 0.0f;
+}
+
+void AppendRawFloats(const char* name, const float* values, long long count) {
+    if (FILE* f = std::fopen(name, "ab")) {
+        std::fwrite(values, sizeof(float), static_cast<size_t>(std::max(count, 0LL)), f);
+        std::fclose(f);
+    }
 }
 
 [[noreturn]] void AllocationFailed(const char* text) {
@@ -172,6 +180,13 @@ void CSoundIn::PassBlock() {
         LeaveCriticalSection(&m_csInput);
     }
 
+    // Debug switches: injected raw samples replace the block, and the block is appended to "samplein".
+    const long long injected = static_cast<long long>(frames) * channels;
+    if (m_bDataInject && m_pDataIn)
+        std::fread(area, sizeof(float), static_cast<size_t>(injected), m_pDataIn);
+    if (m_bDumpIO)
+        AppendRawFloats("samplein", area, injected);
+
     if (m_bSRC) {
         m_Resampler.m_ratio = m_dSRCFactor;
         if (m_bSRCPending > 0) {
@@ -184,6 +199,8 @@ void CSoundIn::PassBlock() {
                               : frames;
         int n = m_Resampler.push(area, input, interleave);
         n = std::min(std::max(n, 0), kChannelStride);
+        if (m_bDumpIO)
+            AppendRawFloats("SRCout", interleave, n);
         for (int c = 1; c < channels; ++c)
             std::fill(interleave + static_cast<long long>(c) * kChannelStride,
                       interleave + static_cast<long long>(c) * kChannelStride + n, 0.0f);

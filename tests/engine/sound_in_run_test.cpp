@@ -21,6 +21,7 @@
 #include "tests/support/command_output.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/working_folder.h"
+#include <cstdio>
 
 namespace {
 
@@ -590,6 +591,56 @@ TEST_F(PluginTest, ShortBlocksWithoutContinuousSamplingAreRefused) {
     EXPECT_EQ(e.IsOpen(), 0);
     setenv("QVX_TEST_PLUGIN_BLOCK", "300000", 1);
     EXPECT_EQ(e.Open(), -1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<float> ReadRawFloats(const std::string& path) {
+    std::vector<float> v;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        float x;
+        while (std::fread(&x, sizeof x, 1, f) == 1)
+            v.push_back(x);
+        std::fclose(f);
+    }
+    return v;
+}
+
+// The debug switches: Open empties the dump files, injected samples replace the block and the block
+// path appends what it got to "samplein"; Close lets the injection file go.
+TEST_F(RunTest, DebugDumpsAndInjectedSamples) {
+    ScopedWorkingFolder folder;
+    {
+        FILE* f = std::fopen("samplein", "wb");
+        std::fputs("old", f);
+        std::fclose(f);
+        std::vector<float> injected(512);
+        for (size_t i = 0; i < injected.size(); ++i)
+            injected[i] = 0.001f * static_cast<float>(i);
+        f = std::fopen("datain", "wb");
+        std::fwrite(injected.data(), sizeof(float), injected.size(), f);
+        std::fclose(f);
+    }
+    e.m_bDumpIO = 1;
+    e.m_bDataInject = 1;
+    ASSERT_EQ(e.Open(), 0);
+    for (const char* name : {"samplein", "SRCout", "in", "mlsout", "fftin", "fftout", "DisplayOut"})
+        EXPECT_TRUE(ReadRawFloats(folder.file(name)).empty()) << name;
+    ASSERT_NE(e.m_pDataIn, nullptr);
+    e.Start();
+    std::vector<float> block(256, 0.5f);
+    e.ComputeSamplesFloat(block.data(), 256);
+    e.ComputeSamplesFloat(block.data(), 256);
+    e.ComputeSamplesFloat(block.data(), 256); // past the end of the injection file: the input stays
+    const std::vector<float> dumped = ReadRawFloats(folder.file("samplein"));
+    ASSERT_EQ(dumped.size(), 768u);
+    EXPECT_FLOAT_EQ(dumped[0], 0.0f);
+    EXPECT_FLOAT_EQ(dumped[300], 0.3f);
+    EXPECT_FLOAT_EQ(dumped[600], 0.5f);
+    e.Close();
+    EXPECT_EQ(e.m_pDataIn, nullptr);
 }
 
 } // namespace

@@ -62,6 +62,7 @@ int CSoundIn::Open() {
     int processed = m_nChannelMode == CHANNEL_TWO_DEVICE ? 2 : inputChannels;
     m_bFileInput = 0;
     m_nOutputChannels = 0;
+    m_bMultithreadAnalysers = m_Expert.analyserMultithreaded;
     const int deviceChannels = m_nChannelMode != CHANNEL_MONO ? 2 : 1;
 
     if (m_nCaptureMode == CAPTURE_WAVE_FILE) {

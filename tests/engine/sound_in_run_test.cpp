@@ -644,3 +644,28 @@ TEST_F(RunTest, DebugDumpsAndInjectedSamples) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RunTest, StreamMessagesFeedOnlyTheStreamInputMode) {
+    std::vector<unsigned char> m(stream_message::kMessageBytes);
+    WriteStreamHeader(m.data(), 48000, -6.0f, 0.25f);
+    std::vector<float> samples(stream_message::kSamples, 0.125f);
+    std::memcpy(m.data() + stream_message::kHeaderBytes, samples.data(), samples.size() * 4);
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size()), -1); // not open
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size() - 1), -1);
+    EXPECT_EQ(e.m_bLevelOffset, 0);
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size()), 0);
+    EXPECT_EQ(e.m_fLevelOffset_dB, -6.0f);
+    EXPECT_EQ(e.m_bLevelOffset, 1);
+    EXPECT_EQ(e.m_fStreamFill, 0.25f);
+    EXPECT_EQ(e.m_NbMaxSamples, 1024);
+    e.Close();
+    e.m_nCaptureMode = CAPTURE_TEST_TONE;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size()), -1);
+}
+
+} // namespace

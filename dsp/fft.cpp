@@ -198,6 +198,15 @@ int FFTReciprocalSpectrum(float* x, int N) {
     return 1;
 }
 
+int ComputeInverseSpectrum(float* x, int N) {
+    if (!FFTReciprocalSpectrum(x, N))
+        return 0;
+    for (int i = 0; i < N; ++i)
+        if (!std::isfinite(x[i]))
+            x[i] = 0.0f;
+    return 1;
+}
+
 void SpectrumMultiply(float* a, const float* b, int N) {
     const int h = N / 2;
     if (N < 2) {

@@ -46,6 +46,9 @@ int FFTPhaseSpectrum(float* x, int N);
 int FFTPowerSpectrumDouble(double* x, int N);
 // 1/X(k) in split order (no guard against a zero bin).
 int FFTReciprocalSpectrum(float* x, int N);
+// The inverse spectrum of a sweep: FFTReciprocalSpectrum, except that a bin without energy (or one
+// whose reciprocal overflows) becomes 0, so that it cannot turn a deconvolution into infinities.
+int ComputeInverseSpectrum(float* x, int N);
 
 // Reverses slots N/2+1..N-1 in place: packed order to split order and back.
 void ReverseImaginaryHalf(float* x, int N);

@@ -24,6 +24,9 @@ public:
     // Wow and flutter: the block becomes the (weighted) relative deviation, or f0 (1 + deviation) in Hz
     // with absolute output; drift, RMS and peak are updated.
     void wowAndFlutter(float* samples, int count);
+    // The two stages under the names the input chain calls them by.
+    void processDeviation(float* samples, int count) { wowAndFlutter(samples, count); }
+    int processDemodulation(float* samples, int count) { return demodulate(samples, count); }
 
     double m_sampleRate = 44100;
     int m_lastBlockLength = 1024;

@@ -40,6 +40,11 @@ public:
     CBiquadBilinear m_sections[4];
 };
 
+// The names the input chain uses for the equaliser and the two peaking cuts.
+using CSectionCascadeBlock = CFourBandEQBlock;
+using CSectionGainBlockA = CPeakingCutBlockA;
+using CSectionGainBlockB = CPeakingCutBlockB;
+
 class CMovingAverageBlock : public CProcessingBlock {
 public:
     CIIRSection m_spare;

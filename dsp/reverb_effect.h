@@ -12,6 +12,8 @@ public:
 
     // Builds the reverberator for the held kind and sample rate; other kinds leave none.
     void create();
+    // The set-up for the sample rate held in the object (rebuilds the reverberator).
+    void setup() { create(); }
     // Replaces every sample by the left output while the effect is on.
     void process(float* block, int count);
 

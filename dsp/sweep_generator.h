@@ -16,6 +16,7 @@ public:
     double m_f2 = -1.0;
     int m_nTaper = 100;
     int m_nCapacity = 0;
+    int m_nPosition = 0; // read position of the caller that plays the sequence out
     int m_bDumpPhase = 0; // 1: each generation writes the phase to the file "ChirpPhase"
 
 private:

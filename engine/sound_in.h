@@ -41,6 +41,7 @@
 #include "dsp/mls_transform.h"
 #include "dsp/phasor.h"
 #include "dsp/polyphase_resampler.h"
+#include "dsp/dual_range_combiner.h"
 #include "dsp/processing_blocks.h"
 #include "dsp/reverb_effect.h"
 #include "dsp/riaa_filter.h"
@@ -206,6 +207,9 @@ public:
     // Block lengths, FFT and display buffers, the input ring, window and weighting for the current
     // settings; Open runs it before the back-end starts. 0.
     int PrepareBlockPath();
+    // The chirp measurement's inverse sweep spectrum (in the sweep generator's buffer, split order of
+    // mls_size + 1 values) and its impulse-response filters.
+    void PrepareChirp();
 
     // Level monitor.
     void ClearLevelMonitors();
@@ -223,6 +227,8 @@ public:
     int PassStreamMessage(const unsigned char* bytes, size_t length);
 
     // Input plug-in and ASIO links.
+    // Every generator at the engine's rate, re-applied, 32-bit output for the engine as its owner.
+    void PrepareOutputGenerators();
     int LoadASIOInput();
     int StartASIOInput();
     int StopASIOInput();
@@ -445,11 +451,11 @@ public:
     CThirdOctaveBandFilter m_ThirdOctaveFilter[2];
     COctaveBandFilter m_OctaveFilter[2];
     CWeightingC m_WeightingC[kChannels];
-    CFourBandEQBlock m_SectionCascade[kChannels];
-    CPeakingCutBlockB m_SectionGainB[kChannels];
-    CPeakingCutBlockA m_SectionGainA[kChannels];
+    CSectionCascadeBlock m_SectionCascade[kChannels];
+    CSectionGainBlockB m_SectionGainB[kChannels];
+    CSectionGainBlockA m_SectionGainA[kChannels];
     CReverbEffect m_Reverb[kChannels];
-    CDualRangeBlock m_DualRange;
+    CDualRangeCombiner m_DualRange;
     // Filter states of the channels after 0: each channel its own, with the settings of the second object.
     CFixedRateFilterA m_FixedRateAChannel[kChannels];
     CFixedRateFilterB m_FixedRateBChannel[kChannels];
@@ -624,7 +630,6 @@ public:
     int m_nOutputChannels = 0;
     int m_bFileInput = 0;
     int m_bNoSweep = 1;
-    int m_nBlockCounterLimit = 0;
     double m_dTestToneFrequency[2] = {1000.0, 1000.0};
     int m_bMultithreadAnalysers = 0;
     std::atomic<int> m_bStopped{1};

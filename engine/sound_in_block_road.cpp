@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <new>
 
+#include "common/number_files.h"
+#include "dsp/fft.h"
+#include "dsp/iir_filter_settings.h"
+#include "dsp/sweep_generator.h"
+#include "engine/raw_float_dump.h"
 #include "engine/sample_areas.h"
 #include "engine/sound_in.h"
 #include "platform/system/clock.h"
@@ -18,13 +23,6 @@ constexpr float kDitherScale = 0.01f / 32768.0f;
 
 float Finite(float x) {
     return std::isfinite(x) ? x : 0.0f;
-}
-
-void AppendRawFloats(const char* name, const float* values, long long count) {
-    if (FILE* f = std::fopen(name, "ab")) {
-        std::fwrite(values, sizeof(float), static_cast<size_t>(std::max(count, 0LL)), f);
-        std::fclose(f);
-    }
 }
 
 [[noreturn]] void AllocationFailed(const char* text) {
@@ -91,7 +89,7 @@ void CSoundIn::ComputeSamples(short* samples) {
         start = m_bExchangeRL ? 0 : i + 1;
     }
     if (m_DualRange.m_enable && filled == 2)
-        m_DualRange.combine(area, kChannelStride, frames, filled);
+        m_DualRange.process(area, kChannelStride, frames, filled);
     PassBlock();
 }
 
@@ -153,7 +151,7 @@ void CSoundIn::ComputeSamplesFloatPiece(float* samples, int frames, int deviceCh
         start = m_bExchangeRL ? 0 : i + 1;
     }
     if (m_DualRange.m_enable && deviceChannels == 2)
-        m_DualRange.combine(area, kChannelStride, frames, deviceChannels);
+        m_DualRange.process(area, kChannelStride, frames, deviceChannels);
     if (m_WaveWriter.isOpen()) {
         m_WaveWriter.m_inputChannels = deviceChannels;
         m_WaveWriter.write(samples, frames, 0);
@@ -354,6 +352,35 @@ void CSoundIn::QueueBlock(float* block, int frames) {
 
 // --- preparation of the block path
 
+void CSoundIn::PrepareChirp() {
+    const int length = mls_size + 1;
+    const double fs = static_cast<double>(m_nSampleRate);
+    if (!m_pSweepGenerator)
+        m_pSweepGenerator = new CSweepGenerator(8, 0.0, 0.5);
+    m_pSweepGenerator->m_nPosition = 0;
+    m_pSweepGenerator->setup(length, m_dChirpStart / fs, m_dChirpStop / fs);
+    float* sequence = m_pSweepGenerator->samples();
+    DumpFloatIf(m_bDumpIO, "ChirpSeq", sequence, length);
+    ComputeInverseSpectrum(sequence, length);
+    // setup regenerates only on a changed length or frequency: the next Open must rebuild the sweep.
+    m_pSweepGenerator->m_f1 = -1.0;
+
+    CIIRfilterSettings settings;
+    settings.m_enable = 1;
+    settings.m_frequencyHigh = m_dChirpStop;
+    settings.m_frequencyLow = m_dChirpStart;
+    settings.m_order = 4;
+    settings.m_stopband = 0;
+    settings.m_prototype = 1;
+    const int channels = std::max(1, std::min(m_nChannels, static_cast<int>(kChannels)));
+    for (int c = 0; c <= channels; ++c) {
+        CIIRfilter& filter = c < channels ? m_IRFilter[c] : m_IRPathFilter;
+        filter.setParams(settings);
+        filter.m_designedRate = -1.0;
+        filter.m_sampleRate = fs;
+    }
+}
+
 int CSoundIn::PrepareBlockPath() {
     const int channels = std::max(1, std::min(m_nChannels, static_cast<int>(kChannels)));
     m_bContinuousSampling = 1;
@@ -392,14 +419,21 @@ int CSoundIn::PrepareBlockPath() {
     if (!m_pFFTWindowBuffer)
         AllocationFailed("Failed to allocate memory for auxillary buffers.");
 
-    for (CFMDemodulator& demodulator : m_FMDemodulator) {
-        demodulator.m_sampleRate = m_nSampleRate;
-        demodulator.update();
-    }
+    // The wow-and-flutter stage keeps its settings; the demodulator starts switched off at 1 kHz.
+    m_FMDemodulator[0].m_sampleRate = m_nSampleRate;
+    m_FMDemodulator[0].update();
+    m_FMDemodulator[1].m_sampleRate = m_nSampleRate;
+    m_FMDemodulator[1].m_f0 = 1000.0;
+    m_FMDemodulator[1].m_lowpassIndex = 22;
+    m_FMDemodulator[1].m_enable = 0;
+    m_FMDemodulator[1].update();
     for (CPulseHistogram& histogram : m_PulseHistogram) {
         histogram.m_dSampleRate = m_nSampleRate;
         histogram.reset();
     }
+
+    if (m_bChirp)
+        PrepareChirp();
 
     delete[] m_pDoubleScratch;
     delete[] m_pCorrelationScratch;
@@ -408,6 +442,7 @@ int CSoundIn::PrepareBlockPath() {
     if (!m_pDoubleScratch || !m_pCorrelationScratch)
         AllocationFailed("Failed to allocate memory for FFT buffers.");
     m_bApplyWindow = !m_bSweep && GetMeasureMode() != MEASURE_SCOPE ? 1 : 0;
+    // The block counter limit of the synchronous average: its first block replaces the sum.
     m_nSyncCountdown = m_nSyncAverage - 1;
 
     m_bBlockInProgress = 0;
@@ -419,6 +454,8 @@ int CSoundIn::PrepareBlockPath() {
         if (m_DirectForm[c].m_enable)
             m_DirectForm[c].reset();
         m_Reverb[c].m_dSampleRate = m_nSampleRate;
+        if (m_Reverb[c].m_bOn || m_Reverb[c].m_pReverb)
+            m_Reverb[c].setup();
     }
     m_ClockCheck.Reset();
     m_VSTHost.m_sampleRate = m_nSampleRate;

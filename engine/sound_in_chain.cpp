@@ -22,9 +22,9 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
     const double fs = static_cast<double>(m_nSampleRate);
     m_VSTHost.processAll(block, block, stride, frames, channels);
     if (m_FMDemodulator[0].m_enable)
-        m_FMDemodulator[0].wowAndFlutter(block, frames);
+        m_FMDemodulator[0].processDeviation(block, frames);
     if (m_FMDemodulator[1].m_enable)
-        m_FMDemodulator[1].demodulate(block, frames);
+        m_FMDemodulator[1].processDemodulation(block, frames);
     const bool deferred = m_Expert.analyserInWorkThread != 0;
     CPerformanceTimer& timer = m_PerformanceMonitor.m_Timer[0];
     if (!deferred)

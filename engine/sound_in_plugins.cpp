@@ -22,14 +22,20 @@ int32_t Saturate(double v) {
 
 } // namespace
 
-int CSoundIn::LoadASIOInput() {
+void CSoundIn::PrepareOutputGenerators() {
     for (CSynth* synth : m_pSynth) {
         if (!synth)
             continue;
         synth->m_settings.m_samplerate = static_cast<int>(m_nSampleRate);
         synth->ApplySettings();
         synth->m_b32bit = 1;
+        synth->m_bExtraOutput = 1;
+        synth->m_pOwner = this;
     }
+}
+
+int CSoundIn::LoadASIOInput() {
+    PrepareOutputGenerators();
     m_ASIOInputDLL.setPointer(input_dll::kOutputCallback, reinterpret_cast<void*>(&OutputFillCallback));
     m_ASIOInputDLL.setPointer(input_dll::kOutputContext, this);
     if (m_ASIOInputDLL.loadASIO(m_strProgramFolder) != 0) {

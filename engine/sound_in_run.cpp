@@ -137,13 +137,7 @@ int CSoundIn::Open() {
         m_nOutputChannels = outputs;
         if (inputChannels > 4)
             m_bMultithreadAnalysers = 1;
-        for (CSynth* synth : m_pSynth) {
-            if (!synth)
-                continue;
-            synth->m_settings.m_samplerate = static_cast<int>(m_nSampleRate);
-            synth->ApplySettings();
-            synth->m_b32bit = 1;
-        }
+        PrepareOutputGenerators();
     }
 
     m_nChannels = inputChannels;

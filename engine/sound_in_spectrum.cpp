@@ -6,6 +6,7 @@
 #include "dsp/fft.h"
 #include "dsp/float_array_stats.h"
 #include "engine/engine_channel_analyser.h"
+#include "engine/raw_float_dump.h"
 #include "engine/sound_in.h"
 
 namespace {
@@ -58,6 +59,8 @@ void CSoundIn::ComputeSpectrumBlock() {
             for (int j = 0; j < N; ++j)
                 buffer[static_cast<long long>(c) * L + j] *= scale;
     }
+    if (m_bDumpIO)
+        AppendRawFloats("in", buffer, L);
 
     if (m_pFFTBuffer[1])
         for (int c = 0; c < channels; ++c)
@@ -206,6 +209,8 @@ void CSoundIn::ComputeSpectrumBlock() {
         }
         ComputeDisplayResults();
         LeaveCriticalSection(&m_csDisplay);
+        if (m_bDumpIO && display && D <= m_nDisplayBufferSize)
+            AppendRawFloats("DisplayOut", display, D);
         ++m_nPublished;
     }
 }

@@ -79,6 +79,10 @@ public:
     int m_b32bit = 0;
     int m_nValidBits = 16;
     int m_sliderZoom = 0;
+    // Set by the object that pulls the output blocks (the engine for a plug-in or ASIO output); the
+    // synthesizer keeps them for that owner and does not use them itself.
+    int m_bExtraOutput = 0;
+    void* m_pOwner = nullptr;
 
     // Sine oscillator (r, s) and its step.
     double m_r = 0.0, m_s = 1.0;

@@ -1,7 +1,9 @@
 #include "dsp/fft.h"
+#include "dsp/sweep_generator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -291,6 +293,45 @@ TEST(FFT, SplitOrderProductAndReciprocalDeconvolve) {
     FFTHalfComplexToReal(spec.data(), n);
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR(spec[size_t(i)], i == 0 ? 1.0f : 0.0f, 1e-5) << i;
+}
+
+TEST(FFT, ChirpConvolvedWithItsInverseIsAnImpulse) {
+    // The inverse filter in the time domain, circularly convolved with the chirp by direct sums.
+    const int n = 1024;
+    CSweepGenerator sweep(n, 200.0 / 48000.0, 20000.0 / 48000.0);
+    const std::vector<float> chirp(sweep.samples(), sweep.samples() + n);
+    std::vector<float> inverse = chirp;
+    ASSERT_EQ(ComputeInverseSpectrum(inverse.data(), n), 1);
+    FFTHalfComplexToReal(inverse.data(), n);
+    double peak = 0.0, rest = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double y = 0.0;
+        for (int j = 0; j < n; ++j)
+            y += double(chirp[size_t(j)]) * inverse[size_t((i - j + n) % n)];
+        if (i == 0)
+            peak = y;
+        else
+            rest = std::max(rest, std::fabs(y));
+    }
+    EXPECT_NEAR(peak, 1.0, 1e-3);
+    EXPECT_LT(rest, 1e-3);
+}
+
+TEST(FFT, InverseSpectrumOfSilentBinsIsZero) {
+    // A block without energy has no inverse: every bin becomes 0, never an infinity or NaN.
+    std::vector<float> zero(16, 0.0f);
+    ASSERT_EQ(ComputeInverseSpectrum(zero.data(), 16), 1);
+    for (float v : zero)
+        EXPECT_EQ(v, 0.0f);
+    // An impulse has a flat spectrum: its inverse is 1 in every real slot and 0 in the imaginary ones.
+    std::vector<float> impulse(16, 0.0f);
+    impulse[0] = 2.0f;
+    ASSERT_EQ(ComputeInverseSpectrum(impulse.data(), 16), 1);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(impulse[size_t(i)], i <= 8 ? 0.5f : 0.0f) << i;
+    std::vector<float> odd(6, 1.0f);
+    EXPECT_EQ(ComputeInverseSpectrum(odd.data(), 6), 0);
+    EXPECT_EQ(odd, std::vector<float>(6, 1.0f));
 }
 
 TEST(FFT, ReverseImaginaryHalf) {

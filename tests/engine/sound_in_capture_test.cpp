@@ -69,7 +69,21 @@ protected:
     CSoundIn& e = *m_engine;
 };
 
-TEST_F(CaptureTest, LoopbackToneAppearsAtItsBin) {
+struct CaptureCase {
+    int mode;
+    int bits;
+};
+
+// Every ALSA capture mode opened through the engine: 16-bit blocks (0), the float entry with the
+// "Bits per sample" setting (6) and the threaded input (7).
+TEST_F(CaptureTest, LoopbackToneAppearsAtItsBinInEveryCaptureMode) {
+    const CaptureCase cases[] = {
+        {CAPTURE_WAVE_IN, 16},
+        {CAPTURE_DIRECTSOUND, 32},
+        {CAPTURE_DIRECTSOUND, 24},
+        {CAPTURE_DIRECTSOUND, 16},
+        {CAPTURE_WAVE_IN_THREADED, 16},
+    };
     CAudioOut_MME out;
     out.m_DeviceId = WaveDeviceIndex("Loopback", false);
     ASSERT_GE(out.m_DeviceId, 0);
@@ -80,13 +94,26 @@ TEST_F(CaptureTest, LoopbackToneAppearsAtItsBin) {
     out.m_BlockSize = 1024;
     ASSERT_EQ(out.open(), 0);
     ASSERT_EQ(out.start(), 0);
-    e.m_nCaptureDevice = WaveDeviceIndex("Loopback", true);
-    ASSERT_GE(e.m_nCaptureDevice, 0);
-    ASSERT_EQ(e.Open(), 0);
-    e.Start();
-    EXPECT_NEAR(WaitForTone(), 1000.0 / (static_cast<double>(kRate) / kFFT), 1.0);
-    e.Stop();
-    e.Close();
+    for (const CaptureCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.bits << " bits");
+        e.m_nCaptureMode = c.mode;
+        e.m_nBitsPerSample = c.bits;
+        e.m_nCaptureDevice = WaveDeviceIndex("Loopback", true);
+        ASSERT_GE(e.m_nCaptureDevice, 0);
+        e.m_nPublished = 0; // each case waits for spectra of its own
+        ASSERT_EQ(e.Open(), 0);
+        EXPECT_EQ(e.m_AudioInMME.m_Open.load(), c.mode == CAPTURE_WAVE_IN ? 1 : 0);
+        EXPECT_EQ(e.m_AudioInDX.m_Open.load(), c.mode == CAPTURE_DIRECTSOUND ? 1 : 0);
+        EXPECT_EQ(e.m_AudioInMMEthreaded.m_Open.load(), c.mode == CAPTURE_WAVE_IN_THREADED ? 1 : 0);
+        EXPECT_EQ(e.m_AudioInDX.m_BitsPerSample, c.bits);
+        EXPECT_EQ(e.m_AudioInMME.m_BitsPerSample, 16);
+        e.Start();
+        EXPECT_NEAR(WaitForTone(), 1000.0 / (static_cast<double>(kRate) / kFFT), 1.0);
+        e.Stop();
+        e.Close();
+        EXPECT_EQ(e.m_AudioInDX.m_Open.load(), 0);
+        EXPECT_EQ(e.m_AudioInMMEthreaded.m_Open.load(), 0);
+    }
     out.close();
 }
 

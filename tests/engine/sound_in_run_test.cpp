@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dsp/fft.h"
+#include "dsp/sweep_generator.h"
 #include "engine/engine_instance.h"
 #include "engine/engine_stream_sender.h"
 #include "engine/seconds_to_next_interval.h"
@@ -574,6 +577,14 @@ TEST_F(PluginTest, DeliversASpectrum) {
     ASSERT_EQ(e.Open(), 0) << (boxes.texts.empty() ? "" : boxes.texts[0]);
     EXPECT_EQ(e.m_nSampleRate, 48000u);
     EXPECT_EQ(e.m_nChannels, 1);
+    // Every generator, the auxiliary one included, serves the plug-in's output for this engine.
+    for (CSynth* synth : e.m_pSynth) {
+        ASSERT_NE(synth, nullptr);
+        EXPECT_EQ(synth->m_settings.m_samplerate, 48000);
+        EXPECT_EQ(synth->m_b32bit, 1);
+        EXPECT_EQ(synth->m_bExtraOutput, 1);
+        EXPECT_EQ(synth->m_pOwner, &e);
+    }
     e.Start();
     ASSERT_TRUE(WaitForSpectrum());
     EXPECT_NEAR(PeakBin(), 1000.0 / (48000.0 / 4096), 1.0);
@@ -666,6 +677,122 @@ TEST_F(RunTest, StreamMessagesFeedOnlyTheStreamInputMode) {
     e.m_nCaptureMode = CAPTURE_TEST_TONE;
     ASSERT_EQ(e.Open(), 0);
     EXPECT_EQ(e.PassStreamMessage(m.data(), m.size()), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The inverse sweep spectrum Open leaves in the sweep generator, applied to the sweep itself: an
+// impulse at 0 (bins without energy excepted, which a band-limited sweep does not have).
+void ExpectInverseOfSweep(const CSoundIn& e, int length, double f1, double f2) {
+    ASSERT_NE(e.m_pSweepGenerator, nullptr);
+    ASSERT_EQ(e.m_pSweepGenerator->m_nLength, length);
+    CSweepGenerator reference(length, f1, f2);
+    std::vector<float> x(reference.samples(), reference.samples() + length);
+    FFTRealForward(x.data(), length);
+    ReverseImaginaryHalf(x.data(), length);
+    SpectrumMultiply(x.data(), e.m_pSweepGenerator->samples(), length);
+    FFTHalfComplexToReal(x.data(), length);
+    EXPECT_NEAR(x[0], 1.0f, 1e-3);
+    float rest = 0.0f;
+    for (int i = 1; i < length; ++i)
+        rest = std::max(rest, std::fabs(x[size_t(i)]));
+    EXPECT_LT(rest, 1e-3f);
+}
+
+TEST_F(RunTest, ChirpOpenPreparesTheInverseSweepAndItsFilters) {
+    ScopedWorkingFolder folder;
+    e.m_nSampleRate = 48000;
+    e.m_bSweep = 1;
+    e.m_bChirp = 1;
+    e.mls_size = 1023;
+    e.m_dChirpStart = 100.0;
+    e.m_dChirpStop = 12000.0;
+    e.m_nChannelMode = CHANNEL_DUAL;
+    e.m_bDumpIO = 1;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.input_buf_size, 1024);
+    EXPECT_EQ(e.m_pSweepGenerator->m_nPosition, 0);
+    ExpectInverseOfSweep(e, 1024, 100.0 / 48000, 12000.0 / 48000);
+    // The sequence before its inversion, one value per line.
+    CSweepGenerator sweep(1024, 100.0 / 48000, 12000.0 / 48000);
+    std::vector<float> dumped;
+    if (FILE* f = std::fopen(folder.file("ChirpSeq").c_str(), "r")) {
+        float v;
+        while (std::fscanf(f, "%f", &v) == 1)
+            dumped.push_back(v);
+        std::fclose(f);
+    }
+    ASSERT_EQ(dumped.size(), 1024u);
+    EXPECT_NEAR(dumped[300], sweep.samples()[300], 1e-5);
+    for (const CIIRfilter* filter : {&e.m_IRFilter[0], &e.m_IRFilter[1], &e.m_IRPathFilter}) {
+        EXPECT_EQ(filter->enable(), 1);
+        EXPECT_EQ(filter->m_frequencyHigh, 12000.0);
+        EXPECT_EQ(filter->m_frequencyLow, 100.0);
+        EXPECT_EQ(filter->m_order, 4);
+        EXPECT_EQ(filter->m_bandStop, 0);
+        EXPECT_EQ(filter->m_prototype, 1);
+        EXPECT_EQ(filter->m_sampleRate, 48000.0);
+    }
+    EXPECT_EQ(e.m_IRFilter[2].enable(), 0); // not an input channel
+    // A second Open with the same settings inverts the sweep again, not the inverse of last time.
+    e.Close();
+    ASSERT_EQ(e.Open(), 0);
+    ExpectInverseOfSweep(e, 1024, 100.0 / 48000, 12000.0 / 48000);
+}
+
+// The block counter limit of the synchronous average and the demodulators' set-up at Open.
+TEST_F(RunTest, OpenSetsTheBlockLimitAndTheDemodulators) {
+    e.m_nSampleRate = 48000;
+    e.m_nSyncAverage = 4;
+    e.m_nSyncCountdown = 0;
+    e.m_FMDemodulator[0].m_enable = 1;
+    e.m_FMDemodulator[1].m_enable = 1;
+    e.m_FMDemodulator[1].m_f0 = 5000.0;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.m_nSyncCountdown, 3);
+    EXPECT_EQ(e.m_pSweepGenerator, nullptr); // no chirp, no sweep set-up
+    EXPECT_EQ(e.m_FMDemodulator[0].m_enable, 1);
+    EXPECT_EQ(e.m_FMDemodulator[0].m_sampleRate, 48000.0);
+    EXPECT_EQ(e.m_FMDemodulator[1].m_enable, 0);
+    EXPECT_EQ(e.m_FMDemodulator[1].m_f0, 1000.0);
+    EXPECT_EQ(e.m_FMDemodulator[1].m_lowpassIndex, 22);
+    EXPECT_EQ(e.m_FMDemodulator[1].m_sampleRate, 48000.0);
+    e.Close();
+    e.m_nSyncAverage = 0;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.m_nSyncCountdown, -1);
+}
+
+// The work side's dumps: the analysis block (channel 0) to "in", each published display block to
+// "DisplayOut".
+TEST_F(RunTest, DebugDumpsOfTheAnalysisAndDisplayBlocks) {
+    ScopedWorkingFolder folder;
+    e.m_nSampleRate = 48000;
+    e.fft_size = 1024;
+    e.m_nAverage = 1;
+    e.m_bDCBlock = 0; // the DC filter delays by one sample
+    e.m_bDumpIO = 1;
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    std::vector<float> block(1024);
+    for (int j = 0; j < 1024; ++j)
+        block[size_t(j)] = static_cast<float>(0.5 * std::sin(2 * M_PI * 3000.0 * j / 48000.0));
+    e.ComputeSamplesFloat(block.data(), 1024);
+    ASSERT_TRUE(WaitForSpectrum());
+    e.Stop();
+    const std::vector<float> in = ReadRawFloats(folder.file("in"));
+    ASSERT_EQ(in.size(), 1024u);
+    for (int j = 0; j < 1024; j += 97)
+        EXPECT_NEAR(in[size_t(j)], block[size_t(j)], 1e-6) << j;
+    const std::vector<float> display = ReadRawFloats(folder.file("DisplayOut"));
+    ASSERT_EQ(display.size(), static_cast<size_t>(e.m_nHalfFFT));
+    EnterCriticalSection(&e.m_csDisplay);
+    for (int k = 0; k < e.m_nHalfFFT; ++k)
+        ASSERT_EQ(display[size_t(k)], e.m_pDisplayBuffer[0][k]) << k;
+    LeaveCriticalSection(&e.m_csDisplay);
+    EXPECT_NEAR(std::max_element(display.begin(), display.end()) - display.begin(), 3000.0 / (48000.0 / 1024), 1.0);
 }
 
 } // namespace

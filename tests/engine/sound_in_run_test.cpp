@@ -750,7 +750,12 @@ TEST_F(RunTest, OpenSetsTheBlockLimitAndTheDemodulators) {
     e.m_FMDemodulator[0].m_enable = 1;
     e.m_FMDemodulator[1].m_enable = 1;
     e.m_FMDemodulator[1].m_f0 = 5000.0;
+    e.m_Reverb[1].m_bOn = 1;
     ASSERT_EQ(e.Open(), 0);
+    // A reverberation that is on is built for the rate at Open; the others stay unbuilt.
+    EXPECT_NE(e.m_Reverb[1].m_pReverb, nullptr);
+    EXPECT_EQ(e.m_Reverb[1].m_dSampleRate, 48000.0);
+    EXPECT_EQ(e.m_Reverb[0].m_pReverb, nullptr);
     EXPECT_EQ(e.m_nSyncCountdown, 3);
     EXPECT_EQ(e.m_pSweepGenerator, nullptr); // no chirp, no sweep set-up
     EXPECT_EQ(e.m_FMDemodulator[0].m_enable, 1);

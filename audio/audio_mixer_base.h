@@ -16,7 +16,7 @@ public:
     virtual void reserved8(int) {}
 
     int m_nDeviceNumber = 0; // the mixer device number (a wave-in device number)
-    CString m_strDeviceName;  // the capture device's name, for the mixer program
+    CString m_strDeviceName; // the capture device's name, for the mixer program
 
 protected:
     ~CAudioMixer_base() = default;

@@ -31,8 +31,8 @@ void SetOnMic(int device, int id, DWORD type, int value) {
     if (id >= 0)
         SetMixerControlById(m.get(), static_cast<DWORD>(id), value);
     else
-        SetSourceLineControl(m.get(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
-                             type, value);
+        SetSourceLineControl(m.get(), MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
+                             MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, type, value);
 }
 
 } // namespace
@@ -83,8 +83,8 @@ void CAudioMixerMME::unmute() {
 void CAudioMixerMME::selectMicrophone() {
     OpenMixer m(m_nDeviceNumber);
     if (m.get())
-        SetSourceLineControl(m.get(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
-                             MIXERCONTROL_CONTROLTYPE_MUTE, 1);
+        SetSourceLineControl(m.get(), MIXERLINE_COMPONENTTYPE_DST_SPEAKERS,
+                             MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, MIXERCONTROL_CONTROLTYPE_MUTE, 1);
 }
 
 void CAudioMixerMME::muteSpeakers(int on) {

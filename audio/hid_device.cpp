@@ -81,7 +81,8 @@ int CHIDDevice::writeOutputReport(const unsigned char report[kReportBytes]) {
     QvxHidBackend& hid = QvxHid();
     if (m_nOutputDelay > 0)
         hid.sleep(static_cast<unsigned>(m_nOutputDelay));
-    size_t length = m_caps.outputReportLength > 0 ? static_cast<size_t>(m_caps.outputReportLength) : kReportBytes;
+    size_t length =
+        m_caps.outputReportLength > 0 ? static_cast<size_t>(m_caps.outputReportLength) : kReportBytes;
     std::vector<unsigned char> buf(length, 0);
     std::memcpy(buf.data(), report, length < kReportBytes ? length : kReportBytes);
     if (m_hWrite > 0 && hid.writeOutput(m_hWrite, buf.data(), buf.size(), m_nControlTransfer != 0))
@@ -94,10 +95,11 @@ int CHIDDevice::writeOutputReport(const unsigned char report[kReportBytes]) {
 int CHIDDevice::writeMemoryImage(const unsigned char image[256]) {
     for (const AddressRun& run : kRuns) {
         for (int a = run.first; a <= run.last; ++a) {
-            const unsigned char data[kReportBytes] = {0x01, 0, 0, 0, 0, 0x80, 0x09, 0xA0,
-                                                      static_cast<unsigned char>(a), 0, image[a], 0, 0, 0, 0, 0};
-            const unsigned char done[kReportBytes] = {0x01, 0, 0, 0, 0, 0x93, 0x03, 0x01,
-                                                      0x80, 0x01, run.code, 0, 0x01, 0, 0, 0};
+            const unsigned char data[kReportBytes] = {
+                0x01, 0,        0, 0, 0, 0x80, 0x09, 0xA0, static_cast<unsigned char>(a),
+                0,    image[a], 0, 0, 0, 0,    0};
+            const unsigned char done[kReportBytes] = {0x01, 0,    0,        0, 0,    0x93, 0x03, 0x01,
+                                                      0x80, 0x01, run.code, 0, 0x01, 0,    0,    0};
             if (!writeOutputReport(data) || !writeOutputReport(done))
                 return 0;
             if (m_nByteDelay > 0)

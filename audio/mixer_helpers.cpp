@@ -91,7 +91,8 @@ int SetLineControlByType(HMIXER mixer, DWORD lineId, DWORD controlType, int valu
     return SetValues(mixer, c, {Value(c, value)});
 }
 
-int SetSourceLineControl(HMIXER mixer, DWORD destinationType, DWORD sourceType, DWORD controlType, int value) {
+int SetSourceLineControl(HMIXER mixer, DWORD destinationType, DWORD sourceType, DWORD controlType,
+                         int value) {
     MIXERLINE dst;
     if (!Destination(mixer, destinationType, &dst))
         return 0;
@@ -115,8 +116,9 @@ int SetSourceLineControl(HMIXER mixer, DWORD destinationType, DWORD sourceType, 
     if (!ControlByType(mixer, src.dwLineID, controlType, &c))
         return 0;
     DWORD channels = (c.fdwControl & MIXERCONTROL_CONTROLF_UNIFORM) || src.cChannels < 1 ? 1 : src.cChannels;
-    LONG v = c.dwControlType == MIXERCONTROL_CONTROLTYPE_VOLUME ? static_cast<LONG>(MixerVolumeValue(c, value))
-                                                                 : static_cast<LONG>(value);
+    LONG v = c.dwControlType == MIXERCONTROL_CONTROLTYPE_VOLUME
+                 ? static_cast<LONG>(MixerVolumeValue(c, value))
+                 : static_cast<LONG>(value);
     std::vector<LONG> values(channels, 0);
     values.front() = v;
     values.back() = v;
@@ -135,10 +137,14 @@ DWORD GetDestinationLineId(HMIXER mixer, DWORD destinationType) {
 
 const char* MixerControlTypeName(DWORD controlType) {
     switch (controlType) {
-    case MIXERCONTROL_CONTROLTYPE_VOLUME: return "Volume";
-    case MIXERCONTROL_CONTROLTYPE_MUTE: return "Mute";
-    case MIXERCONTROL_CONTROLTYPE_ONOFF: return "OnOff";
-    default: return "Unknown";
+    case MIXERCONTROL_CONTROLTYPE_VOLUME:
+        return "Volume";
+    case MIXERCONTROL_CONTROLTYPE_MUTE:
+        return "Mute";
+    case MIXERCONTROL_CONTROLTYPE_ONOFF:
+        return "OnOff";
+    default:
+        return "Unknown";
     }
 }
 
@@ -157,10 +163,12 @@ void TraceDestinationControls(HMIXER mixer, DWORD destinationType) {
     lc.cControls = static_cast<DWORD>(controls.size());
     lc.cbmxctrl = sizeof(MIXERCONTROL);
     lc.pamxctrl = controls.data();
-    if (dst.cControls == 0 || mixerGetLineControls(mixer, &lc, MIXER_GETLINECONTROLSF_ALL) != MMSYSERR_NOERROR)
+    if (dst.cControls == 0 ||
+        mixerGetLineControls(mixer, &lc, MIXER_GETLINECONTROLSF_ALL) != MMSYSERR_NOERROR)
         return;
     for (DWORD i = 0; i < lc.cControls; ++i) {
-        std::string line = std::string("mixer:   control ") + MixerControlTypeName(controls[i].dwControlType) + "\n";
+        std::string line =
+            std::string("mixer:   control ") + MixerControlTypeName(controls[i].dwControlType) + "\n";
         OutputDebugStringA(line.c_str());
     }
 }

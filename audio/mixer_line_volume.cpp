@@ -13,7 +13,8 @@ int CMixerLineVolume::open(int kind) {
     MIXERCAPS caps{};
     MIXERLINE line{};
     line.cbStruct = sizeof line;
-    line.dwComponentType = kind == 1 ? MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT : MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
+    line.dwComponentType =
+        kind == 1 ? MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT : MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
     MIXERLINE dest{};
     dest.cbStruct = sizeof dest;
     dest.dwDestination = 0;
@@ -39,37 +40,40 @@ int CMixerLineVolume::open(int kind) {
     return result;
 }
 
-void CMixerLineVolume::setVolume(int value) {
-    if (!m_nValid)
-        return;
+namespace {
+
+// Reads or sets the control's values on the device's mixer, one per channel.
+MMRESULT ControlValues(int device, int controlId, std::vector<LONG>& values, bool set) {
     HMIXER m = nullptr;
-    if (mixerOpen(&m, static_cast<UINT>(m_nDeviceNumber), 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR)
-        return;
-    std::vector<LONG> values(m_nChannels > 0 ? static_cast<size_t>(m_nChannels) : 1, value);
+    MMRESULT rc = mixerOpen(&m, static_cast<UINT>(device), 0, 0, MIXER_OBJECTF_MIXER);
+    if (rc != MMSYSERR_NOERROR)
+        return rc;
     MIXERCONTROLDETAILS cd{};
     cd.cbStruct = sizeof cd;
-    cd.dwControlID = static_cast<DWORD>(m_nVolumeControlId);
+    cd.dwControlID = static_cast<DWORD>(controlId);
     cd.cChannels = static_cast<DWORD>(values.size());
     cd.cbDetails = sizeof(LONG);
     cd.paDetails = values.data();
-    mixerSetControlDetails(m, &cd, MIXER_SETCONTROLDETAILSF_VALUE);
+    rc = set ? mixerSetControlDetails(m, &cd, MIXER_SETCONTROLDETAILSF_VALUE)
+             : mixerGetControlDetails(m, &cd, MIXER_GETCONTROLDETAILSF_VALUE);
     mixerClose(m);
+    return rc;
+}
+
+} // namespace
+
+void CMixerLineVolume::setVolume(int value) {
+    if (!m_nValid)
+        return;
+    std::vector<LONG> values(m_nChannels > 0 ? static_cast<size_t>(m_nChannels) : 1, value);
+    ControlValues(m_nDeviceNumber, m_nVolumeControlId, values, true);
 }
 
 int CMixerLineVolume::getVolume() {
     if (!m_nValid)
         return 0;
-    HMIXER m = nullptr;
-    if (mixerOpen(&m, static_cast<UINT>(m_nDeviceNumber), 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR)
-        return 0;
     std::vector<LONG> values(m_nChannels > 0 ? static_cast<size_t>(m_nChannels) : 1, 0);
-    MIXERCONTROLDETAILS cd{};
-    cd.cbStruct = sizeof cd;
-    cd.dwControlID = static_cast<DWORD>(m_nVolumeControlId);
-    cd.cChannels = static_cast<DWORD>(values.size());
-    cd.cbDetails = sizeof(LONG);
-    cd.paDetails = values.data();
-    MMRESULT rc = mixerGetControlDetails(m, &cd, MIXER_GETCONTROLDETAILSF_VALUE);
-    mixerClose(m);
-    return rc == MMSYSERR_NOERROR ? static_cast<int>(values[0]) : 0;
+    return ControlValues(m_nDeviceNumber, m_nVolumeControlId, values, false) == MMSYSERR_NOERROR
+               ? static_cast<int>(values[0])
+               : 0;
 }

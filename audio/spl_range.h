@@ -28,7 +28,7 @@ public:
     double m_dMicVolumePercent = 0.0; // negative: the mixer volume stays as it is
     double m_dMicVolumePercentCH2 = -1.0;
     double m_dChannelOffset_dB = 0.0;
-    int m_nChannelMode = 0;       // 0 one channel, 1 two, 2 four
-    double m_dSamplerate = -1.0;  // 0 or less: any rate
+    int m_nChannelMode = 0;      // 0 one channel, 1 two, 2 four
+    double m_dSamplerate = -1.0; // 0 or less: any rate
     CString m_strUnit = "dB";
 };

@@ -30,8 +30,8 @@ std::unique_ptr<QvxAlsaMixerBackend> QvxAlsaMixerBackend::Open(const std::string
         m->m_mixer = nullptr;
         return nullptr;
     }
-    if (snd_mixer_attach(m->m_mixer, ctlName.c_str()) < 0 || snd_mixer_selem_register(m->m_mixer, nullptr, nullptr) < 0 ||
-        snd_mixer_load(m->m_mixer) < 0)
+    if (snd_mixer_attach(m->m_mixer, ctlName.c_str()) < 0 ||
+        snd_mixer_selem_register(m->m_mixer, nullptr, nullptr) < 0 || snd_mixer_load(m->m_mixer) < 0)
         return nullptr;
     m->choose();
     return m;
@@ -60,8 +60,10 @@ void QvxAlsaMixerBackend::choose() {
                 return;
             }
     };
-    pick(captureVolume, {"Capture", "Mic"}, [](snd_mixer_elem_t* e) { return snd_mixer_selem_has_capture_volume(e) != 0; });
-    pick(captureSwitch, {"Capture", "Mic"}, [](snd_mixer_elem_t* e) { return snd_mixer_selem_has_capture_switch(e) != 0; });
+    pick(captureVolume, {"Capture", "Mic"},
+         [](snd_mixer_elem_t* e) { return snd_mixer_selem_has_capture_volume(e) != 0; });
+    pick(captureSwitch, {"Capture", "Mic"},
+         [](snd_mixer_elem_t* e) { return snd_mixer_selem_has_capture_switch(e) != 0; });
     pick(playbackVolume, {"Master", "PCM", "Speaker", "Headphone"},
          [](snd_mixer_elem_t* e) { return snd_mixer_selem_has_playback_volume(e) != 0; });
     pick(playbackSwitch, {"Master", "PCM", "Speaker", "Headphone"},
@@ -99,10 +101,11 @@ int QvxAlsaMixerBackend::channelIds(Kind kind, snd_mixer_selem_channel_id_t* ids
     if (!e)
         return 0;
     bool capture = IsCapture(kind) || (kind == gainSwitch && (snd_mixer_selem_has_capture_switch(e) ||
-                                                               snd_mixer_selem_has_capture_volume(e)));
+                                                              snd_mixer_selem_has_capture_volume(e)));
     for (int c = 0; c <= SND_MIXER_SCHN_LAST && n < capacity; ++c) {
         auto id = static_cast<snd_mixer_selem_channel_id_t>(c);
-        if (capture ? snd_mixer_selem_has_capture_channel(e, id) : snd_mixer_selem_has_playback_channel(e, id))
+        if (capture ? snd_mixer_selem_has_capture_channel(e, id)
+                    : snd_mixer_selem_has_playback_channel(e, id))
             ids[n++] = id;
     }
     return n;
@@ -143,20 +146,22 @@ bool QvxAlsaMixerBackend::get(Kind kind, int channel, long* value) {
         return false;
     snd_mixer_selem_channel_id_t id = ids[channel >= 0 && channel < n ? channel : 0];
     snd_mixer_handle_events(m_mixer);
-    bool capture = n > 0 && snd_mixer_selem_has_capture_channel(e, id) &&
-                   (IsCapture(kind) || kind == gainSwitch);
+    bool capture =
+        n > 0 && snd_mixer_selem_has_capture_channel(e, id) && (IsCapture(kind) || kind == gainSwitch);
     int sw = 0;
     int rc;
     if (kind == gainSwitch && m_boostIsVolume) {
         long v = 0, lo = 0, hi = 0;
-        rc = capture ? snd_mixer_selem_get_capture_volume(e, id, &v) : snd_mixer_selem_get_playback_volume(e, id, &v);
+        rc = capture ? snd_mixer_selem_get_capture_volume(e, id, &v)
+                     : snd_mixer_selem_get_playback_volume(e, id, &v);
         if (capture)
             snd_mixer_selem_get_capture_volume_range(e, &lo, &hi);
         else
             snd_mixer_selem_get_playback_volume_range(e, &lo, &hi);
         *value = v > lo ? 1 : 0;
     } else if (IsSwitch(kind)) {
-        rc = capture ? snd_mixer_selem_get_capture_switch(e, id, &sw) : snd_mixer_selem_get_playback_switch(e, id, &sw);
+        rc = capture ? snd_mixer_selem_get_capture_switch(e, id, &sw)
+                     : snd_mixer_selem_get_playback_switch(e, id, &sw);
         *value = sw ? 1 : 0;
     } else {
         rc = capture ? snd_mixer_selem_get_capture_volume(e, id, value)

@@ -17,19 +17,33 @@ void QvxLoopbackMixerBackend::range(Kind kind, long* minimum, long* maximum) con
 
 bool QvxLoopbackMixerBackend::get(Kind kind, int, long* value) {
     switch (kind) {
-    case captureVolume: *value = m_bus->captureVolume; return true;
-    case captureSwitch: *value = m_bus->captureSwitch ? 1 : 0; return true;
-    case gainSwitch: *value = m_bus->gainSwitch ? 1 : 0; return true;
-    default: return false;
+    case captureVolume:
+        *value = m_bus->captureVolume;
+        return true;
+    case captureSwitch:
+        *value = m_bus->captureSwitch ? 1 : 0;
+        return true;
+    case gainSwitch:
+        *value = m_bus->gainSwitch ? 1 : 0;
+        return true;
+    default:
+        return false;
     }
 }
 
 bool QvxLoopbackMixerBackend::set(Kind kind, int, long value) {
     switch (kind) {
-    case captureVolume: m_bus->captureVolume = std::clamp(value, 0L, QvxLoopbackBus::kMaxCaptureVolume); return true;
-    case captureSwitch: m_bus->captureSwitch = value != 0; return true;
-    case gainSwitch: m_bus->gainSwitch = value != 0; return true;
-    default: return false;
+    case captureVolume:
+        m_bus->captureVolume = std::clamp(value, 0L, QvxLoopbackBus::kMaxCaptureVolume);
+        return true;
+    case captureSwitch:
+        m_bus->captureSwitch = value != 0;
+        return true;
+    case gainSwitch:
+        m_bus->gainSwitch = value != 0;
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -75,35 +75,55 @@ std::string ProductName(const QvxAudioDevice& d) {
 
 void Build(HMIXER__& m) {
     QvxMixerBackend& b = *m.backend;
-    LineDef waveIn{0, kNoSource, 0x00000000, MIXERLINE_COMPONENTTYPE_DST_WAVEIN, MIXERLINE_TARGETTYPE_WAVEIN,
-                   "Recording Control", {}, 1};
-    LineDef mic{0, 0, 0x00010000, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, MIXERLINE_TARGETTYPE_WAVEIN,
-                "Microphone", {}, 0};
+    LineDef waveIn{0,
+                   kNoSource,
+                   0x00000000,
+                   MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
+                   MIXERLINE_TARGETTYPE_WAVEIN,
+                   "Recording Control",
+                   {},
+                   1};
+    LineDef mic{
+        0,  0, 0x00010000, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, MIXERLINE_TARGETTYPE_WAVEIN, "Microphone",
+        {}, 0};
     if (b.has(QvxMixerBackend::captureSwitch))
-        mic.controls.push_back({0, QvxMixerBackend::captureSwitch, MIXERCONTROL_CONTROLTYPE_MUTE, true, "Mute"});
+        mic.controls.push_back(
+            {0, QvxMixerBackend::captureSwitch, MIXERCONTROL_CONTROLTYPE_MUTE, true, "Mute"});
     if (b.has(QvxMixerBackend::captureVolume))
-        mic.controls.push_back({1, QvxMixerBackend::captureVolume, MIXERCONTROL_CONTROLTYPE_VOLUME, false, "Volume"});
+        mic.controls.push_back(
+            {1, QvxMixerBackend::captureVolume, MIXERCONTROL_CONTROLTYPE_VOLUME, false, "Volume"});
     if (b.has(QvxMixerBackend::gainSwitch))
-        mic.controls.push_back({4, QvxMixerBackend::gainSwitch, MIXERCONTROL_CONTROLTYPE_ONOFF, false, "AGC"});
+        mic.controls.push_back(
+            {4, QvxMixerBackend::gainSwitch, MIXERCONTROL_CONTROLTYPE_ONOFF, false, "AGC"});
     if (b.has(QvxMixerBackend::captureVolume))
         waveIn.controls.push_back(
             {9, QvxMixerBackend::captureVolume, MIXERCONTROL_CONTROLTYPE_VOLUME, false, "Recording Volume"});
     m.lines.push_back(waveIn);
     bool speakers = b.has(QvxMixerBackend::playbackVolume) || b.has(QvxMixerBackend::playbackSwitch);
-    LineDef spk{1, kNoSource, 0x00000001, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERLINE_TARGETTYPE_WAVEOUT,
-                "Speakers", {}, 0};
-    LineDef spkMic{1, 0, 0x00010001, MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, MIXERLINE_TARGETTYPE_UNDEFINED,
-                   "Microphone", {}, 0};
+    LineDef spk{
+        1,          kNoSource, 0x00000001, MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, MIXERLINE_TARGETTYPE_WAVEOUT,
+        "Speakers", {},        0};
+    LineDef spkMic{1,
+                   0,
+                   0x00010001,
+                   MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE,
+                   MIXERLINE_TARGETTYPE_UNDEFINED,
+                   "Microphone",
+                   {},
+                   0};
     if (speakers) {
         if (b.has(QvxMixerBackend::playbackVolume))
-            spk.controls.push_back({5, QvxMixerBackend::playbackVolume, MIXERCONTROL_CONTROLTYPE_VOLUME, false, "Volume"});
+            spk.controls.push_back(
+                {5, QvxMixerBackend::playbackVolume, MIXERCONTROL_CONTROLTYPE_VOLUME, false, "Volume"});
         if (b.has(QvxMixerBackend::playbackSwitch))
-            spk.controls.push_back({6, QvxMixerBackend::playbackSwitch, MIXERCONTROL_CONTROLTYPE_MUTE, true, "Mute"});
+            spk.controls.push_back(
+                {6, QvxMixerBackend::playbackSwitch, MIXERCONTROL_CONTROLTYPE_MUTE, true, "Mute"});
         if (b.has(QvxMixerBackend::micPlaybackVolume))
             spkMic.controls.push_back(
                 {7, QvxMixerBackend::micPlaybackVolume, MIXERCONTROL_CONTROLTYPE_VOLUME, false, "Volume"});
         if (b.has(QvxMixerBackend::micPlaybackSwitch))
-            spkMic.controls.push_back({8, QvxMixerBackend::micPlaybackSwitch, MIXERCONTROL_CONTROLTYPE_MUTE, true, "Mute"});
+            spkMic.controls.push_back(
+                {8, QvxMixerBackend::micPlaybackSwitch, MIXERCONTROL_CONTROLTYPE_MUTE, true, "Mute"});
         spk.connections = spkMic.controls.empty() ? 0 : 1;
         m.lines.push_back(spk);
     }
@@ -245,11 +265,17 @@ MMRESULT mixerGetLineInfo(HMIXEROBJ m, MIXERLINE* line, DWORD flags) {
             match = l.source == kNoSource && l.destination == line->dwDestination;
             break;
         case MIXER_GETLINEINFOF_SOURCE:
-            match = l.source != kNoSource && l.destination == line->dwDestination && l.source == line->dwSource;
+            match =
+                l.source != kNoSource && l.destination == line->dwDestination && l.source == line->dwSource;
             break;
-        case MIXER_GETLINEINFOF_LINEID: match = l.lineId == line->dwLineID; break;
-        case MIXER_GETLINEINFOF_COMPONENTTYPE: match = l.component == line->dwComponentType; break;
-        default: return MMSYSERR_INVALFLAG;
+        case MIXER_GETLINEINFOF_LINEID:
+            match = l.lineId == line->dwLineID;
+            break;
+        case MIXER_GETLINEINFOF_COMPONENTTYPE:
+            match = l.component == line->dwComponentType;
+            break;
+        default:
+            return MMSYSERR_INVALFLAG;
         }
         if (match) {
             found = &l;
@@ -300,7 +326,8 @@ MMRESULT mixerGetLineControls(HMIXEROBJ m, MIXERLINECONTROLS* lc, DWORD flags) {
             }
         return MIXERR_INVALCONTROL;
     }
-    default: return MMSYSERR_INVALFLAG;
+    default:
+        return MMSYSERR_INVALFLAG;
     }
 }
 
@@ -316,7 +343,8 @@ MMRESULT mixerGetControlDetails(HMIXEROBJ m, MIXERCONTROLDETAILS* cd, DWORD) {
     for (DWORD ch = 0; ch < cd->cChannels; ++ch) {
         long v = 0;
         int channels = m->backend->channels(c->kind);
-        if (!m->backend->get(c->kind, static_cast<int>(std::min<DWORD>(ch, static_cast<DWORD>(channels - 1))), &v))
+        if (!m->backend->get(c->kind, static_cast<int>(std::min<DWORD>(ch, static_cast<DWORD>(channels - 1))),
+                             &v))
             return MMSYSERR_ERROR;
         values[ch] = static_cast<LONG>(c->inverted ? (v ? 0 : 1) : v);
     }

@@ -39,16 +39,27 @@ void ReportLengths(const unsigned char* d, size_t size, int* input, int* output,
         for (size_t k = 0; k < n; ++k)
             value |= static_cast<unsigned long>(d[i + 1 + k]) << (8 * k);
         switch (prefix & 0xFC) {
-        case 0x74: reportSize = static_cast<long>(value); break;
-        case 0x94: reportCount = static_cast<long>(value); break;
+        case 0x74:
+            reportSize = static_cast<long>(value);
+            break;
+        case 0x94:
+            reportCount = static_cast<long>(value);
+            break;
         case 0x84:
             reportId = static_cast<unsigned>(value);
             ids = true;
             break;
-        case 0x80: bits[0][reportId] += reportSize * reportCount; break;
-        case 0x90: bits[1][reportId] += reportSize * reportCount; break;
-        case 0xB0: bits[2][reportId] += reportSize * reportCount; break;
-        default: break;
+        case 0x80:
+            bits[0][reportId] += reportSize * reportCount;
+            break;
+        case 0x90:
+            bits[1][reportId] += reportSize * reportCount;
+            break;
+        case 0xB0:
+            bits[2][reportId] += reportSize * reportCount;
+            break;
+        default:
+            break;
         }
         i += 1 + n;
     }

@@ -30,7 +30,8 @@ public:
     virtual int open(const std::string& path, QvxHidAccess access) = 0;
     virtual bool attributes(int handle, unsigned* vendor, unsigned* product) = 0;
     virtual bool caps(int handle, QvxHidCaps* caps) = 0;
-    virtual bool writeOutput(int handle, const unsigned char* report, size_t length, bool controlTransfer) = 0;
+    virtual bool writeOutput(int handle, const unsigned char* report, size_t length,
+                             bool controlTransfer) = 0;
     virtual void close(int handle) = 0;
     // The waits between reports; a simulation records them instead of sleeping.
     virtual void sleep(unsigned milliseconds) = 0;

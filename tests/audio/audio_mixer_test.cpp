@@ -20,25 +20,9 @@
 #include "tests/support/command_output.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/test_loopback_device.h"
 
 namespace {
-
-// A loopback device of the test's own (its controls start at their defaults) under a USB path.
-class TestLoop {
-public:
-    explicit TestLoop(const std::string& name, const std::string& path = "USB\\VID_0D8C&PID_0167\\S1") {
-        QvxAddTestAudioDevice(name, path);
-        auto list = QvxAudioDevices(true, true);
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].name == name)
-                index = static_cast<int>(i);
-    }
-    ~TestLoop() {
-        QvxRemoveTestAudioDevices();
-        QvxAudioDevices(true, true);
-    }
-    int index = -1;
-};
 
 LONG Value(int device, DWORD id) {
     HMIXER m = nullptr;
@@ -74,7 +58,7 @@ TEST(MixerHelpers, VolumeIsAPercentageOfTheControlsRange) {
         long lo, hi;
         int percent;
         long value;
-    } cases[] = {{0, 65535, 50, 32767}, {0, 65535, 100, 65535}, {0, 65535, 0, 0},   {0, 100, 33, 33},
+    } cases[] = {{0, 65535, 50, 32767}, {0, 65535, 100, 65535}, {0, 65535, 0, 0},     {0, 100, 33, 33},
                  {-6400, 0, 50, -3200}, {10, 20, 50, 15},       {0, 65536, 50, 32768}};
     for (const Case& c : cases) {
         MIXERCONTROL ctl{};
@@ -111,7 +95,7 @@ TEST(AudioMixerMME, ControlIdsComeFromTheConnectedDevices) {
 
 TEST(AudioMixerMME, OperationsReachTheLoopbackControls) {
     FakeUsbDevices usb; // none connected: controls by line and type
-    TestLoop loop("Mixer Loop");
+    TestLoopbackDevice loop("Mixer Loop", "USB\\VID_0D8C&PID_0167\\S1");
     ASSERT_GE(loop.index, 0);
     for (bool byId : {false, true}) {
         CAudioMixer mixer;
@@ -147,7 +131,7 @@ TEST(AudioMixerMME, OperationsReachTheLoopbackControls) {
 }
 
 TEST(AudioMixer, ListAndLineVolume) {
-    TestLoop loop("Listed Loop", "USB\\VID_0869&PID_0308\\X");
+    TestLoopbackDevice loop("Listed Loop", "USB\\VID_0869&PID_0308\\X");
     CStringArray names;
     int n = ListMixerDevices(names);
     ASSERT_EQ(n, static_cast<int>(QvxAudioDevices(true).size()));
@@ -225,8 +209,9 @@ TEST_F(MixerProgram, DumpReadsTheFirstLineOfTheFile) {
     // A first line longer than the buffer is cut at 8191 characters.
     CAudioMixerCore core;
     core.m_strProgramFolder = dir.path().c_str();
-    std::string script = "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in /DFNFN:*) f=\"${a#/DFNFN:}\";; esac; done\n"
-                         "head -c 9000 /dev/zero | tr '\\0' 'x' > \"$f\"\n";
+    std::string script =
+        "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in /DFNFN:*) f=\"${a#/DFNFN:}\";; esac; done\n"
+        "head -c 9000 /dev/zero | tr '\\0' 'x' > \"$f\"\n";
     WriteFile(dir.file("palvex"), script);
     std::filesystem::permissions(dir.file("palvex"), std::filesystem::perms::owner_all);
     EXPECT_EQ(core.dump().GetLength(), 8191);

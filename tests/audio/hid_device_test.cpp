@@ -140,9 +140,9 @@ TEST(HIDDevice, DefaultsAndSlowTiming) {
 
 TEST(HIDDevice, AnImageGoesOutAsTheDocumentedReportsInOrder) {
     SimulatedHid hid;
-    hid.add(0x046D, 0xC52B);      // another vendor
-    hid.add(0x0D8C, 0x0166);      // right vendor, other product
-    hid.add(0x0D8C, 0x0167, 33);  // the device, with longer reports
+    hid.add(0x046D, 0xC52B);     // another vendor
+    hid.add(0x0D8C, 0x0166);     // right vendor, other product
+    hid.add(0x0D8C, 0x0167, 33); // the device, with longer reports
     TempDir dir;
     std::string image = Image(256);
     WriteFile(dir.file("image.bin"), image);
@@ -159,10 +159,25 @@ TEST(HIDDevice, AnImageGoesOutAsTheDocumentedReportsInOrder) {
     for (size_t k = 0; k < order.size(); ++k) {
         int a = order[k];
         std::vector<unsigned char> data(33, 0), done(33, 0);
-        const unsigned char d[16] = {0x01, 0, 0, 0, 0, 0x80, 0x09, 0xA0, static_cast<unsigned char>(a), 0,
-                                     static_cast<unsigned char>(image[a]), 0, 0, 0, 0, 0};
-        const unsigned char c[16] = {0x01, 0, 0, 0, 0, 0x93, 0x03, 0x01, 0x80, 0x01,
-                                     static_cast<unsigned char>(CodeOf(a)), 0, 0x01, 0, 0, 0};
+        const unsigned char d[16] = {0x01,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0x80,
+                                     0x09,
+                                     0xA0,
+                                     static_cast<unsigned char>(a),
+                                     0,
+                                     static_cast<unsigned char>(image[a]),
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     0};
+        const unsigned char c[16] = {
+            0x01, 0,    0, 0, 0, 0x93, 0x03, 0x01, 0x80, 0x01, static_cast<unsigned char>(CodeOf(a)),
+            0,    0x01, 0, 0, 0};
         std::copy(d, d + 16, data.begin());
         std::copy(c, c + 16, done.begin());
         EXPECT_EQ(hid.reports[2 * k], data) << "address " << a;

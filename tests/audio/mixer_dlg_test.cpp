@@ -61,7 +61,8 @@ TEST(MixerDlg, TestLevelsRunsPalvexWithoutAShell) {
         d.DoModal();
         EXPECT_EQ(ReadFile(dir.file("args.txt")), c.args);
         EXPECT_EQ(ReadFile(temp + "/mixer2.txt"), "palvex ran\n");
-        std::string command = "\"" + program + "\" /DC:" + c.name + " /V0:30 /V1:50 > \"" + temp + "/mixer2.txt\"";
+        std::string command =
+            "\"" + program + "\" /DC:" + c.name + " /V0:30 /V1:50 > \"" + temp + "/mixer2.txt\"";
         EXPECT_EQ(ReadFile(temp + "/core2.bat"), command);
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_EQ(boxes.texts[0], command);
@@ -83,7 +84,8 @@ TEST(MixerDlg, DumpWritesTheCommandAndTheOutput) {
     });
     d.DoModal();
     const std::string temp = dir.file("Temp");
-    std::string command = "\"" + std::string(PalvexProgramPath().GetString()) + "\" > \"" + temp + "/mixer.txt\"";
+    std::string command =
+        "\"" + std::string(PalvexProgramPath().GetString()) + "\" > \"" + temp + "/mixer.txt\"";
     EXPECT_EQ(ReadFile(temp + "/core.bat"), command);
     EXPECT_EQ(ReadFile(temp + "/mixer.txt"), "palvex ran\n");
 }

@@ -40,8 +40,11 @@ struct VersionCase {
     int major, minor;
     const char* releaseId;
 };
-const VersionCase kVersions[] = {
-    {V5, 5, 1, nullptr}, {V6, 6, 1, nullptr}, {V62, 6, 2, nullptr}, {V63, 6, 3, nullptr}, {V63R, 6, 3, "1903"}};
+const VersionCase kVersions[] = {{V5, 5, 1, nullptr},
+                                 {V6, 6, 1, nullptr},
+                                 {V62, 6, 2, nullptr},
+                                 {V63, 6, 3, nullptr},
+                                 {V63R, 6, 3, "1903"}};
 
 struct EntryExpect {
     const char *nameMin, *nameMax;
@@ -140,7 +143,7 @@ std::vector<PresetCase> Presets() {
     p.push_back({"UsbHead", &CSPL_Range_settings::setPresetUsbHead,
                  [](Version) {
                      return SettingsExpect{0x0C76, 0x1607, "USB Head", nullptr, nullptr, nullptr, 2, 1, 1,
-                                           127.8, 0, 14.5, 0.0145, kKept, 14.5, 0, 0, 0};
+                                           127.8,  0,      14.5,       0.0145,  kKept,   14.5,    0, 0, 0};
                  },
                  [](Version) {
                      return std::vector<EntryExpect>{
@@ -150,7 +153,7 @@ std::vector<PresetCase> Presets() {
     p.push_back({"UsbMic", &CSPL_Range_settings::setPresetUsbMic,
                  [](Version) {
                      return SettingsExpect{0x0D8C, 0x0008, "USB", nullptr, nullptr, nullptr, 3, 1, 0,
-                                           144.2, 0, 50, 0.05, kKept, 50, 0, 0, 0};
+                                           144.2,  0,      50,    0.05,    kKept,   50,      0, 0, 0};
                  },
                  [](Version v) {
                      return std::vector<EntryExpect>{
@@ -161,7 +164,7 @@ std::vector<PresetCase> Presets() {
     p.push_back({"Emu0202", &CSPL_Range_settings::setPresetEmu0202,
                  [](Version) {
                      return SettingsExpect{0x041E, 0x3F02, "E-MU 0202", nullptr, nullptr, nullptr, 1, 4, 0,
-                                           0, 0, 50, kKept, kKept, kKept, 0, 0, 0};
+                                           0,      0,      50,          kKept,   kKept,   kKept,   0, 0, 0};
                  },
                  [](Version) {
                      return std::vector<EntryExpect>{
@@ -173,7 +176,7 @@ std::vector<PresetCase> Presets() {
     p.push_back({"Spartan", &CSPL_Range_settings::setPresetSpartan,
                  [](Version) {
                      return SettingsExpect{0x2360, 0x7021, "Spartan", nullptr, nullptr, nullptr, 1, 4, 0,
-                                           0, 0, 50, kKept, kKept, kKept, 0, 0, 0};
+                                           0,      0,      50,        kKept,   kKept,   kKept,   0, 0, 0};
                  },
                  [](Version) {
                      return std::vector<EntryExpect>{
@@ -182,27 +185,35 @@ std::vector<PresetCase> Presets() {
                          {"44", "139", 44, 139, 0, 0, 0, 100, 0, 0, 96000, "dB"},
                          {"48", "130", 48, 130, 0, 0, 0, 100, 0, 0, 192000, "dB"}};
                  }});
-    p.push_back({"DT9847", &CSPL_Range_settings::setPresetDT9847,
-                 [](Version) {
-                     return SettingsExpect{0x0867, 0x9847, "DT9847", nullptr, nullptr, nullptr, 2, 4, 0,
-                                           0, 0, 5, kKept, kKept, kKept, 0, 0, 0};
-                 },
-                 [](Version) {
-                     std::vector<EntryExpect> e;
-                     const double mins[4] = {42, 42, 44, 48}, rates[4] = {44100, 48000, 96000, 192000};
-                     const char* lo[4] = {"62", "62", "64", "68"};
-                     const char* lo1[4] = {"42", "42", "44", "48"};
-                     for (int k = 0; k < 4; ++k) {
-                         e.push_back({lo[k], "157", mins[k] + 20, 156.92, 0, 0, 0, 100, 0, 0, rates[k], "dB"});
-                         e.push_back({lo1[k], "137", mins[k], 136.92, 0, 0, 0, 100, 0, 0, rates[k], "dB"});
-                     }
-                     return e;
-                 }});
+    p.push_back(
+        {"DT9847", &CSPL_Range_settings::setPresetDT9847,
+         [](Version) {
+             return SettingsExpect{0x0867, 0x9847, "DT9847", nullptr, nullptr, nullptr, 2, 4, 0,
+                                   0,      0,      5,        kKept,   kKept,   kKept,   0, 0, 0};
+         },
+         [](Version) {
+             std::vector<EntryExpect> e;
+             const double mins[4] = {42, 42, 44, 48}, rates[4] = {44100, 48000, 96000, 192000};
+             const char* lo[4] = {"62", "62", "64", "68"};
+             const char* lo1[4] = {"42", "42", "44", "48"};
+             for (int k = 0; k < 4; ++k) {
+                 e.push_back({lo[k], "157", mins[k] + 20, 156.92, 0, 0, 0, 100, 0, 0, rates[k], "dB"});
+                 e.push_back({lo1[k], "137", mins[k], 136.92, 0, 0, 0, 100, 0, 0, rates[k], "dB"});
+             }
+             return e;
+         }});
     auto nerixSettings = [](Version v) {
         double ref = v == V5 ? -50.73 : v == V6 ? -48.6 : -48.63;
         double xp = v == V5 ? 0 : v == V6 ? -2.13 : 0.03;
-        return SettingsExpect{0x0D8C, 0x0167, "Nerix-4S", "VID_0D8C&PID_0167", "Nerix-4S", "Single channel",
-                              3, 1, 0, 0, 0, 25, 0.01, ref, 50, xp, 2, 48000};
+        return SettingsExpect{0x0D8C,     0x0167,
+                              "Nerix-4S", "VID_0D8C&PID_0167",
+                              "Nerix-4S", "Single channel",
+                              3,          1,
+                              0,          0,
+                              0,          25,
+                              0.01,       ref,
+                              50,         xp,
+                              2,          48000};
     };
     auto nerixEntries = [](Version v) {
         bool later = v != V5, step2 = v >= V62;
@@ -216,8 +227,8 @@ std::vector<PresetCase> Presets() {
         return std::vector<EntryExpect>{
             {"45", later ? "105" : "121", 33, 122, 0, 0, 0, vol0, 0, 0, kAny, "dB"},
             {"20", "90", 22, 90, s1, xp1, 0, vol1, 0, 0, kAny, "dB"},
-            {later ? "16" : "17", max2 == 97 ? "97" : "101", later ? 16.0 : 17.0, max2, s2, xp2, 0, vol2, 1, 26.5,
-             kAny, "dB"}};
+            {later ? "16" : "17", max2 == 97 ? "97" : "101", later ? 16.0 : 17.0, max2, s2, xp2, 0, vol2, 1,
+             26.5, kAny, "dB"}};
     };
     p.push_back({"Nerix4S", &CSPL_Range_settings::setPresetNerix4S, nerixSettings, nerixEntries});
     p.push_back({"Nerix4S_CH2", &CSPL_Range_settings::setPresetNerix4S_CH2,
@@ -240,8 +251,9 @@ std::vector<PresetCase> Presets() {
                  nerixEntries});
     p.push_back({"Digiducer", &CSPL_Range_settings::setPresetDigiducer,
                  [](Version) {
-                     return SettingsExpect{0x0D8C, 0x0167, "Digiducer", "", "Digiducer", "Single channel", 2,
-                                           1, 0, 0, 0, 25, 0.01, -50.73, 50, 0, 2, 48000};
+                     return SettingsExpect{0x0D8C, 0x0167, "Digiducer", "", "Digiducer", "Single channel",
+                                           2,      1,      0,           0,  0,           25,
+                                           0.01,   -50.73, 50,          0,  2,           48000};
                  },
                  [](Version) {
                      return std::vector<EntryExpect>{{"", "20", 33, 122, 0, 0, 0, -1, 0, 0, kAny, "g"},
@@ -249,64 +261,108 @@ std::vector<PresetCase> Presets() {
                  }});
     p.push_back({"Nerix5T", &CSPL_Range_settings::setPresetNerix5T,
                  [](Version) {
-                     return SettingsExpect{0x0111, 0x1112, "1611", "", "Nerix5-T", "Dual channel", 3, 1, 0,
-                                           83, 0, 50, 0.05, -94, 50, 0, 2, 48000};
+                     return SettingsExpect{0x0111, 0x1112, "1611", "", "Nerix5-T", "Dual channel",
+                                           3,      1,      0,      83, 0,          50,
+                                           0.05,   -94,    50,     0,  2,          48000};
                  },
                  [](Version) {
-                     return std::vector<EntryExpect>{
-                         {"18", "100", 18, 100, 0, 0, 0, -1, 0, 0, kAny, "dB"},
-                         {"55", "140", 55, 140, -40, 0, 0, -1, 1, 40, kAny, "dB"},
-                         {"18", "140", 18, 140, 0, 0, 0, -1, 2, 0, kAny, "dB"}};
+                     return std::vector<EntryExpect>{{"18", "100", 18, 100, 0, 0, 0, -1, 0, 0, kAny, "dB"},
+                                                     {"55", "140", 55, 140, -40, 0, 0, -1, 1, 40, kAny, "dB"},
+                                                     {"18", "140", 18, 140, 0, 0, 0, -1, 2, 0, kAny, "dB"}};
                  }});
     p.push_back({"Nerix2S", &CSPL_Range_settings::setPresetNerix2S,
                  [](Version v) {
-                     return SettingsExpect{0x1111, 0x2222, "USB", nullptr, "Nerix-2S", "Single channel", 3, 1, 1,
-                                           0, 19.4, 23, 0.01, v == V5 ? -51.7 : -50.1, 50,
-                                           v == V5 ? 0.0 : -1.6, 0, 0};
+                     return SettingsExpect{0x1111,     0x2222,
+                                           "USB",      nullptr,
+                                           "Nerix-2S", "Single channel",
+                                           3,          1,
+                                           1,          0,
+                                           19.4,       23,
+                                           0.01,       v == V5 ? -51.7 : -50.1,
+                                           50,         v == V5 ? 0.0 : -1.6,
+                                           0,          0};
                  },
                  [](Version v) {
                      bool later = v != V5;
                      return std::vector<EntryExpect>{
-                         {later ? "44" : "45", "122", later ? 44.0 : 45.0, 122, 0, 0, 0, later ? 2.0 : 7.0, 0, 0,
-                          kAny, "dB"},
+                         {later ? "44" : "45", "122", later ? 44.0 : 45.0, 122, 0, 0, 0, later ? 2.0 : 7.0, 0,
+                          0, kAny, "dB"},
                          {"28", "105", 28, 105, later ? 21 : 22.4, later ? 1.4 : 0, 0, 100, 0, 0, kAny, "dB"},
-                         {"20", "97", 20, 97, later ? 29.9 : 31.2, later ? 1.3 : 0, 1, later ? 25.0 : 30.0, 0, 0,
-                          kAny, "dB"}};
+                         {"20", "97", 20, 97, later ? 29.9 : 31.2, later ? 1.3 : 0, 1, later ? 25.0 : 30.0, 0,
+                          0, kAny, "dB"}};
                  }});
-    p.push_back({"Ultramic192k", &CSPL_Range_settings::setPresetUltramic192k,
-                 [](Version) {
-                     return SettingsExpect{0x0869, 0x0308, "ULTRAMIC 192K", nullptr, nullptr, nullptr, 1, 1, 0,
-                                           107.2, 0, 50, kKept, kKept, kKept, 0, 1, 192000};
-                 },
-                 [](Version) {
-                     return std::vector<EntryExpect>{{"65", "106", 65, 106, 0, 0, 0, 100, 0, 0, 192000, "dB"}};
-                 }});
-    p.push_back({"Ultramic250k", &CSPL_Range_settings::setPresetUltramic250k,
-                 [](Version) {
-                     return SettingsExpect{0x0869, 0x0306, "ULTRAMIC 250K", nullptr, nullptr, nullptr, 1, 1, 0,
-                                           107.2, 0, 50, kKept, kKept, kKept, 0, 1, 250000};
-                 },
-                 [](Version) {
-                     return std::vector<EntryExpect>{{"65", "106", 65, 106, 0, 0, 0, 100, 0, 0, 250000, "dB"}};
-                 }});
+    p.push_back(
+        {"Ultramic192k", &CSPL_Range_settings::setPresetUltramic192k,
+         [](Version) {
+             return SettingsExpect{
+                 0x0869, 0x0308, "ULTRAMIC 192K", nullptr, nullptr, nullptr, 1, 1,     0, 107.2,
+                 0,      50,     kKept,           kKept,   kKept,   0,       1, 192000};
+         },
+         [](Version) {
+             return std::vector<EntryExpect>{{"65", "106", 65, 106, 0, 0, 0, 100, 0, 0, 192000, "dB"}};
+         }});
+    p.push_back(
+        {"Ultramic250k", &CSPL_Range_settings::setPresetUltramic250k,
+         [](Version) {
+             return SettingsExpect{
+                 0x0869, 0x0306, "ULTRAMIC 250K", nullptr, nullptr, nullptr, 1, 1,     0, 107.2,
+                 0,      50,     kKept,           kKept,   kKept,   0,       1, 250000};
+         },
+         [](Version) {
+             return std::vector<EntryExpect>{{"65", "106", 65, 106, 0, 0, 0, 100, 0, 0, 250000, "dB"}};
+         }});
     p.push_back({"BK4179", &CSPL_Range_settings::setPresetBK4179,
                  [](Version v) {
                      bool later = v == V6 || v == V63 || v == V63R;
-                     return SettingsExpect{0x0D8C, 0x0020, "B&K 4179 Interface", "VID_0D8C&PID_0020",
-                                           "B&K 4179 Interface", "Nerix4s with unbalanced input", 4, 1, 0,
-                                           later ? 102.66 : 101.62, 0, 810, 0.01, later ? -46.83 : -45.79, 810, 0,
-                                           2, 48000};
+                     return SettingsExpect{0x0D8C,
+                                           0x0020,
+                                           "B&K 4179 Interface",
+                                           "VID_0D8C&PID_0020",
+                                           "B&K 4179 Interface",
+                                           "Nerix4s with unbalanced input",
+                                           4,
+                                           1,
+                                           0,
+                                           later ? 102.66 : 101.62,
+                                           0,
+                                           810,
+                                           0.01,
+                                           later ? -46.83 : -45.79,
+                                           810,
+                                           0,
+                                           2,
+                                           48000};
                  },
                  [](Version v) {
                      bool later = v == V6 || v == V63 || v == V63R, w8 = v == V62;
-                     return std::vector<EntryExpect>{
-                         {"-", "-", 7, 98, 0, 0, 0, w8 ? 58.0 : later ? 3.0 : 4.0, 0, 0, kAny, "dB"},
-                         {"-", "-", -4.3, 75, w8 ? 22.77 : later ? 23.81 : 22.77, 0, 0, w8 ? 90.0 : later ? 22.0 : 25.0,
-                          0, 0, kAny, "dB"},
-                         {"-", "-", -22.4, 69, w8 ? 29.71 : later ? 30.75 : 29.71, 0, 0, w8 ? 60.0 : later ? 4.0 : 5.0,
-                          1, 26.5, kAny, "dB"},
-                         {"-", "-", -15.1, 72, w8 ? 16.16 : later ? 23.28 : 19.29, 0, 0, w8 ? 25.0 : 2.0, 1, 26.5, kAny,
-                          "dB"}};
+                     return std::vector<EntryExpect>{{"-", "-", 7, 98, 0, 0, 0,
+                                                      w8      ? 58.0
+                                                      : later ? 3.0
+                                                              : 4.0,
+                                                      0, 0, kAny, "dB"},
+                                                     {"-", "-", -4.3, 75,
+                                                      w8      ? 22.77
+                                                      : later ? 23.81
+                                                              : 22.77,
+                                                      0, 0,
+                                                      w8      ? 90.0
+                                                      : later ? 22.0
+                                                              : 25.0,
+                                                      0, 0, kAny, "dB"},
+                                                     {"-", "-", -22.4, 69,
+                                                      w8      ? 29.71
+                                                      : later ? 30.75
+                                                              : 29.71,
+                                                      0, 0,
+                                                      w8      ? 60.0
+                                                      : later ? 4.0
+                                                              : 5.0,
+                                                      1, 26.5, kAny, "dB"},
+                                                     {"-", "-", -15.1, 72,
+                                                      w8      ? 16.16
+                                                      : later ? 23.28
+                                                              : 19.29,
+                                                      0, 0, w8 ? 25.0 : 2.0, 1, 26.5, kAny, "dB"}};
                  }});
     return p;
 }
@@ -326,7 +382,8 @@ TEST(SPLRangePresets, EveryPresetAtEveryVersion) {
             std::vector<EntryExpect> entries = pc.entries(vc.v);
             ASSERT_EQ(s.getEntryCount(), static_cast<int>(entries.size())) << what;
             for (size_t i = 0; i < entries.size(); ++i)
-                ExpectEntry(*s.getEntry(static_cast<int>(i)), entries[i], what + " entry " + std::to_string(i));
+                ExpectEntry(*s.getEntry(static_cast<int>(i)), entries[i],
+                            what + " entry " + std::to_string(i));
         }
     }
 }

@@ -13,7 +13,8 @@ public:
         std::filesystem::create_directories(m_root.file("bus/usb/devices"));
     }
     // A device under its sysfs name; ids as the kernel writes them (four lower-case hex digits).
-    void add(const std::string& name, const std::string& vid, const std::string& pid, const std::string& serial = "") {
+    void add(const std::string& name, const std::string& vid, const std::string& pid,
+             const std::string& serial = "") {
         std::string dir = m_root.file("bus/usb/devices/" + name);
         std::filesystem::create_directories(dir);
         WriteFile(dir + "/idVendor", vid + "\n");

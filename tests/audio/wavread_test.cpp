@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "audio/wavread.h"
 #include "tests/audio/wave_builder.h"

@@ -9,25 +9,9 @@
 #include "platform/audio/mixer_api.h"
 #include "platform/audio/pcm_endpoint.h"
 #include "platform/audio/pcm_format.h"
+#include "tests/support/test_loopback_device.h"
 
 namespace {
-
-// A loopback device of this test's own, so that its controls start at their defaults.
-class TestLoop {
-public:
-    explicit TestLoop(const std::string& name, const std::string& path = "") {
-        QvxAddTestAudioDevice(name, path);
-        auto list = QvxAudioDevices(true, true);
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].name == name)
-                index = static_cast<UINT>(i);
-    }
-    ~TestLoop() {
-        QvxRemoveTestAudioDevices();
-        QvxAudioDevices(true, true);
-    }
-    UINT index = 0;
-};
 
 LONG Get(HMIXER m, DWORD id) {
     LONG v = -99;
@@ -54,16 +38,16 @@ void Set(HMIXER m, DWORD id, LONG v) {
 } // namespace
 
 TEST(MixerApi, LoopbackHasTheMicrophoneInputControls) {
-    TestLoop loop("MixLoop A", "USB\\VID_0D8C&PID_0167\\serial");
+    TestLoopbackDevice loop("MixLoop A", "USB\\VID_0D8C&PID_0167\\serial");
     EXPECT_EQ(mixerGetNumDevs(), static_cast<UINT>(QvxAudioDevices(true).size()));
     HMIXER m = nullptr;
-    ASSERT_EQ(mixerOpen(&m, loop.index, 0, 0, MIXER_OBJECTF_MIXER), MMSYSERR_NOERROR);
+    ASSERT_EQ(mixerOpen(&m, static_cast<UINT>(loop.index), 0, 0, MIXER_OBJECTF_MIXER), MMSYSERR_NOERROR);
     MIXERLINE line{};
     line.cbStruct = sizeof line;
     line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_WAVEIN;
     ASSERT_EQ(mixerGetLineInfo(m, &line, MIXER_GETLINEINFOF_COMPONENTTYPE), MMSYSERR_NOERROR);
     EXPECT_STREQ(line.Target.szPname, "MixLoop A VID_0D8C&PID_0167");
-    EXPECT_EQ(line.Target.dwDeviceID, loop.index);
+    EXPECT_EQ(line.Target.dwDeviceID, static_cast<DWORD>(loop.index));
     EXPECT_EQ(line.cConnections, 1u);
     MIXERLINE src{};
     src.cbStruct = sizeof src;
@@ -107,9 +91,9 @@ TEST(MixerApi, LoopbackHasTheMicrophoneInputControls) {
 }
 
 TEST(MixerApi, LoopbackCaptureVolumeScalesWhatIsCaptured) {
-    TestLoop loop("MixLoop B");
+    TestLoopbackDevice loop("MixLoop B");
     QvxAudioDevice dev;
-    ASSERT_TRUE(QvxAudioDeviceAt(true, loop.index, &dev));
+    ASSERT_TRUE(QvxAudioDeviceAt(true, static_cast<unsigned>(loop.index), &dev));
     QvxPcmFormat fmt;
     fmt.channels = 1;
     fmt.rate = 8000;
@@ -120,7 +104,7 @@ TEST(MixerApi, LoopbackCaptureVolumeScalesWhatIsCaptured) {
     auto play = QvxOpenPcmEndpoint(dev, false, fmt, &err);
     ASSERT_TRUE(capture && play);
     HMIXER m = nullptr;
-    ASSERT_EQ(mixerOpen(&m, loop.index, 0, 0, 0), MMSYSERR_NOERROR);
+    ASSERT_EQ(mixerOpen(&m, static_cast<UINT>(loop.index), 0, 0, 0), MMSYSERR_NOERROR);
     auto level = [&](LONG volume, LONG mute) {
         Set(m, 1, volume);
         Set(m, 0, mute);

@@ -30,9 +30,9 @@ struct Layer2Spec {
     int versionBits = 3; // 3 MPEG 1, 2 MPEG 2
     int bitrateIndex;
     int rateIndex;
-    int mode;         // 0 stereo, 1 joint stereo, 3 mono
-    int modeExt = 0;  // joint stereo bound 4 * (modeExt + 1)
-    int subbands;     // of the allocation table the frame uses
+    int mode;        // 0 stereo, 1 joint stereo, 3 mono
+    int modeExt = 0; // joint stereo bound 4 * (modeExt + 1)
+    int subbands;    // of the allocation table the frame uses
     std::vector<int> nbal;
 };
 

@@ -12,7 +12,8 @@
 
 namespace {
 
-void Device(const TempDir& root, const std::string& name, const char* vid, const char* pid, const char* serial) {
+void Device(const TempDir& root, const std::string& name, const char* vid, const char* pid,
+            const char* serial) {
     std::string dir = root.file("bus/usb/devices/" + name);
     std::filesystem::create_directories(dir);
     if (vid)
@@ -66,8 +67,8 @@ TEST(HidDevices, InterfacesComeWithTheIdsOfTheirHidId) {
 
 TEST(HidDevices, OutputReportLengthFromTheDescriptor) {
     // Vendor page, report id 1: 15 output bytes and 15 input bytes.
-    const unsigned char withId[] = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x01, 0x75, 0x08, 0x95, 0x0F,
-                                    0x09, 0x01, 0x91, 0x02, 0x95, 0x0F, 0x09, 0x01, 0x81, 0x02, 0xC0};
+    const unsigned char withId[] = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x01, 0x75, 0x08, 0x95,
+                                    0x0F, 0x09, 0x01, 0x91, 0x02, 0x95, 0x0F, 0x09, 0x01, 0x81, 0x02, 0xC0};
     EXPECT_EQ(QvxHidOutputReportLength(withId, sizeof withId), 16);
     // No report ids, 32 output bytes in two items.
     const unsigned char twoItems[] = {0x75, 0x08, 0x95, 0x10, 0x91, 0x02, 0x95, 0x10, 0x91, 0x02};

@@ -52,7 +52,10 @@ void LoadSeeds(const std::string& path, std::vector<Input>& seeds) {
 }
 
 int Hex(char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
 }
 
 // The tokens of a dictionary in libFuzzer's format: one quoted string a line, optionally named
@@ -173,7 +176,8 @@ int main(int argc, char** argv) {
                 break;
             default: { // insert a keyword of the format
                 const std::string& t = dictionary[rng() % dictionary.size()];
-                b.insert(b.begin() + static_cast<long>(b.empty() ? 0 : rng() % (b.size() + 1)), t.begin(), t.end());
+                b.insert(b.begin() + static_cast<long>(b.empty() ? 0 : rng() % (b.size() + 1)), t.begin(),
+                         t.end());
             }
             }
         }

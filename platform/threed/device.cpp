@@ -681,6 +681,10 @@ void CD3DDevice::DrawLine(const Vertex& a0, const Vertex& b0) {
     float len = std::max(std::fabs(dx), std::fabs(dy)) * (t1 - t0);
     int steps = static_cast<int>(std::ceil(len));
     bool flat = m_states[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    const bool depthTest = m_states[D3DRS_ZENABLE] != 0;
+    const bool writeDepth = depthTest && m_states[D3DRS_ZWRITEENABLE];
+    const bool plain =
+        !(m_texture && m_stageStates[D3DTSS_COLOROP] != D3DTOP_DISABLE) && !m_states[D3DRS_ALPHABLENDENABLE];
     for (int i = 0; i <= steps; ++i) {
         float t = t0 + (steps > 0 ? (t1 - t0) * i / steps : 0);
         int x = static_cast<int>(std::floor(ax + dx * t));
@@ -688,6 +692,18 @@ void CD3DDevice::DrawLine(const Vertex& a0, const Vertex& b0) {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height)
             continue;
         float z = az + (bz - az) * t;
+        if (plain) {
+            // Neither texture nor blend: the colour alone, as WritePixel would write it.
+            const size_t at = static_cast<size_t>(y) * m_width + x;
+            if (depthTest && !(z <= m_depth[at]))
+                continue;
+            m_bits[at] =
+                flat ? PackColour(a.r, a.g, a.b)
+                     : PackColour(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
+            if (writeDepth)
+                m_depth[at] = z;
+            continue;
+        }
         if (flat)
             WritePixel(x, y, z, a.r, a.g, a.b, a.a, a.u, a.v);
         else

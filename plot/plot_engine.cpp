@@ -136,9 +136,15 @@ void CPlotEngine::Reset() {
     m_averageMatrix = nullptr;
     m_extBandX = nullptr;
     m_extBandValues = nullptr;
+    m_extBandHold = nullptr;
     m_extBandCount = 0;
+    std::fill(m_barHold, m_barHold + PLOT_BAND_TABLE, 0.0f);
+    std::fill(m_markerHold, m_markerHold + PLOT_BAND_TABLE, 0.0f);
     m_fundamental = 0.0;
     m_spectrogramColor = 1;
+    m_spectrogram.m_direction_mode = 1;
+    m_spectrogram.m_pictureMode = 0;
+    m_impulse = nullptr;
     m_legendCaption = "";
     m_levelLineOn = 1;
     m_bandValueTextsOn = 1;
@@ -222,6 +228,7 @@ int CPlotEngine::ResetState() {
     m_frameInvalid = m_columnsInvalid = m_reductionsInvalid = 1;
     m_frameRedrawCount = 2;
     m_chartRect.SetRectEmpty();
+    m_spectrogramSetup.m_size = {-1, -1};
     return -1;
 }
 
@@ -234,4 +241,6 @@ void CPlotEngine::ResetHold() {
     InitHoldBuffer();
     m_holdCounter = 0;
     std::fill(m_workBuffer2, m_workBuffer2 + kWork2Floats, 0.0f);
+    std::fill(m_barHold, m_barHold + PLOT_BAND_TABLE, 0.0f);
+    std::fill(m_markerHold, m_markerHold + PLOT_BAND_TABLE, 0.0f);
 }

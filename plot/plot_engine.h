@@ -8,11 +8,15 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/graphics/dc.h"
+#include "dsp/spectrogram/spectrogram.h"
 #include "platform/system/sync.h"
 #include "plot/plot_curve_result.h"
+#include "plot/plot_impulse_record.h"
 #include "plot/plot_legend.h"
 #include "plot/plot_readout_settings.h"
 #include "plot/plot_scale_layout.h"
+#include "plot/plot_vectorscope.h"
+#include "plot/polar_plot.h"
 #include "plot/styles/draw_dib.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_axis.h"
@@ -22,6 +26,7 @@
 #include "plot/styles/raster_image.h"
 #include "plot/styles/trace_history.h"
 
+class CMeasureRect;
 class CVectorscope_settings;
 
 constexpr int PLOT_MAX_CHANNELS = 64;
@@ -29,6 +34,9 @@ constexpr int PLOT_SPECIAL_CURVE = 10000;
 // The reference channel before the first PrepareCurves: below -1, so that nothing is drawn.
 constexpr int PLOT_NO_REFERENCE = -1000000;
 constexpr int PLOT_BAND_TABLE = 1024;
+constexpr int PLOT_THIRD_OCTAVE_CENTRES = 55;
+constexpr int PLOT_MAX_BANDS_PER_OCTAVE = 6000;
+constexpr int PLOT_LOUDNESS_BANDS = 28; // third octaves 25 Hz .. 12.5 kHz
 
 class CPlotEngine {
 public:
@@ -90,6 +98,9 @@ public:
 
     // Scales
     void DrawYAxes(CDC* dc, const RECT& chart);
+    // The range and title of the right-hand time scale: the plot height in refresh intervals, or the
+    // shown spectrogram's time range; milliseconds when the larger end is below 2 s.
+    void RightTimeScale(double* low, double* high, CString* title) const;
     // One vertical scale of low..high over the plot height; side 0 left, 1 right.
     void DrawYScale(CDC* dc, const RECT& chart, double low, double high, const CString& title, int side,
                     int logScale, int grid, int secondScale);
@@ -129,6 +140,39 @@ public:
     // The trigger level in display units and its unit ("dB" in value log mode 1).
     double TriggerDisplayLevel(CString* unit) const;
 
+    // Spectrogram display: the strip, the engine's own raster or a spectrogram's picture in the plot
+    // area, then the colour bar and the level, frequency and time under the mouse.
+    void DrawSpectrogram(CDC* dc, const CRect& chart);
+    void DrawSpectrogramBar(CDC* dc, CPoint mouse);
+    // Frequency and time of a pixel of the strip.
+    void PointToSpectrogramValues(POINT p, double* frequency, double* time) const;
+    void DrawPictureModeRaster(CDC* dc, const CRect& r);
+    void DrawSpectrogramRaster(CDC* dc, const CRect& r);
+    void DrawRasterSpectrogram(CDC* dc, const CRect& r);
+
+    // Band displays
+    // The real-time analyser's fractional-octave bands of every enabled curve, with falling peaks,
+    // hold markers, value texts, the title and the loudness or level read-out.
+    void DrawBandPlot(CDC* dc);
+    // The x axis' own labels: the 50 nominal third octaves 1 Hz .. 80 kHz, labelled at the octaves
+    // with 100 Hz and 3150 Hz emphasised; without the emphasis; every one labelled with a short text.
+    void SetBandLabels();
+    void SetBandLabelsUnmarked();
+    void SetBandLabelsShort();
+    // The y axis' own labels -200 .. 200 in steps of 10.
+    void SetLevelScaleLabels();
+    // The level read-out line of the band view in the top-left corner of the plot.
+    void DrawLevelText(CDC* dc);
+    CString LevelReadoutText() const;
+    CString BuildCustomLevelText() const;
+    // Bar mode: the band plot, the level table's step line or bands computed from the first curve.
+    void DrawBandBars(CDC* dc);
+    void DrawStepCurve(CDC* dc);
+    // The frequency text of an octave bar: " %iHz " of the centre rounded half up.
+    static CString BandFrequencyText(double centre);
+    static const double* OctaveBandTable();      // 19 centres 1 Hz .. 250 kHz
+    static const double* ThirdOctaveBandTable(); // 55 centres 1 Hz .. 251 kHz
+
     // Analysis of a drawn curve into its result block (maximum, sums, peak, distortion, products).
     void AnalyseCurve(int curve);
     static int GetProductOrder(int j);
@@ -151,7 +195,14 @@ public:
     DWORD m_threadId = 0;
     int m_polarCursor = -1;
     int m_cursorCurve = 0;
+    CMeasureRect* m_measureRect = nullptr; // not owned; drawn last by Draw
     double m_fundamental = 0.0; // 0 or less: the largest peak
+    // Spectrogram engines: the first is the one shown in spectrogram mode, the second holds the picture
+    // of a whole signal (picture mode); the image record keeps the set-up the shown picture was made with.
+    CSpectrogram m_spectrogram;
+    CSpectrogram m_spectrogram2;
+    CSpectrogramImage m_spectrogramSetup;
+    CPlotImpulseRecord* m_impulse = nullptr; // not owned
     // Display flags
     int m_spectrogramMode = 0;
     int m_spectrogramColor = 1;
@@ -173,6 +224,7 @@ public:
     int m_extBandCount = 0;
     float* m_extBandX = nullptr;
     float* m_extBandValues = nullptr; // one row of m_extBandCount values per channel
+    float* m_extBandHold = nullptr;   // held values, the same shape, or none
     // Channel values
     double m_level[PLOT_MAX_CHANNELS] = {};
     double m_levelZ[PLOT_MAX_CHANNELS] = {};
@@ -266,6 +318,7 @@ public:
     CDC m_frameDC;
     CBitmap m_stripBitmap;
     CDC m_stripDC;
+    int m_stripCount = 0; // 1 while the strip bitmap is selected into its DC
     CRasterImage m_spectrogramImage;
     CDrawDib m_drawDib;
     int m_columnCount = 0;
@@ -315,6 +368,24 @@ public:
     CTraceHistory m_traces[PLOT_MAX_CHANNELS];
     CBrush m_curveBrushes[PLOT_MAX_CHANNELS];
     float m_bandCentres[PLOT_BAND_TABLE] = {}; // x of the band values in band display mode
+    // Band plot and band bars
+    int m_loudnessOn = 0;
+    float m_loudness = 0.0f; // sone, 0 outside 0 .. 1000
+    float m_loudnessLevelA = 0.0f;
+    float m_barHold[PLOT_BAND_TABLE] = {};    // falling bars of the computed bands
+    float m_markerHold[PLOT_BAND_TABLE] = {}; // their peak markers
+    // Level read-out line
+    int m_levelCurve = 0;         // the drawn curve whose channel is shown
+    int m_timeWeighting = 0;      // 5: averaged levels
+    int m_frequencyWeighting = 0; // of the second level, 0 none
+    CString m_customLevelLabel;
+    CString m_customLevelSuffix;
+    int m_overload = 0;
+    int m_signalState = 0; // 0 normal, 1 low signal, 2 and 3 low level
+    // Polar plot and vectorscope
+    int m_polarColorRole = -1; // -1: each curve its own colour
+    CPolarPlot m_polar;
+    CPlotVectorscope m_vectorscope;
 
 protected:
     void Init();
@@ -328,7 +399,17 @@ private:
     void DrawAnalysisMarkers(CDC* dc);
     void DrawTriggerMarker(CDC* dc);
     void DrawCursor(CDC* dc);
+    void DrawMeasureRect(CDC* dc);
+    // The spectrogram's new strip line, painted at the edge the scroll code gives.
+    void PaintStripLine(const float* data);
+    // The current view, time span and signal into the first spectrogram (unless it shows a picture).
+    void HandOverToSpectrogram();
     int AvailablePoints(const float* data) const;
+    void ComputeBandBars(CDC* dc);
+    CString LevelLine(const CString& label) const;
+    void DrawPolar(CDC* dc, int left, int top, int right, int bottom);
+    void DrawVectorscope(CDC* dc);
+    void SetupPolar();
     int m_lastPersistDepth = 0;
     CBitmap* m_frameOldBitmap = nullptr;
     bool IsBandBarMode() const { return m_bandBarMode && !m_bandDisplayMode && m_bandsPerOctave >= 1; }

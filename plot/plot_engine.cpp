@@ -28,6 +28,9 @@ CPlotEngine::CPlotEngine() {
 }
 
 CPlotEngine::~CPlotEngine() {
+    // Waterfall workers read this engine until they end.
+    m_waterfallImpulse = 0;
+    m_rowBuffer.StopWorkers();
     m_valid = 0;
     m_drawDib.Close();
     delete[] m_workBuffer;
@@ -130,6 +133,7 @@ void CPlotEngine::Reset() {
     m_bandBarMode = m_bandDisplayMode = m_levelTableMode = m_polarMode = m_spectrogramMode = 0;
     m_waterfallLive = m_waterfallImpulse = m_viewer3D = m_blockMode = m_settings3D = 0;
     m_lastSerial = 0;
+    m_impulse = nullptr;
     m_normalise = 1;
     m_vectorscopeSettings = nullptr;
     m_vectorscopeData = nullptr;

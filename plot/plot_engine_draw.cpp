@@ -150,6 +150,7 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
         DrawPolar(dc, left, top, right, bottom);
         return finish(false);
     }
+    FeedWaterfall(dc, left, top, right, bottom);
     SetPlotRect(left, top, right, bottom);
     if (m_vectorscopeSettings && m_vectorscopeSettings->active) {
         DrawVectorscope(dc);

@@ -176,7 +176,7 @@ void CPlotEngine::StartWaterfallRun() {
         return;
     const int perWorker = rows / workers;
     int s = 0;
-    for (int t = 0; t < workers; ++t) {
+    for (int t = 0; t < workers && s < rows; ++t) { // more workers than rows: the rest get no share
         CThreadParam& w = rb.m_workers[t];
         const int last = std::min(s + perWorker, rows - 1);
         w.m_pOwner = this;

@@ -142,6 +142,36 @@ TEST_F(WaterfallFeedTest, OneWorkerComputesAllRowsInOneShareEachHandedOverOnce) 
     EXPECT_EQ(0.0f, At(0, 60));
 }
 
+TEST_F(WaterfallFeedTest, SeveralWorkersShareTheRows) {
+    Response(1000, 1000.0);
+    samples[850] = 1.0f;
+    ImpulseFeed(10, 500);
+    CPlotRowBuffer& rb = e->m_rowBuffer;
+    rb.m_workerCount = 3;
+    Run();
+    const int shares[3][2] = {{0, 3}, {4, 7}, {8, 9}};
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_EQ(shares[t][0], rb.m_workers[t].m_value2) << t;
+        EXPECT_EQ(shares[t][1], rb.m_workers[t].m_value3) << t;
+    }
+    for (int r = 0; r < 10; ++r)
+        EXPECT_NEAR(r < 9 ? ClickLevel(1, 1024) : 0.0, At(r, 60), 0.01) << r;
+    // More workers than rows: one row each, the others are not started.
+    rb.StopWorkers();
+    rb.ResetWorkers();
+    rb.m_workerCount = 16;
+    ImpulseFeed(2, 500);
+    form->m_axesReady = 0;
+    Update();
+    EXPECT_EQ(CThreadParam::STATE_IDLE, rb.m_workers[2].m_state.load());
+    for (int t = 0; t < 2; ++t)
+        while (rb.m_workers[t].m_state.load() != CThreadParam::STATE_DONE)
+            Sleep(1);
+    Update();
+    EXPECT_NEAR(ClickLevel(1, 1024), At(0, 60), 0.01);
+    EXPECT_NEAR(ClickLevel(1, 1024), At(1, 60), 0.01);
+}
+
 // Sliding windows of 64 samples: a click of amplitude 2 in the first window, one of amplitude 1 in the
 // sixth. The first row's maximum becomes 0 dB and the sixth keeps the same factor: -6 dB.
 TEST_F(WaterfallFeedTest, NormaliseTakesTheFirstRowsMaximumForEveryRow) {
@@ -348,6 +378,40 @@ TEST_F(LiveFeedTest, NarrowColumnsInterpolateAndStayInsideTheSpectrum) {
     } cases[] = {{3, 0.0333333}, {14, 0.2166667}, {7, 0.1}, {54, 0.8833333}, {80, 0.9}, {119, 0.9}};
     for (auto c : cases)
         EXPECT_NEAR(c.value * 5.0, At(0, c.column), 1e-4) << c.column;
+}
+
+TEST_F(LiveFeedTest, BadSpacingsAndRangesAddNoRowOrStayOnTheScale) {
+    const struct {
+        const char* name;
+        double spacing, xMin, xMax, yMin, yMax;
+        int points, xLog;
+        bool adds;
+    } cases[] = {
+        {"spacing 0", 0.0, 0, 10000, 0, 1, 1000, 0, false},
+        {"NaN spacing", std::nan(""), 0, 10000, 0, 1, 1000, 0, false},
+        {"one point", 10.0, 0, 10000, 0, 1, 1, 0, false},
+        {"logarithmic from 0", 10.0, 0, 10000, 0, 1, 1000, 1, true},
+        {"negative x range", 10.0, -5000, -100, 0, 1, 1000, 0, true},
+        {"empty level range", 10.0, 0, 10000, 0.5, 0.5, 1000, 0, true},
+    };
+    std::fill(spectrum.begin(), spectrum.end(), 0.5f);
+    Push(); // a good row first: the window has its history
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->m_xSpacing = c.spacing;
+        e->m_view.m_xMin = c.xMin;
+        e->m_view.m_xMax = c.xMax;
+        e->m_view.m_yMin = c.yMin;
+        e->m_view.m_yMax = c.yMax;
+        e->m_data.m_pointCount = c.points;
+        e->m_data.m_xLog = c.xLog;
+        std::fill(form->m_history[0], form->m_history[0] + form->m_columns, -1.0f);
+        Push();
+        if (c.adds)
+            ExpectLevelsInRange(1);
+        else
+            EXPECT_EQ(-1.0f, At(0, 0));
+    }
 }
 
 TEST_F(LiveFeedTest, OnlyDrawsWithNewDataAddRows) {

@@ -133,7 +133,6 @@ void CPlotEngine::Reset() {
     m_bandBarMode = m_bandDisplayMode = m_levelTableMode = m_polarMode = m_spectrogramMode = 0;
     m_waterfallLive = m_waterfallImpulse = m_viewer3D = m_blockMode = m_settings3D = 0;
     m_lastSerial = 0;
-    m_impulse = nullptr;
     m_normalise = 1;
     m_vectorscopeSettings = nullptr;
     m_vectorscopeData = nullptr;
@@ -146,6 +145,9 @@ void CPlotEngine::Reset() {
     std::fill(m_markerHold, m_markerHold + PLOT_BAND_TABLE, 0.0f);
     m_fundamental = 0.0;
     m_spectrogramColor = 1;
+    m_spectrogram.m_direction_mode = 1;
+    m_spectrogram.m_pictureMode = 0;
+    m_impulse = nullptr;
     m_legendCaption = "";
     m_levelLineOn = 1;
     m_bandValueTextsOn = 1;
@@ -229,6 +231,7 @@ int CPlotEngine::ResetState() {
     m_frameInvalid = m_columnsInvalid = m_reductionsInvalid = 1;
     m_frameRedrawCount = 2;
     m_chartRect.SetRectEmpty();
+    m_spectrogramSetup.m_size = {-1, -1};
     return -1;
 }
 

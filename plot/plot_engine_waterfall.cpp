@@ -53,7 +53,7 @@ double Decibels(double v) {
 }
 
 // A response that can be cut into rows: samples, a count and a sample rate.
-bool IsUsableResponse(const CImpulseResponseRecord* ir) {
+bool IsUsableResponse(const CPlotImpulseRecord* ir) {
     return ir && ir->m_samples && ir->m_sampleCount > 0 && ir->m_sampleRate > 0.0 && std::isfinite(ir->m_sampleRate);
 }
 
@@ -105,7 +105,7 @@ void CPlotEngine::UpdateWaterfall(CDC*, int, int, int, int) {
 
     if (m_waterfallImpulse) {
         form->m_liveFeed = 0;
-        const CImpulseResponseRecord* ir = m_impulse;
+        const CPlotImpulseRecord* ir = m_impulse;
         if (ir && ir->m_validCount > 0 && IsUsableResponse(ir) && ir->m_serial != m_lastSerial) {
             StartWaterfallRun();
             return;
@@ -141,7 +141,7 @@ void CPlotEngine::SetUpWaterfallWindow() {
         form->m_zAxis.m_max = m_state.m_endTime;
         form->m_zAxis.m_reversed = m_state.m_reverse;
         if (!(m_state.m_endTime > 0.0)) {
-            const CImpulseResponseRecord* ir = m_impulse;
+            const CPlotImpulseRecord* ir = m_impulse;
             if (ir && ir->m_validCount != 0)
                 form->m_zAxis.m_max = ir->m_sampleRate > 0.0 ? ir->m_sampleCount / ir->m_sampleRate : 0.0;
             else
@@ -233,7 +233,7 @@ void CPlotEngine::AddLiveWaterfallRow() {
 void CPlotEngine::ComputeWaterfallRows(CThreadParam* record, int first, int last, int) {
     if (!m_waterfallImpulse)
         return;
-    const CImpulseResponseRecord* ir = m_impulse;
+    const CPlotImpulseRecord* ir = m_impulse;
     if (!IsUsableResponse(ir))
         return;
     const int n = ir->m_sampleCount;

@@ -153,7 +153,7 @@ TEST_F(AppFormExportTest, ChirpReportSequenceEndsWithAPngOfTheClientSize) {
     std::vector<float> response(24000);
     for (size_t i = 0; i < response.size(); ++i)
         response[i] = static_cast<float>(std::exp(-0.0005 * i) * std::sin(0.3 * i));
-    CImpulseResponseRecord ir;
+    CPlotImpulseRecord ir;
     ir.m_serial = 5;
     ir.m_sampleRate = 48000;
     ir.m_sampleCount = static_cast<int>(response.size());

@@ -68,7 +68,7 @@ protected:
 
     std::unique_ptr<CPlotEngine> e = std::make_unique<CPlotEngine>();
     std::vector<float> samples;
-    CImpulseResponseRecord ir;
+    CPlotImpulseRecord ir;
 };
 
 // Level of a click of amplitude a on the window's scale: power 2 a^2 / M^2 per bin, -100 .. 0 dB.

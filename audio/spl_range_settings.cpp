@@ -184,6 +184,11 @@ const CSPL_Range* CSPL_Range_settings::getCurrentRange() const {
     return getEntry(m_nCurrentRange);
 }
 
+void CSPL_Range_settings::selectRange(int range) {
+    if (hasTable() && range >= 0 && range < m_nRanges)
+        m_nCurrentRange = range;
+}
+
 CString CSPL_Range_settings::getRangeText(int range, double sampleRate) const {
     const CSPL_Range* r = getEntry(findEntry(range, sampleRate));
     return r ? r->getText() : CString();

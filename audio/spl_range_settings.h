@@ -39,6 +39,9 @@ public:
     int findEntry(int range, double sampleRate) const;
     CSPL_Range* getCurrentRange();
     const CSPL_Range* getCurrentRange() const;
+    // Makes the range the current one; a range outside 0 .. ranges - 1 (or any without a table) leaves
+    // the current range as it is. The entry's alternate follows the sample rate (findEntry).
+    void selectRange(int range);
     CString getRangeText(int range, double sampleRate) const;
     double getCurrentRangeMin() const;
     double getCurrentRangeMax() const;

@@ -3,6 +3,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 
+class CSPL_Range_settings;
 class CWnd;
 
 struct CEngineAppFields {
@@ -16,4 +17,8 @@ struct CEngineAppFields {
     int m_nInterfaceChannels = 0;
     int m_nDebugOutput = 0;
     int m_nInterfaceType = 0; // detected at start-up; 11 for a particular USB interface
+    // The application's measuring-range settings (none until the application installs them) and the
+    // range it has selected in them.
+    CSPL_Range_settings* m_pRangeSettings = nullptr;
+    int m_nSPLRange = 0;
 };

@@ -671,6 +671,8 @@ private:
     void ReleaseRun();
     void WaitForWorkIdle();
     int OpenFail();
+    // The capture-server input's limits from the application's measuring-range settings.
+    void ApplyRangeLimits();
     void ComputeSpectrumBlock();
     void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
     // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/spl_range_settings.h"
 #include "common/file_helpers.h"
 #include "dsp/fft.h"
 #include "engine/engine_capture_client.h"
@@ -41,6 +42,21 @@ int CSoundIn::OpenFail() {
     m_bOpen = 0;
     m_nRunState = RUN_CLOSED;
     return -1;
+}
+
+void CSoundIn::ApplyRangeLimits() {
+    const CSPL_Range_settings* ranges = m_App.m_pRangeSettings;
+    if (!ranges)
+        return;
+    const CAudioDeviceInfo& device = ranges->m_deviceInfo;
+    if (device.m_nChannels > 0)
+        m_nDeviceChannels = std::min(m_nDeviceChannels, device.m_nChannels);
+    // The settings may come from the server's file: a rate the engine cannot run at is left out.
+    auto usable = [](double rate) { return rate >= 1.0 && rate <= kMaxSampleRate; };
+    if (device.m_supportedSampleRates.GetSize() == 1 && usable(device.m_supportedSampleRates[0]))
+        m_nSampleRate = static_cast<unsigned>(device.m_supportedSampleRates[0]);
+    if (usable(device.m_dMaxSampleRate) && device.m_dMaxSampleRate < m_nSampleRate)
+        m_nSampleRate = static_cast<unsigned>(device.m_dMaxSampleRate);
 }
 
 int CSoundIn::Open() {
@@ -278,12 +294,21 @@ int CSoundIn::Open() {
     for (int i = 0; i < 2; ++i)
         m_Phasor[i].setFrequency(m_dTestToneFrequency[i], m_nSampleRate);
 
-    if (IsCaptureServer(m_nCaptureMode) && m_pCaptureClient) {
-        m_pCaptureClient->Configure(static_cast<int>(m_nSampleRate), deviceChannels, m_NbMaxSamples,
-                                    &InputBlockCallback);
+    if (IsCaptureServer(m_nCaptureMode)) {
+        // A link that does not open (or no link at all) is not reported; the input goes on.
+        if (m_pCaptureClient) {
+            m_pCaptureClient->Configure(static_cast<int>(m_nSampleRate), deviceChannels, m_NbMaxSamples,
+                                        &InputBlockCallback);
+            m_pCaptureClient->Open();
+        }
         m_nDeviceChannels = deviceChannels;
-        m_pCaptureClient->Open(); // a link that does not open is not reported
-        m_pCaptureClient->Start();
+        ApplyRangeLimits();
+        if (m_pCaptureClient) {
+            // A server on this machine shares the application's range settings: keep its selection.
+            if (m_App.m_pRangeSettings && m_pCaptureClient->GetHost() == "127.0.0.1")
+                m_App.m_pRangeSettings->selectRange(m_App.m_nSPLRange);
+            m_pCaptureClient->Start();
+        }
     }
 
     if (m_nCaptureMode == CAPTURE_TEST_TONE) {

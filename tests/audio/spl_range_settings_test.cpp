@@ -260,3 +260,24 @@ TEST(SPLRangeSettings, WritingRaisesTheAlternatesToOneAndTheServerFormLeavesKeys
     EXPECT_EQ(client.m_deviceInfo.m_dMaxSampleRate, 192000.0);
     EXPECT_EQ(client.getRangeText(0, 192000), "65-106dB");
 }
+
+TEST(SPLRangeSettings, SelectRangeTakesOnlyARangeOfTheTable) {
+    CSPL_Range_settings s;
+    s.selectRange(0); // no table: nothing to select
+    EXPECT_EQ(s.m_nCurrentRange, 0);
+    s.m_nCurrentRange = 5;
+    s.selectRange(0);
+    EXPECT_EQ(s.m_nCurrentRange, 5);
+
+    s.setPresetUsbMic();
+    ASSERT_EQ(s.m_nRanges, 3);
+    struct Case {
+        int range;
+        int current;
+    };
+    for (const Case& c : {Case{2, 2}, Case{0, 0}, Case{3, 0}, Case{-1, 0}, Case{1, 1}}) {
+        s.selectRange(c.range);
+        EXPECT_EQ(s.m_nCurrentRange, c.current) << c.range;
+    }
+    EXPECT_EQ(s.getCurrentRange(), s.getEntry(1));
+}

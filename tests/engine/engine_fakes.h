@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_capture_client.h"
 #include "engine/engine_channel_analyser.h"
 #include "engine/engine_generator_matrix.h"
 #include "engine/engine_generator_window.h"
@@ -72,4 +73,28 @@ public:
         CEngineGeneratorWindow* window;
     };
     std::vector<LinkRecord> links;
+};
+
+// The capture-server link: records its configuration and the calls, opens as told.
+class FakeCaptureClient : public CEngineCaptureClient {
+public:
+    void Configure(int sampleRate, int channels, int blockSize, DLL_input_block_callback) override {
+        configuredRate = sampleRate;
+        configuredChannels = channels;
+        configuredBlock = blockSize;
+    }
+    int Open() override {
+        calls += "open ";
+        return openResult;
+    }
+    void Start() override { calls += "start "; }
+    void Close() override { calls += "close "; }
+    CString GetHost() override { return host; }
+
+    CString host = "127.0.0.1";
+    int openResult = 0;
+    int configuredRate = 0;
+    int configuredChannels = 0;
+    int configuredBlock = 0;
+    std::string calls;
 };

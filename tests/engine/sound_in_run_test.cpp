@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/spl_range_settings.h"
 #include "dsp/fft.h"
 #include "dsp/sweep_generator.h"
 #include "engine/engine_instance.h"
@@ -19,6 +20,7 @@
 #include "platform/system/handle.h"
 #include "platform/system/sync.h"
 #include "platform/system/threads.h"
+#include "tests/audio/capture_test_util.h"
 #include "tests/engine/engine_fakes.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/command_output.h"
@@ -801,3 +803,107 @@ TEST_F(RunTest, DebugDumpsOfTheAnalysisAndDisplayBlocks) {
 }
 
 } // namespace
+
+namespace {
+
+struct RangeLimitCase {
+    const char* name;
+    bool installed;
+    int channels;
+    std::vector<double> rates;
+    double maxRate;
+    int expectedChannels;
+    unsigned expectedRate;
+    int mode = CAPTURE_SERVER_FIRST; // no link installed: Open goes on without it
+};
+
+} // namespace
+
+TEST_F(RunTest, CaptureServerInputTakesTheLimitsOfTheRangeSettings) {
+    const double nan = std::nan("");
+    const RangeLimitCase cases[] = {
+        {"no settings", false, 1, {44100.0}, 32000.0, 2, 48000},
+        {"empty profile", true, 0, {}, 0.0, 2, 48000},
+        {"one channel", true, 1, {}, 0.0, 1, 48000},
+        {"more channels than used", true, 4, {}, 0.0, 2, 48000},
+        {"one listed rate", true, 0, {44100.0}, 0.0, 2, 44100},
+        {"two listed rates", true, 0, {44100.0, 96000.0}, 0.0, 2, 48000},
+        {"lower maximum", true, 0, {}, 32000.0, 2, 32000},
+        {"higher maximum", true, 0, {}, 96000.0, 2, 48000},
+        {"listed rate above the maximum", true, 2, {96000.0}, 44100.0, 2, 44100},
+        {"listed rate 0", true, 0, {0.0}, 0.0, 2, 48000},
+        {"listed rate beyond the reader's limit", true, 0, {2.0e7}, 0.0, 2, 48000},
+        {"maximum below one hertz", true, 0, {}, 0.5, 2, 48000},
+        {"maximum not a number", true, 0, {nan}, nan, 2, 48000},
+        // Only the capture-server input follows them.
+        {"test tone", true, 1, {44100.0}, 32000.0, 2, 48000, CAPTURE_TEST_TONE},
+        {"loopback device", true, 1, {44100.0}, 32000.0, 2, 48000, CAPTURE_WAVE_IN},
+    };
+    for (const RangeLimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSPL_Range_settings ranges;
+        ranges.m_deviceInfo.m_nChannels = c.channels;
+        for (double r : c.rates)
+            ranges.m_deviceInfo.m_supportedSampleRates.Add(r);
+        ranges.m_deviceInfo.m_dMaxSampleRate = c.maxRate;
+        e.m_App.m_pRangeSettings = c.installed ? &ranges : nullptr;
+        e.m_nCaptureMode = c.mode;
+        if (c.mode == CAPTURE_WAVE_IN) {
+            e.m_nCaptureDevice = WaveDeviceIndex("Loopback", true);
+            ASSERT_GE(e.m_nCaptureDevice, 0);
+        }
+        e.m_nChannelMode = CHANNEL_LEFT;
+        e.m_nSampleRate = 48000;
+        ASSERT_EQ(e.Open(), 0);
+        EXPECT_EQ(e.m_nDeviceChannels, c.expectedChannels);
+        EXPECT_EQ(e.m_nSampleRate, c.expectedRate);
+        e.Close();
+    }
+    e.m_App.m_pRangeSettings = nullptr;
+}
+
+TEST_F(RunTest, LocalCaptureServerKeepsTheApplicationsRange) {
+    CSPL_Range_settings ranges;
+    ranges.setPresetUsbMic();
+    ranges.m_deviceInfo.m_nChannels = 1;
+    ranges.m_deviceInfo.m_dMaxSampleRate = 44100.0;
+    e.m_App.m_pRangeSettings = &ranges;
+    e.m_App.m_nSPLRange = 2;
+    e.m_nCaptureMode = CAPTURE_SERVER_LAST;
+    e.m_nChannelMode = CHANNEL_LEFT;
+
+    struct Case {
+        const char* host;
+        int openResult;
+        int expectedRange;
+    };
+    for (const Case& c : {Case{"10.0.0.5", 0, 0}, Case{"127.0.0.1", 0, 2}, Case{"127.0.0.1", -1, 2}}) {
+        SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.openResult));
+        FakeCaptureClient client;
+        client.host = c.host;
+        client.openResult = c.openResult;
+        e.m_pCaptureClient = &client;
+        ranges.m_nCurrentRange = 0;
+        e.m_nSampleRate = 48000;
+        ASSERT_EQ(e.Open(), 0); // a link that does not open is not reported
+        // The link is configured before the server's settings are known; the engine then follows them.
+        EXPECT_EQ(client.configuredRate, 48000);
+        EXPECT_EQ(client.configuredChannels, 2);
+        EXPECT_EQ(e.m_nDeviceChannels, 1);
+        EXPECT_EQ(e.m_nSampleRate, 44100u);
+        EXPECT_EQ(ranges.m_nCurrentRange, c.expectedRange);
+        EXPECT_EQ(client.calls.rfind("open start ", 0), 0u) << client.calls;
+        e.Close();
+        e.m_pCaptureClient = nullptr;
+    }
+    // A selected range the table does not hold leaves the current one.
+    FakeCaptureClient client;
+    e.m_pCaptureClient = &client;
+    e.m_App.m_nSPLRange = 7;
+    ranges.m_nCurrentRange = 1;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(ranges.m_nCurrentRange, 1);
+    e.Close();
+    e.m_pCaptureClient = nullptr;
+    e.m_App.m_pRangeSettings = nullptr;
+}

@@ -5,7 +5,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 CMAKE_FLAGS ?=
 
-.PHONY: all deps test demo bench build clean
+.PHONY: all deps test demo bench build fuzz clean
 
 all: build
 
@@ -14,6 +14,10 @@ deps:
 
 build/test/CMakeCache.txt:
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_WERROR=ON $(CMAKE_FLAGS)
+
+# The fuzzing build: clang, every library instrumented for libFuzzer, with ASan and UBSan.
+build/fuzz/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_FUZZ=ON $(CMAKE_FLAGS)
 
 build/release/CMakeCache.txt:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DQVX_BENCH=ON $(CMAKE_FLAGS)
@@ -25,6 +29,12 @@ test: deps build/test/CMakeCache.txt
 
 build: deps build/release/CMakeCache.txt
 	cmake --build build/release -j$(JOBS)
+
+# Long coverage-guided runs: QVX_FUZZ_SECONDS per target (60 by default), QVX_FUZZ_JOBS at once; an
+# input that makes a target fail is minimised and added to its corpus (scripts/run-fuzz).
+fuzz: deps build/fuzz/CMakeCache.txt
+	cmake --build build/fuzz --target fuzz_targets -j$(JOBS)
+	@QVX_FUZZ_SECONDS=$${QVX_FUZZ_SECONDS:-60} QVX_FUZZ_KEEP=1 scripts/run-fuzz build/fuzz
 
 demo: build
 	@scripts/demo build/release

@@ -152,8 +152,9 @@ int CMultiFileReader::read(float* buffer, int frames, int planar, int selection)
         int want = frames - total;
         int n;
         if (planar && selection < 0 && total > 0) {
-            // The reader clears all it may write, so a later file's planar piece is read apart and
-            // its channel blocks are put behind the frames already there.
+            // The MP3 decoder lays a planar piece out with the piece's own length between its channel
+            // blocks, so a later file's piece is read apart and its blocks are put behind the frames
+            // already there.
             m_scratch.assign(static_cast<size_t>(want) * channels, 0.0f);
             n = std::max(m_reader.readFloat(m_scratch.data(), want, planar, want, selection), 0);
             for (int c = 0; c < channels; ++c)

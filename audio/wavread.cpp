@@ -358,11 +358,19 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     if (!buffer || frames <= 0)
         return 0;
     int channels = m_info.m_channels;
-    size_t clear = selection < 0 ? static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 1))
-                                 : static_cast<size_t>(frames);
-    if (planar && selection == -2 && stride > frames)
-        clear = static_cast<size_t>(stride) * (channels - 1) + frames;
-    std::fill(buffer, buffer + clear, 0.0f);
+    // Only the places this call may write are cleared: in the planar layout each channel's block of
+    // frames at its stride, so that whatever lies between the blocks (a caller's earlier frames of the
+    // other channels) stays.
+    if (selection < 0 && planar && stride > 0 && !m_info.m_mp3) {
+        for (int c = 0; c < std::max(channels, 1); ++c)
+            std::fill(buffer + static_cast<size_t>(c) * stride,
+                      buffer + static_cast<size_t>(c) * stride + frames, 0.0f);
+    } else {
+        size_t clear = selection < 0
+                           ? static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 1))
+                           : static_cast<size_t>(frames);
+        std::fill(buffer, buffer + clear, 0.0f);
+    }
     if (m_info.m_mp3) {
         // No channel selection or stride for MP3: the decoder delivers its own layout.
         if (m_open != 1)
@@ -370,8 +378,8 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
         int n = m_mp3Decoder.read(buffer, frames, planar);
         m_position += n;
         if (m_mp3Decoder.m_bytesRead > 0)
-            m_info.m_frames = static_cast<int64_t>(static_cast<double>(m_position) / m_mp3Decoder.m_bytesRead *
-                                                   m_mp3Decoder.m_fileSize);
+            m_info.m_frames = static_cast<int64_t>(static_cast<double>(m_position) /
+                                                   m_mp3Decoder.m_bytesRead * m_mp3Decoder.m_fileSize);
         return n;
     }
     if (m_open != 1 || !m_file.IsOpen() || selection >= channels || selection < -2)

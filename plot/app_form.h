@@ -3,6 +3,8 @@
 // history drawn as a surface over a 16 x 5 x 35 box with axes, grid, marker walls and two picture walls,
 // seen through a perspective camera that the keyboard and the mouse turn and move. A 16 ms timer runs
 // the frames; the measurement view creates and destroys the one window and keeps g_pAppForm.
+#include <atomic>
+
 #include "platform/framework/dialog.h"
 #include "platform/threed/d3d_application.h"
 #include "platform/threed/d3dx_font.h"
@@ -49,6 +51,10 @@ public:
     void AddRow(float* row, int index);
     void WriteRowAt(float* row, int index);
     void ClearWaterfall();
+    // The picture without the help text: one more frame, then the front buffer to the path with the
+    // extension of the format (IMAGE_FORMAT_BMP, _JPG, _PNG) and onto the clipboard. Returns 0.
+    int SaveScreenshot(CString path, int format);
+    HRESULT SaveFrontBuffer(HWND window, CString path, int format);
 
     // The world matrix of the camera values (also the scene's for the walls and axes).
     const D3DXMATRIX& WorldMatrix() const { return m_world; }
@@ -87,7 +93,7 @@ public:
     CD3DXFont* m_helpFont = nullptr;
     WaterfallInput m_input{};
     WaterfallInput m_previousInput{};
-    int m_style = 66;
+    std::atomic<int> m_style{66}; // also written by the impulse-response row workers
     float m_rotX = -0.08f, m_rotY = 0, m_rotZ = 0;
     float m_posX = 1.8f, m_posY = 1.4f, m_posZ = -4.2f;
     CD3DTexture* m_surfaceTexture = nullptr;
@@ -135,5 +141,7 @@ extern CAppForm* g_pAppForm;
 
 // Where the surface texture of the user lies: "bild.jpg" in the configuration folder.
 CString WaterfallTexturePath();
+// The picture file of a double click: "3D_" + time stamp + ".png" in the picture folder.
+CString WaterfallScreenshotPath(const CString& folder, const CString& timeStamp);
 // "<program folder>/QVX_logo.jpg".
 CString WaterfallLogoPath();

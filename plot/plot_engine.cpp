@@ -28,6 +28,9 @@ CPlotEngine::CPlotEngine() {
 }
 
 CPlotEngine::~CPlotEngine() {
+    // Waterfall workers read this engine until they end.
+    m_waterfallImpulse = 0;
+    m_rowBuffer.StopWorkers();
     m_valid = 0;
     m_drawDib.Close();
     delete[] m_workBuffer;

@@ -14,6 +14,7 @@
 #include "plot/plot_impulse_record.h"
 #include "plot/plot_legend.h"
 #include "plot/plot_readout_settings.h"
+#include "plot/plot_row_buffer.h"
 #include "plot/plot_scale_layout.h"
 #include "plot/plot_vectorscope.h"
 #include "plot/polar_plot.h"
@@ -173,6 +174,11 @@ public:
     static const double* OctaveBandTable();      // 19 centres 1 Hz .. 250 kHz
     static const double* ThirdOctaveBandTable(); // 55 centres 1 Hz .. 251 kHz
 
+    // The 3-D waterfall: the draw hook that feeds the window (live spectra or the impulse response's
+    // rows), and the rows first..last of an impulse-response run, computed on a worker thread.
+    void UpdateWaterfall(CDC* dc, int left, int top, int right, int bottom);
+    void ComputeWaterfallRows(CThreadParam* record, int first, int last, int index);
+
     // Analysis of a drawn curve into its result block (maximum, sums, peak, distortion, products).
     void AnalyseCurve(int curve);
     static int GetProductOrder(int j);
@@ -261,13 +267,14 @@ public:
     double m_markerDecay = 0.0;
     // Waterfall feed
     int m_waterfallLive = 0;
-    int m_waterfallImpulse = 0;
+    std::atomic<int> m_waterfallImpulse{0}; // the row workers stop when it is cleared
     int m_viewer3D = 0;
     int m_blockFFTSize = 0;
     int m_blockMode = 0;
     int m_normalise = 1;
     int m_settings3D = 0;
     CPlotReadoutSettings m_readout;
+    CPlotRowBuffer m_rowBuffer; // the rows of the impulse-response waterfall
     // Line styles
     CLineStyle m_gridStyle;
     CLineStyle m_secondStyle;
@@ -410,9 +417,20 @@ private:
     void DrawPolar(CDC* dc, int left, int top, int right, int bottom);
     void DrawVectorscope(CDC* dc);
     void SetupPolar();
+    // Draw's 3-D step: the window's live feed off while the 3-D viewer shows, else UpdateWaterfall.
+    void FeedWaterfall(CDC* dc, int left, int top, int right, int bottom);
+    // DrawFrame's: the window rebuilds its axes from the new ranges.
+    void InvalidateWaterfallAxes();
+    void SetUpWaterfallWindow();
+    void StartWaterfallRun();
+    void AddLiveWaterfallRow();
     int m_lastPersistDepth = 0;
     CBitmap* m_frameOldBitmap = nullptr;
     bool IsBandBarMode() const { return m_bandBarMode && !m_bandDisplayMode && m_bandsPerOctave >= 1; }
     int XToPixel(double x) const;
     int YToPixel(double y) const;
 };
+
+// The worker of an impulse-response waterfall run: the record's owner is the plot engine, its last two
+// words the rows of its share. State 1 while it runs, 2 when it is done.
+UINT WaterfallThreadProc(LPVOID record);

@@ -157,6 +157,7 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
         DrawPolar(dc, left, top, right, bottom);
         return finish(false);
     }
+    FeedWaterfall(dc, left, top, right, bottom);
     if (m_spectrogramMode) {
         DrawSpectrogram(dc, CRect(left, top, right, bottom));
         return finish(false);

@@ -101,6 +101,7 @@ void CPlotEngine::DrawFrame(CDC* dc, int left, int top, int right, int bottom) {
         return;
     }
 
+    InvalidateWaterfallAxes();
     m_xPixelsPerDecade = (p.right - p.left) / std::log10(m_view.m_xMax / m_view.m_xMin);
     m_yPixelsPerDecade = (p.bottom - p.top) / std::log10(m_view.m_yMax / m_view.m_yMin);
     CFont* oldFont = dc->SelectObject(&m_fontReadout);

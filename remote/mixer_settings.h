@@ -9,6 +9,11 @@ public:
 
     void write(void* destination) const;
     static CMixerSettings read(const void* source);
+    // Equal when both volumes and the reserved value are.
+    bool operator==(const CMixerSettings& o) const {
+        return m_dVolume == o.m_dVolume && m_dVolume2 == o.m_dVolume2 && m_dReserved == o.m_dReserved;
+    }
+    bool operator!=(const CMixerSettings& o) const { return !(*this == o); }
 
     double m_dVolume = -1.0;
     double m_dVolume2 = -1.0; // right channel

@@ -35,6 +35,17 @@ public:
     // last played channel when the player has fewer.
     void play(const float* samples, long frames, int channels);
 
+    // The loop's own input controls, as a card's mixer has them: the capture volume (0 ... 65535) scales
+    // what is captured, the capture switch off captures silence, the gain switch is only kept.
+    static constexpr long kMaxCaptureVolume = 65535;
+    std::atomic<long> captureVolume{kMaxCaptureVolume};
+    std::atomic<bool> captureSwitch{true};
+    std::atomic<bool> gainSwitch{false};
+    // The factor that the capture controls give the captured samples.
+    float captureGain() const {
+        return captureSwitch ? static_cast<float>(captureVolume.load()) / kMaxCaptureVolume : 0.0f;
+    }
+
     // Test hook: a failed loop's streams report a device error, as an unplugged card does.
     void setFailed(bool failed) { m_failed = failed; }
     bool failed() const { return m_failed; }

@@ -54,6 +54,10 @@ int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
         return 0;
     m_scratch.resize(static_cast<size_t>(n) * m_format.channels);
     m_reader->take(m_scratch.data(), n);
+    const float gain = m_bus->captureGain();
+    if (gain != 1.0f)
+        for (float& v : m_scratch)
+            v *= gain;
     QvxFloatToPcm(m_format, m_scratch.data(), static_cast<long>(m_scratch.size()), destination);
     m_frames += n;
     return n;

@@ -25,10 +25,17 @@ struct QvxMpaFrameHeader {
     // Bytes of side information that follow the header (and its CRC) in a Layer III frame.
     int sideInfoBytes() const;
     // Whether the CRC stored after the header matches the protected bits of the frame at p (which
-    // holds at least frameSize bytes). A frame without CRC, and a Layer II frame, whose protected
-    // range depends on its allocation tables, count as matching.
+    // holds at least frameSize bytes): the header's last two bytes and the bit allocation (Layer I),
+    // the bit allocation and scale-factor selection (Layer II) or the side information (Layer III).
+    // A frame without CRC counts as matching.
     bool crcMatches(const unsigned char* p) const;
+    // The protected bits after the CRC of a Layer II frame at p (holding frameSize bytes): its bit
+    // allocation, by the allocation table of its version, bit rate and sampling rate, and two bits of
+    // scale-factor selection per sub-band and channel with an allocation. -1 when they do not fit.
+    long layer2ProtectedBits(const unsigned char* p) const;
 };
 
 // CRC-16 with the generator x^16 + x^15 + x^2 + 1, starting at 0xFFFF, over whole bytes.
 uint16_t QvxMpaCrc16(const unsigned char* p, size_t bytes, uint16_t crc = 0xFFFF);
+// The same over the first bits of p, most significant bit first.
+uint16_t QvxMpaCrc16Bits(const unsigned char* p, size_t bits, uint16_t crc = 0xFFFF);

@@ -12,6 +12,7 @@ struct QvxProcessStart {
     std::string program;           // when set, the file started in place of argv[0]'s look-up
     std::string workingFolder;     // empty: the caller's
     bool hidden = false;           // no input and no output: standard streams on /dev/null
+    std::string outputFile;        // when set, standard output goes into this file (made or replaced)
 };
 
 // A process handle, or null with the last error set from the system's answer (ERROR_FILE_NOT_FOUND for

@@ -1,5 +1,6 @@
 #include "platform/system/windows_version.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,17 @@ namespace {
 
 constexpr int kReportedMajor = 6;
 constexpr int kReportedMinor = 3;
+// Set by tests only: major * 100 + minor, 0 for the platform's own version.
+std::atomic<int> g_versionOverride{0};
+
+int ReportedMajor() {
+    int v = g_versionOverride.load();
+    return v ? v / 100 : kReportedMajor;
+}
+int ReportedMinor() {
+    int v = g_versionOverride.load();
+    return v ? v % 100 : kReportedMinor;
+}
 
 void KernelVersion(int* major, int* minor, int* patch) {
     *major = *minor = *patch = 0;
@@ -39,8 +51,12 @@ CString OsReleaseName() {
 
 } // namespace
 
+void SetReportedWindowsVersion(int major, int minor) {
+    g_versionOverride = major > 0 ? major * 100 + (minor < 0 ? 0 : minor % 100) : 0;
+}
+
 int GetWindowsMajorVersion() {
-    return kReportedMajor;
+    return ReportedMajor();
 }
 
 int CorrectWindowsMinorVersion(int major, int minor) {
@@ -67,7 +83,7 @@ int CorrectWindowsMinorVersion(int major, int minor) {
 }
 
 int GetWindowsMinorVersion() {
-    return CorrectWindowsMinorVersion(kReportedMajor, kReportedMinor);
+    return CorrectWindowsMinorVersion(ReportedMajor(), ReportedMinor());
 }
 
 int IsWindows8() {
@@ -75,6 +91,10 @@ int IsWindows8() {
 }
 int IsWindows10() {
     return GetWindowsMajorVersion() == 6 && GetWindowsMinorVersion() == 3 ? 1 : 0;
+}
+
+int IsWindowsVersion63() {
+    return IsWindows10();
 }
 
 int IsSupportedWindowsVersion() {

@@ -13,6 +13,11 @@ int GetWindowsMajorVersion();
 int GetWindowsMinorVersion();
 int IsWindows8();
 int IsWindows10();
+// 1 when the reported version is 6.3 (the same answer as IsWindows10).
+int IsWindowsVersion63();
+// Test seam: the version reported from now on (5 for the oldest systems the checks know, 6.2, 6.3);
+// a major version of 0 returns to this platform's own answer. The release id stays the registry's.
+void SetReportedWindowsVersion(int major, int minor);
 int IsSupportedWindowsVersion();
 int GetRtlMajorVersion();
 int GetRtlMinorVersion();
@@ -21,6 +26,7 @@ int GetRtlBuildNumber();
 CString RegQueryStringValue(HKEY root, CString subKey, CString valueName);
 CString GetWindowsProductName();
 CString GetWindowsReleaseId();
+// The release id as an integer (0 when it is missing or not a number), as the device presets test it.
 int GetWindowsReleaseIdNumber();
 CString GetWindowsVersionText();
 // The step that corrects the minor version from the registry's "CurrentVersion" text.

@@ -23,6 +23,12 @@ void Unpack(D3DCOLOR c, float* r, float* g, float* b, float* a) {
     *b = static_cast<float>(c & 0xFF);
 }
 
+// A colour of 0..255 components, rounded, as X8R8G8B8.
+inline uint32_t PackColour(float r, float g, float b) {
+    return (static_cast<uint32_t>(Clamp255(r) + 0.5f) << 16) |
+           (static_cast<uint32_t>(Clamp255(g) + 0.5f) << 8) | static_cast<uint32_t>(Clamp255(b) + 0.5f);
+}
+
 float BlendFactor(DWORD blend, float srcAlpha) {
     switch (blend) {
     case D3DBLEND_ZERO:
@@ -513,8 +519,7 @@ inline void CD3DDevice::WritePixel(int x, int y, float z, float r, float g, floa
         g = g * fs + ((d >> 8) & 0xFF) * fd;
         b = b * fs + (d & 0xFF) * fd;
     }
-    m_bits[i] = (static_cast<uint32_t>(Clamp255(r) + 0.5f) << 16) |
-                (static_cast<uint32_t>(Clamp255(g) + 0.5f) << 8) | static_cast<uint32_t>(Clamp255(b) + 0.5f);
+    m_bits[i] = PackColour(r, g, b);
     if (m_states[D3DRS_ZWRITEENABLE] && m_states[D3DRS_ZENABLE])
         m_depth[i] = z;
 }
@@ -551,16 +556,28 @@ void CD3DDevice::RasterTriangle(const Vertex& a, const Vertex& b, const Vertex& 
     if (y0 > y1 || maxX < 0 || minX >= m_width)
         return;
     bool flat = m_states[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    const bool depthTest = m_states[D3DRS_ZENABLE] != 0;
+    const bool writeDepth = depthTest && m_states[D3DRS_ZWRITEENABLE];
+    const bool textured = m_texture && m_stageStates[D3DTSS_COLOROP] != D3DTOP_DISABLE;
+    const bool plain = !textured && !m_states[D3DRS_ALPHABLENDENABLE];
     float inv = 1.0f / area;
     // Attributes over w (perspective-correct) and 1 / w as planes; the depth is linear on the screen.
     Plane z = MakePlane(a, b, c, a.z, b.z, c.z, inv);
     Plane iw = MakePlane(a, b, c, a.w, b.w, c.w, inv);
-    Plane pu = MakePlane(a, b, c, a.u * a.w, b.u * b.w, c.u * c.w, inv);
-    Plane pv = MakePlane(a, b, c, a.v * a.w, b.v * b.w, c.v * c.w, inv);
-    Plane pr = MakePlane(a, b, c, a.r * a.w, b.r * b.w, c.r * c.w, inv);
-    Plane pg = MakePlane(a, b, c, a.g * a.w, b.g * b.w, c.g * c.w, inv);
-    Plane pb = MakePlane(a, b, c, a.b * a.w, b.b * b.w, c.b * c.w, inv);
-    Plane pa = MakePlane(a, b, c, a.a * a.w, b.a * b.w, c.a * c.w, inv);
+    // Only the planes this triangle's pixels read: no texture coordinates without a texture, no
+    // colours for flat shading, no alpha without texture or blend.
+    Plane pu{}, pv{}, pr{}, pg{}, pb{}, pa{};
+    if (textured) {
+        pu = MakePlane(a, b, c, a.u * a.w, b.u * b.w, c.u * c.w, inv);
+        pv = MakePlane(a, b, c, a.v * a.w, b.v * b.w, c.v * c.w, inv);
+    }
+    if (!flat) {
+        pr = MakePlane(a, b, c, a.r * a.w, b.r * b.w, c.r * c.w, inv);
+        pg = MakePlane(a, b, c, a.g * a.w, b.g * b.w, c.g * c.w, inv);
+        pb = MakePlane(a, b, c, a.b * a.w, b.b * b.w, c.b * c.w, inv);
+        if (!plain)
+            pa = MakePlane(a, b, c, a.a * a.w, b.a * b.w, c.a * c.w, inv);
+    }
     // Edge functions, positive inside: e(x, y) = ex x + ey y + e0.
     const Vertex* v[3] = {&a, &b, &c};
     float ex[3], ey[3], e0[3];
@@ -589,18 +606,37 @@ void CD3DDevice::RasterTriangle(const Vertex& a, const Vertex& b, const Vertex& 
             continue;
         int xl = std::max(0, static_cast<int>(std::ceil(lo - 0.5f)));
         int xr = std::min(m_width - 1, static_cast<int>(std::floor(hi - 0.5f)));
-        const float* depthRow = &m_depth[static_cast<size_t>(y) * m_width];
-        const bool depthTest = m_states[D3DRS_ZENABLE] != 0;
+        float* depthRow = &m_depth[static_cast<size_t>(y) * m_width];
+        uint32_t* colourRow = m_bits + static_cast<size_t>(y) * m_width;
         for (int x = xl; x <= xr; ++x) {
             float px = x + 0.5f;
-            if (depthTest && !(z.At(px, py) <= depthRow[x]))
+            const float depth = z.At(px, py);
+            if (depthTest && !(depth <= depthRow[x]))
                 continue; // hidden: skip the attributes
+            if (plain) {
+                // Neither texture nor blend: the colour alone, as WritePixel would write it.
+                float r = a.r, g = a.g, b = a.b;
+                if (!flat) {
+                    const float w = 1.0f / iw.At(px, py);
+                    r = pr.At(px, py) * w;
+                    g = pg.At(px, py) * w;
+                    b = pb.At(px, py) * w;
+                }
+                colourRow[x] = PackColour(r, g, b);
+                if (writeDepth)
+                    depthRow[x] = depth;
+                continue;
+            }
             float w = 1.0f / iw.At(px, py);
-            float u = pu.At(px, py) * w, tv = pv.At(px, py) * w;
+            float u = 0, tv = 0;
+            if (textured) {
+                u = pu.At(px, py) * w;
+                tv = pv.At(px, py) * w;
+            }
             if (flat)
-                WritePixel(x, y, z.At(px, py), a.r, a.g, a.b, a.a, u, tv);
+                WritePixel(x, y, depth, a.r, a.g, a.b, a.a, u, tv);
             else
-                WritePixel(x, y, z.At(px, py), pr.At(px, py) * w, pg.At(px, py) * w, pb.At(px, py) * w,
+                WritePixel(x, y, depth, pr.At(px, py) * w, pg.At(px, py) * w, pb.At(px, py) * w,
                            pa.At(px, py) * w, u, tv);
         }
     }
@@ -645,6 +681,10 @@ void CD3DDevice::DrawLine(const Vertex& a0, const Vertex& b0) {
     float len = std::max(std::fabs(dx), std::fabs(dy)) * (t1 - t0);
     int steps = static_cast<int>(std::ceil(len));
     bool flat = m_states[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    const bool depthTest = m_states[D3DRS_ZENABLE] != 0;
+    const bool writeDepth = depthTest && m_states[D3DRS_ZWRITEENABLE];
+    const bool plain =
+        !(m_texture && m_stageStates[D3DTSS_COLOROP] != D3DTOP_DISABLE) && !m_states[D3DRS_ALPHABLENDENABLE];
     for (int i = 0; i <= steps; ++i) {
         float t = t0 + (steps > 0 ? (t1 - t0) * i / steps : 0);
         int x = static_cast<int>(std::floor(ax + dx * t));
@@ -652,6 +692,18 @@ void CD3DDevice::DrawLine(const Vertex& a0, const Vertex& b0) {
         if (x < 0 || y < 0 || x >= m_width || y >= m_height)
             continue;
         float z = az + (bz - az) * t;
+        if (plain) {
+            // Neither texture nor blend: the colour alone, as WritePixel would write it.
+            const size_t at = static_cast<size_t>(y) * m_width + x;
+            if (depthTest && !(z <= m_depth[at]))
+                continue;
+            m_bits[at] =
+                flat ? PackColour(a.r, a.g, a.b)
+                     : PackColour(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t);
+            if (writeDepth)
+                m_depth[at] = z;
+            continue;
+        }
         if (flat)
             WritePixel(x, y, z, a.r, a.g, a.b, a.a, a.u, a.v);
         else

@@ -11,10 +11,12 @@
 
 #include "audio/audio_in_dx.h"
 #include "audio/audio_in_mme.h"
+#include "audio/audio_out_mme.h"
 #include "audio/pcm24.h"
 #include "dsp/fft.h"
 #include "platform/system/clock.h"
 #include "tests/audio/capture_test_util.h"
+#include "tests/audio/wave_test_util.h"
 #include "tests/support/audio_server.h"
 #include "tests/support/command_output.h"
 
@@ -193,4 +195,25 @@ TEST_F(RealPath, WaveOutputPlaysToTheNullSinkWhoseMonitorRecordsIt) {
         player.play(Sine16(1000, kRate, 1, kRate * 3, kAmplitude), 4800);
         EXPECT_TRUE(player.waitDone(6000));
     }));
+}
+
+TEST_F(RealPath, MmeOutputPlaysAWaveFileToTheNullSinkWhoseMonitorRecordsIt) {
+    ASSERT_GE(m_pulseOut, 0);
+    std::string file = m_server.dir().file("long_sine.wav");
+    WriteBytes(file, Pcm16WaveBytes(1, kRate, Sine16(1000, kRate, 1, kRate * 3, kAmplitude)));
+    int stateWhilePlaying = -2;
+    ExpectStatOfSine(RecordMonitorWhile([&] {
+        CAudioOut_MME out;
+        out.m_Channels = 1;
+        out.m_SampleRate = kRate;
+        out.m_BlockSize = kRate / 10;
+        out.m_DeviceId = m_pulseOut;
+        out.m_wavReader.m_info.m_fileName = file.c_str();
+        ASSERT_EQ(out.open(), 0);
+        ASSERT_EQ(out.start(), 0);
+        Sleep(2500);
+        stateWhilePlaying = out.m_FillThreadState; // 0: blocks kept finishing, the thread still fills
+        out.close();
+    }));
+    EXPECT_EQ(stateWhilePlaying, 0);
 }

@@ -44,6 +44,23 @@ std::string Frame(const FrameSpec& s = FrameSpec()) {
     return f;
 }
 
+// A mono Layer II frame of 64 kbit/s at 48 kHz with CRC, silent (every allocation 0).
+std::string Layer2Frame(bool badCrc = false) {
+    std::string f(192, '\0');
+    const unsigned char h[4] = {0xFF, 0xFC, 0x44, 0xC0};
+    std::memcpy(&f[0], h, 4);
+    QvxMpaFrameHeader parsed;
+    EXPECT_TRUE(QvxMpaFrameHeader::Parse(h, 4, &parsed));
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(f.data());
+    uint16_t crc = QvxMpaCrc16(h + 2, 2);
+    crc = QvxMpaCrc16Bits(p + 6, static_cast<size_t>(parsed.layer2ProtectedBits(p)), crc);
+    if (badCrc)
+        crc ^= 0x0100;
+    f[4] = static_cast<char>(crc >> 8);
+    f[5] = static_cast<char>(crc & 0xFF);
+    return f;
+}
+
 std::string Frames(int n, const FrameSpec& s = FrameSpec()) {
     std::string out;
     for (int i = 0; i < n; ++i)
@@ -104,6 +121,8 @@ TEST(Mp3Scan, IrregularitiesAreReportedInTheirOwnWords) {
         std::string text;
     } cases[] = {
         {"CRC", Frames(2, crc) + Frame(bad) + Frame(crc), "Wrong CRC checksum in frame 3\r\n"},
+        {"Layer II CRC", Layer2Frame() + Layer2Frame() + Layer2Frame() + Layer2Frame(true) + Layer2Frame(),
+         "Wrong CRC checksum in frame 4\r\n"},
         {"rate", Frames(4) + Frame(rate48), "Sampling rate changed in frame 5 from 44100 Hz to 48000 Hz\r\n"},
         {"layer", Frames(4) + Frame(layer2), "Layer changed in frame 5 from Layer III to Layer II\r\n"},
         {"version", Frames(2) + Frame(mpeg2),

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "audio/wavread.h"
 #include "tests/audio/wave_builder.h"
@@ -246,6 +247,31 @@ TEST_F(WaveRamp, LayoutsOfTheReadOperations) {
     float junk[5] = {9, 9, 9, 9, 9};
     EXPECT_EQ(0, r.readChannel(junk, 5, 2));
     EXPECT_EQ(0.f, junk[4]);
+}
+
+TEST_F(WaveRamp, PlanarPiecesAtAStrideKeepWhatIsBetweenThem) {
+    // Two reads into one planar buffer of 8 frames per channel: the second piece must leave the
+    // first piece's frames of the other channel alone.
+    Cwavread r;
+    r.m_loop = 0;
+    r.open(ramp(2, 8).c_str());
+    std::vector<float> buf(16, 7.0f);
+    ASSERT_EQ(3, r.readFloat(buf.data(), 3, 1, 8, -2));
+    ASSERT_EQ(5, r.readFloat(buf.data() + 3, 5, 1, 8, -2));
+    for (int k = 0; k < 8; k++) {
+        EXPECT_EQ(k / 32768.f, buf[k]) << k;
+        EXPECT_EQ((k + 1000) / 32768.f, buf[8 + k]) << k;
+    }
+    // The first channel alone in the planar layout clears the other channel's block, nothing else.
+    r.seek(0);
+    std::vector<float> first(20, 7.0f);
+    ASSERT_EQ(4, r.readFloat(first.data(), 4, 1, 10, -1));
+    for (int k = 0; k < 4; k++) {
+        EXPECT_EQ(k / 32768.f, first[k]);
+        EXPECT_EQ(0.f, first[10 + k]);
+    }
+    EXPECT_EQ(7.f, first[5]);
+    EXPECT_EQ(7.f, first[15]);
 }
 
 TEST_F(WaveRamp, MonoInterleavedEqualsChannelRead) {

@@ -56,3 +56,17 @@ TEST(WindowsVersion, RegistryCorrectsTheMinorVersion) {
     EXPECT_EQ(GetWindowsProductName(), "Test Product");
     EXPECT_EQ(RegQueryStringValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nope", "x"), "");
 }
+
+TEST(WindowsVersionOverride, TestsSetTheReportedVersion) {
+    ScopedConfigHome home;
+    SetReportedWindowsVersion(5, 1);
+    EXPECT_EQ(GetWindowsMajorVersion(), 5);
+    EXPECT_EQ(IsWindows8(), 0);
+    EXPECT_EQ(IsWindowsVersion63(), 0);
+    SetReportedWindowsVersion(6, 2);
+    EXPECT_EQ(IsWindows8(), 1);
+    EXPECT_EQ(IsWindowsVersion63(), 0);
+    SetReportedWindowsVersion(0, 0);
+    EXPECT_EQ(GetWindowsMajorVersion(), 6);
+    EXPECT_EQ(IsWindowsVersion63(), 1);
+}

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "building/building_acoustics_record.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path =
-        std::string("/tmp/qvx_fuzz_building_") + std::to_string(getpid()) + ".D140";
+    static const std::string path = TestTmpDir() + "/qvx_fuzz_building_" + std::to_string(getpid()) + ".D140";
     static const std::string element = path + "_RX_level_array_1";
     Write(path, data, size);
     Write(element, data, size);

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include "platform/graphics/image_file.h"
+#include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/qvx-fuzz-image-" + std::to_string(getpid());
+    static const std::string path = TestTmpDir() + "/qvx-fuzz-image-" + std::to_string(getpid());
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
         return 0;

@@ -7,9 +7,10 @@
 
 #include "noise_reports/records/level_result.h"
 #include "noise_reports/records/time_marker_list.h"
+#include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string base = std::string("/tmp/qvx_fuzz_level_") + std::to_string(getpid());
+    static const std::string base = TestTmpDir() + "/qvx_fuzz_level_" + std::to_string(getpid());
     const std::string ini = base + ".rta", side = base + ".rta_bin";
     if (FILE* f = std::fopen(ini.c_str(), "wb")) {
         if (size)

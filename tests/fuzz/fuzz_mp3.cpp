@@ -10,9 +10,10 @@
 #include "audio/mp3_file_decoder.h"
 #include "audio/mp3_file_summary.h"
 #include "platform/system/message_box.h"
+#include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string path = std::string("/tmp/qvx_fuzz_mp3_") + std::to_string(getpid()) + ".mp3";
+    static std::string path = TestTmpDir() + "/qvx_fuzz_mp3_" + std::to_string(getpid()) + ".mp3";
     static bool quiet = [] {
         SetMessageBoxResponder([](const MessageBoxRequest&) { return IDOK; });
         return true;

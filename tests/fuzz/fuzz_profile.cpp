@@ -10,9 +10,10 @@
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
 #include "platform/system/profile.h"
+#include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string path = std::string("/tmp/qvx_fuzz_profile_") + std::to_string(getpid()) + ".ini";
+    static std::string path = TestTmpDir() + "/qvx_fuzz_profile_" + std::to_string(getpid()) + ".ini";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size)
             std::fwrite(data, 1, size, f);

@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include "platform/system/registry.h"
+#include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     struct Home {
-        std::string path = std::string("/tmp/qvx_fuzz_registry_") + std::to_string(getpid());
+        std::string path = TestTmpDir() + "/qvx_fuzz_registry_" + std::to_string(getpid());
         Home() { setenv("QVX_CONFIG_HOME", path.c_str(), 1); }
         ~Home() { std::filesystem::remove_all(path); }
     };

@@ -12,6 +12,7 @@
 #include "common/controls/room_manager_record.h"
 #include "common/folder_tree.h"
 #include "room/reverb_results.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void CheckPaths(const CRoomManagerRecord& r) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = std::string("/tmp/qvx_fuzz_places_") + std::to_string(getpid());
+    static const std::string dir = TestTmpDir() + "/qvx_fuzz_places_" + std::to_string(getpid());
     static const std::string path = dir + ".ini";
     static bool rooted = false;
     if (!rooted) {

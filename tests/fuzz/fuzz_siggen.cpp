@@ -77,11 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again != twice)
         std::abort();
 
-    // A new sequence length costs a 100 ms hand-over; most inputs keep the default one.
+    // A new sequence length costs a 100 ms hand-over; most inputs keep the default one. Chirp sizes
+    // are folded below 2^16: a valid size up to 2^28 builds tables of gigabytes for seconds, which
+    // only slows the search (the refusal of larger sizes is tested by the synthesizer's tests).
     const bool keepLength = size > 0 && (data[0] & 15) == 0;
     for (CSigGen_settings* r : {&record, &fromStream}) {
         if (!keepLength)
             r->m_MLS_length = 1023;
+        if (r->m_chirpSize > (1 << 16))
+            r->m_chirpSize = (1 << 16) + r->m_chirpSize % 4096;
         CSynth synth;
         synth.Init();
         synth.ApplySettings();

@@ -9,9 +9,10 @@
 
 #include "audio/wavread.h"
 #include "platform/system/message_box.h"
+#include "tests/support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string path = std::string("/tmp/qvx_fuzz_wavread_") + std::to_string(getpid()) + ".wav";
+    static std::string path = TestTmpDir() + "/qvx_fuzz_wavread_" + std::to_string(getpid()) + ".wav";
     static bool quiet = [] {
         SetMessageBoxResponder([](const MessageBoxRequest&) { return IDOK; });
         return true;

@@ -3,15 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "common/process_helpers.h"
 
 #include "platform/graphics/image_file.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/key_state.h"
 #include "platform/system/messages.h"
 #include "platform/system/registry.h"
+#include "platform/system/special_folders.h"
 #include "plot/scene_geometry.h"
+#include "tests/support/captured_message_boxes.h"
+#include "tests/support/gdi_test_util.h"
 #include "tests/support/scoped_config_home.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -96,6 +106,34 @@ protected:
         *sx = (vx * xscale / vz + 1) * w / 2;
         *sy = (1 - vy * yscale / vz) * h / 2;
     }
+    // The pixels of the bottom help line that are wholly the help text's grey: in the window's picture,
+    // or in the given line drawn alone with the window's help font.
+    std::vector<bool> HelpLineInk(const char* alone = nullptr) const {
+        const COLORREF grey = RGB(0x78, 0x78, 0x78);
+        int w = form->Device()->BackBufferWidth(), h = form->Device()->BackBufferHeight();
+        RECT line{2, h - 20, w - 20, h};
+        std::vector<bool> ink;
+        CImageFile image;
+        Canvas canvas(w, h, RGB(0, 0, 0));
+        if (alone) {
+            HFONT font =
+                CreateFont(20, 0, 0, 0, 700, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, "Arial");
+            HGDIOBJ old = SelectObject(canvas.dc.GetSafeHdc(), font);
+            SetTextColor(canvas.dc.GetSafeHdc(), grey);
+            SetBkMode(canvas.dc.GetSafeHdc(), TRANSPARENT);
+            RECT r = line;
+            DrawText(canvas.dc.GetSafeHdc(), alone, -1, &r, 0);
+            SelectObject(canvas.dc.GetSafeHdc(), old);
+            DeleteObject(font);
+        } else {
+            image.CreateFromHBITMAP(Picture());
+        }
+        for (int y = line.top; y < line.bottom; ++y)
+            for (int x = line.left; x < line.right; ++x)
+                ink.push_back((alone ? canvas.At(x, y) : image.GetPixelColor(x, y)) == grey);
+        return ink;
+    }
     void SavePicture(const char* name) {
         CImageFile image;
         ASSERT_TRUE(image.CreateFromHBITMAP(Picture()));
@@ -165,7 +203,30 @@ TEST_F(AppFormTest, KeysTurnAndMoveTheSceneOnlyInTheForeground) {
     SetKeyDown(VK_LEFT, true);
     Frames(10);
     EXPECT_NEAR(y0 + 0.4f, form->m_rotY, 1e-4);
-    EXPECT_EQ(1, form->m_input.left); // what the help line "Left=%d" shows
+    EXPECT_EQ(1, form->m_input.left);
+    // Read back from the picture: of the help lines for every state of the four arrows, drawn alone,
+    // "Left=1" with the others 0 is the one whose text pixels the picture holds best.
+    const std::vector<bool> shown = HelpLineInk();
+    std::string best;
+    int bestMissing = 1 << 30, inkedOfBest = 0;
+    for (int state = 0; state < 16; ++state) {
+        char line[64];
+        snprintf(line, sizeof line, "Arrow keys: Up=%d Down=%d Left=%d Right=%d", state & 1, state >> 1 & 1,
+                 state >> 2 & 1, state >> 3 & 1);
+        const std::vector<bool> alone = HelpLineInk(line);
+        int missing = 0, inked = 0;
+        for (size_t i = 0; i < alone.size(); ++i) {
+            inked += alone[i];
+            missing += alone[i] && !shown[i];
+        }
+        if (missing < bestMissing) {
+            bestMissing = missing;
+            best = line;
+            inkedOfBest = inked;
+        }
+    }
+    EXPECT_EQ("Arrow keys: Up=0 Down=0 Left=1 Right=0", best);
+    EXPECT_LT(bestMissing * 20, inkedOfBest); // the line is there, not just the closest of none
     // Another window in the foreground: held keys do nothing.
     ::SetForegroundWindow(ownerHwnd);
     Frames(5);
@@ -423,6 +484,59 @@ TEST_F(AppFormTest, ADamagedSurfacePictureFallsBackToTheBuiltInOne) {
     Open(66 | STYLE_TEXTURE);
     ASSERT_NE(nullptr, form->m_surfaceTexture);
     EXPECT_EQ(64, form->m_surfaceTexture->Width());
+}
+
+// The logo lies beside the program; a copy of this test program in a folder without it runs the
+// case below as a child and writes what it saw into the file named by the variable.
+constexpr const char* kNoLogoReport = "QVX_TEST_NO_LOGO_REPORT";
+
+TEST_F(AppFormTest, WithoutTheLogoTheDeviceFailsAndTheUserIsToldOnce) {
+    if (const char* report = std::getenv(kNoLogoReport)) {
+        CapturedMessageBoxes boxes;
+        form = new CAppForm();
+        form->m_ownerView = &owner;
+        const bool created = form->CDialog::Create(IDD_APP_FORM);
+        ::SetForegroundWindow(form->GetSafeHwnd());
+        Frames(5);
+        // The window draws nothing: its picture, if it has one, is of one colour.
+        bool blank = true;
+        if (HBITMAP bitmap = Picture()) {
+            CImageFile image;
+            image.CreateFromHBITMAP(bitmap);
+            for (int y = 0; y < image.GetHeight(); y += 7)
+                for (int x = 0; x < image.GetWidth(); x += 7)
+                    blank = blank && image.GetPixelColor(x, y) == image.GetPixelColor(0, 0);
+        }
+        std::ofstream out(report);
+        out << "created " << created << "\ndevice " << (form->Device() != nullptr) << "\nblank " << blank
+            << "\nboxes " << boxes.texts.size() << "\n";
+        for (const std::string& t : boxes.texts)
+            out << t << "\n";
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists((GetModuleFolder() + "/QVX_logo.jpg").GetString()))
+        << "the build puts the logo beside the test programs";
+    const std::filesystem::path folder = std::filesystem::path(config.path()) / "no-logo";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "test_plot";
+    std::error_code linkError;
+    std::filesystem::create_hard_link(GetModulePath().GetString(), program, linkError);
+    if (linkError)
+        std::filesystem::copy_file(GetModulePath().GetString(), program);
+    const std::string reportPath = (folder / "report.txt").string();
+    ScopedEnv child(kNoLogoReport, reportPath);
+    CStringArray args;
+    args.Add(program.string().c_str());
+    args.Add("--gtest_filter=AppFormTest.WithoutTheLogoTheDeviceFailsAndTheUserIsToldOnce");
+    DWORD exitCode = 1;
+    ASSERT_EQ(1, executeCommandLine(args, CString(folder.string().c_str()), &exitCode));
+    EXPECT_EQ(0u, exitCode);
+    std::ifstream in(reportPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ("created 1\ndevice 0\nblank 1\nboxes 1\n"
+              "The 3-D display could not be started: its device objects could not be made.\n",
+              text.str());
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The main window of Vexmora: the multi-document frame with the tool bars and the status bar, the
+// one-shot follow-up timers and the slave's refusal to close.
+#include "platform/framework/mdi_frame_wnd.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/statusbar.h"
+#include "platform/framework/toolbar.h"
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    void ArrangeBars();
+    void ArrangeSimpleBars();
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+    // The buttons of a tool-bar resource (0 separators); empty for an unknown id.
+    static std::vector<UINT> ToolBarButtons(UINT nIDResource);
+    // The status-bar panes of the interface mode.
+    static std::vector<UINT> StatusPanes(int guiMode);
+
+    CMenu m_menu;
+    CToolBar m_barMain, m_barImpulse, m_barOverlay, m_barChannel, m_barStipa, m_barLevel, m_barOptions;
+    CToolBar* m_barTable[6] = {};
+    CString m_barNames[25];
+    int m_barCount = 0;
+    CRect m_rectImpulseBar;
+    CRect m_rectLevelBar;
+    CStatusBar m_statusBar;
+    CWnd* m_pFrontPanel = nullptr; // the front panel comes with its own window; none yet
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnClose();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return FALSE; }
+    void HideFullInterfaceBars();
+    DECLARE_MESSAGE_MAP()
+};

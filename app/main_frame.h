@@ -35,7 +35,6 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg BOOL OnEraseBkgnd(CDC*) { return FALSE; }
     void HideFullInterfaceBars();
     DECLARE_MESSAGE_MAP()
 };

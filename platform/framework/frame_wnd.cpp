@@ -247,6 +247,9 @@ void CFrameWnd::PostNcDestroy() {
     // The end of the main window ends the program's message loop.
     if (AfxGetMainWnd() == this) {
         AfxSetMainWnd(nullptr);
+        if (CWinApp* app = AfxGetApp())
+            if (app->m_pMainWnd == this)
+                app->m_pMainWnd = nullptr;
         PostQuitMessage(0);
     }
     delete this;

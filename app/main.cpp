@@ -1,4 +1,7 @@
-// Vexmora: the engine and the application object live in main, built before anything of theirs runs.
+// Vexmora: the engine and the application object are made by main, before anything of theirs runs
+// (on the heap: the engine is far larger than a thread's stack).
+#include <memory>
+
 #include "app/snd_app.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -6,11 +9,11 @@
 
 int main(int argc, char** argv) {
     AfxSetCommandLine(argc, argv);
-    CSoundIn engine;
-    SetSoundIn(&engine);
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
     int code = 0;
     {
-        CSndApp app;
+        auto app = std::make_unique<CSndApp>();
         code = AfxWinMain();
     }
     SetSoundIn(nullptr);

@@ -1,6 +1,5 @@
 #include "app/main_frame.h"
 
-#include "app/snd_app.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
@@ -71,8 +70,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     // The front panel is a window of its own that this program does not make yet: m_pFrontPanel stays null.
     if (CMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;
-    CSndApp* app = GetSndApp();
-    const int simple = app && app->m_guiMode == 1;
+    const int simple = m_guiMode == 1;
     if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, 59393))
         return -1;
     std::vector<UINT> panes = StatusPanes(simple ? 1 : 0);
@@ -125,8 +123,7 @@ void CMainFrame::HideFullInterfaceBars() {
 }
 
 void CMainFrame::ArrangeSimpleBars() {
-    CSndApp* app = GetSndApp();
-    if (!app || app->m_guiMode != 1)
+    if (m_guiMode != 1)
         return;
     m_barLevel.GetWindowRect(&m_rectLevelBar);
     DockControlBar(&m_barLevel, AFX_IDW_DOCKBAR_TOP, &m_rectLevelBar);
@@ -138,8 +135,7 @@ void CMainFrame::ArrangeSimpleBars() {
 }
 
 void CMainFrame::ArrangeBars() {
-    CSndApp* app = GetSndApp();
-    if (app && app->m_guiMode == 1)
+    if (m_guiMode == 1)
         return;
     DockControlBar(&m_barImpulse, AFX_IDW_DOCKBAR_TOP, &m_rectImpulseBar);
     CRect previous = m_rectImpulseBar;
@@ -167,8 +163,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMainFrame::OnClose() {
-    CSndApp* app = GetSndApp();
-    if (app && app->m_cmdLine.m_slave && !app->m_slaveReleased) {
+    if (m_isSlave && !(m_pSlaveReleased && *m_pSlaveReleased)) {
         AfxMessageBox("Sie können dieses Programm nicht direkt schliessen. Bitte beenden Sie hierfür das "
                       "Hauptprogramm\n",
                       MB_ICONEXCLAMATION);
@@ -179,8 +174,7 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     CMDIFrameWnd::OnSize(nType, cx, cy);
-    CSndApp* app = GetSndApp();
-    if (app && app->m_guiMode == 1 && m_barLevel.GetSafeHwnd()) {
+    if (m_guiMode == 1 && m_barLevel.GetSafeHwnd()) {
         ShowControlBar(&m_barLevel, TRUE, FALSE);
         HideFullInterfaceBars();
     }

@@ -30,6 +30,11 @@ public:
     CStatusBar m_statusBar;
     CWnd* m_pFrontPanel = nullptr; // the front panel comes with its own window; none yet
 
+    // Set by the application before the frame is loaded.
+    int m_guiMode = 0;                        // 1: the simple interface
+    int m_isSlave = 0;                        // started with SLAVE
+    const int* m_pSlaveReleased = nullptr;    // the application's release flag of a slave
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

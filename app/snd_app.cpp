@@ -169,6 +169,9 @@ BOOL CSndApp::InitInstance() {
     if (!m_cmdLine.m_batchMode) {
         m_exitCode = 1; // until the main window and the document exist
         CMainFrame* frame = new CMainFrame;
+        frame->m_guiMode = m_guiMode;
+        frame->m_isSlave = m_cmdLine.m_slave;
+        frame->m_pSlaveReleased = &m_slaveReleased;
         if (!frame->LoadFrame(kTemplateId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
             return FALSE;
         m_pMainWnd = frame;

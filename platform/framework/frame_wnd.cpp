@@ -74,8 +74,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         builder(*m_pMenu);
     }
     m_pCreateContext = pContext;
-    RECT r{0, 0, 1024, 768};
-    BOOL ok = Create(nullptr, m_strTitle, dwDefaultStyle, r, pParentWnd, 0, pContext);
+    // A top-level frame unless its style names a parent (CWnd::Create would make every window a child).
+    BOOL ok = CreateEx(0, nullptr, m_strTitle, dwDefaultStyle, 0, 0, 1024, 768,
+                       pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr, pContext);
     m_pCreateContext = nullptr;
     if (!ok)
         return FALSE;

@@ -19,6 +19,10 @@ sigset_t EndSignals() {
 } // namespace
 
 void BlockEndSignals() {
+    // A program started in the background inherits SIGINT ignored, and an ignored signal never reaches
+    // sigwait: take the default disposition back first (the signals stay blocked, so it never acts).
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
     sigset_t set = EndSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

@@ -15,9 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/registry_values.h"
-#include "platform/system/registry.h"
-#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -141,16 +138,8 @@ TEST(Vexmora, NewUserStartsAndEndsOnSigterm) {
 TEST(Vexmora, GermanUserGetsGermanFolders) {
     TempDir dir("vexmora-");
     Program p(dir);
-    {
-        ScopedEnv config("QVX_CONFIG_HOME", dir.file("config"));
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\config", 0, nullptr,
-                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegWriteDword(key, "default language code", 1);
-        RegCloseKey(key);
-    }
-    p.Start({});
+    // A German user interface by the user's locale (no stored language choice).
+    p.Start({}, {"LC_ALL=de_DE.UTF-8"});
     ASSERT_TRUE(p.WaitFor([&] { return fs::is_directory(p.Docs() + "/Messungen/Trittschall"); }, 60)) << p.Stderr();
     for (const char* name : {"Bildschirmfotos", "Nachhallzeit", "Pegel", "Langzeit", "Tonaufzeichnungen",
                              "Berichte wav-Dateien", "Bauakustik"})

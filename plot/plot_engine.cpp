@@ -136,7 +136,10 @@ void CPlotEngine::Reset() {
     m_averageMatrix = nullptr;
     m_extBandX = nullptr;
     m_extBandValues = nullptr;
+    m_extBandHold = nullptr;
     m_extBandCount = 0;
+    std::fill(m_barHold, m_barHold + PLOT_BAND_TABLE, 0.0f);
+    std::fill(m_markerHold, m_markerHold + PLOT_BAND_TABLE, 0.0f);
     m_fundamental = 0.0;
     m_spectrogramColor = 1;
     m_legendCaption = "";
@@ -234,4 +237,6 @@ void CPlotEngine::ResetHold() {
     InitHoldBuffer();
     m_holdCounter = 0;
     std::fill(m_workBuffer2, m_workBuffer2 + kWork2Floats, 0.0f);
+    std::fill(m_barHold, m_barHold + PLOT_BAND_TABLE, 0.0f);
+    std::fill(m_markerHold, m_markerHold + PLOT_BAND_TABLE, 0.0f);
 }

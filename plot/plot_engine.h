@@ -13,6 +13,8 @@
 #include "plot/plot_legend.h"
 #include "plot/plot_readout_settings.h"
 #include "plot/plot_scale_layout.h"
+#include "plot/plot_vectorscope.h"
+#include "plot/polar_plot.h"
 #include "plot/styles/draw_dib.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_axis.h"
@@ -29,6 +31,9 @@ constexpr int PLOT_SPECIAL_CURVE = 10000;
 // The reference channel before the first PrepareCurves: below -1, so that nothing is drawn.
 constexpr int PLOT_NO_REFERENCE = -1000000;
 constexpr int PLOT_BAND_TABLE = 1024;
+constexpr int PLOT_THIRD_OCTAVE_CENTRES = 55;
+constexpr int PLOT_MAX_BANDS_PER_OCTAVE = 6000;
+constexpr int PLOT_LOUDNESS_BANDS = 28; // third octaves 25 Hz .. 12.5 kHz
 
 class CPlotEngine {
 public:
@@ -129,6 +134,29 @@ public:
     // The trigger level in display units and its unit ("dB" in value log mode 1).
     double TriggerDisplayLevel(CString* unit) const;
 
+    // Band displays
+    // The real-time analyser's fractional-octave bands of every enabled curve, with falling peaks,
+    // hold markers, value texts, the title and the loudness or level read-out.
+    void DrawBandPlot(CDC* dc);
+    // The x axis' own labels: the 50 nominal third octaves 1 Hz .. 80 kHz, labelled at the octaves
+    // with 100 Hz and 3150 Hz emphasised; without the emphasis; every one labelled with a short text.
+    void SetBandLabels();
+    void SetBandLabelsUnmarked();
+    void SetBandLabelsShort();
+    // The y axis' own labels -200 .. 200 in steps of 10.
+    void SetLevelScaleLabels();
+    // The level read-out line of the band view in the top-left corner of the plot.
+    void DrawLevelText(CDC* dc);
+    CString LevelReadoutText() const;
+    CString BuildCustomLevelText() const;
+    // Bar mode: the band plot, the level table's step line or bands computed from the first curve.
+    void DrawBandBars(CDC* dc);
+    void DrawStepCurve(CDC* dc);
+    // The frequency text of an octave bar: " %iHz " of the centre rounded half up.
+    static CString BandFrequencyText(double centre);
+    static const double* OctaveBandTable();      // 19 centres 1 Hz .. 250 kHz
+    static const double* ThirdOctaveBandTable(); // 55 centres 1 Hz .. 251 kHz
+
     // Analysis of a drawn curve into its result block (maximum, sums, peak, distortion, products).
     void AnalyseCurve(int curve);
     static int GetProductOrder(int j);
@@ -173,6 +201,7 @@ public:
     int m_extBandCount = 0;
     float* m_extBandX = nullptr;
     float* m_extBandValues = nullptr; // one row of m_extBandCount values per channel
+    float* m_extBandHold = nullptr;   // held values, the same shape, or none
     // Channel values
     double m_level[PLOT_MAX_CHANNELS] = {};
     double m_levelZ[PLOT_MAX_CHANNELS] = {};
@@ -315,6 +344,24 @@ public:
     CTraceHistory m_traces[PLOT_MAX_CHANNELS];
     CBrush m_curveBrushes[PLOT_MAX_CHANNELS];
     float m_bandCentres[PLOT_BAND_TABLE] = {}; // x of the band values in band display mode
+    // Band plot and band bars
+    int m_loudnessOn = 0;
+    float m_loudness = 0.0f; // sone, 0 outside 0 .. 1000
+    float m_loudnessLevelA = 0.0f;
+    float m_barHold[PLOT_BAND_TABLE] = {};    // falling bars of the computed bands
+    float m_markerHold[PLOT_BAND_TABLE] = {}; // their peak markers
+    // Level read-out line
+    int m_levelCurve = 0;         // the drawn curve whose channel is shown
+    int m_timeWeighting = 0;      // 5: averaged levels
+    int m_frequencyWeighting = 0; // of the second level, 0 none
+    CString m_customLevelLabel;
+    CString m_customLevelSuffix;
+    int m_overload = 0;
+    int m_signalState = 0; // 0 normal, 1 low signal, 2 and 3 low level
+    // Polar plot and vectorscope
+    int m_polarColorRole = -1; // -1: each curve its own colour
+    CPolarPlot m_polar;
+    CPlotVectorscope m_vectorscope;
 
 protected:
     void Init();
@@ -329,6 +376,11 @@ private:
     void DrawTriggerMarker(CDC* dc);
     void DrawCursor(CDC* dc);
     int AvailablePoints(const float* data) const;
+    void ComputeBandBars(CDC* dc);
+    CString LevelLine(const CString& label) const;
+    void DrawPolar(CDC* dc, int left, int top, int right, int bottom);
+    void DrawVectorscope(CDC* dc);
+    void SetupPolar();
     int m_lastPersistDepth = 0;
     CBitmap* m_frameOldBitmap = nullptr;
     bool IsBandBarMode() const { return m_bandBarMode && !m_bandDisplayMode && m_bandsPerOctave >= 1; }

@@ -10,6 +10,7 @@
 #include "platform/system/threads.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/markers.h"
+#include "settings/vectorscope_settings.h"
 
 namespace {
 
@@ -145,10 +146,24 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
         }
     SetPlotRect(left, top, right, bottom);
     m_yPixelsPerDecade = (m_plot.bottom - m_plot.top) / std::log10(m_view.m_yMax / m_view.m_yMin);
+    if (m_polarMode) {
+        DrawPolar(dc, left, top, right, bottom);
+        return finish(false);
+    }
+    SetPlotRect(left, top, right, bottom);
+    if (m_vectorscopeSettings && m_vectorscopeSettings->active) {
+        DrawVectorscope(dc);
+        return finish(false);
+    }
     const int width = std::max(m_plot.right - m_plot.left, 1);
     m_xPixelsPerDecade = width / FastLog10(static_cast<float>(m_view.m_xMax / m_view.m_xMin));
     int first = 0, last = 0;
     GetVisibleRange(&first, &last, m_xArray != nullptr);
+    if (m_bandBarMode == 1 || m_levelTableMode > 0 || m_bandDisplayMode) {
+        DrawBandBars(dc);
+        DrawBars(dc);
+        return finish(true);
+    }
     const int points = m_data.m_pointCount;
 
     // Hold

@@ -55,6 +55,16 @@ void CPlotEngine::DrawFrame(CDC* dc, int left, int top, int right, int bottom) {
         dc->FillSolidRect(&m, frame);
     dc->FillSolidRect(&p, m_colors.GetColor(0));
     dc->SetBkColor(frame);
+    if (m_polarMode) {
+        SetupPolar();
+        const RECT chart{left, top, right, bottom};
+        m_polar.DrawPolarGrid(dc, chart);
+        if (m_owner)
+            OnFrameDrawn(dc, left, top, right, bottom);
+        dc->RestoreDC(saved);
+        --m_frameNesting;
+        return;
+    }
 
     m_xPixelsPerDecade = (p.right - p.left) / std::log10(m_view.m_xMax / m_view.m_xMin);
     m_yPixelsPerDecade = (p.bottom - p.top) / std::log10(m_view.m_yMax / m_view.m_yMin);

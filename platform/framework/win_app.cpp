@@ -217,6 +217,9 @@ int AfxWinMain() {
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;
+    // The thread's queue must exist before an end signal's WM_QUIT can be posted to it.
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
     StartEndSignalWatcher(GetCurrentThreadId());
     if (!app->InitInstance()) {
         CWnd* main = AfxGetMainWnd();

@@ -15,6 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/registry_values.h"
+#include "platform/system/registry.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +148,25 @@ TEST(Vexmora, GermanUserGetsGermanFolders) {
                              "Berichte wav-Dateien", "Bauakustik"})
         EXPECT_TRUE(fs::is_directory(p.Docs() + "/Messungen/" + name)) << name;
     p.Signal(SIGINT);
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
+}
+
+TEST(Vexmora, StoredLanguageChoiceGivesGermanFolders) {
+    TempDir dir("vexmora-");
+    Program p(dir);
+    {
+        ScopedEnv config("QVX_CONFIG_HOME", dir.file("config"));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\config", 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegWriteDword(key, "default language code", 1);
+        RegCloseKey(key);
+    }
+    p.Start({});
+    ASSERT_TRUE(p.WaitFor([&] { return fs::is_directory(p.Docs() + "/Messungen/Bauakustik"); }, 60)) << p.Stderr();
+    EXPECT_FALSE(fs::exists(p.Docs() + "/Measurements"));
+    p.Signal(SIGTERM);
     EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
 }
 

@@ -1,6 +1,14 @@
 #include "app/main_frame.h"
 
+#include <cstring>
+#include <iterator>
+
+#include "dsp/time_weighting_labels.h"
+#include "dsp/weighting_power.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "platform/system/message_box.h"
+#include "settings/snd_doc.h"
 #include "texts/lang_string.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
@@ -10,6 +18,7 @@ ON_WM_CREATE()
 ON_WM_TIMER()
 ON_WM_CLOSE()
 ON_WM_SIZE()
+ON_CBN_SELENDOK(40007, OnSpeedSelected)
 END_MESSAGE_MAP()
 
 namespace {
@@ -19,6 +28,9 @@ constexpr UINT kMainBarEnd123[] = {33039, 33042, 0, 33045, 33040, 33041};
 constexpr UINT kMainBarStart[] = {57600, 57601, 57603, 0,     57634, 57607, 57664, 0,     33029, 33030,
                                   33031, 0,     33240, 0,     33046, 33044, 33032, 0,     33033, 33036,
                                   33034, 33035, 33037, 0,     33043, 0,     33038, 32812, 0};
+
+constexpr int kSpeedCodes[] = {1, 2, 3, 6, 7, 4};
+constexpr int kSmallestFFTSize = 64;
 
 constexpr UINT kTimerSetupStart = 712;
 constexpr UINT kTimerViewCommand = 714;
@@ -76,6 +88,21 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     std::vector<UINT> panes = StatusPanes(simple ? 1 : 0);
     if (!m_statusBar.SetIndicators(panes.data(), static_cast<int>(panes.size())))
         return -1;
+    // The width strings of the panes.
+    const struct {
+        UINT id;
+        const char* width;
+    } widths[] = {{40000, "_44200"},   {40004, "ITU_ARM "},          {40005, "__9999999"},
+                  {40006, "Blackman-Harris  "}, {40007, "CCIR     "}, {40008, "000-000dB    "}};
+    for (int i = 1; i < m_statusBar.GetCount(); ++i)
+        for (const auto& w : widths)
+            if (m_statusBar.GetItemID(i) == w.id) {
+                UINT id, style;
+                int cx;
+                m_statusBar.GetPaneInfo(i, id, style, cx);
+                m_statusBar.SetPaneInfo(i, id, style, static_cast<int>(strlen(w.width)) * 7);
+            }
+    CreateStatusCombo();
     UINT mainId = simple ? 127 : (GetDefaultLanguageCode() == 1 ? 123 : 116);
     struct Bar {
         CToolBar* bar;
@@ -188,4 +215,40 @@ void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
     }
     int nl = text.Find('\n');
     rMessage = nl < 0 ? text : text.Left(nl);
+}
+
+void CMainFrame::CreateStatusCombo() {
+    const DWORD style = CBS_DROPDOWNLIST | WS_VISIBLE | WS_BORDER;
+    if (!m_comboWeighting.GetSafeHwnd() && m_comboWeighting.CreateInPane(&m_statusBar, 40004, style))
+        for (int kind = 0; kind < 8; ++kind)
+            m_comboWeighting.AddString(GetWeightingName(kind));
+    if (m_guiMode != 1 && !m_comboFFTSize.GetSafeHwnd() && m_comboFFTSize.CreateInPane(&m_statusBar, 40005, style))
+        for (int n = kSmallestFFTSize; n <= CSoundIn::kMaxFFTSize; n *= 2) {
+            CString text;
+            text.Format("%i", n);
+            m_comboFFTSize.AddString(text);
+        }
+    if (!m_comboSpeed.GetSafeHwnd() && m_comboSpeed.CreateInPane(&m_statusBar, 40007, style))
+        for (int code : kSpeedCodes)
+            m_comboSpeed.AddString(GetTimeWeightingName(code));
+    if (!m_comboRange.GetSafeHwnd() && m_comboRange.CreateInPane(&m_statusBar, 40008, style))
+        FillRangeCombo();
+}
+
+void CMainFrame::FillRangeCombo() {
+    if (m_comboRange.GetSafeHwnd())
+        m_comboRange.ResetContent();
+}
+
+void CMainFrame::OnSpeedSelected() {
+    const int index = m_comboSpeed.GetCurSel();
+    if (index < 0 || index >= static_cast<int>(std::size(kSpeedCodes)))
+        return;
+    CMDIChildWnd* active = MDIGetActive();
+    CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
+    if (!doc)
+        return;
+    const int views = doc->GetViewCount();
+    for (int i = 0; i < views && i < CSndDoc::MAX_VIEWS; ++i)
+        doc->m_viewSettings[i].m_nTimeWeighting = kSpeedCodes[index];
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window of Vexmora: the multi-document frame with the tool bars and the status bar, the
 // one-shot follow-up timers and the slave's refusal to close.
+#include "common/controls/status_bar_combo.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/statusbar.h"
@@ -13,6 +14,10 @@ public:
     ~CMainFrame() override;
 
     void ArrangeBars();
+    // The combo boxes over the status-bar panes; the FFT-size box only in the full interface.
+    void CreateStatusCombo();
+    // Refills the measuring-range box from the range settings in use (none are known yet: it stays empty).
+    void FillRangeCombo();
     void ArrangeSimpleBars();
     void GetMessageString(UINT nID, CString& rMessage) const override;
     // The buttons of a tool-bar resource (0 separators); empty for an unknown id.
@@ -28,6 +33,7 @@ public:
     CRect m_rectImpulseBar;
     CRect m_rectLevelBar;
     CStatusBar m_statusBar;
+    CStatusBarCombo m_comboWeighting, m_comboFFTSize, m_comboSpare, m_comboSpeed, m_comboRange;
     CWnd* m_pFrontPanel = nullptr; // the front panel comes with its own window; none yet
 
     // Set by the application before the frame is loaded.
@@ -40,6 +46,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSpeedSelected();
     void HideFullInterfaceBars();
     DECLARE_MESSAGE_MAP()
 };

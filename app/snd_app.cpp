@@ -77,7 +77,9 @@ CString CSndApp::InstanceSuffix() {
     CString name = slash < 0 ? path : path.Mid(slash + 1);
     CString lower = name;
     lower.MakeLower();
-    return lower.Find("vexmora") == 0 ? name.Mid(7) : CString();
+    // A program file of another name (a test program holding the application) ends only processes of
+    // its own name's instance, never the installed programs.
+    return lower.Find("vexmora") == 0 ? name.Mid(7) : "-" + name;
 }
 
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
@@ -284,6 +286,7 @@ void CSndApp::OpenStartupDocument() {
         // the temporary data stay; the program goes on.
         RegDeleteTree(HKEY_CURRENT_USER, listKey);
         RegDeleteKey(HKEY_CURRENT_USER, listKey);
+        ClearRecentFileList();
         if (CSoundIn* engine = Engine())
             engine->SetDefaults();
         OnFileNew();

@@ -45,7 +45,8 @@ public:
     // Batch analysis of the switch WAV; 0 when there is none or its files were written, else the exit
     // code of the failure (the message is shown).
     int RunBatchAnalysis();
-    // Whatever follows "vexmora" in the program file's name ("" for the plain program).
+    // Whatever follows "vexmora" in the program file's name ("" for the plain program); for a program
+    // file of another name, "-" and that name.
     static CString InstanceSuffix();
 
     // Where the program's restart and its help requests go; tests install their own.

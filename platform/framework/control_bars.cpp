@@ -250,3 +250,13 @@ void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
     if (m_hWnd)
         Invalidate();
 }
+
+BOOL CStatusBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    CWnd* owner = GetOwner();
+    if (!owner)
+        owner = GetParent();
+    if (!owner)
+        return FALSE;
+    owner->SendMessage(WM_COMMAND, wParam, lParam);
+    return TRUE;
+}

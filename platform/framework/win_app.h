@@ -47,6 +47,8 @@ public:
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     void AddToRecentFileList(LPCSTR lpszPathName);
     const std::vector<CString>& GetRecentFiles() const { return m_recentFiles; }
+    // Forgets the list in memory too, so that the exit does not write it back.
+    void ClearRecentFileList() { m_recentFiles.clear(); }
 
     CString m_strAppName;
     CString m_pszRegistryKey;

@@ -170,12 +170,69 @@ TEST(Vexmora, StoredLanguageChoiceGivesGermanFolders) {
     EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
 }
 
+namespace {
+
+HKEY CreateKey(const std::string& path) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    return key;
+}
+
+} // namespace
+
+TEST(Vexmora, StartValuesAreCorrectedAndWrittenBack) {
+    TempDir dir("vexmora-");
+    Program p(dir);
+    ScopedEnv config("QVX_CONFIG_HOME", dir.file("config"));
+    HKEY key = CreateKey("SOFTWARE\\Quorvex\\Vexmora\\config");
+    RegWriteDouble(key, "default sample rate", 0.0);
+    RegWriteDouble(key, "default frequency MIN", 1000.0);
+    RegWriteDouble(key, "default frequency MAX", 500.0);
+    RegCloseKey(key);
+    p.Start({});
+    ASSERT_TRUE(p.WaitFor([&] { return p.Registry().find("4.800000e+004") != std::string::npos; }, 60)) << p.Stderr();
+    p.Signal(SIGTERM);
+    ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
+    key = CreateKey("SOFTWARE\\Quorvex\\Vexmora\\config");
+    double rate = 0, fMax = 0, fMin = 0;
+    RegReadDouble(key, "default sample rate", &rate, -1);
+    RegReadDouble(key, "default frequency MAX", &fMax, -1);
+    RegReadDouble(key, "default frequency MIN", &fMin, -1);
+    RegCloseKey(key);
+    EXPECT_EQ(rate, 48000.0);
+    EXPECT_EQ(fMax, 22800.0);
+    EXPECT_EQ(fMin, 1000.0);
+}
+
+TEST(Vexmora, LastSavedChoiceWithAVanishedFileForgetsTheListAndGoesOn) {
+    TempDir dir("vexmora-");
+    Program p(dir);
+    ScopedEnv config("QVX_CONFIG_HOME", dir.file("config"));
+    HKEY key = CreateKey("SOFTWARE\\Quorvex\\Vexmora\\config");
+    RegWriteDword(key, "load last saved", 2);
+    RegCloseKey(key);
+    RegCloseKey(CreateKey("SOFTWARE\\Quorvex\\Vexmora\\Fileversion"));
+    key = CreateKey("Software\\Quorvex\\Vexmora\\Recent File List");
+    RegWriteString(key, "File1", dir.file("gone.wst").c_str());
+    RegCloseKey(key);
+    std::ofstream(dir.file("docs/keep.txt")) << "x";
+    p.Start({});
+    ASSERT_TRUE(p.WaitFor([&] { return p.Registry().find("gone.wst") == std::string::npos; }, 60)) << p.Stderr();
+    p.Signal(SIGTERM);
+    ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
+    EXPECT_EQ(p.Registry().find("Recent File List"), std::string::npos); // not written back at exit
+    EXPECT_EQ(p.Stderr().find("Temporäre"), std::string::npos);          // nothing was asked
+}
+
 TEST(Vexmora, MissingWaveFileEndsWithFailureAndNoWindow) {
     TempDir dir("vexmora-");
     Program p(dir);
     p.Start({"-WAV", "missing.wav"});
     EXPECT_NE(p.Wait(60), 0);
     EXPECT_NE(p.Stderr().find("Wave input file 'missing.wav' does not exist"), std::string::npos) << p.Stderr();
+    EXPECT_NE(p.Stderr().find("Tessavo."), std::string::npos) << p.Stderr(); // the title of every box
 }
 
 TEST(Vexmora, ExistingWaveFileWithoutAnalyserFailsClearly) {

@@ -1,14 +1,24 @@
 #include "app/main_frame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cstdint>
+#include <cwchar>
+#include <string>
 #include <iterator>
 
+#include "audio/audio_file_info.h"
+#include "audio/wavread.h"
 #include "dsp/time_weighting_labels.h"
 #include "dsp/weighting_power.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
+#include "platform/framework/drop_files.h"
+#include "platform/framework/tool_tips.h"
 #include "settings/snd_doc.h"
+#include "texts/lang_string.h"
+#include "view/snd_view.h"
 #include "texts/lang_string.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
@@ -19,6 +29,7 @@ ON_WM_TIMER()
 ON_WM_CLOSE()
 ON_WM_SIZE()
 ON_CBN_SELENDOK(40007, OnSpeedSelected)
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
 
 namespace {
@@ -28,6 +39,31 @@ constexpr UINT kMainBarEnd123[] = {33039, 33042, 0, 33045, 33040, 33041};
 constexpr UINT kMainBarStart[] = {57600, 57601, 57603, 0,     57634, 57607, 57664, 0,     33029, 33030,
                                   33031, 0,     33240, 0,     33046, 33044, 33032, 0,     33033, 33036,
                                   33034, 33035, 33037, 0,     33043, 0,     33038, 32812, 0};
+
+// UTF-8 to the wide characters of a wide tool-tip request; a broken sequence gives U+FFFD.
+std::wstring Utf8ToWide(const CString& text) {
+    std::wstring out;
+    const std::string& s = text.str();
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) {
+            out.push_back(L'\uFFFD');
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 0 ? c : c & (0x3F >> n);
+        bool ok = true;
+        for (int k = 1; k <= n; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            ok = ok && (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        out.push_back(ok ? static_cast<wchar_t>(cp) : L'\uFFFD');
+        i += ok ? static_cast<size_t>(n) + 1 : 1;
+    }
+    return out;
+}
 
 constexpr int kSpeedCodes[] = {1, 2, 3, 6, 7, 4};
 constexpr int kSmallestFFTSize = 64;
@@ -80,6 +116,7 @@ CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     // The front panel is a window of its own that this program does not make yet: m_pFrontPanel stays null.
+    DragAcceptFiles(GetSafeHwnd(), TRUE);
     if (CMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;
     const int simple = m_guiMode == 1;
@@ -251,4 +288,128 @@ void CMainFrame::OnSpeedSelected() {
     const int views = doc->GetViewCount();
     for (int i = 0; i < views && i < CSndDoc::MAX_VIEWS; ++i)
         doc->m_viewSettings[i].m_nTimeWeighting = kSpeedCodes[index];
+}
+
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    POINT point{0, 0};
+    DragQueryPoint(drop, &point);
+    ClientToScreen(&point);
+    std::vector<CString> files;
+    std::vector<CAudioFileInfo> infos;
+    for (UINT i = 0; i < count; ++i) {
+        char path[4096] = {};
+        DragQueryFile(drop, i, path, sizeof path);
+        CAudioFileHeader header;
+        CAudioFileInfo info;
+        CString text;
+        if (ReadAudioFileHeader(path, header) <= 0 || ReadAudioFileInfoWithScales(path, info) <= 0 ||
+            !(info.m_sampleRate > 0)) {
+            text.Format(GetLangString(1000274), ".wav");
+            AfxMessageBox(text, MB_ICONINFORMATION);
+            DragFinish(drop);
+            return 0;
+        }
+        if (static_cast<double>(info.m_frames) / info.m_sampleRate > kLongestDroppedFile) {
+            text.Format(GetLangString(1000275), kLongestDroppedFile); // "%.0f" takes a double
+            AfxMessageBox(text);
+            DragFinish(drop);
+            return 0;
+        }
+        files.push_back(path);
+        infos.push_back(info);
+    }
+    CMDIChildWnd* active = MDIGetActive();
+    CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
+    if (doc && !files.empty()) {
+        doc->createViews(static_cast<int>(files.size()));
+        CView* underPoint = nullptr;
+        for (int v = 0; v < doc->GetViewCount(); ++v) {
+            CView* view = doc->findView(v);
+            CRect r;
+            view->GetWindowRect(&r);
+            if (!underPoint && ::PtInRect(&r, point))
+                underPoint = view;
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            CView* target = files.size() == 1 ? (underPoint ? underPoint : doc->findView(0))
+                                              : doc->findView(static_cast<int>(i));
+            CSndView* view = dynamic_cast<CSndView*>(target);
+            if (!view)
+                continue;
+            const double seconds = static_cast<double>(infos[i].m_frames) / infos[i].m_sampleRate;
+            if (seconds > 3.0) {
+                CString question;
+                question.Format("Die Impulsantwort hat eine Länge von %.1fs. Die Berechnungen werden sehr "
+                                "rechenintensiv. Möchten Sie die Impulsantwort zeitlich begrenzen?",
+                                seconds);
+                // The length entry and the impulse loader of the view come with their own windows; the
+                // answer is asked for all the same.
+                AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
+            }
+            CString title = files[i];
+            const int slash = title.ReverseFind('/');
+            view->m_strName = slash < 0 ? title : title.Mid(slash + 1);
+        }
+        for (int v = 0; v < doc->GetViewCount(); ++v)
+            if (CSndView* view = dynamic_cast<CSndView*>(doc->findView(v)))
+                if (files.size() > 1 || !underPoint || view == underPoint)
+                    view->PostMessage(WM_COMMAND, 32846);
+    }
+    PostMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ);
+    DragFinish(drop);
+    return 0;
+}
+
+BOOL CMainFrame::GetToolTipText(UINT nID, CString& rText) {
+    CString text = LoadLangResourceString(nID, 0);
+    if (text.IsEmpty())
+        return FALSE;
+    rText = ToolTipOfText(text);
+    return TRUE;
+}
+
+CString CMainFrame::ToolTipOfText(const CString& text) {
+    int nl = text.Find('\n');
+    CString tip = nl < 0 ? CString() : text.Mid(nl + 1);
+    int end = tip.Find('\n');
+    if (end >= 0)
+        tip = tip.Left(end);
+    constexpr int kMaxTip = 80;
+    if (tip.GetLength() > kMaxTip) {
+        int cut = kMaxTip;
+        // Never leave half of a character: step back over continuation bytes.
+        while (cut > 0 && (static_cast<unsigned char>(tip[cut]) & 0xC0) == 0x80)
+            --cut;
+        tip = tip.Left(cut);
+    }
+    return tip;
+}
+
+BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && (hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXTW)) {
+        UINT id = static_cast<UINT>(hdr->idFrom);
+        CString tip;
+        if (id != 0 && GetToolTipText(id, tip)) {
+            if (hdr->code == TTN_NEEDTEXTA) {
+                auto* t = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
+                const int n = std::min(tip.GetLength(), static_cast<int>(sizeof t->szText) - 1);
+                memcpy(t->szText, tip.GetString(), static_cast<size_t>(n));
+                t->szText[n] = '\0';
+                t->lpszText = t->szText;
+            } else {
+                auto* t = reinterpret_cast<TOOLTIPTEXTW*>(lParam);
+                std::wstring wide = Utf8ToWide(tip);
+                const size_t n = std::min(wide.size(), std::size(t->szText) - 1);
+                wmemcpy(t->szText, wide.data(), n);
+                t->szText[n] = L'\0';
+                t->lpszText = t->szText;
+            }
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CMDIFrameWnd::OnNotify(wParam, lParam, pResult);
 }

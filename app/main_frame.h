@@ -20,6 +20,11 @@ public:
     void FillRangeCombo();
     void ArrangeSimpleBars();
     void GetMessageString(UINT nID, CString& rMessage) const override;
+    // The tool tip of a command: the second "\n" part of its text, at most 80 bytes cut at a whole
+    // UTF-8 character; FALSE when the command has no text (the class library answers then).
+    static BOOL GetToolTipText(UINT nID, CString& rText);
+    static CString ToolTipOfText(const CString& resourceText);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // The buttons of a tool-bar resource (0 separators); empty for an unknown id.
     static std::vector<UINT> ToolBarButtons(UINT nIDResource);
     // The status-bar panes of the interface mode.
@@ -40,6 +45,8 @@ public:
     int m_guiMode = 0;                        // 1: the simple interface
     int m_isSlave = 0;                        // started with SLAVE
     const int* m_pSlaveReleased = nullptr;    // the application's release flag of a slave
+    // The longest file a drop takes, in seconds.
+    static constexpr double kLongestDroppedFile = 120.0;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -47,6 +54,7 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSpeedSelected();
+    afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     void HideFullInterfaceBars();
     DECLARE_MESSAGE_MAP()
 };

@@ -20,6 +20,7 @@
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
 #include "platform/system/special_folders.h"
+#include "platform/system/time_locale.h"
 #include "settings/snd_doc.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
@@ -148,6 +149,8 @@ BOOL CSndApp::InitInstance() {
     CreateLangTable();
     SetRegistryKey("Quorvex");
     LoadStdProfileSettings(4);
+    if (GetDefaultLanguageCode() == 1)
+        SetGermanTimeLocale(); // month and day names only; numbers keep the C locale
     m_strAppName = kAppName;
     SetMessageBoxAppName(kAppName);
     RegisterStringResource(kTemplateId, "Quorvex\n\nQuorvex\nVexmora Settings (*.wst)\n.wst\nVexmora.Document\n"

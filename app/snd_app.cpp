@@ -17,6 +17,7 @@
 #include "engine/sound_in.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/main_window.h"
+#include "platform/framework/menu.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
 #include "platform/system/special_folders.h"
@@ -56,6 +57,25 @@ CString LocaleIso639() {
         }
     }
     return CString();
+}
+
+// Menu 11 of the main window: the commands this program has so far.
+void BuildMainMenu(CMenu& menu) {
+    CMenu file, window, help;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, 57600, "&New");
+    file.AppendMenu(MF_STRING, 57601, "&Open...");
+    file.AppendMenu(MF_STRING, 57603, "&Save");
+    window.CreatePopupMenu();
+    window.AppendMenu(MF_STRING, 57648, "&New Window");
+    window.AppendMenu(MF_STRING, 57650, "&Cascade");
+    window.AppendMenu(MF_STRING, 57651, "&Tile");
+    window.AppendMenu(MF_STRING, 57652, "Tile &vertically");
+    help.CreatePopupMenu();
+    help.AppendMenu(MF_STRING, 57664, "&About...");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
 }
 
 } // namespace
@@ -153,6 +173,7 @@ BOOL CSndApp::InitInstance() {
         SetGermanTimeLocale(); // month and day names only; numbers keep the C locale
     m_strAppName = kAppName;
     SetMessageBoxAppName(kAppName);
+    RegisterMenuResource(kTemplateId, BuildMainMenu);
     RegisterStringResource(kTemplateId, "Quorvex\n\nQuorvex\nVexmora Settings (*.wst)\n.wst\nVexmora.Document\n"
                                         "Vexmora Document");
     AddDocTemplate(new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),

@@ -40,3 +40,7 @@ int CSndDoc::createViews(int n) {
     }
     return GetViewCount();
 }
+
+BOOL CSndDoc::OnOpenDocument(LPCSTR) {
+    return FALSE;
+}

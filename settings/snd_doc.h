@@ -18,6 +18,9 @@ public:
     // The view at the position (from 0) of the document's list, or null.
     CView* findView(int index) const;
     int GetViewCount() const;
+    // The reader of the settings files is not part of the document yet: no file opens (the caller
+    // keeps the new document it has).
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
 
     CViewSettings m_viewSettings[MAX_VIEWS];
 };

@@ -1,6 +1,7 @@
 #include "platform/framework/document.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/framework/doc_template.h"
 #include "platform/framework/frame_wnd.h"
@@ -45,8 +46,14 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
-    // A document class that reads files overrides this; the plain document only needs the file.
-    return lpszPathName && *lpszPathName ? TRUE : FALSE;
+    // A document class that reads files overrides this; the plain document only needs a readable file.
+    if (!lpszPathName || !*lpszPathName)
+        return FALSE;
+    FILE* f = std::fopen(lpszPathName, "rb");
+    if (!f)
+        return FALSE;
+    std::fclose(f);
+    return TRUE;
 }
 
 void CDocument::OnCloseDocument() {

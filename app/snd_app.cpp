@@ -214,8 +214,10 @@ BOOL CSndApp::InitInstance() {
         v = static_cast<float>(rand() / 32767.0);
     ReadStartupValues();
     for (const CString& file : configFiles)
-        if (engine && FileExistsLong(file))
+        if (engine && FileExistsLong(file)) {
             engine->ReadSettings(file);
+            m_dcBlockDefault = engine->m_bDCBlock;
+        }
 
     if (m_cmdLine.m_batchMode) {
         // The run ends here; ExitInstance follows as after any start that ends early.

@@ -59,8 +59,9 @@ CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return qvx::Nex
 
 int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
     CWnd* owner = AfxGetMainWnd();
-    return ::MessageBox(owner ? owner->GetSafeHwnd() : nullptr, lpszPrompt,
-                        m_strAppName.IsEmpty() ? GetModulePath().GetString() : m_strAppName.GetString(), nType);
+    // Without a name of its own the application's boxes carry the program's name, as before it existed.
+    const CString caption = m_strAppName.IsEmpty() ? GetMessageBoxAppName() : m_strAppName;
+    return ::MessageBox(owner ? owner->GetSafeHwnd() : nullptr, lpszPrompt, caption, nType);
 }
 
 int CWinApp::ExitInstance() {

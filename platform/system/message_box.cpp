@@ -71,6 +71,11 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     return MessageBox(hWnd, lpText, lpCaption, uType);
 }
 
+CString GetMessageBoxAppName() {
+    std::lock_guard<std::mutex> lock(Mutex());
+    return AppName();
+}
+
 namespace {
 AfxMessageBoxHook& Hook() {
     static AfxMessageBoxHook hook;

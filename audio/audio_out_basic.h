@@ -59,6 +59,7 @@ public:
     DWORD m_FillThreadId = 0;
     HANDLE m_hFillThread = nullptr;
     WAVEFORMATEX m_Format{};
+    void* m_pOwner = nullptr; // the object whose fill routine feeds this output, if any
 
     // Channels of the selected source.
     int sourceChannels() const;

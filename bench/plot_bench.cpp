@@ -1,6 +1,6 @@
 // Chart drawing at display rate: a 32,768-point spectrum (logarithmic x 20 Hz .. 20 kHz, dB y) in a
 // 1920 x 1080 picture. Frames per second: the buffered draw with new data every frame, Draw alone, and
-// a column rebuild after a range change.
+// a column rebuild after a range change; the spectrogram display as a strip and as the own raster.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -90,5 +90,35 @@ void BM_ColumnRebuild(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ColumnRebuild)->Unit(benchmark::kMillisecond);
+
+// Spectrogram display at display rate, 1920 x 1080: the scrolling strip (one new line, one block copy
+// inside the strip, one copy to the picture) and the engine's own raster painted from the spectrum.
+void BM_SpectrogramStripFrame(benchmark::State& state) {
+    Setup s;
+    s.e->m_spectrogramMode = 1;
+    s.e->m_spectrogram.m_direction_mode = 0;
+    s.e->DrawBuffered(&s.target, 0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        s.Fill();
+        s.e->DrawBuffered(&s.target, 0, 0, kWidth, kHeight);
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SpectrogramStripFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SpectrogramOwnRaster(benchmark::State& state) {
+    Setup s;
+    s.e->m_spectrogramMode = 1;
+    s.e->m_spectrogramSetup.m_Nlines = 1;
+    s.e->DrawBuffered(&s.target, 0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        s.Fill();
+        s.e->DrawBuffered(&s.target, 0, 0, kWidth, kHeight);
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SpectrogramOwnRaster)->Unit(benchmark::kMillisecond);
 
 } // namespace

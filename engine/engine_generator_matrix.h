@@ -30,6 +30,8 @@ public:
     virtual void Link(int slot, CSynth* synth, CEngineGeneratorWindow* window) = 0;
     virtual void SetSampleRate(double sampleRate) = 0;
     virtual Channel* GetChannel(int channel) = 0;
+    // The output level statistics of a channel get the samples the channel played.
+    virtual void FeedStatistics(int channel, const int32_t* samples, int count) = 0;
     virtual void Serialize(CArchive& ar) = 0;
 
     int32_t m_nGenerators = 0;

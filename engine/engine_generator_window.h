@@ -1,9 +1,16 @@
 #pragma once
 // CEngineGeneratorWindow: a generator window of the generator windows target, linked to one of the
 // engine's synthesizers.
+#include "platform/base/cstring.h"
+
 class CEngineGeneratorWindow {
 public:
     virtual ~CEngineGeneratorWindow() = default;
     // Refreshes every control of the window from its synthesizer.
     virtual void UpdateControls(int all) = 0;
+    // 1 once the window's dialog exists; CreateDialogWindow makes it from the dialog resource.
+    virtual int HasWindow() = 0;
+    virtual void CreateDialogWindow(int resource) = 0;
+    virtual void SetTitle(const CString& title) = 0;
+    virtual void Show() = 0;
 };

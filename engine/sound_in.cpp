@@ -1,6 +1,7 @@
 #include "engine/sound_in.h"
 
 #include "audio/wave_device_names.h"
+#include "dsp/sweep_generator.h"
 #include "common/path_helpers.h"
 #include "dsp/fft.h"
 #include "engine/engine_generator_level_dialog.h"
@@ -98,6 +99,11 @@ void CSoundIn::InstallWizardRecords(CEngineWizardRecords* wizards) {
 }
 
 CSoundIn::~CSoundIn() {
+    // No thread of the input may outlive the object.
+    Close();
+    ReleaseRun();
+    delete m_pSweepGenerator;
+    m_pSweepGenerator = nullptr;
     FreeDisplayBuffers();
     for (float*& buffer : m_pFFTBuffer) {
         delete[] buffer;

@@ -10,12 +10,19 @@
 // neighbour that is not installed is null and every call site skips it.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "audio/audio_in_dx.h"
 #include "audio/audio_in_mme.h"
+#include "audio/audio_in_mme_threaded.h"
 #include "audio/audio_input_sink.h"
+#include "audio/audio_out_file.h"
+#include "audio/audio_out_mme.h"
 #include "audio/device_name.h"
 #include "audio/input_dll.h"
+#include "audio/test_tone_input.h"
 #include "audio/vst_host.h"
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
@@ -27,20 +34,24 @@
 #include "dsp/block_detector.h"
 #include "dsp/direct_form_filter.h"
 #include "dsp/fft_window.h"
+#include "dsp/files/iir_filter_bank.h"
 #include "dsp/fixed_rate_filters.h"
 #include "dsp/fm_demodulator.h"
 #include "dsp/iir_filter.h"
+#include "dsp/mls_transform.h"
 #include "dsp/phasor.h"
 #include "dsp/polyphase_resampler.h"
 #include "dsp/processing_blocks.h"
 #include "dsp/reverb_effect.h"
 #include "dsp/riaa_filter.h"
 #include "dsp/spectral_weighting.h"
+#include "dsp/spectrogram/spectrogram.h"
 #include "dsp/weighting_filters.h"
 #include "engine/engine_app_fields.h"
 #include "engine/input_clock_check.h"
 #include "engine/performance_monitor.h"
 #include "engine/pulse_histogram.h"
+#include "engine/socket_stream_sender.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
@@ -55,7 +66,12 @@
 #include "settings/channel_settings_array.h"
 #include "settings/overlay_settings.h"
 
+class CEngineCaptureClient;
 class CEngineChannelAnalyser;
+class CEngineFilterBankSet;
+class CEngineStreamSender;
+class CEngineWaterfallWindow;
+class CSweepGenerator;
 class CEngineGeneratorLevelDialog;
 class CEngineGeneratorMatrix;
 class CEngineGeneratorWindow;
@@ -194,6 +210,42 @@ public:
     // Level monitor.
     void ClearLevelMonitors();
     void ResetLevelMonitors();
+
+    // Opening, starting, stopping and closing the input of the capture mode. Open: 0, or -1 after an
+    // error box; a failed Open leaves the engine closed. Close returns the engine.
+    int Open();
+    void Start();
+    void Stop();
+    CSoundIn* Close();
+    int StartFileInputThread();
+    // One stream message from a peer (capture mode 2 only): its samples into the block path. 0 when
+    // taken, -1 when ignored or malformed.
+    int PassStreamMessage(const unsigned char* bytes, size_t length);
+
+    // Input plug-in and ASIO links.
+    int LoadASIOInput();
+    int StartASIOInput();
+    int StopASIOInput();
+    int CloseASIOInput();
+    int ConfigureASIOInput(void* parent);
+    void ShowASIOGeneratorWindow(int n);
+    // The output side of a plug-in: F frames of every output channel, channel-planar. F, or 0 without
+    // output channels.
+    int FillOutput(int32_t* buffer, int frames);
+
+    // The input recorder.
+    int StartRecorder(const CString& fileName);
+    int StopRecorder();
+
+    // The file input's pause after a block in ms: the lead of the audio fed (processing timer's samples)
+    // over the real time passed (wall-clock timer), at least 0 and at most two nominal blocks.
+    static double FileInputPause(const CPerformanceTimer& processing, const CPerformanceTimer& wall,
+                                 double sampleRate, double blockMs);
+    // One pass of the stream thread: 1 when a message was built (and sent when the sender is open), 0 when
+    // fewer than four messages' samples are stored or the input closes.
+    int StreamPass();
+    // Creates the dialogs of the generator windows that have none.
+    void CreateGeneratorWindows();
 
     // --- display defaults
     double m_dDisplayFreqMin = 20.0;
@@ -556,8 +608,64 @@ public:
     // The application's fields; the application fills them at start-up.
     CEngineAppFields m_App;
 
+    // --- outputs, threaded and loop-back inputs, impulse-response helpers
+    CAudioIn_MMEthreaded m_AudioInMMEthreaded;
+    CTestToneInput m_TestToneInput;
+    CAudioOut_MME m_AudioOutMME;
+    CAudioOut_FILE m_AudioOutFile;
+    CSweepGenerator* m_pSweepGenerator = nullptr;
+    // The equaliser files' filter bank and the spectrogram of the analysis results.
+    CIIRfilterBank m_FilterBank;
+    CSpectrogram m_Spectrogram;
+    CMLSTransform* m_pMLSTransform = nullptr;
+    int m_nMLSOrder = 0;
+
+    // --- the input's derived counts and flags
+    int m_nOutputChannels = 0;
+    int m_bFileInput = 0;
+    int m_bNoSweep = 1;
+    int m_nBlockCounterLimit = 0;
+    double m_dTestToneFrequency[2] = {1000.0, 1000.0};
+    int m_bMultithreadAnalysers = 0;
+    std::atomic<int> m_bStopped{1};
+
+    // --- engine threads
+    HANDLE m_hWorkThread = nullptr;
+    HANDLE m_hFileInputThread = nullptr;
+    HANDLE m_hFileInputEvent = nullptr;
+    HANDLE m_hFileInputGate = nullptr; // open (signalled) while the file input runs
+    HANDLE m_hStreamThread = nullptr;
+    std::atomic<int> m_nFileInputBlocks{0};
+    CPerformanceTimer m_FileTimer[2]; // processing P, wall clock W
+    float* m_pFileBuffer = nullptr;
+    int m_nFileBufferFrames = 0;
+    int m_bStreamSender = 0; // channel 0 goes to a LAN peer
+    CEngineStreamSender* m_pStreamSender = nullptr;
+    CSocketStreamSender m_SocketSender{&m_SocketTX};
+    float m_fStreamFill = 0.0f;
+    long long m_nStreamMessages = 0;
+    std::vector<float> m_StreamInput;
+    std::vector<float> m_RecordScratch; // 16-bit blocks as floats for the recorder
+
+    // --- plug-in output side: 11 generators x F x C samples
+    static constexpr int kOutputScratchSamples = 131072;
+    std::unique_ptr<int32_t[]> m_pOutputScratch{
+        new int32_t[static_cast<size_t>(kGenerators) * kOutputScratchSamples]};
+
+    // --- neighbours of the run
+    CEngineCaptureClient* m_pCaptureClient = nullptr;
+    CEngineFilterBankSet* m_pFilterBankSet = nullptr;
+    CEngineWaterfallWindow* m_pWaterfall = nullptr;
+    int m_bWaterfallInUse = 0;
+    // The raw-data injection file of the debug switches, open from Open to Close.
+    FILE* m_pDataIn = nullptr;
+
 private:
     void FreeDisplayBuffers();
+    // What an Open had set up, released when it fails or the input closes.
+    void ReleaseRun();
+    void WaitForWorkIdle();
+    int OpenFail();
     void ComputeSpectrumBlock();
     void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
     // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
@@ -568,6 +676,17 @@ private:
     void WriteToRing(const float* block, int frames, int blockFill);
     int CalibrationChannel() const;
 };
+
+// The engine's threads; each takes the engine (the playback fill thread its output, whose owner is the
+// engine) and returns 0.
+DWORD WaveInWorkThreadProc(LPVOID parameter);
+DWORD FileInputThreadProc(LPVOID parameter);
+DWORD PlaybackFillThreadProc(LPVOID parameter);
+DWORD StreamTX_ThreadProc(LPVOID parameter);
+// The callbacks given to the plug-ins, the loop-back input and the capture-server client; they reach the
+// program's engine.
+int32_t InputBlockCallback(float* samples, int32_t frames);
+int32_t OutputFillCallback(int32_t* buffer, uint32_t frames, void* context);
 
 // The view's global drawing switch.
 extern int g_bViewDrawing;

@@ -2,6 +2,7 @@
 // analysis blocks in the input ring, and the preparation of the block path's buffers.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "engine/sample_areas.h"
@@ -17,6 +18,13 @@ constexpr float kDitherScale = 0.01f / 32768.0f;
 
 float Finite(float x) {
     return std::isfinite(x) ? x : 0.0f;
+}
+
+void AppendRawFloats(const char* name, const float* values, long long count) {
+    if (FILE* f = std::fopen(name, "ab")) {
+        std::fwrite(values, sizeof(float), static_cast<size_t>(std::max(count, 0LL)), f);
+        std::fclose(f);
+    }
 }
 
 [[noreturn]] void AllocationFailed(const char* text) {
@@ -51,9 +59,14 @@ void CSoundIn::ComputeSamples(short* samples) {
     }
     std::copy(m_dPowerSum, m_dPowerSum + std::min(width, static_cast<int>(kChannels)), m_dPowerSumCopy);
 
-    if (m_bRawRecorder && m_WaveWriter.isOpen()) {
-        m_WaveWriter.m_channels = m_nChannels;
-        m_WaveWriter.write16(samples, frames);
+    // The recorder keeps its active channels of the device's interleaved frames.
+    if (m_WaveWriter.isOpen()) {
+        if (m_RecordScratch.size() < static_cast<size_t>(total))
+            m_RecordScratch.resize(static_cast<size_t>(total));
+        for (long long k = 0; k < total; ++k)
+            m_RecordScratch[k] = samples[k] * kScale16;
+        m_WaveWriter.m_inputChannels = deviceChannels;
+        m_WaveWriter.write(m_RecordScratch.data(), frames, 0);
     }
     m_bBlockInProgress = 1;
 
@@ -141,8 +154,8 @@ void CSoundIn::ComputeSamplesFloatPiece(float* samples, int frames, int deviceCh
     }
     if (m_DualRange.m_enable && deviceChannels == 2)
         m_DualRange.combine(area, kChannelStride, frames, deviceChannels);
-    if (m_bRawRecorder && m_WaveWriter.isOpen()) {
-        m_WaveWriter.m_channels = m_nChannels;
+    if (m_WaveWriter.isOpen()) {
+        m_WaveWriter.m_inputChannels = deviceChannels;
         m_WaveWriter.write(samples, frames, 0);
     }
     PassBlock();
@@ -160,8 +173,19 @@ void CSoundIn::PassBlock() {
                     area[static_cast<long long>(c) * kChannelStride + j];
         m_InterleavedRing.Write(interleave, frames);
     }
-    if (m_bMonoRing)
+    if (m_bMonoRing) {
+        // The stream thread reads this ring.
+        EnterCriticalSection(&m_csInput);
         m_MonoRing.Write(area, frames);
+        LeaveCriticalSection(&m_csInput);
+    }
+
+    // Debug switches: injected raw samples replace the block, and the block is appended to "samplein".
+    const long long injected = static_cast<long long>(frames) * channels;
+    if (m_bDataInject && m_pDataIn)
+        std::fread(area, sizeof(float), static_cast<size_t>(injected), m_pDataIn);
+    if (m_bDumpIO)
+        AppendRawFloats("samplein", area, injected);
 
     if (m_bSRC) {
         m_Resampler.m_ratio = m_dSRCFactor;
@@ -175,6 +199,8 @@ void CSoundIn::PassBlock() {
                               : frames;
         int n = m_Resampler.push(area, input, interleave);
         n = std::min(std::max(n, 0), kChannelStride);
+        if (m_bDumpIO)
+            AppendRawFloats("SRCout", interleave, n);
         for (int c = 1; c < channels; ++c)
             std::fill(interleave + static_cast<long long>(c) * kChannelStride,
                       interleave + static_cast<long long>(c) * kChannelStride + n, 0.0f);

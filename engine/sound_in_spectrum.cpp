@@ -42,13 +42,14 @@ void CSoundIn::ComputeSpectrumBlock() {
         return;
     const int channels = std::min(m_nChannels, m_nFFTInputChannels);
 
-    if (m_nSyncAverage < 1) {
+    // The capture side writes the ring under the input lock.
+    EnterCriticalSection(&m_csInput);
+    if (m_nSyncAverage < 1 || m_nSyncCountdown == m_nSyncAverage - 1)
         m_InputRing.ReadChannels(buffer, L);
-    } else {
-        if (m_nSyncCountdown == m_nSyncAverage - 1)
-            m_InputRing.ReadChannels(buffer, L);
-        else
-            m_InputRing.ReadAccumulate(buffer, L);
+    else
+        m_InputRing.ReadAccumulate(buffer, L);
+    LeaveCriticalSection(&m_csInput);
+    if (m_nSyncAverage >= 1) {
         if (--m_nSyncCountdown >= 0)
             return;
         m_nSyncCountdown = m_nSyncAverage - 1;

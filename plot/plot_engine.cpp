@@ -142,6 +142,9 @@ void CPlotEngine::Reset() {
     std::fill(m_markerHold, m_markerHold + PLOT_BAND_TABLE, 0.0f);
     m_fundamental = 0.0;
     m_spectrogramColor = 1;
+    m_spectrogram.m_direction_mode = 1;
+    m_spectrogram.m_pictureMode = 0;
+    m_impulse = nullptr;
     m_legendCaption = "";
     m_levelLineOn = 1;
     m_bandValueTextsOn = 1;
@@ -225,6 +228,7 @@ int CPlotEngine::ResetState() {
     m_frameInvalid = m_columnsInvalid = m_reductionsInvalid = 1;
     m_frameRedrawCount = 2;
     m_chartRect.SetRectEmpty();
+    m_spectrogramSetup.m_size = {-1, -1};
     return -1;
 }
 

@@ -8,8 +8,10 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/graphics/dc.h"
+#include "dsp/spectrogram/spectrogram.h"
 #include "platform/system/sync.h"
 #include "plot/plot_curve_result.h"
+#include "plot/plot_impulse_record.h"
 #include "plot/plot_legend.h"
 #include "plot/plot_readout_settings.h"
 #include "plot/plot_scale_layout.h"
@@ -24,6 +26,7 @@
 #include "plot/styles/raster_image.h"
 #include "plot/styles/trace_history.h"
 
+class CMeasureRect;
 class CVectorscope_settings;
 
 constexpr int PLOT_MAX_CHANNELS = 64;
@@ -95,6 +98,9 @@ public:
 
     // Scales
     void DrawYAxes(CDC* dc, const RECT& chart);
+    // The range and title of the right-hand time scale: the plot height in refresh intervals, or the
+    // shown spectrogram's time range; milliseconds when the larger end is below 2 s.
+    void RightTimeScale(double* low, double* high, CString* title) const;
     // One vertical scale of low..high over the plot height; side 0 left, 1 right.
     void DrawYScale(CDC* dc, const RECT& chart, double low, double high, const CString& title, int side,
                     int logScale, int grid, int secondScale);
@@ -133,6 +139,16 @@ public:
     static CString NoteReadoutText(double x);
     // The trigger level in display units and its unit ("dB" in value log mode 1).
     double TriggerDisplayLevel(CString* unit) const;
+
+    // Spectrogram display: the strip, the engine's own raster or a spectrogram's picture in the plot
+    // area, then the colour bar and the level, frequency and time under the mouse.
+    void DrawSpectrogram(CDC* dc, const CRect& chart);
+    void DrawSpectrogramBar(CDC* dc, CPoint mouse);
+    // Frequency and time of a pixel of the strip.
+    void PointToSpectrogramValues(POINT p, double* frequency, double* time) const;
+    void DrawPictureModeRaster(CDC* dc, const CRect& r);
+    void DrawSpectrogramRaster(CDC* dc, const CRect& r);
+    void DrawRasterSpectrogram(CDC* dc, const CRect& r);
 
     // Band displays
     // The real-time analyser's fractional-octave bands of every enabled curve, with falling peaks,
@@ -179,7 +195,14 @@ public:
     DWORD m_threadId = 0;
     int m_polarCursor = -1;
     int m_cursorCurve = 0;
+    CMeasureRect* m_measureRect = nullptr; // not owned; drawn last by Draw
     double m_fundamental = 0.0; // 0 or less: the largest peak
+    // Spectrogram engines: the first is the one shown in spectrogram mode, the second holds the picture
+    // of a whole signal (picture mode); the image record keeps the set-up the shown picture was made with.
+    CSpectrogram m_spectrogram;
+    CSpectrogram m_spectrogram2;
+    CSpectrogramImage m_spectrogramSetup;
+    CPlotImpulseRecord* m_impulse = nullptr; // not owned
     // Display flags
     int m_spectrogramMode = 0;
     int m_spectrogramColor = 1;
@@ -295,6 +318,7 @@ public:
     CDC m_frameDC;
     CBitmap m_stripBitmap;
     CDC m_stripDC;
+    int m_stripCount = 0; // 1 while the strip bitmap is selected into its DC
     CRasterImage m_spectrogramImage;
     CDrawDib m_drawDib;
     int m_columnCount = 0;
@@ -375,6 +399,11 @@ private:
     void DrawAnalysisMarkers(CDC* dc);
     void DrawTriggerMarker(CDC* dc);
     void DrawCursor(CDC* dc);
+    void DrawMeasureRect(CDC* dc);
+    // The spectrogram's new strip line, painted at the edge the scroll code gives.
+    void PaintStripLine(const float* data);
+    // The current view, time span and signal into the first spectrogram (unless it shows a picture).
+    void HandOverToSpectrogram();
     int AvailablePoints(const float* data) const;
     void ComputeBandBars(CDC* dc);
     CString LevelLine(const CString& label) const;

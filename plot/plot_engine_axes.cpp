@@ -199,6 +199,28 @@ void CPlotEngine::DrawYScale(CDC* dc, const RECT& chart, double lo, double hi, c
     dc->SelectObject(oldFont);
 }
 
+void CPlotEngine::RightTimeScale(double* low, double* high, CString* title) const {
+    double lo = 0, hi = (m_plot.bottom - m_plot.top) * m_refreshInterval;
+    const CSpectrogram& s = m_spectrogram;
+    if (m_spectrogramMode && s.m_Nlines > 0) {
+        lo = s.m_timeMapping.m_min;
+        hi = s.m_timeMapping.m_max;
+        // A strip without a signal of its own holds one line per refresh.
+        if (s.m_sampleRate <= 0 && !s.m_pictureMode && m_refreshInterval > 0)
+            hi = std::min(hi, s.m_Nlines * m_refreshInterval);
+        if (s.m_timeMapping.m_reversed)
+            std::swap(lo, hi);
+    }
+    title->Format("%s [s]", GetLangString(kTextTime).GetString());
+    if (std::max(lo, hi) < 2) {
+        lo *= 1000;
+        hi *= 1000;
+        title->Format("%s [ms]", GetLangString(kTextTime).GetString());
+    }
+    *low = lo;
+    *high = hi;
+}
+
 void CPlotEngine::DrawYAxes(CDC* dc, const RECT& chart) {
     const int grid = m_spectrogramMode ? 0 : 1;
     DrawYScale(dc, chart, m_view.m_yMin, m_view.m_yMax, m_yTitle, 0, m_data.m_yLog, grid, m_secondYAxis);
@@ -207,13 +229,8 @@ void CPlotEngine::DrawYAxes(CDC* dc, const RECT& chart) {
     CString title;
     switch (m_yAxisKind) {
     case 1: {
-        double lo = 0, hi = (m_plot.bottom - m_plot.top) * m_refreshInterval;
-        title.Format("%s [s]", GetLangString(kTextTime).GetString());
-        if (std::max(lo, hi) < 2) {
-            lo *= 1000;
-            hi *= 1000;
-            title.Format("%s [ms]", GetLangString(kTextTime).GetString());
-        }
+        double lo = 0, hi = 0;
+        RightTimeScale(&lo, &hi, &title);
         DrawYScale(dc, chart, lo, hi, title, 1, 0, 0, 1);
         break;
     }
@@ -227,7 +244,16 @@ void CPlotEngine::DrawYAxes(CDC* dc, const RECT& chart) {
     }
     case 5:
         title.Format("%s [Hz]", GetLangString(kTextFrequency).GetString());
-        DrawYScale(dc, chart, m_view.m_xMin, m_view.m_xMax, title, 1, 1, 0, 1);
+        if (m_spectrogramMode && m_spectrogram.m_direction_mode == 1 &&
+            (m_spectrogram.m_Nlines > 0 || m_spectrogram.m_pictureMode)) {
+            const CPlotMapping& f = m_spectrogram.m_freqMapping;
+            double lo = f.m_min, hi = f.m_max;
+            if (f.m_reversed)
+                std::swap(lo, hi);
+            DrawYScale(dc, chart, lo, hi, title, 1, f.m_log, 0, 1);
+        } else {
+            DrawYScale(dc, chart, m_view.m_xMin, m_view.m_xMax, title, 1, 1, 0, 1);
+        }
         break;
     default:
         break;

@@ -1,5 +1,7 @@
 // Buffered drawing: the frame is painted once into a cached bitmap; each redraw copies it, lets Draw add
 // the data and puts the result on the target in one copy.
+#include <algorithm>
+
 #include "common/object_valid.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
@@ -45,6 +47,14 @@ void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom
             CBitmap* old = m_stripDC.SelectObject(&m_stripBitmap);
             m_stripDC.BitBlt(0, 0, right, bottom, &m_frameDC, 0, 0, SRCCOPY);
             m_stripDC.SelectObject(old);
+            if (m_spectrogramMode) {
+                const int w = m_plot.right - m_plot.left, h = m_plot.bottom - m_plot.top;
+                m_spectrogramImage.Create(w + 1, h + 1);
+                if (m_spectrogramImage.m_pixels)
+                    std::fill_n(m_spectrogramImage.m_pixels,
+                                static_cast<size_t>(m_spectrogramImage.m_width) * m_spectrogramImage.m_height, 0u);
+                m_spectrogram.Init(w, h);
+            }
         }
         m_frameDC.SelectObject(m_frameOldBitmap);
         m_frameOldBitmap = nullptr;
@@ -56,7 +66,16 @@ void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom
     mem.BitBlt(0, 0, right, bottom, &m_frameDC, 0, 0, SRCCOPY);
     m_frameDC.SelectObject(m_frameOldBitmap);
     m_frameOldBitmap = nullptr;
+    CBitmap* oldStrip = nullptr;
+    if (m_spectrogramMode && m_stripBitmap.GetSafeHandle()) {
+        oldStrip = m_stripDC.SelectObject(&m_stripBitmap);
+        m_stripCount = 1;
+    }
     Draw(&mem, left, top, right, bottom);
+    if (m_stripCount) {
+        m_stripDC.SelectObject(oldStrip);
+        m_stripCount = 0;
+    }
     if (right > 0)
         dc->BitBlt(0, 0, right, bottom, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(oldPicture);

@@ -8,6 +8,7 @@
 #include "common/numeric_helpers.h"
 #include "platform/system/messages.h"
 #include "platform/system/threads.h"
+#include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/markers.h"
 #include "settings/vectorscope_settings.h"
@@ -133,8 +134,14 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
         --m_drawNesting;
         return 0;
     };
-    if (!GetChannelData(0) || m_data.m_pointCount < 1)
+    // A spectrogram's picture of a whole signal needs no curve.
+    const bool picture = m_spectrogramMode && m_spectrogram.m_pictureMode;
+    if (picture) {
+        m_refChannel = -1;
+        m_enabledCount = 0;
+    } else if (!GetChannelData(0) || m_data.m_pointCount < 1) {
         return finish(true);
+    }
     if (m_refChannel < -1 || m_refChannel > 128)
         return finish(true);
     const int channels = EnabledChannelLimit();
@@ -148,6 +155,10 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
     m_yPixelsPerDecade = (m_plot.bottom - m_plot.top) / std::log10(m_view.m_yMax / m_view.m_yMin);
     if (m_polarMode) {
         DrawPolar(dc, left, top, right, bottom);
+        return finish(false);
+    }
+    if (m_spectrogramMode) {
+        DrawSpectrogram(dc, CRect(left, top, right, bottom));
         return finish(false);
     }
     SetPlotRect(left, top, right, bottom);
@@ -292,6 +303,7 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
     dc->SetBkColor(m_colors.GetColor(1));
     DrawTriggerMarker(dc);
     DrawCursor(dc);
+    DrawMeasureRect(dc);
     if (m_overlays) {
         m_legend.m_background = m_colors.GetColor(0);
         m_legend.Draw(dc, CRect(m_plot));
@@ -508,4 +520,19 @@ void CPlotEngine::DrawCursor(CDC* dc) {
     dc->SelectObject(oldBrush);
     m_cursorX = x;
     m_cursorY = value;
+}
+
+void CPlotEngine::DrawMeasureRect(CDC* dc) {
+    CMeasureRect* m = m_measureRect;
+    if (!m || !m->m_shown)
+        return;
+    // While the user drags a handle the pixel corners are the user's; an unset rectangle has none.
+    if (!m->CornersUnset() && !m->m_dragPart) {
+        POINT a, b;
+        ValueToPixel(&a, m->m_x1, m->m_y1);
+        ValueToPixel(&b, m->m_x2, m->m_y2);
+        m->m_rect.SetRect(a, b);
+    }
+    m->m_style.m_colorIndex = m_colors.GetColorIndex(15);
+    m->Draw(dc);
 }

@@ -1,4 +1,5 @@
 // The chart frame: margins, plot background, logo, scales, titles and the frame around the plot.
+#include <algorithm>
 #include <cmath>
 
 #include "plot/plot_engine.h"
@@ -35,16 +36,50 @@ CString CPlotEngine::FormatTickValue(double v, double step) {
     return t;
 }
 
+void CPlotEngine::HandOverToSpectrogram() {
+    CSpectrogram& s = m_spectrogram;
+    s.m_paletteMode = m_spectrogramColor;
+    if (s.m_pictureMode)
+        return; // a picture of a whole signal stays as it was made
+    s.m_freqMapping.m_min = m_view.m_xMin;
+    s.m_freqMapping.m_max = m_view.m_xMax;
+    s.m_levelMapping.m_min = m_view.m_yMin;
+    s.m_levelMapping.m_max = m_view.m_yMax;
+    s.m_N = m_blockFFTSize;
+    s.m_freqMapping.m_log = m_data.m_xLog;
+    if (s.m_sampleCount > 0 && s.m_sampleRate > 0) {
+        const double length = s.m_sampleCount / s.m_sampleRate;
+        s.m_timeMapping.m_min = std::max(0.0, m_state.m_startTime);
+        s.m_timeMapping.m_max = m_state.m_endTime < 0 ? length : std::min(m_state.m_endTime, length);
+    } else {
+        const int pixels = s.m_direction_mode == 0 ? m_plot.bottom - m_plot.top : m_plot.right - m_plot.left;
+        s.m_timeMapping.m_min = 0.0;
+        s.m_timeMapping.m_max = pixels * m_refreshInterval;
+    }
+    if (m_impulse) {
+        s.m_sampleRate = m_impulse->m_sampleRate;
+        s.m_sampleCount = m_impulse->m_sampleCount;
+        s.m_value1 = m_impulse->m_serial;
+        s.m_samples = m_impulse->m_samples;
+    } else {
+        s.m_sampleRate = -1.0;
+        s.m_sampleCount = 0;
+        s.m_value1 = 0;
+        s.m_samples = nullptr;
+    }
+}
+
 void CPlotEngine::DrawFrame(CDC* dc, int left, int top, int right, int bottom) {
     ++m_frameNesting;
     const int saved = dc->SaveDC();
     m_secondYAxis = 0;
     m_yAxisKind = 3;
-    if (m_spectrogramMode) { // the right scale carries the spectrogram's time
+    if (m_spectrogramMode) { // the right scale carries the spectrogram's time or frequency
         m_secondYAxis = 1;
-        m_yAxisKind = 1;
+        m_yAxisKind = m_spectrogram.m_direction_mode == 1 ? 5 : 1;
     }
     SetPlotRect(left, top, right, bottom);
+    HandOverToSpectrogram();
     const RECT& p = m_plot;
     const COLORREF frame = m_colors.GetColor(1);
     const RECT margins[4] = {{left, top, p.left, bottom},

@@ -187,8 +187,6 @@ void CPlotImage::Render(CDC* dc) {
     e.ResetState();
     e.PrepareCurves();
     e.DrawBuffered(dc, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
-    if (m_overlays.empty())
-        return;
     for (CPlotImage* o : m_overlays) {
         CPlotEngine& oe = o->m_engine;
         const int viewPoints = oe.m_view.m_pointCount, dataPoints = oe.m_data.m_pointCount;
@@ -200,10 +198,13 @@ void CPlotImage::Render(CDC* dc) {
         oe.PrepareCurves();
         oe.Draw(dc, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
     }
-    if (e.m_overlays) {
+    if (!m_overlays.empty() && e.m_overlays) {
         e.m_legend.m_background = e.m_colors.GetColor(0);
         e.m_legend.Draw(dc, CRect(e.m_plot));
     }
+    m_elements.m_windowRect = m_rect;
+    m_elements.m_plotRect = e.m_plot;
+    m_elements.Draw(dc);
 }
 
 BOOL CPlotImage::SavePictureAs(const CString& path) {
@@ -235,4 +236,37 @@ BOOL CPlotImage::SavePictureAs(const CString& path) {
         DeleteObject(dib);
     }
     return saved;
+}
+
+int CPlotImage::InitSpectrogram(double sampleRate, int lineSize, double duration, double levelMin,
+                                double levelMax, double fmin, double fmax, int mode) {
+    CPlotEngine& e = m_engine;
+    SetYRange(levelMin, levelMax);
+    SetXRange(fmin, fmax);
+    e.m_colors.SetColor(0, RGB(180, 180, 180));
+    CSpectrogram& s = e.m_spectrogram;
+    s.m_sampleRate = sampleRate;
+    s.m_N = lineSize;
+    s.m_timeMapping.m_min = 0.0;
+    s.m_timeMapping.m_max = duration;
+    s.m_timeMapping.m_reversed = mode & 1;
+    s.m_direction_mode = (mode & 2) ? 1 : 0;
+    s.m_levelMapping.m_min = levelMin;
+    s.m_levelMapping.m_max = levelMax;
+    s.m_freqMapping.m_min = fmin;
+    s.m_freqMapping.m_max = fmax;
+    s.m_freqMapping.m_log = e.m_data.m_xLog;
+    s.m_pictureMode = 1;
+    e.m_spectrogramMode = 1;
+    CSpectrogram& picture = e.m_spectrogram2;
+    static_cast<CSpectrogramImage&>(picture) = s;
+    picture.m_paletteMode = s.m_paletteMode;
+    SetYLabel("dB");
+    // The plot area of a spectrogram chart, whose right scale is always shown.
+    e.m_secondYAxis = 1;
+    RECT plot;
+    e.ComputePlotRect(&plot, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+    const int w = plot.right - plot.left, h = plot.bottom - plot.top;
+    picture.Init(w, h);
+    return w;
 }

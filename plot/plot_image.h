@@ -8,6 +8,7 @@
 #include "platform/base/geometry.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/plot_colors.h"
+#include "plot/styles/plot_element_list.h"
 
 class CFloatMatrix;
 
@@ -49,6 +50,10 @@ public:
     // Renders off screen into a 32-bit picture and writes it as PNG; FALSE when nothing was written.
     BOOL SavePictureAs(const CString& path);
     BOOL SavePicture() { return SavePictureAs(m_fileName); }
+    // A spectrogram picture of a whole signal (mode 0..3: lines as rows or columns, time reversed or not)
+    // in the engine's second spectrogram, sized to the plot area; returns the plot area's width.
+    int InitSpectrogram(double sampleRate, int lineSize, double duration, double levelMin, double levelMax,
+                        double fmin, double fmax, int mode);
 
     CRect m_rect{0, 0, 800, 600};
     CPlotEngine m_engine;
@@ -56,6 +61,7 @@ public:
     int m_pictureFormat = 4;
     CPlotColors m_colors;
     std::vector<CPlotImage*> m_overlays; // owned
+    CPlotElementList m_elements;         // drawn last by Render
 
 private:
     int CurveCount() const { return m_engine.m_data.m_pointCount; }

@@ -76,3 +76,5 @@ public:
         oct3Nonlinearity[kThirdOctaveCapacity], oct3Intercept[kThirdOctaveCapacity],
         oct3C50[kThirdOctaveCapacity], oct3D80[kThirdOctaveCapacity];
 };
+
+typedef CArray<CReverb_results, const CReverb_results&> CReverb_resultsArray;

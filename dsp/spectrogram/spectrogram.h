@@ -80,6 +80,10 @@ public:
     int m_storeSpectra = 0; // keep every added line
     int m_paletteMode = 1;  // 1 colour scale, below 1 grey
     int m_nWorkers = 2;
+    // Shown by a plot: non-zero while it holds the picture of a whole signal that the plot leaves alone.
+    int m_pictureMode = 0;
+    // Shown by a plot as a scrolling strip: non-zero keeps the strip in place.
+    int m_noScroll = 0;
 
 private:
     // Colours the points of one line from power values (10 log10) or dB values; false when it stopped

@@ -80,14 +80,21 @@ void Transfer(GdiDCData* dest, DevRect d, const GdiSurface* src, DevRect s, DWOR
     int sx0 = s.w < 0 ? s.x + s.w : s.x, sw = std::abs(s.w);
     int sy0 = s.h < 0 ? s.y + s.h : s.y, sh = std::abs(s.h);
 
-    // An overlapping copy within one surface reads from a snapshot.
+    // An overlapping copy within one surface reads from a snapshot of the source rectangle (the part of
+    // it on the surface), whose origin moves to that part's corner.
     std::shared_ptr<GdiSurface> snapshot;
     if (useSrc && src == ds) {
-        snapshot = GdiSurface::Create(src->width, src->height);
-        for (int y = 0; y < src->height; ++y)
-            for (int x = 0; x < src->width; ++x)
-                snapshot->Set(x, y, src->Get(x, y));
+        const int cx = std::max(sx0, 0), cy = std::max(sy0, 0);
+        const int ex = std::min(sx0 + sw, src->width), ey = std::min(sy0 + sh, src->height);
+        if (ex <= cx || ey <= cy)
+            return; // nothing of the source lies on the surface
+        snapshot = GdiSurface::Create(ex - cx, ey - cy);
+        for (int y = cy; y < ey; ++y)
+            for (int x = cx; x < ex; ++x)
+                snapshot->Set(x - cx, y - cy, src->Get(x, y));
         src = snapshot.get();
+        sx0 -= cx;
+        sy0 -= cy;
     }
     if (useSrc && rop == SRCCOPY && dest->st.stretchMode == HALFTONE && (sw > dw || sh > dh)) {
         AverageCopy(ds, dest->EffectiveClip(), dx0, dw, dy0, dh, src, sx0, sw, sy0, sh, mirrorX, mirrorY);

@@ -1,6 +1,8 @@
 #include "platform/system/threads.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +23,8 @@ struct ThreadObject : QvxKernelObject {
     DWORD id = 0;
     int suspendCount = 0;
     int priority = THREAD_PRIORITY_NORMAL;
+    pthread_t thread{};
+    bool started = false;
     bool IsSignaled() const override { return finished; }
 };
 
@@ -41,6 +45,8 @@ void* ThreadMain(void* p) {
     {
         std::unique_lock<std::mutex> lock(QvxWaitLock());
         object->id = id;
+        object->thread = pthread_self();
+        object->started = true;
         QvxWaitCondition().notify_all();
         QvxWaitCondition().wait(lock, [&] { return object->suspendCount == 0; });
     }
@@ -63,7 +69,41 @@ size_t StackSize(size_t requested) {
     return size;
 }
 
+// The real-time priority the process may use, 0 when it may use none.
+int RealTimeLimit() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_RTPRIO, &limit) != 0)
+        return 0;
+    return limit.rlim_cur == RLIM_INFINITY ? 99 : static_cast<int>(limit.rlim_cur);
+}
+
+// The two highest priorities run under the real-time policy where the process is allowed one; without
+// the right the normal policy stays, which is no error.
+void ApplySchedulingPolicy(pthread_t thread, int priority) {
+    const int limit = RealTimeLimit();
+    struct sched_param param {};
+    if (priority >= THREAD_PRIORITY_HIGHEST && limit > 0) {
+        const int lowest = sched_get_priority_min(SCHED_FIFO);
+        int level = priority >= THREAD_PRIORITY_TIME_CRITICAL ? lowest + 2 : lowest + 1;
+        if (level > limit)
+            level = limit;
+        param.sched_priority = level;
+        if (pthread_setschedparam(thread, SCHED_FIFO, &param) == 0)
+            return;
+    }
+    int policy = 0;
+    struct sched_param current {};
+    if (pthread_getschedparam(thread, &policy, &current) == 0 && policy != SCHED_OTHER) {
+        param.sched_priority = 0;
+        pthread_setschedparam(thread, SCHED_OTHER, &param);
+    }
+}
+
 } // namespace
+
+int QvxRealTimePriorityLimit() {
+    return RealTimeLimit();
+}
 
 void QvxSetThreadCreationFailsForTest(bool fail) {
     g_failCreation = fail;
@@ -150,8 +190,16 @@ BOOL SetThreadPriority(HANDLE hThread, int nPriority) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
         return FALSE;
     }
-    std::lock_guard<std::mutex> lock(QvxWaitLock());
-    object->priority = nPriority;
+    pthread_t thread{};
+    bool started = false;
+    {
+        std::lock_guard<std::mutex> lock(QvxWaitLock());
+        object->priority = nPriority;
+        thread = object->thread;
+        started = object->started && !object->finished;
+    }
+    if (started)
+        ApplySchedulingPolicy(thread, nPriority);
     return TRUE;
 }
 
@@ -186,4 +234,41 @@ DWORD GetThreadId(HANDLE hThread) {
 
 HANDLE GetCurrentThread() {
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}
+
+DWORD_PTR SetThreadAffinityMask(HANDLE hThread, DWORD_PTR dwThreadAffinityMask) {
+    pthread_t thread = pthread_self();
+    if (hThread != GetCurrentThread()) {
+        auto object = QvxGetHandleObjectAs<ThreadObject>(hThread);
+        if (!object) {
+            SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
+            return 0;
+        }
+        std::lock_guard<std::mutex> lock(QvxWaitLock());
+        if (!object->started || object->finished) {
+            SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
+            return 0;
+        }
+        thread = object->thread;
+    }
+    cpu_set_t previous;
+    CPU_ZERO(&previous);
+    if (pthread_getaffinity_np(thread, sizeof(previous), &previous) != 0) {
+        SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        return 0;
+    }
+    cpu_set_t wanted;
+    CPU_ZERO(&wanted);
+    for (unsigned cpu = 0; cpu < sizeof(DWORD_PTR) * 8 && cpu < CPU_SETSIZE; ++cpu)
+        if (dwThreadAffinityMask & (DWORD_PTR(1) << cpu))
+            CPU_SET(cpu, &wanted);
+    if (CPU_COUNT(&wanted) == 0 || pthread_setaffinity_np(thread, sizeof(wanted), &wanted) != 0) {
+        SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        return 0;
+    }
+    DWORD_PTR mask = 0;
+    for (unsigned cpu = 0; cpu < sizeof(DWORD_PTR) * 8 && cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &previous))
+            mask |= DWORD_PTR(1) << cpu;
+    return mask ? mask : 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Worker threads behind HANDLEs. A thread handle is signalled once the thread function has returned,
-// so WaitForSingleObject joins it; the exit code is the function's result. Priorities are kept and
-// reported but do not change the scheduling (raising them needs rights a user process lacks).
+// so WaitForSingleObject joins it; the exit code is the function's result. THREAD_PRIORITY_HIGHEST and
+// above run the thread under the real-time policy (SCHED_FIFO) when the process may use one
+// (RLIMIT_RTPRIO above 0); otherwise the priority is kept and reported and the normal policy stays.
 #include <cstddef>
 
 #include "platform/base/win_types.h"
@@ -38,6 +39,12 @@ DWORD SuspendThread(HANDLE hThread);
 // Called by Sleep and the waits: blocks while the calling thread is suspended.
 void QvxHaltWhileSuspended();
 BOOL SetThreadPriority(HANDLE hThread, int nPriority);
+// The highest real-time priority the process may use (RLIMIT_RTPRIO), 0 when none.
+int QvxRealTimePriorityLimit();
+// Binds the thread (GetCurrentThread() for the caller) to the processors of the mask; threads it creates
+// afterwards inherit the binding. The previous mask, or 0 (last error set) for a bad handle or a mask
+// without any usable processor.
+DWORD_PTR SetThreadAffinityMask(HANDLE hThread, DWORD_PTR dwThreadAffinityMask);
 int GetThreadPriority(HANDLE hThread);
 // STILL_ACTIVE while the thread runs.
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);

@@ -36,7 +36,14 @@ public:
 class FakeGeneratorWindow : public CEngineGeneratorWindow {
 public:
     void UpdateControls(int all) override { updates.push_back(all); }
+    int HasWindow() override { return resource != 0; }
+    void CreateDialogWindow(int id) override { resource = id; }
+    void SetTitle(const CString& text) override { title = text.GetString(); }
+    void Show() override { ++shown; }
     std::vector<int> updates;
+    int resource = 0;
+    std::string title;
+    int shown = 0;
 };
 
 class FakeGeneratorMatrix : public CEngineGeneratorMatrix {
@@ -45,7 +52,18 @@ public:
         links.push_back({slot, synth, window});
     }
     void SetSampleRate(double) override {}
-    Channel* GetChannel(int) override { return nullptr; }
+    Channel* GetChannel(int channel) override {
+        return channel >= 0 && channel < static_cast<int>(channels.size()) ? &channels[channel] : nullptr;
+    }
+    void FeedStatistics(int channel, const int32_t* samples, int count) override {
+        fed.push_back({channel, std::vector<int32_t>(samples, samples + count)});
+    }
+    std::vector<Channel> channels;
+    struct Fed {
+        int channel;
+        std::vector<int32_t> samples;
+    };
+    std::vector<Fed> fed;
     void Serialize(CArchive&) override {}
 
     struct LinkRecord {

@@ -1,4 +1,4 @@
-// Any bytes as settings records of a document (also a sweep's result history) or as a directivity or
+// Any bytes as settings records of a document (also a sweep's result history and a chart's annotation list) or as a directivity or
 // reference-curve file: every reader
 // either takes a record, which stores and loads back to the same bytes, or refuses it (the archive
 // exception, or the file reader's error result). The first byte chooses the reader.
@@ -14,6 +14,7 @@
 #include "platform/framework/archive.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
+#include "plot/styles/plot_element_list.h"
 #include "settings/axis_prop.h"
 #include "settings/channel_settings.h"
 #include "settings/curve_data.h"
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[0];
     ++data;
     --size;
-    switch (kind % 16) {
+    switch (kind % 17) {
     case 0:
         LoadAll<CLineStyle>(data, size);
         break;
@@ -198,6 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 15:
         LoadAll<CPulseHistogram>(data, size);
+        break;
+    case 16:
+        LoadAll<CPlotElementList>(data, size);
         break;
     }
     return 0;

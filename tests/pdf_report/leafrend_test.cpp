@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "pdf_report/report_document.h"
+#include "platform/graphics/image_file.h"
 #include "room_projects/report_data.h"
 #include "tests/pdf_report/pdf_page.h"
 
@@ -280,4 +281,43 @@ TEST(Leafrend, ExampleReportEndToEnd) {
     std::string png = ReadFile(dir + "/page.png");
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+}
+
+TEST(Leafrend, ReportWithAPlotEngineChart) {
+    // The example chart drawn by the plot engine as the report's plot picture.
+    const std::string dir = MakeTempDir();
+    int status = -1;
+    Capture(std::string("'") + PLOT_CHART_EXE + "' '" + dir + "/chart.png' 2>/dev/null", &status);
+    ASSERT_EQ(status, 0);
+    CImageFile chart;
+    ASSERT_TRUE(chart.Load((dir + "/chart.png").c_str()));
+    EXPECT_EQ(chart.GetWidth(), 800);
+    std::string data = ReadFile(std::string(QVX_SOURCE_DIR) + "/examples/report.data");
+    const size_t plot = data.find("Plot file=reverb.png");
+    ASSERT_NE(plot, std::string::npos);
+    data.replace(plot, std::string("Plot file=reverb.png").size(), "Plot file=" + dir + "/chart.png");
+    WriteText(dir + "/report.data", data);
+    CopyFile(std::string(QVX_SOURCE_DIR) + "/examples/logo.jpg", dir + "/logo.jpg");
+    Capture("cd '" + dir + "' && '" + LEAFREND_EXE + "' '" + dir + "/report.data'", &status);
+    ASSERT_EQ(status, 0);
+    const std::string pdfPath = dir + "/Nachhallzeit_Seminarraum_1.14.pdf";
+    const std::string pdf = ReadFile(pdfPath);
+    ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(CountOf(pdf, "/Subtype /Image"), 2) << "chart and logo";
+    if (!HaveTool("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils not installed";
+    Capture("pdftoppm -r 60 -png -singlefile '" + pdfPath + "' '" + dir + "/page'", &status);
+    ASSERT_EQ(status, 0);
+    CImageFile page;
+    ASSERT_TRUE(page.Load((dir + "/page.png").c_str()));
+    // The chart's plot background and its blue spectrum show on the page.
+    int background = 0, blue = 0;
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x) {
+            const COLORREF c = page.GetPixelColor(x, y);
+            background += c == RGB(210, 210, 210);
+            blue += GetBValue(c) > 180 && GetRValue(c) < 90 && GetGValue(c) < 90;
+        }
+    EXPECT_GT(background, 5000) << "the plot area, about 270 x 200 pixels at 60 dpi";
+    EXPECT_GT(blue, 50);
 }

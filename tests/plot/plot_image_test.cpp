@@ -10,6 +10,10 @@
 
 #include "common/float_matrix.h"
 #include "platform/graphics/image_file.h"
+#include "plot/measure_rect.h"
+#include "plot/styles/plot_label_line_element.h"
+#include "plot/styles/plot_rect_element.h"
+#include "plot/styles/plot_text_element.h"
 #include "tests/support/gdi_test_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -231,4 +235,68 @@ TEST(PlotImage, OverlaysAndTheLegendAboveThem) {
     EXPECT_LT(green, 10) << "no overlay curve inside the legend";
     EXPECT_GT(box.Height(), 20);
     c->SavePictureAs((TestTmpDir() + "/chart_overlay.png").c_str());
+}
+
+TEST(PlotImage, RenderDrawsTheAnnotationsLast) {
+    auto c = std::make_unique<CPlotImage>();
+    std::vector<float> y(400, 0.5f);
+    c->SetCurveSpaced(1.0, y.data(), 400);
+    c->SetXRange(0, 400);
+    c->SetYRange(0, 1);
+    // Every kind, unselected in the top half of the plot area, selected (hovered) in the bottom half.
+    for (int selected = 0; selected <= 1; ++selected) {
+        const double y0 = selected ? 0.6 : 0.1;
+        auto* line = new CPlotLineElement;
+        auto* rect = new CPlotRectElement;
+        auto* labelled = new CPlotLabelLineElement;
+        auto* text = new CPlotTextElement;
+        CPlotLineElement* lines[] = {line, rect, labelled};
+        for (int k = 0; k < 3; ++k) {
+            CPlotLineElement* l = lines[k];
+            l->m_mapMode = 2;
+            l->m_x = 0.05 + 0.25 * k;
+            l->m_y = y0;
+            l->m_point2.m_x = 0.25 + 0.25 * k;
+            l->m_point2.m_y = y0 + 0.25;
+            l->m_mouseOver = selected ? 3 : 0;
+            c->m_elements.AddTail(l);
+        }
+        labelled->m_label.m_label = "labelled";
+        text->m_mapMode = 2;
+        text->m_x = 0.8;
+        text->m_y = y0 + 0.1;
+        text->m_label = selected ? "selected" : "text";
+        text->m_mouseOver = selected;
+        c->m_elements.AddTail(text);
+    }
+    CMeasureRect measure;
+    c->m_engine.m_measureRect = &measure;
+    measure.m_shown = 1;
+    measure.m_x1 = 150;
+    measure.m_y1 = 0.95;
+    measure.m_x2 = 250;
+    measure.m_y2 = 0.55;
+    measure.m_bottomText = "100 Hz";
+    const std::string path = TestTmpDir() + "/chart_annotations.png";
+    ASSERT_TRUE(c->SavePictureAs(path.c_str()));
+    EXPECT_EQ(CRect(c->m_elements.m_windowRect), c->m_rect);
+    EXPECT_EQ(CRect(c->m_elements.m_plotRect), CRect(c->m_engine.m_plot));
+    CImageFile png;
+    ASSERT_TRUE(png.Load(path.c_str()));
+    const RECT& p = c->m_engine.m_plot;
+    const int w = p.right - p.left, h = p.bottom - p.top;
+    // Pixels of a colour around a point given in fractions of the plot area.
+    auto near = [&](double fx, double fy, COLORREF color) {
+        const int x = p.left + static_cast<int>(fx * w), y = p.top + static_cast<int>(fy * h);
+        int n = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx)
+                n += png.GetPixelColor(x + dx, y + dy) == color;
+        return n;
+    };
+    EXPECT_GT(near(0.15, 0.225, RGB(255, 0, 0)), 5) << "the middle of the plain line";
+    EXPECT_EQ(near(0.15, 0.225, RGB(0, 255, 255)), 0) << "no marks while not selected";
+    EXPECT_GT(near(0.05, 0.6, RGB(0, 255, 255)), 10) << "a selected line's mark";
+    EXPECT_EQ(c->m_elements.GetElement(3)->m_rectangle.left, p.left + static_cast<int>(0.8 * w));
+    EXPECT_GT(measure.m_rect.Width(), 90);
 }

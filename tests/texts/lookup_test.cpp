@@ -33,6 +33,28 @@ TEST_F(Lookup, LanguageOutsideTheCodesIsClamped) {
     EXPECT_EQ(GetDefaultLanguageCode(), 4);
 }
 
+TEST_F(Lookup, BuildingAcousticsTextsInGerman) {
+    const struct {
+        int id;
+        const char *german, *english;
+    } texts[] = {
+        {1000745, "Schalldämmmass", "Sound insulation"},
+        {1000747, "Informationen zur Geometrie", "Geometry information"},
+        {1000759, "Auswertung", "Reporting"},
+        {1000867, "Bewertung nach", "weighting to"},
+        {1000813, "Pegel mit Auflage", "Level with floor cloth"},
+        {1000869, "Pegel mit Belag", "Level floor covered"},
+        {1000838,
+         "Die %i Messungen wurden mit unterschiedlichen Grenzfrequenzen durchgeführt\nMax. %.1f-%1.f Hz und "
+         "Min. %.1f-%1.fHz ",
+         "Your %i measurements use different frequency ranges\nMax. %.1f-%1.f Hz und Min. %.1f-%1.fHz"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(GetLangStringEx(t.id, 1), t.german) << t.id;
+        EXPECT_EQ(GetLangStringEx(t.id, 0), t.english) << t.id;
+    }
+}
+
 TEST_F(Lookup, UpperCasesOnlyTheFirstCharacter) {
     SetDefaultLanguageCode(0);
     EXPECT_EQ(GetLangStringUpper(1000015), "Calibration");

@@ -387,6 +387,19 @@ TEST(GdiBlit, CopiesStretchesAndCombines) {
     dst.dc.BitBlt(11, 11, 4, 4, &dst.dc, 10, 10, SRCCOPY);
     EXPECT_EQ(dst.At(11, 11), kRed);
     EXPECT_EQ(dst.At(14, 14), RGB(0, 0, 255));
+    // A source partly off the picture copies only the part on it, to the same places.
+    Canvas self(10, 10);
+    self.dc.SetPixel(0, 0, kRed);
+    self.dc.SetPixel(1, 1, RGB(0, 0, 255));
+    self.dc.BitBlt(3, 3, 4, 4, &self.dc, -2, -2, SRCCOPY);
+    EXPECT_EQ(self.At(5, 5), kRed);
+    EXPECT_EQ(self.At(6, 6), RGB(0, 0, 255));
+    EXPECT_EQ(self.At(3, 3), kWhite) << "no source pixel there: unchanged";
+    self.dc.StretchBlt(0, 4, 4, 4, &self.dc, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(self.At(1, 5), kRed);
+    EXPECT_EQ(self.At(3, 7), RGB(0, 0, 255));
+    self.dc.BitBlt(0, 0, 3, 3, &self.dc, 20, 20, SRCCOPY); // nothing of it on the picture
+    EXPECT_EQ(self.At(0, 0), kRed);
 }
 
 TEST(GdiBlit, DibSectionPixelsAreSharedWithTheDc) {

@@ -103,6 +103,46 @@ TEST(Threads, PriorityIsKeptAndBadHandlesFail) {
     EXPECT_EQ(GetThreadPriority(h), THREAD_PRIORITY_ERROR_RETURN);
 }
 
+std::atomic<int> g_policy{-1};
+
+DWORD ReportPolicy(LPVOID) {
+    int policy = -1;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    g_policy = policy;
+    return 0;
+}
+
+// The highest priorities use the real-time policy only where the process may; either way the call
+// succeeds and the priority is reported back.
+TEST(Threads, HighPrioritiesUseTheRealTimePolicyOnlyWhenAllowed) {
+    for (int priority : {THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL, THREAD_PRIORITY_NORMAL}) {
+        g_policy = -1;
+        HANDLE h = CreateThread(nullptr, 0, &ReportPolicy, nullptr, CREATE_SUSPENDED, nullptr);
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(SetThreadPriority(h, priority));
+        EXPECT_EQ(GetThreadPriority(h), priority);
+        ResumeThread(h);
+        WaitForSingleObject(h, INFINITE);
+        CloseHandle(h);
+        const bool realTime = priority >= THREAD_PRIORITY_HIGHEST && QvxRealTimePriorityLimit() > 0;
+        EXPECT_EQ(g_policy.load(), realTime ? SCHED_FIFO : SCHED_OTHER) << priority;
+    }
+}
+
+TEST(Threads, AffinityMaskBindsTheCallerAndRefusesAnEmptyMask) {
+    const DWORD_PTR previous = SetThreadAffinityMask(GetCurrentThread(), 1);
+    ASSERT_NE(previous, 0u);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    pthread_getaffinity_np(pthread_self(), sizeof(set), &set);
+    EXPECT_EQ(CPU_COUNT(&set), 1);
+    EXPECT_TRUE(CPU_ISSET(0, &set));
+    EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), 0), 0u);
+    EXPECT_EQ(SetThreadAffinityMask(GetCurrentThread(), previous), 1u);
+    EXPECT_EQ(SetThreadAffinityMask(reinterpret_cast<HANDLE>(12345), 1), 0u);
+}
+
 TEST(Threads, CreationFailureGivesNullAndAnError) {
     QvxSetThreadCreationFailsForTest(true);
     HANDLE h = CreateThread(nullptr, 0, &CountAndReturn, nullptr, 0, nullptr);

@@ -1,0 +1,191 @@
+#include "audio/input_dll.h"
+
+#include <cstring>
+
+#include "common/file_helpers.h"
+#include "platform/system/dynamic_library.h"
+#include "platform/system/message_box.h"
+#include "texts/lang_string.h"
+
+namespace {
+
+template <typename Entry> void LookUp(void* module, const char* name, Entry& entry) {
+    entry = reinterpret_cast<Entry>(GetProcAddress(module, name));
+}
+
+// A plug-in comes from the folder it is looked for in, never from elsewhere through its name.
+bool IsPlainFileName(const CString& name) {
+    const char* s = name.GetString();
+    return *s != '\0' && std::strchr(s, '/') == nullptr && std::strchr(s, '\\') == nullptr &&
+           std::strstr(s, "..") == nullptr;
+}
+
+CString JoinPath(const CString& folder, const CString& name) {
+    if (folder.IsEmpty())
+        return name;
+    CString path = folder;
+    if (path[path.GetLength() - 1] != '/')
+        path += "/";
+    return path + name;
+}
+
+} // namespace
+
+int32_t CInputDLL::getInt(int offset) const {
+    int32_t v;
+    std::memcpy(&v, m_config + offset, sizeof(v));
+    return v;
+}
+
+void CInputDLL::setInt(int offset, int32_t value) {
+    std::memcpy(m_config + offset, &value, sizeof(value));
+}
+
+float CInputDLL::getFloat(int offset) const {
+    float v;
+    std::memcpy(&v, m_config + offset, sizeof(v));
+    return v;
+}
+
+void CInputDLL::setFloat(int offset, float value) {
+    std::memcpy(m_config + offset, &value, sizeof(value));
+}
+
+void* CInputDLL::getPointer(int offset) const {
+    void* v;
+    std::memcpy(&v, m_config + offset, sizeof(v));
+    return v;
+}
+
+void CInputDLL::setPointer(int offset, const void* value) {
+    std::memcpy(m_config + offset, &value, sizeof(value));
+}
+
+int CInputDLL::load(const CString& folder) {
+    m_strFolder = folder;
+    if (!m_hinstLib_DLL_input) {
+        if (!IsPlainFileName(m_strDLLname))
+            return -1;
+        m_hinstLib_DLL_input = LoadLibrary(JoinPath(folder, m_strDLLname).GetString());
+        if (!m_hinstLib_DLL_input)
+            return -1;
+        m_strLoadedName = m_strDLLname;
+    }
+    void* m = m_hinstLib_DLL_input;
+    LookUp(m, "DLL_input_open", DLL_input_open);
+    LookUp(m, "DLL_input_start", DLL_input_start);
+    LookUp(m, "DLL_input_close", DLL_input_close);
+    LookUp(m, "DLL_input_stop", DLL_input_stop);
+    LookUp(m, "DLL_input_init", DLL_input_init);
+    LookUp(m, "DLL_input_shutdown", DLL_input_shutdown);
+    LookUp(m, "DLL_input_getConfig", DLL_input_getConfig);
+    LookUp(m, "DLL_input_configDLG", DLL_input_configDLG);
+    LookUp(m, "DLL_input_setConfig", DLL_input_setConfig);
+    LookUp(m, "DLL_input_getVersion_Maj", DLL_input_getVersion_Maj);
+    LookUp(m, "DLL_input_getVersion_Min", DLL_input_getVersion_Min);
+    LookUp(m, "DLL_input_get_N_input_range_channels", DLL_input_get_N_input_range_channels);
+    LookUp(m, "DLL_input_get_N_input_ranges", DLL_input_get_N_input_ranges);
+    LookUp(m, "DLL_input_get_input_range_MIN_VPP", DLL_input_get_input_range_MIN_VPP);
+    LookUp(m, "DLL_input_get_input_range_MAX_VPP", DLL_input_get_input_range_MAX_VPP);
+    LookUp(m, "DLL_input_set_input_range", DLL_input_set_input_range);
+    LookUp(m, "DLL_input_get_input_range", DLL_input_get_input_range);
+    LookUp(m, "DLL_input_get_input_sensitivity", DLL_input_get_input_sensitivity);
+    LookUp(m, "DLL_input_get_input_scale_mode", DLL_input_get_input_scale_mode);
+    LookUp(m, "DLL_input_load_CFG", DLL_input_load_CFG);
+    LookUp(m, "DLL_input_save_CFG", DLL_input_save_CFG);
+    return 0;
+}
+
+int CInputDLL::open(const CString& folder) {
+    if (load(folder) != 0) {
+        AfxMessageBox("Failed to load driver DLL\n");
+        return 0;
+    }
+    if (DLL_input_init)
+        DLL_input_init();
+    if (DLL_input_setConfig)
+        DLL_input_setConfig(m_config);
+    if (DLL_input_open)
+        DLL_input_open();
+    return 1;
+}
+
+int CInputDLL::init() {
+    if (m_hinstLib_DLL_input && DLL_input_init)
+        DLL_input_init();
+    return 0;
+}
+
+int CInputDLL::start() {
+    if (m_hinstLib_DLL_input && DLL_input_start)
+        DLL_input_start();
+    return 0;
+}
+
+int CInputDLL::stop() {
+    if (m_hinstLib_DLL_input && DLL_input_stop)
+        DLL_input_stop();
+    return 0;
+}
+
+int CInputDLL::close() {
+    if (m_hinstLib_DLL_input && DLL_input_close)
+        DLL_input_close();
+    return 0;
+}
+
+int CInputDLL::configDLG(void* parent) {
+    if (!m_hinstLib_DLL_input || !DLL_input_configDLG)
+        return 0;
+    return DLL_input_configDLG(parent, m_hinstLib_DLL_input);
+}
+
+int CInputDLL::loadASIO(const CString& folder) {
+    m_strFolder = folder;
+    const CString path = JoinPath(folder, input_dll::kASIOName);
+    if (!m_hinstLib_DLL_input) {
+        CString text;
+        if (!FileExistsLong(path)) {
+            text.Format("Failed to load ASIO dll '%s'\n\nFile does not exist.", path.GetString());
+            AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+            DLL_input_open = nullptr;
+            return -1;
+        }
+        m_hinstLib_DLL_input = LoadLibrary(path.GetString());
+        if (!m_hinstLib_DLL_input) {
+            text.Format("Failed to load ASIO dll '%s'", path.GetString());
+            AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+            return -1;
+        }
+        m_strDLLname = input_dll::kASIOName;
+        m_strLoadedName = m_strDLLname;
+    }
+    void* m = m_hinstLib_DLL_input;
+    LookUp(m, "DLL_input_open", DLL_input_open);
+    LookUp(m, "DLL_input_start", DLL_input_start);
+    LookUp(m, "DLL_input_close", DLL_input_close);
+    LookUp(m, "DLL_input_stop", DLL_input_stop);
+    LookUp(m, "DLL_input_getConfig", DLL_input_getConfig);
+    LookUp(m, "DLL_input_configDLG", DLL_input_configDLG);
+    LookUp(m, "DLL_input_setConfig", DLL_input_setConfig);
+    if (DLL_input_setConfig)
+        DLL_input_setConfig(m_config);
+    LookUp(m, "DLL_input_getVersion_Maj", DLL_input_getVersion_Maj);
+    LookUp(m, "DLL_input_getVersion_Min", DLL_input_getVersion_Min);
+    int32_t major = 0, minor = 0;
+    if (DLL_input_getVersion_Maj)
+        DLL_input_getVersion_Maj(&major);
+    if (DLL_input_getVersion_Min)
+        DLL_input_getVersion_Min(&minor);
+    if (major < 1 || (major == 1 && minor < 28)) {
+        CString text;
+        text.Format("%s: '%s'  V%i.%i\n%s min. V%i.%i", GetLangString(1000020).GetString(), path.GetString(),
+                    major, minor, GetLangString(1000287).GetString(), 1, 28);
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+        DLL_input_open = nullptr;
+        FreeLibrary(m_hinstLib_DLL_input);
+        m_hinstLib_DLL_input = nullptr;
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// CEngineCaptureClient: the link to the capture server, a client that receives blocks from the server
+// and hands them to the engine's input callback.
+#include "audio/input_dll.h"
+#include "platform/base/cstring.h"
+
+class CEngineCaptureClient {
+public:
+    virtual ~CEngineCaptureClient() = default;
+    virtual void Configure(int sampleRate, int channels, int blockSize,
+                           DLL_input_block_callback callback) = 0;
+    // 0 when the link is open.
+    virtual int Open() = 0;
+    virtual void Start() = 0;
+    virtual void Close() = 0;
+    virtual CString GetHost() = 0;
+
+    int m_bStreaming = 0;
+};

@@ -1,0 +1,671 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_instance.h"
+#include "engine/engine_stream_sender.h"
+#include "engine/seconds_to_next_interval.h"
+#include "engine/sound_in.h"
+#include "engine/stream_message.h"
+#include "generator/synth.h"
+#include "platform/system/clock.h"
+#include "platform/system/handle.h"
+#include "platform/system/sync.h"
+#include "platform/system/threads.h"
+#include "tests/engine/engine_fakes.h"
+#include "tests/support/captured_message_boxes.h"
+#include "tests/support/command_output.h"
+#include "tests/support/config_home_test.h"
+#include "tests/support/working_folder.h"
+#include <cstdio>
+
+namespace {
+
+class RunTest : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        SetSoundIn(&e);
+        e.m_nCaptureMode = INPUT_COPYDATA;
+        e.m_bWavePlayback = 0;
+        e.m_nTriggerMode = 0;
+    }
+    void TearDown() override {
+        e.Close();
+        SetSoundIn(nullptr);
+        ConfigHomeTest::TearDown();
+    }
+    // Waits (bounded) until the work thread has published a spectrum.
+    bool WaitForSpectrum(int count = 1) {
+        for (int i = 0; i < 1000 && e.m_nPublished < count; ++i)
+            Sleep(10);
+        return e.m_nPublished >= count;
+    }
+    int PeakBin() {
+        EnterCriticalSection(&e.m_csDisplay);
+        int best = 1;
+        for (int k = 1; k < e.m_nHalfFFT; ++k)
+            if (e.m_pDisplayBuffer[0][k] > e.m_pDisplayBuffer[0][best])
+                best = k;
+        LeaveCriticalSection(&e.m_csDisplay);
+        return best;
+    }
+
+    CapturedMessageBoxes boxes;
+    std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
+    CSoundIn& e = *m_engine;
+};
+
+struct BlockCase {
+    int fft;
+    double factor;
+    int stored;
+    int scope;
+    int mode;
+    unsigned rate;
+    int expected;
+};
+
+TEST_F(RunTest, CallbackBlockFollowsTheRules) {
+    const BlockCase cases[] = {
+        {4096, 1.0, 1024, 0, INPUT_COPYDATA, 48000, 1024},      // 2048 / 2
+        {1024, 1.0, 1024, 0, INPUT_COPYDATA, 48000, 1024},      // 512 raised to the minimum
+        {4096, 0.0, 3000, 0, INPUT_COPYDATA, 48000, 3000},      // stored block kept
+        {4096, 0.0, 300, 0, INPUT_COPYDATA, 48000, 1024},       // ... raised to the minimum
+        {32768, 1.0, 1024, 1, INPUT_COPYDATA, 48000, 16384},    // oscilloscope
+        {4096, 1.0, 1024, 0, CAPTURE_SERVER_LAST, 96000, 4096}, // capture server at 96 kHz
+    };
+    for (const BlockCase& c : cases) {
+        e.fft_size = c.fft;
+        e.m_dSRCFactor = c.factor;
+        e.m_NbMaxSamples = c.stored;
+        e.SetMeasureMode(c.scope ? MEASURE_SCOPE : MEASURE_SPECTRUM);
+        e.m_nCaptureMode = c.mode;
+        e.m_nSampleRate = c.rate;
+        ASSERT_EQ(e.Open(), 0);
+        EXPECT_EQ(e.m_NbMaxSamples, c.expected) << c.fft << " " << c.factor << " " << c.mode;
+        e.Close();
+    }
+}
+
+TEST_F(RunTest, MLSOrderAboveTwentyLeavesTheTransformUnprepared) {
+    e.SetMeasureMode(MEASURE_SPECTRUM);
+    e.mls_size = 1023;
+    ASSERT_EQ(e.Open(), 0);
+    ASSERT_NE(e.m_pMLSTransform, nullptr);
+    EXPECT_EQ(e.m_nMLSOrder, 10);
+    EXPECT_EQ(e.m_pMLSTransform->m_bAllocated, 1);
+    e.Close();
+    EXPECT_EQ(e.m_pMLSTransform, nullptr);
+    e.mls_size = (1 << 21) - 1;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.m_nMLSOrder, 21);
+    EXPECT_EQ(e.m_pMLSTransform->m_bAllocated, 0);
+}
+
+TEST_F(RunTest, StatesOfOpenStartStopClose) {
+    // Never opened: Close marks the transition and leaves the rest.
+    e.Close();
+    EXPECT_EQ(e.m_nTransition.load(), 0);
+    EXPECT_EQ(e.m_nRunState.load(), RUN_CLOSED);
+    e.m_nRunState = RUN_OPENED; // a stale state without an open input
+    e.Close();
+    EXPECT_EQ(e.m_nTransition.load(), 4);
+    e.m_nRunState = RUN_CLOSED;
+
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.m_nTransition.load(), 0);
+    EXPECT_EQ(e.m_nRunState.load(), RUN_OPENED);
+    EXPECT_EQ(e.IsOpen(), 1);
+    for (int i = 0; i < 200 && e.m_bWorkAlive.load() != 1; ++i)
+        Sleep(5);
+    EXPECT_EQ(e.m_bWorkAlive.load(), 1); // resumed at the end of Open
+    e.Stop();                            // not started: nothing
+    EXPECT_EQ(e.m_nRunState.load(), RUN_OPENED);
+    e.Start();
+    EXPECT_TRUE(e.IsRunning());
+    e.Stop();
+    EXPECT_EQ(e.m_nRunState.load(), RUN_STOPPED);
+    EXPECT_EQ(e.m_bStopped.load(), 1);
+    e.Start();
+    EXPECT_TRUE(e.IsRunning());
+    EXPECT_EQ(e.Close(), &e);
+    EXPECT_EQ(e.m_nRunState.load(), RUN_CLOSED);
+    EXPECT_EQ(e.IsOpen(), 0);
+    EXPECT_EQ(e.m_hWorkThread, nullptr); // joined
+    EXPECT_EQ(e.m_pFFTBuffer[0], nullptr);
+    e.Close();
+    EXPECT_EQ(e.m_nTransition.load(), 0);
+    e.Start();
+    EXPECT_FALSE(e.IsRunning());
+
+    // Open on an open engine closes it first; the old work thread is gone.
+    ASSERT_EQ(e.Open(), 0);
+    HANDLE first = e.m_hWorkThread;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_NE(e.m_hWorkThread, nullptr);
+    EXPECT_EQ(e.m_nRunState.load(), RUN_OPENED);
+    (void)first;
+}
+
+TEST_F(RunTest, CopyDataInputComputesSpectraOnTheWorkThread) {
+    e.m_nSampleRate = 48000;
+    e.fft_size = 4096;
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    std::vector<float> block(1024);
+    for (int b = 0; b < 8; ++b) {
+        for (int j = 0; j < 1024; ++j)
+            block[j] = static_cast<float>(0.5 * std::sin(2 * M_PI * 1000.0 * (b * 1024 + j) / 48000.0));
+        while (e.m_bWorkIdle.load() != 1)
+            Sleep(1);
+        e.ComputeSamplesFloat(block.data(), 1024);
+    }
+    ASSERT_TRUE(WaitForSpectrum());
+    EXPECT_NEAR(PeakBin(), 1000.0 / (48000.0 / 4096), 1.0);
+}
+
+TEST_F(RunTest, TestToneInputDeliversItsTone) {
+    e.m_nCaptureMode = CAPTURE_TEST_TONE;
+    e.m_nSampleRate = 48000;
+    e.fft_size = 4096;
+    e.m_nChannelMode = CHANNEL_MONO;
+    e.m_dTestToneFrequency[0] = 1000.0;
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    ASSERT_TRUE(WaitForSpectrum());
+    EXPECT_NEAR(PeakBin(), 1000.0 / (48000.0 / 4096), 1.0);
+    e.Stop();
+    e.Close();
+    EXPECT_FALSE(e.m_TestToneInput.isRunning());
+}
+
+class FileRunTest : public RunTest {
+protected:
+    std::string MakeTone(int channels) {
+        const std::string path = Path(std::to_string(channels) + "ch.wav");
+        RunCommand("sox -n -r 48000 -b 16 -c " + std::to_string(channels) + " '" + path +
+                   "' synth 2 sine 1000 vol 0.5");
+        return path;
+    }
+};
+
+TEST_F(FileRunTest, FileChannelsSetTheChannelMode) {
+    e.m_nCaptureMode = CAPTURE_WAVE_FILE;
+    e.m_WaveReader.m_info.m_fileName = MakeTone(1).c_str();
+    e.m_nChannelMode = CHANNEL_LEFT;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.m_nChannelMode, CHANNEL_MONO);
+    EXPECT_EQ(e.m_nSampleRate, 48000u);
+    e.Close();
+    e.m_WaveReader.m_info.m_fileName = MakeTone(2).c_str();
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.m_nChannelMode, CHANNEL_LEFT);
+    EXPECT_EQ(e.m_nChannels, 2);
+    e.Close();
+
+    e.m_WaveReader.m_info.m_fileName = Path("missing.wav").c_str();
+    EXPECT_EQ(e.Open(), -1);
+    EXPECT_TRUE(boxes.saw("WaveOpen: Unsupported Filetype"));
+    EXPECT_EQ(e.IsOpen(), 0);
+    EXPECT_EQ(e.m_nRunState.load(), RUN_CLOSED);
+}
+
+TEST_F(FileRunTest, StereoFileGivesItsFrequency) {
+    e.m_nCaptureMode = CAPTURE_WAVE_FILE;
+    e.m_WaveReader.m_info.m_fileName = MakeTone(2).c_str();
+    e.fft_size = 4096;
+    e.m_nChannelMode = CHANNEL_MONO;
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    ASSERT_TRUE(WaitForSpectrum());
+    EXPECT_NEAR(e.m_dEstimatedFrequency, 1000.0, 5.0);
+    e.Stop();
+    const int blocks = e.m_nFileInputBlocks.load();
+    Sleep(100);
+    EXPECT_LE(e.m_nFileInputBlocks.load(), blocks + 1); // waits at its gate
+    e.Close();
+    EXPECT_EQ(e.m_hFileInputThread, nullptr);
+    EXPECT_FALSE(e.m_WaveReader.isOpen());
+}
+
+TEST_F(FileRunTest, WithPlaybackTheFileInputThreadReturnsAtOnce) {
+    e.m_nCaptureMode = CAPTURE_WAVE_FILE;
+    e.m_WaveReader.m_info.m_fileName = MakeTone(1).c_str();
+    e.m_bWavePlayback = 1;
+    e.m_nPlaybackDevice = 999; // the output falls back to device 0 or stays closed
+    ASSERT_EQ(e.Open(), 0);
+    ASSERT_NE(e.m_hFileInputThread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(e.m_hFileInputThread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(e.m_nFileInputBlocks.load(), 0);
+}
+
+TEST(FileInputPause, LeadIsBoundedByTwoBlocks) {
+    struct Case {
+        long long samples;
+        double wall;
+        double expected;
+    } cases[] = {{48000, 0.99, 10.0}, {48000, 1.5, 0.0}, {48000, 0.0, 2 * 21.333}};
+    for (const Case& c : cases) {
+        CPerformanceTimer P, W;
+        P.m_nTotalSamples = c.samples;
+        W.m_dTotalSeconds = c.wall;
+        EXPECT_NEAR(CSoundIn::FileInputPause(P, W, 48000.0, 21.333), c.expected, 1e-6);
+    }
+}
+
+class FakeSender : public CEngineStreamSender {
+public:
+    int IsOpen() override { return open; }
+    int IsConnected() override { return connected; }
+    void Connect() override { connected = 1; }
+    void Send(const char* bytes, int count) override { messages.emplace_back(bytes, bytes + count); }
+    void Close() override { open = 0; }
+    int open = 1;
+    int connected = 0;
+    std::vector<std::vector<char>> messages;
+};
+
+int32_t Field(const std::vector<char>& m, int offset) {
+    int32_t v;
+    std::memcpy(&v, m.data() + offset, 4);
+    return v;
+}
+
+TEST_F(RunTest, StreamThreadSendsWholeMessagesFromFourBlocksOn) {
+    FakeSender sender;
+    e.m_pStreamSender = &sender;
+    e.m_MonoRing.AllocateMono(1000000);
+    e.m_nSampleRate = 48000;
+    std::vector<float> x(4095, 0.25f);
+    e.m_MonoRing.Write(x.data(), 4095);
+    EXPECT_EQ(e.StreamPass(), 0);
+    EXPECT_TRUE(sender.messages.empty());
+    e.m_MonoRing.Write(x.data(), 1);
+    EXPECT_EQ(e.StreamPass(), 1);
+    ASSERT_EQ(sender.messages.size(), 1u);
+    const std::vector<char>& m = sender.messages[0];
+    ASSERT_EQ(m.size(), 4164u);
+    EXPECT_EQ(Field(m, 0), 2334534);
+    EXPECT_EQ(Field(m, 4), 68);
+    EXPECT_EQ(Field(m, 16), 48000);
+    EXPECT_EQ(Field(m, 24), 1);
+    EXPECT_EQ(Field(m, 28), 1024);
+    EXPECT_EQ(Field(m, 36), 4096);
+    float first;
+    std::memcpy(&first, m.data() + 68, 4);
+    EXPECT_EQ(first, 0.25f);
+    EXPECT_EQ(sender.connected, 1);
+
+    // The thread ends on the closing flag.
+    e.m_bClosing = 0;
+    HANDLE h = CreateThread(nullptr, 500000, &StreamTX_ThreadProc, &e, 0, nullptr);
+    ASSERT_NE(h, nullptr);
+    Sleep(20);
+    e.m_bClosing = 1;
+    EXPECT_EQ(WaitForSingleObject(h, 2000), WAIT_OBJECT_0);
+    CloseHandle(h);
+    e.m_pStreamSender = nullptr;
+}
+
+TEST(StreamMessage, ReaderChecksEveryBound) {
+    std::vector<unsigned char> m(stream_message::kMessageBytes);
+    WriteStreamHeader(m.data(), 48000, -3.5f, 0.5f);
+    StreamMessageView v;
+    ASSERT_TRUE(ReadStreamMessage(m.data(), m.size(), &v));
+    EXPECT_EQ(v.samples, 1024);
+    EXPECT_EQ(v.sampleRate, 48000.0);
+    EXPECT_EQ(v.calibration_dB, -3.5f);
+    EXPECT_EQ(v.data, m.data() + 68);
+    struct Bad {
+        int offset;
+        int32_t value;
+    } bad[] = {{0, 1}, {4, 67}, {4, 5000}, {24, 2}, {28, 0}, {28, 1025}, {28, 262145}, {16, 0}, {20, 400}};
+    for (const Bad& b : bad) {
+        std::vector<unsigned char> c = m;
+        std::memcpy(c.data() + b.offset, &b.value, 4);
+        EXPECT_FALSE(ReadStreamMessage(c.data(), c.size(), &v)) << b.offset << " " << b.value;
+    }
+    EXPECT_FALSE(ReadStreamMessage(m.data(), 67, &v));
+    EXPECT_FALSE(ReadStreamMessage(m.data(), m.size() - 1, &v));
+}
+
+TEST(SecondsToNextInterval, CountsFromMidnight) {
+    EXPECT_DOUBLE_EQ(SecondsToNextIntervalAt(600, 10, 7, 30), 150.0);
+    EXPECT_DOUBLE_EQ(SecondsToNextIntervalAt(600, 10, 10, 0), 600.0);
+    EXPECT_DOUBLE_EQ(SecondsToNextIntervalAt(0, 10, 10, 0), 0.0);
+}
+
+class OutputFillTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        e.InstallGeneratorMatrix(&matrix);
+        matrix.channels.resize(3);
+        e.m_nOutputChannels = 3;
+        for (CSynth* s : e.m_pSynth) {
+            s->m_settings.m_samplerate = 48000;
+            s->m_settings.m_mute = 0;
+            s->ApplySettings();
+            s->m_b32bit = 1;
+        }
+    }
+    std::vector<int32_t> Generator(int g, int frames) {
+        CSynth probe;
+        probe.Init();
+        CSigGen_settings s;
+        e.m_pSynth[g]->GetSettings(s);
+        probe.SetSettings(s);
+        probe.ApplySettings();
+        probe.m_b32bit = 1;
+        probe.m_nChannels = e.m_pSynth[g]->m_nChannels;
+        std::vector<int32_t> x(static_cast<size_t>(frames) * probe.m_nChannels);
+        probe.FillOutputBlock(x.data(), static_cast<int>(x.size() * 4));
+        return x;
+    }
+    FakeGeneratorMatrix matrix;
+};
+
+TEST_F(OutputFillTest, MatrixMixesGeneratorsIntoPlanarChannels) {
+    const int F = 256;
+    e.m_pSynth[10]->m_settings.m_mute = 1;
+    e.m_pSynth[2]->m_settings.m_mute = 1;
+    const std::vector<int32_t> g10 = Generator(10, F);
+    const std::vector<int32_t> g2 = Generator(2, F);
+    const int C = e.m_pSynth[0]->m_nChannels;
+    // 0: test signal whatever its gain; 1: inactive; 2: generator 2 listed twice at half scale.
+    matrix.channels[0].active = 1;
+    matrix.channels[0].testSignal = 1;
+    matrix.channels[0].scale = 0.1;
+    matrix.channels[2].active = 1;
+    matrix.channels[2].scale = 0.5;
+    matrix.channels[2].count1 = 2;
+    matrix.channels[2].generators1[0] = 2;
+    matrix.channels[2].generators1[1] = 2;
+    std::vector<int32_t> out(3 * F, 7);
+    EXPECT_EQ(OutputFillCallback(out.data(), F, &e), F);
+    for (int k = 0; k < F; ++k) {
+        EXPECT_EQ(out[k], g10[static_cast<size_t>(k) * C]);
+        EXPECT_EQ(out[F + k], 0);
+        const int32_t once = static_cast<int32_t>(0.5 * g2[static_cast<size_t>(k) * C]);
+        EXPECT_EQ(out[2 * F + k], static_cast<int32_t>(once + 0.5 * g2[static_cast<size_t>(k) * C]));
+    }
+    ASSERT_EQ(matrix.fed.size(), 2u);
+    EXPECT_EQ(matrix.fed[0].channel, 0);
+    EXPECT_EQ(matrix.fed[1].channel, 2);
+}
+
+TEST_F(OutputFillTest, MutedGeneratorsGiveSilenceButStatisticsAndSaturate) {
+    const int F = 64;
+    matrix.channels[0].active = 1;
+    matrix.channels[0].count1 = 1;
+    matrix.channels[0].generators1[0] = 3;
+    std::vector<int32_t> out(3 * F, 7);
+    EXPECT_EQ(OutputFillCallback(out.data(), F, &e), F);
+    for (int k = 0; k < 3 * F; ++k)
+        EXPECT_EQ(out[k], 0);
+    ASSERT_EQ(matrix.fed.size(), 1u);
+
+    // A sum beyond the 32-bit range stays at its end.
+    matrix.fed.clear();
+    e.m_pSynth[3]->m_settings.m_mute = 1;
+    matrix.channels[0].scale = 1000.0;
+    OutputFillCallback(out.data(), F, &e);
+    const std::vector<int32_t> g3 = Generator(3, F);
+    for (int k = 0; k < F; ++k) {
+        const double want = 1000.0 * g3[static_cast<size_t>(k) * e.m_pSynth[0]->m_nChannels];
+        if (want > 2147483647.0) {
+            EXPECT_EQ(out[k], INT32_MAX);
+        } else if (want < -2147483648.0) {
+            EXPECT_EQ(out[k], INT32_MIN);
+        }
+    }
+
+    e.m_nOutputChannels = 0;
+    std::vector<int32_t> untouched(3 * F, 7);
+    EXPECT_EQ(OutputFillCallback(untouched.data(), F, &e), 0);
+    EXPECT_EQ(untouched[0], 7);
+}
+
+TEST_F(OutputFillTest, LongRequestsAreServedInPieces) {
+    e.m_pSynth[10]->m_settings.m_mute = 1;
+    matrix.channels[0].active = 1;
+    matrix.channels[0].testSignal = 1;
+    const int F = 200000; // F x C above the scratch area
+    const std::vector<int32_t> g10 = Generator(10, F);
+    std::vector<int32_t> out(3 * static_cast<size_t>(F));
+    EXPECT_EQ(OutputFillCallback(out.data(), F, &e), F);
+    const int C = e.m_pSynth[0]->m_nChannels;
+    for (int k = 0; k < F; k += 997)
+        ASSERT_EQ(out[k], g10[static_cast<size_t>(k) * C]) << k;
+}
+
+TEST_F(RunTest, ASIOGeneratorWindowsGetTheirTitles) {
+    FakeGeneratorWindow windows[11];
+    for (int i = 0; i < 11; ++i)
+        e.m_pSigGenDlg[i] = &windows[i];
+    windows[0].resource = 444;
+    e.ShowASIOGeneratorWindow(11);
+    e.ShowASIOGeneratorWindow(-1);
+    for (const FakeGeneratorWindow& w : windows)
+        EXPECT_EQ(w.shown, 0);
+    e.ShowASIOGeneratorWindow(0);
+    EXPECT_EQ(windows[0].title, "ASIO Generator #1");
+    windows[0].resource = 0; // not created yet: Open creates every window
+    e.ShowASIOGeneratorWindow(10);
+    EXPECT_EQ(windows[10].resource, 444);
+    EXPECT_EQ(windows[10].title, "Test signal");
+    EXPECT_EQ(windows[10].shown, 1);
+    for (auto& p : e.m_pSigGenDlg)
+        p = nullptr;
+}
+
+TEST_F(RunTest, ASIOWithoutItsDriverDoesNotOpen) {
+    e.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    EXPECT_EQ(e.Open(), -1);
+    EXPECT_TRUE(boxes.texts.empty());
+    e.m_strProgramFolder = Path("").c_str();
+    EXPECT_EQ(e.LoadASIOInput(), -1);
+    ASSERT_GE(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[0].find("File does not exist."), std::string::npos);
+    EXPECT_EQ(boxes.texts[1], "Failed to load driver DLL\n");
+}
+
+TEST_F(RunTest, PluginNamesOutsideTheProgramFolderAreRefused) {
+    e.m_nCaptureMode = CAPTURE_INPUT_DLL;
+    for (const char* name : {"../evil.so", "/tmp/evil.so", "missing.so"}) {
+        boxes.texts.clear();
+        e.m_InputDLL.m_strDLLname = name;
+        EXPECT_EQ(e.Open(), -1);
+        EXPECT_TRUE(boxes.saw(std::string("Failed to load driver DLL ") + name + "\n")) << name;
+        EXPECT_EQ(e.IsOpen(), 0);
+    }
+}
+
+class RecorderTest : public RunTest {
+protected:
+    std::string Info(const std::string& path) { return RunCommand("sox --i '" + path + "'"); }
+    void Feed(int frames) {
+        std::vector<float> x(static_cast<size_t>(frames) * e.m_nDeviceChannels, 0.1f);
+        e.ComputeSamplesFloat(x.data(), frames);
+    }
+    void Prepare(int channels) {
+        e.m_nChannels = channels;
+        e.m_nDeviceChannels = channels;
+        e.m_nChannelMode = channels > 1 ? CHANNEL_DUAL : CHANNEL_MONO;
+        e.m_nSampleRate = 32000;
+        e.PrepareBlockPath();
+        e.m_WaveWriter.m_align = 0;
+    }
+};
+
+TEST_F(RecorderTest, WidthsAndActiveChannels) {
+    struct Case {
+        int bits;
+        int activeMask;
+        const char* encoding;
+        const char* channels;
+    } cases[] = {{32, 3, "Floating Point", "Channels       : 2"},
+                 {24, 3, "Signed Integer PCM", "Channels       : 2"},
+                 {16, 2, "Signed Integer PCM", "Channels       : 1"}};
+    for (const Case& c : cases) {
+        Prepare(2);
+        e.m_nRecorderBits = c.bits;
+        e.m_ChannelSettings.get(0).active = c.activeMask & 1;
+        e.m_ChannelSettings.get(1).active = (c.activeMask >> 1) & 1;
+        const std::string path = Path("rec" + std::to_string(c.bits) + ".wav");
+        ASSERT_EQ(e.StartRecorder(path.c_str()), 0);
+        Feed(1000);
+        e.StopRecorder();
+        const std::string info = Info(path);
+        EXPECT_NE(info.find("Sample Rate    : 32000"), std::string::npos) << info;
+        EXPECT_NE(info.find(c.channels), std::string::npos) << info;
+        EXPECT_NE(info.find(c.encoding), std::string::npos) << info;
+        EXPECT_NE(info.find("1000 samples"), std::string::npos) << info;
+    }
+}
+
+TEST_F(RecorderTest, NoActiveChannelIsRefusedAndARunningRecordingIsClosedFirst) {
+    Prepare(2);
+    e.m_ChannelSettings.get(0).active = 0;
+    e.m_ChannelSettings.get(1).active = 0;
+    EXPECT_EQ(e.StartRecorder(Path("none.wav").c_str()), -1);
+    EXPECT_TRUE(boxes.saw("No channel is active."));
+    EXPECT_FALSE(e.m_WaveWriter.isOpen());
+
+    e.m_ChannelSettings.get(0).active = 1;
+    e.m_bLevelOffset = 1;
+    e.m_fCalibrationFactor = 2.5f;
+    ASSERT_EQ(e.StartRecorder(Path("first.wav").c_str()), 0);
+    Feed(500);
+    ASSERT_EQ(e.StartRecorder(Path("second.wav").c_str()), 0);
+    EXPECT_NE(Info(Path("first.wav")).find("500 samples"), std::string::npos);
+    Cwavread first;
+    first.open(Path("first.wav").c_str());
+    EXPECT_DOUBLE_EQ(first.m_info.m_scale, 2.5);
+    e.StopRecorder();
+}
+
+} // namespace
+
+namespace {
+
+class PluginTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        e.m_nCaptureMode = CAPTURE_INPUT_DLL;
+        e.m_strProgramFolder = QVX_TEST_PLUGIN_DIR;
+        e.m_InputDLL.m_strDLLname = QVX_TEST_PLUGIN_NAME;
+        e.fft_size = 4096;
+    }
+    void TearDown() override {
+        unsetenv("QVX_TEST_PLUGIN_BLOCK");
+        unsetenv("QVX_TEST_PLUGIN_CONTINUOUS");
+        RunTest::TearDown();
+    }
+};
+
+TEST_F(PluginTest, DeliversASpectrum) {
+    ASSERT_EQ(e.Open(), 0) << (boxes.texts.empty() ? "" : boxes.texts[0]);
+    EXPECT_EQ(e.m_nSampleRate, 48000u);
+    EXPECT_EQ(e.m_nChannels, 1);
+    e.Start();
+    ASSERT_TRUE(WaitForSpectrum());
+    EXPECT_NEAR(PeakBin(), 1000.0 / (48000.0 / 4096), 1.0);
+    e.Stop();
+    e.Close();
+}
+
+TEST_F(PluginTest, ShortBlocksWithoutContinuousSamplingAreRefused) {
+    setenv("QVX_TEST_PLUGIN_BLOCK", "1024", 1);
+    setenv("QVX_TEST_PLUGIN_CONTINUOUS", "0", 1);
+    EXPECT_EQ(e.Open(), -1);
+    EXPECT_TRUE(
+        boxes.saw("Your configuration requires a input buffer size of 4096.\nYour device supports only "
+                  "1024 samples"));
+    EXPECT_EQ(e.IsOpen(), 0);
+    setenv("QVX_TEST_PLUGIN_BLOCK", "300000", 1);
+    EXPECT_EQ(e.Open(), -1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<float> ReadRawFloats(const std::string& path) {
+    std::vector<float> v;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        float x;
+        while (std::fread(&x, sizeof x, 1, f) == 1)
+            v.push_back(x);
+        std::fclose(f);
+    }
+    return v;
+}
+
+// The debug switches: Open empties the dump files, injected samples replace the block and the block
+// path appends what it got to "samplein"; Close lets the injection file go.
+TEST_F(RunTest, DebugDumpsAndInjectedSamples) {
+    ScopedWorkingFolder folder;
+    {
+        FILE* f = std::fopen("samplein", "wb");
+        std::fputs("old", f);
+        std::fclose(f);
+        std::vector<float> injected(512);
+        for (size_t i = 0; i < injected.size(); ++i)
+            injected[i] = 0.001f * static_cast<float>(i);
+        f = std::fopen("datain", "wb");
+        std::fwrite(injected.data(), sizeof(float), injected.size(), f);
+        std::fclose(f);
+    }
+    e.m_bDumpIO = 1;
+    e.m_bDataInject = 1;
+    ASSERT_EQ(e.Open(), 0);
+    for (const char* name : {"samplein", "SRCout", "in", "mlsout", "fftin", "fftout", "DisplayOut"})
+        EXPECT_TRUE(ReadRawFloats(folder.file(name)).empty()) << name;
+    ASSERT_NE(e.m_pDataIn, nullptr);
+    e.Start();
+    std::vector<float> block(256, 0.5f);
+    e.ComputeSamplesFloat(block.data(), 256);
+    e.ComputeSamplesFloat(block.data(), 256);
+    e.ComputeSamplesFloat(block.data(), 256); // past the end of the injection file: the input stays
+    const std::vector<float> dumped = ReadRawFloats(folder.file("samplein"));
+    ASSERT_EQ(dumped.size(), 768u);
+    EXPECT_FLOAT_EQ(dumped[0], 0.0f);
+    EXPECT_FLOAT_EQ(dumped[300], 0.3f);
+    EXPECT_FLOAT_EQ(dumped[600], 0.5f);
+    e.Close();
+    EXPECT_EQ(e.m_pDataIn, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunTest, StreamMessagesFeedOnlyTheStreamInputMode) {
+    std::vector<unsigned char> m(stream_message::kMessageBytes);
+    WriteStreamHeader(m.data(), 48000, -6.0f, 0.25f);
+    std::vector<float> samples(stream_message::kSamples, 0.125f);
+    std::memcpy(m.data() + stream_message::kHeaderBytes, samples.data(), samples.size() * 4);
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size()), -1); // not open
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size() - 1), -1);
+    EXPECT_EQ(e.m_bLevelOffset, 0);
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size()), 0);
+    EXPECT_EQ(e.m_fLevelOffset_dB, -6.0f);
+    EXPECT_EQ(e.m_bLevelOffset, 1);
+    EXPECT_EQ(e.m_fStreamFill, 0.25f);
+    EXPECT_EQ(e.m_NbMaxSamples, 1024);
+    e.Close();
+    e.m_nCaptureMode = CAPTURE_TEST_TONE;
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.PassStreamMessage(m.data(), m.size()), -1);
+}
+
+} // namespace

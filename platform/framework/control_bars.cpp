@@ -133,15 +133,19 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
         Invalidate();
 }
 
-BOOL CToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    // Commands of the bar's controls are the owner's commands.
-    CWnd* owner = GetOwner();
+// Commands of a bar's controls are the owner's commands.
+static BOOL ForwardToBarOwner(const CWnd& bar, WPARAM wParam, LPARAM lParam) {
+    CWnd* owner = bar.GetOwner();
     if (!owner)
-        owner = GetParent();
+        owner = bar.GetParent();
     if (!owner)
         return FALSE;
     owner->SendMessage(WM_COMMAND, wParam, lParam);
     return TRUE;
+}
+
+BOOL CToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    return ForwardToBarOwner(*this, wParam, lParam);
 }
 
 // Status bar
@@ -252,11 +256,5 @@ void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
 }
 
 BOOL CStatusBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    CWnd* owner = GetOwner();
-    if (!owner)
-        owner = GetParent();
-    if (!owner)
-        return FALSE;
-    owner->SendMessage(WM_COMMAND, wParam, lParam);
-    return TRUE;
+    return ForwardToBarOwner(*this, wParam, lParam);
 }

@@ -17,3 +17,6 @@ public:
     int height;
     int visible;
 };
+
+// The application's layouts of its tool and measurement windows go by this name.
+typedef CWindowLayout CListLayout;

@@ -8,4 +8,5 @@ struct CAnalysisBlock_settings {
     int m_nSmoothingBandsPerOctave = -1; // -1: no smoothing
     int m_nWeighting = 0;
     int m_nAveraging = 0; // 0 mean, 1 maximum hold
+    int m_nLastWord = 0;  // kept with the record, read by nobody
 };

@@ -231,11 +231,11 @@ CString CWizardReverb_settings::CreateRunFolder() const {
     const char* tag = m_method.m_nMethod == 3 ? "MA" : (m_method.m_nMethod == 4 ? "SL" : "");
     CString name;
     name.Format("RT60_%s%X%X", tag, static_cast<unsigned>(Rand15()), static_cast<unsigned>(Rand15()));
-    const CString temp = GetAppFolderTree().GetPath(FOLDER_ID_TEMP);
+    const CString temp = GetAppFolderTree().GetPath(FOLDER_TEMP);
     if (temp.IsEmpty())
         return "";
     if (!IsDirectoryLong(temp))
-        CreateDirectoryLong(temp);
+        CreateDirectoryRecursive(temp); // below the measurement folder, which may not exist yet
     const CString folder = JoinPath(temp, name);
     CreateDirectoryLong(folder);
     return IsDirectoryLong(folder) ? folder : CString();

@@ -63,7 +63,7 @@ CRoomManagerRecord::CRoomManagerRecord() {
     m_nMeasurementMethod = -1;
     m_nWizardKind = 0;
     m_strIniSection = "Wizard Reverb Room Settings";
-    m_strManagedRoot = GetAppFolderTree().GetPath(FOLDER_ID_REVERBERATION) + "/__MANAGED__";
+    m_strManagedRoot = GetAppFolderTree().GetPath(FOLDER_REVERBERATION) + "/__MANAGED__";
     CreateDirectoryRecursive(m_strManagedRoot);
 }
 
@@ -550,9 +550,9 @@ void CRoomManagerRecord::SetupWizard(int folderId, const char* section, int kind
 }
 
 void CRoomManagerRecord::SetupForLevelWizard() {
-    SetupWizard(FOLDER_ID_LEVEL, "Wizard Level Measurement Settings", 10);
+    SetupWizard(FOLDER_LEVEL, "Wizard Level Measurement Settings", 10);
 }
 
 void CRoomManagerRecord::SetupForSTIPAWizard() {
-    SetupWizard(FOLDER_ID_STIPA, "Wizard STIPA Measurement Settings", 11);
+    SetupWizard(FOLDER_STIPA, "Wizard STIPA Measurement Settings", 11);
 }

@@ -33,6 +33,8 @@
 #include "platform/framework/combo_box.h"
 #include "platform/framework/ddx.h"
 #include "platform/framework/slider_ctrl.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/graphics/window_dc.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "settings/window_settings.h"
@@ -91,6 +93,15 @@ CSliderCtrl* SliderOf(CWnd& dlg, int id) {
 
 double Db(double v) {
     return 20.0 * std::log10(v);
+}
+
+// Dots per inch of the display.
+double ScreenDpi() {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96.0;
 }
 
 } // namespace
@@ -166,6 +177,7 @@ BOOL CSigGenDlg::OnInitDialog() {
                      MB_OK | MB_ICONWARNING);
         return TRUE;
     }
+    m_fontScaler.Apply(nullptr, GetSafeHwnd(), GetPanelTemplate(), ScreenDpi());
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(m_ids.mlsList))) {
         list->ResetContent();
         for (const char* n : kMlsLengths)

@@ -7,6 +7,7 @@
 // from 1100 (1252) with control numbers of its own and no menu.
 #include <functional>
 
+#include "app/controls/dialog_font_scaler.h"
 #include "common/controls/bar_graph.h"
 #include "generator/generator_window_link.h"
 #include "generator/windows/sig_gen_controls.h"
@@ -112,4 +113,5 @@ private:
     Variant m_variant;
     CSigGenControls m_ids;
     CMenu m_menu;
+    CDialogFontScaler m_fontScaler; // lays the panel out for the screen's resolution
 };

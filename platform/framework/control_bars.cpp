@@ -133,15 +133,19 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
         Invalidate();
 }
 
-BOOL CToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    // Commands of the bar's controls are the owner's commands.
-    CWnd* owner = GetOwner();
+// Commands of a bar's controls are the owner's commands.
+static BOOL ForwardToBarOwner(const CWnd& bar, WPARAM wParam, LPARAM lParam) {
+    CWnd* owner = bar.GetOwner();
     if (!owner)
-        owner = GetParent();
+        owner = bar.GetParent();
     if (!owner)
         return FALSE;
     owner->SendMessage(WM_COMMAND, wParam, lParam);
     return TRUE;
+}
+
+BOOL CToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    return ForwardToBarOwner(*this, wParam, lParam);
 }
 
 // Status bar
@@ -249,4 +253,8 @@ void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
     p.width = std::max(cxWidth, 0);
     if (m_hWnd)
         Invalidate();
+}
+
+BOOL CStatusBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    return ForwardToBarOwner(*this, wParam, lParam);
 }

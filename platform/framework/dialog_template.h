@@ -30,6 +30,8 @@ struct DialogTemplate {
     DWORD exStyle = 0;
     std::string fontFace = "MS Sans Serif";
     int fontSize = 8;
+    int fontWeight = 400; // weight and italic byte of the extended template form
+    bool fontItalic = false;
     std::vector<DialogItemTemplate> items;
 };
 

@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "platform/framework/document.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/mdi_frame_wnd.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
 CDocTemplate::~CDocTemplate() {
-    for (CDocument* d : m_docs)
+    std::vector<CDocument*> docs = m_docs;
+    for (CDocument* d : docs) {
         d->m_pDocTemplate = nullptr;
+        if (d->m_bAutoDelete && d->GetFirstViewPosition() == nullptr)
+            delete d; // a document whose frames are gone but that was never shown
+    }
 }
 
 void CDocTemplate::AddDocument(CDocument* doc) {
@@ -29,3 +36,62 @@ void CDocTemplate::RemoveDocument(CDocument* doc) {
 POSITION CDocTemplate::GetFirstDocPosition() const { return qvx::FirstPosition(m_docs); }
 
 CDocument* CDocTemplate::GetNextDoc(POSITION& pos) const { return qvx::NextAt(m_docs, pos); }
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd*) {
+    if (!m_pFrameClass)
+        return nullptr;
+    CObject* object = m_pFrameClass->CreateObject();
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(object);
+    if (!frame) {
+        delete object;
+        return nullptr;
+    }
+    CCreateContext context;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pCurrentDoc = pDoc;
+    CWnd* parent = AfxGetMainWnd();
+    if (CMDIFrameWnd* mdi = dynamic_cast<CMDIFrameWnd*>(parent))
+        parent = &mdi->m_wndMDIClient;
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | (parent ? WS_CHILD : 0), parent,
+                          &context))
+        return nullptr; // the frame deleted itself with its window
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible) {
+    pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
+    if (CMDIChildWnd* child = dynamic_cast<CMDIChildWnd*>(pFrame))
+        if (CMDIFrameWnd* mdi = child->GetMDIFrame())
+            mdi->MDIActivate(child);
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
+    if (!m_pDocClass)
+        return nullptr;
+    CObject* object = m_pDocClass->CreateObject();
+    CDocument* doc = dynamic_cast<CDocument*>(object);
+    if (!doc) {
+        delete object;
+        return nullptr;
+    }
+    AddDocument(doc);
+    CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+    if (!frame) {
+        delete doc;
+        return nullptr;
+    }
+    doc->m_bAutoDelete = TRUE;
+    BOOL ok = lpszPathName ? doc->OnOpenDocument(lpszPathName) : doc->OnNewDocument();
+    if (!ok) {
+        frame->DestroyWindow(); // takes the view and with it the document
+        return nullptr;
+    }
+    if (lpszPathName) {
+        doc->SetPathName(lpszPathName);
+        CString title = lpszPathName;
+        int slash = title.ReverseFind('/');
+        doc->SetTitle(slash < 0 ? title : title.Mid(slash + 1));
+    }
+    InitialUpdateFrame(frame, doc, bMakeVisible);
+    return doc;
+}

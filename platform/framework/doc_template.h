@@ -7,6 +7,7 @@
 #include "platform/framework/position.h"
 
 class CDocument;
+class CFrameWnd;
 
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
@@ -19,6 +20,13 @@ public:
     void RemoveDocument(CDocument* doc);
     POSITION GetFirstDocPosition() const;
     CDocument* GetNextDoc(POSITION& pos) const;
+
+    // A new document (null path) or the document of the file, in a new frame with its view; null when
+    // the document, the frame or the file fails.
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE);
+    // A frame of the template's class with a view on the document, below the main window.
+    virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
 
     UINT m_nIDResource;
     CRuntimeClass* m_pDocClass;

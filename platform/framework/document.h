@@ -20,6 +20,13 @@ public:
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& pos) const;
 
+    // A new, empty document: its title "Untitled"; FALSE ends the creation.
+    virtual BOOL OnNewDocument();
+    // The document read from the file; FALSE when it cannot be.
+    virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
+    // Closes every frame that shows the document; the document ends with its last view.
+    virtual void OnCloseDocument();
+
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(const char* title) { m_strTitle = title; }
@@ -29,6 +36,8 @@ public:
     CDocTemplate* m_pDocTemplate = nullptr;
     CString m_strTitle;
     CString m_strPathName;
+    // Set by the template that made the document: it ends with its last view.
+    BOOL m_bAutoDelete = FALSE;
 
 private:
     std::vector<CView*> m_views;

@@ -34,6 +34,8 @@ public:
     CString GetPaneText(int nIndex) const;
     void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
     void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
+    // Commands of controls over the panes are the owner's commands, as on a tool bar.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 protected:
     struct Pane {

@@ -11,6 +11,17 @@ public:
     ~CView() override;
 
     CDocument* GetDocument() const { return m_pDocument; }
+    // Called once the frame, the view and the document exist, before the frame is shown.
+    virtual void OnInitialUpdate() { Invalidate(); }
+    // Draws the view; headless views draw into their off-screen picture.
+    virtual void OnDraw(CDC*) {}
+    // The frame around the view.
+    class CFrameWnd* GetParentFrame() const;
 
     CDocument* m_pDocument = nullptr;
+    // Set by the frame that made the view: the view deletes itself with its window.
+    bool m_bAutoDelete = false;
+
+protected:
+    void PostNcDestroy() override;
 };

@@ -71,11 +71,34 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     return MessageBox(hWnd, lpText, lpCaption, uType);
 }
 
-int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT) {
+CString GetMessageBoxAppName() {
+    std::lock_guard<std::mutex> lock(Mutex());
+    return AppName();
+}
+
+namespace {
+AfxMessageBoxHook& Hook() {
+    static AfxMessageBoxHook hook;
+    return hook;
+}
+} // namespace
+
+AfxMessageBoxHook SetAfxMessageBoxHook(AfxMessageBoxHook hook) {
+    std::lock_guard<std::mutex> lock(Mutex());
+    AfxMessageBoxHook old = std::move(Hook());
+    Hook() = std::move(hook);
+    return old;
+}
+
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
     CString caption;
+    AfxMessageBoxHook hook;
     {
         std::lock_guard<std::mutex> lock(Mutex());
         caption = AppName();
+        hook = Hook();
     }
+    if (hook)
+        return hook(lpszText, nType, nIDHelp);
     return MessageBox(nullptr, lpszText, caption, nType);
 }

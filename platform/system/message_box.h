@@ -68,3 +68,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 // Caption: the program's name (SetMessageBoxAppName), "Quorvex" until set.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 void SetMessageBoxAppName(LPCSTR name);
+CString GetMessageBoxAppName();
+// The application object takes every AfxMessageBox while it exists (an empty hook: none).
+typedef std::function<int(LPCSTR text, UINT type, UINT helpId)> AfxMessageBoxHook;
+AfxMessageBoxHook SetAfxMessageBoxHook(AfxMessageBoxHook hook);

@@ -837,6 +837,10 @@ BOOL GetClientRect(HWND hWnd, LPRECT rect) {
     return TRUE;
 }
 
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
+    return rect ? TRUE : FALSE;
+}
+
 BOOL ClientToScreen(HWND hWnd, LPPOINT pt) {
     std::lock_guard<std::mutex> lock(St().mx);
     if (!FindLocked(hWnd) || !pt)

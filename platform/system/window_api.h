@@ -198,6 +198,12 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rect);
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp);
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* wp);
 BOOL GetClientRect(HWND hWnd, LPRECT rect);
+// The window rectangle that gives a client rectangle for the styles (and a menu): headless windows have
+// no caption, border or menu bar of their own, so both rectangles are the same.
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+inline BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
 BOOL ClientToScreen(HWND hWnd, LPPOINT pt);
 BOOL ScreenToClient(HWND hWnd, LPPOINT pt);
 HWND SetFocus(HWND hWnd);

@@ -26,7 +26,6 @@ TEST(SpecialFolders, FollowTheXdgPlaces) {
 
     CString oldRoot = GetAppFolderTree().GetRootPath();
     GetAppFolderTree().SetRootPath("/data/root");
-    EXPECT_EQ(GetTempFolder(), "/data/root/Temp");
-    EXPECT_EQ(GetAppFolderTree().GetPath(1), "");
+    EXPECT_EQ(GetTempFolder(), "/data/root/Measurements/Temp");
     GetAppFolderTree().SetRootPath(oldRoot);
 }

@@ -165,7 +165,7 @@ TEST_F(WizardReverbSettings, RunFolderInTheTemporaryFolder) {
     tree.SetRootPath(oldRoot);
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(Path("Temp")));
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(Path("Measurements/Temp")));
     EXPECT_EQ(std::filesystem::path(folder).filename().string().rfind("RT60_SL", 0), 0u);
     EXPECT_EQ(std::filesystem::path(master).filename().string().rfind("RT60_MA", 0), 0u);
 }

@@ -39,7 +39,7 @@ protected:
     void TearDown() override { GetAppFolderTree().SetRootPath(m_oldRoot); }
     // Folders left below the temporary folder.
     int TempLeftovers() const {
-        const fs::path t = dir.file("root/Temp");
+        const fs::path t = dir.file("root/Measurements/Temp");
         if (!fs::exists(t))
             return 0;
         return static_cast<int>(std::distance(fs::directory_iterator(t), fs::directory_iterator()));

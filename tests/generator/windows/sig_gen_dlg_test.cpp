@@ -12,7 +12,10 @@
 #include "generator/windows/sig_gen_commands.h"
 #include "generator/windows/sig_gen_panel_templates.h"
 #include "platform/framework/combo_box.h"
+#include "platform/framework/dialog_template.h"
 #include "platform/framework/slider_ctrl.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/system/messages.h"
 #include "tests/generator/windows/generator_windows_test_env.h"
 
 namespace {
@@ -314,5 +317,30 @@ TEST_F(SigGenDlgTest, OtherLanguagesTakeTheirTextsFromTheTable) {
     CSigGenDlg& german = Panel();
     EXPECT_EQ(german.GetPanelTemplate(), IDD_SIGGEN_GERMAN);
     EXPECT_EQ(german.GetPanelMenu().GetMenuState(ID_SIGGEN_VOLUME_SLIDER, MF_BYCOMMAND), kMenuPopupId);
+    SetDefaultLanguageCode(LANG_CODE_ENGLISH);
+}
+
+TEST_F(SigGenDlgTest, ThePanelIsLaidOutInItsTemplatesFontAtTheScreensResolution) {
+    for (int language : {LANG_CODE_ENGLISH, LANG_CODE_GERMAN}) {
+        SetDefaultLanguageCode(language);
+        CSigGenDlg& p = Panel();
+        HFONT font = reinterpret_cast<HFONT>(p.SendMessage(WM_GETFONT));
+        ASSERT_NE(font, nullptr);
+        LOGFONT lf{};
+        ASSERT_EQ(GetObject(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_EQ(lf.lfHeight, -11); // 8 points at the headless screen's 96 dots per inch
+        EXPECT_STREQ(lf.lfFaceName, "Microsoft Sans Serif");
+        const DialogTemplate* t = FindDialogTemplate(p.GetPanelTemplate());
+        ASSERT_NE(t, nullptr);
+        CRect client, edit;
+        p.GetClientRect(&client);
+        p.GetDlgItem(p.Controls().frequencyEdit)->GetWindowRect(&edit);
+        p.ScreenToClient(&edit);
+        // The width of the panel against its frequency box: 154 and 32 dialog units, 118 from the left.
+        EXPECT_NEAR(static_cast<double>(client.Width()) / edit.Width(), 154.0 / 32.0, 0.1);
+        EXPECT_NEAR(static_cast<double>(edit.left) / edit.Width(), 118.0 / 32.0, 0.1);
+        EXPECT_EQ(reinterpret_cast<HFONT>(p.GetDlgItem(p.Controls().mlsList)->SendMessage(WM_GETFONT)), font);
+        panel.reset();
+    }
     SetDefaultLanguageCode(LANG_CODE_ENGLISH);
 }

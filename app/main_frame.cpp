@@ -1,0 +1,415 @@
+#include "app/main_frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
+#include <cwchar>
+#include <string>
+#include <iterator>
+
+#include "audio/audio_file_info.h"
+#include "audio/wavread.h"
+#include "dsp/time_weighting_labels.h"
+#include "dsp/weighting_power.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/system/message_box.h"
+#include "platform/framework/drop_files.h"
+#include "platform/framework/tool_tips.h"
+#include "settings/snd_doc.h"
+#include "texts/lang_string.h"
+#include "view/snd_view.h"
+#include "texts/lang_string.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_WM_CREATE()
+ON_WM_TIMER()
+ON_WM_CLOSE()
+ON_WM_SIZE()
+ON_CBN_SELENDOK(40007, OnSpeedSelected)
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kMainBarEnd116[] = {33039, 33042, 33045, 0, 33040, 33041};
+constexpr UINT kMainBarEnd123[] = {33039, 33042, 0, 33045, 33040, 33041};
+constexpr UINT kMainBarStart[] = {57600, 57601, 57603, 0,     57634, 57607, 57664, 0,     33029, 33030,
+                                  33031, 0,     33240, 0,     33046, 33044, 33032, 0,     33033, 33036,
+                                  33034, 33035, 33037, 0,     33043, 0,     33038, 32812, 0};
+
+// UTF-8 to the wide characters of a wide tool-tip request; a broken sequence gives U+FFFD.
+std::wstring Utf8ToWide(const CString& text) {
+    std::wstring out;
+    const std::string& s = text.str();
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0 ? 1 : 0)) {
+            out.push_back(L'\uFFFD');
+            ++i;
+            continue;
+        }
+        uint32_t cp = n == 0 ? c : c & (0x3F >> n);
+        bool ok = true;
+        for (int k = 1; k <= n; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            ok = ok && (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        out.push_back(ok ? static_cast<wchar_t>(cp) : L'\uFFFD');
+        i += ok ? static_cast<size_t>(n) + 1 : 1;
+    }
+    return out;
+}
+
+constexpr int kSpeedCodes[] = {1, 2, 3, 6, 7, 4};
+constexpr int kSmallestFFTSize = 64;
+
+constexpr UINT kTimerSetupStart = 712;
+constexpr UINT kTimerViewCommand = 714;
+
+} // namespace
+
+std::vector<UINT> CMainFrame::ToolBarButtons(UINT id) {
+    switch (id) {
+    case 116:
+    case 123: {
+        std::vector<UINT> b(std::begin(kMainBarStart), std::end(kMainBarStart));
+        if (id == 116)
+            b.insert(b.end(), std::begin(kMainBarEnd116), std::end(kMainBarEnd116));
+        else
+            b.insert(b.end(), std::begin(kMainBarEnd123), std::end(kMainBarEnd123));
+        return b;
+    }
+    case 127:
+        return {33044, 32925, 32987, 32812, 0, 33156, 33095};
+    case 117:
+        return {32846, 32938, 32880, 32940, 32879, 32936, 32941, 32937, 32953, 0, 32826, 32948, 0, 32987, 32984};
+    case 118:
+        return {33007, 33008, 33009, 33010, 33011};
+    case 102:
+        return {32962, 32963};
+    case 124:
+        return {32964};
+    case 125:
+        return {33074, 33073, 0, 33075, 33076, 0, 33087, 33077, 33080};
+    case 126:
+        return {33074, 33073, 0, 33075, 0, 33076, 0, 33087, 33077, 33080};
+    case 119:
+        return {32971, 32970};
+    default:
+        return {};
+    }
+}
+
+std::vector<UINT> CMainFrame::StatusPanes(int guiMode) {
+    if (guiMode == 1)
+        return {ID_SEPARATOR, 40004, 40007, 40008};
+    return {ID_SEPARATOR, 40000, 40005, 40000, 40004, 40006, 40007, 40008};
+}
+
+CMainFrame::CMainFrame() = default;
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    // The front panel is a window of its own that this program does not make yet: m_pFrontPanel stays null.
+    DragAcceptFiles(GetSafeHwnd(), TRUE);
+    if (CMDIFrameWnd::OnCreate(lpcs) == -1)
+        return -1;
+    const int simple = m_guiMode == 1;
+    if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, 59393))
+        return -1;
+    std::vector<UINT> panes = StatusPanes(simple ? 1 : 0);
+    if (!m_statusBar.SetIndicators(panes.data(), static_cast<int>(panes.size())))
+        return -1;
+    // The width strings of the panes.
+    const struct {
+        UINT id;
+        const char* width;
+    } widths[] = {{40000, "_44200"},   {40004, "ITU_ARM "},          {40005, "__9999999"},
+                  {40006, "Blackman-Harris  "}, {40007, "CCIR     "}, {40008, "000-000dB    "}};
+    for (int i = 1; i < m_statusBar.GetCount(); ++i)
+        for (const auto& w : widths)
+            if (m_statusBar.GetItemID(i) == w.id) {
+                UINT id, style;
+                int cx;
+                m_statusBar.GetPaneInfo(i, id, style, cx);
+                m_statusBar.SetPaneInfo(i, id, style, static_cast<int>(strlen(w.width)) * 7);
+            }
+    CreateStatusCombo();
+    UINT mainId = simple ? 127 : (GetDefaultLanguageCode() == 1 ? 123 : 116);
+    struct Bar {
+        CToolBar* bar;
+        UINT id;
+    } bars[] = {{&m_barMain, mainId},  {&m_barImpulse, 117}, {&m_barOverlay, 118},
+                {&m_barLevel, simple ? 126u : 125u}, {&m_barChannel, 102}, {&m_barStipa, 124},
+                {&m_barOptions, 119}};
+    for (const Bar& b : bars) {
+        if (!b.bar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, 59392))
+            return -1;
+        std::vector<UINT> buttons = ToolBarButtons(b.id);
+        if (!b.bar->SetButtons(buttons.data(), static_cast<int>(buttons.size())))
+            return -1;
+    }
+    // Button 0 of the options bar makes room for the smoothing box (command 33006).
+    m_barOptions.SetButtonInfo(0, 33006, TBBS_SEPARATOR, 50);
+    EnableDocking(CBRS_ALIGN_ANY);
+    for (CToolBar* b : {&m_barMain, &m_barImpulse, &m_barOptions, &m_barChannel, &m_barStipa, &m_barOverlay,
+                        &m_barLevel})
+        DockControlBar(b);
+    DockControlBar(&m_statusBar, AFX_IDW_DOCKBAR_BOTTOM);
+    ShowControlBar(&m_barLevel, FALSE, FALSE);
+    if (simple) {
+        ShowControlBar(&m_barLevel, TRUE, FALSE);
+        HideFullInterfaceBars();
+    }
+    RecalcLayout();
+    ArrangeSimpleBars();
+    m_barImpulse.GetWindowRect(&m_rectImpulseBar);
+    ArrangeBars();
+    CToolBar* table[6] = {&m_barMain, &m_barImpulse, &m_barOverlay, &m_barChannel, &m_barStipa, &m_barOptions};
+    const char* names[6] = {"Main", "Impulse", "Overlay", "Channel", "STIPA", "Options1"};
+    for (int i = 0; i < 6; ++i) {
+        m_barTable[i] = table[i];
+        m_barNames[i] = names[i];
+    }
+    m_barCount = 6;
+    return 0;
+}
+
+void CMainFrame::HideFullInterfaceBars() {
+    for (CToolBar* b : {&m_barImpulse, &m_barStipa, &m_barOptions, &m_barOverlay, &m_barChannel})
+        if (b->GetSafeHwnd())
+            ShowControlBar(b, FALSE, FALSE);
+}
+
+void CMainFrame::ArrangeSimpleBars() {
+    if (m_guiMode != 1)
+        return;
+    m_barLevel.GetWindowRect(&m_rectLevelBar);
+    DockControlBar(&m_barLevel, AFX_IDW_DOCKBAR_TOP, &m_rectLevelBar);
+    CRect main;
+    m_barMain.GetWindowRect(&main);
+    CRect r(m_rectLevelBar.right + 2, m_rectLevelBar.top, m_rectLevelBar.right + 2 + main.Width(),
+            m_rectLevelBar.bottom);
+    DockControlBar(&m_barMain, AFX_IDW_DOCKBAR_TOP, &r);
+}
+
+void CMainFrame::ArrangeBars() {
+    if (m_guiMode == 1)
+        return;
+    DockControlBar(&m_barImpulse, AFX_IDW_DOCKBAR_TOP, &m_rectImpulseBar);
+    CRect previous = m_rectImpulseBar;
+    for (CToolBar* b : {&m_barLevel, &m_barStipa, &m_barOptions, &m_barChannel, &m_barOverlay}) {
+        if (!b->GetSafeHwnd() || !b->IsWindowVisible())
+            continue;
+        CRect own;
+        b->GetWindowRect(&own);
+        CRect r(previous.right, previous.top, previous.right + own.Width(), previous.top + own.Height());
+        DockControlBar(b, AFX_IDW_DOCKBAR_TOP, &r);
+        previous = r;
+    }
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kTimerSetupStart) {
+        PostMessage(WM_COMMAND, 33089);
+        KillTimer(kTimerSetupStart);
+    } else if (nIDEvent == kTimerViewCommand) {
+        PostMessage(WM_COMMAND, 33090);
+        KillTimer(kTimerViewCommand);
+    } else {
+        CMDIFrameWnd::OnTimer(nIDEvent);
+    }
+}
+
+void CMainFrame::OnClose() {
+    if (m_isSlave && !(m_pSlaveReleased && *m_pSlaveReleased)) {
+        AfxMessageBox("Sie können dieses Programm nicht direkt schliessen. Bitte beenden Sie hierfür das "
+                      "Hauptprogramm\n",
+                      MB_ICONEXCLAMATION);
+        return;
+    }
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+    CMDIFrameWnd::OnSize(nType, cx, cy);
+    if (m_guiMode == 1 && m_barLevel.GetSafeHwnd()) {
+        ShowControlBar(&m_barLevel, TRUE, FALSE);
+        HideFullInterfaceBars();
+    }
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+    CString text = LoadLangResourceString(nID, 0);
+    if (text.IsEmpty()) {
+        CMDIFrameWnd::GetMessageString(nID, rMessage);
+        return;
+    }
+    int nl = text.Find('\n');
+    rMessage = nl < 0 ? text : text.Left(nl);
+}
+
+void CMainFrame::CreateStatusCombo() {
+    const DWORD style = CBS_DROPDOWNLIST | WS_VISIBLE | WS_BORDER;
+    if (!m_comboWeighting.GetSafeHwnd() && m_comboWeighting.CreateInPane(&m_statusBar, 40004, style))
+        for (int kind = 0; kind < 8; ++kind)
+            m_comboWeighting.AddString(GetWeightingName(kind));
+    if (m_guiMode != 1 && !m_comboFFTSize.GetSafeHwnd() && m_comboFFTSize.CreateInPane(&m_statusBar, 40005, style))
+        for (int n = kSmallestFFTSize; n <= CSoundIn::kMaxFFTSize; n *= 2) {
+            CString text;
+            text.Format("%i", n);
+            m_comboFFTSize.AddString(text);
+        }
+    if (!m_comboSpeed.GetSafeHwnd() && m_comboSpeed.CreateInPane(&m_statusBar, 40007, style))
+        for (int code : kSpeedCodes)
+            m_comboSpeed.AddString(GetTimeWeightingName(code));
+    if (!m_comboRange.GetSafeHwnd() && m_comboRange.CreateInPane(&m_statusBar, 40008, style))
+        FillRangeCombo();
+}
+
+void CMainFrame::FillRangeCombo() {
+    if (m_comboRange.GetSafeHwnd())
+        m_comboRange.ResetContent();
+}
+
+void CMainFrame::OnSpeedSelected() {
+    const int index = m_comboSpeed.GetCurSel();
+    if (index < 0 || index >= static_cast<int>(std::size(kSpeedCodes)))
+        return;
+    CMDIChildWnd* active = MDIGetActive();
+    CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
+    if (!doc)
+        return;
+    const int views = doc->GetViewCount();
+    for (int i = 0; i < views && i < CSndDoc::MAX_VIEWS; ++i)
+        doc->m_viewSettings[i].m_nTimeWeighting = kSpeedCodes[index];
+}
+
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    POINT point{0, 0};
+    DragQueryPoint(drop, &point);
+    ClientToScreen(&point);
+    std::vector<CString> files;
+    std::vector<CAudioFileInfo> infos;
+    for (UINT i = 0; i < count; ++i) {
+        char path[4096] = {};
+        DragQueryFile(drop, i, path, sizeof path);
+        CAudioFileHeader header;
+        CAudioFileInfo info;
+        CString text;
+        if (ReadAudioFileHeader(path, header) <= 0 || ReadAudioFileInfoWithScales(path, info) <= 0 ||
+            !(info.m_sampleRate > 0)) {
+            text.Format(GetLangString(1000274), ".wav");
+            AfxMessageBox(text, MB_ICONINFORMATION);
+            DragFinish(drop);
+            return 0;
+        }
+        if (static_cast<double>(info.m_frames) / info.m_sampleRate > kLongestDroppedFile) {
+            text.Format(GetLangString(1000275), kLongestDroppedFile); // "%.0f" takes a double
+            AfxMessageBox(text);
+            DragFinish(drop);
+            return 0;
+        }
+        files.push_back(path);
+        infos.push_back(info);
+    }
+    CMDIChildWnd* active = MDIGetActive();
+    CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
+    if (doc && !files.empty()) {
+        doc->createViews(static_cast<int>(files.size()));
+        CView* underPoint = nullptr;
+        for (int v = 0; v < doc->GetViewCount(); ++v) {
+            CView* view = doc->findView(v);
+            CRect r;
+            view->GetWindowRect(&r);
+            if (!underPoint && ::PtInRect(&r, point))
+                underPoint = view;
+        }
+        for (size_t i = 0; i < files.size(); ++i) {
+            CView* target = files.size() == 1 ? (underPoint ? underPoint : doc->findView(0))
+                                              : doc->findView(static_cast<int>(i));
+            CSndView* view = dynamic_cast<CSndView*>(target);
+            if (!view)
+                continue;
+            const double seconds = static_cast<double>(infos[i].m_frames) / infos[i].m_sampleRate;
+            if (seconds > 3.0) {
+                CString question;
+                question.Format("Die Impulsantwort hat eine Länge von %.1fs. Die Berechnungen werden sehr "
+                                "rechenintensiv. Möchten Sie die Impulsantwort zeitlich begrenzen?",
+                                seconds);
+                // The length entry and the impulse loader of the view come with their own windows; the
+                // answer is asked for all the same.
+                AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
+            }
+            CString title = files[i];
+            const int slash = title.ReverseFind('/');
+            view->m_strName = slash < 0 ? title : title.Mid(slash + 1);
+        }
+        for (int v = 0; v < doc->GetViewCount(); ++v)
+            if (CSndView* view = dynamic_cast<CSndView*>(doc->findView(v)))
+                if (files.size() > 1 || !underPoint || view == underPoint)
+                    view->PostMessage(WM_COMMAND, 32846);
+    }
+    PostMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ);
+    DragFinish(drop);
+    return 0;
+}
+
+BOOL CMainFrame::GetToolTipText(UINT nID, CString& rText) {
+    CString text = LoadLangResourceString(nID, 0);
+    if (text.IsEmpty())
+        return FALSE;
+    rText = ToolTipOfText(text);
+    return TRUE;
+}
+
+CString CMainFrame::ToolTipOfText(const CString& text) {
+    int nl = text.Find('\n');
+    CString tip = nl < 0 ? CString() : text.Mid(nl + 1);
+    int end = tip.Find('\n');
+    if (end >= 0)
+        tip = tip.Left(end);
+    constexpr int kMaxTip = 80;
+    if (tip.GetLength() > kMaxTip) {
+        int cut = kMaxTip;
+        // Never leave half of a character: step back over continuation bytes.
+        while (cut > 0 && (static_cast<unsigned char>(tip[cut]) & 0xC0) == 0x80)
+            --cut;
+        tip = tip.Left(cut);
+    }
+    return tip;
+}
+
+BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    NMHDR* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && (hdr->code == TTN_NEEDTEXTA || hdr->code == TTN_NEEDTEXTW)) {
+        UINT id = static_cast<UINT>(hdr->idFrom);
+        CString tip;
+        if (id != 0 && GetToolTipText(id, tip)) {
+            if (hdr->code == TTN_NEEDTEXTA) {
+                auto* t = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
+                const int n = std::min(tip.GetLength(), static_cast<int>(sizeof t->szText) - 1);
+                memcpy(t->szText, tip.GetString(), static_cast<size_t>(n));
+                t->szText[n] = '\0';
+                t->lpszText = t->szText;
+            } else {
+                auto* t = reinterpret_cast<TOOLTIPTEXTW*>(lParam);
+                std::wstring wide = Utf8ToWide(tip);
+                const size_t n = std::min(wide.size(), std::size(t->szText) - 1);
+                wmemcpy(t->szText, wide.data(), n);
+                t->szText[n] = L'\0';
+                t->lpszText = t->szText;
+            }
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CMDIFrameWnd::OnNotify(wParam, lParam, pResult);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The main window of Vexmora: the multi-document frame with the tool bars and the status bar, the
+// one-shot follow-up timers and the slave's refusal to close.
+#include "common/controls/status_bar_combo.h"
+#include "platform/framework/mdi_frame_wnd.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/statusbar.h"
+#include "platform/framework/toolbar.h"
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    void ArrangeBars();
+    // The combo boxes over the status-bar panes; the FFT-size box only in the full interface.
+    void CreateStatusCombo();
+    // Refills the measuring-range box from the range settings in use (none are known yet: it stays empty).
+    void FillRangeCombo();
+    void ArrangeSimpleBars();
+    void GetMessageString(UINT nID, CString& rMessage) const override;
+    // The tool tip of a command: the second "\n" part of its text, at most 80 bytes cut at a whole
+    // UTF-8 character; FALSE when the command has no text (the class library answers then).
+    static BOOL GetToolTipText(UINT nID, CString& rText);
+    static CString ToolTipOfText(const CString& resourceText);
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The buttons of a tool-bar resource (0 separators); empty for an unknown id.
+    static std::vector<UINT> ToolBarButtons(UINT nIDResource);
+    // The status-bar panes of the interface mode.
+    static std::vector<UINT> StatusPanes(int guiMode);
+
+    CMenu m_menu;
+    CToolBar m_barMain, m_barImpulse, m_barOverlay, m_barChannel, m_barStipa, m_barLevel, m_barOptions;
+    CToolBar* m_barTable[6] = {};
+    CString m_barNames[25];
+    int m_barCount = 0;
+    CRect m_rectImpulseBar;
+    CRect m_rectLevelBar;
+    CStatusBar m_statusBar;
+    CStatusBarCombo m_comboWeighting, m_comboFFTSize, m_comboSpare, m_comboSpeed, m_comboRange;
+    CWnd* m_pFrontPanel = nullptr; // the front panel comes with its own window; none yet
+
+    // Set by the application before the frame is loaded.
+    int m_guiMode = 0;                        // 1: the simple interface
+    int m_isSlave = 0;                        // started with SLAVE
+    const int* m_pSlaveReleased = nullptr;    // the application's release flag of a slave
+    // The longest file a drop takes, in seconds.
+    static constexpr double kLongestDroppedFile = 120.0;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnClose();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSpeedSelected();
+    afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    void HideFullInterfaceBars();
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,441 @@
+#include "app/snd_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/batch_analysis.h"
+#include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "common/file_helpers.h"
+#include "common/find_files.h"
+#include "common/folder_tree_functions.h"
+#include "common/ini_reader.h"
+#include "common/process_helpers.h"
+#include "common/registry_values.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/framework/doc_template.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/menu.h"
+#include "platform/system/message_box.h"
+#include "platform/system/registry.h"
+#include "platform/system/special_folders.h"
+#include "platform/system/time_locale.h"
+#include "settings/snd_doc.h"
+#include "texts/lang_string.h"
+#include "view/snd_view.h"
+
+float g_randomTable[kRandomTableSize];
+
+namespace {
+
+CSndApp* g_sndApp = nullptr;
+constexpr const char* kConfigKey = "SOFTWARE\\Quorvex\\Vexmora\\config";
+constexpr const char* kAppName = "Tessavo.";
+constexpr UINT kTemplateId = 11;
+
+// The help topics of the commands that have one.
+const struct {
+    WORD id;
+    DWORD topic;
+} kHelpTopics[] = {{57600, 1}, {57601, 2}, {57603, 3}, {57635, 4}, {57634, 5},  {57637, 6},
+                   {57607, 7}, {57664, 8}, {57609, 9}, {100, 100}, {14, 101}, {103, 103}};
+
+constexpr UINT HELP_CONTEXT = 0x0001;
+constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
+constexpr UINT HH_HELP_CONTEXT = 0x000F;
+
+// The ISO 639 name of the user's locale: LC_ALL, LC_MESSAGES, then LANG.
+CString LocaleIso639() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            CString name = v;
+            int end = name.FindOneOf("_.@");
+            return end < 0 ? name : name.Left(end);
+        }
+    }
+    return CString();
+}
+
+// Menu 11 of the main window: the commands this program has so far.
+void BuildMainMenu(CMenu& menu) {
+    CMenu file, window, help;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, 57600, "&New");
+    file.AppendMenu(MF_STRING, 57601, "&Open...");
+    file.AppendMenu(MF_STRING, 57603, "&Save");
+    window.CreatePopupMenu();
+    window.AppendMenu(MF_STRING, 57648, "&New Window");
+    window.AppendMenu(MF_STRING, 57650, "&Cascade");
+    window.AppendMenu(MF_STRING, 57651, "&Tile");
+    window.AppendMenu(MF_STRING, 57652, "Tile &vertically");
+    help.CreatePopupMenu();
+    help.AppendMenu(MF_STRING, 57664, "&About...");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
+}
+
+} // namespace
+
+CSndApp* GetSndApp() { return g_sndApp; }
+
+std::function<void(const CString&)>& CSndApp::RestartHook() {
+    static std::function<void(const CString&)> hook;
+    return hook;
+}
+
+std::function<void(const CSndApp::HelpRequest&)>& CSndApp::HelpHook() {
+    static std::function<void(const HelpRequest&)> hook;
+    return hook;
+}
+
+CString CSndApp::InstanceSuffix() {
+    CString path = GetModulePath();
+    int slash = path.ReverseFind('/');
+    CString name = slash < 0 ? path : path.Mid(slash + 1);
+    CString lower = name;
+    lower.MakeLower();
+    // A program file of another name (a test program holding the application) ends only processes of
+    // its own name's instance, never the installed programs.
+    return lower.Find("vexmora") == 0 ? name.Mid(7) : "-" + name;
+}
+
+CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
+    g_sndApp = this;
+    SetAppFolderTree(&m_folders);
+    // The deletions of the program act below its measurement folder and nowhere else.
+    const CString measurements = m_folders.GetFolder(-1);
+    AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
+    const CString suffix = InstanceSuffix();
+    TerminateProcessesByName("tonvale" + suffix);
+    TerminateProcessesByName("captorel" + suffix);
+    for (CListLayout* l : {&m_layoutPresetsMain, &m_layoutTaLaerm, &m_layoutParamView})
+        l->Reset();
+    for (CListLayout& l : m_layoutViews)
+        l.Reset();
+    for (int id : {FILE_DEFAULT_CAL_PROGRAM, FILE_DEFAULT_CAL}) {
+        CString path = m_folders.GetPath(id);
+        if (FileExistsLong(path))
+            ReadLayoutFile(path);
+    }
+}
+
+CSndApp::~CSndApp() {
+    SetAppFolderTree(nullptr);
+    if (g_sndApp == this)
+        g_sndApp = nullptr;
+}
+
+void CSndApp::ReadLayoutFile(const CString& path) {
+    CIniReader ini(path);
+    // Mixer: the record only; there is no mixer to set on this system.
+    m_mixer.m_deviceId = ini.ReadInt("Mixer", "Device ID", m_mixer.m_deviceId);
+    m_mixer.m_micVolume = ini.ReadInt("Mixer", "Mic Volume", static_cast<int>(m_mixer.m_micVolume));
+    m_mixer.m_deviceName = ini.ReadString("Mixer", "Device Name", m_mixer.m_deviceName);
+    m_mixer.m_micVolumeCh2 = ini.ReadInt("Mixer", "Mic Volume CH2", static_cast<int>(m_mixer.m_micVolumeCh2));
+    m_mixer.m_agc = ini.ReadInt("Mixer", "Mic AGC", m_mixer.m_agc);
+    m_colorMode = ini.ReadInt("Display Settings", "Color mode background", m_colorMode);
+    m_guiMode = ini.ReadInt("GUI", "Mode", m_guiMode);
+    m_clipLevelUser_dB = ini.ReadDouble("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
+    m_mainFrameRect.left = ini.ReadInt("Mainframe", "left", m_mainFrameRect.left);
+    m_mainFrameRect.top = ini.ReadInt("Mainframe", "top", m_mainFrameRect.top);
+    m_mainFrameRect.bottom = ini.ReadInt("Mainframe", "bottom", m_mainFrameRect.bottom);
+    m_mainFrameRect.right = ini.ReadInt("Mainframe", "right", m_mainFrameRect.right);
+    m_layoutPresetsMain.Load(path, "Presets Main");
+    m_layoutParamView.Load(path, "ParamView Position");
+    m_layoutTaLaerm.Load(path, "TA Laerm");
+    for (int i = 1; i <= 10; ++i) {
+        CString section;
+        section.Format("Measurement View %i", i);
+        m_layoutViews[i - 1].Load(path, section);
+    }
+    m_axisPresets.load(path, "");
+}
+
+CSoundIn* CSndApp::Engine() const { return GetSoundIn(); }
+
+BOOL CSndApp::InitInstance() {
+    CSoundIn* engine = Engine();
+    if (engine)
+        engine->SetDefaults();
+    // Step 5: the configuration files; the range settings they hold have no reader here yet.
+    const CString configFiles[4] = {m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM), m_folders.GetPath(FILE_DEFAULT_CAL),
+                                    m_folders.GetPath(FOLDER_PROGRAM) + "/interface.cal",
+                                    m_folders.GetPath(FOLDER_CONFIG) + "/interface.cal"};
+    m_pszProfileName = "Vexmora"; // whatever the instance's file is called
+    CreateLangTable();
+    SetRegistryKey("Quorvex");
+    LoadStdProfileSettings(4);
+    if (GetDefaultLanguageCode() == 1)
+        SetGermanTimeLocale(); // month and day names only; numbers keep the C locale
+    m_strAppName = kAppName;
+    SetMessageBoxAppName(kAppName);
+    RegisterMenuResource(kTemplateId, BuildMainMenu);
+    RegisterStringResource(kTemplateId, "Quorvex\n\nQuorvex\nVexmora Settings (*.wst)\n.wst\nVexmora.Document\n"
+                                        "Vexmora Document");
+    AddDocTemplate(new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
+                                         RUNTIME_CLASS(CSndView)));
+    m_cmdLine.parse(AfxGetArgc(), AfxGetArgv());
+    if (m_cmdLine.m_waveInput)
+        m_cmdLine.m_batchMode = 1;
+    if (!m_cmdLine.m_slave) {
+        const CString suffix = InstanceSuffix();
+        TerminateProcessesByName("corvane" + suffix);
+        TerminateProcessesByName("vexmora" + suffix);
+    }
+    m_analysisBlock = CAnalysisBlock_settings();
+    m_analysisBlock.m_nFFTLength = 32768;
+    m_analysisBlock.m_nWindow = 1;
+    m_analysisBlock.m_dOverlap = 0.0;
+    m_analysisBlock.m_nSmoothingBandsPerOctave = -1;
+
+    if (!m_cmdLine.m_batchMode) {
+        m_exitCode = 1; // until the main window and the document exist
+        CMainFrame* frame = new CMainFrame;
+        frame->m_guiMode = m_guiMode;
+        frame->m_isSlave = m_cmdLine.m_slave;
+        frame->m_pSlaveReleased = &m_slaveReleased;
+        if (!frame->LoadFrame(kTemplateId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
+            return FALSE;
+        m_pMainWnd = frame;
+        AfxSetMainWnd(frame);
+        frame->ShowWindow(SW_SHOW);
+        frame->UpdateWindow();
+        OnFileNew();
+        if (!GetFirstDocument())
+            return FALSE;
+        m_exitCode = 0;
+    }
+    srand(static_cast<unsigned>(time(nullptr)));
+    for (float& v : g_randomTable)
+        v = static_cast<float>(rand() / 32767.0);
+    ReadStartupValues();
+    for (const CString& file : configFiles)
+        if (engine && FileExistsLong(file)) {
+            engine->ReadSettings(file);
+            m_dcBlockDefault = engine->m_bDCBlock;
+        }
+
+    if (m_cmdLine.m_batchMode) {
+        // The run ends here; ExitInstance follows as after any start that ends early.
+        m_exitCode = RunBatchAnalysis();
+        return FALSE;
+    }
+    OpenStartupDocument();
+    return TRUE;
+}
+
+void CSndApp::ReadStartupValues() {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kConfigKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
+        return;
+    DWORD value = 0;
+    RegReadDword(key, "load last saved", &value, 0);
+    m_loadLastSaved = static_cast<int>(value);
+    RegWriteDword(key, "load last saved", value);
+    char file[1025] = {};
+    RegReadString(key, "load file", file, sizeof file, "");
+    m_loadFile = file;
+    RegReadDword(key, "disable cursor", &value, 0);
+    m_disableCursor = static_cast<int>(value);
+    RegReadDword(key, "disable meter", &value, 0);
+    m_disableMeter = static_cast<int>(value);
+    RegReadDword(key, "default language code", &value, static_cast<DWORD>(-1));
+    m_defaultLanguageCode = static_cast<int>(value);
+    CSoundIn* engine = Engine();
+    double fMin = engine ? engine->m_dDisplayFreqMin : 20.0;
+    double fMax = engine ? engine->m_dDisplayFreqMax : 20000.0;
+    double lMax = engine ? engine->m_dDisplayLevelMax_dB : 10.0;
+    double lMin = engine ? engine->m_dDisplayLevelMin_dB : -100.0;
+    double rate = engine ? engine->m_dDefaultSampleRate : 48000.0;
+    RegReadDouble(key, "default frequency MIN", &fMin, fMin);
+    RegReadDouble(key, "default frequency MAX", &fMax, fMax);
+    RegReadDouble(key, "default level dB MAX", &lMax, lMax);
+    RegReadDouble(key, "default level dB MIN", &lMin, lMin);
+    RegReadDouble(key, "default sample rate", &rate, rate);
+    if (!(rate >= 1000.0))
+        rate = 48000.0;
+    if (!(fMax > fMin))
+        fMax = rate / 2.0 * 0.95;
+    RegWriteDouble(key, "default frequency MIN", fMin);
+    RegWriteDouble(key, "default frequency MAX", fMax);
+    RegWriteDouble(key, "default level dB MAX", lMax);
+    RegWriteDouble(key, "default level dB MIN", lMin);
+    RegWriteDouble(key, "default sample rate", rate);
+    RegCloseKey(key);
+    if (engine) {
+        engine->m_dDisplayFreqMin = fMin;
+        engine->m_dDisplayFreqMax = fMax;
+        engine->m_dDisplayLevelMax_dB = lMax;
+        engine->m_dDisplayLevelMin_dB = lMin;
+        engine->m_dDefaultSampleRate = rate;
+    }
+}
+
+void CSndApp::OpenStartupDocument() {
+    if (m_loadLastSaved == 3) {
+        if (!m_loadFile.IsEmpty())
+            OpenDocumentFile(m_loadFile);
+    } else if (m_loadLastSaved == 1) {
+        OpenDocumentFile("saved.wst");
+    } else if (m_loadLastSaved == 2) {
+        HKEY version = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\Fileversion", 0, KEY_READ, &version) !=
+            ERROR_SUCCESS)
+            return;
+        RegCloseKey(version);
+        HKEY list = nullptr;
+        const char* listKey = "SOFTWARE\\Quorvex\\Vexmora\\Recent File List";
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, listKey, 0, KEY_READ, &list) != ERROR_SUCCESS)
+            return;
+        CString mostRecent;
+        for (DWORD i = 0;; ++i) {
+            char name[256] = {};
+            DWORD nameLength = sizeof name;
+            char data[1024] = {};
+            DWORD dataLength = sizeof data - 1;
+            DWORD type = 0;
+            if (RegEnumValue(list, i, name, &nameLength, nullptr, &type, reinterpret_cast<LPBYTE>(data),
+                             &dataLength) != ERROR_SUCCESS)
+                break;
+            if (strlen(name) > 4 && name[4] == '1' && type == REG_SZ)
+                mostRecent = data;
+        }
+        RegCloseKey(list);
+        if (mostRecent.IsEmpty() || OpenDocumentFile(mostRecent))
+            return;
+        // The most recent file is gone: forget the list and start from the defaults. The text table and
+        // the temporary data stay; the program goes on.
+        RegDeleteTree(HKEY_CURRENT_USER, listKey);
+        RegDeleteKey(HKEY_CURRENT_USER, listKey);
+        ClearRecentFileList();
+        if (CSoundIn* engine = Engine())
+            engine->SetDefaults();
+        OnFileNew();
+    }
+}
+
+int CSndApp::ExitInstance() {
+    const CString temp = m_folders.GetPath(FOLDER_TEMP);
+    CStringArray files, folders;
+    int count = FindFiles(temp, &files, "*.*") + FindSubfolders(temp, &folders, "*.*");
+    if (!m_cmdLine.m_slave && count > 0) {
+        // No is the default: a headless or unattended run keeps its results.
+        if (AfxMessageBox("Temporäre Meßdaten löschen?", MB_YESNO | MB_DEFBUTTON2) == IDYES)
+            DeleteFolderContents(temp);
+    }
+    FreeLangTable();
+    CWinApp::ExitInstance();
+    return m_exitCode;
+}
+
+int CSndApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+    if ((nType & MB_ICONMASK) == 0) {
+        UINT buttons = nType & MB_TYPEMASK;
+        if (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
+            nType |= MB_ICONEXCLAMATION;
+    }
+    return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+}
+
+void CSndApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    CString file = "Vexmora";
+    if (LocaleIso639() == "de")
+        file += "_de";
+    file += ".chm";
+    if (nCmd != HELP_CONTEXT)
+        return;
+    HelpRequest request{file, HH_DISPLAY_TOPIC, 0};
+    const WORD id = LOWORD(dwData);
+    for (const auto& t : kHelpTopics)
+        if (t.id == id) {
+            request.command = HH_HELP_CONTEXT;
+            request.topic = t.topic;
+            break;
+        }
+    // There is no help viewer: nothing opens, the request is only recorded.
+    if (HelpHook())
+        HelpHook()(request);
+}
+
+int CSndApp::SetSPL_range(int) {
+    return 0; // no measuring ranges are known on this system
+}
+
+void CSndApp::SelectLowestRange() {}
+void CSndApp::SelectHighestRange() {}
+
+void CSndApp::ApplyMixerSettings(double, int, int, double) {
+    // No input mixer is reachable on this system.
+}
+
+void CSndApp::SetSpeakerMixer(int) {}
+
+void CSndApp::Pause3DView(int) {
+    // The 3-D waterfall window is not opened by this program yet.
+}
+
+int CSndApp::StopInput() {
+    Pause3DView(1);
+    return 0;
+}
+
+int CSndApp::RestartInput() {
+    Pause3DView(0);
+    return 0;
+}
+
+void CSndApp::Restart() {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->PostMessage(WM_CLOSE);
+    const CString program = GetModulePath();
+    if (RestartHook())
+        RestartHook()(program);
+    else
+        StartProcess(program, "", "", 0);
+}
+
+CDocument* CSndApp::GetFirstDocument() const {
+    POSITION pos = GetFirstDocTemplatePosition();
+    CDocTemplate* tpl = pos ? GetNextDocTemplate(pos) : nullptr;
+    if (!tpl)
+        return nullptr;
+    POSITION docPos = tpl->GetFirstDocPosition();
+    return docPos ? tpl->GetNextDoc(docPos) : nullptr;
+}
+
+int CSndApp::IsNerixMaster() const {
+    return m_nerixChannels >= 2 && !m_cmdLine.m_slave ? 1 : 0;
+}
+
+int CSndApp::GetDtChannelCount() const {
+    if (m_selectedDeviceType == 13)
+        return 4;
+    if (m_selectedDeviceType == 22)
+        return 16;
+    return 1;
+}
+
+int CSndApp::RunBatchAnalysis() {
+    if (!m_cmdLine.m_waveInput)
+        return 0;
+    CString text;
+    if (!FileExistsLong(m_cmdLine.m_waveFile)) {
+        text.Format("Wave input file '%s' does not exist", m_cmdLine.m_waveFile.GetString());
+        AfxMessageBox(text);
+        return 2;
+    }
+    const BatchAnalysisKind kind = ChooseBatchAnalysis(m_cmdLine);
+    const CString output = BatchOutputPath(m_folders.GetPath(FOLDER_TEMP), BatchResultFileName(m_cmdLine, kind),
+                                           m_cmdLine.m_outCsv);
+    // No analyser of wave files is built into this program yet: say so and end without result files.
+    text.Format("The batch analysis of '%s' is not available in this version; no result file was written.",
+                m_cmdLine.m_waveFile.GetString());
+    AfxMessageBox(text);
+    (void)output;
+    return 3;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The application object of Vexmora: its settings records, its start-up and its shut-down.
+#include <functional>
+
+#include "app/input_mixer_settings.h"
+#include "common/cmd_line_options.h"
+#include "common/folder_tree.h"
+#include "common/window_layout.h"
+#include "dsp/analysis_block_settings.h"
+#include "platform/base/geometry.h"
+#include "platform/framework/win_app.h"
+#include "settings/axis_range_presets.h"
+
+class CDocument;
+class CSoundIn;
+
+// The random table: 1024 values in 0 .. 1, filled once at start-up.
+constexpr int kRandomTableSize = 1024;
+extern float g_randomTable[kRandomTableSize];
+
+class CSndApp : public CWinApp {
+public:
+    // Builds the members, ends stray generator and capture-server processes of this instance and
+    // reads the layout files.
+    CSndApp();
+    ~CSndApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+    void WinHelp(DWORD_PTR dwData, UINT nCmd);
+
+    int SetSPL_range(int index);
+    void SelectLowestRange();
+    void SelectHighestRange();
+    void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2);
+    void SetSpeakerMixer(int value);
+    void Pause3DView(int pause);
+    int StopInput();
+    int RestartInput();
+    void Restart();
+    CDocument* GetFirstDocument() const;
+    int IsNerixMaster() const;
+    int GetDtChannelCount() const;
+    // Batch analysis of the switch WAV; 0 when there is none or its files were written, else the exit
+    // code of the failure (the message is shown).
+    int RunBatchAnalysis();
+    // Whatever follows "vexmora" in the program file's name ("" for the plain program); for a program
+    // file of another name, "-" and that name.
+    static CString InstanceSuffix();
+
+    // Where the program's restart and its help requests go; tests install their own.
+    static std::function<void(const CString& program)>& RestartHook();
+    struct HelpRequest {
+        CString file;
+        UINT command;
+        DWORD topic;
+    };
+    static std::function<void(const HelpRequest&)>& HelpHook();
+
+    CCmdLineOptions m_cmdLine;
+    int m_splashShown = 0;
+    int m_startupActionsDone = 0;
+    int m_openedFromFile = 0;
+    int m_slaveReleased = 0;
+    int m_pipeServerPort = 50029;
+    int m_pipeServerEnabled = 1;
+    int m_nerixCount = 0;
+    int m_nerixChannels = 0;
+    int m_guiMode = 0;
+    double m_clipLevelUser_dB = 10000.0;
+    WINDOWPLACEMENT m_frontPanelPlacement{};
+    int m_frontPanelShown = 0;
+    CListLayout m_layoutPresetsMain, m_layoutTaLaerm, m_layoutParamView;
+    CListLayout m_layoutViews[256];
+    CRect m_mainFrameRect{-1, -1, -1, -1};
+    CAxisRangePresets m_axisPresets;
+    int m_selectedDeviceIndex = -1;
+    CString m_selectedDeviceName;
+    int m_selectedDeviceType = -1;
+    CAnalysisBlock_settings m_analysisBlock;
+    int m_colorMode = 0;
+    int m_dcBlockDefault = 0;
+    CFolderTree m_folders;
+    int m_viewSwitches[3] = {1, 1, 1};
+    CInputMixerSettings m_mixer;
+    CString m_newWindowPath;
+    int m_exitCode = 0; // the process's exit code when start-up ends it
+
+    // Start-up values of the "config" registry key.
+    int m_loadLastSaved = 0;
+    CString m_loadFile;
+    int m_disableCursor = 0;
+    int m_disableMeter = 0;
+    int m_defaultLanguageCode = -1;
+
+private:
+    void ReadLayoutFile(const CString& path);
+    void ReadStartupValues();
+    void OpenStartupDocument();
+    CSoundIn* Engine() const;
+};
+
+// The application object while it exists.
+CSndApp* GetSndApp();

@@ -1,0 +1,257 @@
+#include "platform/framework/frame_wnd.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/framework/doc_template.h"
+#include "platform/framework/document.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/view.h"
+#include "platform/framework/win_app.h"
+
+namespace {
+
+std::mutex g_resourceMutex;
+std::map<UINT, MenuBuilder>& Menus() {
+    static std::map<UINT, MenuBuilder> menus;
+    return menus;
+}
+std::map<UINT, CString>& Strings() {
+    static std::map<UINT, CString> strings;
+    return strings;
+}
+
+} // namespace
+
+void RegisterMenuResource(UINT nIDResource, MenuBuilder builder) {
+    std::lock_guard<std::mutex> lock(g_resourceMutex);
+    Menus()[nIDResource] = builder;
+}
+
+void RegisterStringResource(UINT nID, const char* text) {
+    std::lock_guard<std::mutex> lock(g_resourceMutex);
+    Strings()[nID] = text ? text : "";
+}
+
+CString LoadStringResource(UINT nID) {
+    std::lock_guard<std::mutex> lock(g_resourceMutex);
+    auto it = Strings().find(nID);
+    return it == Strings().end() ? CString() : it->second;
+}
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() {
+    delete m_pMenu;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_nIDResource = nIDResource;
+    CString text = LoadStringResource(nIDResource);
+    int nl = text.Find('\n');
+    m_strTitle = nl < 0 ? text : text.Left(nl);
+    MenuBuilder builder = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_resourceMutex);
+        auto it = Menus().find(nIDResource);
+        if (it != Menus().end())
+            builder = it->second;
+    }
+    if (builder) {
+        m_pMenu = new CMenu;
+        m_pMenu->CreateMenu();
+        builder(*m_pMenu);
+    }
+    m_pCreateContext = pContext;
+    // A top-level frame unless its style names a parent (CWnd::Create would make every window a child).
+    BOOL ok = CreateEx(0, nullptr, m_strTitle, dwDefaultStyle, 0, 0, 1024, 768,
+                       pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, nullptr, pContext);
+    m_pCreateContext = nullptr;
+    if (!ok)
+        return FALSE;
+    OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+    if (!OnCreateClient(lpcs, m_pCreateContext))
+        return -1;
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+    if (pContext && pContext->m_pNewViewClass)
+        return CreateView(pContext) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+    CObject* object = pContext->m_pNewViewClass->CreateObject();
+    CWnd* view = dynamic_cast<CWnd*>(object);
+    if (!view) {
+        delete object;
+        return nullptr;
+    }
+    if (CView* v = dynamic_cast<CView*>(view)) {
+        v->m_bAutoDelete = true;
+        if (pContext->m_pCurrentDoc)
+            pContext->m_pCurrentDoc->AddView(v);
+    }
+    CRect client;
+    GetClientRect(&client);
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, nID, pContext))
+        return nullptr; // a failed creation ends in PostNcDestroy, which deletes the view
+    if (CView* v = dynamic_cast<CView*>(view))
+        m_pViewActive = v;
+    return view;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    if (m_pViewActive)
+        m_pViewActive->OnInitialUpdate();
+    (void)pDoc;
+    OnUpdateFrameTitle(TRUE);
+    if (bMakeVisible)
+        ActivateFrame();
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+    ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+    CView* view = GetActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CString title = m_strTitle;
+    CDocument* doc = GetActiveDocument();
+    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) && doc && !doc->GetTitle().IsEmpty())
+        title = title.IsEmpty() ? doc->GetTitle() : title + " - " + doc->GetTitle();
+    SetWindowText(title);
+}
+
+void CFrameWnd::DockControlBar(CWnd* pBar, UINT nDockBarID, LPCRECT lpRect) {
+    if (!pBar)
+        return;
+    auto it = std::find_if(m_bars.begin(), m_bars.end(), [pBar](const DockedBar& d) { return d.bar == pBar; });
+    UINT side = nDockBarID ? nDockBarID : AFX_IDW_DOCKBAR_TOP;
+    if (it == m_bars.end())
+        m_bars.push_back({pBar, side, lpRect != nullptr});
+    else {
+        it->side = side;
+        it->placed = lpRect != nullptr;
+    }
+    if (lpRect) {
+        CRect r(*lpRect);
+        ScreenToClient(&r);
+        pBar->MoveWindow(r.left, r.top, r.Width(), r.Height());
+    }
+}
+
+void CFrameWnd::ShowControlBar(CWnd* pBar, BOOL bShow, BOOL) {
+    if (pBar && pBar->GetSafeHwnd())
+        pBar->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (!m_hWnd)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    int x = 0;
+    int top = 0;
+    int bottom = client.bottom;
+    for (DockedBar& d : m_bars) {
+        if (!d.bar->GetSafeHwnd() || !d.bar->IsWindowVisible())
+            continue;
+        CRect r;
+        d.bar->GetWindowRect(&r);
+        ScreenToClient(&r);
+        int w = std::max(1, r.Width());
+        int h = std::max(1, r.Height());
+        if (d.side == AFX_IDW_DOCKBAR_BOTTOM) {
+            bottom -= h;
+            d.bar->MoveWindow(0, bottom, client.Width(), h);
+        } else if (!d.placed) {
+            d.bar->MoveWindow(x, 0, w, h);
+            x += w;
+            top = std::max(top, h);
+        } else {
+            top = std::max(top, r.bottom);
+        }
+    }
+    if (CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST))
+        view->MoveWindow(0, top, client.Width(), std::max(0, bottom - top));
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    RecalcLayout();
+}
+
+CMenu* CFrameWnd::GetMenu() const {
+    return m_pMenu;
+}
+
+BOOL CFrameWnd::SetMenu(CMenu* pMenu) {
+    if (pMenu == m_pMenu)
+        return TRUE;
+    delete m_pMenu;
+    m_pMenu = pMenu;
+    return TRUE;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // Active view, its document, this frame, then the application.
+    CView* view = GetActiveView();
+    if (view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CDocument* doc = view ? view->GetDocument() : nullptr)
+        if (doc->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWinApp* app = AfxGetApp())
+        if (app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
+    return FALSE;
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
+    CString text = LoadStringResource(nID);
+    int nl = text.Find('\n');
+    rMessage = nl < 0 ? text : text.Left(nl);
+}
+
+void CFrameWnd::OnClose() {
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+    CWnd::OnDestroy();
+}
+
+void CFrameWnd::PostNcDestroy() {
+    // The end of the main window ends the program's message loop.
+    if (AfxGetMainWnd() == this) {
+        AfxSetMainWnd(nullptr);
+        if (CWinApp* app = AfxGetApp())
+            if (app->m_pMainWnd == this)
+                app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    delete this;
+}

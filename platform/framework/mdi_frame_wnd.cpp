@@ -1,0 +1,119 @@
+#include "platform/framework/mdi_frame_wnd.h"
+
+#include "platform/framework/doc_template.h"
+#include "platform/framework/document.h"
+#include "platform/framework/view.h"
+#include "platform/system/message_box.h"
+
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+ON_COMMAND_RANGE(ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, OnWindowArrange)
+ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+END_MESSAGE_MAP()
+
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
+    CRect client;
+    GetClientRect(&client);
+    return m_wndMDIClient.Create(nullptr, "MDIClient", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, client, this,
+                                 AFX_IDW_MDICLIENT);
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const {
+    std::vector<CMDIChildWnd*> children;
+    if (!m_wndMDIClient.GetSafeHwnd())
+        return children;
+    for (CWnd* w = m_wndMDIClient.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT))
+        if (CMDIChildWnd* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(w->GetSafeHwnd())))
+            children.push_back(child);
+    return children;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
+    if (pbMaximized)
+        *pbMaximized = m_pActiveChild && m_pActiveChild->IsZoomed();
+    return m_pActiveChild;
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
+    if (CMDIChildWnd* child = dynamic_cast<CMDIChildWnd*>(pWndActivate))
+        m_pActiveChild = child;
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+    return m_pActiveChild ? static_cast<CFrameWnd*>(m_pActiveChild) : this;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const {
+    return m_pActiveChild ? m_pActiveChild->GetActiveView() : nullptr;
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The active child frame routes to its view and document first.
+    if (m_pActiveChild && m_pActiveChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
+    CFrameWnd::RecalcLayout(bNotify);
+}
+
+void CMDIFrameWnd::OnWindowArrange(UINT nID) {
+    m_lastArrange = nID;
+    std::vector<CMDIChildWnd*> children = GetChildFrames();
+    if (children.empty())
+        return;
+    CRect client;
+    m_wndMDIClient.GetClientRect(&client);
+    const int n = static_cast<int>(children.size());
+    for (int i = 0; i < n; ++i) {
+        if (nID == ID_WINDOW_TILE_HORZ) {
+            int h = client.Height() / n;
+            children[i]->MoveWindow(0, i * h, client.Width(), h);
+        } else if (nID == ID_WINDOW_TILE_VERT) {
+            int w = client.Width() / n;
+            children[i]->MoveWindow(i * w, 0, w, client.Height());
+        } else {
+            children[i]->MoveWindow(i * 24, i * 24, client.Width() * 3 / 4, client.Height() * 3 / 4);
+        }
+    }
+}
+
+void CMDIFrameWnd::OnWindowNew() {
+    CMDIChildWnd* active = MDIGetActive();
+    CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+    CDocTemplate* tpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (!tpl) {
+        AfxMessageBox("Command failed.", MB_OK); // the class library's prompt 61705
+        return;
+    }
+    if (CFrameWnd* frame = tpl->CreateNewFrame(doc, active))
+        tpl->InitialUpdateFrame(frame, doc);
+}
+
+BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+    CWnd* client = GetParent();
+    return client ? dynamic_cast<CMDIFrameWnd*>(client->GetParent()) : nullptr;
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        frame->MDIActivate(this);
+}
+
+void CMDIChildWnd::OnDestroy() {
+    if (CMDIFrameWnd* frame = GetMDIFrame())
+        if (frame->m_pActiveChild == this) {
+            frame->m_pActiveChild = nullptr;
+            for (CMDIChildWnd* other : frame->GetChildFrames())
+                if (other != this)
+                    frame->m_pActiveChild = other;
+        }
+    CFrameWnd::OnDestroy();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The multi-document frames: the main frame with its MDI client, which holds the child frames, one
+// of them active; and the child frame of each document window.
+#include <vector>
+
+#include "platform/framework/frame_wnd.h"
+
+class CMDIChildWnd;
+
+constexpr UINT ID_WINDOW_CASCADE = 57650;
+constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
+constexpr UINT ID_WINDOW_TILE_VERT = 57652;
+constexpr UINT ID_WINDOW_NEW = 57648;
+constexpr UINT AFX_IDW_MDICLIENT = 0xE900 - 1;
+
+class CMDIFrameWnd : public CFrameWnd {
+    DECLARE_DYNAMIC(CMDIFrameWnd)
+public:
+    CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
+    void MDIActivate(CWnd* pWndActivate);
+    // The child frames in the order they were made.
+    std::vector<CMDIChildWnd*> GetChildFrames() const;
+    CFrameWnd* GetActiveFrame() override;
+    CView* GetActiveView() const override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    CWnd m_wndMDIClient;
+    // The last window arrangement asked for (0 none, else its command id).
+    UINT m_lastArrange = 0;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    afx_msg void OnWindowArrange(UINT nID);
+    afx_msg void OnWindowNew();
+
+    friend class CMDIChildWnd;
+    CMDIChildWnd* m_pActiveChild = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+class CMDIChildWnd : public CFrameWnd {
+    DECLARE_DYNAMIC(CMDIChildWnd)
+public:
+    CMDIFrameWnd* GetMDIFrame() const;
+    void MDIActivate();
+
+protected:
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+};

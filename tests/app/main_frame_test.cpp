@@ -1,0 +1,229 @@
+#include "app/main_frame.h"
+#include "app/child_frame.h"
+#include "platform/framework/doc_template.h"
+#include "platform/framework/drop_files.h"
+#include "tests/support/temp_dir.h"
+#include "settings/snd_doc.h"
+#include "view/snd_view.h"
+
+#include <cstdint>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/main_window.h"
+#include "platform/system/message_box.h"
+#include "platform/system/messages.h"
+#include "platform/system/window_api.h"
+
+TEST(MainFrame, FullInterfaceHasEightPanesAndTheMainBar) {
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->ShowWindow(SW_SHOW);
+    EXPECT_EQ(frame->m_statusBar.GetCount(), 8);
+    EXPECT_EQ(frame->m_barMain.GetItemID(0), 57600u);
+    EXPECT_EQ(frame->m_barOptions.GetItemID(0), 33006u);
+    EXPECT_EQ(frame->m_barCount, 6);
+    EXPECT_EQ(frame->m_barNames[5], "Options1");
+    EXPECT_FALSE(frame->m_barLevel.IsWindowVisible());
+    EXPECT_TRUE(frame->m_barMain.IsWindowVisible());
+    EXPECT_TRUE(frame->m_barImpulse.IsWindowVisible());
+    frame->DestroyWindow();
+}
+
+TEST(MainFrame, SimpleInterfaceShowsOnlyMainAndLevelBarsAfterEveryResize) {
+    CMainFrame* frame = new CMainFrame;
+    frame->m_guiMode = 1;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->ShowWindow(SW_SHOW);
+    EXPECT_EQ(frame->m_statusBar.GetCount(), 4);
+    EXPECT_EQ(frame->m_statusBar.GetItemID(1), 40004u);
+    EXPECT_EQ(frame->m_barMain.GetItemID(0), 33044u);
+    EXPECT_EQ(frame->m_barLevel.GetCount(), 10);
+    for (int size : {300, 900}) {
+        frame->MoveWindow(0, 0, size, 500);
+        EXPECT_TRUE(frame->m_barLevel.IsWindowVisible());
+        EXPECT_TRUE(frame->m_barMain.IsWindowVisible());
+        for (CToolBar* hidden : {&frame->m_barImpulse, &frame->m_barStipa, &frame->m_barOptions,
+                                 &frame->m_barOverlay, &frame->m_barChannel})
+            EXPECT_FALSE(hidden->IsWindowVisible());
+    }
+    frame->DestroyWindow();
+}
+
+TEST(MainFrame, SlaveRefusesToCloseUntilReleased) {
+    std::vector<std::string> texts;
+    MessageBoxResponder old = SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        texts.push_back(r.text.GetString());
+        EXPECT_EQ(r.style & MB_ICONMASK, MB_ICONEXCLAMATION);
+        return IDOK;
+    });
+    int released = 0;
+    CMainFrame* frame = new CMainFrame;
+    frame->m_isSlave = 1;
+    frame->m_pSlaveReleased = &released;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    HWND h = frame->GetSafeHwnd();
+    SendMessage(h, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(IsWindow(h));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Sie können dieses Programm nicht direkt schliessen. Bitte beenden Sie hierfür das "
+                        "Hauptprogramm\n");
+    released = 1;
+    SendMessage(h, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(texts.size(), 1u);
+    SetMessageBoxResponder(old);
+}
+
+TEST(MainFrame, FollowUpTimersPostTheirCommandOnce) {
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    HWND h = frame->GetSafeHwnd();
+    for (const auto& c : {std::pair<UINT, WPARAM>{712, 33089}, std::pair<UINT, WPARAM>{714, 33090}}) {
+        frame->SetTimer(c.first, 100, nullptr);
+        SendMessage(h, WM_TIMER, c.first, 0);
+        MSG m;
+        int commands = 0;
+        while (PeekMessage(&m, h, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            commands += m.wParam == c.second ? 1 : 100;
+        EXPECT_EQ(commands, 1) << c.first;
+        EXPECT_FALSE(frame->KillTimer(c.first)); // already killed by the handler
+    }
+    frame->DestroyWindow();
+}
+
+TEST(MainFrame, SpeedBoxSetsTheTimeWeightingOfEveryViewOfTheActiveDocument) {
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    AfxSetMainWnd(frame);
+    CMultiDocTemplate* tpl =
+        new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CSndView));
+    CSndDoc* doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->createViews(2), 2);
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(frame->m_comboSpeed.GetCount(), 6);
+    EXPECT_EQ(frame->m_comboWeighting.GetCount(), 8);
+    EXPECT_GT(frame->m_comboFFTSize.GetCount(), 0);
+    const int codes[] = {1, 2, 3, 6, 7, 4};
+    for (int index = 0; index < 6; ++index) {
+        frame->m_comboSpeed.SetCurSel(index);
+        frame->m_comboSpeed.GetParent()->SendMessage(
+            WM_COMMAND, MAKEWPARAM(40007, CBN_SELENDOK), reinterpret_cast<LPARAM>(frame->m_comboSpeed.GetSafeHwnd()));
+        EXPECT_EQ(doc->m_viewSettings[0].m_nTimeWeighting, codes[index]);
+        EXPECT_EQ(doc->m_viewSettings[1].m_nTimeWeighting, codes[index]);
+    }
+    frame->DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    delete tpl;
+    MSG m;
+    PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+namespace {
+
+// A mono 16-bit PCM wave file of the length at 8000 Hz.
+void WriteWave(const std::string& path, double seconds) {
+    const uint32_t rate = 8000, frames = static_cast<uint32_t>(seconds * rate), bytes = frames * 2;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + bytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(bytes);
+    std::vector<char> zeros(bytes, 0);
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+class Drop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_old = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
+            texts.push_back(r.text.GetString());
+            return IDNO;
+        });
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        frame->ShowWindow(SW_SHOW);
+        AfxSetMainWnd(frame);
+        tpl = new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CSndView));
+        doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override {
+        frame->DestroyWindow();
+        AfxSetMainWnd(nullptr);
+        delete tpl;
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        SetMessageBoxResponder(m_old);
+    }
+    int Posted(HWND h, WPARAM command) {
+        int n = 0;
+        MSG m;
+        while (PeekMessage(&m, h, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            n += m.wParam == command;
+        return n;
+    }
+    TempDir dir;
+    std::vector<std::string> texts;
+    MessageBoxResponder m_old;
+    CMainFrame* frame = nullptr;
+    CMultiDocTemplate* tpl = nullptr;
+    CSndDoc* doc = nullptr;
+};
+
+} // namespace
+
+TEST_F(Drop, TooLongFileIsRefusedAndNothingChanges) {
+    WriteWave(dir.file("long.wav"), 150);
+    ASSERT_TRUE(DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("long.wav").c_str()}, POINT{5, 5}));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "File length for impulse viewer is limited to 120s.\nPlease seperate it with a file editor.");
+    EXPECT_EQ(doc->GetViewCount(), 1);
+    EXPECT_EQ(Posted(frame->GetSafeHwnd(), 57651), 0);
+}
+
+TEST_F(Drop, UnreadableFileShowsTheInvalidFileText) {
+    std::ofstream(dir.file("bad.wav")) << "not a wave";
+    DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("bad.wav").c_str()}, POINT{5, 5});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "invalid .wav file");
+}
+
+TEST_F(Drop, TwoFilesGiveASecondViewAndAskAboutLongOnes) {
+    WriteWave(dir.file("a.wav"), 5);
+    WriteWave(dir.file("b.wav"), 1);
+    DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("a.wav").c_str(), dir.file("b.wav").c_str()}, POINT{5, 5});
+    EXPECT_EQ(doc->GetViewCount(), 2);
+    ASSERT_EQ(texts.size(), 1u); // only the 5 s file is asked about
+    EXPECT_EQ(texts[0].rfind("Die Impulsantwort hat eine Länge von 5.0s.", 0), 0u) << texts[0];
+    EXPECT_EQ(dynamic_cast<CSndView*>(doc->findView(1))->m_strName, "b.wav");
+    EXPECT_EQ(Posted(frame->GetSafeHwnd(), 57651), 1);
+}
+
+TEST(MainFrame, ToolTipIsTheSecondPartCutAtAWholeCharacter) {
+    EXPECT_EQ(CMainFrame::ToolTipOfText("Prompt\nTip\nmore"), "Tip");
+    EXPECT_EQ(CMainFrame::ToolTipOfText("Prompt only"), "");
+    std::string umlauts;
+    for (int i = 0; i < 50; ++i)
+        umlauts += "\xC3\xA4"; // 100 bytes of "ä"
+    CString tip = CMainFrame::ToolTipOfText(("p\n" + umlauts).c_str());
+    EXPECT_EQ(tip.GetLength(), 80);
+    std::string a(79, 'a');
+    tip = CMainFrame::ToolTipOfText(("p\n" + a + "\xC3\xA4" + "b").c_str());
+    EXPECT_EQ(tip.GetLength(), 79); // the two-byte character at 79..80 does not fit
+}

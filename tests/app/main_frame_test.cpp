@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -249,7 +250,8 @@ int IndexOfSize(CStatusBarCombo& combo, int size) {
 
 TEST(MainFrame, WeightingAndFFTSizeBoxesStoreIntoTheEngineWithoutClosingIt) {
     ScopedConfigHome config;
-    CSoundIn engine;
+    auto owned = std::make_unique<CSoundIn>(); // too large for the stack
+    CSoundIn& engine = *owned;
     SetSoundIn(&engine);
     engine.m_nCaptureMode = INPUT_COPYDATA;
     engine.m_bWavePlayback = 0;

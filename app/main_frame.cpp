@@ -19,7 +19,6 @@
 #include "settings/snd_doc.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
-#include "texts/lang_string.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 

@@ -19,7 +19,6 @@
 #include "settings/snd_doc.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
-#include "texts/lang_string.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
@@ -28,6 +27,8 @@ ON_WM_CREATE()
 ON_WM_TIMER()
 ON_WM_CLOSE()
 ON_WM_SIZE()
+ON_CBN_SELENDOK(40004, OnWeightingSelected)
+ON_CBN_SELENDOK(40005, OnFFTSizeSelected)
 ON_CBN_SELENDOK(40007, OnSpeedSelected)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
@@ -275,6 +276,45 @@ void CMainFrame::CreateStatusCombo() {
 void CMainFrame::FillRangeCombo() {
     if (m_comboRange.GetSafeHwnd())
         m_comboRange.ResetContent();
+}
+
+void CMainFrame::OnWeightingSelected() {
+    CSoundIn* engine = GetSoundIn();
+    const int index = m_comboWeighting.GetCurSel();
+    if (!engine || index < 0 || index == engine->m_nWeightType)
+        return;
+    // The engine keeps no close-before-change switch, so a running engine is not closed: the value is
+    // stored and the views are asked to update.
+    engine->m_nWeightType = index;
+    engine->m_nViewUpdateRequest = 1;
+}
+
+void CMainFrame::OnFFTSizeSelected() {
+    CSoundIn* engine = GetSoundIn();
+    const int index = m_comboFFTSize.GetCurSel();
+    if (!engine || index < 0)
+        return;
+    CString text;
+    m_comboFFTSize.GetLBText(index, text);
+    const int size = atoi(text);
+    if (size <= 0 || size == engine->fft_size)
+        return;
+    // As with the weighting the engine is not closed. A closed engine prepares its buffers for the new
+    // size when it opens; an open one takes only a size its buffers hold (under its FFT-size lock),
+    // else the box goes back to the size in use.
+    if (!engine->IsOpen())
+        engine->fft_size = size;
+    else if (!engine->SetFFTSize(size)) {
+        SelectFFTSize(engine->fft_size);
+        return;
+    }
+    engine->m_nViewUpdateRequest = 1;
+}
+
+void CMainFrame::SelectFFTSize(int size) {
+    CString text;
+    text.Format("%i", size);
+    m_comboFFTSize.SetCurSel(m_comboFFTSize.FindStringExact(-1, text));
 }
 
 void CMainFrame::OnSpeedSelected() {

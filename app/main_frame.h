@@ -53,7 +53,10 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnWeightingSelected();
+    afx_msg void OnFFTSizeSelected();
     afx_msg void OnSpeedSelected();
+    void SelectFFTSize(int size);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     void HideFullInterfaceBars();
     DECLARE_MESSAGE_MAP()

@@ -320,6 +320,8 @@ void CSndApp::OpenStartupDocument() {
 }
 
 int CSndApp::ExitInstance() {
+    if (CSoundIn* engine = Engine())
+        engine->Close();
     const CString temp = m_folders.GetPath(FOLDER_TEMP);
     CStringArray files, folders;
     int count = FindFiles(temp, &files, "*.*") + FindSubfolders(temp, &folders, "*.*");
@@ -380,6 +382,9 @@ void CSndApp::Pause3DView(int) {
 }
 
 int CSndApp::StopInput() {
+    // The engine keeps no display-update flag yet, so no view draw is to be let finish first.
+    if (CSoundIn* engine = Engine())
+        engine->Close();
     Pause3DView(1);
     return 0;
 }

@@ -3,11 +3,15 @@
 #include "platform/framework/doc_template.h"
 #include "platform/framework/drop_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/scoped_config_home.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "settings/snd_doc.h"
 #include "view/snd_view.h"
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -226,4 +230,70 @@ TEST(MainFrame, ToolTipIsTheSecondPartCutAtAWholeCharacter) {
     std::string a(79, 'a');
     tip = CMainFrame::ToolTipOfText(("p\n" + a + "\xC3\xA4" + "b").c_str());
     EXPECT_EQ(tip.GetLength(), 79); // the two-byte character at 79..80 does not fit
+}
+
+namespace {
+
+void Select(CStatusBarCombo& combo, UINT id, int index) {
+    combo.SetCurSel(index);
+    combo.GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK),
+                                   reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+}
+
+int IndexOfSize(CStatusBarCombo& combo, int size) {
+    CString text;
+    text.Format("%i", size);
+    return combo.FindStringExact(-1, text);
+}
+
+} // namespace
+
+TEST(MainFrame, WeightingAndFFTSizeBoxesStoreIntoTheEngineWithoutClosingIt) {
+    ScopedConfigHome config;
+    auto owned = std::make_unique<CSoundIn>(); // too large for the stack
+    CSoundIn& engine = *owned;
+    SetSoundIn(&engine);
+    engine.m_nCaptureMode = INPUT_COPYDATA;
+    engine.m_bWavePlayback = 0;
+    engine.fft_size = 4096;
+    ASSERT_EQ(engine.Open(), 0);
+    engine.Start();
+    ASSERT_TRUE(engine.IsRunning());
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+
+    // The value in use again: nothing happens.
+    engine.m_nViewUpdateRequest = 0;
+    Select(frame->m_comboWeighting, 40004, engine.m_nWeightType);
+    Select(frame->m_comboFFTSize, 40005, IndexOfSize(frame->m_comboFFTSize, 4096));
+    EXPECT_EQ(engine.m_nViewUpdateRequest, 0);
+    EXPECT_EQ(engine.fft_size, 4096);
+
+    // Another weighting and a smaller size are stored; the engine goes on running.
+    Select(frame->m_comboWeighting, 40004, 2);
+    EXPECT_EQ(engine.m_nWeightType, 2);
+    EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
+    engine.m_nViewUpdateRequest = 0;
+    Select(frame->m_comboFFTSize, 40005, IndexOfSize(frame->m_comboFFTSize, 1024));
+    EXPECT_EQ(engine.fft_size, 1024);
+    EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
+    EXPECT_TRUE(engine.IsRunning());
+
+    // A size beyond the buffers of the open engine is refused and the box shows the size in use.
+    engine.m_nViewUpdateRequest = 0;
+    const int largest = frame->m_comboFFTSize.GetCount() - 1;
+    Select(frame->m_comboFFTSize, 40005, largest);
+    EXPECT_EQ(engine.fft_size, 1024);
+    EXPECT_EQ(engine.m_nViewUpdateRequest, 0);
+    EXPECT_EQ(frame->m_comboFFTSize.GetCurSel(), IndexOfSize(frame->m_comboFFTSize, 1024));
+    EXPECT_TRUE(engine.IsRunning());
+
+    // A closed engine takes any listed size; it prepares for it when it opens.
+    engine.Close();
+    Select(frame->m_comboFFTSize, 40005, largest);
+    EXPECT_EQ(engine.fft_size, CSoundIn::kMaxFFTSize);
+    EXPECT_EQ(engine.IsOpen(), 0);
+
+    frame->DestroyWindow();
+    SetSoundIn(nullptr);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "platform/system/message_box.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -99,4 +101,44 @@ TEST_F(SndApp, LayoutFileValuesAndDefaults) {
     EXPECT_EQ(app.GetDtChannelCount(), 1);
     EXPECT_EQ(app.IsNerixMaster(), 0);
     EXPECT_EQ(app.GetFirstDocument(), nullptr);
+}
+
+namespace {
+
+// An engine that opens its input without a device (input over the LAN), running.
+class SndAppEngine : public SndApp {
+protected:
+    void SetUp() override {
+        SetSoundIn(&m_engine);
+        m_engine.m_nCaptureMode = INPUT_COPYDATA;
+        m_engine.m_bWavePlayback = 0;
+        ASSERT_EQ(m_engine.Open(), 0);
+        m_engine.Start();
+        ASSERT_TRUE(m_engine.IsRunning());
+    }
+    void TearDown() override {
+        m_engine.Close();
+        SetSoundIn(nullptr);
+    }
+    CSoundIn m_engine;
+};
+
+} // namespace
+
+TEST_F(SndAppEngine, StopInputClosesTheEngineAndRestartInputLeavesItClosed) {
+    CSndApp app;
+    EXPECT_EQ(app.StopInput(), 0);
+    EXPECT_FALSE(m_engine.IsRunning());
+    EXPECT_EQ(m_engine.IsOpen(), 0);
+    EXPECT_EQ(m_engine.m_nRunState.load(), RUN_CLOSED);
+    EXPECT_EQ(app.StopInput(), 0); // a closed engine stays closed
+    EXPECT_EQ(app.RestartInput(), 0);
+    EXPECT_EQ(m_engine.IsOpen(), 0);
+}
+
+TEST_F(SndAppEngine, ExitClosesTheEngine) {
+    CSndApp app;
+    app.ExitInstance();
+    EXPECT_EQ(m_engine.IsOpen(), 0);
+    EXPECT_EQ(m_engine.m_nRunState.load(), RUN_CLOSED);
 }

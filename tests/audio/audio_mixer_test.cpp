@@ -161,7 +161,8 @@ protected:
     ScopedFolderTreeRoot root{dir.path()};
     ScopedEnv log{"QVX_PALVEX_LOG", dir.file("args.txt")};
     std::vector<std::string> Args() { return Lines(ReadFile(dir.file("args.txt"))); }
-    void SetUp() override { std::filesystem::create_directories(dir.file("Temp")); }
+    std::string TempFile(const char* name) { return std::string(GetTempFolder().GetString()) + "/" + name; }
+    void SetUp() override { std::filesystem::create_directories(GetTempFolder().GetString()); }
 };
 
 TEST_F(MixerProgram, SwitchesGoToThePalvexArguments) {
@@ -199,8 +200,8 @@ TEST_F(MixerProgram, DumpReadsTheFirstLineOfTheFile) {
     ASSERT_EQ(args.size(), 3u);
     EXPECT_EQ(args[0], "/DC:"); // the name went to the active implementation only
     EXPECT_EQ(args[1], "/DFN");
-    EXPECT_EQ(args[2], "/DFNFN:" + dir.file("Temp/ffn.tmp"));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("Temp/ffn.tmp"))); // read and deleted
+    EXPECT_EQ(args[2], "/DFNFN:" + TempFile("ffn.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(TempFile("ffn.tmp"))); // read and deleted
     SetReportedWindowsVersion(0, 0);
     {
         ScopedEnv none("QVX_PALVEX_NO_DUMP", "1");

@@ -43,7 +43,7 @@ TEST(MixerDlg, TestLevelsRunsPalvexWithoutAShell) {
     ScopedFolderTreeRoot root{dir.path()};
     ScopedEnv log{"QVX_PALVEX_LOG", dir.file("args.txt")};
     CapturedMessageBoxes boxes;
-    const std::string temp = dir.file("Temp");
+    const std::string temp = GetTempFolder().GetString();
     const std::string program = PalvexProgramPath().GetString();
     struct Case {
         const char* name;
@@ -83,7 +83,7 @@ TEST(MixerDlg, DumpWritesTheCommandAndTheOutput) {
         ClickDlgButton(dlg, IDCANCEL);
     });
     d.DoModal();
-    const std::string temp = dir.file("Temp");
+    const std::string temp = GetTempFolder().GetString();
     std::string command =
         "\"" + std::string(PalvexProgramPath().GetString()) + "\" > \"" + temp + "/mixer.txt\"";
     EXPECT_EQ(ReadFile(temp + "/core.bat"), command);

@@ -1,7 +1,7 @@
 // The engine's block road at 48 kHz: one channel through the loaded signal chain, 64 channels from the
 // float entry through the hand-over into the input ring, and 64 channels of the spectrum path (FFT
 // 4096, Hann window, averaging 4). Each reports samples per second and the real-time factor.
-#include "dsp/iir_filter_settings.h"
+#include "bench/engine_load_chain.h"
 #include "engine/sample_areas.h"
 #include "engine/sound_in.h"
 
@@ -42,24 +42,6 @@ std::unique_ptr<CSoundIn> Engine(int channels, int fft) {
     e->m_nTriggerMode = 0;
     e->fft_size = fft;
     return e;
-}
-
-// Defaults plus calibration gain, a 4th-order Butterworth band-pass in one free-filter slot, one
-// channel biquad and the third-octave band path.
-void LoadChain(CSoundIn& e) {
-    e.m_ChannelSettings.get(0).scaleDb = 3.0;
-    CIIRfilterSettings s;
-    s.m_enable = 1;
-    s.m_order = 4;
-    s.m_prototype = 1;
-    s.m_frequencyLow = 500.0;
-    s.m_frequencyHigh = 2000.0;
-    e.m_FreeFilter[0][0].setParams(s);
-    e.m_ChannelSection[0].m_enabled = 1;
-    e.m_ChannelSection[0].m_type = CBiquadBilinear::Peaking;
-    e.m_ChannelSection[0].m_f = 1000.0;
-    e.m_ChannelSection[0].m_G = 6.0;
-    e.m_bThirdOctaveFilter = 1;
 }
 
 void BM_LoadedChainOneChannel(benchmark::State& state) {

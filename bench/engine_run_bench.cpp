@@ -2,7 +2,7 @@
 // 48 kHz (the loaded chain, FFT 4096, Hann, averaging 4). The benchmark thread feeds the float entry as
 // fast as the engine takes blocks and the engine's own work thread computes them, the process bound to
 // two processors. Reports the real-time factor and the dropped blocks (which must stay 0).
-#include "dsp/iir_filter_settings.h"
+#include "bench/engine_load_chain.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/system/clock.h"
@@ -21,22 +21,6 @@ namespace {
 constexpr unsigned kRate = 48000;
 constexpr int kChannels = 64;
 constexpr int kBlock = 1024;
-
-void LoadChain(CSoundIn& e) {
-    e.m_ChannelSettings.get(0).scaleDb = 3.0;
-    CIIRfilterSettings s;
-    s.m_enable = 1;
-    s.m_order = 4;
-    s.m_prototype = 1;
-    s.m_frequencyLow = 500.0;
-    s.m_frequencyHigh = 2000.0;
-    e.m_FreeFilter[0][0].setParams(s);
-    e.m_ChannelSection[0].m_enabled = 1;
-    e.m_ChannelSection[0].m_type = CBiquadBilinear::Peaking;
-    e.m_ChannelSection[0].m_f = 1000.0;
-    e.m_ChannelSection[0].m_G = 6.0;
-    e.m_bThirdOctaveFilter = 1;
-}
 
 void BM_RunningEngine64Channels(benchmark::State& state) {
     // Threads created from here on (the work thread) inherit the binding.

@@ -105,18 +105,8 @@ void CPlotEngine::DrawFrame(CDC* dc, int left, int top, int right, int bottom) {
     m_xPixelsPerDecade = (p.right - p.left) / std::log10(m_view.m_xMax / m_view.m_xMin);
     m_yPixelsPerDecade = (p.bottom - p.top) / std::log10(m_view.m_yMax / m_view.m_yMin);
     CFont* oldFont = dc->SelectObject(&m_fontReadout);
-    if (m_readout.m_logoOn) {
-        RegisterPlotBitmaps();
-        CBitmap logo;
-        BITMAP bm{};
-        if (logo.LoadBitmap(IDB_PLOT_LOGO) && logo.GetBitmap(&bm) && bm.bmWidth * 2 < right - left) {
-            CDC mem;
-            mem.CreateCompatibleDC(dc);
-            CBitmap* old = mem.SelectObject(&logo);
-            dc->BitBlt(left, bottom - bm.bmHeight, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
-            mem.SelectObject(old);
-        }
-    }
+    if (m_readout.m_logoOn)
+        DrawPlotLogo(dc, left, bottom, right - left, true);
     const RECT chart{left, top, right, bottom};
     DrawXAxis(dc, chart, bottom);
     DrawYAxes(dc, chart);

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/bitmap_resources.h"
+#include "platform/graphics/dc.h"
 
 namespace {
 
@@ -34,4 +36,17 @@ void RegisterLogo() {
 void RegisterPlotBitmaps() {
     static std::once_flag once;
     std::call_once(once, RegisterLogo);
+}
+
+void DrawPlotLogo(CDC* dc, int x, int y, int availableWidth, bool fromBottom) {
+    RegisterPlotBitmaps();
+    CBitmap logo;
+    BITMAP bm{};
+    if (!logo.LoadBitmap(IDB_PLOT_LOGO) || !logo.GetBitmap(&bm) || bm.bmWidth * 2 >= availableWidth)
+        return;
+    CDC mem;
+    mem.CreateCompatibleDC(dc);
+    CBitmap* old = mem.SelectObject(&logo);
+    dc->BitBlt(x, fromBottom ? y - bm.bmHeight : y, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
 }

@@ -68,16 +68,7 @@ void CPlotVectorscope::Draw(CDC* dc, int left, int top, int right, int bottom, c
         dc->LineTo(line[1]);
     }
 
-    RegisterPlotBitmaps();
-    CBitmap logo;
-    BITMAP bm{};
-    if (logo.LoadBitmap(IDB_PLOT_LOGO) && logo.GetBitmap(&bm) && bm.bmWidth * 2 < right - left) {
-        CDC mem;
-        mem.CreateCompatibleDC(dc);
-        CBitmap* old = mem.SelectObject(&logo);
-        dc->BitBlt(left, bottom - bm.bmHeight, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-    }
+    DrawPlotLogo(dc, left, bottom, right - left, true);
 
     count = std::max(count, 0);
     const int length = TrailLength();

@@ -89,16 +89,7 @@ void CPolarPlot::DrawPolarGrid(CDC* dc, const RECT& r) {
     dc->SetTextColor(Color(20));
     dc->SetBkColor(Color(0));
 
-    RegisterPlotBitmaps();
-    CBitmap logo;
-    BITMAP bm{};
-    if (logo.LoadBitmap(IDB_PLOT_LOGO) && logo.GetBitmap(&bm) && bm.bmWidth * 2 < r.right - r.left) {
-        CDC mem;
-        mem.CreateCompatibleDC(dc);
-        CBitmap* old = mem.SelectObject(&logo);
-        dc->BitBlt(r.left, r.top, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-    }
+    DrawPlotLogo(dc, r.left, r.top, r.right - r.left, false);
 
     m_spokePen.DeleteObject();
     m_spokePen.CreatePen(PS_SOLID, 2, Color(20));

@@ -625,6 +625,13 @@ public:
     CSpectrogram m_Spectrogram;
     CMLSTransform* m_pMLSTransform = nullptr;
     int m_nMLSOrder = 0;
+    // Impulse responses of the MLS and sweep measurements: channel c at c x mls_size in an area of
+    // channels x (mls_size + 1) samples (a sweep's impulse is one sample longer). Open sizes it.
+    float* m_pImpulse = nullptr;
+    long long m_nImpulseAllocated = 0;
+    int m_nMLSPeakIndex = -1;          // impulse peak of channel 0; -1 = search in the next block
+    int m_bMLSPeakRedetect = 0;        // 1: search the peak in every block
+    int m_mls_peak_time_offset = 0;    // samples taken off the peak index before the alignment
 
     // --- the input's derived counts and flags
     int m_nOutputChannels = 0;
@@ -674,6 +681,10 @@ private:
     // The capture-server input's limits from the application's measuring-range settings.
     void ApplyRangeLimits();
     void ComputeSpectrumBlock();
+    void ComputeMLSBlock();
+    // Averages a computed block (channel c at c x stride, scaled by g) and publishes it with the display
+    // post-processing under the display lock when the average is complete.
+    void PublishBlock(const float* buffer, int stride, int channels, float g);
     void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
     // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
     // scan ended (the state no longer lets it go on, or frames).

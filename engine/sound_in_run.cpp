@@ -596,6 +596,9 @@ void CSoundIn::ReleaseRun() {
     m_pFFTWindowBuffer = nullptr;
     delete m_pMLSTransform;
     m_pMLSTransform = nullptr;
+    delete[] m_pImpulse;
+    m_pImpulse = nullptr;
+    m_nImpulseAllocated = 0;
     if (m_pDataIn) {
         std::fclose(m_pDataIn);
         m_pDataIn = nullptr;

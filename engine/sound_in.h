@@ -53,6 +53,7 @@
 #include "engine/performance_monitor.h"
 #include "engine/pulse_histogram.h"
 #include "engine/socket_stream_sender.h"
+#include "engine/stationary_loudness_model.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
@@ -560,6 +561,36 @@ public:
     double m_dBlockMax[kChannels] = {};
     double m_dBlockMin[kChannels] = {};
     double m_dBlockPeak[kChannels] = {};
+
+    // --- display post-processing (the two-channel operation is m_nDualFreqOp)
+    int m_bHumRemoval = 0;
+    double m_dHumFundamental = 50.0;
+    double m_dHumUpperFrequency = 1000.0;
+    int m_bUnwrapPhase = 0;
+    int m_nUnwrapStartFrequency = 0; // Hz
+    int m_bFrequencyCorrection = 0;  // divides channel 0 by the correction curve
+    const float* m_pCorrectionCurve = nullptr;
+    int m_nCorrectionCount = 0;
+    int m_nCorrectionSpan = 0; // Hz
+    std::vector<float> m_CorrectionCache;
+    int m_nCorrectionCacheBins = 0;
+    double m_dCorrectionCacheRate = 0.0;
+    int m_bVibrationAmplitude = 0;
+    int m_nCurveConversion = 0; // 1 running sum, 2 difference of neighbours
+    double m_dMode5Factor = 1.0;
+    int m_bLoudness = 0;
+    float m_fLoudness[kChannels] = {};
+    float m_fSpecificLoudness[kChannels][CEngineLoudnessModel::kSpecificPoints] = {};
+    CStationaryLoudnessModel m_StationaryLoudness;
+    CEngineLoudnessModel* m_pLoudnessModel = &m_StationaryLoudness; // null: no loudness model
+    int m_bLongTermAverage = 0;
+    int m_nLongTermBlocks = 0;
+    std::vector<float> m_LongTermAverage;  // channels x D
+    std::vector<float> m_LongTermSmoothed; // channels x D
+    std::vector<float> m_SmoothScratch;
+    // Post-processing steps of ComputeDisplayResults; public for the view's own curves.
+    void CombineDisplayChannels(float* display, int stride, int D);
+    float ComputeLoudness(const float* display, int D, float* specific, double sampleRate);
 
     // --- input ring, recorder, parameter window, wave reader, resampler
     CRingBufferInterleaved m_InputRing;

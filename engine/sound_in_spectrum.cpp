@@ -210,8 +210,6 @@ void CSoundIn::PublishBlock(const float* buffer, int stride, int channels, float
     }
 }
 
-void CSoundIn::ComputeDisplayResults() {}
-
 void CSoundIn::UpdateLevelMonitors() {
     if (!m_LevelMonitor.enable || m_nLevelHistoryLength <= 0)
         return;

@@ -403,6 +403,18 @@ public:
     int m_nBandMode = 0;
     int m_nBandCount = 0;
     double m_dBandCentre[kBandCentres];
+    // Decay evaluation of the reverberation mode: broadband time (s), band times (ms), an impulse the view
+    // hands in instead of the display data (used while its length is positive), and the energy buffers
+    // (grown, never shrunk; freed by Close).
+    double m_dReverbTime = 0.0;
+    float m_fBandReverbTime[kBandCentres] = {};
+    const float* m_pExternalImpulse = nullptr;
+    int m_nExternalImpulseLength = 0;
+    float* m_pDecayEnergy = nullptr;
+    float* m_pDecayWork = nullptr;
+    int m_nDecayAllocated = 0;
+    // The band-centre table of the band mode: 32 third-octave or 8 octave centres.
+    void SetBandCenterFrequencies();
 
     // Level-monitor settings ("Level Monitor").
     struct LevelMonitorSettings {
@@ -713,6 +725,9 @@ private:
     void ApplyRangeLimits();
     void ComputeSpectrumBlock();
     void ComputeMLSBlock();
+    // Energy decay curve and reverberation times of the impulse in display channel 0 (or the external one).
+    void EvaluateDecay();
+    void FreeDecayBuffers();
     // Averages a computed block (channel c at c x stride, scaled by g) and publishes it with the display
     // post-processing under the display lock when the average is complete.
     void PublishBlock(const float* buffer, int stride, int channels, float g);

@@ -161,6 +161,10 @@ void CSoundIn::ComputeDisplayResults() {
             }
         }
 
+    // 5. Reverberation times.
+    if (mode == MEASURE_REVERB)
+        EvaluateDecay();
+
     // 6. Impedance scale.
     if (mode == MEASURE_IMPEDANCE) {
         const float factor = static_cast<float>(m_dMode5Factor);

@@ -599,6 +599,7 @@ void CSoundIn::ReleaseRun() {
     delete[] m_pImpulse;
     m_pImpulse = nullptr;
     m_nImpulseAllocated = 0;
+    FreeDecayBuffers();
     if (m_pDataIn) {
         std::fclose(m_pDataIn);
         m_pDataIn = nullptr;

@@ -54,6 +54,7 @@
 #include "engine/pulse_histogram.h"
 #include "engine/socket_stream_sender.h"
 #include "engine/stationary_loudness_model.h"
+#include "engine/tone_analyzer.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
@@ -481,6 +482,7 @@ public:
     CVSTHost m_VSTHost;
     CFMDemodulator m_FMDemodulator[2];
     CPulseHistogram m_PulseHistogram[2]; // channels 0 and 1
+    CToneAnalyzer m_ToneAnalyzer; // fed with channel 0 by the display post-processing
     CEngineSTIPAAnalyser* m_pSTIPA = nullptr;
     CStringArray m_DeviceList;
     CSpectralWeighting m_ResultWeighting[3];

@@ -460,6 +460,7 @@ int CSoundIn::PrepareBlockPath() {
     m_nBlockCounter[0] = m_nBlockCounter[1] = 0;
     m_FFT_buf_ptr = 0;
     ResetMeasurement();
+    m_ToneAnalyzer.Reset();
     for (int c = 0; c < kChannels; ++c) {
         m_dDCx[c] = m_dDCy[c] = 0.0;
         if (m_DirectForm[c].m_enable)

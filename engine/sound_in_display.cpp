@@ -173,10 +173,14 @@ void CSoundIn::ComputeDisplayResults() {
             x[k] *= factor;
     }
 
-    // 7. Spectrum weighting.
-    if (standard && m_nWeightType && m_SpectralWeighting.m_nBins == D)
-        for (int c = 0; c < channels; ++c)
-            m_SpectralWeighting.apply(channel(c));
+    // 7. Spectrum weighting; the voice range profile of channel 0.
+    if (standard) {
+        if (m_nWeightType && m_SpectralWeighting.m_nBins == D)
+            for (int c = 0; c < channels; ++c)
+                m_SpectralWeighting.apply(channel(c));
+        if (m_pFFTBuffer[1] && fft_size <= m_nFFTBufferLength)
+            m_ToneAnalyzer.Analyse(channel(0), D, fs, m_pFFTBuffer[1], fft_size);
+    }
 
     // 8. Loudness.
     if (m_bLoudness && standard)

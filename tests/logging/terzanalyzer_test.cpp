@@ -6,6 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/sound_in.h"
+#include "logging/terzanalyzer_multithread.h"
+#include "platform/system/threads.h"
+#include "tests/support/config_home_test.h"
+
 namespace {
 
 double Db(double ratio) {
@@ -257,4 +262,68 @@ TEST(Terzanalyzer, EngineInterfaceReadsTheBandMeters) {
     a->init(0);
     EXPECT_EQ(a->sampleRate, 44100.0);
     EXPECT_EQ(a->widebandMeters[0]->sampleRate, 44100.0);
+}
+
+namespace {
+
+class TerzanalyzerInEngineTest : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        e.SetDefaults();
+        e.m_nChannels = 1;
+        e.m_nSampleRate = 48000;
+        e.m_Expert.analyserInWorkThread = 1;
+        e.m_Expert.analyserMultithreaded = 0;
+        e.m_Expert.analyserDisabled = 0;
+        e.m_ChannelSettings.get(0).active = 1;
+        e.m_pAnalyser[0] = &analyser;
+    }
+    void TearDown() override {
+        e.m_pAnalyser[0] = nullptr;
+        e.m_pMultithreadAnalyser = nullptr;
+        ConfigHomeTest::TearDown();
+    }
+    void FeedEngine(double f, int samples) {
+        std::vector<float> block(static_cast<size_t>(samples));
+        for (int p = 0; p < 48000; p += samples) {
+            for (int i = 0; i < samples; ++i)
+                block[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * (p + i) / 48000.0));
+            e.ProcessResults(block.data(), samples, samples);
+        }
+    }
+    std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
+    CSoundIn& e = *m_engine;
+    CTerzanalyzer analyser;
+};
+
+} // namespace
+
+TEST_F(TerzanalyzerInEngineTest, GetBandValueReadsARealBandMeter) {
+    e.PrepareChannelAnalysers();
+    EXPECT_EQ(analyser.sampleRate, 48000.0);
+    ASSERT_EQ(e.GetNumberOfBands(0), 30);
+    EXPECT_EQ(e.GetBandCenter(0, 17), 1000.0f);
+    FeedEngine(1000.0, 1200);
+    EXPECT_EQ(analyser.widebandMeters[0]->samplesTotal, 48000);
+    EXPECT_NEAR(e.GetBandValue(0, 17, 2), std::sqrt(0.5), 0.01);
+    EXPECT_LT(e.GetBandValue(0, 10, 2), 1e-3); // 200 Hz
+    EXPECT_EQ(e.GetBandValue(0, 17, 2), analyser.getBandMeterValue(17, 2));
+    EXPECT_EQ(e.GetBandValue(0, 40, 2), 0.0f);
+}
+
+TEST_F(TerzanalyzerInEngineTest, AFailedRunnerLeavesTheAnalysisToTheEngineThread) {
+    e.PrepareChannelAnalysers();
+    CTerzanalyzerMultithread runner;
+    e.m_Expert.analyserMultithreaded = 1;
+    e.m_pMultithreadAnalyser = &runner;
+    CEngineChannelAnalyser* list[1] = {&analyser};
+    QvxSetThreadCreationFailsForTest(true);
+    e.m_bAnalyserRunnerFailed = runner.open(1, 48000.0, list, 0, 0) < 0;
+    QvxSetThreadCreationFailsForTest(false);
+    ASSERT_EQ(e.m_bAnalyserRunnerFailed, 1);
+    FeedEngine(1000.0, 4800);
+    EXPECT_EQ(analyser.widebandMeters[0]->samplesTotal, 48000);
+    EXPECT_NEAR(e.GetBandValue(0, 17, 2), std::sqrt(0.5), 0.01);
+    runner.close();
 }

@@ -327,3 +327,20 @@ TEST_F(TerzanalyzerInEngineTest, AFailedRunnerLeavesTheAnalysisToTheEngineThread
     EXPECT_NEAR(e.GetBandValue(0, 17, 2), std::sqrt(0.5), 0.01);
     runner.close();
 }
+
+TEST_F(TerzanalyzerInEngineTest, LevelMonitorReadsTheLevelChannel) {
+    e.m_LevelMonitor.enable = 0;
+    e.PrepareChannelAnalysers();
+    EXPECT_EQ(analyser.m_pLevelOutput, nullptr);
+    e.m_LevelMonitor.enable = 1;
+    e.m_LevelMonitor.averageTime = 0.01;
+    e.PrepareChannelAnalysers();
+    ASSERT_EQ(analyser.m_pLevelOutput, &analyser.levelChannel.m_ring);
+    EXPECT_NEAR(analyser.m_dLevelInterval, 0.01, 1e-4);
+    FeedEngine(1000.0, 4800);
+    // One mean square per 10 ms step: a second of a unit sine gives 100 values of about 0.5.
+    ASSERT_NEAR(analyser.m_pLevelOutput->GetCount(), 100, 1);
+    float value = 0.0f;
+    analyser.m_pLevelOutput->Read(&value, 1);
+    EXPECT_NEAR(value, 0.5f, 0.05f);
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +221,10 @@ struct VersionCase {
     int result;
     const char* shown; // the version in the message, when refused
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ASIOVersion : public ::testing::TestWithParam<VersionCase> {};
 

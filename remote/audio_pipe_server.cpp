@@ -27,6 +27,19 @@
 
 namespace {
 
+// Appends frames, at most as many as the queue has room for: unread frames are never written over.
+void Append(CRingBufferMulti& queue, const float* frames, int n) {
+    int room = std::max(0, queue.m_nCapacity - queue.GetCount());
+    queue.Write(frames, std::min(n, room));
+}
+
+// The signed 64-bit file offset of a file read or write request.
+long long OffsetOf(const unsigned char* message) {
+    uint64_t low = static_cast<uint32_t>(GetWireInt(message, 16));
+    uint64_t high = static_cast<uint32_t>(GetWireInt(message, 20));
+    return static_cast<long long>((high << 32) | low);
+}
+
 // Frames of one layout into another: the channels both have are copied, the others are silent.
 void Relay(const float* in, int inChannels, float* out, int outChannels, int frames) {
     int copy = std::min(inChannels, outChannels);
@@ -339,19 +352,19 @@ void CAudioPipe_server::streamSteps(int frames, int slot) {
                         continue;
                     const int cc = c->queue.m_nChannels;
                     if (cc == sc) {
-                        c->queue.Write(m_frameScratch.data(), m_format.m_nBlockFrames);
+                        Append(c->queue, m_frameScratch.data(), m_format.m_nBlockFrames);
                     } else {
                         relaid.resize(static_cast<size_t>(m_format.m_nBlockFrames) * cc);
                         Relay(m_frameScratch.data(), sc, relaid.data(), cc, m_format.m_nBlockFrames);
-                        c->queue.Write(relaid.data(), m_format.m_nBlockFrames);
+                        Append(c->queue, relaid.data(), m_format.m_nBlockFrames);
                     }
                 }
             } else if (queue.m_nChannels == sc) {
-                queue.Write(m_frameScratch.data(), m_format.m_nBlockFrames);
+                Append(queue, m_frameScratch.data(), m_format.m_nBlockFrames);
             } else {
                 std::vector<float> relaid(static_cast<size_t>(m_format.m_nBlockFrames) * queue.m_nChannels);
                 Relay(m_frameScratch.data(), sc, relaid.data(), queue.m_nChannels, m_format.m_nBlockFrames);
-                queue.Write(relaid.data(), m_format.m_nBlockFrames);
+                Append(queue, relaid.data(), m_format.m_nBlockFrames);
             }
         }
         auto* samples = reinterpret_cast<float*>(out + PIPE_STREAM_HEADER);
@@ -448,8 +461,7 @@ void CAudioPipe_server::fileCommand(int command, int slot, ClientState& s, const
     case RC_PIPE_FILE_READ: {
         if (bytes < 32)
             return;
-        long long offset = static_cast<long long>(static_cast<uint32_t>(GetWireInt(message, 16))) |
-                           (static_cast<long long>(GetWireInt(message, 20)) << 32);
+        long long offset = OffsetOf(message);
         int count = std::clamp(GetWireInt(message, 24), 0, PIPE_FILE_READ_MAX);
         auto rx = std::make_unique<CPipeRxBuffer>();
         unsigned char* data = rx->prepareBytes(count);
@@ -463,8 +475,7 @@ void CAudioPipe_server::fileCommand(int command, int slot, ClientState& s, const
     case RC_PIPE_FILE_WRITE: {
         if (bytes < 32)
             return;
-        long long offset = static_cast<long long>(static_cast<uint32_t>(GetWireInt(message, 16))) |
-                           (static_cast<long long>(GetWireInt(message, 20)) << 32);
+        long long offset = OffsetOf(message);
         long long count = std::max(0, GetWireInt(message, 24));
         long long arrived = std::max(0, bytes - 32 - PIPE_DATA_HEADER);
         long long n = std::min(count, arrived);

@@ -37,6 +37,7 @@ public:
         return 1;
     }
     int open() override { return 1; }
+    int getConnectedClientCount() override { return m_nConnected; }
 
     // Bytes a later receive hands out.
     void push(const std::string& bytes) {
@@ -58,6 +59,7 @@ public:
     }
 
     int m_chunk;
+    int m_nConnected = 0; // what the server is told about its clients
 
 private:
     int keep(int slot, const void* data, int length) {

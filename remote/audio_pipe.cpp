@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/system/clock.h"
+#include "platform/system/handle.h"
+#include "platform/system/sync.h"
 #include "remote/block_pipes_mmf.h"
 #include "remote/block_pipes_tcp.h"
 #include "remote/pipe_commands.h"
@@ -27,12 +29,7 @@ void CAudioPipe::allocate(int role) {
     m_nFramesReceived = 0;
     m_nBlocksReceived = 0;
     m_nBlockCounter = 0;
-    if (!m_pTransport) {
-        if (m_nTransportKind == 1)
-            m_pTransport = std::make_unique<CBlockPipes_MMF>();
-        else
-            m_pTransport = std::make_unique<CBlockPipes_TCP>();
-    }
+    makeTransport();
     if (auto* tcp = dynamic_cast<CBlockPipes_TCP*>(m_pTransport.get())) {
         tcp->m_strServerAddress = m_strPeerAddress;
         tcp->m_nPort = m_nPort;
@@ -110,4 +107,36 @@ void CAudioPipe::close() {
     m_byteQueue.Free();
     m_byteQueue.m_nCapacity = 0;
     m_byteQueue.Reset();
+}
+
+void CAudioPipe::makeTransport() {
+    if (m_pTransport)
+        return;
+    if (m_nTransportKind == 1)
+        m_pTransport = std::make_unique<CBlockPipes_MMF>();
+    else
+        m_pTransport = std::make_unique<CBlockPipes_TCP>();
+}
+
+void CAudioPipe::startWorker(LPTHREAD_START_ROUTINE worker) {
+    m_hStartEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    m_hThread = CreateThread(nullptr, 0, worker, this, 0, nullptr);
+}
+
+void CAudioPipe::endWorker() {
+    m_nStop = 1;
+    if (m_pTransport)
+        m_pTransport->disconnect();
+    if (m_hStartEvent)
+        SetEvent(m_hStartEvent);
+    if (m_hThread) {
+        WaitForSingleObject(m_hThread, INFINITE);
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+    close();
+    if (m_hStartEvent) {
+        CloseHandle(m_hStartEvent);
+        m_hStartEvent = nullptr;
+    }
 }

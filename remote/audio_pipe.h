@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/ring_buffer.h"
+#include "platform/base/win_types.h"
+#include "platform/system/threads.h"
 #include "remote/block_pipes.h"
 #include "remote/mixer_settings.h"
 #include "remote/pipe_stream_format.h"
@@ -39,6 +41,13 @@ public:
     int receiveMessage(void* destination, int capacity, int timeoutMs = 0);
     // Closes and deletes the transport, frees the buffers and the queue.
     void close();
+    // The transport of the kind, when there is none yet.
+    void makeTransport();
+    // The start event and the worker, which waits for it.
+    void startWorker(LPTHREAD_START_ROUTINE worker);
+    // Asks the worker to end, disconnects the transport (a worker waiting for an answer wakes at once),
+    // releases the worker and waits for its end; only then close and the start event closed.
+    void endWorker();
 
     // The reassembly itself, for any chunk source and queue: the rule of receiveMessage, with largest
     // the longest length word accepted. The chunk buffer must hold at least 16 bytes and the queue
@@ -65,4 +74,6 @@ public:
     CMixerSettings m_mixer;
     unsigned char m_lastStreamHead[32] = {};
     Callback m_callback;
+    HANDLE m_hStartEvent = nullptr; // auto-reset; releases the worker
+    HANDLE m_hThread = nullptr;
 };

@@ -130,8 +130,7 @@ int CAudioPipe_client::open() {
     if (m_nState != AUDIO_PIPE_CLOSED)
         close();
     m_nStop = 0;
-    m_hStartEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-    m_hThread = CreateThread(nullptr, 0, ThreadFuncAudioPipe_client, this, 0, nullptr);
+    startWorker(ThreadFuncAudioPipe_client);
     allocate(PIPE_ROLE_CLIENT);
     m_relaid.assign(static_cast<size_t>(std::max(0, m_format.m_nChannels)) *
                         static_cast<size_t>(std::max(0, m_format.m_nBlockFrames)),
@@ -154,22 +153,7 @@ int CAudioPipe_client::start() {
 int CAudioPipe_client::close() {
     if (m_nState == AUDIO_PIPE_CLOSED)
         return 0;
-    m_nStop = 1;
-    // A worker waiting for an answer wakes at once.
-    if (m_pTransport)
-        m_pTransport->disconnect();
-    if (m_hStartEvent)
-        SetEvent(m_hStartEvent);
-    if (m_hThread) {
-        WaitForSingleObject(m_hThread, INFINITE);
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
-    CAudioPipe::close();
-    if (m_hStartEvent) {
-        CloseHandle(m_hStartEvent);
-        m_hStartEvent = nullptr;
-    }
+    endWorker();
     m_nState = AUDIO_PIPE_CLOSED;
     m_nStop = 0;
     return 0;

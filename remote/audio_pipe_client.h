@@ -53,8 +53,6 @@ public:
     // Hands the stream buffer's samples to the callback when the last head is a deliverable block.
     void deliverStreamBlock(int bytes);
 
-    HANDLE m_hStartEvent = nullptr;
-    HANDLE m_hThread = nullptr;
     std::atomic<int> m_nMixerPending{0};
     int m_osVersion[7] = {0, 0, 0, 0, 0, 0, 0};
     CInputDevice m_inputDevice;

@@ -18,7 +18,6 @@
 #include "platform/system/sync.h"
 #include "platform/system/threads.h"
 #include "platform/system/windows_version.h"
-#include "remote/block_pipes_mmf.h"
 #include "remote/block_pipes_tcp.h"
 #include "remote/pipe_commands.h"
 #include "remote/pipe_message.h"
@@ -115,16 +114,10 @@ void CAudioPipe_server::releaseClientState(int slot) {
 int CAudioPipe_server::open() {
     m_nExit = 0;
     m_nStop = 0;
-    m_hStartEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-    m_hThread = CreateThread(nullptr, 0, ThreadFuncAudioPipe_server, this, 0, nullptr);
+    startWorker(ThreadFuncAudioPipe_server);
     if ((m_nSourceMode == 1 || m_nSourceMode == 2) && m_makeSource && !m_pSource)
         m_pSource.reset(m_makeSource(m_nSourceMode));
-    if (!m_pTransport) {
-        if (m_nTransportKind == 1)
-            m_pTransport = std::make_unique<CBlockPipes_MMF>();
-        else
-            m_pTransport = std::make_unique<CBlockPipes_TCP>();
-    }
+    makeTransport();
     if (auto* tcp = dynamic_cast<CBlockPipes_TCP*>(m_pTransport.get())) {
         tcp->m_pfnSlotWorker = AudioPipeSlotWorker;
         if (m_nMaxClientsOverride > 0)
@@ -154,21 +147,7 @@ int CAudioPipe_server::close() {
         for (int i = 0; i < CBlockPipes_TCP::kSlots; ++i)
             if (tcp->slot(i))
                 tcp->disconnectClient(i); // waits for the slot's worker
-    m_nStop = 1;
-    if (m_pTransport)
-        m_pTransport->disconnect();
-    if (m_hStartEvent)
-        SetEvent(m_hStartEvent);
-    if (m_hThread) {
-        WaitForSingleObject(m_hThread, INFINITE);
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
-    CAudioPipe::close();
-    if (m_hStartEvent) {
-        CloseHandle(m_hStartEvent);
-        m_hStartEvent = nullptr;
-    }
+    endWorker();
     m_frameQueue.FreeFrames();
     m_frameQueue.m_nCapacity = 0;
     m_frameQueue.Reset();

@@ -72,8 +72,6 @@ public:
     RangeWriter m_writeRanges; // none: the detection object's ranges in the server form
     std::function<void()> m_onExit;
     int m_nServerKind = 2; // answered in the operating-system block: 2 Vexmora, 1 Captorel
-    HANDLE m_hStartEvent = nullptr;
-    HANDLE m_hThread = nullptr;
     std::atomic<int> m_nExit{0};
     std::vector<unsigned char> m_singleArea;
     int m_nLargestMessage = kMessageArea;

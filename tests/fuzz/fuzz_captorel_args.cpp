@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "capture_server/captorel_options.h"
+#include "tests/fuzz/fuzz_arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> args{"captorel"};
-    std::string current;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            args.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(data[i]));
-        }
-    }
-    args.push_back(current);
+    std::vector<std::string> args = FuzzArguments("captorel", data, size);
     CCaptorelOptions options;
     std::string message;
     bool ok = options.parse(args, &message);

@@ -253,7 +253,11 @@ void CAudioPipe_server::configureSource() {
         src->start();
 }
 
-void CAudioPipe_server::takeBlock() {
+bool CAudioPipe_server::stopping(const ClientState* client) const {
+    return m_nStop || (client && client->stop && *client->stop);
+}
+
+void CAudioPipe_server::takeBlock(const ClientState* client) {
     const int frames = m_format.m_nBlockFrames, channels = m_format.m_nChannels;
     if (frames < 1 || channels < 1 || m_frameScratch.size() < static_cast<size_t>(frames) * channels)
         return;
@@ -269,8 +273,11 @@ void CAudioPipe_server::takeBlock() {
     if (!src)
         return;
     const double rate = m_format.getSampleRate();
-    int tries = std::max(1, static_cast<int>(8.0 * frames / rate * 1000.0) / 5);
-    for (int i = 0; i < tries && !m_nStop; ++i) {
+    // About eight block durations in steps of 5 ms (a rate from a peer may make that any length: the
+    // wait ends when the server or the client's slot stops).
+    const double steps = rate > 0.0 ? 8.0 * frames / rate * 1000.0 / 5.0 : 1.0;
+    const int tries = steps >= 1.0e6 ? 1000000 : std::max(1, static_cast<int>(steps));
+    for (int i = 0; i < tries && !stopping(client); ++i) {
         {
             std::lock_guard<std::mutex> fifo(src->m_fifoLock);
             if (src->m_pFifo && src->m_pFifo->GetCount() >= frames) {
@@ -320,7 +327,7 @@ void CAudioPipe_server::streamSteps(int frames, int slot) {
     if (n > 0) {
         const int block = std::max(1, m_format.m_nBlockFrames);
         for (int guardRounds = n / block + 2; queue.GetCount() < n && guardRounds > 0; --guardRounds) {
-            takeBlock();
+            takeBlock(s);
             const int sc = m_format.m_nChannels;
             if (sc < 1 || m_frameScratch.size() < static_cast<size_t>(m_format.m_nBlockFrames) * sc)
                 break;
@@ -360,8 +367,10 @@ void CAudioPipe_server::streamSteps(int frames, int slot) {
     answer(slot, message.data(), static_cast<int>(message.size()));
     const double rate = fmt.getSampleRate();
     if (m_bPacing && n > 0 && rate > 0.0) {
-        double seconds = (s ? 0.2 : 1.0) * n / rate;
-        Sleep(static_cast<DWORD>(seconds * 1000.0));
+        double ms = (s ? 0.2 : 1.0) * n / rate * 1000.0;
+        // In short steps, so that a stopping server or slot is not held up by a long block.
+        for (double slept = 0; slept < ms && !stopping(s); slept += 5)
+            Sleep(static_cast<DWORD>(std::min(5.0, ms - slept)));
     }
 }
 
@@ -609,6 +618,7 @@ DWORD AudioPipeSlotWorker(LPVOID param) {
         slot->m_nStop = 0;
         return 0;
     }
+    s->stop = &slot->m_nStop;
     auto receive = [transport, index](void* buffer, int size) {
         return transport->receiveFromClient(index, buffer, size, 0);
     };

@@ -42,6 +42,7 @@ public:
         FILE* file = nullptr;
         std::vector<unsigned char> answer; // the stream message being built
         long long blockCounter = 0;
+        const std::atomic<int>* stop = nullptr; // the slot's stop flag, when a slot worker serves it
     };
 
     CAudioPipe_server();
@@ -97,8 +98,10 @@ private:
     bool setFormatSteps(const CPipeStreamFormat& requested, int slot);
     void configureSource();
     void streamSteps(int frames, int slot);
-    // One block of the server's block frames into the frame scratch.
-    void takeBlock();
+    // One block of the server's block frames into the frame scratch, for the client (null: the single
+    // client).
+    void takeBlock(const ClientState* client);
+    bool stopping(const ClientState* client) const;
     void mixerSteps(const CMixerSettings& mixer);
     void fileCommand(int command, int slot, ClientState& s, const unsigned char* message, int bytes);
     // The peer's name resolved inside the exchange folder; empty when it leads out.

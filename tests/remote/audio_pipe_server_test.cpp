@@ -577,3 +577,27 @@ TEST(AudioPipeServer, ClosingWhileAClientStreamsEndsEveryThreadFirst) {
     EXPECT_EQ(server.m_nState, AUDIO_PIPE_CLOSED);
     EXPECT_EQ(client.close(), 0);
 }
+
+TEST(AudioPipeServer, ATinyRateFromAClientDoesNotHoldUpTheClose) {
+    ScopedConfigHome home;
+    TempDir dir("pipetiny");
+    CAudioPipe_server server;
+    server.m_strExchangeFolder = dir.file("exchange").c_str();
+    server.m_nSourceMode = 0;
+    server.m_nPort = 0;
+    server.m_nSlotQueueFrames = 10000;
+    ASSERT_EQ(server.open(), 1);
+    server.start();
+    CAudioPipe_client client;
+    client.m_nPort = LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
+    client.m_strLocalTempFolder = dir.path().c_str();
+    client.m_format = Format(1, 64, 1);
+    client.m_format.m_nRateExponent = -3; // 0.001 Hz: each block would be paced for hours
+    ASSERT_EQ(client.open(), 1);
+    client.start();
+    ASSERT_TRUE(WaitFor([&] { return GetWireInt(server.m_lastStreamHead, 16) == 64; }));
+    DWORD start = GetTickCount();
+    EXPECT_EQ(server.close(), 1);
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    client.close();
+}

@@ -224,11 +224,16 @@ void CAudioPipe_server::configureSource() {
     if (!m_pSource || connectedClients() > 1)
         return;
     CAudioStreamInputInterface* src = m_pSource.get();
-    const double requestedRate = m_format.getSampleRate();
+    CPipeStreamFormat asked;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_clientLock);
+        asked = m_format;
+    }
+    const double requestedRate = asked.getSampleRate();
     int wasRunning = src->isRunning(), wasOpen = src->isOpen();
     src->stop();
     src->setSampleRate(requestedRate);
-    src->setChannels(m_format.m_nChannels);
+    src->setChannels(asked.m_nChannels);
     double rate = src->m_SampleRate;
     // A source that reads back no rate keeps the one asked for.
     if (!std::isfinite(rate) || rate <= 0.0)

@@ -21,6 +21,7 @@
 #include "tests/support/audio_server.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_config_home.h"
+#include "tests/support/scoped_env.h"
 
 extern char** environ;
 
@@ -83,6 +84,7 @@ TEST(CaptorelEndToEnd, AClientReceivesTheToneThatPlaysIntoTheSoundServer) {
 
     const int port = UnusedPort();
     const std::string log = server.dir().file("captorel.txt");
+    ScopedEnv tmp("TMPDIR", server.dir().path()); // the program's exchange folder lies below the test's
     Child captorel({CAPTOREL_EXE, "-port", std::to_string(port), "-endpoint", "pulse"}, log);
     ASSERT_TRUE(captorel.started());
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("FIFO ") != std::string::npos; }, 15000)) << ReadFile(log);

@@ -19,8 +19,8 @@ void CAudioPipe::allocate(int role) {
     long long words = static_cast<long long>(std::max(0, m_format.m_nChannels)) *
                           std::max(0, m_format.m_nBlockFrames) +
                       1024;
-    // The format is the owner's; a client never holds more than the largest stream message.
-    words = std::min<long long>(words, PIPE_MAX_STREAM_CHANNELS * 8192LL + 1024);
+    // The format is the owner's; no stream message is longer than a server's answer buffer.
+    words = std::min<long long>(words, CTcpClientSlot::kBufferBytes / 4 + 1024);
     // Every data block (at most 65000 bytes) fits as well, whatever the format.
     words = std::max<long long>(words, 16384);
     m_streamBuffer.assign(static_cast<size_t>(words), 0.0f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "platform/system/clock.h"
 #include "remote/audio_pipe_client.h"
 #include "remote/audio_pipe_server.h"
+#include "remote/block_pipes_mmf.h"
 #include "remote/block_pipes_tcp.h"
 #include "remote/pipe_commands.h"
 #include "remote/pipe_message.h"
@@ -600,4 +602,42 @@ TEST(AudioPipeServer, ATinyRateFromAClientDoesNotHoldUpTheClose) {
     EXPECT_EQ(server.close(), 1);
     EXPECT_LT(GetTickCount() - start, 2000u);
     client.close();
+}
+
+TEST(AudioPipeServer, OverSharedMemoryOnlyTheFormatAndTheStreamAreServed) {
+    const std::string name = "Global\\QVX_test_audio_pipe_" + std::to_string(getpid());
+    CAudioPipe_server server;
+    auto serverSide = std::make_unique<CBlockPipes_MMF>();
+    serverSide->m_strBlockName = name;
+    server.m_pTransport = std::move(serverSide);
+    server.m_nSourceMode = 0;
+    ASSERT_EQ(server.open(), 1);
+    EXPECT_EQ(server.m_nLargestMessage, 32764);
+    server.start();
+
+    CAudioPipe client;
+    auto clientSide = std::make_unique<CBlockPipes_MMF>();
+    clientSide->m_strBlockName = name;
+    client.m_pTransport = std::move(clientSide);
+    client.m_format = Format(2, 256, 48000);
+    client.allocate(PIPE_ROLE_CLIENT);
+    std::vector<unsigned char> answer(65536);
+    auto ask = [&](const CPipeMessage& m) {
+        client.m_pTransport->send(m.data(), m.size(), 1000);
+        return client.receiveMessage(answer.data(), static_cast<int>(answer.size()), 300);
+    };
+    EXPECT_EQ(ask(CPipeMessage::makeGetVersion()), 0);
+    EXPECT_EQ(ask(CPipeMessage::makeSetFormat(Format(2, 256, 48000))), 16);
+    EXPECT_TRUE(CPipeMessage::isAck(answer.data(), 16));
+    // A block too large for a half of the shared memory is not acknowledged.
+    EXPECT_EQ(ask(CPipeMessage::makeSetFormat(Format(2, 8192, 48000))), 0);
+    EXPECT_EQ(ask(CPipeMessage::makeRequestStream(256)), 32 + 256 * 8);
+    EXPECT_TRUE(CPipeMessage::isValidStreamBlock(answer.data(), 32 + 256 * 8));
+    // More frames than fit a half: as many as do.
+    int n = ask(CPipeMessage::makeRequestStream(100000));
+    EXPECT_GT(n, 32);
+    EXPECT_LE(n, 32764);
+    EXPECT_EQ(ask(CPipeMessage::makeCommand(RC_PIPE_GET_OS_VERSION)), 0);
+    client.close();
+    EXPECT_EQ(server.close(), 1);
 }

@@ -177,13 +177,17 @@ int CAudioPipe_client::exitServer() {
     return receiveACK();
 }
 
+int CAudioPipe_client::setRemoteName(const CString& remoteName) {
+    if (sendText(remoteName) < 1)
+        return 0;
+    if (sendCommand(RC_PIPE_SET_FILENAME) == 0)
+        return 0;
+    return receiveACK();
+}
+
 int CAudioPipe_client::readRemoteFile(const CString& remoteName, const CString& localPath) {
-    if (!remoteName.IsEmpty()) {
-        if (sendText(remoteName) < 1)
-            return 0;
-        if (sendCommand(RC_PIPE_SET_FILENAME) == 0 || receiveACK() < 1)
-            return 0;
-    }
+    if (!remoteName.IsEmpty() && setRemoteName(remoteName) < 1)
+        return 0;
     FILE* f = fopen(localPath, "wb");
     if (!f)
         return 0;
@@ -209,12 +213,8 @@ int CAudioPipe_client::readRemoteFile(const CString& remoteName, const CString& 
 }
 
 int CAudioPipe_client::writeRemoteFile(const CString& localPath, const CString& remoteName) {
-    if (!remoteName.IsEmpty()) {
-        if (sendText(remoteName) < 1)
-            return 0;
-        if (sendCommand(RC_PIPE_SET_FILENAME) == 0 || receiveACK() < 1)
-            return 0;
-    }
+    if (!remoteName.IsEmpty() && setRemoteName(remoteName) < 1)
+        return 0;
     FILE* f = fopen(localPath, "rb");
     if (!f)
         return 0;

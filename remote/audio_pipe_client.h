@@ -64,6 +64,8 @@ public:
 private:
     friend DWORD ThreadFuncAudioPipe_client(LPVOID);
     int sendBytes(const void* data, int length);
+    // RC_PIPE_SET_TEXT and RC_PIPE_SET_FILENAME, both acknowledged: 1.
+    int setRemoteName(const CString& remoteName);
     int receiveRx(CPipeRxBuffer& rx);
 
     std::mutex m_mixerLock;

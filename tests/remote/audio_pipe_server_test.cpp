@@ -556,52 +556,54 @@ TEST(AudioPipeServer, AMessageWrittenByARawPeerInSmallPiecesIsReassembled) {
     EXPECT_EQ(server.close(), 1);
 }
 
-TEST(AudioPipeServer, ClosingWhileAClientStreamsEndsEveryThreadFirst) {
+namespace {
+
+// A test-tone server on a TCP port of loopback, and a client of it with the format.
+struct TcpPair {
+    explicit TcpPair(const CPipeStreamFormat& format) {
+        server.m_strExchangeFolder = dir.file("exchange").c_str();
+        server.m_nSourceMode = 0;
+        server.m_nPort = 0;
+        server.m_nSlotQueueFrames = 100000;
+        EXPECT_EQ(server.open(), 1);
+        server.start();
+        client.m_nPort = LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
+        client.m_strLocalTempFolder = dir.path().c_str();
+        client.m_format = format;
+        client.m_callback = [this](float*, int) { ++blocks; };
+        opened = client.open();
+        client.start();
+    }
+
     ScopedConfigHome home;
-    TempDir dir("pipeclose");
+    TempDir dir{"pipetcp"};
     CAudioPipe_server server;
-    server.m_strExchangeFolder = dir.file("exchange").c_str();
-    server.m_nSourceMode = 0;
-    server.m_nPort = 0;
-    server.m_nSlotQueueFrames = 100000;
-    ASSERT_EQ(server.open(), 1);
-    server.start();
     CAudioPipe_client client;
-    client.m_nPort = LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
-    client.m_strLocalTempFolder = dir.path().c_str();
-    client.m_format = Format(2, 480, 48000);
     std::atomic<int> blocks{0};
-    client.m_callback = [&](float*, int) { ++blocks; };
-    ASSERT_EQ(client.open(), 1);
-    client.start();
-    EXPECT_TRUE(WaitFor([&] { return blocks >= 5; }));
-    EXPECT_EQ(server.close(), 1);
-    EXPECT_EQ(server.m_nState, AUDIO_PIPE_CLOSED);
-    EXPECT_EQ(client.close(), 0);
+    int opened = 0;
+};
+
+} // namespace
+
+TEST(AudioPipeServer, ClosingWhileAClientStreamsEndsEveryThreadFirst) {
+    TcpPair pair(Format(2, 480, 48000));
+    ASSERT_EQ(pair.opened, 1);
+    EXPECT_TRUE(WaitFor([&] { return pair.blocks >= 5; }));
+    EXPECT_EQ(pair.server.close(), 1);
+    EXPECT_EQ(pair.server.m_nState, AUDIO_PIPE_CLOSED);
+    EXPECT_EQ(pair.client.close(), 0);
 }
 
 TEST(AudioPipeServer, ATinyRateFromAClientDoesNotHoldUpTheClose) {
-    ScopedConfigHome home;
-    TempDir dir("pipetiny");
-    CAudioPipe_server server;
-    server.m_strExchangeFolder = dir.file("exchange").c_str();
-    server.m_nSourceMode = 0;
-    server.m_nPort = 0;
-    server.m_nSlotQueueFrames = 10000;
-    ASSERT_EQ(server.open(), 1);
-    server.start();
-    CAudioPipe_client client;
-    client.m_nPort = LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
-    client.m_strLocalTempFolder = dir.path().c_str();
-    client.m_format = Format(1, 64, 1);
-    client.m_format.m_nRateExponent = -3; // 0.001 Hz: each block would be paced for hours
-    ASSERT_EQ(client.open(), 1);
-    client.start();
-    ASSERT_TRUE(WaitFor([&] { return GetWireInt(server.m_lastStreamHead, 16) == 64; }));
+    CPipeStreamFormat tiny = Format(1, 64, 1);
+    tiny.m_nRateExponent = -3; // 0.001 Hz: each block would be paced for hours
+    TcpPair pair(tiny);
+    ASSERT_EQ(pair.opened, 1);
+    ASSERT_TRUE(WaitFor([&] { return GetWireInt(pair.server.m_lastStreamHead, 16) == 64; }));
     DWORD start = GetTickCount();
-    EXPECT_EQ(server.close(), 1);
+    EXPECT_EQ(pair.server.close(), 1);
     EXPECT_LT(GetTickCount() - start, 2000u);
-    client.close();
+    pair.client.close();
 }
 
 TEST(AudioPipeServer, OverSharedMemoryOnlyTheFormatAndTheStreamAreServed) {

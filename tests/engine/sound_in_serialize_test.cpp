@@ -16,6 +16,7 @@
 #include "tests/engine/generator_window_recorder.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/working_folder.h"
 
 namespace {
@@ -85,6 +86,13 @@ protected:
     CSoundIn& a = *m_a;
     CSoundIn& b = *m_b;
     CapturedMessageBoxes boxes;
+    TempDir programFolder{"prog-"}; // never a generator program to start
+
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        a.m_strProgramFolder = programFolder.path().c_str();
+        b.m_strProgramFolder = programFolder.path().c_str();
+    }
 };
 
 TEST_F(EngineBlockTest, StoreLoadStoreGivesTheSameBytes) {
@@ -258,6 +266,37 @@ TEST_F(EngineBlockTest, ValuesTheEngineCannotUseKeepTheCurrentOnes) {
             EXPECT_EQ(b.m_nMarkerCount, c.value < 0 ? 0 : 255);
         }
     }
+}
+
+TEST_F(EngineBlockTest, ANegativeGeneratorCountReadsNoRecord) {
+    a.m_GeneratorMatrixStream.masterIndex = 5;
+    const std::vector<BYTE> bytes = Store(a);
+    // The count (10) is followed by the first record's stream mark.
+    size_t countAt = 0;
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        if (Int32At(bytes, i) == 10 && Int32At(bytes, i + 4) == CSigGen_settings::kStreamMark) {
+            countAt = i;
+            break;
+        }
+    ASSERT_NE(countAt, 0u);
+    size_t recordsLength = 0;
+    for (int g = 0; g < CSoundIn::kDocumentGenerators; ++g) {
+        CSigGen_settings s;
+        a.m_pSynth[g]->GetSettings(s);
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        s.Serialize(ar);
+        ar.Close();
+        recordsLength += mem.GetData().size();
+    }
+    std::vector<BYTE> none(bytes.begin(), bytes.begin() + static_cast<long>(countAt));
+    const int32_t negative = -1;
+    none.insert(none.end(), reinterpret_cast<const BYTE*>(&negative), reinterpret_cast<const BYTE*>(&negative) + 4);
+    none.insert(none.end(), bytes.begin() + static_cast<long>(countAt + 4 + recordsLength), bytes.end());
+    b.m_pSynth[0]->m_settings.m_frequency = 777.0;
+    ASSERT_TRUE(Load(b, none));
+    EXPECT_EQ(b.m_pSynth[0]->m_settings.m_frequency, 777.0);
+    EXPECT_EQ(b.m_GeneratorMatrixStream.masterIndex, 5); // the fields after the records still load
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/system/registry.h"
 #include "settings/ref_curve.h"
 #include "tests/engine/generator_window_recorder.h"
+#include "tests/settings/archive_util.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/temp_dir.h"
@@ -24,24 +25,12 @@ namespace {
 constexpr const char* kASIOKey = "Software\\Quorvex\\ASIO Input DLL";
 
 std::vector<BYTE> Store(CSoundIn& e) {
-    CMemFile mem;
-    CArchive ar(&mem, CArchive::store);
-    e.Serialize(ar);
-    ar.Close();
-    return mem.GetData();
+    return StoreBytes([&](CArchive& ar) { e.Serialize(ar); });
 }
 
 // Loads the bytes; false when the load was refused with the archive exception.
 bool Load(CSoundIn& e, const std::vector<BYTE>& bytes) {
-    CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&mem, CArchive::load);
-    try {
-        e.Serialize(ar);
-    } catch (CArchiveException* x) {
-        x->Delete();
-        return false;
-    }
-    return true;
+    return LoadBytes(bytes, [&](CArchive& ar) { e.Serialize(ar); });
 }
 
 void SetDword(const char* keyPath, const char* name, DWORD value) {

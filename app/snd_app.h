@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/input_mixer_settings.h"
+#include "audio/spl_range_settings.h"
 #include "common/cmd_line_options.h"
 #include "common/folder_tree.h"
 #include "common/window_layout.h"
@@ -35,6 +36,8 @@ public:
     void SelectHighestRange();
     void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2);
     void SetSpeakerMixer(int value);
+    // Selects the default measuring range of the interface file (range 0 when it lies outside).
+    void SelectDefaultRange(const CString& interfaceFile);
     void Pause3DView(int pause);
     int StopInput();
     int RestartInput();
@@ -83,6 +86,9 @@ public:
     int m_dcBlockDefault = 0;
     CFolderTree m_folders;
     int m_viewSwitches[3] = {1, 1, 1};
+    // Measuring-range settings; the first is the one in use (the engine reaches it through its
+    // application fields).
+    CSPL_Range_settings m_ranges[64];
     CInputMixerSettings m_mixer;
     CString m_newWindowPath;
     int m_exitCode = 0; // the process's exit code when start-up ends it

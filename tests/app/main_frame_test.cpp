@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 #include "app/child_frame.h"
+#include "audio/spl_range_settings.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/drop_files.h"
 #include "tests/support/temp_dir.h"
@@ -248,52 +249,103 @@ int IndexOfSize(CStatusBarCombo& combo, int size) {
 
 } // namespace
 
-TEST(MainFrame, WeightingAndFFTSizeBoxesStoreIntoTheEngineWithoutClosingIt) {
+class EngineBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSoundIn(&engine);
+        engine.m_nCaptureMode = INPUT_COPYDATA;
+        engine.m_bWavePlayback = 0;
+        engine.fft_size = 4096;
+        ASSERT_EQ(engine.Open(), 0);
+        engine.Start();
+        ASSERT_TRUE(engine.IsRunning());
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        engine.m_nViewUpdateRequest = 0;
+        engine.m_bRedraw = 0;
+        engine.m_nBlockCounter[0] = 12345; // an open of the input sets it to 0
+    }
+    void TearDown() override {
+        frame->DestroyWindow();
+        engine.Close();
+        SetSoundIn(nullptr);
+    }
     ScopedConfigHome config;
-    auto owned = std::make_unique<CSoundIn>(); // too large for the stack
+    std::unique_ptr<CSoundIn> owned = std::make_unique<CSoundIn>(); // too large for the stack
     CSoundIn& engine = *owned;
-    SetSoundIn(&engine);
-    engine.m_nCaptureMode = INPUT_COPYDATA;
-    engine.m_bWavePlayback = 0;
-    engine.fft_size = 4096;
-    ASSERT_EQ(engine.Open(), 0);
-    engine.Start();
-    ASSERT_TRUE(engine.IsRunning());
-    CMainFrame* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    CMainFrame* frame = nullptr;
+};
 
-    // The value in use again: nothing happens.
-    engine.m_nViewUpdateRequest = 0;
+TEST_F(EngineBoxes, TheValueInUseAgainChangesNothing) {
     Select(frame->m_comboWeighting, 40004, engine.m_nWeightType);
     Select(frame->m_comboFFTSize, 40005, IndexOfSize(frame->m_comboFFTSize, 4096));
     EXPECT_EQ(engine.m_nViewUpdateRequest, 0);
+    EXPECT_EQ(engine.m_bRedraw, 0);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 12345);
     EXPECT_EQ(engine.fft_size, 4096);
+    EXPECT_TRUE(engine.IsRunning());
+}
 
-    // Another weighting and a smaller size are stored; the engine goes on running.
+TEST_F(EngineBoxes, WithCloseBeforeChangeARunningEngineIsClosedStoredAndReopened) {
+    engine.m_bCloseBeforeChange = 1;
     Select(frame->m_comboWeighting, 40004, 2);
     EXPECT_EQ(engine.m_nWeightType, 2);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 0);
+    EXPECT_TRUE(engine.IsRunning());
     EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
+    EXPECT_EQ(engine.m_bRedraw, 1);
+
+    // Closed first, the engine takes even the largest size and runs with it.
+    engine.m_nBlockCounter[0] = 12345;
+    Select(frame->m_comboFFTSize, 40005, frame->m_comboFFTSize.GetCount() - 1);
+    EXPECT_EQ(engine.fft_size, CSoundIn::kMaxFFTSize);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 0);
+    EXPECT_TRUE(engine.IsRunning());
+}
+
+TEST_F(EngineBoxes, WithoutCloseBeforeChangeTheValueIsOnlyStored) {
+    engine.m_bCloseBeforeChange = 0;
+    Select(frame->m_comboWeighting, 40004, 2);
+    EXPECT_EQ(engine.m_nWeightType, 2);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 12345);
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
+    EXPECT_EQ(engine.m_bRedraw, 1);
+
     engine.m_nViewUpdateRequest = 0;
     Select(frame->m_comboFFTSize, 40005, IndexOfSize(frame->m_comboFFTSize, 1024));
     EXPECT_EQ(engine.fft_size, 1024);
     EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
-    EXPECT_TRUE(engine.IsRunning());
 
-    // A size beyond the buffers of the open engine is refused and the box shows the size in use.
+    // A size beyond the buffers of the engine left open is refused and the box shows the size in use.
     engine.m_nViewUpdateRequest = 0;
-    const int largest = frame->m_comboFFTSize.GetCount() - 1;
-    Select(frame->m_comboFFTSize, 40005, largest);
+    Select(frame->m_comboFFTSize, 40005, frame->m_comboFFTSize.GetCount() - 1);
     EXPECT_EQ(engine.fft_size, 1024);
     EXPECT_EQ(engine.m_nViewUpdateRequest, 0);
     EXPECT_EQ(frame->m_comboFFTSize.GetCurSel(), IndexOfSize(frame->m_comboFFTSize, 1024));
+    EXPECT_EQ(engine.m_nBlockCounter[0], 12345);
     EXPECT_TRUE(engine.IsRunning());
+}
 
-    // A closed engine takes any listed size; it prepares for it when it opens.
+TEST_F(EngineBoxes, AClosedEngineIsNotOpened) {
     engine.Close();
-    Select(frame->m_comboFFTSize, 40005, largest);
-    EXPECT_EQ(engine.fft_size, CSoundIn::kMaxFFTSize);
+    engine.m_bCloseBeforeChange = 1;
+    Select(frame->m_comboWeighting, 40004, 3);
+    EXPECT_EQ(engine.m_nWeightType, 3);
     EXPECT_EQ(engine.IsOpen(), 0);
+}
 
-    frame->DestroyWindow();
-    SetSoundIn(nullptr);
+TEST_F(EngineBoxes, RangeBoxListsTheRangesInUseAndSelectsTheCurrentOne) {
+    EXPECT_EQ(frame->m_comboRange.GetCount(), 0); // no range settings installed
+    CSPL_Range_settings ranges;
+    ranges.setPresetUsbMic();
+    ranges.selectRange(1);
+    engine.m_App.m_pRangeSettings = &ranges;
+    frame->FillRangeCombo();
+    ASSERT_EQ(frame->m_comboRange.GetCount(), 3);
+    CString text;
+    frame->m_comboRange.GetLBText(2, text);
+    EXPECT_EQ(text, ranges.getRangeText(2, engine.m_nSampleRate));
+    EXPECT_EQ(frame->m_comboRange.GetCurSel(), 1);
+    engine.m_App.m_pRangeSettings = nullptr;
 }

@@ -1,11 +1,13 @@
 #include "app/snd_app.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "common/ini_writer.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
@@ -125,15 +127,22 @@ protected:
 
 } // namespace
 
-TEST_F(SndAppEngine, StopInputClosesTheEngineAndRestartInputLeavesItClosed) {
+TEST_F(SndAppEngine, StopInputSuspendsDrawingAndClosesRestartInputAsksForAFullRedisplay) {
     CSndApp app;
+    m_engine.m_bDisplayUpdate = 1;
     EXPECT_EQ(app.StopInput(), 0);
+    EXPECT_EQ(m_engine.m_bDisplayUpdate, 0);
     EXPECT_FALSE(m_engine.IsRunning());
     EXPECT_EQ(m_engine.IsOpen(), 0);
     EXPECT_EQ(m_engine.m_nRunState.load(), RUN_CLOSED);
     EXPECT_EQ(app.StopInput(), 0); // a closed engine stays closed
+    m_engine.m_bInvalidateRequest = 0;
+    m_engine.m_bSettingsChanged = 0;
     EXPECT_EQ(app.RestartInput(), 0);
-    EXPECT_EQ(m_engine.IsOpen(), 0);
+    EXPECT_EQ(m_engine.m_bDisplayUpdate, 1);
+    EXPECT_EQ(m_engine.m_bInvalidateRequest, 1);
+    EXPECT_EQ(m_engine.m_bSettingsChanged, 1);
+    EXPECT_EQ(m_engine.IsOpen(), 0); // the views' refresh opens it again, not this call
 }
 
 TEST_F(SndAppEngine, ExitClosesTheEngine) {
@@ -141,4 +150,82 @@ TEST_F(SndAppEngine, ExitClosesTheEngine) {
     app.ExitInstance();
     EXPECT_EQ(m_engine.IsOpen(), 0);
     EXPECT_EQ(m_engine.m_nRunState.load(), RUN_CLOSED);
+}
+
+TEST_F(SndAppEngine, RangeSelectionMovesTheCalibrationByTheScaleOffsets) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    m_engine.m_App.m_pRangeSettings = &ranges;
+    m_engine.m_fLevelOffset_dB = 10.0f;
+    m_engine.m_bLevelOffset = 0;
+
+    app.SetSPL_range(1); // no ranges: nothing
+    EXPECT_EQ(m_engine.m_fLevelOffset_dB, 10.0f);
+    EXPECT_EQ(m_engine.m_bLevelOffset, 0);
+
+    ranges.setPresetUsbMic(); // scale offsets 0, 19.8, 39.5; one channel in every range
+    ASSERT_EQ(ranges.m_nRanges, 3);
+    m_engine.m_nChannelMode = CHANNEL_DUAL;
+    m_engine.m_bCloseBeforeChange = 1;
+    m_engine.m_nBlockCounter[0] = 12345;
+    app.SetSPL_range(2);
+    EXPECT_EQ(ranges.m_nCurrentRange, 2);
+    EXPECT_EQ(m_engine.m_App.m_nSPLRange, 2);
+    EXPECT_NEAR(m_engine.m_fLevelOffset_dB, 10.0 - 39.5, 1e-4);
+    EXPECT_NEAR(m_engine.m_fLinearGain, std::pow(10.0, (10.0 - 39.5) / 20.0), 1e-6);
+    EXPECT_EQ(m_engine.m_bLevelOffset, 1);
+    // The channel count of the range needs one channel: the running engine is reopened with it.
+    EXPECT_EQ(m_engine.m_nChannelMode, CHANNEL_LEFT);
+    EXPECT_EQ(m_engine.m_nBlockCounter[0], 0);
+    EXPECT_TRUE(m_engine.IsRunning());
+
+    app.SetSPL_range(1);
+    EXPECT_NEAR(m_engine.m_fLevelOffset_dB, 10.0 - 19.8, 1e-4);
+    for (int outside : {-1, 3}) {
+        app.SetSPL_range(outside);
+        EXPECT_EQ(ranges.m_nCurrentRange, 1) << outside;
+        EXPECT_NEAR(m_engine.m_fLevelOffset_dB, 10.0 - 19.8, 1e-4) << outside;
+    }
+    m_engine.m_App.m_pRangeSettings = nullptr;
+}
+
+TEST_F(SndAppEngine, LowestAndHighestRangeFirstOfEqualOnesWins) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    app.SelectLowestRange(); // no ranges: nothing
+    EXPECT_EQ(ranges.m_nCurrentRange, 0);
+    ranges.setPresetUsbMic(); // levels 55-145, 44-121, 34-102
+    app.SelectLowestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 2);
+    app.SelectHighestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 0);
+    ranges.getEntry(1)->m_dMinLevel_dB = 34;
+    ranges.getEntry(2)->m_dMaxLevel_dB = 145;
+    app.SelectLowestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 1);
+    app.SelectHighestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 0);
+}
+
+TEST_F(SndAppEngine, DefaultRangeOutsideTheTableSelectsRangeZero) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    const CString file = m_dir.file("interface.cal").c_str();
+    const struct {
+        int stored;
+        int selected;
+    } cases[] = {{1, 1}, {2, 2}, {3, 0}, {-1, 0}, {99, 0}};
+    for (const auto& c : cases) {
+        ranges.setPresetUsbMic();
+        ranges.selectRange(c.selected == 1 ? 2 : 1); // another range than the one to be selected
+        CIniWriter(file).WriteInt("SPL Range settings", "Default range", c.stored);
+        app.SelectDefaultRange(file);
+        EXPECT_EQ(ranges.m_nDefaultRange, c.stored);
+        EXPECT_EQ(ranges.m_nCurrentRange, c.selected) << c.stored;
+    }
+    // Without ranges nothing is selected.
+    ranges.reset();
+    ranges.m_nCurrentRange = 5;
+    app.SelectDefaultRange(file);
+    EXPECT_EQ(ranges.m_nCurrentRange, 5);
 }

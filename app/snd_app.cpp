@@ -132,6 +132,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
         if (FileExistsLong(path))
             ReadLayoutFile(path);
     }
+    m_taLaermServer.load(m_folders.GetPath(FILE_TA_LAERM_CFG), "");
 }
 
 CSndApp::~CSndApp() {
@@ -171,6 +172,7 @@ void CSndApp::ReadLayoutFile(const CString& path) {
     m_layoutPresetsMain.Load(path, "Presets Main");
     m_layoutParamView.Load(path, "ParamView Position");
     m_layoutTaLaerm.Load(path, "TA Laerm");
+    m_taLaermServer.load(path, "");
     for (int i = 1; i <= 10; ++i) {
         CString section;
         section.Format("Measurement View %i", i);

@@ -8,6 +8,7 @@
 #include "common/folder_tree.h"
 #include "common/window_layout.h"
 #include "dsp/analysis_block_settings.h"
+#include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
 #include "settings/axis_range_presets.h"
@@ -86,6 +87,7 @@ public:
     int m_dcBlockDefault = 0;
     CFolderTree m_folders;
     int m_viewSwitches[3] = {1, 1, 1};
+    TA_Laerm_Server_settings m_taLaermServer;
     // Measuring-range settings; the first is the one in use (the engine reaches it through its
     // application fields).
     CSPL_Range_settings m_ranges[64];

@@ -229,3 +229,19 @@ TEST_F(SndAppEngine, DefaultRangeOutsideTheTableSelectsRangeZero) {
     app.SelectDefaultRange(file);
     EXPECT_EQ(ranges.m_nCurrentRange, 5);
 }
+
+TEST_F(SndApp, StationSettingsFromTheLayoutFileThenFromTheStationFile) {
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir.file("Measurements/Config"));
+    std::ofstream(m_dir.file("Measurements/Config/default.cal"))
+        << "[TA_Laerm_Server_settings]\nStart Offset=7\nAutolog Intervall=60\n";
+    {
+        CSndApp app;
+        EXPECT_EQ(app.m_taLaermServer.m_startOffset, 7.0);
+        EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
+    }
+    std::ofstream(m_dir.file("Measurements/Config/TA_Laerm.cfg")) << "[TA_Laerm_Server_settings]\nStart Offset=9\n";
+    CSndApp app;
+    EXPECT_EQ(app.m_taLaermServer.m_startOffset, 9.0);
+    EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
+}

@@ -404,8 +404,12 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
     }
     CMDIChildWnd* active = MDIGetActive();
     CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
+    CSoundIn* engine = GetSoundIn();
     if (doc && !files.empty()) {
         doc->createViews(static_cast<int>(files.size()));
+        // No view draws while the files go in.
+        if (engine)
+            engine->m_bDisplayUpdate = 0;
         CView* underPoint = nullptr;
         for (int v = 0; v < doc->GetViewCount(); ++v) {
             CView* view = doc->findView(v);
@@ -434,6 +438,8 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
             const int slash = title.ReverseFind('/');
             view->m_strName = slash < 0 ? title : title.Mid(slash + 1);
         }
+        if (engine)
+            engine->m_bDisplayUpdate = 1;
         for (int v = 0; v < doc->GetViewCount(); ++v)
             if (CSndView* view = dynamic_cast<CSndView*>(doc->findView(v)))
                 if (files.size() > 1 || !underPoint || view == underPoint)

@@ -10,6 +10,7 @@
 #include "audio/spl_range_settings.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "common/fast_log.h"
 #include "common/file_helpers.h"
 #include "common/find_files.h"
 #include "common/folder_tree_functions.h"
@@ -28,6 +29,7 @@
 #include "platform/system/special_folders.h"
 #include "platform/system/time_locale.h"
 #include "settings/snd_doc.h"
+#include "settings/views_ready.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
 
@@ -195,6 +197,8 @@ BOOL CSndApp::InitInstance() {
     for (const CString& file : configFiles)
         if (FileExistsLong(file))
             m_ranges[0].readIni(file, "");
+    g_bViewsReady = 1;
+    InitLog10Table();
     m_pszProfileName = "Vexmora"; // whatever the instance's file is called
     CreateLangTable();
     SetRegistryKey("Quorvex");

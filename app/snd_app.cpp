@@ -6,7 +6,9 @@
 #include <ctime>
 
 #include "app/batch_analysis.h"
+#include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
+#include "audio/wavread.h"
 #include "audio/spl_range_settings.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
@@ -589,15 +591,23 @@ int CSndApp::RunBatchAnalysis() {
     if (!FileExistsLong(m_cmdLine.m_waveFile)) {
         text.Format("Wave input file '%s' does not exist", m_cmdLine.m_waveFile.GetString());
         AfxMessageBox(text);
-        return 2;
+        return kBatchNoFile;
     }
     const BatchAnalysisKind kind = ChooseBatchAnalysis(m_cmdLine);
-    const CString output = BatchOutputPath(m_folders.GetPath(FOLDER_TEMP), BatchResultFileName(m_cmdLine, kind),
-                                           m_cmdLine.m_outCsv);
-    // No analyser of wave files is built into this program yet: say so and end without result files.
-    text.Format("The batch analysis of '%s' is not available in this version; no result file was written.",
-                m_cmdLine.m_waveFile.GetString());
+    // The file's duration; an unreadable file has none.
+    CAudioFileInfo info;
+    double seconds = 0.0;
+    if (ReadAudioFileInfoWithScales(m_cmdLine.m_waveFile, info) > 0 && info.m_sampleRate > 0)
+        seconds = static_cast<double>(info.m_frames) / info.m_sampleRate;
+    if (seconds < BatchMinimumDuration(kind)) {
+        AfxMessageBox(BatchTooShortMessage(kind));
+        return kBatchTooShort;
+    }
+    // The analysers of wave files (the file evaluations, the loudness, roughness and level-statistics
+    // runs and the report charts) are not part of this program yet: say so and end without result
+    // files. An existing result file is left as it is.
+    text.Format("The %s analysis of '%s' is not available in this version; no result file was written.",
+                BatchAnalysisName(kind).GetString(), m_cmdLine.m_waveFile.GetString());
     AfxMessageBox(text);
-    (void)output;
-    return 3;
+    return kBatchNotAvailable;
 }

@@ -8,6 +8,7 @@
 #include "app/batch_analysis.h"
 #include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
+#include "audio/nerix_settings.h"
 #include "audio/wavread.h"
 #include "audio/spl_range_settings.h"
 #include "app/child_frame.h"
@@ -192,6 +193,11 @@ BOOL CSndApp::InitInstance() {
     if (engine) {
         engine->m_App.m_pRangeSettings = &m_ranges[0];
         engine->SetDefaults();
+    }
+    {
+        CNerixSettings nerix;
+        m_nerixCount = nerix.countInterfaces();
+        m_nerixChannels = nerix.m_nFirstEmpty;
     }
     const CString configFiles[4] = {m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM), m_folders.GetPath(FILE_DEFAULT_CAL),
                                     m_folders.GetPath(FOLDER_PROGRAM) + "/interface.cal",

@@ -236,6 +236,12 @@ void CMainFrame::OnClose() {
                       MB_ICONEXCLAMATION);
         return;
     }
+    // An input plug-in that is loaded is told that the program ends.
+    if (CSoundIn* engine = GetSoundIn()) {
+        CInputDLL& plugin = engine->m_InputDLL;
+        if (plugin.isLoaded() && plugin.DLL_input_shutdown)
+            plugin.DLL_input_shutdown();
+    }
     CMDIFrameWnd::OnClose();
 }
 

@@ -349,3 +349,27 @@ TEST_F(EngineBoxes, RangeBoxListsTheRangesInUseAndSelectsTheCurrentOne) {
     EXPECT_EQ(frame->m_comboRange.GetCurSel(), 1);
     engine.m_App.m_pRangeSettings = nullptr;
 }
+
+namespace {
+
+int g_shutdowns = 0;
+void FakeShutdown() { ++g_shutdowns; }
+int FakeOpen() { return 0; }
+
+} // namespace
+
+TEST_F(EngineBoxes, ClosingTellsALoadedInputPlugInThatTheProgramEnds) {
+    CInputDLL& plugin = engine.m_InputDLL;
+    int handle = 0;
+    plugin.m_hinstLib_DLL_input = &handle; // stands for a loaded library
+    plugin.DLL_input_open = FakeOpen;
+    plugin.DLL_input_shutdown = FakeShutdown;
+    g_shutdowns = 0;
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(g_shutdowns, 1);
+    frame = new CMainFrame; // the fixture's own ends in TearDown
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    plugin.m_hinstLib_DLL_input = nullptr;
+    plugin.DLL_input_open = nullptr;
+    plugin.DLL_input_shutdown = nullptr;
+}

@@ -17,6 +17,7 @@
 #include "platform/system/message_box.h"
 #include "platform/framework/drop_files.h"
 #include "platform/framework/tool_tips.h"
+#include "remote/lan_client.h"
 #include "settings/snd_doc.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
@@ -236,6 +237,8 @@ void CMainFrame::OnClose() {
                       MB_ICONEXCLAMATION);
         return;
     }
+    // A master of a two-unit chain closes its slave too (read before the frame goes).
+    const bool releaseSlave = !m_isSlave && m_pNerixChannels && *m_pNerixChannels == 2;
     // An input plug-in that is loaded is told that the program ends.
     if (CSoundIn* engine = GetSoundIn()) {
         CInputDLL& plugin = engine->m_InputDLL;
@@ -243,6 +246,8 @@ void CMainFrame::OnClose() {
             plugin.DLL_input_shutdown();
     }
     CMDIFrameWnd::OnClose();
+    if (releaseSlave)
+        cmdLAN_exit(1);
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {

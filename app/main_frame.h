@@ -48,6 +48,7 @@ public:
     int m_guiMode = 0;                        // 1: the simple interface
     int m_isSlave = 0;                        // started with SLAVE
     const int* m_pSlaveReleased = nullptr;    // the application's release flag of a slave
+    const int* m_pNerixChannels = nullptr;    // the application's count of chained interfaces
     std::function<void(int)> m_selectRange;   // the application's measuring-range selection
     // The longest file a drop takes, in seconds.
     static constexpr double kLongestDroppedFile = 120.0;

@@ -240,6 +240,7 @@ BOOL CSndApp::InitInstance() {
         frame->m_guiMode = m_guiMode;
         frame->m_isSlave = m_cmdLine.m_slave;
         frame->m_pSlaveReleased = &m_slaveReleased;
+        frame->m_pNerixChannels = &m_nerixChannels;
         frame->m_selectRange = [this](int index) { SetSPL_range(index); };
         if (!frame->LoadFrame(kTemplateId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
             return FALSE;

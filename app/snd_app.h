@@ -11,6 +11,7 @@
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
+#include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
 
 class CDocument;
@@ -70,6 +71,7 @@ public:
     int m_startupActionsDone = 0;
     int m_openedFromFile = 0;
     int m_slaveReleased = 0;
+    CRemoteInstanceTable m_remote; // the LAN slots of the remote (slave) instances
     int m_pipeServerPort = 50029;
     int m_pipeServerEnabled = 1;
     int m_nerixCount = 0;

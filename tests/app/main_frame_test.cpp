@@ -3,6 +3,9 @@
 #include "audio/spl_range_settings.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/drop_files.h"
+#include "remote/pipe_commands.h"
+#include "remote/remote_instance_table.h"
+#include "tests/remote/lan_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/scoped_config_home.h"
 #include "engine/engine_instance.h"
@@ -372,4 +375,33 @@ TEST_F(EngineBoxes, ClosingTellsALoadedInputPlugInThatTheProgramEnds) {
     plugin.m_hinstLib_DLL_input = nullptr;
     plugin.DLL_input_open = nullptr;
     plugin.DLL_input_shutdown = nullptr;
+}
+
+TEST(MainFrame, AMasterOfTwoChainedUnitsClosesItsSlaveOnItsOwnClose) {
+    TestReceiver slave(false);
+    ASSERT_TRUE(slave.ready);
+    CRemoteInstanceTable table;
+    CRemoteInstance& slot = table.m_remote[1];
+    slot.m_nPort = slave.port();
+    slot.open();
+    ASSERT_EQ(slot.m_bConnected, 1);
+    const struct {
+        int channels;
+        int slave;
+        size_t sent;
+    } cases[] = {{3, 0, 0}, {2, 1, 0}, {2, 0, 1}};
+    int released = 1;
+    for (const auto& c : cases) {
+        CMainFrame* frame = new CMainFrame;
+        frame->m_pNerixChannels = &c.channels;
+        frame->m_isSlave = c.slave;
+        frame->m_pSlaveReleased = &released;
+        ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        frame->SendMessage(WM_CLOSE);
+        if (c.sent) {
+            EXPECT_TRUE(WaitFor([&] { return slave.count() == c.sent; }));
+        }
+        ASSERT_EQ(slave.count(), c.sent) << c.channels << " " << c.slave;
+    }
+    EXPECT_EQ(CommandOf(slave.packets()[0]), RC_LAN_EXIT);
 }

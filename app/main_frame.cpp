@@ -256,6 +256,10 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
         ShowControlBar(&m_barLevel, TRUE, FALSE);
         HideFullInterfaceBars();
     }
+    // The boxes follow their panes.
+    for (CStatusBarCombo* combo : {&m_comboWeighting, &m_comboFFTSize, &m_comboSpeed, &m_comboRange})
+        if (combo->GetSafeHwnd())
+            RepositionInStatusPane(combo);
 }
 
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const {

@@ -57,7 +57,18 @@ TEST(MainFrame, SimpleInterfaceShowsOnlyMainAndLevelBarsAfterEveryResize) {
         for (CToolBar* hidden : {&frame->m_barImpulse, &frame->m_barStipa, &frame->m_barOptions,
                                  &frame->m_barOverlay, &frame->m_barChannel})
             EXPECT_FALSE(hidden->IsWindowVisible());
+        // The boxes lie over their panes at every size.
+        for (const auto& box : {std::pair<CStatusBarCombo*, UINT>{&frame->m_comboWeighting, 40004},
+                                {&frame->m_comboSpeed, 40007}, {&frame->m_comboRange, 40008}}) {
+            CRect pane, combo;
+            ASSERT_TRUE(GetStatusPaneRect(&frame->m_statusBar, box.second, &pane));
+            box.first->GetWindowRect(&combo);
+            frame->m_statusBar.ScreenToClient(&combo);
+            EXPECT_EQ(combo.left, pane.left) << box.second << " at " << size;
+            EXPECT_EQ(combo.top, pane.top) << box.second << " at " << size;
+        }
     }
+    EXPECT_EQ(frame->m_comboFFTSize.GetSafeHwnd(), nullptr); // no FFT-size box in the simple interface
     frame->DestroyWindow();
 }
 

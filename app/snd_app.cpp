@@ -151,29 +151,29 @@ CSndApp::~CSndApp() {
 
 void CSndApp::ReadLayoutFile(const CString& path) {
     CIniReader ini(path);
-    m_mixer.m_deviceId = ini.ReadInt("Mixer", "Device ID", m_mixer.m_deviceId);
-    m_mixer.m_micVolume = ini.ReadInt("Mixer", "Mic Volume", static_cast<int>(m_mixer.m_micVolume));
+    m_mixer.m_deviceId = ini.ReadIntOrDefault("Mixer", "Device ID", m_mixer.m_deviceId);
+    m_mixer.m_micVolume = ini.ReadIntOrDefault("Mixer", "Mic Volume", static_cast<int>(m_mixer.m_micVolume));
     m_mixer.m_deviceName = ini.ReadString("Mixer", "Device Name", m_mixer.m_deviceName);
     CAudioMixer mixer;
     OpenMixer(mixer, m_mixer);
     if (m_mixer.m_micVolume >= 0)
         mixer.setVolume(static_cast<int>(m_mixer.m_micVolume));
-    m_mixer.m_micVolumeCh2 = ini.ReadInt("Mixer", "Mic Volume CH2", static_cast<int>(m_mixer.m_micVolumeCh2));
+    m_mixer.m_micVolumeCh2 = ini.ReadIntOrDefault("Mixer", "Mic Volume CH2", static_cast<int>(m_mixer.m_micVolumeCh2));
     if (m_mixer.m_micVolumeCh2 >= 0)
         mixer.setVolumeLR(static_cast<int>(m_mixer.m_micVolume), static_cast<int>(m_mixer.m_micVolumeCh2));
-    m_mixer.m_agc = ini.ReadInt("Mixer", "Mic AGC", m_mixer.m_agc);
+    m_mixer.m_agc = ini.ReadIntOrDefault("Mixer", "Mic AGC", m_mixer.m_agc);
     if (m_mixer.m_agc >= 0) {
         mixer.setAGC(m_mixer.m_agc);
         mixer.unmute();
         mixer.selectMicrophone();
     }
-    m_colorMode = ini.ReadInt("Display Settings", "Color mode background", m_colorMode);
-    m_guiMode = ini.ReadInt("GUI", "Mode", m_guiMode);
-    m_clipLevelUser_dB = ini.ReadDouble("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
-    m_mainFrameRect.left = ini.ReadInt("Mainframe", "left", m_mainFrameRect.left);
-    m_mainFrameRect.top = ini.ReadInt("Mainframe", "top", m_mainFrameRect.top);
-    m_mainFrameRect.bottom = ini.ReadInt("Mainframe", "bottom", m_mainFrameRect.bottom);
-    m_mainFrameRect.right = ini.ReadInt("Mainframe", "right", m_mainFrameRect.right);
+    m_colorMode = ini.ReadIntOrDefault("Display Settings", "Color mode background", m_colorMode);
+    m_guiMode = ini.ReadIntOrDefault("GUI", "Mode", m_guiMode);
+    m_clipLevelUser_dB = ini.ReadDoubleOrDefault("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
+    m_mainFrameRect.left = ini.ReadIntOrDefault("Mainframe", "left", m_mainFrameRect.left);
+    m_mainFrameRect.top = ini.ReadIntOrDefault("Mainframe", "top", m_mainFrameRect.top);
+    m_mainFrameRect.bottom = ini.ReadIntOrDefault("Mainframe", "bottom", m_mainFrameRect.bottom);
+    m_mainFrameRect.right = ini.ReadIntOrDefault("Mainframe", "right", m_mainFrameRect.right);
     m_layoutPresetsMain.Load(path, "Presets Main");
     m_layoutParamView.Load(path, "ParamView Position");
     m_layoutTaLaerm.Load(path, "TA Laerm");
@@ -278,7 +278,7 @@ BOOL CSndApp::InitInstance() {
 
 void CSndApp::SelectDefaultRange(const CString& interfaceFile) {
     CSPL_Range_settings& ranges = m_ranges[0];
-    ranges.m_nDefaultRange = CIniReader(interfaceFile).ReadInt("SPL Range settings", "Default range", ranges.m_nDefaultRange);
+    ranges.m_nDefaultRange = CIniReader(interfaceFile).ReadIntOrDefault("SPL Range settings", "Default range", ranges.m_nDefaultRange);
     if (ranges.m_nRanges < 1)
         return;
     const int index = ranges.m_nDefaultRange;

@@ -89,13 +89,13 @@ TEST_F(SndApp, LayoutFileValuesAndDefaults) {
     namespace fs = std::filesystem;
     fs::create_directories(m_dir.file("Measurements/Config"));
     std::ofstream(m_dir.file("Measurements/Config/default.cal"))
-        << "[GUI]\nMode=1\n[Clipping]\nClip AD user dB=-3.5\n[Mainframe]\nleft=10\n"
+        << "[GUI]\nMode=1\n[Clipping]\nClip AD user dB=-3.5\n[Mainframe]\nleft=10\ntop=abc\n"
            "[Axis ranges.Frequency]\nMin=20\nMax=20000\n[Mixer]\nDevice Name=Line\n";
     CSndApp app;
     EXPECT_EQ(app.m_guiMode, 1);
     EXPECT_EQ(app.m_clipLevelUser_dB, -3.5);
     EXPECT_EQ(app.m_mainFrameRect.left, 10);
-    EXPECT_EQ(app.m_mainFrameRect.top, -1);
+    EXPECT_EQ(app.m_mainFrameRect.top, -1); // no number: the default
     EXPECT_EQ(app.m_axisPresets.m_presets[0].m_valid, 1);
     EXPECT_EQ(app.m_mixer.m_deviceName, "Line");
     EXPECT_EQ(app.m_mixer.m_micVolume, -1.0);

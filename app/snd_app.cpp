@@ -253,9 +253,7 @@ BOOL CSndApp::InitInstance() {
             return FALSE;
         m_exitCode = 0;
     }
-    srand(static_cast<unsigned>(time(nullptr)));
-    for (float& v : g_randomTable)
-        v = static_cast<float>(rand() / 32767.0);
+    FillRandomTable(static_cast<unsigned>(time(nullptr)));
     if (engine)
         engine->m_bDisplayUpdate = 1;
     ReadStartupValues();
@@ -274,6 +272,13 @@ BOOL CSndApp::InitInstance() {
     }
     OpenStartupDocument();
     return TRUE;
+}
+
+void CSndApp::FillRandomTable(unsigned seed) {
+    srand(seed);
+    // Fifteen bits of each number, as the table's users expect: 0 .. 1 whatever the library's RAND_MAX.
+    for (float& v : g_randomTable)
+        v = static_cast<float>((rand() & 0x7FFF) / 32767.0);
 }
 
 void CSndApp::SelectDefaultRange(const CString& interfaceFile) {

@@ -56,6 +56,8 @@ public:
     // Whatever follows "vexmora" in the program file's name ("" for the plain program); for a program
     // file of another name, "-" and that name.
     static CString InstanceSuffix();
+    // Seeds the random generator and fills the random table with values in 0 .. 1.
+    static void FillRandomTable(unsigned seed);
 
     // Where the program's restart and its help requests go; tests install their own.
     static std::function<void(const CString& program)>& RestartHook();

@@ -1,5 +1,6 @@
 #include "app/snd_app.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -244,4 +245,17 @@ TEST_F(SndApp, StationSettingsFromTheLayoutFileThenFromTheStationFile) {
     CSndApp app;
     EXPECT_EQ(app.m_taLaermServer.m_startOffset, 9.0);
     EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
+}
+
+TEST(SndAppRandomTable, ValuesLieBetweenZeroAndOneAndSpreadOverIt) {
+    CSndApp::FillRandomTable(12345);
+    double lowest = 1.0, highest = 0.0;
+    for (float v : g_randomTable) {
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LE(v, 1.0f);
+        lowest = std::min(lowest, static_cast<double>(v));
+        highest = std::max(highest, static_cast<double>(v));
+    }
+    EXPECT_LT(lowest, 0.01);
+    EXPECT_GT(highest, 0.99);
 }

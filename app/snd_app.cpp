@@ -566,6 +566,8 @@ int CSndApp::RestartInput() {
 }
 
 void CSndApp::Restart() {
+    if (CSoundIn* engine = Engine())
+        engine->Close();
     if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
         m_pMainWnd->PostMessage(WM_CLOSE);
     const CString program = GetModulePath();

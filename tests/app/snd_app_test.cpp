@@ -146,6 +146,15 @@ TEST_F(SndAppEngine, StopInputSuspendsDrawingAndClosesRestartInputAsksForAFullRe
     EXPECT_EQ(m_engine.IsOpen(), 0); // the views' refresh opens it again, not this call
 }
 
+TEST_F(SndAppEngine, RestartClosesTheEngineBeforeTheNewInstanceStarts) {
+    CSndApp app;
+    int openWhenStarted = -1;
+    CSndApp::RestartHook() = [&](const CString&) { openWhenStarted = m_engine.IsOpen(); };
+    app.Restart();
+    CSndApp::RestartHook() = nullptr;
+    EXPECT_EQ(openWhenStarted, 0);
+}
+
 TEST_F(SndAppEngine, ExitClosesTheEngine) {
     CSndApp app;
     app.ExitInstance();

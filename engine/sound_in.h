@@ -200,6 +200,7 @@ public:
     // The work thread's result stage and its deferred channel analysers.
     void ProcessResults(float* block, int stride, int samples);
     void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
+    bool AnalysesChannelsDirectly() const { return !m_Expert.analyserMultithreaded || m_bAnalyserRunnerFailed; }
     // Display post-processing of a published spectrum, under the display lock.
     void ComputeDisplayResults();
     void AllocateLevelMonitors();
@@ -642,6 +643,8 @@ public:
     int m_bNoSweep = 1;
     double m_dTestToneFrequency[2] = {1000.0, 1000.0};
     int m_bMultithreadAnalysers = 0;
+    // Set when the analyser runner could not open: the channels are then analysed on this thread.
+    int m_bAnalyserRunnerFailed = 0;
     std::atomic<int> m_bStopped{1};
 
     // --- engine threads

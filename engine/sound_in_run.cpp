@@ -161,8 +161,10 @@ int CSoundIn::Open() {
 
     if (m_pGeneratorMatrix)
         m_pGeneratorMatrix->m_nOutputChannels = m_nOutputChannels;
+    m_bAnalyserRunnerFailed = 0;
     if (m_pMultithreadAnalyser && m_bMultithreadAnalysers)
-        m_pMultithreadAnalyser->open(m_nChannels, m_nSampleRate, m_pAnalyser, m_Expert.analyserSwitch3, 0);
+        m_bAnalyserRunnerFailed =
+            m_pMultithreadAnalyser->open(m_nChannels, m_nSampleRate, m_pAnalyser, m_Expert.analyserSwitch3, 0) < 0;
 
     if (m_bStreamRing)
         m_InterleavedRing.Allocate(kRingFrames, m_nChannels);

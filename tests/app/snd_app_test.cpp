@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ini_writer.h"
@@ -196,6 +197,42 @@ TEST_F(SndAppEngine, RangeSelectionMovesTheCalibrationByTheScaleOffsets) {
         EXPECT_EQ(ranges.m_nCurrentRange, 1) << outside;
         EXPECT_NEAR(m_engine.m_fLevelOffset_dB, 10.0 - 19.8, 1e-4) << outside;
     }
+    m_engine.m_App.m_pRangeSettings = nullptr;
+}
+
+namespace {
+
+std::vector<std::pair<int, int>> g_rangeCalls;
+int ThreeRangeChannels() { return 3; }
+int SetInputRange(int32_t channel, int32_t range) {
+    g_rangeCalls.emplace_back(channel, range);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(SndAppEngine, AFrontEndSwitchesItsRangeInsideTheInputPlugIn) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    m_engine.m_App.m_pRangeSettings = &ranges;
+    ranges.setPresetUsbMic();
+    m_engine.m_InputDevice.deviceType = 12;
+    m_engine.m_InputDLL.DLL_input_get_N_input_range_channels = ThreeRangeChannels;
+    m_engine.m_InputDLL.DLL_input_set_input_range = SetInputRange;
+    m_engine.m_fLevelOffset_dB = 10.0f;
+    m_engine.m_bCloseBeforeChange = 1;
+    m_engine.m_nBlockCounter[0] = 12345;
+    g_rangeCalls.clear();
+    app.SetSPL_range(2);
+    EXPECT_EQ(g_rangeCalls, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(ranges.m_nCurrentRange, 2);
+    EXPECT_EQ(m_engine.m_fLevelOffset_dB, 10.0f); // the front-end's own gain, not the calibration
+    EXPECT_EQ(m_engine.m_nBlockCounter[0], 0);    // reopened
+    EXPECT_TRUE(m_engine.IsRunning());
+    EXPECT_EQ(m_engine.m_bRedraw, 1);
+    m_engine.m_InputDLL.DLL_input_get_N_input_range_channels = nullptr;
+    m_engine.m_InputDLL.DLL_input_set_input_range = nullptr;
+    m_engine.m_InputDevice.deviceType = 0;
     m_engine.m_App.m_pRangeSettings = nullptr;
 }
 

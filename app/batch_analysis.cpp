@@ -115,3 +115,55 @@ CString BatchResultFileName(const CCmdLineOptions& o, BatchAnalysisKind kind) {
         return CString();
     }
 }
+
+double BatchMinimumDuration(BatchAnalysisKind kind) {
+    switch (kind) {
+    case BATCH_IMPULSIVENESS:
+        return 1.2;
+    case BATCH_LOUDNESS:
+    case BATCH_SHARPNESS:
+    case BATCH_TONALITY:
+    case BATCH_ROUGHNESS:
+        return 0.1;
+    default:
+        return 0.0;
+    }
+}
+
+CString BatchTooShortMessage(BatchAnalysisKind kind) {
+    switch (kind) {
+    case BATCH_LOUDNESS:
+        return "Tessavo: Loudness input data too short. Must be >100ms";
+    case BATCH_IMPULSIVENESS:
+        return "Tessavo: Impulsiveness input data too short. Must be >1.2s";
+    case BATCH_SHARPNESS:
+        return "Tessavo: Sharpness input data too short. Must be >100ms";
+    case BATCH_TONALITY:
+        return "Tessavo: Tonal input data too short. Must be >100ms";
+    case BATCH_ROUGHNESS:
+        return "Tessavo: Roughness input data too short. Must be >100ms";
+    default:
+        return CString();
+    }
+}
+
+CString BatchAnalysisName(BatchAnalysisKind kind) {
+    switch (kind) {
+    case BATCH_LOUDNESS:
+        return "loudness";
+    case BATCH_IMPULSIVENESS:
+        return "impulsiveness";
+    case BATCH_SHARPNESS:
+        return "sharpness";
+    case BATCH_TONALITY:
+        return "tonality";
+    case BATCH_LEVEL_HISTORY:
+        return "level history";
+    case BATCH_BAND_SPECTRUM:
+        return "band spectrum";
+    case BATCH_ROUGHNESS:
+        return "roughness";
+    default:
+        return "wave file";
+    }
+}

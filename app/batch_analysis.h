@@ -41,3 +41,9 @@ CString BatchOutputPath(const CString& tempFolder, const CString& fileName, cons
 CString BatchChartPath(const CString& outputPath, const CString& chartFile);
 // The result file name of the analysis ("soneA1.csv", "SPL_CS.csv" ...).
 CString BatchResultFileName(const CCmdLineOptions& options, BatchAnalysisKind kind);
+
+// The shortest file the analysis takes, in seconds (0: any), and the message for a shorter one.
+double BatchMinimumDuration(BatchAnalysisKind kind);
+CString BatchTooShortMessage(BatchAnalysisKind kind);
+// The analysis's name in the message that says it is not available ("loudness", "level history" ...).
+CString BatchAnalysisName(BatchAnalysisKind kind);

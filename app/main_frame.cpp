@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "audio/audio_file_info.h"
+#include "audio/spl_range_settings.h"
 #include "audio/wavread.h"
 #include "dsp/time_weighting_labels.h"
 #include "dsp/weighting_power.h"
@@ -16,6 +17,7 @@
 #include "platform/system/message_box.h"
 #include "platform/framework/drop_files.h"
 #include "platform/framework/tool_tips.h"
+#include "remote/lan_client.h"
 #include "settings/snd_doc.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
@@ -30,6 +32,7 @@ ON_WM_SIZE()
 ON_CBN_SELENDOK(40004, OnWeightingSelected)
 ON_CBN_SELENDOK(40005, OnFFTSizeSelected)
 ON_CBN_SELENDOK(40007, OnSpeedSelected)
+ON_CBN_SELENDOK(40008, OnRangeSelected)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 END_MESSAGE_MAP()
 
@@ -234,7 +237,17 @@ void CMainFrame::OnClose() {
                       MB_ICONEXCLAMATION);
         return;
     }
+    // A master of a two-unit chain closes its slave too (read before the frame goes).
+    const bool releaseSlave = !m_isSlave && m_pNerixChannels && *m_pNerixChannels == 2;
+    // An input plug-in that is loaded is told that the program ends.
+    if (CSoundIn* engine = GetSoundIn()) {
+        CInputDLL& plugin = engine->m_InputDLL;
+        if (plugin.isLoaded() && plugin.DLL_input_shutdown)
+            plugin.DLL_input_shutdown();
+    }
     CMDIFrameWnd::OnClose();
+    if (releaseSlave)
+        cmdLAN_exit(1);
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
@@ -243,6 +256,10 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
         ShowControlBar(&m_barLevel, TRUE, FALSE);
         HideFullInterfaceBars();
     }
+    // The boxes follow their panes.
+    for (CStatusBarCombo* combo : {&m_comboWeighting, &m_comboFFTSize, &m_comboSpeed, &m_comboRange})
+        if (combo->GetSafeHwnd())
+            RepositionInStatusPane(combo);
 }
 
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
@@ -274,19 +291,57 @@ void CMainFrame::CreateStatusCombo() {
 }
 
 void CMainFrame::FillRangeCombo() {
-    if (m_comboRange.GetSafeHwnd())
-        m_comboRange.ResetContent();
+    if (!m_comboRange.GetSafeHwnd())
+        return;
+    m_comboRange.ResetContent();
+    CSoundIn* engine = GetSoundIn();
+    CSPL_Range_settings* ranges = engine ? engine->m_App.m_pRangeSettings : nullptr;
+    if (!ranges)
+        return;
+    for (int r = 0; r < ranges->m_nRanges; ++r)
+        m_comboRange.AddString(ranges->getRangeText(r, engine->m_nSampleRate));
+    m_comboRange.SetCurSel(ranges->m_nCurrentRange);
 }
+
+void CMainFrame::OnRangeSelected() {
+    const int index = m_comboRange.GetCurSel();
+    if (index < 0 || !m_selectRange || !MDIGetActive() || !MDIGetActive()->GetActiveDocument())
+        return;
+    m_selectRange(index);
+}
+
+namespace {
+
+// A change of the block layout: a running engine is closed first when its close-before-change switch is
+// set and opened and started again afterwards; then the views are asked to update and redraw.
+template <typename Change>
+void ChangeEngineLayout(CSoundIn& engine, Change change) {
+    const bool running = engine.IsRunning();
+    const bool close = engine.m_bCloseBeforeChange != 0;
+    if (close)
+        engine.Close();
+    const bool stored = change();
+    if (close && running) {
+        if (engine.Open() == 0)
+            engine.Start();
+    }
+    if (stored) {
+        engine.m_nViewUpdateRequest = 1;
+        engine.m_bRedraw = 1;
+    }
+}
+
+} // namespace
 
 void CMainFrame::OnWeightingSelected() {
     CSoundIn* engine = GetSoundIn();
     const int index = m_comboWeighting.GetCurSel();
     if (!engine || index < 0 || index == engine->m_nWeightType)
         return;
-    // The engine keeps no close-before-change switch, so a running engine is not closed: the value is
-    // stored and the views are asked to update.
-    engine->m_nWeightType = index;
-    engine->m_nViewUpdateRequest = 1;
+    ChangeEngineLayout(*engine, [&] {
+        engine->m_nWeightType = index;
+        return true;
+    });
 }
 
 void CMainFrame::OnFFTSizeSelected() {
@@ -299,16 +354,18 @@ void CMainFrame::OnFFTSizeSelected() {
     const int size = atoi(text);
     if (size <= 0 || size == engine->fft_size)
         return;
-    // As with the weighting the engine is not closed. A closed engine prepares its buffers for the new
-    // size when it opens; an open one takes only a size its buffers hold (under its FFT-size lock),
-    // else the box goes back to the size in use.
-    if (!engine->IsOpen())
-        engine->fft_size = size;
-    else if (!engine->SetFFTSize(size)) {
+    // A closed engine prepares its buffers for the new size when it opens; an engine left open takes
+    // only a size its buffers hold (under its FFT-size lock), else the box goes back to the size in use.
+    ChangeEngineLayout(*engine, [&] {
+        if (!engine->IsOpen()) {
+            engine->fft_size = size;
+            return true;
+        }
+        if (engine->SetFFTSize(size))
+            return true;
         SelectFFTSize(engine->fft_size);
-        return;
-    }
-    engine->m_nViewUpdateRequest = 1;
+        return false;
+    });
 }
 
 void CMainFrame::SelectFFTSize(int size) {
@@ -362,8 +419,12 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
     }
     CMDIChildWnd* active = MDIGetActive();
     CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
+    CSoundIn* engine = GetSoundIn();
     if (doc && !files.empty()) {
         doc->createViews(static_cast<int>(files.size()));
+        // No view draws while the files go in.
+        if (engine)
+            engine->m_bDisplayUpdate = 0;
         CView* underPoint = nullptr;
         for (int v = 0; v < doc->GetViewCount(); ++v) {
             CView* view = doc->findView(v);
@@ -392,6 +453,8 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
             const int slash = title.ReverseFind('/');
             view->m_strName = slash < 0 ? title : title.Mid(slash + 1);
         }
+        if (engine)
+            engine->m_bDisplayUpdate = 1;
         for (int v = 0; v < doc->GetViewCount(); ++v)
             if (CSndView* view = dynamic_cast<CSndView*>(doc->findView(v)))
                 if (files.size() > 1 || !underPoint || view == underPoint)

@@ -1,6 +1,9 @@
 #pragma once
 // The main window of Vexmora: the multi-document frame with the tool bars and the status bar, the
 // one-shot follow-up timers and the slave's refusal to close.
+#include <functional>
+#include <vector>
+
 #include "common/controls/status_bar_combo.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
@@ -16,7 +19,7 @@ public:
     void ArrangeBars();
     // The combo boxes over the status-bar panes; the FFT-size box only in the full interface.
     void CreateStatusCombo();
-    // Refills the measuring-range box from the range settings in use (none are known yet: it stays empty).
+    // Refills the measuring-range box from the range settings in use, at the engine's sample rate.
     void FillRangeCombo();
     void ArrangeSimpleBars();
     void GetMessageString(UINT nID, CString& rMessage) const override;
@@ -45,6 +48,8 @@ public:
     int m_guiMode = 0;                        // 1: the simple interface
     int m_isSlave = 0;                        // started with SLAVE
     const int* m_pSlaveReleased = nullptr;    // the application's release flag of a slave
+    const int* m_pNerixChannels = nullptr;    // the application's count of chained interfaces
+    std::function<void(int)> m_selectRange;   // the application's measuring-range selection
     // The longest file a drop takes, in seconds.
     static constexpr double kLongestDroppedFile = 120.0;
 
@@ -56,6 +61,7 @@ protected:
     afx_msg void OnWeightingSelected();
     afx_msg void OnFFTSizeSelected();
     afx_msg void OnSpeedSelected();
+    afx_msg void OnRangeSelected();
     void SelectFFTSize(int size);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     void HideFullInterfaceBars();

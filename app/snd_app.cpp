@@ -1,12 +1,19 @@
 #include "app/snd_app.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "app/batch_analysis.h"
+#include "audio/audio_file_info.h"
+#include "audio/audio_mixer.h"
+#include "audio/nerix_settings.h"
+#include "audio/wavread.h"
+#include "audio/spl_range_settings.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "common/fast_log.h"
 #include "common/file_helpers.h"
 #include "common/find_files.h"
 #include "common/folder_tree_functions.h"
@@ -16,13 +23,16 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/doc_template.h"
+#include "remote/input_device.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
 #include "platform/system/special_folders.h"
 #include "platform/system/time_locale.h"
 #include "settings/snd_doc.h"
+#include "settings/views_ready.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
 
@@ -78,6 +88,12 @@ void BuildMainMenu(CMenu& menu) {
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
 }
 
+// The mixer of the input device of the settings.
+void OpenMixer(CAudioMixer& mixer, const CInputMixerSettings& settings) {
+    mixer.m_nDeviceNumber = settings.m_deviceId;
+    mixer.setDeviceName(settings.m_deviceName);
+}
+
 } // namespace
 
 CSndApp* GetSndApp() { return g_sndApp; }
@@ -121,9 +137,13 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
         if (FileExistsLong(path))
             ReadLayoutFile(path);
     }
+    m_taLaermServer.load(m_folders.GetPath(FILE_TA_LAERM_CFG), "");
 }
 
 CSndApp::~CSndApp() {
+    if (CSoundIn* engine = Engine())
+        if (engine->m_App.m_pRangeSettings == &m_ranges[0])
+            engine->m_App.m_pRangeSettings = nullptr;
     SetAppFolderTree(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
@@ -131,22 +151,33 @@ CSndApp::~CSndApp() {
 
 void CSndApp::ReadLayoutFile(const CString& path) {
     CIniReader ini(path);
-    // Mixer: the record only; there is no mixer to set on this system.
-    m_mixer.m_deviceId = ini.ReadInt("Mixer", "Device ID", m_mixer.m_deviceId);
-    m_mixer.m_micVolume = ini.ReadInt("Mixer", "Mic Volume", static_cast<int>(m_mixer.m_micVolume));
+    m_mixer.m_deviceId = ini.ReadIntOrDefault("Mixer", "Device ID", m_mixer.m_deviceId);
+    m_mixer.m_micVolume = ini.ReadIntOrDefault("Mixer", "Mic Volume", static_cast<int>(m_mixer.m_micVolume));
     m_mixer.m_deviceName = ini.ReadString("Mixer", "Device Name", m_mixer.m_deviceName);
-    m_mixer.m_micVolumeCh2 = ini.ReadInt("Mixer", "Mic Volume CH2", static_cast<int>(m_mixer.m_micVolumeCh2));
-    m_mixer.m_agc = ini.ReadInt("Mixer", "Mic AGC", m_mixer.m_agc);
-    m_colorMode = ini.ReadInt("Display Settings", "Color mode background", m_colorMode);
-    m_guiMode = ini.ReadInt("GUI", "Mode", m_guiMode);
-    m_clipLevelUser_dB = ini.ReadDouble("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
-    m_mainFrameRect.left = ini.ReadInt("Mainframe", "left", m_mainFrameRect.left);
-    m_mainFrameRect.top = ini.ReadInt("Mainframe", "top", m_mainFrameRect.top);
-    m_mainFrameRect.bottom = ini.ReadInt("Mainframe", "bottom", m_mainFrameRect.bottom);
-    m_mainFrameRect.right = ini.ReadInt("Mainframe", "right", m_mainFrameRect.right);
+    CAudioMixer mixer;
+    OpenMixer(mixer, m_mixer);
+    if (m_mixer.m_micVolume >= 0)
+        mixer.setVolume(static_cast<int>(m_mixer.m_micVolume));
+    m_mixer.m_micVolumeCh2 = ini.ReadIntOrDefault("Mixer", "Mic Volume CH2", static_cast<int>(m_mixer.m_micVolumeCh2));
+    if (m_mixer.m_micVolumeCh2 >= 0)
+        mixer.setVolumeLR(static_cast<int>(m_mixer.m_micVolume), static_cast<int>(m_mixer.m_micVolumeCh2));
+    m_mixer.m_agc = ini.ReadIntOrDefault("Mixer", "Mic AGC", m_mixer.m_agc);
+    if (m_mixer.m_agc >= 0) {
+        mixer.setAGC(m_mixer.m_agc);
+        mixer.unmute();
+        mixer.selectMicrophone();
+    }
+    m_colorMode = ini.ReadIntOrDefault("Display Settings", "Color mode background", m_colorMode);
+    m_guiMode = ini.ReadIntOrDefault("GUI", "Mode", m_guiMode);
+    m_clipLevelUser_dB = ini.ReadDoubleOrDefault("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
+    m_mainFrameRect.left = ini.ReadIntOrDefault("Mainframe", "left", m_mainFrameRect.left);
+    m_mainFrameRect.top = ini.ReadIntOrDefault("Mainframe", "top", m_mainFrameRect.top);
+    m_mainFrameRect.bottom = ini.ReadIntOrDefault("Mainframe", "bottom", m_mainFrameRect.bottom);
+    m_mainFrameRect.right = ini.ReadIntOrDefault("Mainframe", "right", m_mainFrameRect.right);
     m_layoutPresetsMain.Load(path, "Presets Main");
     m_layoutParamView.Load(path, "ParamView Position");
     m_layoutTaLaerm.Load(path, "TA Laerm");
+    m_taLaermServer.load(path, "");
     for (int i = 1; i <= 10; ++i) {
         CString section;
         section.Format("Measurement View %i", i);
@@ -159,12 +190,23 @@ CSoundIn* CSndApp::Engine() const { return GetSoundIn(); }
 
 BOOL CSndApp::InitInstance() {
     CSoundIn* engine = Engine();
-    if (engine)
+    if (engine) {
+        engine->m_App.m_pRangeSettings = &m_ranges[0];
         engine->SetDefaults();
-    // Step 5: the configuration files; the range settings they hold have no reader here yet.
+    }
+    {
+        CNerixSettings nerix;
+        m_nerixCount = nerix.countInterfaces();
+        m_nerixChannels = nerix.m_nFirstEmpty;
+    }
     const CString configFiles[4] = {m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM), m_folders.GetPath(FILE_DEFAULT_CAL),
                                     m_folders.GetPath(FOLDER_PROGRAM) + "/interface.cal",
                                     m_folders.GetPath(FOLDER_CONFIG) + "/interface.cal"};
+    for (const CString& file : configFiles)
+        if (FileExistsLong(file))
+            m_ranges[0].readIni(file, "");
+    g_bViewsReady = 1;
+    InitLog10Table();
     m_pszProfileName = "Vexmora"; // whatever the instance's file is called
     CreateLangTable();
     SetRegistryKey("Quorvex");
@@ -198,6 +240,8 @@ BOOL CSndApp::InitInstance() {
         frame->m_guiMode = m_guiMode;
         frame->m_isSlave = m_cmdLine.m_slave;
         frame->m_pSlaveReleased = &m_slaveReleased;
+        frame->m_pNerixChannels = &m_nerixChannels;
+        frame->m_selectRange = [this](int index) { SetSPL_range(index); };
         if (!frame->LoadFrame(kTemplateId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
             return FALSE;
         m_pMainWnd = frame;
@@ -209,15 +253,17 @@ BOOL CSndApp::InitInstance() {
             return FALSE;
         m_exitCode = 0;
     }
-    srand(static_cast<unsigned>(time(nullptr)));
-    for (float& v : g_randomTable)
-        v = static_cast<float>(rand() / 32767.0);
+    FillRandomTable(static_cast<unsigned>(time(nullptr)));
+    if (engine)
+        engine->m_bDisplayUpdate = 1;
     ReadStartupValues();
     for (const CString& file : configFiles)
         if (engine && FileExistsLong(file)) {
             engine->ReadSettings(file);
             m_dcBlockDefault = engine->m_bDCBlock;
         }
+
+    SelectDefaultRange(configFiles[3]);
 
     if (m_cmdLine.m_batchMode) {
         // The run ends here; ExitInstance follows as after any start that ends early.
@@ -226,6 +272,22 @@ BOOL CSndApp::InitInstance() {
     }
     OpenStartupDocument();
     return TRUE;
+}
+
+void CSndApp::FillRandomTable(unsigned seed) {
+    srand(seed);
+    // Fifteen bits of each number, as the table's users expect: 0 .. 1 whatever the library's RAND_MAX.
+    for (float& v : g_randomTable)
+        v = static_cast<float>((rand() & 0x7FFF) / 32767.0);
+}
+
+void CSndApp::SelectDefaultRange(const CString& interfaceFile) {
+    CSPL_Range_settings& ranges = m_ranges[0];
+    ranges.m_nDefaultRange = CIniReader(interfaceFile).ReadIntOrDefault("SPL Range settings", "Default range", ranges.m_nDefaultRange);
+    if (ranges.m_nRanges < 1)
+        return;
+    const int index = ranges.m_nDefaultRange;
+    SetSPL_range(index >= 0 && index < ranges.m_nRanges ? index : 0);
 }
 
 void CSndApp::ReadStartupValues() {
@@ -364,37 +426,148 @@ void CSndApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
         HelpHook()(request);
 }
 
-int CSndApp::SetSPL_range(int) {
-    return 0; // no measuring ranges are known on this system
+int CSndApp::SetSPL_range(int index) {
+    CSPL_Range_settings& ranges = m_ranges[0];
+    CSoundIn* engine = Engine();
+    if (ranges.m_nRanges <= 0 || !ranges.hasTable() || !engine)
+        return 0;
+    // A range outside the table would select nothing and leave the gains of the old one half applied.
+    if (index < 0 || index >= ranges.m_nRanges)
+        return 0;
+    const int type = engine->m_InputDevice.deviceType;
+    if (type == 12 || CInputDevice::isDTdevice(engine->m_InputDevice)) {
+        // The front-end switches its ranges itself, inside the input plug-in.
+        const bool running = engine->IsRunning();
+        if (engine->m_bCloseBeforeChange)
+            engine->Close();
+        CInputDLL& plugin = engine->m_InputDLL;
+        int channels = plugin.DLL_input_get_N_input_range_channels ? plugin.DLL_input_get_N_input_range_channels() : 0;
+        if (channels < 2)
+            channels = 1;
+        if (plugin.DLL_input_set_input_range)
+            for (int ch = 0; ch < channels; ++ch)
+                plugin.DLL_input_set_input_range(ch, index);
+        engine->PassFileToInputDLL();
+        const int opened = engine->IsOpen() ? 0 : engine->Open();
+        ranges.selectRange(index);
+        engine->m_App.m_nSPLRange = index;
+        if (running && opened == 0)
+            engine->Start();
+        engine->m_nViewUpdateRequest = 1;
+        engine->m_bRedraw = 1;
+        return 0;
+    }
+    double gain = engine->m_fLevelOffset_dB + ranges.getScaleOffset_dB();
+    ranges.selectRange(index);
+    engine->m_App.m_nSPLRange = index;
+    gain -= ranges.getScaleOffset_dB();
+    engine->m_fLevelOffset_dB = static_cast<float>(gain);
+    engine->m_fLinearGain = static_cast<float>(std::pow(10.0, gain / 20.0));
+    engine->m_bLevelOffset = 1;
+
+    const CSPL_Range* range = ranges.getCurrentRange();
+    if (!range)
+        return 0;
+    // One channel, two channels, or four (two on this engine's channel modes).
+    const int channelMode = range->m_nChannelMode == 1 || range->m_nChannelMode == 2 ? CHANNEL_DUAL : CHANNEL_LEFT;
+    if (channelMode != engine->m_nChannelMode) {
+        const bool running = engine->IsRunning();
+        const bool close = engine->m_bCloseBeforeChange != 0;
+        if (close)
+            engine->Close();
+        engine->m_nChannelMode = channelMode;
+        if (running && close) {
+            if (engine->Open() == 0)
+                engine->Start();
+            engine->m_nViewUpdateRequest = 1;
+            engine->m_bRedraw = 1;
+        }
+    }
+    // The capture server sets its own device's mixer; this program has no channel to it for that.
+    if (engine->m_nCaptureMode != CAPTURE_SERVER_LAST)
+        ApplyMixerSettings(range->m_dMicVolumePercent, 0, range->m_nMicBoostOn, -1.0);
+    return 0;
 }
 
-void CSndApp::SelectLowestRange() {}
-void CSndApp::SelectHighestRange() {}
+namespace {
 
-void CSndApp::ApplyMixerSettings(double, int, int, double) {
-    // No input mixer is reachable on this system.
+// The range whose value is the best by the comparison; the first of equal ones; -1 without ranges.
+template <typename Better>
+int FindRange(CSPL_Range_settings& ranges, Better better) {
+    int found = -1;
+    for (int r = 0; r < ranges.m_nRanges; ++r) {
+        const CSPL_Range* range = ranges.getEntry(r);
+        if (range && (found < 0 || better(*range, *ranges.getEntry(found))))
+            found = r;
+    }
+    return found;
 }
 
-void CSndApp::SetSpeakerMixer(int) {}
+} // namespace
+
+void CSndApp::SelectLowestRange() {
+    const int r = FindRange(m_ranges[0], [](const CSPL_Range& a, const CSPL_Range& b) {
+        return a.m_dMinLevel_dB < b.m_dMinLevel_dB;
+    });
+    if (r >= 0)
+        SetSPL_range(r);
+}
+
+void CSndApp::SelectHighestRange() {
+    const int r = FindRange(m_ranges[0], [](const CSPL_Range& a, const CSPL_Range& b) {
+        return a.m_dMaxLevel_dB > b.m_dMaxLevel_dB;
+    });
+    if (r >= 0)
+        SetSPL_range(r);
+}
+
+void CSndApp::ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2) {
+    CAudioMixer mixer;
+    OpenMixer(mixer, m_mixer);
+    if (volume >= 0)
+        mixer.setVolume(static_cast<int>(volume));
+    if (volumeCh2 >= 0)
+        mixer.setVolumeLR(static_cast<int>(volume), static_cast<int>(volumeCh2));
+    mixer.setAGC(agc);
+    mixer.setMute(mute);
+}
+
+void CSndApp::SetSpeakerMixer(int value) {
+    CAudioMixer mixer;
+    OpenMixer(mixer, m_mixer);
+    mixer.muteSpeakers(value);
+}
 
 void CSndApp::Pause3DView(int) {
     // The 3-D waterfall window is not opened by this program yet.
 }
 
 int CSndApp::StopInput() {
-    // The engine keeps no display-update flag yet, so no view draw is to be let finish first.
-    if (CSoundIn* engine = Engine())
+    CSoundIn* engine = Engine();
+    if (engine) {
+        // The views stop drawing and a draw under way finishes before the buffers go.
+        engine->m_bDisplayUpdate = 0;
+        Sleep(100);
         engine->Close();
+    }
     Pause3DView(1);
     return 0;
 }
 
 int CSndApp::RestartInput() {
+    if (CSoundIn* engine = Engine()) {
+        // The views redo their whole display once at their next refresh.
+        engine->m_bInvalidateRequest = 1;
+        engine->m_bDisplayUpdate = 1;
+        engine->m_bSettingsChanged = 1;
+    }
     Pause3DView(0);
     return 0;
 }
 
 void CSndApp::Restart() {
+    if (CSoundIn* engine = Engine())
+        engine->Close();
     if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
         m_pMainWnd->PostMessage(WM_CLOSE);
     const CString program = GetModulePath();
@@ -432,15 +605,23 @@ int CSndApp::RunBatchAnalysis() {
     if (!FileExistsLong(m_cmdLine.m_waveFile)) {
         text.Format("Wave input file '%s' does not exist", m_cmdLine.m_waveFile.GetString());
         AfxMessageBox(text);
-        return 2;
+        return kBatchNoFile;
     }
     const BatchAnalysisKind kind = ChooseBatchAnalysis(m_cmdLine);
-    const CString output = BatchOutputPath(m_folders.GetPath(FOLDER_TEMP), BatchResultFileName(m_cmdLine, kind),
-                                           m_cmdLine.m_outCsv);
-    // No analyser of wave files is built into this program yet: say so and end without result files.
-    text.Format("The batch analysis of '%s' is not available in this version; no result file was written.",
-                m_cmdLine.m_waveFile.GetString());
+    // The file's duration; an unreadable file has none.
+    CAudioFileInfo info;
+    double seconds = 0.0;
+    if (ReadAudioFileInfoWithScales(m_cmdLine.m_waveFile, info) > 0 && info.m_sampleRate > 0)
+        seconds = static_cast<double>(info.m_frames) / info.m_sampleRate;
+    if (seconds < BatchMinimumDuration(kind)) {
+        AfxMessageBox(BatchTooShortMessage(kind));
+        return kBatchTooShort;
+    }
+    // The analysers of wave files (the file evaluations, the loudness, roughness and level-statistics
+    // runs and the report charts) are not part of this program yet: say so and end without result
+    // files. An existing result file is left as it is.
+    text.Format("The %s analysis of '%s' is not available in this version; no result file was written.",
+                BatchAnalysisName(kind).GetString(), m_cmdLine.m_waveFile.GetString());
     AfxMessageBox(text);
-    (void)output;
-    return 3;
+    return kBatchNotAvailable;
 }

@@ -3,12 +3,15 @@
 #include <functional>
 
 #include "app/input_mixer_settings.h"
+#include "audio/spl_range_settings.h"
 #include "common/cmd_line_options.h"
 #include "common/folder_tree.h"
 #include "common/window_layout.h"
 #include "dsp/analysis_block_settings.h"
+#include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
+#include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
 
 class CDocument;
@@ -35,6 +38,8 @@ public:
     void SelectHighestRange();
     void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2);
     void SetSpeakerMixer(int value);
+    // Selects the default measuring range of the interface file (range 0 when it lies outside).
+    void SelectDefaultRange(const CString& interfaceFile);
     void Pause3DView(int pause);
     int StopInput();
     int RestartInput();
@@ -45,9 +50,14 @@ public:
     // Batch analysis of the switch WAV; 0 when there is none or its files were written, else the exit
     // code of the failure (the message is shown).
     int RunBatchAnalysis();
+    static constexpr int kBatchNoFile = 2;       // the wave file does not exist
+    static constexpr int kBatchNotAvailable = 3; // the chosen analysis is not part of the program
+    static constexpr int kBatchTooShort = 4;     // the file is too short for the analysis
     // Whatever follows "vexmora" in the program file's name ("" for the plain program); for a program
     // file of another name, "-" and that name.
     static CString InstanceSuffix();
+    // Seeds the random generator and fills the random table with values in 0 .. 1.
+    static void FillRandomTable(unsigned seed);
 
     // Where the program's restart and its help requests go; tests install their own.
     static std::function<void(const CString& program)>& RestartHook();
@@ -63,6 +73,7 @@ public:
     int m_startupActionsDone = 0;
     int m_openedFromFile = 0;
     int m_slaveReleased = 0;
+    CRemoteInstanceTable m_remote; // the LAN slots of the remote (slave) instances
     int m_pipeServerPort = 50029;
     int m_pipeServerEnabled = 1;
     int m_nerixCount = 0;
@@ -83,6 +94,10 @@ public:
     int m_dcBlockDefault = 0;
     CFolderTree m_folders;
     int m_viewSwitches[3] = {1, 1, 1};
+    TA_Laerm_Server_settings m_taLaermServer;
+    // Measuring-range settings; the first is the one in use (the engine reaches it through its
+    // application fields).
+    CSPL_Range_settings m_ranges[64];
     CInputMixerSettings m_mixer;
     CString m_newWindowPath;
     int m_exitCode = 0; // the process's exit code when start-up ends it

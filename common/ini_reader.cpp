@@ -1,6 +1,8 @@
 #include "common/ini_reader.h"
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -75,6 +77,33 @@ double CIniReader::ReadDouble(const char* section, const char* key, double defau
     CString def;
     def.Format("%e", defaultValue);
     return AtofC(Text(section, key, def));
+}
+
+int CIniReader::ReadIntOrDefault(const char* section, const char* key, int defaultValue) const {
+    const CString text = Text(section, key, "");
+    const char* start = text.GetString();
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(start, &end, 10);
+    if (end == start)
+        return defaultValue;
+    if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
+        return v < 0 ? INT_MIN : INT_MAX;
+    return static_cast<int>(v);
+}
+
+double CIniReader::ReadDoubleOrDefault(const char* section, const char* key, double defaultValue) const {
+    const CString text = Text(section, key, "");
+    const char* p = text.GetString();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    // A number begins with a sign, a digit or a point followed by a digit.
+    const char* q = (*p == '+' || *p == '-') ? p + 1 : p;
+    const bool number = (*q >= '0' && *q <= '9') || (*q == '.' && q[1] >= '0' && q[1] <= '9');
+    if (!number)
+        return defaultValue;
+    const double v = AtofC(p);
+    return std::isfinite(v) ? v : defaultValue;
 }
 
 BOOL CIniReader::ReadBool(const char* section, const char* key, BOOL defaultValue) const {

@@ -20,6 +20,10 @@ public:
     long long ReadInt64(const char* section, const char* key, long long defaultValue) const;
     float ReadFloat(const char* section, const char* key, float defaultValue) const;
     double ReadDouble(const char* section, const char* key, double defaultValue) const;
+    // As ReadInt and ReadDouble, but a value that does not begin with a number (after blanks) gives
+    // the default instead of 0, and a double that is not finite gives the default too.
+    int ReadIntOrDefault(const char* section, const char* key, int defaultValue) const;
+    double ReadDoubleOrDefault(const char* section, const char* key, double defaultValue) const;
     BOOL ReadBool(const char* section, const char* key, BOOL defaultValue) const;
     CString ReadStringSz(const char* section, const char* key, const char* defaultValue) const;
     CString ReadString(const char* section, const char* key, CString defaultValue) const;

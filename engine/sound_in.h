@@ -402,6 +402,16 @@ public:
     int m_bDecimalComma = 0;
     // Further settings.
     int m_nViewUpdateRequest = 0;
+    // Hand-over flags between the engine and the views. Drawing runs only while the display-update
+    // flag is 1; whoever rebuilds the engine's buffers clears it and sets it again afterwards. The
+    // settings-changed flag asks the views for one full update; the invalidate request makes that update
+    // erase and repaint the windows; the redraw flag asks the views to draw their plots again. With the
+    // close-before-change switch set, a change of the block layout closes the input first.
+    int m_bDisplayUpdate = 1;
+    int m_bSettingsChanged = 0;
+    int m_bInvalidateRequest = 0;
+    int m_bRedraw = 0;
+    int m_bCloseBeforeChange = 1;
     int m_nInputBuffers = 20;
     int m_bRefCompensation = 0;
     int m_nWorkThreadPriority = 1;

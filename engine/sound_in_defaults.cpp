@@ -312,6 +312,7 @@ void CSoundIn::SetDefaults() {
     SizeDisplayBuffers();
 
     m_nViewUpdateRequest = 1;
+    m_bDisplayUpdate = 1;
     m_strDeviceText2.Empty();
     m_nInputBuffers = 20;
     m_bRefCompensation = 0;

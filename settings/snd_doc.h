@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The measurement document: the settings of up to 256 views and the views that show them.
 #include "platform/framework/document.h"
 #include "settings/view_settings.h"
@@ -18,9 +20,11 @@ public:
     // The view at the position (from 0) of the document's list, or null.
     CView* findView(int index) const;
     int GetViewCount() const;
-    // The reader of the settings files is not part of the document yet: no file opens (the caller
-    // keeps the new document it has).
+    // A settings file of another version is refused with a message. The readers of the engine block
+    // and of the view records are not part of the program yet: no file opens (the caller keeps the
+    // document it has).
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    static constexpr int32_t kFileVersion = 121929;
 
     CViewSettings m_viewSettings[MAX_VIEWS];
 };

@@ -1,7 +1,9 @@
 // CToolBar and CStatusBar: their window classes, layout and painting.
 #include <mutex>
 
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/statusbar.h"
+#include "platform/framework/toolbar.h"
 #include "platform/graphics/window_dc.h"
 
 namespace {
@@ -112,6 +114,46 @@ UINT CToolBar::GetButtonStyle(int nIndex) const {
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
     if (nIndex >= 0 && nIndex < GetCount())
         m_buttons[static_cast<size_t>(nIndex)].style = nStyle;
+}
+
+namespace {
+
+// The update query of one tool-bar button.
+class CToolCmdUI : public CCmdUI {
+public:
+    explicit CToolCmdUI(CToolBar& bar) : m_bar(bar) {}
+    void Enable(BOOL bOn) override {
+        m_bEnableChanged = TRUE;
+        UINT style = m_bar.GetButtonStyle(static_cast<int>(m_nIndex)) & ~TBBS_DISABLED;
+        m_bar.SetButtonStyle(static_cast<int>(m_nIndex), bOn ? style : style | TBBS_DISABLED);
+    }
+    void SetCheck(int nCheck) override {
+        UINT style = m_bar.GetButtonStyle(static_cast<int>(m_nIndex)) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+        if (nCheck == 1)
+            style |= TBBS_CHECKED;
+        else if (nCheck == 2)
+            style |= TBBS_INDETERMINATE;
+        m_bar.SetButtonStyle(static_cast<int>(m_nIndex), style | TBBS_CHECKBOX);
+    }
+    void SetText(LPCSTR) override {} // buttons show no text
+
+private:
+    CToolBar& m_bar;
+};
+
+} // namespace
+
+void CToolBar::OnUpdateCmdUI(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+    CToolCmdUI ui(*this);
+    ui.m_nIndexMax = static_cast<UINT>(GetCount());
+    for (int i = 0; i < GetCount(); ++i) {
+        const Button& b = m_buttons[static_cast<size_t>(i)];
+        if ((b.style & TBBS_SEPARATOR) || b.id == 0)
+            continue;
+        ui.m_nIndex = static_cast<UINT>(i);
+        ui.m_nID = b.id;
+        ui.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const {

@@ -4,10 +4,12 @@
 #include <map>
 #include <mutex>
 
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
+#include "platform/framework/toolbar.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
 
@@ -228,6 +230,59 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
         if (app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
             return TRUE;
     return FALSE;
+}
+
+namespace {
+
+// The update query of one menu item, addressed by its position.
+class CMenuCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override {
+        m_bEnableChanged = TRUE;
+        m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : MF_GRAYED));
+    }
+    void SetCheck(int nCheck) override {
+        m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+    }
+    void SetText(LPCSTR lpszText) override {
+        const UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, lpszText);
+    }
+};
+
+void UpdateMenu(CMenu* menu, CCmdTarget* target, int depth) {
+    // Menus are data of the program; a sub-menu deeper than this is taken for a loop.
+    constexpr int kDeepestMenu = 16;
+    if (!menu || depth > kDeepestMenu)
+        return;
+    const int count = menu->GetMenuItemCount();
+    for (int i = 0; i < count; ++i) {
+        const UINT id = menu->GetMenuItemID(i);
+        if (id == kMenuPopupId) {
+            UpdateMenu(menu->GetSubMenu(i), target, depth + 1);
+            continue;
+        }
+        if (id == 0)
+            continue; // a separator
+        CMenuCmdUI ui;
+        ui.m_pMenu = menu;
+        ui.m_nIndex = static_cast<UINT>(i);
+        ui.m_nIndexMax = static_cast<UINT>(count);
+        ui.m_nID = id;
+        ui.DoUpdate(target, TRUE);
+    }
+}
+
+} // namespace
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    if (!GetSafeHwnd())
+        return;
+    for (const DockedBar& docked : m_bars)
+        if (CToolBar* bar = dynamic_cast<CToolBar*>(docked.bar))
+            if (bar->GetSafeHwnd())
+                bar->OnUpdateCmdUI(this, TRUE);
+    UpdateMenu(GetMenu(), this, 0);
 }
 
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {

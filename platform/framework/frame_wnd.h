@@ -64,6 +64,9 @@ public:
     BOOL SetMenu(CMenu* pMenu);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The idle-time update of the frame's tool bars and menu items: each asks the command route
+    // (ON_UPDATE_COMMAND_UI) for its state; an item whose command has no handler is disabled.
+    virtual void OnIdleUpdateCmdUI();
     // The status-bar prompt of a command.
     virtual void GetMessageString(UINT nID, CString& rMessage) const;
 

@@ -21,6 +21,10 @@ constexpr UINT TBBS_SEPARATOR = 0x0001;
 constexpr UINT TBBS_CHECKBOX = 0x0002;
 constexpr UINT TBBS_GROUP = 0x0004;
 constexpr UINT TBBS_CHECKGROUP = TBBS_GROUP | TBBS_CHECKBOX;
+// Button states, set by the update-UI queries
+constexpr UINT TBBS_CHECKED = 0x0100;
+constexpr UINT TBBS_INDETERMINATE = 0x0200;
+constexpr UINT TBBS_DISABLED = 0x0400;
 constexpr UINT ID_SEPARATOR = 0;
 constexpr UINT AFX_IDW_TOOLBAR = 0xE800;
 
@@ -51,6 +55,10 @@ public:
     void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Asks the target for the state of every button (ON_UPDATE_COMMAND_UI) and shows it in the
+    // button's TBBS_DISABLED, TBBS_CHECKED and TBBS_INDETERMINATE bits; a button whose command has no
+    // handler at all is disabled when bDisableIfNoHndler is set.
+    void OnUpdateCmdUI(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
 protected:
     struct Button {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/framework/doc_template.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/end_signals.h"
@@ -71,11 +72,30 @@ int CWinApp::ExitInstance() {
 
 int CWinApp::Run() {
     MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+    BOOL idle = TRUE;
+    LONG idleCount = 0;
+    for (;;) {
+        while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            if (!OnIdle(idleCount++))
+                idle = FALSE;
+        if (GetMessage(&msg, nullptr, 0, 0) <= 0)
+            break;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
+        // A repaint alone changes no command state.
+        if (msg.message != WM_PAINT) {
+            idle = TRUE;
+            idleCount = 0;
+        }
     }
     return ExitInstance();
+}
+
+BOOL CWinApp::OnIdle(LONG lCount) {
+    if (lCount <= 0)
+        if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+            frame->OnIdleUpdateCmdUI();
+    return FALSE;
 }
 
 void CWinApp::OnFileNew() {

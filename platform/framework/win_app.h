@@ -22,7 +22,12 @@ public:
     // Saves the recent-file list; the result is the program's exit code.
     virtual int ExitInstance();
     // The message loop until WM_QUIT, then ExitInstance; its result.
+    // The message loop; whenever the queue has run empty after a message, OnIdle runs with 0, 1, ...
+    // until it answers FALSE or a message comes.
     virtual int Run();
+    // Count 0: the main frame updates its tool bars and menu items from the command route. FALSE:
+    // no more idle work.
+    virtual BOOL OnIdle(LONG lCount);
     // Every AfxMessageBox while the application exists comes here.
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 

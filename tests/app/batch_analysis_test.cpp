@@ -56,3 +56,22 @@ TEST(BatchAnalysis, ChoiceCodesAndFileNames) {
     EXPECT_EQ(BatchChartPath(out, "LoudnessVsTime.png"), "/m/Temp/soneA1.csvLoudnessVsTime.png");
     EXPECT_EQ(BatchOutputPath("/m/Temp", "soneA1.csv", "/x/out.txt"), "/x/out.txt");
 }
+
+TEST(BatchAnalysis, ShortestFilesAndTheirMessages) {
+    const struct {
+        BatchAnalysisKind kind;
+        double seconds;
+        const char* message;
+    } cases[] = {{BATCH_LOUDNESS, 0.1, "Tessavo: Loudness input data too short. Must be >100ms"},
+                 {BATCH_IMPULSIVENESS, 1.2, "Tessavo: Impulsiveness input data too short. Must be >1.2s"},
+                 {BATCH_SHARPNESS, 0.1, "Tessavo: Sharpness input data too short. Must be >100ms"},
+                 {BATCH_TONALITY, 0.1, "Tessavo: Tonal input data too short. Must be >100ms"},
+                 {BATCH_ROUGHNESS, 0.1, "Tessavo: Roughness input data too short. Must be >100ms"},
+                 {BATCH_LEVEL_HISTORY, 0.0, ""},
+                 {BATCH_BAND_SPECTRUM, 0.0, ""},
+                 {BATCH_FILE_ANALYSER, 0.0, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(BatchMinimumDuration(c.kind), c.seconds) << c.kind;
+        EXPECT_EQ(BatchTooShortMessage(c.kind), c.message) << c.kind;
+    }
+}

@@ -1,7 +1,11 @@
 #include "app/main_frame.h"
 #include "app/child_frame.h"
+#include "audio/spl_range_settings.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/drop_files.h"
+#include "remote/pipe_commands.h"
+#include "remote/remote_instance_table.h"
+#include "tests/remote/lan_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/scoped_config_home.h"
 #include "engine/engine_instance.h"
@@ -53,7 +57,18 @@ TEST(MainFrame, SimpleInterfaceShowsOnlyMainAndLevelBarsAfterEveryResize) {
         for (CToolBar* hidden : {&frame->m_barImpulse, &frame->m_barStipa, &frame->m_barOptions,
                                  &frame->m_barOverlay, &frame->m_barChannel})
             EXPECT_FALSE(hidden->IsWindowVisible());
+        // The boxes lie over their panes at every size.
+        for (const auto& box : {std::pair<CStatusBarCombo*, UINT>{&frame->m_comboWeighting, 40004},
+                                {&frame->m_comboSpeed, 40007}, {&frame->m_comboRange, 40008}}) {
+            CRect pane, combo;
+            ASSERT_TRUE(GetStatusPaneRect(&frame->m_statusBar, box.second, &pane));
+            box.first->GetWindowRect(&combo);
+            frame->m_statusBar.ScreenToClient(&combo);
+            EXPECT_EQ(combo.left, pane.left) << box.second << " at " << size;
+            EXPECT_EQ(combo.top, pane.top) << box.second << " at " << size;
+        }
     }
+    EXPECT_EQ(frame->m_comboFFTSize.GetSafeHwnd(), nullptr); // no FFT-size box in the simple interface
     frame->DestroyWindow();
 }
 
@@ -248,52 +263,156 @@ int IndexOfSize(CStatusBarCombo& combo, int size) {
 
 } // namespace
 
-TEST(MainFrame, WeightingAndFFTSizeBoxesStoreIntoTheEngineWithoutClosingIt) {
+class EngineBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetSoundIn(&engine);
+        engine.m_nCaptureMode = INPUT_COPYDATA;
+        engine.m_bWavePlayback = 0;
+        engine.fft_size = 4096;
+        ASSERT_EQ(engine.Open(), 0);
+        engine.Start();
+        ASSERT_TRUE(engine.IsRunning());
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        engine.m_nViewUpdateRequest = 0;
+        engine.m_bRedraw = 0;
+        engine.m_nBlockCounter[0] = 12345; // an open of the input sets it to 0
+    }
+    void TearDown() override {
+        frame->DestroyWindow();
+        engine.Close();
+        SetSoundIn(nullptr);
+    }
     ScopedConfigHome config;
-    auto owned = std::make_unique<CSoundIn>(); // too large for the stack
+    std::unique_ptr<CSoundIn> owned = std::make_unique<CSoundIn>(); // too large for the stack
     CSoundIn& engine = *owned;
-    SetSoundIn(&engine);
-    engine.m_nCaptureMode = INPUT_COPYDATA;
-    engine.m_bWavePlayback = 0;
-    engine.fft_size = 4096;
-    ASSERT_EQ(engine.Open(), 0);
-    engine.Start();
-    ASSERT_TRUE(engine.IsRunning());
-    CMainFrame* frame = new CMainFrame;
-    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    CMainFrame* frame = nullptr;
+};
 
-    // The value in use again: nothing happens.
-    engine.m_nViewUpdateRequest = 0;
+TEST_F(EngineBoxes, TheValueInUseAgainChangesNothing) {
     Select(frame->m_comboWeighting, 40004, engine.m_nWeightType);
     Select(frame->m_comboFFTSize, 40005, IndexOfSize(frame->m_comboFFTSize, 4096));
     EXPECT_EQ(engine.m_nViewUpdateRequest, 0);
+    EXPECT_EQ(engine.m_bRedraw, 0);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 12345);
     EXPECT_EQ(engine.fft_size, 4096);
+    EXPECT_TRUE(engine.IsRunning());
+}
 
-    // Another weighting and a smaller size are stored; the engine goes on running.
+TEST_F(EngineBoxes, WithCloseBeforeChangeARunningEngineIsClosedStoredAndReopened) {
+    engine.m_bCloseBeforeChange = 1;
     Select(frame->m_comboWeighting, 40004, 2);
     EXPECT_EQ(engine.m_nWeightType, 2);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 0);
+    EXPECT_TRUE(engine.IsRunning());
     EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
+    EXPECT_EQ(engine.m_bRedraw, 1);
+
+    // Closed first, the engine takes even the largest size and runs with it.
+    engine.m_nBlockCounter[0] = 12345;
+    Select(frame->m_comboFFTSize, 40005, frame->m_comboFFTSize.GetCount() - 1);
+    EXPECT_EQ(engine.fft_size, CSoundIn::kMaxFFTSize);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 0);
+    EXPECT_TRUE(engine.IsRunning());
+}
+
+TEST_F(EngineBoxes, WithoutCloseBeforeChangeTheValueIsOnlyStored) {
+    engine.m_bCloseBeforeChange = 0;
+    Select(frame->m_comboWeighting, 40004, 2);
+    EXPECT_EQ(engine.m_nWeightType, 2);
+    EXPECT_EQ(engine.m_nBlockCounter[0], 12345);
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
+    EXPECT_EQ(engine.m_bRedraw, 1);
+
     engine.m_nViewUpdateRequest = 0;
     Select(frame->m_comboFFTSize, 40005, IndexOfSize(frame->m_comboFFTSize, 1024));
     EXPECT_EQ(engine.fft_size, 1024);
     EXPECT_EQ(engine.m_nViewUpdateRequest, 1);
-    EXPECT_TRUE(engine.IsRunning());
 
-    // A size beyond the buffers of the open engine is refused and the box shows the size in use.
+    // A size beyond the buffers of the engine left open is refused and the box shows the size in use.
     engine.m_nViewUpdateRequest = 0;
-    const int largest = frame->m_comboFFTSize.GetCount() - 1;
-    Select(frame->m_comboFFTSize, 40005, largest);
+    Select(frame->m_comboFFTSize, 40005, frame->m_comboFFTSize.GetCount() - 1);
     EXPECT_EQ(engine.fft_size, 1024);
     EXPECT_EQ(engine.m_nViewUpdateRequest, 0);
     EXPECT_EQ(frame->m_comboFFTSize.GetCurSel(), IndexOfSize(frame->m_comboFFTSize, 1024));
+    EXPECT_EQ(engine.m_nBlockCounter[0], 12345);
     EXPECT_TRUE(engine.IsRunning());
+}
 
-    // A closed engine takes any listed size; it prepares for it when it opens.
+TEST_F(EngineBoxes, AClosedEngineIsNotOpened) {
     engine.Close();
-    Select(frame->m_comboFFTSize, 40005, largest);
-    EXPECT_EQ(engine.fft_size, CSoundIn::kMaxFFTSize);
+    engine.m_bCloseBeforeChange = 1;
+    Select(frame->m_comboWeighting, 40004, 3);
+    EXPECT_EQ(engine.m_nWeightType, 3);
     EXPECT_EQ(engine.IsOpen(), 0);
+}
 
-    frame->DestroyWindow();
-    SetSoundIn(nullptr);
+TEST_F(EngineBoxes, RangeBoxListsTheRangesInUseAndSelectsTheCurrentOne) {
+    EXPECT_EQ(frame->m_comboRange.GetCount(), 0); // no range settings installed
+    CSPL_Range_settings ranges;
+    ranges.setPresetUsbMic();
+    ranges.selectRange(1);
+    engine.m_App.m_pRangeSettings = &ranges;
+    frame->FillRangeCombo();
+    ASSERT_EQ(frame->m_comboRange.GetCount(), 3);
+    CString text;
+    frame->m_comboRange.GetLBText(2, text);
+    EXPECT_EQ(text, ranges.getRangeText(2, engine.m_nSampleRate));
+    EXPECT_EQ(frame->m_comboRange.GetCurSel(), 1);
+    engine.m_App.m_pRangeSettings = nullptr;
+}
+
+namespace {
+
+int g_shutdowns = 0;
+void FakeShutdown() { ++g_shutdowns; }
+int FakeOpen() { return 0; }
+
+} // namespace
+
+TEST_F(EngineBoxes, ClosingTellsALoadedInputPlugInThatTheProgramEnds) {
+    CInputDLL& plugin = engine.m_InputDLL;
+    int handle = 0;
+    plugin.m_hinstLib_DLL_input = &handle; // stands for a loaded library
+    plugin.DLL_input_open = FakeOpen;
+    plugin.DLL_input_shutdown = FakeShutdown;
+    g_shutdowns = 0;
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(g_shutdowns, 1);
+    frame = new CMainFrame; // the fixture's own ends in TearDown
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    plugin.m_hinstLib_DLL_input = nullptr;
+    plugin.DLL_input_open = nullptr;
+    plugin.DLL_input_shutdown = nullptr;
+}
+
+TEST(MainFrame, AMasterOfTwoChainedUnitsClosesItsSlaveOnItsOwnClose) {
+    TestReceiver slave(false);
+    ASSERT_TRUE(slave.ready);
+    CRemoteInstanceTable table;
+    CRemoteInstance& slot = table.m_remote[1];
+    slot.m_nPort = slave.port();
+    slot.open();
+    ASSERT_EQ(slot.m_bConnected, 1);
+    const struct {
+        int channels;
+        int slave;
+        size_t sent;
+    } cases[] = {{3, 0, 0}, {2, 1, 0}, {2, 0, 1}};
+    int released = 1;
+    for (const auto& c : cases) {
+        CMainFrame* frame = new CMainFrame;
+        frame->m_pNerixChannels = &c.channels;
+        frame->m_isSlave = c.slave;
+        frame->m_pSlaveReleased = &released;
+        ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        frame->SendMessage(WM_CLOSE);
+        if (c.sent) {
+            EXPECT_TRUE(WaitFor([&] { return slave.count() == c.sent; }));
+        }
+        ASSERT_EQ(slave.count(), c.sent) << c.channels << " " << c.slave;
+    }
+    EXPECT_EQ(CommandOf(slave.packets()[0]), RC_LAN_EXIT);
 }

@@ -1,11 +1,15 @@
 #include "app/snd_app.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/ini_writer.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
@@ -87,13 +91,13 @@ TEST_F(SndApp, LayoutFileValuesAndDefaults) {
     namespace fs = std::filesystem;
     fs::create_directories(m_dir.file("Measurements/Config"));
     std::ofstream(m_dir.file("Measurements/Config/default.cal"))
-        << "[GUI]\nMode=1\n[Clipping]\nClip AD user dB=-3.5\n[Mainframe]\nleft=10\n"
+        << "[GUI]\nMode=1\n[Clipping]\nClip AD user dB=-3.5\n[Mainframe]\nleft=10\ntop=abc\n"
            "[Axis ranges.Frequency]\nMin=20\nMax=20000\n[Mixer]\nDevice Name=Line\n";
     CSndApp app;
     EXPECT_EQ(app.m_guiMode, 1);
     EXPECT_EQ(app.m_clipLevelUser_dB, -3.5);
     EXPECT_EQ(app.m_mainFrameRect.left, 10);
-    EXPECT_EQ(app.m_mainFrameRect.top, -1);
+    EXPECT_EQ(app.m_mainFrameRect.top, -1); // no number: the default
     EXPECT_EQ(app.m_axisPresets.m_presets[0].m_valid, 1);
     EXPECT_EQ(app.m_mixer.m_deviceName, "Line");
     EXPECT_EQ(app.m_mixer.m_micVolume, -1.0);
@@ -125,15 +129,31 @@ protected:
 
 } // namespace
 
-TEST_F(SndAppEngine, StopInputClosesTheEngineAndRestartInputLeavesItClosed) {
+TEST_F(SndAppEngine, StopInputSuspendsDrawingAndClosesRestartInputAsksForAFullRedisplay) {
     CSndApp app;
+    m_engine.m_bDisplayUpdate = 1;
     EXPECT_EQ(app.StopInput(), 0);
+    EXPECT_EQ(m_engine.m_bDisplayUpdate, 0);
     EXPECT_FALSE(m_engine.IsRunning());
     EXPECT_EQ(m_engine.IsOpen(), 0);
     EXPECT_EQ(m_engine.m_nRunState.load(), RUN_CLOSED);
     EXPECT_EQ(app.StopInput(), 0); // a closed engine stays closed
+    m_engine.m_bInvalidateRequest = 0;
+    m_engine.m_bSettingsChanged = 0;
     EXPECT_EQ(app.RestartInput(), 0);
-    EXPECT_EQ(m_engine.IsOpen(), 0);
+    EXPECT_EQ(m_engine.m_bDisplayUpdate, 1);
+    EXPECT_EQ(m_engine.m_bInvalidateRequest, 1);
+    EXPECT_EQ(m_engine.m_bSettingsChanged, 1);
+    EXPECT_EQ(m_engine.IsOpen(), 0); // the views' refresh opens it again, not this call
+}
+
+TEST_F(SndAppEngine, RestartClosesTheEngineBeforeTheNewInstanceStarts) {
+    CSndApp app;
+    int openWhenStarted = -1;
+    CSndApp::RestartHook() = [&](const CString&) { openWhenStarted = m_engine.IsOpen(); };
+    app.Restart();
+    CSndApp::RestartHook() = nullptr;
+    EXPECT_EQ(openWhenStarted, 0);
 }
 
 TEST_F(SndAppEngine, ExitClosesTheEngine) {
@@ -141,4 +161,147 @@ TEST_F(SndAppEngine, ExitClosesTheEngine) {
     app.ExitInstance();
     EXPECT_EQ(m_engine.IsOpen(), 0);
     EXPECT_EQ(m_engine.m_nRunState.load(), RUN_CLOSED);
+}
+
+TEST_F(SndAppEngine, RangeSelectionMovesTheCalibrationByTheScaleOffsets) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    m_engine.m_App.m_pRangeSettings = &ranges;
+    m_engine.m_fLevelOffset_dB = 10.0f;
+    m_engine.m_bLevelOffset = 0;
+
+    app.SetSPL_range(1); // no ranges: nothing
+    EXPECT_EQ(m_engine.m_fLevelOffset_dB, 10.0f);
+    EXPECT_EQ(m_engine.m_bLevelOffset, 0);
+
+    ranges.setPresetUsbMic(); // scale offsets 0, 19.8, 39.5; one channel in every range
+    ASSERT_EQ(ranges.m_nRanges, 3);
+    m_engine.m_nChannelMode = CHANNEL_DUAL;
+    m_engine.m_bCloseBeforeChange = 1;
+    m_engine.m_nBlockCounter[0] = 12345;
+    app.SetSPL_range(2);
+    EXPECT_EQ(ranges.m_nCurrentRange, 2);
+    EXPECT_EQ(m_engine.m_App.m_nSPLRange, 2);
+    EXPECT_NEAR(m_engine.m_fLevelOffset_dB, 10.0 - 39.5, 1e-4);
+    EXPECT_NEAR(m_engine.m_fLinearGain, std::pow(10.0, (10.0 - 39.5) / 20.0), 1e-6);
+    EXPECT_EQ(m_engine.m_bLevelOffset, 1);
+    // The channel count of the range needs one channel: the running engine is reopened with it.
+    EXPECT_EQ(m_engine.m_nChannelMode, CHANNEL_LEFT);
+    EXPECT_EQ(m_engine.m_nBlockCounter[0], 0);
+    EXPECT_TRUE(m_engine.IsRunning());
+
+    app.SetSPL_range(1);
+    EXPECT_NEAR(m_engine.m_fLevelOffset_dB, 10.0 - 19.8, 1e-4);
+    for (int outside : {-1, 3}) {
+        app.SetSPL_range(outside);
+        EXPECT_EQ(ranges.m_nCurrentRange, 1) << outside;
+        EXPECT_NEAR(m_engine.m_fLevelOffset_dB, 10.0 - 19.8, 1e-4) << outside;
+    }
+    m_engine.m_App.m_pRangeSettings = nullptr;
+}
+
+namespace {
+
+std::vector<std::pair<int, int>> g_rangeCalls;
+int ThreeRangeChannels() { return 3; }
+int SetInputRange(int32_t channel, int32_t range) {
+    g_rangeCalls.emplace_back(channel, range);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(SndAppEngine, AFrontEndSwitchesItsRangeInsideTheInputPlugIn) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    m_engine.m_App.m_pRangeSettings = &ranges;
+    ranges.setPresetUsbMic();
+    m_engine.m_InputDevice.deviceType = 12;
+    m_engine.m_InputDLL.DLL_input_get_N_input_range_channels = ThreeRangeChannels;
+    m_engine.m_InputDLL.DLL_input_set_input_range = SetInputRange;
+    m_engine.m_fLevelOffset_dB = 10.0f;
+    m_engine.m_bCloseBeforeChange = 1;
+    m_engine.m_nBlockCounter[0] = 12345;
+    g_rangeCalls.clear();
+    app.SetSPL_range(2);
+    EXPECT_EQ(g_rangeCalls, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(ranges.m_nCurrentRange, 2);
+    EXPECT_EQ(m_engine.m_fLevelOffset_dB, 10.0f); // the front-end's own gain, not the calibration
+    EXPECT_EQ(m_engine.m_nBlockCounter[0], 0);    // reopened
+    EXPECT_TRUE(m_engine.IsRunning());
+    EXPECT_EQ(m_engine.m_bRedraw, 1);
+    m_engine.m_InputDLL.DLL_input_get_N_input_range_channels = nullptr;
+    m_engine.m_InputDLL.DLL_input_set_input_range = nullptr;
+    m_engine.m_InputDevice.deviceType = 0;
+    m_engine.m_App.m_pRangeSettings = nullptr;
+}
+
+TEST_F(SndAppEngine, LowestAndHighestRangeFirstOfEqualOnesWins) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    app.SelectLowestRange(); // no ranges: nothing
+    EXPECT_EQ(ranges.m_nCurrentRange, 0);
+    ranges.setPresetUsbMic(); // levels 55-145, 44-121, 34-102
+    app.SelectLowestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 2);
+    app.SelectHighestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 0);
+    ranges.getEntry(1)->m_dMinLevel_dB = 34;
+    ranges.getEntry(2)->m_dMaxLevel_dB = 145;
+    app.SelectLowestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 1);
+    app.SelectHighestRange();
+    EXPECT_EQ(ranges.m_nCurrentRange, 0);
+}
+
+TEST_F(SndAppEngine, DefaultRangeOutsideTheTableSelectsRangeZero) {
+    CSndApp app;
+    CSPL_Range_settings& ranges = app.m_ranges[0];
+    const CString file = m_dir.file("interface.cal").c_str();
+    const struct {
+        int stored;
+        int selected;
+    } cases[] = {{1, 1}, {2, 2}, {3, 0}, {-1, 0}, {99, 0}};
+    for (const auto& c : cases) {
+        ranges.setPresetUsbMic();
+        ranges.selectRange(c.selected == 1 ? 2 : 1); // another range than the one to be selected
+        CIniWriter(file).WriteInt("SPL Range settings", "Default range", c.stored);
+        app.SelectDefaultRange(file);
+        EXPECT_EQ(ranges.m_nDefaultRange, c.stored);
+        EXPECT_EQ(ranges.m_nCurrentRange, c.selected) << c.stored;
+    }
+    // Without ranges nothing is selected.
+    ranges.reset();
+    ranges.m_nCurrentRange = 5;
+    app.SelectDefaultRange(file);
+    EXPECT_EQ(ranges.m_nCurrentRange, 5);
+}
+
+TEST_F(SndApp, StationSettingsFromTheLayoutFileThenFromTheStationFile) {
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir.file("Measurements/Config"));
+    std::ofstream(m_dir.file("Measurements/Config/default.cal"))
+        << "[TA_Laerm_Server_settings]\nStart Offset=7\nAutolog Intervall=60\n";
+    {
+        CSndApp app;
+        EXPECT_EQ(app.m_taLaermServer.m_startOffset, 7.0);
+        EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
+    }
+    std::ofstream(m_dir.file("Measurements/Config/TA_Laerm.cfg")) << "[TA_Laerm_Server_settings]\nStart Offset=9\n";
+    CSndApp app;
+    EXPECT_EQ(app.m_taLaermServer.m_startOffset, 9.0);
+    EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
+}
+
+TEST(SndAppRandomTable, ValuesLieBetweenZeroAndOneAndSpreadOverIt) {
+    CSndApp::FillRandomTable(12345);
+    double lowest = 1.0, highest = 0.0;
+    for (float v : g_randomTable) {
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LE(v, 1.0f);
+        lowest = std::min(lowest, static_cast<double>(v));
+        highest = std::max(highest, static_cast<double>(v));
+    }
+    EXPECT_LT(lowest, 0.01);
+    EXPECT_GT(highest, 0.99);
 }

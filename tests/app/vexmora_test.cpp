@@ -17,6 +17,7 @@
 
 #include "common/registry_values.h"
 #include "platform/system/registry.h"
+#include "tests/dsp/files/wave_files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -241,5 +242,17 @@ TEST(Vexmora, ExistingWaveFileWithoutAnalyserFailsClearly) {
     std::ofstream(dir.file("a.wav")) << "RIFF";
     p.Start({"/WAV", dir.file("a.wav"), "/SPL_AF"});
     EXPECT_EQ(p.Wait(60), 3);
+    EXPECT_NE(p.Stderr().find("The level history analysis of"), std::string::npos) << p.Stderr();
     EXPECT_NE(p.Stderr().find("not available"), std::string::npos) << p.Stderr();
+}
+
+TEST(Vexmora, WaveFileTooShortForTheAnalysisFailsWithItsMessage) {
+    TempDir dir("vexmora-");
+    Program p(dir);
+    WriteWave(dir.file("short.wav"), std::vector<float>(400, 0.0f), 1, 8000.0); // 50 ms
+    p.Start({"-WAV", dir.file("short.wav"), "-SONEA1"});
+    EXPECT_EQ(p.Wait(60), 4);
+    EXPECT_NE(p.Stderr().find("Tessavo: Loudness input data too short. Must be >100ms"), std::string::npos)
+        << p.Stderr();
+    EXPECT_FALSE(fs::exists(p.Docs() + "/Measurements/Temp/soneA1.csv"));
 }

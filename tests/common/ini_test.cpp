@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -275,4 +276,21 @@ TEST_F(IniTest, MissingFileAndDeletedSection) {
 TEST(MakeIniKey, PrefixForms) {
     EXPECT_STREQ(MakeIniKey("", "Gain"), "Gain");
     EXPECT_STREQ(MakeIniKey("Ref", "Gain"), "Ref.Gain");
+}
+
+TEST_F(IniTest, ValuesThatAreNoNumberGiveTheDefault) {
+    const struct {
+        const char* text;
+        int i;
+        double d;
+    } cases[] = {{"12", 12, 12.0},     {" -5", -5, -5.0},      {"3.5", 3, 3.5},         {".5", 7, 0.5},
+                 {"abc", 7, 7.5},      {"", 7, 7.5},           {"nan", 7, 7.5},         {"1e400", 1, 7.5},
+                 {"99999999999", INT_MAX, 99999999999.0}, {"-", 7, 7.5}};
+    for (const auto& c : cases) {
+        Put("v", c.text);
+        EXPECT_EQ(r.ReadIntOrDefault("S", "v", 7), c.i) << c.text;
+        EXPECT_EQ(r.ReadDoubleOrDefault("S", "v", 7.5), c.d) << c.text;
+    }
+    EXPECT_EQ(r.ReadIntOrDefault("S", "missing", 7), 7);
+    EXPECT_EQ(r.ReadDoubleOrDefault("Other", "v", 7.5), 7.5);
 }

@@ -7,7 +7,10 @@
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
 #include "platform/framework/drop_files.h"
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/main_window.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/toolbar.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
@@ -134,4 +137,97 @@ TEST(WinApp, RecentFileListIsReadAndWrittenUnderTheRegistryKey) {
     ASSERT_EQ(again.GetRecentFiles().size(), 2u);
     EXPECT_EQ(again.GetRecentFiles()[0], "/1.wst");
     EXPECT_EQ(again.GetProfileString("Recent File List", "File2", ""), "/2.wst");
+}
+
+namespace {
+
+int g_checked = 1;
+
+class UpdateView : public CView {
+    DECLARE_DYNCREATE(UpdateView)
+public:
+    void OnCommand910() {}
+    void OnUpdate910(CCmdUI* ui) { ui->SetCheck(g_checked); }
+    void OnUpdate911(CCmdUI* ui) { ui->Enable(FALSE); }
+    void OnCommand912() {}
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(UpdateView, CView)
+BEGIN_MESSAGE_MAP(UpdateView, CView)
+ON_COMMAND(910, OnCommand910)
+ON_UPDATE_COMMAND_UI(910, OnUpdate910)
+ON_UPDATE_COMMAND_UI(911, OnUpdate911)
+ON_COMMAND(912, OnCommand912)
+END_MESSAGE_MAP()
+
+void BuildUpdateMenu(CMenu& menu) {
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, 910, "Checked");
+    popup.AppendMenu(MF_SEPARATOR);
+    popup.AppendMenu(MF_STRING, 911, "Disabled");
+    popup.AppendMenu(MF_STRING, 912, "Handled");
+    popup.AppendMenu(MF_STRING, 913, "Nobody");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), "Menu");
+}
+
+// Counts its idle calls; the second one ends the loop.
+class IdleApp : public CWinApp {
+public:
+    IdleApp() : CWinApp("IdleProbe") {}
+    BOOL OnIdle(LONG lCount) override {
+        counts.push_back(lCount);
+        CWinApp::OnIdle(lCount);
+        if (lCount == 1)
+            PostQuitMessage(0);
+        return TRUE;
+    }
+    std::vector<LONG> counts;
+};
+
+} // namespace
+
+TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndMenuItemsThroughTheCommandRoute) {
+    ScopedConfigHome config;
+    RegisterStringResource(8102, "Update\n\nDoc");
+    RegisterMenuResource(8102, BuildUpdateMenu);
+    IdleApp app;
+    RouteFrame* main = new RouteFrame;
+    ASSERT_TRUE(main->LoadFrame(8102));
+    AfxSetMainWnd(main);
+    app.m_pMainWnd = main;
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(main));
+    const UINT buttons[] = {910, ID_SEPARATOR, 911, 912, 913};
+    ASSERT_TRUE(bar.SetButtons(buttons, 5));
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    main->DockControlBar(&bar);
+    CMultiDocTemplate tpl(8102, RUNTIME_CLASS(RouteDoc), RUNTIME_CLASS(RouteChild), RUNTIME_CLASS(UpdateView));
+    ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
+
+    // The loop runs the idle work when the queue is empty: count 0, then 1 (the second call ends it).
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.counts, (std::vector<LONG>{0, 1}));
+
+    EXPECT_EQ(bar.GetButtonStyle(0) & TBBS_CHECKED, TBBS_CHECKED);
+    EXPECT_EQ(bar.GetButtonStyle(2) & TBBS_DISABLED, TBBS_DISABLED);
+    EXPECT_EQ(bar.GetButtonStyle(3) & TBBS_DISABLED, 0u); // a command handler without an update one
+    EXPECT_EQ(bar.GetButtonStyle(4) & TBBS_DISABLED, TBBS_DISABLED); // nobody handles it
+    CMenu* popup = main->GetMenu()->GetSubMenu(0);
+    EXPECT_EQ(popup->GetMenuState(910, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(popup->GetMenuState(911, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(popup->GetMenuState(912, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(popup->GetMenuState(913, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+
+    // The state follows the handler's answer at the next idle update.
+    g_checked = 0;
+    main->OnIdleUpdateCmdUI();
+    EXPECT_EQ(bar.GetButtonStyle(0) & TBBS_CHECKED, 0u);
+    EXPECT_EQ(popup->GetMenuState(910, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+    main->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
 }

@@ -1,0 +1,3 @@
+#include "settings/views_ready.h"
+
+int g_bViewsReady = 0;

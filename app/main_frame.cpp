@@ -16,8 +16,8 @@
 #include "platform/system/message_box.h"
 #include "platform/framework/drop_files.h"
 #include "platform/framework/tool_tips.h"
-#include "settings/snd_doc.h"
 #include "texts/lang_string.h"
+#include "view/snd_doc.h"
 #include "view/snd_view.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
@@ -325,9 +325,9 @@ void CMainFrame::OnSpeedSelected() {
     CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
     if (!doc)
         return;
-    const int views = doc->GetViewCount();
-    for (int i = 0; i < views && i < CSndDoc::MAX_VIEWS; ++i)
-        doc->m_viewSettings[i].m_nTimeWeighting = kSpeedCodes[index];
+    for (CViewSettings* record : doc->viewSettings)
+        if (record && record->ownerView)
+            record->timeWeighting = kSpeedCodes[index];
 }
 
 LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
@@ -363,7 +363,7 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
     CMDIChildWnd* active = MDIGetActive();
     CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
     if (doc && !files.empty()) {
-        doc->createViews(static_cast<int>(files.size()));
+        doc->createViews(static_cast<int>(files.size()), TRUE);
         CView* underPoint = nullptr;
         for (int v = 0; v < doc->GetViewCount(); ++v) {
             CView* view = doc->findView(v);

@@ -253,6 +253,11 @@ public:
     // Creates the dialogs of the generator windows that have none.
     void CreateGeneratorWindows();
 
+    // --- the two run flags the views watch: while the display-update flag is 0 they do not draw; the
+    // second asks them for an update. Code that rebuilds the engine clears them and sets both afterwards.
+    int m_bDisplayUpdate = 0;
+    int m_bViewUpdate = 0;
+
     // --- display defaults
     double m_dDisplayFreqMin = 20.0;
     double m_dDisplayFreqMax = 20000.0;
@@ -608,8 +613,12 @@ public:
     CRingBufferMulti m_InterleavedRing;
     CString m_strProgramFolder;
 
-    // --- generator windows (installed by the generator windows)
+    // --- generator windows (installed by the generator windows); the table is valid once a document has
+    // placed them
     CEngineGeneratorWindow* m_pSigGenDlg[kGenerators + 1] = {};
+    int m_bSigGenDlgValid = 0;
+    // The views' band fraction of the first view of the last loaded document.
+    int m_nBandFraction = 0;
 
     // The application's fields; the application fills them at start-up.
     CEngineAppFields m_App;

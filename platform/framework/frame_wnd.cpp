@@ -35,6 +35,20 @@ void RegisterStringResource(UINT nID, const char* text) {
     Strings()[nID] = text ? text : "";
 }
 
+BOOL LoadMenuResource(UINT nIDResource, CMenu& menu) {
+    MenuBuilder builder = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_resourceMutex);
+        auto it = Menus().find(nIDResource);
+        if (it != Menus().end())
+            builder = it->second;
+    }
+    if (!builder || menu.GetSafeHmenu() || !menu.CreateMenu())
+        return FALSE;
+    builder(menu);
+    return TRUE;
+}
+
 CString LoadStringResource(UINT nID) {
     std::lock_guard<std::mutex> lock(g_resourceMutex);
     auto it = Strings().find(nID);

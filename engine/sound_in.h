@@ -257,6 +257,16 @@ public:
     // second asks them for an update. Code that rebuilds the engine clears them and sets both afterwards.
     int m_bDisplayUpdate = 0;
     int m_bViewUpdate = 0;
+    // Set by whoever changed settings behind the views' back; the next refresh updates every view.
+    int m_bSettingsChanged = 0;
+    // The next full update of a view erases and repaints its window.
+    int m_bRepaintRequest = 0;
+    // The bar type of the view that started the measurement (0 none, 1 octave, 3 third-octave).
+    int m_nBarType = 0;
+    // Above 0 while the link to the capture server works.
+    int m_nCaptureLinkStatus = 0;
+    // 1 while the file input reads a file of one channel.
+    int m_bMonoFile = 0;
 
     // --- display defaults
     double m_dDisplayFreqMin = 20.0;

@@ -49,6 +49,13 @@ CView* CDocument::GetNextView(POSITION& pos) const {
     return qvx::NextAt(m_views, pos);
 }
 
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
+    std::vector<CView*> views = m_views;
+    for (CView* v : views)
+        if (v != pSender)
+            v->OnUpdate(pSender, lHint, pHint);
+}
+
 BOOL CDocument::OnNewDocument() {
     m_strPathName.Empty();
     m_strTitle = "Untitled";

@@ -10,6 +10,7 @@
 class CView;
 class CDocTemplate;
 class CException;
+class CObject;
 struct HMENU__;
 typedef HMENU__* HMENU;
 
@@ -23,6 +24,8 @@ public:
     void RemoveView(CView* view);
     POSITION GetFirstViewPosition() const;
     CView* GetNextView(POSITION& pos) const;
+    // OnUpdate of every view but the sender.
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
 
     // A new, empty document: its title "Untitled"; FALSE ends the creation.
     virtual BOOL OnNewDocument();

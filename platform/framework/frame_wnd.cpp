@@ -70,7 +70,8 @@ CFrameWnd::~CFrameWnd() {
     delete m_pMenu;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                          CCreateContext* pContext) {
     m_nIDResource = nIDResource;
     CString text = LoadStringResource(nIDResource);
     int nl = text.Find('\n');
@@ -160,7 +161,8 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 void CFrameWnd::DockControlBar(CWnd* pBar, UINT nDockBarID, LPCRECT lpRect) {
     if (!pBar)
         return;
-    auto it = std::find_if(m_bars.begin(), m_bars.end(), [pBar](const DockedBar& d) { return d.bar == pBar; });
+    auto it =
+        std::find_if(m_bars.begin(), m_bars.end(), [pBar](const DockedBar& d) { return d.bar == pBar; });
     UINT side = nDockBarID ? nDockBarID : AFX_IDW_DOCKBAR_TOP;
     if (it == m_bars.end())
         m_bars.push_back({pBar, side, lpRect != nullptr});

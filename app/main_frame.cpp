@@ -18,8 +18,8 @@
 #include "platform/framework/drop_files.h"
 #include "platform/framework/tool_tips.h"
 #include "remote/lan_client.h"
-#include "settings/snd_doc.h"
 #include "texts/lang_string.h"
+#include "view/snd_doc.h"
 #include "view/snd_view.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
@@ -382,9 +382,9 @@ void CMainFrame::OnSpeedSelected() {
     CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
     if (!doc)
         return;
-    const int views = doc->GetViewCount();
-    for (int i = 0; i < views && i < CSndDoc::MAX_VIEWS; ++i)
-        doc->m_viewSettings[i].m_nTimeWeighting = kSpeedCodes[index];
+    for (CViewSettings* record : doc->viewSettings)
+        if (record && record->ownerView)
+            record->timeWeighting = kSpeedCodes[index];
 }
 
 LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
@@ -421,7 +421,7 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
     CSndDoc* doc = active ? dynamic_cast<CSndDoc*>(active->GetActiveDocument()) : nullptr;
     CSoundIn* engine = GetSoundIn();
     if (doc && !files.empty()) {
-        doc->createViews(static_cast<int>(files.size()));
+        doc->createViews(static_cast<int>(files.size()), TRUE);
         // No view draws while the files go in.
         if (engine)
             engine->m_bDisplayUpdate = 0;

@@ -31,9 +31,9 @@
 #include "platform/system/registry.h"
 #include "platform/system/special_folders.h"
 #include "platform/system/time_locale.h"
-#include "settings/snd_doc.h"
 #include "settings/views_ready.h"
 #include "texts/lang_string.h"
+#include "view/snd_doc.h"
 #include "view/snd_view.h"
 
 float g_randomTable[kRandomTableSize];

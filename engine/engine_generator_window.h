@@ -2,6 +2,7 @@
 // CEngineGeneratorWindow: a generator window of the generator windows target, linked to one of the
 // engine's synthesizers.
 #include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 class CEngineGeneratorWindow {
 public:
@@ -13,4 +14,6 @@ public:
     virtual void CreateDialogWindow(int resource) = 0;
     virtual void SetTitle(const CString& title) = 0;
     virtual void Show() = 0;
+    // The dialog's window, null while it has none.
+    virtual HWND GetWindowHandle() { return nullptr; }
 };

@@ -272,6 +272,13 @@ public:
     // refused part-way (archive exception) leaves the engine as it was and passes the exception on.
     void Serialize(CArchive& ar) override;
 
+    // The bar type of the view that started the measurement (0 none, 1 octave, 3 third-octave).
+    int m_nBarType = 0;
+    // Above 0 while the link to the capture server works.
+    int m_nCaptureLinkStatus = 0;
+    // 1 while the file input reads a file of one channel.
+    int m_bMonoFile = 0;
+
     // --- display defaults
     double m_dDisplayFreqMin = 20.0;
     double m_dDisplayFreqMax = 20000.0;
@@ -707,8 +714,12 @@ public:
     int m_nDataExportOption = 0;
     int m_nDisplayOption = 0;
 
-    // --- generator windows (installed by the generator windows)
+    // --- generator windows (installed by the generator windows); the table is valid once a document has
+    // placed them
     CEngineGeneratorWindow* m_pSigGenDlg[kGenerators + 1] = {};
+    int m_bSigGenDlgValid = 0;
+    // The views' band fraction of the first view of the last loaded document.
+    int m_nBandFraction = 0;
 
     // The application's fields; the application fills them at start-up.
     CEngineAppFields m_App;

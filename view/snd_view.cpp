@@ -1,18 +1,422 @@
 #include "view/snd_view.h"
 
-#include "settings/snd_doc.h"
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "common/file_helpers.h"
+#include "common/folder_tree.h"
+#include "common/object_valid.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/framework/archive.h"
+#include "platform/framework/cmd_ui.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/main_window.h"
+#include "platform/system/message_box.h"
+#include "platform/system/windows_version.h"
+#include "plot/plot_engine.h"
+#include "settings/view_settings.h"
+#include "texts/lang_string.h"
+#include "view/snd_doc.h"
+#include "view/view_app_neighbour.h"
 
 IMPLEMENT_DYNCREATE(CSndView, CView)
 
-CSndView::CSndView() = default;
-CSndView::~CSndView() = default;
+CSndView* CSndView::s_pCurrentView = nullptr;
+
+BEGIN_MESSAGE_MAP(CSndView, CView)
+ON_WM_DESTROY()
+ON_COMMAND(33029, OnCmdStart)
+ON_COMMAND(33030, OnCmdStop)
+ON_COMMAND(33031, OnCmdResetSoundCard)
+ON_COMMAND(33045, OnCmdClearMeasurement)
+ON_COMMAND(33090, OnCmdResetAllViews)
+ON_COMMAND(33044, OnCmdYAutoscale)
+ON_COMMAND(33033, OnModeFFT)
+ON_COMMAND(33034, OnModeMLS)
+ON_COMMAND(33035, OnModeScope)
+ON_COMMAND(33036, OnModeBars)
+ON_COMMAND(33037, OnModeImpedance)
+ON_COMMAND(33038, OnModeSpectrogram)
+ON_COMMAND(33039, OnModeHarmonics)
+ON_COMMAND(33042, OnModeIntermodulation)
+ON_COMMAND(33099, OnIntermodulationSettings)
+ON_COMMAND(33040, OnPeakValue)
+ON_COMMAND(33041, OnLongTermAverage)
+ON_COMMAND(33043, OnTwoChannel)
+ON_COMMAND(33046, OnLinLogX)
+ON_COMMAND(33083, OnVibrationRange)
+ON_UPDATE_COMMAND_UI(33029, OnUpdateStart)
+ON_UPDATE_COMMAND_UI(33030, OnUpdateStop)
+ON_UPDATE_COMMAND_UI(33033, OnUpdateModeFFT)
+ON_UPDATE_COMMAND_UI(33034, OnUpdateModeMLS)
+ON_UPDATE_COMMAND_UI(33035, OnUpdateModeScope)
+ON_UPDATE_COMMAND_UI(33036, OnUpdateModeBars)
+ON_UPDATE_COMMAND_UI(33037, OnUpdateModeImpedance)
+ON_UPDATE_COMMAND_UI(33038, OnUpdateModeSpectrogram)
+ON_UPDATE_COMMAND_UI(33039, OnUpdateHarmonics)
+ON_UPDATE_COMMAND_UI(33042, OnUpdateIntermodulation)
+ON_UPDATE_COMMAND_UI(33099, OnUpdateIntermodulationSettings)
+ON_UPDATE_COMMAND_UI(33040, OnUpdatePeakValue)
+ON_UPDATE_COMMAND_UI(33041, OnUpdateLongTermAverage)
+ON_UPDATE_COMMAND_UI(33046, OnUpdateLinLogX)
+ON_MESSAGE(WM_VIEW_REMOTE_CMD, OnRemoteCMD)
+ON_MESSAGE(WM_VIEW_COMPLETION, OnRCCounter)
+ON_MESSAGE(WM_VIEW_SHOW_OWNED, OnShowOwnedWindow)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The order in which the destructor takes the owned windows down.
+constexpr ViewOwnedWindow kDestroyOrder[] = {
+    VIEW_WND_MEASUREMENTS1, VIEW_WND_MEASUREMENTS2, VIEW_WND_WOW_FLUTTER,  VIEW_WND_STIPA,
+    VIEW_WND_WAVEFILE,      VIEW_WND_SPLASH,        VIEW_WND_ROOM,         VIEW_WND_SIGNAL_STATISTICS,
+    VIEW_WND_PIANO,         VIEW_WND_PROGRESS,      VIEW_WND_PITCH_PARAM,  VIEW_WND_CANCEL,
+    VIEW_WND_COUNTDOWN,     VIEW_WND_PERFORMANCE,   VIEW_WND_SERVER_STRESS};
+
+// Waits up to ms milliseconds, in steps of 20 ms, for the worker's state 2.
+bool WaitForState(const std::atomic<int>& state, int ms) {
+    for (int waited = 0; state.load() != 2 && waited < ms; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return state.load() == 2;
+}
+
+} // namespace
+
+CSndView::CSndView() {
+    m_nTypeTag = OBJECT_VALID_MARK;
+    if (GetWindowsMajorVersion() > 6 || (GetWindowsMajorVersion() == 6 && GetWindowsMinorVersion() > 3)) {
+        if (CViewWindowsNeighbour* windows = GetViewWindowsNeighbour())
+            windows->ShowBigMessageRed(
+                "This Windows version is not supported.\nPlease contact your vendor.\n"
+                "Diese Windows Version wird nicht unterstützt.\nBitte kontaktieren Sie "
+                "Ihren Lieferanten.");
+        if (CWnd* main = AfxGetMainWnd())
+            main->PostMessage(WM_CLOSE);
+    }
+    m_pPlot = new CPlotEngine();
+    for (CPlotEngine*& aux : m_pAuxPlot)
+        aux = new CPlotEngine();
+    if (CViewWindowsNeighbour* windows = GetViewWindowsNeighbour())
+        m_pOwned[VIEW_WND_PROGRESS] = windows->CreateOwnedWindow(VIEW_WND_PROGRESS, this);
+    if (CSoundIn* engine = GetSoundIn())
+        engine->m_SigGenSettings.SetDefaults();
+    ClearIRPlotFlags();
+}
+
+CSndView::~CSndView() {
+    m_bPulseEnable = 0;
+    while (m_bPulseBusy == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (s_pCurrentView == this)
+        s_pCurrentView = nullptr;
+    for (ViewOwnedWindow kind : kDestroyOrder) {
+        CWnd* w = m_pOwned[kind];
+        m_pOwned[kind] = nullptr;
+        if (!w)
+            continue;
+        if (w->GetSafeHwnd())
+            w->DestroyWindow();
+        delete w;
+    }
+    m_pFirstViewWnd = nullptr;
+    delete m_pPlot;
+    m_pPlot = nullptr;
+    for (CPlotEngine*& aux : m_pAuxPlot) {
+        delete aux;
+        aux = nullptr;
+    }
+    for (CPlotEngine*& overlay : m_pOverlayPlot) {
+        delete overlay;
+        overlay = nullptr;
+    }
+    ReleaseSlot();
+}
 
 CSndDoc* CSndView::GetDocument() const {
     return dynamic_cast<CSndDoc*>(CView::GetDocument());
 }
 
+CSndView* CSndView::GetCurrentView() {
+    return s_pCurrentView;
+}
+
+bool CSndView::TakeSlot(CSndDoc* doc) {
+    for (int i = 0; i < CSndDoc::MAX_VIEWS; ++i) {
+        CViewSettings*& slot = doc->viewSettings[i];
+        if (!slot)
+            slot = new CViewSettings();
+        else if (slot->ownerView)
+            continue;
+        slot->ownerView = this;
+        m_pSettings = slot;
+        m_nView = i;
+        m_pSlotDoc = doc;
+        ++doc->viewCount;
+        return true;
+    }
+    return false;
+}
+
+void CSndView::ReleaseSlot() {
+    if (!m_pSlotDoc)
+        return;
+    if (m_nView >= 0 && m_nView < CSndDoc::MAX_VIEWS && m_pSlotDoc->viewSettings[m_nView] == m_pSettings) {
+        delete m_pSettings;
+        m_pSlotDoc->viewSettings[m_nView] = nullptr;
+    }
+    --m_pSlotDoc->viewCount;
+    m_pSettings = nullptr;
+    m_pSlotDoc = nullptr;
+}
+
+void CSndView::CreateOwnedWindows() {
+    CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    auto make = [&](ViewOwnedWindow kind) {
+        if (windows && !m_pOwned[kind])
+            m_pOwned[kind] = windows->CreateOwnedWindow(kind, this);
+        return m_pOwned[kind];
+    };
+    for (int curve = 0; curve < 2; ++curve) {
+        CWnd* w = make(curve == 0 ? VIEW_WND_MEASUREMENTS1 : VIEW_WND_MEASUREMENTS2);
+        if (!w || !w->GetSafeHwnd())
+            continue;
+        CString title;
+        title.Format("%s V:%i Curve:%i", GetLangString(1000024).GetString(), m_nView + 1, curve + 1);
+        w->SetWindowText(title);
+        w->ShowWindow(SW_HIDE);
+        if (curve == 0 && app && m_nView >= 0 && m_nView < 256) {
+            const CViewAppNeighbour::MeasurementsPlacement& p = app->m_measurementsPlacement[m_nView];
+            if (p.x >= 0)
+                w->SetWindowPos(nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            if (p.visible)
+                w->ShowWindow(SW_SHOW);
+        }
+    }
+    m_pFirstViewWnd = m_pOwned[VIEW_WND_MEASUREMENTS1];
+    make(VIEW_WND_WOW_FLUTTER);
+    if (m_nView == 0) {
+        make(VIEW_WND_STIPA);
+        make(VIEW_WND_PERFORMANCE);
+        make(VIEW_WND_SERVER_STRESS);
+    }
+    make(VIEW_WND_WAVEFILE);
+    make(VIEW_WND_ROOM);
+    make(VIEW_WND_PIANO);
+    make(VIEW_WND_PITCH_PARAM);
+    make(VIEW_WND_COUNTDOWN);
+    if (CWnd* cancel = make(VIEW_WND_CANCEL))
+        if (cancel->GetSafeHwnd())
+            cancel->SetWindowPos(nullptr, 200, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 void CSndView::OnInitialUpdate() {
+    if (!m_bInitialised) {
+        CSndDoc* doc = GetDocument();
+        if (!doc || !TakeSlot(doc)) {
+            // A document holds 256 views at most: this one's frame closes.
+            if (CFrameWnd* frame = GetParentFrame())
+                frame->PostMessage(WM_CLOSE);
+            return;
+        }
+        CViewAppNeighbour* app = GetViewAppNeighbour();
+        CreateOwnedWindows();
+        if (CFrameWnd* frame = GetParentFrame())
+            m_pSettings->frameWindow.restore(frame->GetSafeHwnd());
+        if (m_pOwned[VIEW_WND_MEASUREMENTS1])
+            m_pSettings->measWindow1.restore(m_pOwned[VIEW_WND_MEASUREMENTS1]->GetSafeHwnd());
+        if (m_pOwned[VIEW_WND_MEASUREMENTS2])
+            m_pSettings->measWindow2.restore(m_pOwned[VIEW_WND_MEASUREMENTS2]->GetSafeHwnd());
+        if (app && app->m_bSplash)
+            if (CViewWindowsNeighbour* windows = GetViewWindowsNeighbour())
+                m_pOwned[VIEW_WND_SPLASH] = windows->CreateOwnedWindow(VIEW_WND_SPLASH, this);
+        s_pCurrentView = this;
+        if (!IsSlaveInstance() && app && !app->m_bSplashShown) {
+            if (m_pOwned[VIEW_WND_SPLASH] && m_pOwned[VIEW_WND_SPLASH]->GetSafeHwnd())
+                m_pOwned[VIEW_WND_SPLASH]->ShowWindow(SW_SHOW);
+            app->m_bSplashShown = 1;
+        }
+        if (m_nView == 0 && app && app->m_bNoiseStation)
+            if (CViewWindowsNeighbour* windows = GetViewWindowsNeighbour())
+                m_pOwned[VIEW_WND_SIGNAL_STATISTICS] =
+                    windows->CreateOwnedWindow(VIEW_WND_SIGNAL_STATISTICS, this);
+        InitSettingsFromDefaults();
+        m_bAutoTraceLimits = FileExistsLong(GetAppFolderTree().GetPath(1) + "/auto_trace.lim") ? 1 : 0;
+        m_bInitialised = 1;
+        if (m_nView >= 0)
+            SndViewUpdate();
+        if (doc->loadedViewCount > 0 && m_nView == doc->loadedViewCount - 1)
+            ::RedrawWindow(::GetDesktopWindow(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
+    }
     CView::OnInitialUpdate();
+}
+
+void CSndView::InitSettingsFromDefaults() {
+    CSoundIn* engine = GetSoundIn();
+    if (!m_pSettings || !engine)
+        return;
+    for (int i = 0; i < Cchannel_settings_array::kChannels; ++i) {
+        const Cchannel_settings& from = engine->m_ChannelSettings.get(i);
+        Cchannel_settings& to = m_pSettings->channels.get(i);
+        to.scaleDb = from.scaleDb;
+        to.preScale = from.preScale;
+        to.active = from.active;
+    }
+    CAxisProp& fft = m_pSettings->axes[MODE_FFT];
+    if (fft.yMin == 0.0 && fft.yMax == 0.0)
+        for (int mode = 0; mode < CSoundIn::kAxisPresets; ++mode)
+            m_pSettings->axes[mode] = engine->m_AxisProp[mode];
+    CurrentAxis() = *ModeAxis(GetViewMode());
+    m_pSettings->workAxes[1] = CurrentAxis();
+    m_pSettings->workAxes[2] = CurrentAxis();
+    m_nShiftCounter = 0;
+}
+
+CAxisProp& CSndView::CurrentAxis() const {
+    return m_pSettings->workAxes[0];
+}
+
+const CAxisProp* CSndView::ModeAxis(int mode) const {
+    return &m_pSettings->axes[mode >= 0 && mode < CViewSettings::kAxes ? mode : 0];
+}
+
+CAxisProp* CSndView::ModeAxis(int mode) {
+    return &m_pSettings->axes[mode >= 0 && mode < CViewSettings::kAxes ? mode : 0];
+}
+
+void CSndView::Serialize(CArchive& ar) {
+    CView::Serialize(ar);
+    if (ar.IsStoring() && m_pSettings)
+        if (CFrameWnd* frame = GetParentFrame())
+            m_pSettings->frameWindow.capture(frame->GetSafeHwnd());
+}
+
+void CSndView::OnDestroy() {
+    CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
+    bool skipClear = false;
+    if (windows && windows->IsFirstAnalyserRunning())
+        windows->StopFirstAnalyser();
+    if (!IsSlaveInstance() && windows && windows->LoggerHasUnsavedData()) {
+        if (AfxMessageBox(GetLangString(1000668), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            SendMessage(WM_COMMAND, 33073);
+            skipClear = true;
+        }
+    }
+    if (windows && !skipClear)
+        windows->ClearLoggerUnsavedData();
+    // The report worker is asked to stop in every case, and it must end before the view's buffers go.
+    if (std::atomic<int>* state = windows ? windows->ReportWorkerState() : nullptr) {
+        int expected = 0;
+        if (state->compare_exchange_strong(expected, -1) || state->load() != 2)
+            if (!WaitForState(*state, 2000) && !WaitForState(*state, 2000))
+                WaitForState(*state, 4000);
+        windows->JoinReportWorker();
+    }
+    CView::OnDestroy();
+}
+
+void CSndView::SuspendUpdates() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine)
+        return;
+    if (m_nSuspendDepth++ == 0) {
+        m_nSuspendSaved = engine->m_bDisplayUpdate;
+        engine->m_bDisplayUpdate = 0;
+        // A refresh tick that is drawing now gets the time to finish.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
+void CSndView::ResumeUpdates() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || m_nSuspendDepth == 0)
+        return;
+    if (--m_nSuspendDepth == 0)
+        engine->m_bDisplayUpdate = m_nSuspendSaved ? m_nSuspendSaved : 1;
+}
+
+BOOL CSndView::AreUpdatesSuspended() const {
+    CSoundIn* engine = GetSoundIn();
+    return engine && engine->m_bDisplayUpdate == 0 ? TRUE : FALSE;
+}
+
+namespace {
+
+template <class F> void ForEachMeasurementView(CSndDoc* doc, F f) {
+    if (!doc)
+        return;
+    std::vector<CSndView*> views;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (CSndView* v = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
+            if (v->m_nTypeTag == OBJECT_VALID_MARK)
+                views.push_back(v);
+    for (CSndView* v : views)
+        f(v);
+}
+
+} // namespace
+
+void CSndView::SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam) {
+    ForEachMeasurementView(GetDocument(), [&](CSndView* v) {
+        if (v->GetSafeHwnd())
+            v->SendMessage(message, wParam, lParam);
+    });
+}
+
+void CSndView::PostToAllViews(UINT message, WPARAM wParam, LPARAM lParam) {
+    ForEachMeasurementView(GetDocument(), [&](CSndView* v) {
+        if (v->GetSafeHwnd())
+            v->PostMessage(message, wParam, lParam);
+    });
+}
+
+void CSndView::InvalidateAllViews() {
+    ForEachMeasurementView(GetDocument(), [](CSndView* v) {
+        if (v->GetSafeHwnd())
+            v->Invalidate(TRUE);
+    });
+}
+
+void CSndView::OnResetAllViews() {
+    ForEachMeasurementView(GetDocument(), [](CSndView* v) { v->OnClearMeasurement(); });
+}
+
+void CSndView::RemoveParamViewsOfAllViews() {
+    // The parameter windows join with their manager; until then no view has any.
+}
+
+int CSndView::IsSlaveInstance() {
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    return app && app->m_bSlave ? 1 : 0;
+}
+
+int CSndView::IsMultiInstanceMaster() {
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    return app && app->m_nInstances >= 2 && !app->m_bSlave ? 1 : 0;
+}
+
+void CSndView::ShowOwnedWindow(int index, int showCommand) {
+    static constexpr ViewOwnedWindow kByIndex[] = {VIEW_WND_MEASUREMENTS1, VIEW_WND_MEASUREMENTS2,
+                                                   VIEW_WND_ROOM, VIEW_WND_SIGNAL_STATISTICS, VIEW_WND_PIANO};
+    if (index < 0 || index > 4)
+        return;
+    CWnd* w = m_pOwned[kByIndex[index]];
+    if (w && w->GetSafeHwnd())
+        w->ShowWindow(showCommand);
+}
+
+LRESULT CSndView::OnShowOwnedWindow(WPARAM wParam, LPARAM lParam) {
+    ShowOwnedWindow(static_cast<int>(wParam), static_cast<int>(lParam));
+    return 1;
+}
+
+void CSndView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (bActivate)
+        UpdateStatusBar();
 }
 
 void CSndView::OnDraw(CDC*) {}

@@ -1,18 +1,283 @@
 #pragma once
-// The measurement view: one window of a measurement document. It draws nothing yet.
+// CSndView: the measurement view, one window of a measurement document. It takes the first free slot of
+// its document's 256 settings records (its key, m_nView) and gives it back when it goes; it derives its
+// analyser mode from the switches of its record, its impulse-response switches and the engine's
+// measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
+// curves and the shown overlays into one curve table.
+#include <cstdint>
+
+#include "platform/base/cstring.h"
 #include "platform/framework/view.h"
+#include "plot/styles/line_style.h"
+#include "plot/styles/plot_xy_mapping.h"
+#include "view/remote_command.h"
+#include "view/snd_view_link.h"
+#include "view/view_windows_neighbour.h"
 
+class CAxisProp;
+class CCmdUI;
+class CPlotEngine;
 class CSndDoc;
+class CSoundIn;
+class CViewSettings;
 
-class CSndView : public CView {
+// Mode codes of the view.
+enum {
+    MODE_FFT = 0,
+    MODE_SCOPE = 1,
+    MODE_MLS_FRESP = 2,
+    MODE_MLS_PRESP = 3,
+    MODE_MLS_IRESP = 4,
+    MODE_IMPEDANCE = 5,
+    MODE_SPECTROGRAM = 6,
+    MODE_XCORR = 7,
+    MODE_FFT_PHASE = 8,
+    MODE_PLOT_POLAR = 9,
+    MODE_BAR_DIN = 32,
+    MODE_MLS_ERESP = 36,
+    MODE_ENERGY_TIME = 64,
+    MODE_MLS_ETC = 68,
+    MODE_FREQ_SWEEP = 96,
+    MODE_LEVEL_SWEEP = 128,
+    MODE_LOUDNESS_BARK = 160,
+    MODE_PLOT_REVERB = 192,
+    MODE_TIMEDATA = 256,
+    MODE_FREQDATA = 257,
+    MODE_PHASEDATA = 258,
+    MODE_ETCDATA = 259,
+    MODE_SCHROEDERDATA = 260,
+    MODE_STEPDATA = 261,
+    MODE_REVERBDATA_OCT3 = 262,
+    MODE_GDELAYDATA = 263,
+    MODE_IMPULSE_LAST = 270,
+    MODE_SPL_VIEWER = 271,
+    MODE_MAN_XY = 281,
+    MODE_TONE_ANALYZER = 288,
+    MODE_SIMPLE_SCOPE = 320,
+    MODE_BAR_DIN1 = 10001,
+    MODE_BAR_DIN3 = 10002
+};
+
+// Private messages of the view.
+constexpr UINT WM_VIEW_REMOTE_CMD = 0x404;
+constexpr UINT WM_VIEW_COMPLETION = 0x410;
+constexpr UINT WM_VIEW_SHOW_OWNED = 0x411;
+
+class CSndView : public CView, public CSndViewLink {
     DECLARE_DYNCREATE(CSndView)
 public:
+    static constexpr int kOverlays = 64;
+    static constexpr int kIRSwitches = 8;
+    static constexpr int kCurveAWeighting = 1024;
+    static constexpr int kCurveCWeighting = 1025;
+
     CSndView();
     ~CSndView() override;
 
     CSndDoc* GetDocument() const;
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    // Writes nothing: storing captures the frame's placement into the settings record, which the
+    // document writes.
+    void Serialize(CArchive& ar) override;
 
+    // --- lifetime and the document's views
+    // The view that commands reach when none is named; null when none.
+    static CSndView* GetCurrentView();
+    void SuspendUpdates();
+    void ResumeUpdates();
+    BOOL AreUpdatesSuspended() const;
+    void SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam);
+    void PostToAllViews(UINT message, WPARAM wParam, LPARAM lParam);
+    void InvalidateAllViews();
+    void OnResetAllViews();
+    void RemoveParamViewsOfAllViews();
+    static int IsSlaveInstance();
+    static int IsMultiInstanceMaster();
+    void ShowOwnedWindow(int index, int showCommand);
+    CWnd* GetOwnedWindow(ViewOwnedWindow kind) const { return m_pOwned[kind]; }
+    void InitSettingsFromDefaults();
+
+    // --- modes and run control
+    static CString GetModeName(int mode);
+    int GetViewMode() const;
+    void SetViewMode(int mode);
+    void ClearViewModeFlags();
+    void ResetViewMode();
+    void ClearIRPlotFlags();
+    int IsFrequencyXAxis() const;
+    int IsTimeXAxis() const;
+    int IsSweepMode() const;
+    int GetSetupCurveMode() const;
+    void ResetManualXY();
+    void OnStart();
+    void OnStop();
+    void OnResetSoundCard();
+    void OnClearMeasurement();
+
+    // --- update and mode change
+    void SndViewUpdate();
+    void ModeChange();
+    void UpdateStatusBar();
+    void SyncPlotCurveStyles();
+    void CopyPlotSetupTo(CPlotEngine* target);
+    // The text of status-bar panes 3 and 4 for an averaging time of t seconds; the minutes form goes on
+    // past 60000 s.
+    static CString FormatAveragingTime(double t);
+
+    // --- curve table
+    int GetCurveCount() const;
+    int GetSelectedCurve() const;
+    int GetOverlaySlot(int curve) const;
+    int GetCurveIndexOfOverlay(int slot) const;
+    int GetOverlaySlotByIndex(int n) const;
+    int GetOverlayCount() const;
+    int GetOverlayCurveIndex(int n) const;
+    float* GetCurveData(int curve) const;
+    float* GetCurveXData(int curve) const;
+    CPlotEngine* GetCurveScale(int curve) const;
+    int GetCurveLength(int curve) const;
+    double GetCurveXValue(int curve, int point) const;
+    float GetCurveRawValue(int curve, int point) const;
+    double GetCurveValue(int curve, int point) const;
+    float GetCurveValueAt(int curve, double x) const;
+    CString GetCurveName(int curve) const;
+    void SetCurveName(int curve, const CString& name);
+    void GetCurveProperties(int curve, CLineStyle& style) const;
+    void SetCurveProperties(int curve, const CLineStyle& style);
+    int GetCurveChannel(int curve) const;
+    CString GetOverlayName(int n) const;
+
+    // --- labels and autoscale
+    CString GetYAxisLabel(int mode) const;
+    CString GetXAxisLabel(int mode) const;
+    CString GetXUnit(int mode) const;
+    void calcYAutoscale(double* min, double* max) const;
+    void OnYAutoscale();
+    void SetXRangeScaled(double min, double max);
+    void RC_setXRange(double min, double max);
+    void RC_setMute(int mute);
+
+    // The record the view draws with (current axis) and the zoom history.
+    CAxisProp& CurrentAxis() const;
+
+    int m_bInitialised = 0;
+    CPlotEngine* m_pPlot = nullptr;
+    CPlotEngine* m_pAuxPlot[4] = {};
+    CPlotEngine* m_pOverlayPlot[kOverlays] = {};
+    CWnd* m_pOwned[VIEW_WND_COUNT] = {};
+    int m_bCancelRequest = 0;
+    CRemoteCommand m_RCs; // the current remote command; 9999 when done
+    double m_dIRLevel = -10.0;
+    int m_nIRIndex = -1;
+    int m_nTimerIndex = -1;
+    int m_nShiftCounter = 0;
+    int m_bAutoTraceLimits = 0;
+    // The view's pulse measurement: the destructor waits while it is busy.
+    int m_bPulseEnable = 0;
+    volatile int m_bPulseBusy = 0;
     CString m_strName; // the view's name, shown in its frame's title
+
+    // Impulse-response switches (index code - 256) and what SetViewMode hands the impulse-response code.
+    int m_nIRSwitch[kIRSwitches] = {};
+    double m_dIRViewValue = 0.0;
+    int m_nIRWindowType = 0;
+    float* m_pIRData = nullptr;
+    int m_nIRLength = 0;
+    double m_dIRSampleRate = 0.0;
+    int m_nIRChannels = 1;
+    int m_nIRSelectedChannel = 0;
+    int m_nIRBandwidthCount = 0;
+    double m_dIRBandwidth = 0.0;
+    // The manual x/y plot.
+    CPlotXYMapping m_manualMapping;
+    CString m_manualLabels[4];
+    int m_bManualXIsTime = 0;
+    int m_bManualXIsFrequency = 0;
+    int m_nManualCurves = 0;
+
+    // Mode change.
+    int m_nLastMode = -1;
+    CString m_strXLabel;
+    CString m_strYUnit;
+    int m_bResetXRange = 0;
+    BYTE m_bRubberBand = 0;
+    int m_nLastBlockCount = 0;
+    int m_nTicksSinceBlock = 0;
+    int m_nSweepActive = 0;
+    int m_nSweepAxisWord = 0;
+    int m_nSweepChannels = 0;
+    int m_nSweepPoints = 0;
+    int m_nPolarCurves = 0;
+    float* m_pPolarAngles = nullptr;
+    int m_nPolarAngles = 0;
+    float* m_pSweepX = nullptr;
+
+protected:
+    afx_msg void OnDestroy();
+    afx_msg void OnCmdStart() { OnStart(); }
+    afx_msg void OnCmdStop() { OnStop(); }
+    afx_msg void OnCmdResetSoundCard() { OnResetSoundCard(); }
+    afx_msg void OnCmdClearMeasurement() { OnClearMeasurement(); }
+    afx_msg void OnCmdResetAllViews() { OnResetAllViews(); }
+    afx_msg void OnCmdYAutoscale() { OnYAutoscale(); }
+    afx_msg void OnModeFFT();
+    afx_msg void OnModeMLS();
+    afx_msg void OnModeScope();
+    afx_msg void OnModeBars();
+    afx_msg void OnModeImpedance();
+    afx_msg void OnModeSpectrogram();
+    afx_msg void OnModeHarmonics();
+    afx_msg void OnModeIntermodulation();
+    afx_msg void OnIntermodulationSettings();
+    afx_msg void OnPeakValue();
+    afx_msg void OnLongTermAverage();
+    afx_msg void OnTwoChannel();
+    afx_msg void OnLinLogX();
+    afx_msg void OnVibrationRange();
+    afx_msg void OnUpdateStart(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStop(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModeFFT(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModeMLS(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModeScope(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModeBars(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModeImpedance(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateModeSpectrogram(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateHarmonics(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateIntermodulation(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateIntermodulationSettings(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePeakValue(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLongTermAverage(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLinLogX(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnRemoteCMD(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRCCounter(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnShowOwnedWindow(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Takes the first slot that is empty (with a new record) or holds a record without a view; false
+    // when all 256 are taken.
+    bool TakeSlot(CSndDoc* doc);
+    void ReleaseSlot();
+    void CreateOwnedWindows();
+    void ApplyModeDefaults(CSoundIn* engine, int mode, double fs);
+    void ApplyModeRows(CSoundIn* engine, int mode, double fs);
+    void ApplyChannels(CSoundIn* engine, int mode);
+    void ApplyMarkers();
+    static void ApplyTimeScaling(CPlotXYMapping& m);
+    const CAxisProp* ModeAxis(int mode) const;
+    CAxisProp* ModeAxis(int mode);
+    int MeasurementCurveCount() const;
+    int IRSwitch(int code) const { return m_nIRSwitch[code - 256]; }
+
+    CSndDoc* m_pSlotDoc = nullptr;
+    int m_nSuspendSaved = 0;
+    int m_nSuspendDepth = 0;
+    int m_nCompletion[256] = {};
+    static CSndView* s_pCurrentView;
+
+public:
+    // The completion counter of a counter type (message 0x410).
+    int GetCompletionCount(int type) const { return type >= 0 && type < 256 ? m_nCompletion[type] : 0; }
 };

@@ -18,6 +18,30 @@ CDocTemplate::~CDocTemplate() {
     }
 }
 
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
+    rString.Empty();
+    CString text = LoadStringResource(m_nIDResource);
+    int start = 0;
+    for (int part = 0; start <= text.GetLength(); ++part) {
+        int end = text.Find('\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        if (part == static_cast<int>(index)) {
+            rString = text.Mid(start, end - start);
+            return !rString.IsEmpty();
+        }
+        start = end + 1;
+    }
+    return FALSE;
+}
+
+CString CDocTemplate::GetFileDialogFilter() const {
+    CString name, ext;
+    if (!GetDocString(name, filterName) || !GetDocString(ext, filterExt))
+        return CString();
+    return name + "|*" + ext + "|";
+}
+
 void CDocTemplate::AddDocument(CDocument* doc) {
     if (!doc || std::find(m_docs.begin(), m_docs.end(), doc) != m_docs.end())
         return;
@@ -33,9 +57,13 @@ void CDocTemplate::RemoveDocument(CDocument* doc) {
     doc->m_pDocTemplate = nullptr;
 }
 
-POSITION CDocTemplate::GetFirstDocPosition() const { return qvx::FirstPosition(m_docs); }
+POSITION CDocTemplate::GetFirstDocPosition() const {
+    return qvx::FirstPosition(m_docs);
+}
 
-CDocument* CDocTemplate::GetNextDoc(POSITION& pos) const { return qvx::NextAt(m_docs, pos); }
+CDocument* CDocTemplate::GetNextDoc(POSITION& pos) const {
+    return qvx::NextAt(m_docs, pos);
+}
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd*) {
     if (!m_pFrameClass)
@@ -52,8 +80,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd*) {
     CWnd* parent = AfxGetMainWnd();
     if (CMDIFrameWnd* mdi = dynamic_cast<CMDIFrameWnd*>(parent))
         parent = &mdi->m_wndMDIClient;
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | (parent ? WS_CHILD : 0), parent,
-                          &context))
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE | (parent ? WS_CHILD : 0),
+                          parent, &context))
         return nullptr; // the frame deleted itself with its window
     return frame;
 }

@@ -2,6 +2,7 @@
 // Document template: the documents of one kind that are open.
 #include <vector>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/cmd_target.h"
 #include "platform/framework/object.h"
 #include "platform/framework/position.h"
@@ -12,9 +13,26 @@ class CFrameWnd;
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
 public:
-    CDocTemplate(UINT nIDResource, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass)
-        : m_nIDResource(nIDResource), m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass) {}
+    CDocTemplate(UINT nIDResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
+                 CRuntimeClass* viewClass)
+        : m_nIDResource(nIDResource), m_pDocClass(docClass), m_pFrameClass(frameClass),
+          m_pViewClass(viewClass) {}
     ~CDocTemplate() override;
+
+    // The parts of the template's resource string ("title\ndoc name\nnew name\nfilter name\nextension\n
+    // file type id\nfile type name"); FALSE and an empty text for a part it does not have.
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
+    BOOL GetDocString(CString& rString, DocStringIndex index) const;
+    // "filter name|*extension|" for a file dialog, empty without a filter.
+    CString GetFileDialogFilter() const;
 
     void AddDocument(CDocument* doc);
     void RemoveDocument(CDocument* doc);

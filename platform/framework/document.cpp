@@ -1,7 +1,13 @@
 #include "platform/framework/document.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
+
+#include "platform/framework/archive.h"
+#include "platform/framework/exceptions.h"
+#include "platform/framework/file.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/message_box.h"
 
 #include "platform/framework/doc_template.h"
 #include "platform/framework/frame_wnd.h"
@@ -35,9 +41,20 @@ void CDocument::RemoveView(CView* view) {
         delete this;
 }
 
-POSITION CDocument::GetFirstViewPosition() const { return qvx::FirstPosition(m_views); }
+POSITION CDocument::GetFirstViewPosition() const {
+    return qvx::FirstPosition(m_views);
+}
 
-CView* CDocument::GetNextView(POSITION& pos) const { return qvx::NextAt(m_views, pos); }
+CView* CDocument::GetNextView(POSITION& pos) const {
+    return qvx::NextAt(m_views, pos);
+}
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
+    std::vector<CView*> views = m_views;
+    for (CView* v : views)
+        if (v != pSender)
+            v->OnUpdate(pSender, lHint, pHint);
+}
 
 BOOL CDocument::OnNewDocument() {
     m_strPathName.Empty();
@@ -46,14 +63,65 @@ BOOL CDocument::OnNewDocument() {
 }
 
 BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName) {
-    // A document class that reads files overrides this; the plain document only needs a readable file.
     if (!lpszPathName || !*lpszPathName)
         return FALSE;
-    FILE* f = std::fopen(lpszPathName, "rb");
-    if (!f)
+    std::string bytes;
+    if (!ReadWholeFile(lpszPathName, bytes)) {
+        CFileException e(CFileException::fileNotFound, -1, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &e, FALSE);
         return FALSE;
-    std::fclose(f);
+    }
+    CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    file.SetFilePath(lpszPathName);
+    DeleteContents();
+    try {
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        ReportSaveLoadException(lpszPathName, e, FALSE);
+        e->Delete();
+        DeleteContents();
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
+    if (!lpszPathName || !*lpszPathName)
+        return FALSE;
+    CMemFile file;
+    file.SetFilePath(lpszPathName);
+    try {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        ReportSaveLoadException(lpszPathName, e, TRUE);
+        e->Delete();
+        return FALSE;
+    }
+    const std::vector<BYTE>& data = file.GetData();
+    if (WriteFileAtomically(lpszPathName, std::string(data.begin(), data.end()), true) != 0) {
+        CFileException e(CFileException::accessDenied, -1, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &e, TRUE);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving) {
+    CString text;
+    text.Format(bSaving ? "Failed to save document %s." : "Failed to open document %s.",
+                lpszPathName ? lpszPathName : "");
+    if (e) {
+        CString reason = e->GetErrorText();
+        if (!reason.IsEmpty())
+            text += "\n" + reason;
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDocument::OnCloseDocument() {

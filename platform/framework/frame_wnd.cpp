@@ -37,6 +37,20 @@ void RegisterStringResource(UINT nID, const char* text) {
     Strings()[nID] = text ? text : "";
 }
 
+BOOL LoadMenuResource(UINT nIDResource, CMenu& menu) {
+    MenuBuilder builder = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_resourceMutex);
+        auto it = Menus().find(nIDResource);
+        if (it != Menus().end())
+            builder = it->second;
+    }
+    if (!builder || menu.GetSafeHmenu() || !menu.CreateMenu())
+        return FALSE;
+    builder(menu);
+    return TRUE;
+}
+
 CString LoadStringResource(UINT nID) {
     std::lock_guard<std::mutex> lock(g_resourceMutex);
     auto it = Strings().find(nID);
@@ -58,7 +72,8 @@ CFrameWnd::~CFrameWnd() {
     delete m_pMenu;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                          CCreateContext* pContext) {
     m_nIDResource = nIDResource;
     CString text = LoadStringResource(nIDResource);
     int nl = text.Find('\n');
@@ -148,7 +163,8 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 void CFrameWnd::DockControlBar(CWnd* pBar, UINT nDockBarID, LPCRECT lpRect) {
     if (!pBar)
         return;
-    auto it = std::find_if(m_bars.begin(), m_bars.end(), [pBar](const DockedBar& d) { return d.bar == pBar; });
+    auto it =
+        std::find_if(m_bars.begin(), m_bars.end(), [pBar](const DockedBar& d) { return d.bar == pBar; });
     UINT side = nDockBarID ? nDockBarID : AFX_IDW_DOCKBAR_TOP;
     if (it == m_bars.end())
         m_bars.push_back({pBar, side, lpRect != nullptr});

@@ -31,6 +31,9 @@ struct CCreateContext {
 // frame with that id (a frame without one has no menu).
 typedef void (*MenuBuilder)(CMenu& menu);
 void RegisterMenuResource(UINT nIDResource, MenuBuilder builder);
+// Builds the registered menu into an empty menu object; FALSE when no menu has the id or the object
+// holds a menu already.
+BOOL LoadMenuResource(UINT nIDResource, CMenu& menu);
 // Window titles by resource id (the first "\n"-separated part is the frame's title).
 void RegisterStringResource(UINT nID, const char* text);
 CString LoadStringResource(UINT nID);

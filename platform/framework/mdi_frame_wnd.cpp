@@ -37,8 +37,16 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
 }
 
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
-    if (CMDIChildWnd* child = dynamic_cast<CMDIChildWnd*>(pWndActivate))
-        m_pActiveChild = child;
+    CMDIChildWnd* child = dynamic_cast<CMDIChildWnd*>(pWndActivate);
+    if (!child || child == m_pActiveChild)
+        return;
+    CView* old = m_pActiveChild ? m_pActiveChild->GetActiveView() : nullptr;
+    m_pActiveChild = child;
+    CView* now = child->GetActiveView();
+    if (old)
+        old->OnActivateView(FALSE, now, old);
+    if (now)
+        now->OnActivateView(TRUE, now, old);
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame() {

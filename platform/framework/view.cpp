@@ -10,6 +10,10 @@ CView::~CView() {
         m_pDocument->RemoveView(this);
 }
 
+void CView::OnUpdate(CView*, LPARAM, CObject*) {
+    Invalidate();
+}
+
 CFrameWnd* CView::GetParentFrame() const {
     for (CWnd* w = GetParent(); w; w = w->GetParent())
         if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(w))

@@ -3,6 +3,8 @@
 #include "platform/framework/wnd.h"
 
 class CDocument;
+class CObject;
+struct CPrintInfo;
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -13,8 +15,21 @@ public:
     CDocument* GetDocument() const { return m_pDocument; }
     // Called once the frame, the view and the document exist, before the frame is shown.
     virtual void OnInitialUpdate() { Invalidate(); }
+    // The document changed (CDocument::UpdateAllViews); the plain view repaints.
+    virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     // Draws the view; headless views draw into their off-screen picture.
     virtual void OnDraw(CDC*) {}
+    // The view became the active one of the main frame (bActivate) or stopped being it.
+    virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+        (void)bActivate, (void)pActivateView, (void)pDeactiveView;
+    }
+    // Printing: preparing (FALSE ends the print job), the start and the end of the job.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) {
+        (void)pInfo;
+        return TRUE;
+    }
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
     // The frame around the view.
     class CFrameWnd* GetParentFrame() const;
 

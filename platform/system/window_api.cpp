@@ -1005,6 +1005,36 @@ BOOL GetUpdateRect(HWND hWnd, LPRECT rect, BOOL) {
     return r->invalid ? TRUE : FALSE;
 }
 
+namespace {
+
+struct RedrawRequest {
+    const RECT* rect;
+    UINT flags;
+};
+
+BOOL RedrawOne(HWND hWnd, LPARAM lParam) {
+    const RedrawRequest& r = *reinterpret_cast<const RedrawRequest*>(lParam);
+    if (r.flags & RDW_INVALIDATE)
+        InvalidateRect(hWnd, r.rect, (r.flags & RDW_ERASE) ? TRUE : FALSE);
+    if (r.flags & RDW_ALLCHILDREN)
+        EnumChildWindows(hWnd, RedrawOne, lParam);
+    if ((r.flags & (RDW_UPDATENOW | RDW_ERASENOW)) &&
+        GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
+        UpdateWindow(hWnd);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL RedrawWindow(HWND hWnd, const RECT* rect, void*, UINT flags) {
+    RedrawRequest request{rect, flags};
+    if (hWnd == GetDesktopWindow() || !hWnd)
+        return EnumWindows(RedrawOne, reinterpret_cast<LPARAM>(&request));
+    if (!IsWindow(hWnd))
+        return FALSE;
+    return RedrawOne(hWnd, reinterpret_cast<LPARAM>(&request));
+}
+
 BOOL UpdateWindow(HWND hWnd) {
     bool invalid = false;
     {

@@ -217,6 +217,15 @@ BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hWnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hWnd, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hWnd);
+// RDW_ flags of RedrawWindow
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_ERASENOW = 0x0200;
+// Invalidates the window (the desktop window: every top-level window), with RDW_ALLCHILDREN its children
+// too, and with RDW_UPDATENOW paints those of the calling thread at once. The region is not used.
+BOOL RedrawWindow(HWND hWnd, const RECT* rect, void* region, UINT flags);
 
 // Dialog-item helpers
 LRESULT SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -10,7 +10,7 @@
 #include "tests/support/scoped_config_home.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
-#include "settings/snd_doc.h"
+#include "view/snd_doc.h"
 #include "view/snd_view.h"
 
 #include <cstdint>
@@ -122,7 +122,8 @@ TEST(MainFrame, SpeedBoxSetsTheTimeWeightingOfEveryViewOfTheActiveDocument) {
         new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CSndView));
     CSndDoc* doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->createViews(2), 2);
+    doc->createViews(2, TRUE);
+    EXPECT_EQ(doc->GetViewCount(), 2);
     ASSERT_NE(frame->MDIGetActive(), nullptr);
     EXPECT_EQ(frame->m_comboSpeed.GetCount(), 6);
     EXPECT_EQ(frame->m_comboWeighting.GetCount(), 8);
@@ -132,8 +133,8 @@ TEST(MainFrame, SpeedBoxSetsTheTimeWeightingOfEveryViewOfTheActiveDocument) {
         frame->m_comboSpeed.SetCurSel(index);
         frame->m_comboSpeed.GetParent()->SendMessage(
             WM_COMMAND, MAKEWPARAM(40007, CBN_SELENDOK), reinterpret_cast<LPARAM>(frame->m_comboSpeed.GetSafeHwnd()));
-        EXPECT_EQ(doc->m_viewSettings[0].m_nTimeWeighting, codes[index]);
-        EXPECT_EQ(doc->m_viewSettings[1].m_nTimeWeighting, codes[index]);
+        EXPECT_EQ(doc->viewSettings[0]->timeWeighting, codes[index]);
+        EXPECT_EQ(doc->viewSettings[1]->timeWeighting, codes[index]);
     }
     frame->DestroyWindow();
     AfxSetMainWnd(nullptr);

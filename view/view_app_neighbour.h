@@ -1,0 +1,54 @@
+#pragma once
+// CViewAppNeighbour: what the document and the measurement view use of the application object and
+// its main frame. The application installs its own at start-up; without one every value reads as
+// "none" (not a slave, no splash, no saved placement, no start-up gain, no status bar).
+#include "platform/base/cstring.h"
+
+class CMenu;
+
+class CViewAppNeighbour {
+public:
+    virtual ~CViewAppNeighbour() = default;
+
+    // Fills the preset entries of a document menu with the names of the stored presets.
+    virtual void FillPresetMenu(CMenu& menu) { (void)menu; }
+
+    // The main frame's status bar and tool-bar combo boxes; false without a status bar window.
+    virtual bool HasStatusBar() { return false; }
+    virtual void SetStatusPane(int pane, const CString& text) { (void)pane, (void)text; }
+    // Entry indices of the combo boxes (-1: no selection).
+    virtual void SelectFFTSizeEntry(int index) { (void)index; }
+    virtual int GetFirstFFTSize() { return 0; }
+    virtual void SelectWeightingEntry(int index) { (void)index; }
+    virtual void SelectTimeWeightingEntry(int index) { (void)index; }
+
+    // The start-up input gain in dB; 0 leaves the engine's gain alone.
+    double m_dStartupInputGain_dB = 0.0;
+    // Set while a document is opened from a file; the next view's initialisation consumes it.
+    int m_bDocumentOpened = 0;
+    // 1 when started with SLAVE or switched to LAN slave mode.
+    int m_bSlave = 0;
+    // The number of interface instances the application is configured for.
+    int m_nInstances = 1;
+    // The splash setting and whether the splash has been shown in this run.
+    int m_bSplash = 0;
+    int m_bSplashShown = 0;
+    // The noise-station setting (view 0 then creates the signal-statistics window).
+    int m_bNoiseStation = 0;
+    // The first view switch (0: views do not update) and the views-ready flag.
+    int m_bViewUpdate = 1;
+    int m_bViewsReady = 1;
+    // 1: the status bar shows the simple form (no sample-rate, size, time and window panes).
+    int m_nStatusBarMode = 0;
+    // Saved placement of the first Measurements window of views 0..255 (x -1: none).
+    struct MeasurementsPlacement {
+        int x = -1;
+        int y = -1;
+        int visible = 0;
+    };
+    MeasurementsPlacement m_measurementsPlacement[256];
+};
+
+// The installed application neighbour, or null.
+CViewAppNeighbour* GetViewAppNeighbour();
+void SetViewAppNeighbour(CViewAppNeighbour* app);

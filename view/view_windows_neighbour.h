@@ -1,0 +1,66 @@
+#pragma once
+// CViewWindowsNeighbour: the owned windows of a measurement view that other subsystems make (the
+// Measurements windows, the room-acoustics, piano, STIPA, splash, signal-statistics windows ...) and
+// the long-term logger and report worker that the view's destroy handler must stop. Installed at
+// start-up; without it every window stays null and no logger or worker exists.
+#include <atomic>
+
+#include "platform/base/cstring.h"
+
+class CSndView;
+class CWnd;
+
+enum ViewOwnedWindow {
+    VIEW_WND_MEASUREMENTS1,
+    VIEW_WND_MEASUREMENTS2,
+    VIEW_WND_WOW_FLUTTER,
+    VIEW_WND_STIPA,
+    VIEW_WND_WAVEFILE,
+    VIEW_WND_SPLASH,
+    VIEW_WND_ROOM,
+    VIEW_WND_SIGNAL_STATISTICS,
+    VIEW_WND_PIANO,
+    VIEW_WND_PROGRESS,
+    VIEW_WND_PITCH_PARAM,
+    VIEW_WND_CANCEL,
+    VIEW_WND_COUNTDOWN,
+    VIEW_WND_PERFORMANCE,
+    VIEW_WND_SERVER_STRESS,
+    VIEW_WND_COUNT
+};
+
+class CViewWindowsNeighbour {
+public:
+    virtual ~CViewWindowsNeighbour() = default;
+
+    // A new modeless window of the kind for the view (the view owns it from now on), or null.
+    virtual CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
+        (void)kind, (void)view;
+        return nullptr;
+    }
+    // The first channel's long-term analyser and its logger.
+    virtual bool IsFirstAnalyserRunning() { return false; }
+    virtual void StopFirstAnalyser() {}
+    virtual bool LoggerHasUnsavedData() { return false; }
+    virtual void ClearLoggerUnsavedData() {}
+    // The report worker's state word (0 run, -1 stop requested, 2 ended), null when there is none, and
+    // the wait for the worker's end.
+    virtual std::atomic<int>* ReportWorkerState() { return nullptr; }
+    virtual void JoinReportWorker() {}
+    // The large red message window.
+    virtual void ShowBigMessageRed(const CString& text) { (void)text; }
+    // Mutes or unmutes the generator; false without a generator.
+    virtual bool SetGeneratorMute(int mute) {
+        (void)mute;
+        return false;
+    }
+    // The intermodulation settings dialog; false when it is not there.
+    virtual bool HasIntermodulationDialog() { return false; }
+    virtual bool RunIntermodulationDialog(double* f1, double* f2, int* negative, int* options) {
+        (void)f1, (void)f2, (void)negative, (void)options;
+        return false;
+    }
+};
+
+CViewWindowsNeighbour* GetViewWindowsNeighbour();
+void SetViewWindowsNeighbour(CViewWindowsNeighbour* windows);

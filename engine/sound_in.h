@@ -59,6 +59,7 @@
 #include "platform/framework/arrays.h"
 #include "platform/framework/object.h"
 #include "platform/system/sync.h"
+#include "platform/system/window_api.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
 #include "remote/socket_rx.h"
@@ -82,6 +83,7 @@ class CEngineProductionTest;
 class CEngineReportChart;
 class CEngineSTIPAAnalyser;
 class CEngineWizardRecords;
+class CArchive;
 class CRefCurve;
 class CSynth;
 
@@ -252,6 +254,20 @@ public:
     int StreamPass();
     // Creates the dialogs of the generator windows that have none.
     void CreateGeneratorWindows();
+
+    // The generator program link. CheckSigGen: TRUE when the generator program's window ("Tonvale") is
+    // known after the call; launch 1 starts the program from the program folder when it is missing.
+    BOOL CheckSigGen(int launch);
+    // Sends the record to the generator program (as given, then with SG_CMD_START, which the record
+    // keeps) and applies it to the engine's generators; the second send's result (0 without a program).
+    LRESULT SetSigGen(CSigGen_settings& settings, HWND hWndReply);
+    LRESULT SendSigGenSettings(CSigGen_settings& settings);
+    // The engine's generator settings to a running generator program, then every generator reset.
+    void UpdateSigGen();
+
+    // The engine block of the settings document, stored or loaded as the archive says. A load that is
+    // refused part-way (archive exception) leaves the engine as it was and passes the exception on.
+    void Serialize(CArchive& ar) override;
 
     // --- display defaults
     double m_dDisplayFreqMin = 20.0;
@@ -607,6 +623,33 @@ public:
     CSocketRX m_SlaveRX[2];
     CRingBufferMulti m_InterleavedRing;
     CString m_strProgramFolder;
+
+    // --- generator program link and the document block's fields without another home
+    HWND m_hWndGenerator = nullptr;
+    double m_dGeneratorFrequency = 1000.0; // of the record last sent
+    static constexpr int kDocumentGenerators = 10;
+    static constexpr int kMarkers = 256;
+    // Records of the generators that have no synthesizer (stored and loaded in their place).
+    CSigGen_settings m_DocumentGenerators[kDocumentGenerators];
+    // The generator matrix's part of the document while no matrix is installed.
+    struct GeneratorMatrixStream {
+        double masterVolume = 0.0;
+        double masterFrequency = 0.0;
+        int32_t linkMode = 0;
+        int32_t reserved = 0;
+        int32_t masterIndex = 0;
+        int32_t generatorCount = 0;
+    } m_GeneratorMatrixStream;
+    int m_bDisplayEnabled = 1;
+    int m_nDualPlotOption[2] = {0, 0};
+    int m_nReserved43 = 0;
+    int m_bMarkers = 0;
+    int m_nMarkerCount = 0;
+    double m_dMarker[kMarkers] = {};
+    int m_nViewFlags = 0x640000C2;
+    int m_nReserved91 = 0;
+    int m_nDataExportOption = 0;
+    int m_nDisplayOption = 0;
 
     // --- generator windows (installed by the generator windows)
     CEngineGeneratorWindow* m_pSigGenDlg[kGenerators + 1] = {};

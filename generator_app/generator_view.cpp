@@ -232,7 +232,8 @@ bool CGeneratorView::LoadSettingsFile(const CString& path) {
         ok = false; // a damaged stream leaves the settings as they were
     }
     file.Close();
-    if (!ok)
+    // A stream of another kind or version is told about by the record and leaves it as it was.
+    if (!ok || loaded.m_version != CSigGen_settings::kVersion)
         return false;
     m_settings = loaded;
     m_synth.SetSettings(m_settings);

@@ -163,12 +163,8 @@ TEST(GenOutput, AsioOnJackPlaysTheSineToTheServersPorts) {
     ASSERT_EQ(rc, 0) << cmd;
     std::ifstream in(wav, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 44u + 8192 * 2);
-    // The data of jack_rec's file: 16-bit mono after its header; take the last 8192 samples.
-    std::vector<float> x(8192);
-    const size_t start = bytes.size() - 8192 * 2;
-    for (size_t i = 0; i < 8192; ++i)
-        x[i] = static_cast<int16_t>(bytes[start + 2 * i] | (bytes[start + 2 * i + 1] << 8)) / 32768.0f;
+    std::vector<float> x = LastSamples16(bytes, 8192, 0);
+    ASSERT_EQ(x.size(), 8192u);
     ToneAnalysis a = AnalyseTone(x, 44100);
     EXPECT_NEAR(a.peakHz, 1000.0, 44100.0 / 8192);
     EXPECT_GT(a.rmsDb, -30.0);

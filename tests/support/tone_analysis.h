@@ -1,13 +1,29 @@
 #pragma once
 // What a recorded test tone is: the frequency of the strongest DFT bin (Hann window, bin spacing
-// rate / n) and the RMS level in dB of full scale (a full-scale sine is -3.01 dB).
+// rate / n), the RMS level in dB of full scale (a full-scale sine is -3.01 dB) and the level of a sine
+// of that RMS by its amplitude (a full-scale sine is 0 dB).
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 struct ToneAnalysis {
     double peakHz = 0.0;
     double rmsDb = -300.0;
+    double sineDb = -300.0;
 };
+
+// The n 16-bit little-endian mono samples before the last `skip` ones of a recording (a raw file or
+// the data at the end of a wave file), as floats of full scale 1; empty when it is shorter.
+inline std::vector<float> LastSamples16(const std::vector<unsigned char>& bytes, size_t n, size_t skip) {
+    std::vector<float> x;
+    if (bytes.size() < 2 * (n + skip))
+        return x;
+    const size_t start = bytes.size() - 2 * (n + skip);
+    x.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = static_cast<int16_t>(bytes[start + 2 * i] | (bytes[start + 2 * i + 1] << 8)) / 32768.0f;
+    return x;
+}
 
 inline ToneAnalysis AnalyseTone(const std::vector<float>& x, double rate) {
     ToneAnalysis a;
@@ -18,6 +34,7 @@ inline ToneAnalysis AnalyseTone(const std::vector<float>& x, double rate) {
     for (float v : x)
         sum += static_cast<double>(v) * v;
     a.rmsDb = 10.0 * std::log10(std::max(sum / static_cast<double>(n), 1e-30));
+    a.sineDb = a.rmsDb + 10.0 * std::log10(2.0);
     std::vector<double> w(n);
     for (size_t i = 0; i < n; ++i)
         w[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(n)));

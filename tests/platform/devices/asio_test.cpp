@@ -11,6 +11,7 @@
 #include "platform/system/clock.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/stub_asio_driver.h"
 
 namespace {
 
@@ -119,29 +120,10 @@ TEST(AsioHost, JackServerIsTheOneDriverWithItsPhysicalPortsAsInt32Channels) {
 
 namespace {
 
-class NamedDriver : public QvxAsioDriver {
+class NamedDriver : public StubAsioDriver {
 public:
-    std::string name() const override { return "Fake"; }
-    bool init(ASIODriverInfo*) override { return true; }
-    void exit() override {}
-    ASIOError start() override { return ASE_OK; }
-    ASIOError stop() override { return ASE_OK; }
-    ASIOError getChannels(long* i, long* o) override {
-        *i = 0;
-        *o = 4;
-        return ASE_OK;
-    }
-    ASIOError getLatencies(long*, long*) override { return ASE_OK; }
-    ASIOError getBufferSize(long*, long*, long*, long*) override { return ASE_OK; }
-    ASIOError canSampleRate(ASIOSampleRate) override { return ASE_OK; }
-    ASIOError getSampleRate(ASIOSampleRate*) override { return ASE_OK; }
-    ASIOError setSampleRate(ASIOSampleRate) override { return ASE_OK; }
-    ASIOError getChannelInfo(ASIOChannelInfo*) override { return ASE_OK; }
-    ASIOError createBuffers(ASIOBufferInfo*, long, long, ASIOCallbacks*) override { return ASE_OK; }
-    ASIOError disposeBuffers() override { return ASE_OK; }
-    ASIOError controlPanel() override { return ASE_OK; }
+    NamedDriver() : StubAsioDriver(true, 4) {}
     ASIOError outputReady() override { return ASE_NotPresent; }
-    ASIOError getSamplePosition(int64_t*, int64_t*) override { return ASE_OK; }
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "generator_app/asio_settings_dlg.h"
 #include "generator_app/sound_card_dlg.h"
 #include "generator_app/tonvale_ids.h"
+#include "platform/audio/audio_devices.h"
 #include "platform/framework/button.h"
 #include "platform/framework/combo_box.h"
 #include "tests/generator_app/tonvale_fixture.h"
@@ -256,6 +257,36 @@ TEST_F(TonvaleTest, SoundCardListsTheDevicesAndSelectsTheIndex) {
     });
     view->SoundCardSettings();
     EXPECT_EQ(view->m_dsDeviceIndex, 0);
+}
+
+TEST_F(TonvaleTest, SoundCardListsTheDefaultAndTheFirstTwentyOfManyDevices) {
+    for (int i = 0; i < 25; ++i)
+        QvxAddTestAudioDevice("Many " + std::to_string(i), "");
+    QvxAudioDevices(false, true);
+    int count = 0;
+    CString last;
+    PushDialogScript([&](CDialog& d) {
+        auto* combo = static_cast<CComboBox*>(d.GetDlgItem(IDC_SOUND_DEVICE));
+        count = combo->GetCount();
+        combo->GetLBText(count - 1, last);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    view->SoundCardSettings();
+    QvxRemoveTestAudioDevices();
+    QvxAudioDevices(false, true);
+    EXPECT_EQ(count, 21);
+    EXPECT_NE(last.Find("Many"), -1);
+}
+
+TEST_F(TonvaleTest, DraggingTheEdgeLaysThePanelOutAgain) {
+    ASSERT_NE(view->m_pPanel, nullptr);
+    CRect before;
+    view->m_pPanel->GetWindowRect(&before);
+    RECT edge{100, 100, 100 + 2 * 245, 100 + 920};
+    frame->SendMessage(WM_SIZING, 2, reinterpret_cast<LPARAM>(&edge));
+    CRect after;
+    view->m_pPanel->GetWindowRect(&after);
+    EXPECT_GT(after.Width(), before.Width()); // laid out at 192 dots per inch
 }
 
 namespace {

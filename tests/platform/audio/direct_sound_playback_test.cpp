@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_devices.h"
 #include "platform/audio/direct_sound_capture.h"
+#include "platform/audio/pcm_format.h"
 #include "platform/system/clock.h"
 #include "tests/support/test_loopback_device.h"
 
@@ -74,6 +75,13 @@ TEST(DirectSoundPlayback, PrimaryBufferKeepsTheExtensibleFormat) {
     EXPECT_EQ(written, sizeof(WAVEFORMATEXTENSIBLE));
     EXPECT_EQ(back.Format.nChannels, 6);
     EXPECT_EQ(back.dwChannelMask, 0x37u);
+    QvxPcmFormat pcm; // what the device is opened with: the mask is its channel map
+    ASSERT_TRUE(QvxPcmFormatFromWave(&back.Format, &pcm));
+    EXPECT_EQ(pcm.channelMask, 0x37u);
+    EXPECT_EQ(pcm.channels, 6);
+    WAVEFORMATEX plain = Pcm16(2, 44100);
+    ASSERT_TRUE(QvxPcmFormatFromWave(&plain, &pcm));
+    EXPECT_EQ(pcm.channelMask, 0u);
     WAVEFORMATEX bad = Pcm16(2, 44100);
     bad.nBlockAlign = 3;
     EXPECT_EQ(primary->SetFormat(&bad), DSERR_BADFORMAT);
@@ -121,8 +129,6 @@ TEST(DirectSoundPlayback, LoopingBufferPlaysFromThePlayCursorIntoTheDevice) {
     ASSERT_EQ(DirectSoundCaptureCreate8(&c.guids.back(), &capture, nullptr), DS_OK);
     LPDIRECTSOUNDCAPTUREBUFFER cb = nullptr;
     ASSERT_EQ(capture->CreateCaptureBuffer(&cdesc, &cb, nullptr), DS_OK);
-    ASSERT_EQ(cb->Start(DSCBSTART_LOOPING), DS_OK);
-
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
     DWORD status = 0;
     buffer->GetStatus(&status);
@@ -134,6 +140,7 @@ TEST(DirectSoundPlayback, LoopingBufferPlaysFromThePlayCursorIntoTheDevice) {
     }
     EXPECT_GT(play, 0u);
     EXPECT_EQ(play % 4, 0u);
+    ASSERT_EQ(cb->Start(DSCBSTART_LOOPING), DS_OK); // from here on the loop carries what the ring holds
     Sleep(150);
     buffer->Stop();
     DWORD captured = 0;

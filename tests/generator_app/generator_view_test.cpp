@@ -472,3 +472,29 @@ TEST_F(TonvaleTest, RecordStartsTheSineOnTheJackOutputs) {
     EXPECT_NEAR(a.peakHz, 1000.0, 44100.0 / 8192);
     EXPECT_NEAR(a.sineDb, -3.0, 0.2); // the default 3 dB attenuator
 }
+
+TEST_F(TonvaleTest, UnsupportedSampleTypeIsShownOnTheUserInterfaceThread) {
+    ASSERT_TRUE(view->m_output.m_asio.m_report);
+    view->m_output.m_asio.m_report("ASIOSTFloat32LSB not supported"); // as from the driver's thread
+    EXPECT_FALSE(boxes.saw("ASIOSTFloat32LSB not supported")); // not shown inside the callback
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    EXPECT_TRUE(boxes.saw("ASIOSTFloat32LSB not supported"));
+}
+
+TEST_F(TonvaleTest, WaveLengthOutsideItsRangeIsRefused) {
+    const std::string path = folder.file("range.wav");
+    SetFileDialogResponder([&](const FileDialogRequest&) { return FileDialogAnswer{true, path.c_str(), 1}; });
+    bool stayedOpen = false;
+    PushDialogScript([&](CDialog& d) {
+        TypeDlgItemText(d, 1057, "-1");
+        ClickDlgButton(d, IDOK);
+        stayedOpen = d.ContinueModal() != 0;
+        ClickDlgButton(d, IDCANCEL);
+    });
+    view->WriteWaveFile();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(boxes.texts.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}

@@ -204,13 +204,21 @@ double GetBandBelow(double f, int n, double* upperEdge) {
     const std::vector<double>& s = ThirdSeries();
     const double c = GetHalfBandFactor(n);
     const int step = n == 1 ? 3 : 1;
-    for (int i = static_cast<int>(s.size()) - 1; i >= 0; i -= step)
-        if (s[static_cast<size_t>(i)] * c <= f) {
+    for (int i = static_cast<int>(s.size()) - 1; i >= 0; i -= step) {
+        const double edge = GetExactBandCenter(s[static_cast<size_t>(i)]) * c;
+        if (edge <= f) {
             if (upperEdge)
-                *upperEdge = s[static_cast<size_t>(i)] * c;
+                *upperEdge = edge;
             return s[static_cast<size_t>(i)];
         }
+    }
     return -1.0;
+}
+
+double GetExactBandCenter(double nominal) {
+    if (!(nominal > 0.0))
+        return 0.0;
+    return 1000.0 * std::pow(10.0, std::round(10.0 * std::log10(nominal / 1000.0)) / 10.0);
 }
 
 void CThirdOctaveSeries::build() {

@@ -77,8 +77,14 @@ protected:
 double GetHalfBandFactor(int n);
 // The nominal centre (octave series for n = 1, else third-octave series) whose band holds f; -1 when none.
 double GetNominalBandCenter(double f, int n);
-// The highest nominal centre whose upper edge does not exceed f, its edge in upperEdge; -1 when none.
+// The exact (base-ten) centre of a nominal centre: 1000 x 10^(k/10) for the nearest whole k.
+double GetExactBandCenter(double nominal);
+// The nominal centre of the highest band whose upper edge (exact centre x GetHalfBandFactor(n)) does not
+// exceed f, that edge in upperEdge; -1 when none.
 double GetBandBelow(double f, int n, double* upperEdge = nullptr);
+// The names the level analysers use for the two band helpers.
+inline double FindFractionalOctaveBand(double f, int n, double* upperEdge) { return GetBandBelow(f, n, upperEdge); }
+inline double HalfBandRatio(int n) { return GetHalfBandFactor(n); }
 
 class CThirdOctaveSeries {
 public:

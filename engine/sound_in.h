@@ -53,6 +53,8 @@
 #include "engine/performance_monitor.h"
 #include "engine/pulse_histogram.h"
 #include "engine/socket_stream_sender.h"
+#include "engine/stationary_loudness_model.h"
+#include "engine/tone_analyzer.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
@@ -202,6 +204,7 @@ public:
     // The work thread's result stage and its deferred channel analysers.
     void ProcessResults(float* block, int stride, int samples);
     void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
+    bool AnalysesChannelsDirectly() const { return !m_Expert.analyserMultithreaded || m_bAnalyserRunnerFailed; }
     // Display post-processing of a published spectrum, under the display lock.
     void ComputeDisplayResults();
     void AllocateLevelMonitors();
@@ -418,6 +421,18 @@ public:
     int m_nBandMode = 0;
     int m_nBandCount = 0;
     double m_dBandCentre[kBandCentres];
+    // Decay evaluation of the reverberation mode: broadband time (s), band times (ms), an impulse the view
+    // hands in instead of the display data (used while its length is positive), and the energy buffers
+    // (grown, never shrunk; freed by Close).
+    double m_dReverbTime = 0.0;
+    float m_fBandReverbTime[kBandCentres] = {};
+    const float* m_pExternalImpulse = nullptr;
+    int m_nExternalImpulseLength = 0;
+    float* m_pDecayEnergy = nullptr;
+    float* m_pDecayWork = nullptr;
+    int m_nDecayAllocated = 0;
+    // The band-centre table of the band mode: 32 third-octave or 8 octave centres.
+    void SetBandCenterFrequencies();
 
     // Level-monitor settings ("Level Monitor").
     struct LevelMonitorSettings {
@@ -484,6 +499,7 @@ public:
     CVSTHost m_VSTHost;
     CFMDemodulator m_FMDemodulator[2];
     CPulseHistogram m_PulseHistogram[2]; // channels 0 and 1
+    CToneAnalyzer m_ToneAnalyzer; // fed with channel 0 by the display post-processing
     CEngineSTIPAAnalyser* m_pSTIPA = nullptr;
     CStringArray m_DeviceList;
     CSpectralWeighting m_ResultWeighting[3];
@@ -577,6 +593,36 @@ public:
     double m_dBlockMin[kChannels] = {};
     double m_dBlockPeak[kChannels] = {};
 
+    // --- display post-processing (the two-channel operation is m_nDualFreqOp)
+    int m_bHumRemoval = 0;
+    double m_dHumFundamental = 50.0;
+    double m_dHumUpperFrequency = 1000.0;
+    int m_bUnwrapPhase = 0;
+    int m_nUnwrapStartFrequency = 0; // Hz
+    int m_bFrequencyCorrection = 0;  // divides channel 0 by the correction curve
+    const float* m_pCorrectionCurve = nullptr;
+    int m_nCorrectionCount = 0;
+    int m_nCorrectionSpan = 0; // Hz
+    std::vector<float> m_CorrectionCache;
+    int m_nCorrectionCacheBins = 0;
+    double m_dCorrectionCacheRate = 0.0;
+    int m_bVibrationAmplitude = 0;
+    int m_nCurveConversion = 0; // 1 running sum, 2 difference of neighbours
+    double m_dMode5Factor = 1.0;
+    int m_bLoudness = 0;
+    float m_fLoudness[kChannels] = {};
+    float m_fSpecificLoudness[kChannels][CEngineLoudnessModel::kSpecificPoints] = {};
+    CStationaryLoudnessModel m_StationaryLoudness;
+    CEngineLoudnessModel* m_pLoudnessModel = &m_StationaryLoudness; // null: no loudness model
+    int m_bLongTermAverage = 0;
+    int m_nLongTermBlocks = 0;
+    std::vector<float> m_LongTermAverage;  // channels x D
+    std::vector<float> m_LongTermSmoothed; // channels x D
+    std::vector<float> m_SmoothScratch;
+    // Post-processing steps of ComputeDisplayResults; public for the view's own curves.
+    void CombineDisplayChannels(float* display, int stride, int D);
+    float ComputeLoudness(const float* display, int D, float* specific, double sampleRate);
+
     // --- input ring, recorder, parameter window, wave reader, resampler
     CRingBufferInterleaved m_InputRing;
     Cwavwrite m_WaveWriter;
@@ -668,6 +714,13 @@ public:
     CSpectrogram m_Spectrogram;
     CMLSTransform* m_pMLSTransform = nullptr;
     int m_nMLSOrder = 0;
+    // Impulse responses of the MLS and sweep measurements: channel c at c x mls_size in an area of
+    // channels x (mls_size + 1) samples (a sweep's impulse is one sample longer). Open sizes it.
+    float* m_pImpulse = nullptr;
+    long long m_nImpulseAllocated = 0;
+    int m_nMLSPeakIndex = -1;          // impulse peak of channel 0; -1 = search in the next block
+    int m_bMLSPeakRedetect = 0;        // 1: search the peak in every block
+    int m_mls_peak_time_offset = 0;    // samples taken off the peak index before the alignment
 
     // --- the input's derived counts and flags
     int m_nOutputChannels = 0;
@@ -675,6 +728,8 @@ public:
     int m_bNoSweep = 1;
     double m_dTestToneFrequency[2] = {1000.0, 1000.0};
     int m_bMultithreadAnalysers = 0;
+    // Set when the analyser runner could not open: the channels are then analysed on this thread.
+    int m_bAnalyserRunnerFailed = 0;
     std::atomic<int> m_bStopped{1};
 
     // --- engine threads
@@ -717,6 +772,13 @@ private:
     // The capture-server input's limits from the application's measuring-range settings.
     void ApplyRangeLimits();
     void ComputeSpectrumBlock();
+    void ComputeMLSBlock();
+    // Energy decay curve and reverberation times of the impulse in display channel 0 (or the external one).
+    void EvaluateDecay();
+    void FreeDecayBuffers();
+    // Averages a computed block (channel c at c x stride, scaled by g) and publishes it with the display
+    // post-processing under the display lock when the average is complete.
+    void PublishBlock(const float* buffer, int stride, int channels, float g);
     void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
     // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
     // scan ended (the state no longer lets it go on, or frames).

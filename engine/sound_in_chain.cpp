@@ -113,7 +113,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         m_BlockDetector[e].m_sampleRate = fs;
         m_BlockDetector[e].process(x, frames);
         CEngineChannelAnalyser* analyser = m_pAnalyser[e];
-        if (analyser && m_pScratch[0] && !deferred && !m_Expert.analyserMultithreaded &&
+        if (analyser && m_pScratch[0] && !deferred && AnalysesChannelsDirectly() &&
             !m_Expert.analyserDisabled) {
             for (int p = 0; p < frames; p += kPiece) {
                 const int n = std::min(kPiece, frames - p);
@@ -160,7 +160,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         m_DirectForm[e].process(x, frames);
     }
     if (!deferred) {
-        if (!m_Expert.analyserMultithreaded) {
+        if (AnalysesChannelsDirectly()) {
             timer.m_nTotalSamples += frames;
             timer.m_nLastCount = frames;
             timer.StopFromMark(frames);

@@ -14,7 +14,7 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
         return;
     channels = std::min(channels, static_cast<int>(kChannels));
     CPerformanceTimer& timer = m_PerformanceMonitor.m_Timer[0];
-    if (!m_Expert.analyserMultithreaded) {
+    if (AnalysesChannelsDirectly()) {
         timer.Mark();
         for (int c = 0; c < channels; ++c) {
             CEngineChannelAnalyser* analyser = m_pAnalyser[c];

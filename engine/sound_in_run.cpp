@@ -161,8 +161,10 @@ int CSoundIn::Open() {
 
     if (m_pGeneratorMatrix)
         m_pGeneratorMatrix->m_nOutputChannels = m_nOutputChannels;
+    m_bAnalyserRunnerFailed = 0;
     if (m_pMultithreadAnalyser && m_bMultithreadAnalysers)
-        m_pMultithreadAnalyser->open(m_nChannels, m_nSampleRate, m_pAnalyser, m_Expert.analyserSwitch3, 0);
+        m_bAnalyserRunnerFailed =
+            m_pMultithreadAnalyser->open(m_nChannels, m_nSampleRate, m_pAnalyser, m_Expert.analyserSwitch3, 0) < 0;
 
     if (m_bStreamRing)
         m_InterleavedRing.Allocate(kRingFrames, m_nChannels);
@@ -596,6 +598,10 @@ void CSoundIn::ReleaseRun() {
     m_pFFTWindowBuffer = nullptr;
     delete m_pMLSTransform;
     m_pMLSTransform = nullptr;
+    delete[] m_pImpulse;
+    m_pImpulse = nullptr;
+    m_nImpulseAllocated = 0;
+    FreeDecayBuffers();
     if (m_pDataIn) {
         std::fclose(m_pDataIn);
         m_pDataIn = nullptr;

@@ -142,9 +142,16 @@ TEST(BandCentres, FunctionsAndSeries) {
     EXPECT_EQ(GetNominalBandCenter(5e6, 3), -1.0);
     double edge = 0;
     EXPECT_EQ(GetBandBelow(20000, 3, &edge), 16000.0);
-    EXPECT_NEAR(edge, 17959.4, 0.05);
+    // The edge is that of the exact centre 1000 x 10^(12/10), not of the nominal 16 kHz.
+    EXPECT_NEAR(edge, 1000 * std::pow(10.0, 1.2) * std::pow(2.0, 1.0 / 6), 1e-6);
     EXPECT_EQ(GetBandBelow(20000, 1, &edge), 8000.0);
-    EXPECT_NEAR(edge, 8000 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(edge, 1000 * std::pow(10.0, 0.9) * std::sqrt(2.0), 1e-9);
+    // The 20 kHz band's exact upper edge (22,396 Hz) lies above 22,000 Hz but not above 22,400 Hz.
+    EXPECT_EQ(GetBandBelow(22000, 3), 16000.0);
+    EXPECT_EQ(GetBandBelow(22400, 3), 20000.0);
+    EXPECT_NEAR(GetExactBandCenter(31.5), 1000 * std::pow(10.0, -1.5), 1e-9);
+    EXPECT_EQ(FindFractionalOctaveBand(20000, 3, &edge), GetBandBelow(20000, 3));
+    EXPECT_EQ(HalfBandRatio(1), std::sqrt(2.0));
     EXPECT_EQ(GetBandBelow(0.01, 3), -1.0);
     CThirdOctaveSeries s;
     EXPECT_EQ(s.count(), 51);

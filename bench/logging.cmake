@@ -1,0 +1,1 @@
+qvx_bench(bench_logger_analyser SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/logger_analyser_bench.cpp DEPS logging)

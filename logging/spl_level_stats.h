@@ -1,0 +1,20 @@
+#pragma once
+// Statistics of one level detector over a block and over the whole measurement (8 doubles, 64 bytes;
+// the block records store it as it is).
+class CSPL_LevelStats {
+public:
+    // Measurement reset: field 0 and the total sum 0, then the block reset.
+    void reset();
+    // Block reset: current 0, minima 1e30, maxima -1e30, block sum 0; field 0 and the total sum stay.
+    void clearBlock();
+
+    double reserved = 0.0;
+    double current = 0.0;
+    double minimum = 1e30;
+    double maximum = -1e30;
+    double minimumCopy = 1e30;
+    double maximumCopy = -1e30;
+    double blockSum = 0.0;
+    double totalSum = 0.0;
+};
+static_assert(sizeof(CSPL_LevelStats) == 64, "the block records store 64 bytes");

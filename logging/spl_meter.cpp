@@ -1,0 +1,316 @@
+#include "logging/spl_meter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void SetFirstOrderLowpass(CIIRfilter& f, double corner, double rate) {
+    f.m_frequencyLow = 0.0;
+    f.m_frequencyHigh = corner;
+    f.m_order = 1;
+    f.m_prototype = 1;
+    f.m_cascade = 0;
+    f.m_bandStop = 0;
+    f.m_sampleRate = rate;
+    f.setEnable(1);
+}
+
+double SqrtNonNegative(double v) {
+    return v > 0.0 ? std::sqrt(v) : 0.0;
+}
+
+} // namespace
+
+CSPL_Meter::CSPL_Meter() {
+    std::fill(std::begin(percentiles), std::end(percentiles), -1e99);
+    for (std::atomic<double>& v : m_published)
+        v.store(0.0, std::memory_order_relaxed);
+    for (CIIRfilter* f : {&slowFilter, &fastFilter, &impulseFilter, &impulseDecayFilter, &filter10s, &filter60s})
+        SetFirstOrderLowpass(*f, 1.0, 1.0);
+    clear();
+}
+
+void CSPL_Meter::resetWeightingFilters() {
+    for (CIIRfilter* f : {&impulseFilter, &fastFilter, &slowFilter, &filter10s, &filter60s})
+        f->reset();
+}
+
+void CSPL_Meter::clear() {
+    energyTotal = rmsTotal = 0.0;
+    blockEnergy = 0.0;
+    samplesTotal = 0;
+    blockSamples = 0;
+    fast = slow = impulse = 0.0;
+    slow10s = slow60s = 0.0;
+    minTotal = blockMinSample = 1e99;
+    maxTotal = blockMaxSample = fastMax = -1e99;
+    cPeak = blockRms = lastBlockRms = maxBlockRms = 1e-99;
+    taktLatched = taktRunning = taktSumSquares = taktCount = taktRms = taktRatio = 0.0;
+    taktRemaining = taktInterval;
+    resetWeightingFilters();
+    publish();
+}
+
+void CSPL_Meter::reset() {
+    energyTotal = rmsTotal = blockEnergy = 0.0;
+    samplesTotal = 0;
+    blockSamples = 0;
+    fast = slow = impulse = 0.0;
+    minTotal = blockMinSample = 1e30;
+    maxTotal = blockMaxSample = peak = fastMax = -1e30;
+    for (CSPL_LevelStats* s : {&sampleStats, &impulseStats, &fastStats, &slowStats})
+        s->reset();
+    for (CSPL_LevelStats& s : rangeStats)
+        s.reset();
+    fileEnergy.reset();
+    std::fill(std::begin(percentiles), std::end(percentiles), -1e99);
+    cPeak = blockRms = lastBlockRms = maxBlockRms = 1e-30;
+    peakPosition = 0;
+    impulseState = 0.0;
+    taktLatched = taktRunning = taktSumSquares = taktCount = taktRms = taktRatio = 0.0;
+    taktRemaining = taktInterval;
+
+    // The impulse decay is the pole of a first-order low-pass whose time constant is tauImpulseDecay.
+    SetFirstOrderLowpass(impulseDecayFilter, 1.0 / (2.0 * M_PI * tauImpulseDecay), sampleRate);
+    impulseDecayFilter.prepare();
+    impulseDecay = 0.0;
+    if (impulseDecayFilter.isValid() && !impulseDecayFilter.isBypassed() && impulseDecayFilter.poleCount() == 1 &&
+        impulseDecayFilter.denominator()[0] != 0.0)
+        impulseDecay = std::fabs(impulseDecayFilter.denominator()[1] / impulseDecayFilter.denominator()[0]);
+    resetWeightingFilters();
+    publish();
+}
+
+void CSPL_Meter::prepareWeightings() {
+    if (m_weightingsRate == sampleRate)
+        return;
+    m_weightingsRate = sampleRate;
+    CIIRfilter* filters[kWeightings] = {&impulseFilter, &fastFilter, &slowFilter, &filter10s, &filter60s};
+    const double taus[kWeightings] = {tauImpulse, tauFast, tauSlow, tau10s, tau60s};
+    for (int k = 0; k < kWeightings; ++k) {
+        const double corner = 1.0 / (taus[k] * kTwoPi);
+        m_weightingRuns[k] = sampleRate > 0.0 && corner < 0.99 * sampleRate / 2.0;
+        SetFirstOrderLowpass(*filters[k], corner, sampleRate);
+        if (m_weightingRuns[k])
+            filters[k]->prepare();
+    }
+}
+
+void CSPL_Meter::process(const float* samples, int count) {
+    if (!samples || count < 1)
+        return;
+    for (int p = 0; p < count; p += kScratchSamples)
+        processPiece(samples + p, std::min(kScratchSamples, count - p));
+    publish();
+}
+
+void CSPL_Meter::processPiece(const float* x, int n) {
+    const double fs = sampleRate;
+    const double m = decimation;
+
+    // 1. One pass: energy, signed and absolute extremes with the first index of each signed extreme.
+    double sum = 0.0;
+    double xmin = x[0], xmax = x[0];
+    int imin = 0, imax = 0;
+    double amin = std::fabs(static_cast<double>(x[0])), amax = amin;
+    for (int i = 0; i < n; ++i) {
+        const double v = x[i];
+        sum += v * v;
+        if (v < xmin) {
+            xmin = v;
+            imin = i;
+        }
+        if (v > xmax) {
+            xmax = v;
+            imax = i;
+        }
+        const double a = std::fabs(v);
+        amin = std::min(amin, a);
+        amax = std::max(amax, a);
+    }
+
+    // 2.
+    blockMinSample = std::min(blockMinSample, xmin);
+    blockMaxSample = std::max(blockMaxSample, xmax);
+    const double seconds = n / fs * m;
+
+    // 3. The raw samples.
+    sampleStats.blockSum += sum;
+    sampleStats.totalSum += sum;
+    sampleStats.minimum = std::min(sampleStats.minimum, amin);
+    sampleStats.maximum = std::max(sampleStats.maximum, amax);
+    sampleStats.minimumCopy = std::min(sampleStats.minimum, xmin);
+    sampleStats.maximumCopy = std::max(sampleStats.maximumCopy, xmax);
+
+    // 4. Peak hold of fs / m received samples.
+    if (static_cast<double>(peakPosition) + fs / m < static_cast<double>(samplesTotal)) {
+        peak = -1e99;
+        peakPosition = 0;
+    }
+    double candidate = std::fabs(xmin);
+    int candidateIndex = imin;
+    if (xmax > candidate) {
+        candidate = xmax;
+        candidateIndex = imax;
+    }
+    if (candidate > peak) {
+        peak = candidate;
+        peakPosition = samplesTotal + candidateIndex;
+    }
+
+    // 5. Totals and the running block.
+    blockEnergy += sum;
+    energyTotal += sum;
+    samplesTotal += n;
+    rmsTotal = std::sqrt(energyTotal / static_cast<double>(samplesTotal));
+    minTotal = std::min(minTotal, xmin);
+    maxTotal = std::max(maxTotal, xmax);
+    blockSamples += n;
+    blockRms = std::sqrt(blockEnergy / blockSamples);
+
+    // 6. Envelope of the raw block.
+    std::copy(x, x + n, m_scratch);
+    envelope.m_dSampleRate = fs;
+    envelope.process(m_scratch, n);
+    cPeak = std::max(0.0, static_cast<double>(m_scratch[n - 1]));
+
+    // 7. Time weightings of the squared block: Impulse, Fast, Slow, 10 s, 60 s.
+    prepareWeightings();
+    CIIRfilter* filters[kWeightings] = {&impulseFilter, &fastFilter, &slowFilter, &filter10s, &filter60s};
+    CIIRfilter* running[kWeightings];
+    float* outputs[kWeightings];
+    int runs = 0;
+    for (int k = 0; k < kWeightings; ++k)
+        if (m_weightingRuns[k]) {
+            running[runs] = filters[k];
+            outputs[runs++] = m_weighted[k];
+        }
+    double fastMin = 1e300, fastMaxY = -1e300, fastSum = 0.0;
+    double slowMin = 1e300, slowMaxY = -1e300, slowSum = 0.0;
+    double impulseMin = 1e300, impulseMax = -1e300, impulseSum = 0.0;
+    double state = impulseState;
+    for (int p = 0; p < n; p += kWeightingPiece) {
+        const int len = std::min(kWeightingPiece, n - p);
+        for (int i = 0; i < len; ++i) {
+            const float v = x[p + i];
+            m_squared[i] = v * v;
+        }
+        if (runs > 0)
+            CIIRfilter::processSideBySide(running, runs, m_squared, outputs, len);
+        if (m_weightingRuns[0])
+            for (int i = 0; i < len; ++i) {
+                state *= impulseDecay;
+                const double y = m_weighted[0][i];
+                if (y > state)
+                    state = y;
+                impulseSum += state;
+                impulseMin = std::min(impulseMin, state);
+                impulseMax = std::max(impulseMax, state);
+            }
+        if (m_weightingRuns[1])
+            for (int i = 0; i < len; ++i) {
+                const double y = m_weighted[1][i];
+                fastSum += y;
+                fastMin = std::min(fastMin, y);
+                fastMaxY = std::max(fastMaxY, y);
+            }
+        if (m_weightingRuns[2])
+            for (int i = 0; i < len; ++i) {
+                const double y = m_weighted[2][i];
+                slowSum += y;
+                slowMin = std::min(slowMin, y);
+                slowMaxY = std::max(slowMaxY, y);
+            }
+    }
+    const int last = (n - 1) % kWeightingPiece;
+    double* values[kWeightings] = {&impulse, &fast, &slow, &slow10s, &slow60s};
+    for (int k = 0; k < kWeightings; ++k)
+        *values[k] = m_weightingRuns[k] ? SqrtNonNegative(m_weighted[k][last]) : 1e-99;
+    if (m_weightingRuns[0]) {
+        // The follower rises with the 35-ms weighting and decays with tauImpulseDecay.
+        impulseState = state;
+        impulse = SqrtNonNegative(state);
+        impulseStats.current = impulse;
+        impulseStats.blockSum += impulseSum;
+        impulseStats.totalSum += impulseSum;
+        impulseStats.minimum = std::min(impulseStats.minimum, SqrtNonNegative(impulseMin));
+        impulseStats.maximum = std::max(impulseStats.maximum, SqrtNonNegative(impulseMax));
+        impulseStats.minimumCopy = impulseStats.minimum;
+        impulseStats.maximumCopy = impulseStats.maximum;
+    }
+    struct Weighted {
+        bool runs;
+        CSPL_LevelStats& stats;
+        double value, sum, lo, hi;
+    };
+    for (const Weighted& w : {Weighted{m_weightingRuns[1], fastStats, fast, fastSum, fastMin, fastMaxY},
+                              Weighted{m_weightingRuns[2], slowStats, slow, slowSum, slowMin, slowMaxY}}) {
+        if (!w.runs)
+            continue;
+        w.stats.current = w.value;
+        w.stats.blockSum += w.sum;
+        w.stats.totalSum += w.sum;
+        w.stats.minimum = std::min(w.stats.minimum, SqrtNonNegative(w.lo));
+        w.stats.maximum = std::max(w.stats.maximum, SqrtNonNegative(w.hi));
+        w.stats.minimumCopy = w.stats.minimum;
+        w.stats.maximumCopy = w.stats.maximum;
+    }
+
+    // 8.
+    fastMax = std::max(fastMax, fast);
+
+    // 9. Taktmax over intervals of taktInterval seconds; the closing block enters neither interval.
+    taktRemaining -= seconds;
+    if (taktRemaining > 0.0) {
+        taktRunning = std::max(taktRunning, fast);
+    } else {
+        taktLatched = taktRunning;
+        taktRunning = 0.0;
+        taktRemaining += taktInterval;
+        taktSumSquares += taktLatched * taktLatched;
+        taktCount += 1.0;
+        taktRms = std::sqrt(taktSumSquares / taktCount);
+        taktRatio = rmsTotal > 0.0 ? taktRms / rmsTotal : 0.0;
+    }
+}
+
+double CSPL_Meter::getValue(int code) const {
+    if (code < 1 || code > 13)
+        return 0.0;
+    return m_published[code].load(std::memory_order_relaxed);
+}
+
+double CSPL_Meter::getPeak() const {
+    const double hi = m_published[kPublishedMax].load(std::memory_order_relaxed);
+    const double lo = m_published[kPublishedMin].load(std::memory_order_relaxed);
+    return std::max(hi, std::fabs(lo));
+}
+
+void CSPL_Meter::clearFileStats() {
+    fileEnergy.reset();
+    fileEnergyRate = 0.0;
+    for (CSPL_LevelStats& s : rangeStats)
+        s.reset();
+}
+
+void CSPL_Meter::clearBlockValues() {
+    blockMinSample = 1e99;
+    blockMaxSample = -1e99;
+    lastBlockRms = blockRms;
+    maxBlockRms = std::max(maxBlockRms, lastBlockRms);
+    blockRms = 0.0;
+    blockSamples = 0;
+    blockEnergy = 0.0;
+    for (CSPL_LevelStats* s : {&sampleStats, &impulseStats, &fastStats, &slowStats})
+        s->clearBlock();
+    publish();
+}
+
+void CSPL_Meter::publish() {
+    const double values[kPublished] = {0.0,     impulse,      fast,        slow,       cPeak,    rmsTotal,
+                                       slow10s, slow60s,      0.0,         blockRms,   lastBlockRms,
+                                       maxBlockRms, fastMax, slowStats.maximum, 0.0, maxTotal, minTotal};
+    for (int i = 0; i < kPublished; ++i)
+        m_published[i].store(values[i], std::memory_order_relaxed);
+}

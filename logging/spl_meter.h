@@ -1,0 +1,109 @@
+#pragma once
+// CSPL_Meter: the sound level meter of one wideband weighting or one analyser band. It is fed blocks
+// that the owner has already weighted or band-filtered (and decimated) and keeps the block and
+// measurement statistics the logger stores, with the time-weighted values Impulse, Fast and Slow, two
+// long averages, an envelope peak and the clocked maximum (Taktmax) over 5-s intervals. All values are
+// linear (RMS amplitudes, energies as sums of squares).
+//
+// One thread feeds a meter; the values getValue and getPeak answer are published as relaxed atomics at
+// the end of each process call and block reset, so readers on other threads see the previous or the
+// current block.
+#include <atomic>
+#include <cstdint>
+
+#include "dsp/envelope_detector.h"
+#include "dsp/iir_filter.h"
+#include "logging/rms_accumulator.h"
+#include "logging/spl_level_stats.h"
+
+class CSPL_Meter {
+public:
+    static constexpr int kScratchSamples = 8192;
+    // The time constants run side by side over sub-blocks of this length.
+    static constexpr int kWeightingPiece = 256;
+    static constexpr int kWeightings = 5; // Impulse, Fast, Slow, 10 s, 60 s
+    static constexpr double kTwoPi = 6.2831852;
+
+    CSPL_Meter();
+    CSPL_Meter(const CSPL_Meter&) = delete;
+    CSPL_Meter& operator=(const CSPL_Meter&) = delete;
+    virtual ~CSPL_Meter() = default;
+
+    // The construction reset (energies, counts, the time-weighted values and the Takt state), then
+    // the filters' state.
+    void clear();
+    // The measurement reset before every measurement; designs the impulse decay for sampleRate.
+    void reset();
+    // Feeds a block; a longer block than the scratch buffer is taken in pieces of kScratchSamples.
+    void process(const float* samples, int count);
+    // The value of a quantity code: 1 impulse, 2 fast, 3 slow, 4 cPeak, 5 rmsTotal, 6 slow10s, 7 slow60s,
+    // 9 blockRms, 10 lastBlockRms, 11 maxBlockRms, 12 fastMax, 13 the maximum of slowStats; 0 otherwise.
+    double getValue(int code) const;
+    // The larger of maxTotal and |minTotal|.
+    double getPeak() const;
+    // Starts a new auto-save period: fileEnergy and the range statistics.
+    void clearFileStats();
+    // The block reset after the block values were taken.
+    void clearBlockValues();
+
+    double sampleRate = -1.0;
+    int32_t decimation = 1;
+    double energyTotal = 0.0;
+    double rmsTotal = 0.0;
+    double minTotal = 1e99;
+    double maxTotal = -1e99;
+    double peak = -1e30;
+    int64_t peakPosition = 0;
+    double fast = 0.0, slow = 0.0, impulse = 0.0;
+    double slow10s = 0.0, slow60s = 0.0;
+    double fastMax = -1e99;
+    CSPL_LevelStats sampleStats, impulseStats, fastStats, slowStats;
+    double cPeak = 1e-99;
+    double tauSlow = 1.0, tauFast = 0.125, tauImpulse = 0.035;
+    double tauImpulseDecay = 1.5;
+    double impulseState = 0.0;
+    double impulseDecay = 0.0;
+    double tau10s = 10.0, tau60s = 60.0;
+    double taktLatched = 0.0;
+    double taktRunning = 0.0;
+    double taktInterval = 5.0;
+    double taktRemaining = 5.0;
+    double taktSumSquares = 0.0;
+    double taktCount = 0.0;
+    double taktRms = 0.0;
+    double taktRatio = 0.0;
+    double percentiles[8];
+    double blockEnergy = 0.0;
+    double blockMinSample = 1e99, blockMaxSample = -1e99;
+    double blockRms = 1e-99;
+    double lastBlockRms = 1e-99;
+    double maxBlockRms = 1e-99;
+    int32_t blockSamples = 0;
+    CRmsAccumulator fileEnergy;
+    double fileEnergyRate = 0.0;
+    CSPL_LevelStats rangeStats[4];
+    int64_t samplesTotal = 0;
+    CIIRfilter slowFilter, fastFilter, impulseFilter, impulseDecayFilter, filter10s, filter60s;
+    CEnvelopeDetector envelope;
+    int32_t bandIndex = -100;
+    double bandCentre = 0.0;
+    int32_t widebandIndex = -1;
+
+private:
+    void processPiece(const float* x, int n);
+    // Sets the five time weightings to their corners at sampleRate when the rate changed.
+    void prepareWeightings();
+    void resetWeightingFilters();
+    void publish();
+
+    double m_weightingsRate = -2.0;
+    bool m_weightingRuns[kWeightings] = {};
+    float m_scratch[kScratchSamples];
+    float m_squared[kWeightingPiece];
+    float m_weighted[kWeightings][kWeightingPiece];
+
+    // The published values: index = quantity code 1..13, then maxTotal and minTotal.
+    static constexpr int kPublished = 17;
+    static constexpr int kPublishedMax = 15, kPublishedMin = 16;
+    std::atomic<double> m_published[kPublished];
+};

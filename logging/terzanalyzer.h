@@ -1,0 +1,107 @@
+#pragma once
+// CTerzanalyzer: the level and fractional-octave analyser of one input channel. It weights the samples
+// with the wideband weightings (Z, A, C and optionally AU, U, US1 and the display weighting) and splits
+// them into octave or third-octave bands (decimating by two for the low bands), feeding one CSPL_Meter
+// per wideband and per band, in chunks of at most 256 samples. The engine owns it through
+// CEngineChannelAnalyser.
+//
+// Until the block logger is attached the analyser is never open: chunks are not cut at block ends and
+// the recorder is not fed.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dsp/decimator.h"
+#include "dsp/iir_filter.h"
+#include "dsp/level_channel.h"
+#include "dsp/weighting_filters.h"
+#include "engine/engine_channel_analyser.h"
+#include "logging/spl_meter.h"
+#include "logging/spl_wideband_config.h"
+
+class CTerzanalyzer : public CEngineChannelAnalyser {
+public:
+    static constexpr int kMaxWidebands = 10;
+    static constexpr int kMeterSlots = 8; // slots 1..7 (Z 1, C 2, A 3, U 4, AU 5, US1 6, ITU-468 7)
+    static constexpr int kChunkSamples = 256;
+    static constexpr int kScratchSamples = 65536;
+    // Below this rate only one wideband is kept.
+    static constexpr double kFullWidebandRate = 8000.0;
+
+    CTerzanalyzer();
+    CTerzanalyzer(const CTerzanalyzer&) = delete;
+    CTerzanalyzer& operator=(const CTerzanalyzer&) = delete;
+    ~CTerzanalyzer() override;
+
+    // Prepares the analyser for sampleRate: limits, widebands, band table and filter bank. With the
+    // engine's configuration (m_configured) the rate is the engine's.
+    void init(int refreshOnly) override;
+    void resetBands() override;
+    void process(float* samples, int count) override;
+    void configureWidebands(int refreshOnly);
+
+    // CEngineChannelAnalyser: the logger's band table is empty until a logger is attached, so the
+    // engine reads the analyser's own table (m_nBands, m_dBandCenter).
+    int getNumberOfBands() override { return 0; }
+    int isLoggerRunning() override { return 0; }
+    double getLoggerBandCenter(int) override { return 0.0; }
+    int hasBandMeter(int band) override;
+    float getBandMeterValue(int band, int quantity) override;
+
+    // The fixed meter slot of a weighting kind; -1 for a kind without meter (4 and unknown kinds).
+    static int MeterSlotOfKind(int kind);
+
+    int enabled = 1;
+    int open = 0;
+    int bandsEnabled = 1;
+    int notifyStop = 1;
+    double sampleRate = -1.0;
+    double startDelay = -1.0;
+    int64_t startDelaySamples = -1;
+    double discardTime = 0.0;
+    int64_t discardBlocks = -1;
+    double frequencyLow = 20.0;
+    double frequencyHigh = 20000.0;
+    int bandsPerOctave = 3;
+    int displayWeighting = 0;
+    int extendedWidebands = 0;
+    int recorderNewName = 0;
+    CLevelChannel levelChannel;
+    int64_t resultRange[2] = {-10, -10};
+    int resultState = 2;
+
+    // The wideband list: count, configuration entries, meters and weighting filters (none for Z).
+    int widebandCount = 0;
+    CSPL_WidebandConfig widebandConfig[kMaxWidebands];
+    CSPL_Meter* widebandMeters[kMaxWidebands] = {};
+    CWeightingFilter* widebandFilters[kMaxWidebands] = {};
+    CSPL_Meter* selectedMeter = nullptr;
+    std::unique_ptr<CSPL_Meter> meterSlots[kMeterSlots];
+
+    // The band bank, index 0 the lowest band.
+    std::unique_ptr<CSPL_Meter> bandMeters[kMaxBands];
+    std::unique_ptr<CIIRfilter> antiAliasFilters[kMaxBands];
+    std::unique_ptr<CIIRfilter> bandFilters[kMaxBands];
+    int bandCount = 0;
+    double bandCentre[kMaxBands] = {};
+    double bandLowerEdge[kMaxBands] = {};
+    double bandUpperEdge[kMaxBands] = {};
+    CDecimator bandDecimator[kMaxBands];
+    int bandFactor[kMaxBands] = {};
+
+    CWeightingA weightingA;
+    CWeightingC weightingC;
+    CWeightingAU weightingAU;
+    CWeightingU weightingU;
+    CWeightingUS1 weightingUS1;
+    CWeightingITU468 weightingITU468;
+
+private:
+    CWeightingFilter* filterOfKind(int kind);
+    void buildBandTable();
+    void designBandFilters();
+    void processChunk(const float* x, int n);
+
+    std::vector<float> m_scratch[2];
+    std::vector<float> m_levelCopy;
+};

@@ -1,0 +1,230 @@
+#include "logging/spl_meter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double Db(double ratio) {
+    return 20.0 * std::log10(ratio);
+}
+
+std::unique_ptr<CSPL_Meter> MakeMeter(double rate, int decimation = 1) {
+    auto m = std::make_unique<CSPL_Meter>();
+    m->sampleRate = rate;
+    m->decimation = decimation;
+    m->reset();
+    return m;
+}
+
+// Feeds count samples of f(i) in calls of chunk samples.
+void Feed(CSPL_Meter& m, const std::function<float(int64_t)>& f, int64_t count, int chunk) {
+    std::vector<float> x(static_cast<size_t>(chunk));
+    for (int64_t p = 0; p < count; p += chunk) {
+        const int n = static_cast<int>(std::min<int64_t>(chunk, count - p));
+        for (int i = 0; i < n; ++i)
+            x[static_cast<size_t>(i)] = f(p + i);
+        m.process(x.data(), n);
+    }
+}
+
+// Seconds until the squared value of a code first reaches 1 - 1/e of its final square after a unit step.
+double RiseTime(int code, double tau, double rate) {
+    auto m = MakeMeter(rate);
+    const int chunk = 2;
+    for (int64_t n = 0; n < static_cast<int64_t>(4 * tau * rate); n += chunk) {
+        Feed(*m, [](int64_t) { return 1.0f; }, chunk, chunk);
+        const double v = m->getValue(code);
+        if (v * v >= 1.0 - std::exp(-1.0))
+            return static_cast<double>(n + chunk) / rate;
+    }
+    return -1.0;
+}
+
+} // namespace
+
+TEST(SplMeter, ConstantInputSettlesOnItsAmplitude) {
+    for (float a : {0.5f, -0.25f}) {
+        auto m = MakeMeter(8000.0);
+        Feed(*m, [a](int64_t) { return a; }, 4 * 8000, 256);
+        EXPECT_EQ(m->taktCount, 0.0);
+        Feed(*m, [a](int64_t) { return a; }, 8 * 8000, 256);
+        const double amp = std::fabs(a);
+        for (int code : {1, 2, 3, 5})
+            EXPECT_NEAR(Db(m->getValue(code) / amp), 0.0, 0.1) << "code " << code;
+        EXPECT_EQ(m->taktCount, 2.0);
+        EXPECT_NEAR(Db(m->taktRms / amp), 0.0, 0.1);
+        EXPECT_NEAR(m->taktRatio, 1.0, 0.02);
+        EXPECT_DOUBLE_EQ(m->getPeak(), amp);
+        EXPECT_EQ(m->samplesTotal, 12 * 8000);
+        EXPECT_NEAR(m->energyTotal, 12 * 8000 * amp * amp, 1e-6);
+    }
+}
+
+TEST(SplMeter, TaktmaxIsLatchedAfterTheFirstInterval) {
+    auto m = MakeMeter(8000.0);
+    Feed(*m, [](int64_t) { return 0.5f; }, 5 * 8000 + 256, 256);
+    EXPECT_EQ(m->taktCount, 1.0);
+    EXPECT_NEAR(Db(m->taktRms / 0.5), 0.0, 0.1);
+}
+
+TEST(SplMeter, SineOfAmplitudeOneGivesRmsOfOneOverRootTwo) {
+    auto m = MakeMeter(48000.0);
+    Feed(*m, [](int64_t i) { return static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 48000.0)); }, 48000,
+         256);
+    EXPECT_NEAR(Db(m->getValue(5) / std::sqrt(0.5)), 0.0, 0.01);
+    EXPECT_NEAR(m->getPeak(), 1.0, 1e-6);
+}
+
+TEST(SplMeter, FastAndSlowRiseWithTheirTimeConstants) {
+    EXPECT_NEAR(RiseTime(2, 0.125, 8000.0), 0.125, 0.125 * 0.02);
+    EXPECT_NEAR(RiseTime(3, 1.0, 8000.0), 1.0, 0.02);
+}
+
+TEST(SplMeter, ImpulseDecayIsThePoleOfTheDesignedSection) {
+    auto m = MakeMeter(48000.0);
+    const double k = std::tan(M_PI * (1.0 / (2 * M_PI * 1.5)) / 48000.0);
+    EXPECT_NEAR(m->impulseDecay, (1 - k) / (1 + k), 1e-12);
+    // Impulse falls with 1.5 s after the input stops: about 1/e in power after 1.5 s.
+    Feed(*m, [](int64_t) { return 1.0f; }, 48000, 256);
+    const double before = m->getValue(1);
+    EXPECT_NEAR(Db(before), 0.0, 0.1);
+    Feed(*m, [](int64_t) { return 0.0f; }, 72000, 256);
+    EXPECT_NEAR(m->getValue(1) * m->getValue(1), std::exp(-1.0), 0.01);
+}
+
+TEST(SplMeter, ATimeConstantAboveNyquistGivesTheSmallValue) {
+    auto m = MakeMeter(9.18);
+    Feed(*m, [](int64_t) { return 1.0f; }, 20, 4);
+    EXPECT_EQ(m->getValue(1), 1e-99);
+    EXPECT_GT(m->getValue(2), 0.1);
+    auto above = MakeMeter(9.2);
+    Feed(*above, [](int64_t) { return 1.0f; }, 20, 4);
+    EXPECT_GT(above->getValue(1), 0.1);
+}
+
+TEST(SplMeter, CodesOutsideTheTableGiveZero) {
+    auto m = MakeMeter(8000.0);
+    Feed(*m, [](int64_t) { return 0.5f; }, 8000, 256);
+    for (int code : {0, 8, 14, 15, -1, 100})
+        EXPECT_EQ(m->getValue(code), 0.0) << code;
+    EXPECT_EQ(m->getValue(5), m->rmsTotal);
+    EXPECT_EQ(m->getValue(12), m->fastMax);
+    EXPECT_EQ(m->getValue(13), m->slowStats.maximum);
+    EXPECT_EQ(m->getValue(9), m->blockRms);
+    const double block = m->blockRms;
+    m->clearBlockValues();
+    EXPECT_EQ(m->getValue(10), block);
+    EXPECT_EQ(m->getValue(11), block);
+    EXPECT_EQ(m->getValue(9), 0.0);
+    EXPECT_EQ(m->blockSamples, 0);
+    EXPECT_EQ(m->fastStats.minimum, 1e30);
+}
+
+TEST(SplMeter, ConstructionAndResetValues) {
+    CSPL_Meter m;
+    EXPECT_EQ(m.getValue(4), 1e-99);
+    EXPECT_EQ(m.getValue(12), -1e99);
+    EXPECT_EQ(m.minTotal, 1e99);
+    EXPECT_EQ(m.bandIndex, -100);
+    EXPECT_EQ(m.widebandIndex, -1);
+    EXPECT_EQ(m.percentiles[7], -1e99);
+    m.sampleRate = 1000.0;
+    m.reset();
+    EXPECT_EQ(m.peak, -1e30);
+    EXPECT_EQ(m.getValue(9), 1e-30);
+    EXPECT_EQ(m.getValue(12), -1e30);
+    EXPECT_EQ(m.sampleStats.minimum, 1e30);
+    EXPECT_EQ(m.taktRemaining, 5.0);
+}
+
+TEST(SplMeter, PeakIsReleasedOneHoldAfterTheSampleThatSetIt) {
+    for (int decimation : {1, 2}) {
+        auto m = MakeMeter(1000.0, decimation);
+        const int64_t hold = 1000 / decimation;
+        Feed(*m, [](int64_t i) { return i == 10 ? -1.0f : 0.1f; }, 11, 1);
+        EXPECT_EQ(m->peak, 1.0);
+        EXPECT_EQ(m->peakPosition, 10);
+        // Samples up to index 10 + hold still see the held peak; the next one releases it.
+        Feed(*m, [](int64_t) { return 0.5f; }, hold, 1);
+        EXPECT_EQ(m->peak, 1.0) << decimation;
+        Feed(*m, [](int64_t) { return 0.5f; }, 1, 1);
+        EXPECT_EQ(m->peak, 0.5) << decimation;
+        EXPECT_EQ(m->peakPosition, 11 + hold);
+    }
+}
+
+TEST(SplMeter, OneSampleUpdatesEveryStatisticAndNoSampleNothing) {
+    auto m = MakeMeter(8000.0);
+    const float x[1] = {-0.5f};
+    m->process(x, 0);
+    m->process(x, -3);
+    m->process(nullptr, 1);
+    EXPECT_EQ(m->samplesTotal, 0);
+    EXPECT_EQ(m->taktRemaining, 5.0);
+    EXPECT_EQ(m->getValue(2), 0.0);
+    m->process(x, 1);
+    EXPECT_EQ(m->samplesTotal, 1);
+    EXPECT_EQ(m->blockSamples, 1);
+    EXPECT_EQ(m->energyTotal, 0.25);
+    EXPECT_EQ(m->blockEnergy, 0.25);
+    EXPECT_EQ(m->getValue(5), 0.5);
+    EXPECT_EQ(m->getValue(9), 0.5);
+    EXPECT_EQ(m->minTotal, -0.5);
+    EXPECT_EQ(m->maxTotal, -0.5);
+    EXPECT_EQ(m->blockMinSample, -0.5);
+    EXPECT_EQ(m->peak, 0.5);
+    EXPECT_EQ(m->sampleStats.blockSum, 0.25);
+    EXPECT_EQ(m->sampleStats.totalSum, 0.25);
+    EXPECT_EQ(m->sampleStats.minimum, 0.5);
+    EXPECT_EQ(m->sampleStats.minimumCopy, -0.5);
+    EXPECT_EQ(m->sampleStats.maximumCopy, -0.5);
+    for (const CSPL_LevelStats* s : {&m->impulseStats, &m->fastStats, &m->slowStats}) {
+        EXPECT_GT(s->current, 0.0);
+        EXPECT_GT(s->blockSum, 0.0);
+        EXPECT_EQ(s->maximum, s->maximumCopy);
+    }
+    EXPECT_GT(m->getValue(1), 0.0);
+    EXPECT_GT(m->getValue(2), 0.0);
+    EXPECT_GT(m->getValue(3), 0.0);
+    EXPECT_GT(m->getValue(4), 0.0);
+    EXPECT_GT(m->getValue(6), 0.0);
+    EXPECT_GT(m->getValue(7), 0.0);
+    EXPECT_EQ(m->getValue(12), m->getValue(2));
+    EXPECT_DOUBLE_EQ(m->taktRemaining, 5.0 - 1.0 / 8000.0);
+}
+
+TEST(SplMeter, ALongCallIsTakenInPiecesOfTheScratchBuffer) {
+    auto whole = MakeMeter(48000.0);
+    auto pieces = MakeMeter(48000.0);
+    std::vector<float> x(20000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(0.3 * std::sin(0.01 * static_cast<double>(i)) + (i == 15000 ? 0.9 : 0.0));
+    whole->process(x.data(), 20000);
+    pieces->process(x.data(), 8192);
+    pieces->process(x.data() + 8192, 8192);
+    pieces->process(x.data() + 16384, 20000 - 16384);
+    for (int code = 1; code <= 13; ++code)
+        EXPECT_EQ(whole->getValue(code), pieces->getValue(code)) << code;
+    EXPECT_EQ(whole->peakPosition, 15000);
+    EXPECT_EQ(whole->samplesTotal, 20000);
+    EXPECT_EQ(whole->sampleStats.totalSum, pieces->sampleStats.totalSum);
+    EXPECT_EQ(whole->fastStats.maximum, pieces->fastStats.maximum);
+}
+
+TEST(SplMeter, FileStatsStartANewPeriod) {
+    auto m = MakeMeter(8000.0);
+    m->fileEnergy.sumOfSquares = 4.0;
+    m->fileEnergy.count = 4;
+    EXPECT_EQ(m->fileEnergy.getRms(), 1.0);
+    m->rangeStats[2].totalSum = 3.0;
+    m->clearFileStats();
+    EXPECT_EQ(m->fileEnergy.getRms(), 0.0);
+    EXPECT_EQ(m->fileEnergy.count, 0);
+    EXPECT_EQ(m->rangeStats[2].totalSum, 0.0);
+    EXPECT_EQ(m->rangeStats[2].minimum, 1e30);
+}

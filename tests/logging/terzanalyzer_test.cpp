@@ -1,0 +1,346 @@
+#include "logging/terzanalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/sound_in.h"
+#include "logging/terzanalyzer_multithread.h"
+#include "platform/system/threads.h"
+#include "tests/support/config_home_test.h"
+
+namespace {
+
+double Db(double ratio) {
+    return 20.0 * std::log10(ratio);
+}
+
+std::unique_ptr<CTerzanalyzer> MakeAnalyser(double rate, int bandsPerOctave = 3) {
+    auto a = std::make_unique<CTerzanalyzer>();
+    a->sampleRate = rate;
+    a->bandsPerOctave = bandsPerOctave;
+    a->init(0);
+    return a;
+}
+
+void FeedSine(CTerzanalyzer& a, double f, double amplitude, int64_t first, int64_t count, int block = 1000) {
+    std::vector<float> x(static_cast<size_t>(block));
+    for (int64_t p = 0; p < count; p += block) {
+        const int n = static_cast<int>(std::min<int64_t>(block, count - p));
+        for (int i = 0; i < n; ++i)
+            x[static_cast<size_t>(i)] =
+                static_cast<float>(amplitude * std::sin(2 * M_PI * f * static_cast<double>(first + p + i) / a.sampleRate));
+        a.process(x.data(), n);
+    }
+}
+
+std::vector<int> WidebandKinds(const CTerzanalyzer& a) {
+    std::vector<int> kinds;
+    for (int w = 0; w < a.widebandCount; ++w)
+        kinds.push_back(a.widebandConfig[w].weighting);
+    return kinds;
+}
+
+} // namespace
+
+TEST(Terzanalyzer, DefaultBankAt48kHoldsThirtyBandsFrom20HzTo16kHz) {
+    auto a = MakeAnalyser(48000.0);
+    ASSERT_EQ(a->bandCount, 30);
+    EXPECT_EQ(a->bandCentre[0], 20.0);
+    EXPECT_EQ(a->bandCentre[29], 16000.0);
+    EXPECT_NEAR(a->bandLowerEdge[0], 20.0 / std::pow(2.0, 1.0 / 6), 1e-9);
+    EXPECT_NEAR(a->bandUpperEdge[29], 1000 * std::pow(10.0, 1.2) * std::pow(2.0, 1.0 / 6), 1e-6);
+    // The engine reads the analyser's own table.
+    EXPECT_EQ(a->m_nBands, 30);
+    EXPECT_EQ(a->m_dBandCenter[29], 16000.0);
+    EXPECT_EQ(a->m_dBandCenter[30], 0.0);
+    // The top bands run at the full rate; every band below fs/(8q) halves the rate once more.
+    EXPECT_EQ(a->bandFactor[29], 1);
+    EXPECT_EQ(a->bandFactor[25], 1);  // 6.3 kHz: upper edge above 6 kHz
+    EXPECT_EQ(a->bandFactor[24], 2);  // 5 kHz
+    EXPECT_EQ(a->bandFactor[0], 512); // 20 Hz
+    for (int b = 0; b < 30; ++b) {
+        EXPECT_EQ(a->bandMeters[b]->sampleRate, 48000.0 / a->bandFactor[b]);
+        EXPECT_EQ(a->bandMeters[b]->decimation, a->bandFactor[b]);
+        EXPECT_GT(a->bandUpperEdge[b], a->bandLowerEdge[b]);
+    }
+    auto o = MakeAnalyser(48000.0, 1);
+    // Octaves: 16 Hz .. 8 kHz; the 16 kHz octave reaches 22.4 kHz.
+    EXPECT_EQ(o->bandCount, 10);
+    EXPECT_EQ(o->bandCentre[0], 16.0);
+    EXPECT_EQ(o->bandCentre[9], 8000.0);
+}
+
+TEST(Terzanalyzer, LimitsAtOrAboveNyquist) {
+    auto a = std::make_unique<CTerzanalyzer>();
+    a->sampleRate = 48000.0;
+    a->frequencyHigh = 30000.0;
+    a->frequencyLow = 30000.0;
+    a->init(0);
+    EXPECT_EQ(a->frequencyHigh, 22800.0);
+    EXPECT_EQ(a->frequencyLow, 19200.0);
+    // The 20 kHz band (upper edge 22.4 kHz) alone: its lower edge is already below 19.2 kHz.
+    EXPECT_EQ(a->bandCount, 1);
+    EXPECT_EQ(a->bandCentre[0], 20000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    EXPECT_EQ(a->bandCount, 0);
+}
+
+TEST(Terzanalyzer, WidebandListsByRateAndDisplayWeighting) {
+    const struct {
+        double rate;
+        int extended, display;
+        std::vector<int> kinds;
+    } cases[] = {{48000, 0, 0, {0, 1, 2}},          {48000, 0, 2, {0, 1, 2}},
+                 {48000, 0, 5, {0, 1, 2, 5}},       {48000, 1, 0, {0, 1, 2, 6, 5, 7}},
+                 {48000, 1, 3, {0, 1, 2, 6, 5, 7, 3}}, {8000, 0, 0, {0, 1, 2}},
+                 {7999, 0, 0, {0}},                 {7999, 1, 1, {0, 1}},
+                 {7999, 0, 4, {0}}};
+    for (const auto& c : cases) {
+        auto a = std::make_unique<CTerzanalyzer>();
+        a->sampleRate = c.rate;
+        a->extendedWidebands = c.extended;
+        a->displayWeighting = c.display;
+        a->bandsEnabled = 0;
+        a->init(0);
+        EXPECT_EQ(WidebandKinds(*a), c.kinds) << c.rate << " " << c.extended << " " << c.display;
+        // The selected meter is the display weighting's, the Z meter when it has none.
+        CSPL_Meter* expected = a->meterSlots[1].get();
+        for (int w = 0; w < a->widebandCount; ++w)
+            if (a->widebandConfig[w].weighting == c.display)
+                expected = a->widebandMeters[w];
+        EXPECT_EQ(a->selectedMeter, expected);
+    }
+    // A refresh takes meters and filters from the fixed slots of the stored kinds.
+    auto a = std::make_unique<CTerzanalyzer>();
+    a->sampleRate = 48000;
+    a->bandsEnabled = 0;
+    a->widebandCount = 3;
+    a->widebandConfig[0].weighting = 7;
+    a->widebandConfig[1].weighting = 3;
+    a->widebandConfig[2].weighting = 4;
+    a->init(1);
+    EXPECT_EQ(a->widebandMeters[0], a->meterSlots[6].get());
+    EXPECT_EQ(a->widebandFilters[0], &a->weightingUS1);
+    EXPECT_EQ(a->widebandMeters[1], a->meterSlots[7].get());
+    EXPECT_EQ(a->widebandFilters[1], &a->weightingITU468);
+    EXPECT_EQ(a->widebandMeters[2], nullptr);
+    EXPECT_EQ(CTerzanalyzer::MeterSlotOfKind(0), 1);
+    EXPECT_EQ(CTerzanalyzer::MeterSlotOfKind(2), 2);
+    EXPECT_EQ(CTerzanalyzer::MeterSlotOfKind(1), 3);
+    EXPECT_EQ(CTerzanalyzer::MeterSlotOfKind(5), 4);
+    EXPECT_EQ(CTerzanalyzer::MeterSlotOfKind(6), 5);
+}
+
+TEST(Terzanalyzer, WidebandMetersReadTheWeightedSignal) {
+    auto a = MakeAnalyser(48000.0);
+    FeedSine(*a, 100.0, 1.0, 0, 48000);
+    const double z = a->widebandMeters[0]->getValue(5);
+    const double aw = a->widebandMeters[1]->getValue(5);
+    const double cw = a->widebandMeters[2]->getValue(5);
+    EXPECT_NEAR(Db(z / std::sqrt(0.5)), 0.0, 0.01);
+    EXPECT_NEAR(Db(aw / z), -19.1, 0.3);
+    EXPECT_NEAR(Db(cw / z), -0.3, 0.2);
+    EXPECT_EQ(a->widebandMeters[1]->widebandIndex, 1);
+    EXPECT_EQ(a->widebandMeters[1]->bandIndex, -1);
+    EXPECT_EQ(a->bandMeters[3]->widebandIndex, -20);
+    EXPECT_EQ(a->bandMeters[3]->bandIndex, 3);
+}
+
+// Each band's response through its decimation stages: 0 dB at the centre, Butterworth's -3 dB at the
+// nominal lower and the exact upper edge.
+TEST(Terzanalyzer, BandResponsesAtCentreAndEdges) {
+    auto probe = MakeAnalyser(48000.0);
+    const int bands = probe->bandCount;
+    for (int b = 0; b < bands; b += 1) {
+        const double centre = probe->bandCentre[b];
+        const double width = probe->bandUpperEdge[b] - probe->bandLowerEdge[b];
+        const struct {
+            double f, db, tol;
+        } points[] = {{centre, 0.0, 0.5}, {probe->bandLowerEdge[b], -3.0, 0.3}, {probe->bandUpperEdge[b], -3.0, 0.3}};
+        for (const auto& p : points) {
+            auto a = MakeAnalyser(48000.0);
+            // Settle for many time constants of the band, then measure whole periods over one block.
+            const int64_t settle = static_cast<int64_t>(48000.0 * 8.0 / width) + 4800;
+            const int64_t measure = static_cast<int64_t>(48000.0 * std::max(20.0 / p.f, 0.05));
+            FeedSine(*a, p.f, 1.0, 0, settle);
+            CSPL_Meter& m = *a->bandMeters[b];
+            m.clearBlockValues();
+            FeedSine(*a, p.f, 1.0, settle, measure);
+            EXPECT_NEAR(Db(m.blockRms / std::sqrt(0.5)), p.db, p.tol) << "band " << centre << " at " << p.f;
+        }
+    }
+}
+
+TEST(Terzanalyzer, SixteenHertzBandIsRaisedAt44100Only) {
+    for (int n : {3, 1}) {
+        auto exact = std::make_unique<CTerzanalyzer>();
+        auto near = std::make_unique<CTerzanalyzer>();
+        for (CTerzanalyzer* a : {exact.get(), near.get()}) {
+            a->frequencyLow = 12.0;
+            a->bandsPerOctave = n;
+        }
+        exact->sampleRate = 44100.0;
+        near->sampleRate = 44100.5;
+        exact->init(0);
+        near->init(0);
+        ASSERT_EQ(exact->bandCount, near->bandCount);
+        ASSERT_EQ(exact->bandCentre[0], n == 3 ? 12.5 : 16.0);
+        std::vector<float> x(22050);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<float>(std::sin(2 * M_PI * 16.0 * static_cast<double>(i) / 44100.0) +
+                                      std::sin(2 * M_PI * 20.0 * static_cast<double>(i) / 44100.0));
+        std::vector<float> y = x;
+        exact->process(x.data(), static_cast<int>(x.size()));
+        near->process(y.data(), static_cast<int>(y.size()));
+        for (int b = 0; b < 4; ++b) {
+            const double d = Db(exact->bandMeters[b]->getValue(5) / near->bandMeters[b]->getValue(5));
+            const bool raised = n == 3 && exact->bandCentre[b] == 16.0;
+            EXPECT_NEAR(d, raised ? 0.4 : 0.0, 0.01) << n << " " << exact->bandCentre[b];
+        }
+    }
+}
+
+TEST(Terzanalyzer, StartDelaySkipsWholeBlocksAndThePartBeforeItsEnd) {
+    auto a = MakeAnalyser(48000.0);
+    a->startDelaySamples = static_cast<int64_t>(2.5 * 48000.0);
+    EXPECT_EQ(a->startDelaySamples, 120000);
+    std::vector<float> x(1000, 9.0f);
+    for (int i = 0; i < 119; ++i)
+        a->process(x.data(), 1000);
+    EXPECT_EQ(a->widebandMeters[0]->samplesTotal, 0);
+    EXPECT_EQ(a->startDelaySamples, 1000);
+    // A straddling block: 700 samples of the delay, then 300 analysed from the first one after it.
+    std::vector<float> y(1300, 9.0f);
+    std::fill(y.begin() + 1000, y.end(), 0.25f);
+    y[1000] = 0.5f;
+    a->process(y.data(), 1300);
+    CSPL_Meter& z = *a->widebandMeters[0];
+    EXPECT_EQ(z.samplesTotal, 300);
+    EXPECT_EQ(z.maxTotal, 0.5);
+    EXPECT_EQ(z.peakPosition, 0);
+    EXPECT_EQ(z.minTotal, 0.25);
+    a->process(y.data() + 1000, 300);
+    EXPECT_EQ(z.samplesTotal, 600);
+}
+
+TEST(Terzanalyzer, ChunksOfAtMost256SamplesAndDisabledProcessing) {
+    auto a = MakeAnalyser(48000.0);
+    std::vector<float> x(1000, 0.1f);
+    a->process(x.data(), 1000);
+    // 256 + 256 + 256 + 232: the Takt clock of a wideband meter counts one call per chunk.
+    EXPECT_EQ(a->widebandMeters[0]->samplesTotal, 1000);
+    EXPECT_EQ(a->widebandMeters[0]->blockSamples, 1000);
+    EXPECT_EQ(a->bandMeters[29]->samplesTotal, 1000);
+    EXPECT_EQ(a->bandMeters[24]->samplesTotal, 500);
+    a->enabled = 0;
+    a->process(x.data(), 1000);
+    EXPECT_EQ(a->widebandMeters[0]->samplesTotal, 1000);
+    a->process(nullptr, 5);
+    a->process(x.data(), 0);
+}
+
+TEST(Terzanalyzer, EngineInterfaceReadsTheBandMeters) {
+    auto a = MakeAnalyser(48000.0);
+    FeedSine(*a, 1000.0, 1.0, 0, 24000);
+    const int b = 17; // 1 kHz
+    ASSERT_EQ(a->bandCentre[b], 1000.0);
+    EXPECT_EQ(a->hasBandMeter(b), 1);
+    EXPECT_EQ(a->hasBandMeter(30), 0);
+    EXPECT_EQ(a->hasBandMeter(-1), 0);
+    EXPECT_EQ(a->getBandMeterValue(b, 3), static_cast<float>(a->bandMeters[b]->getValue(3)));
+    EXPECT_NEAR(a->getBandMeterValue(b, 2), std::sqrt(0.5), 0.01);
+    EXPECT_EQ(a->getBandMeterValue(40, 3), 0.0f);
+    EXPECT_EQ(a->getNumberOfBands(), 0);
+    EXPECT_EQ(a->isLoggerRunning(), 0);
+    // The engine's configuration brings its rate.
+    a->m_configured = 1;
+    a->m_dSampleRate = 44100.0;
+    a->init(0);
+    EXPECT_EQ(a->sampleRate, 44100.0);
+    EXPECT_EQ(a->widebandMeters[0]->sampleRate, 44100.0);
+}
+
+namespace {
+
+class TerzanalyzerInEngineTest : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        e.SetDefaults();
+        e.m_nChannels = 1;
+        e.m_nSampleRate = 48000;
+        e.m_Expert.analyserInWorkThread = 1;
+        e.m_Expert.analyserMultithreaded = 0;
+        e.m_Expert.analyserDisabled = 0;
+        e.m_ChannelSettings.get(0).active = 1;
+        e.m_pAnalyser[0] = &analyser;
+    }
+    void TearDown() override {
+        e.m_pAnalyser[0] = nullptr;
+        e.m_pMultithreadAnalyser = nullptr;
+        ConfigHomeTest::TearDown();
+    }
+    void FeedEngine(double f, int samples) {
+        std::vector<float> block(static_cast<size_t>(samples));
+        for (int p = 0; p < 48000; p += samples) {
+            for (int i = 0; i < samples; ++i)
+                block[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * (p + i) / 48000.0));
+            e.ProcessResults(block.data(), samples, samples);
+        }
+    }
+    std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
+    CSoundIn& e = *m_engine;
+    CTerzanalyzer analyser;
+};
+
+} // namespace
+
+TEST_F(TerzanalyzerInEngineTest, GetBandValueReadsARealBandMeter) {
+    e.PrepareChannelAnalysers();
+    EXPECT_EQ(analyser.sampleRate, 48000.0);
+    ASSERT_EQ(e.GetNumberOfBands(0), 30);
+    EXPECT_EQ(e.GetBandCenter(0, 17), 1000.0f);
+    FeedEngine(1000.0, 1200);
+    EXPECT_EQ(analyser.widebandMeters[0]->samplesTotal, 48000);
+    EXPECT_NEAR(e.GetBandValue(0, 17, 2), std::sqrt(0.5), 0.01);
+    EXPECT_LT(e.GetBandValue(0, 10, 2), 1e-3); // 200 Hz
+    EXPECT_EQ(e.GetBandValue(0, 17, 2), analyser.getBandMeterValue(17, 2));
+    EXPECT_EQ(e.GetBandValue(0, 40, 2), 0.0f);
+}
+
+TEST_F(TerzanalyzerInEngineTest, AFailedRunnerLeavesTheAnalysisToTheEngineThread) {
+    e.PrepareChannelAnalysers();
+    CTerzanalyzerMultithread runner;
+    e.m_Expert.analyserMultithreaded = 1;
+    e.m_pMultithreadAnalyser = &runner;
+    CEngineChannelAnalyser* list[1] = {&analyser};
+    QvxSetThreadCreationFailsForTest(true);
+    e.m_bAnalyserRunnerFailed = runner.open(1, 48000.0, list, 0, 0) < 0;
+    QvxSetThreadCreationFailsForTest(false);
+    ASSERT_EQ(e.m_bAnalyserRunnerFailed, 1);
+    FeedEngine(1000.0, 4800);
+    EXPECT_EQ(analyser.widebandMeters[0]->samplesTotal, 48000);
+    EXPECT_NEAR(e.GetBandValue(0, 17, 2), std::sqrt(0.5), 0.01);
+    runner.close();
+}
+
+TEST_F(TerzanalyzerInEngineTest, LevelMonitorReadsTheLevelChannel) {
+    e.m_LevelMonitor.enable = 0;
+    e.PrepareChannelAnalysers();
+    EXPECT_EQ(analyser.m_pLevelOutput, nullptr);
+    e.m_LevelMonitor.enable = 1;
+    e.m_LevelMonitor.averageTime = 0.01;
+    e.PrepareChannelAnalysers();
+    ASSERT_EQ(analyser.m_pLevelOutput, &analyser.levelChannel.m_ring);
+    EXPECT_NEAR(analyser.m_dLevelInterval, 0.01, 1e-4);
+    FeedEngine(1000.0, 4800);
+    // One mean square per 10 ms step: a second of a unit sine gives 100 values of about 0.5.
+    ASSERT_NEAR(analyser.m_pLevelOutput->GetCount(), 100, 1);
+    float value = 0.0f;
+    analyser.m_pLevelOutput->Read(&value, 1);
+    EXPECT_NEAR(value, 0.5f, 0.05f);
+}

@@ -106,7 +106,8 @@ TEST(GenOutput, DirectSoundPlaysTheSynthesizerIntoTheDevice) {
         for (int i = 0; i < 8192; ++i)
             left[static_cast<size_t>(i)] = static_cast<const int16_t*>(p)[2 * i] / 32768.0f;
         ToneAnalysis a = AnalyseTone(left, 44100);
-        EXPECT_NEAR(a.peakHz, 1000.0, 44100.0 / 8192) << wide;
+        // The loop's capture holds silence where the player came late, which widens the peak a little.
+        EXPECT_NEAR(a.peakHz, 1000.0, 2 * 44100.0 / 8192) << wide;
         EXPECT_GT(a.rmsDb, -30.0) << wide;
         cb->Release();
         capture->Release();

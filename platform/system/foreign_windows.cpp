@@ -72,9 +72,10 @@ void SetTimeouts(int fd, int ms) {
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
+// Sends or receives exactly n bytes; false when the peer closed, failed or timed out first.
+bool Transfer(int fd, uint8_t* p, size_t n, bool sending) {
     while (n) {
-        ssize_t k = send(fd, p, n, MSG_NOSIGNAL);
+        ssize_t k = sending ? send(fd, p, n, MSG_NOSIGNAL) : recv(fd, p, n, 0);
         if (k < 0 && errno == EINTR)
             continue;
         if (k <= 0)
@@ -85,17 +86,12 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    return Transfer(fd, const_cast<uint8_t*>(p), n, true);
+}
+
 bool ReadExact(int fd, uint8_t* p, size_t n) {
-    while (n) {
-        ssize_t k = recv(fd, p, n, 0);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<size_t>(k);
-    }
-    return true;
+    return Transfer(fd, p, n, false);
 }
 
 // The socket address of folder/name; a path too long for sun_path goes through the folder's descriptor,

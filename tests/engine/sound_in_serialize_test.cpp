@@ -14,8 +14,10 @@
 #include "platform/system/registry.h"
 #include "settings/ref_curve.h"
 #include "tests/engine/generator_window_recorder.h"
+#include "tests/settings/archive_util.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/working_folder.h"
 
 namespace {
@@ -23,24 +25,12 @@ namespace {
 constexpr const char* kASIOKey = "Software\\Quorvex\\ASIO Input DLL";
 
 std::vector<BYTE> Store(CSoundIn& e) {
-    CMemFile mem;
-    CArchive ar(&mem, CArchive::store);
-    e.Serialize(ar);
-    ar.Close();
-    return mem.GetData();
+    return StoreBytes([&](CArchive& ar) { e.Serialize(ar); });
 }
 
 // Loads the bytes; false when the load was refused with the archive exception.
 bool Load(CSoundIn& e, const std::vector<BYTE>& bytes) {
-    CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&mem, CArchive::load);
-    try {
-        e.Serialize(ar);
-    } catch (CArchiveException* x) {
-        x->Delete();
-        return false;
-    }
-    return true;
+    return LoadBytes(bytes, [&](CArchive& ar) { e.Serialize(ar); });
 }
 
 void SetDword(const char* keyPath, const char* name, DWORD value) {
@@ -85,6 +75,13 @@ protected:
     CSoundIn& a = *m_a;
     CSoundIn& b = *m_b;
     CapturedMessageBoxes boxes;
+    TempDir programFolder{"prog-"}; // never a generator program to start
+
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        a.m_strProgramFolder = programFolder.path().c_str();
+        b.m_strProgramFolder = programFolder.path().c_str();
+    }
 };
 
 TEST_F(EngineBlockTest, StoreLoadStoreGivesTheSameBytes) {
@@ -258,6 +255,37 @@ TEST_F(EngineBlockTest, ValuesTheEngineCannotUseKeepTheCurrentOnes) {
             EXPECT_EQ(b.m_nMarkerCount, c.value < 0 ? 0 : 255);
         }
     }
+}
+
+TEST_F(EngineBlockTest, ANegativeGeneratorCountReadsNoRecord) {
+    a.m_GeneratorMatrixStream.masterIndex = 5;
+    const std::vector<BYTE> bytes = Store(a);
+    // The count (10) is followed by the first record's stream mark.
+    size_t countAt = 0;
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        if (Int32At(bytes, i) == 10 && Int32At(bytes, i + 4) == CSigGen_settings::kStreamMark) {
+            countAt = i;
+            break;
+        }
+    ASSERT_NE(countAt, 0u);
+    size_t recordsLength = 0;
+    for (int g = 0; g < CSoundIn::kDocumentGenerators; ++g) {
+        CSigGen_settings s;
+        a.m_pSynth[g]->GetSettings(s);
+        CMemFile mem;
+        CArchive ar(&mem, CArchive::store);
+        s.Serialize(ar);
+        ar.Close();
+        recordsLength += mem.GetData().size();
+    }
+    std::vector<BYTE> none(bytes.begin(), bytes.begin() + static_cast<long>(countAt));
+    const int32_t negative = -1;
+    none.insert(none.end(), reinterpret_cast<const BYTE*>(&negative), reinterpret_cast<const BYTE*>(&negative) + 4);
+    none.insert(none.end(), bytes.begin() + static_cast<long>(countAt + 4 + recordsLength), bytes.end());
+    b.m_pSynth[0]->m_settings.m_frequency = 777.0;
+    ASSERT_TRUE(Load(b, none));
+    EXPECT_EQ(b.m_pSynth[0]->m_settings.m_frequency, 777.0);
+    EXPECT_EQ(b.m_GeneratorMatrixStream.masterIndex, 5); // the fields after the records still load
 }
 
 } // namespace

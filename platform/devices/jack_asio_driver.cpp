@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/dynamic_library.h"
+#include <dlfcn.h>
 
 const char* const kJackAsioDriverName = "JACK Audio Connection Kit";
 
@@ -46,15 +46,20 @@ struct Jack {
 
 void Quiet(const char*) {}
 
-template <typename F> bool Bind(HMODULE lib, const char* name, F* f) {
-    *f = reinterpret_cast<F>(GetProcAddress(lib, name));
-    return *f != nullptr;
+template <typename F> bool Bind(void* lib, const char* name, F* f) {
+    void* symbol = dlsym(lib, name);
+    // An object pointer from dlsym becomes a function pointer by its bytes, as POSIX allows.
+    static_assert(sizeof(F) == sizeof(symbol), "function and object pointers differ in size");
+    std::memcpy(f, &symbol, sizeof symbol);
+    return symbol != nullptr;
 }
 
 const Jack& TheJack() {
     static Jack jack = [] {
         Jack j;
-        HMODULE lib = LoadLibrary("libjack.so.0");
+        // The system's JACK client library by its soname, as the linker would find it (not a plug-in:
+        // a program linked with libjack loads the same file).
+        void* lib = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!lib)
             return j;
         j.ok = Bind(lib, "jack_client_open", &j.client_open) && Bind(lib, "jack_client_close", &j.client_close) &&

@@ -741,6 +741,11 @@ BOOL CSigGenDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
+void CSigGenDlg::LayoutForDpi(double dpi) {
+    if (GetSafeHwnd() && dpi > 0.0)
+        m_fontScaler.Apply(nullptr, GetSafeHwnd(), GetPanelTemplate(), dpi);
+}
+
 void CSigGenDlg::onCommand(int id) {
     CSigGen_settings s = settings();
     switch (id) {

@@ -50,6 +50,8 @@ public:
     void ReadSettings(const CString& file, const CString& section);
     // Check marks and disabled items of the menu.
     void UpdateMenu();
+    // Lays the panel out again from its template at that resolution (dots per inch).
+    void LayoutForDpi(double dpi);
 
     // Slider position (0..100) of a frequency, and the balance mapping.
     int FrequencyPosition(double f);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 #include <thread>
 
 #include "platform/system/debug_output.h"
@@ -37,6 +38,27 @@ snd_pcm_format_t AlsaFormat(const QvxPcmFormat& f) {
     default:
         return SND_PCM_FORMAT_S32_LE;
     }
+}
+
+// The speaker positions of the mask's bits, in the order of the extensible format's channels.
+void SetChannelMap(snd_pcm_t* pcm, const QvxPcmFormat& format) {
+    static const unsigned kPositions[] = {SND_CHMAP_FL,  SND_CHMAP_FR,  SND_CHMAP_FC,  SND_CHMAP_LFE,
+                                          SND_CHMAP_RL,  SND_CHMAP_RR,  SND_CHMAP_FLC, SND_CHMAP_FRC,
+                                          SND_CHMAP_RC,  SND_CHMAP_SL,  SND_CHMAP_SR};
+    std::vector<unsigned> positions;
+    for (unsigned bit = 0; bit < sizeof kPositions / sizeof kPositions[0]; ++bit)
+        if (format.channelMask & (1u << bit))
+            positions.push_back(kPositions[bit]);
+    // Channels beyond the mask have no position.
+    while (positions.size() < static_cast<size_t>(format.channels))
+        positions.push_back(SND_CHMAP_NA);
+    positions.resize(static_cast<size_t>(format.channels));
+    std::vector<unsigned char> memory(sizeof(snd_pcm_chmap_t) + positions.size() * sizeof(unsigned));
+    auto* map = reinterpret_cast<snd_pcm_chmap_t*>(memory.data());
+    map->channels = static_cast<unsigned>(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        map->pos[i] = positions[i];
+    snd_pcm_set_chmap(pcm, map);
 }
 
 } // namespace
@@ -83,6 +105,8 @@ std::unique_ptr<QvxAlsaPcmEndpoint> QvxAlsaPcmEndpoint::Open(const std::string& 
              snd_pcm_sw_params_set_start_threshold(pcm, sw, capture ? buffer : period) >= 0 &&
              snd_pcm_sw_params(pcm, sw) >= 0;
     }
+    if (ok && format.channelMask && format.channels >= 3)
+        SetChannelMap(pcm, format); // a device without channel maps plays in its own order
     if (!ok) {
         snd_pcm_close(pcm);
         *error = WAVERR_BADFORMAT;

@@ -9,6 +9,7 @@ bool QvxPcmFormatFromWave(const WAVEFORMATEX* wfx, QvxPcmFormat* format) {
     if (!wfx || !format)
         return false;
     bool isFloat = false;
+    unsigned mask = 0;
     if (wfx->wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
         isFloat = true;
     } else if (wfx->wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
@@ -23,6 +24,9 @@ bool QvxPcmFormatFromWave(const WAVEFORMATEX* wfx, QvxPcmFormat* format) {
             isFloat = true;
         else if (sub != KSDATAFORMAT_SUBTYPE_PCM)
             return false;
+        std::memcpy(&mask,
+                    reinterpret_cast<const unsigned char*>(wfx) + offsetof(WAVEFORMATEXTENSIBLE, dwChannelMask),
+                    sizeof mask);
     } else if (wfx->wFormatTag != WAVE_FORMAT_PCM) {
         return false;
     }
@@ -35,6 +39,7 @@ bool QvxPcmFormatFromWave(const WAVEFORMATEX* wfx, QvxPcmFormat* format) {
     format->rate = static_cast<int>(wfx->nSamplesPerSec);
     format->bits = bits;
     format->isFloat = isFloat;
+    format->channelMask = mask;
     return true;
 }
 

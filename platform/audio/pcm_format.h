@@ -7,6 +7,7 @@ struct QvxPcmFormat {
     int rate = 44100;
     int bits = 16;        // bits per sample in memory: 8 (unsigned), 16, 24 (packed), 32
     bool isFloat = false; // 32-bit IEEE float instead of integers
+    unsigned channelMask = 0; // speaker positions of the extensible format (bit 0 front left ...), 0: none
 
     int bytesPerSample() const { return bits / 8; }
     int frameBytes() const { return channels * (bits / 8); }

@@ -11,6 +11,7 @@ namespace {
 struct ButtonState {
     UINT check = BST_UNCHECKED;
     bool pushed = false;
+    LPARAM image = 0; // the picture a BS_BITMAP button shows
 };
 
 DWORD Kind(HWND h) {
@@ -74,6 +75,17 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case BM_SETSTATE:
         State<ButtonState>(h).pushed = w != 0;
         return 0;
+    case BM_GETIMAGE:
+        return w == IMAGE_BITMAP ? State<ButtonState>(h).image : 0;
+    case BM_SETIMAGE: {
+        if (w != IMAGE_BITMAP)
+            return 0;
+        auto& s = State<ButtonState>(h);
+        LPARAM old = s.image;
+        s.image = l;
+        ::InvalidateRect(h, nullptr, TRUE);
+        return old;
+    }
     case BM_SETSTYLE: {
         DWORD style = (Style(h) & ~0xFFFFu) | (static_cast<DWORD>(w) & 0xFFFF);
         ::SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(style));
@@ -156,4 +168,13 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
         return TRUE;
     }
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+HBITMAP CButton::SetBitmap(HBITMAP hBitmap) {
+    return reinterpret_cast<HBITMAP>(
+        ::SendMessage(m_hWnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+}
+
+HBITMAP CButton::GetBitmap() const {
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
 }

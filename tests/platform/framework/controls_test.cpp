@@ -143,6 +143,18 @@ TEST(Controls, CheckBoxesCycleAndPushButtonsHaveNoCheck) {
     EXPECT_TRUE(host.Saw(3, BN_CLICKED));
 }
 
+TEST(Controls, BitmapButtonKeepsItsPicture) {
+    Host host;
+    CButton button;
+    ASSERT_TRUE(button.Create("ASIO", BS_PUSHBUTTON | BS_BITMAP | WS_VISIBLE, kRect, &host, 4));
+    EXPECT_EQ(button.GetBitmap(), nullptr);
+    HBITMAP picture = reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(button.SetBitmap(picture), nullptr);
+    EXPECT_EQ(button.GetBitmap(), picture);
+    EXPECT_EQ(button.SetBitmap(nullptr), picture);
+    EXPECT_EQ(::SendMessage(button.m_hWnd, BM_GETIMAGE, 1, 0), 0); // icons are not kept
+}
+
 TEST(Controls, ListBoxSingleAndMultipleSelection) {
     Host host;
     CListBox one, many;

@@ -98,6 +98,9 @@ public:
     int64_t m_samplesLeft = 0;
     int64_t m_samplesInBlock = 0;
     double m_fractionCarry = 0.0;
+    // The channel's FFT power average, handed over by the channel analyser at its stop; empty when
+    // none was made or memory failed.
+    std::vector<float> m_fftAverage;
     // Writes one auto-save statistics file (path, first ring index, block count); installed by the
     // statistics-file code. Without it the final save of `finish` is skipped.
     std::function<int(CSPL_Statistics&, const CString&, int64_t, int64_t)> m_saveToIni;

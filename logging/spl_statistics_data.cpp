@@ -35,6 +35,7 @@ double PositiveOr(double v, double fallback) {
 CSPL_Statistics_data::CSPL_Statistics_data() {
     m_DIN15905_block_info.m_state = -1;
     m_DIN15905_block_info.m_ratingInterval = 120.0;
+    m_analysisBlock.m_nFFTLength = 8192;
     resetCounters();
 }
 

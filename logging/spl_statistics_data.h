@@ -109,6 +109,9 @@ public:
     CString m_strWaveRecorderUserPath;
     int m_nKeepRecorderFilesInPlace = 0;
     CStringArray m_waveRecorderFileList;
+    // The recorder's sample format: 32-bit float, else PCM of the given bits (32 or more: float).
+    int m_nWaveRecorderFloat = 1;
+    int m_nWaveRecorderBits = 24;
     CTime m_startTimeBlock;
     CTime m_stopTimeBlock;
     CTime m_startTime;

@@ -9,6 +9,7 @@
 #include "logging/spl_bin_index_entry.h"
 #include "logging/spl_binary_io.h"
 #include "logging/spl_meter.h"
+#include "logging/spl_statistics_data.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -148,4 +149,13 @@ int CSPL_BlockLevels::readBinary(FILE* recordFile, int recordSize, int binaryMod
         }
     }
     return 0;
+}
+
+int CSPL_BlockLevels::writeBinaryWithData(CSPL_Statistics_data& data) {
+    return writeBinary(data.m_binFile, data.m_nBinaryFileVersion, data.m_binXFile, &data.m_binIndexEntry);
+}
+
+int CSPL_BlockLevels::readBinaryWithData(CSPL_Statistics_data& data) {
+    return readBinary(data.m_binFile, data.m_nSizeDataBlock, data.m_nBinaryFileVersion, data.m_binXFile,
+                      &data.m_binIndexEntry);
 }

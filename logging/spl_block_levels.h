@@ -11,6 +11,7 @@
 
 class CSPL_BinIndexEntry;
 class CSPL_Meter;
+class CSPL_Statistics_data;
 
 class CSPL_BlockLevels {
 public:
@@ -31,6 +32,10 @@ public:
     // Reads one record of recordSize bytes (its first 56 used); the caller ignores the result (0).
     int readBinary(FILE* recordFile, int recordSize, int binaryMode, FILE* extensionFile,
                    const CSPL_BinIndexEntry* entry);
+    // The binary forms with the data object's open data files, binary file version, loaded record size
+    // (reading) and index entry.
+    int writeBinaryWithData(CSPL_Statistics_data& data);
+    int readBinaryWithData(CSPL_Statistics_data& data);
     // Bytes of one record in the logger's block ring.
     static int getMemorySize() { return static_cast<int>(sizeof(CSPL_BlockLevels)); }
 

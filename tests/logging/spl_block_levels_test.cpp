@@ -4,11 +4,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "logging/spl_bin_index_entry.h"
 #include "logging/spl_block.h"
 #include "logging/spl_meter.h"
+#include "logging/spl_statistics_data.h"
+#include "platform/system/message_box.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -242,6 +246,58 @@ TEST(SplBinIndexEntryTest, ShortEntryFails) {
     CSPL_BinIndexEntry r;
     EXPECT_EQ(r.read(f), -1);
     EXPECT_EQ(f, nullptr);
+}
+
+TEST(SplBlockLevelsTest, BinaryFormsThroughTheDataObject) {
+    TempDir dir("spl_bin_data");
+    const std::string bin = dir.path() + "/a.bin", binx = dir.path() + "/a.binX";
+    CSPL_Statistics_data d;
+    d.m_binFile = std::fopen(bin.c_str(), "wb");
+    d.m_binXFile = std::fopen(binx.c_str(), "wb");
+    CSPL_BlockLevels r = Filled();
+    EXPECT_EQ(r.writeBinaryWithData(d), 0);
+    std::fclose(d.m_binFile);
+    std::fclose(d.m_binXFile);
+    EXPECT_EQ(std::filesystem::file_size(bin), 56u);
+    EXPECT_EQ(std::filesystem::file_size(binx), 256u);
+    d.m_binFile = std::fopen(bin.c_str(), "rb");
+    d.m_binXFile = std::fopen(binx.c_str(), "rb");
+    d.m_nSizeDataBlock = CSPL_Statistics_data::RecordSizeOfVersion(d.m_nBinaryFileVersion);
+    CSPL_BlockLevels back;
+    back.readBinaryWithData(d);
+    std::fclose(d.m_binFile);
+    std::fclose(d.m_binXFile);
+    EXPECT_EQ(back.rmsSlow, 0.25);
+    EXPECT_EQ(back.impulseStats.maximumCopy, 0.8);
+}
+
+TEST(SplBlockLevelsTest, OverlongExtensionIsReportedAndLeavesStatsCleared) {
+    TempDir dir("spl_bin_long");
+    const std::string binx = dir.path() + "/a.binX";
+    FILE* x = std::fopen(binx.c_str(), "wb");
+    for (int i = 0; i < 2048; ++i)
+        std::fputc(0x40, x);
+    std::fclose(x);
+    std::vector<std::string> texts;
+    MessageBoxResponder previous = SetMessageBoxResponder([&texts](const MessageBoxRequest& m) {
+        texts.push_back(m.text.GetString());
+        return IDOK;
+    });
+    CSPL_BinIndexEntry entry;
+    entry.extensionLength = 1025;
+    x = std::fopen(binx.c_str(), "rb");
+    CSPL_BlockLevels r;
+    r.readBinary(nullptr, 56, 128, x, &entry);
+    entry.extensionLength = 1024; // read whole, the first 256 bytes kept
+    CSPL_BlockLevels longer;
+    longer.readBinary(nullptr, 56, 128, x, &entry);
+    EXPECT_EQ(std::ftell(x), 1024);
+    std::fclose(x);
+    SetMessageBoxResponder(previous);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Internal Error #4353454");
+    ExpectCleared(r.sampleStats);
+    EXPECT_DOUBLE_EQ(longer.slowStats.totalSum, 32.501960784313724);
 }
 
 TEST(SplBlockTest, AllocatesClearedRecords) {

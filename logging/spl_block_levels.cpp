@@ -12,6 +12,8 @@
 #include "logging/spl_statistics_data.h"
 #include "platform/system/message_box.h"
 
+static_assert(sizeof(CSPL_BlockLevels) == CSPL_Statistics_data::kBlockLevelsBytes, "the ring's record size");
+
 namespace {
 
 CSPL_LevelStats* StatsOf(CSPL_BlockLevels& r, int i) {

@@ -14,7 +14,6 @@
 #include "common/text_format.h"
 #include "common/text_list_file.h"
 #include "logging/channel_analyser_open_flag.h"
-#include "logging/spl_block_levels.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -78,7 +77,7 @@ void CSPL_Statistics_data::copySettings(const CSPL_Statistics_data& source) {
 }
 
 int64_t CSPL_Statistics_data::getBlockBytes() const {
-    return static_cast<int64_t>(m_bands.getNumberOfBands() + m_nWidebandBlocks) * CSPL_BlockLevels::getMemorySize();
+    return static_cast<int64_t>(m_bands.getNumberOfBands() + m_nWidebandBlocks) * kBlockLevelsBytes;
 }
 
 int64_t CSPL_Statistics_data::getBlocksToAllocate() {

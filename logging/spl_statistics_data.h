@@ -31,6 +31,8 @@ public:
     static constexpr int kWaveMarkerType = 4;
     // Blocks of margin in auto-save mode 1: 5 % of a file's blocks, at least this many.
     static constexpr int64_t kMinMarginBlocks = 240;
+    // The in-memory size of one level record (CSPL_BlockLevels::getMemorySize).
+    static constexpr int kBlockLevelsBytes = 320;
 
     CSPL_Statistics_data();
     CSPL_Statistics_data(const CSPL_Statistics_data&) = delete;

@@ -9,16 +9,10 @@
 #include "common/html_writer.h"
 #include "common/ini_reader.h"
 #include "logging/din15905_block.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(Din15905ProtocolTest, ConstructionReadsTheClockOnce) {
     const CDIN15905_protocol p;
@@ -45,7 +39,7 @@ TEST(Din15905ProtocolTest, SectionNamesAndKeyOrder) {
     b.m_duration = 1800.0;
     b.save(file, "");
     b.save(file, "X");
-    const std::string text = ReadAll(file.GetString());
+    const std::string text = ReadFile(file.GetString());
     EXPECT_NE(text.find("[Veranstaltung]"), std::string::npos);
     EXPECT_NE(text.find("[Messung]"), std::string::npos);
     EXPECT_NE(text.find("[DIN15905Block]"), std::string::npos);
@@ -108,7 +102,7 @@ TEST(Din15905ProtocolTest, HtmlSectionsFormatCorrectionsAndEscapeTypedText) {
     EXPECT_EQ(p.writeEventHtml(page), 0);
     EXPECT_EQ(p.writeMeasurementHtml(page), 0);
     page.Close();
-    const std::string html = ReadAll(page.m_path.GetString());
+    const std::string html = ReadFile(page.m_path.GetString());
     EXPECT_NE(html.find("Informationen zur Veranstaltung"), std::string::npos);
     EXPECT_NE(html.find("Veranstaltungsort   :   Hall &lt;A&gt; &amp; B"), std::string::npos);
     EXPECT_EQ(html.find("<A>"), std::string::npos);

@@ -14,16 +14,10 @@
 #include "common/path_helpers.h"
 #include "common/text_list_file.h"
 #include "platform/system/message_box.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A folder tree below a temporary root, installed for the test.
 class SplStatisticsDataTest : public ::testing::Test {
@@ -109,7 +103,7 @@ TEST_F(SplStatisticsDataTest, HeaderRoundTrip) {
     d.m_bands.setCenter(1, 125.0);
     d.m_nBinaryFileVersion = 128;
     d.saveHeader(file, " info");
-    const std::string text = ReadAll(file.GetString());
+    const std::string text = ReadFile(file.GetString());
     EXPECT_NE(text.find("[info.DIN15905.Messung]"), std::string::npos);
     EXPECT_NE(text.find("[info.Wideband config 1]"), std::string::npos);
     EXPECT_EQ(text.find("Wideband config 2"), std::string::npos);
@@ -254,7 +248,7 @@ TEST_F(SplStatisticsDataTest, SavingTwiceCopiesARecorderFileOnce) {
     // The copy is not made again: a changed copy stays as it is.
     std::ofstream(target) << "CHANGED";
     d.saveHeader(file, " info");
-    EXPECT_EQ(ReadAll(target), "CHANGED");
+    EXPECT_EQ(ReadFile(target), "CHANGED");
     EXPECT_EQ(d.m_strWaveRecorderFile, target.c_str());
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/folder_tree.h"
 #include "platform/system/message_box.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,19 +19,14 @@ protected:
     void SetUp() override {
         tree = std::make_unique<CFolderTree>(CString(dir.path().c_str()), 0);
         SetAppFolderTree(tree.get());
-        previous = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
-            messages.push_back(r.text.GetString());
-            return IDOK;
-        });
     }
     void TearDown() override {
-        SetMessageBoxResponder(previous);
         SetAppFolderTree(nullptr);
     }
     TempDir dir{"spl_stats"};
     std::unique_ptr<CFolderTree> tree;
-    MessageBoxResponder previous;
-    std::vector<std::string> messages;
+    CapturedMessageBoxes boxes;
+    std::vector<std::string>& messages = boxes.texts;
 };
 
 TEST_F(SplStatisticsTest, FirstPeriodIsAlignedToTheClock) {

@@ -18,6 +18,7 @@
 #include "platform/system/messages.h"
 #include "logging/terzanalyzer_multithread.h"
 #include "platform/system/threads.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 
 namespace {
@@ -377,21 +378,16 @@ protected:
         tree = std::make_unique<CFolderTree>(CString(root.path().c_str()), 0);
         tree->CreateFolders();
         SetAppFolderTree(tree.get());
-        previous = SetMessageBoxResponder([this](const MessageBoxRequest& r) {
-            messages.push_back(r.text.GetString());
-            return IDOK;
-        });
     }
     void TearDown() override {
-        SetMessageBoxResponder(previous);
         SetAppFolderTree(nullptr);
         AfxSetMainWnd(nullptr);
         ConfigHomeTest::TearDown();
     }
     TempDir root{"terz_longterm"};
     std::unique_ptr<CFolderTree> tree;
-    MessageBoxResponder previous;
-    std::vector<std::string> messages;
+    CapturedMessageBoxes boxes;
+    std::vector<std::string>& messages = boxes.texts;
 };
 
 } // namespace

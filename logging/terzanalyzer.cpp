@@ -402,8 +402,12 @@ int CTerzanalyzer::openAt(const CTime& now) {
 
     // 2. The logger takes the analyser's settings; it refuses when its ring cannot be allocated.
     transferSettingsToLogger();
-    if (!logger.prepare())
+    if (!logger.prepare()) {
+        // Nothing is open after a refusal: the flags do not stay raised for a measurement that never ran.
+        ChannelAnalyserOpenFlag() = 0;
+        g_AnalyserRunFlag.m_nFlag = 0;
         return 0;
+    }
     CSPL_Statistics_data& d = logger.m_data;
 
     // 3.

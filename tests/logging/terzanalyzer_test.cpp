@@ -598,3 +598,15 @@ TEST_F(TerzanalyzerLongtermTest, TheEngineInterfaceRunsAMeasurementEndToEnd) {
     EXPECT_EQ(channel.getLoggerBandCenter(0), a->bandCentre[0]);
     EXPECT_EQ(a->logger.getState(), CSPL_Statistics::kStateStopped);
 }
+
+TEST_F(TerzanalyzerLongtermTest, ARefusedOpenLeavesNothingOpen) {
+    auto a = MakeAnalyser(8000.0);
+    a->logger.m_data.m_nDataBlocks = 0;
+    EXPECT_EQ(a->open(), 0);
+    EXPECT_EQ(a->opened, 0);
+    EXPECT_EQ(ChannelAnalyserOpenFlag().load(), 0);
+    EXPECT_TRUE(boxes.saw("Failed to allocate Memory #3248456"));
+    std::vector<float> x(800, 0.5f);
+    a->process(x.data(), 800);
+    EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 0);
+}

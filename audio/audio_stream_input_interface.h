@@ -1,7 +1,9 @@
 #pragma once
 // The capture stream the audio pipe server controls: a fixed table of operations whose default bodies
-// do nothing, so that a source overrides only what it supports.
+// do nothing, so that a source overrides only what it supports. A source that captures points m_pFifo at
+// its own frame queue.
 #include <cstdint>
+#include <mutex>
 
 class CRingBufferMulti;
 
@@ -40,5 +42,8 @@ public:
     int32_t m_Reserved1[5] = {0, 0, 0, 0, 0};
     int32_t m_FifoBits = 32;
     CRingBufferMulti* m_pFifo = nullptr;
+    // Held for every write and read of the frame queue and its replacement: the capture thread writes
+    // it while the audio pipe server's threads read it.
+    std::mutex m_fifoLock;
     int32_t m_Reserved2[4] = {0, 0, 0, 0};
 };

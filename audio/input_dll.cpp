@@ -32,45 +32,30 @@ CString JoinPath(const CString& folder, const CString& name) {
 } // namespace
 
 int32_t CInputDLL::getInt(int offset) const {
-    int32_t v;
-    std::memcpy(&v, m_config + offset, sizeof(v));
-    return v;
+    return InputBlockGet<int32_t>(m_config, offset);
 }
 
 void CInputDLL::setInt(int offset, int32_t value) {
-    std::memcpy(m_config + offset, &value, sizeof(value));
+    InputBlockPut(m_config, offset, value);
 }
 
 float CInputDLL::getFloat(int offset) const {
-    float v;
-    std::memcpy(&v, m_config + offset, sizeof(v));
-    return v;
+    return InputBlockGet<float>(m_config, offset);
 }
 
 void CInputDLL::setFloat(int offset, float value) {
-    std::memcpy(m_config + offset, &value, sizeof(value));
+    InputBlockPut(m_config, offset, value);
 }
 
 void* CInputDLL::getPointer(int offset) const {
-    void* v;
-    std::memcpy(&v, m_config + offset, sizeof(v));
-    return v;
+    return InputBlockGet<void*>(m_config, offset);
 }
 
 void CInputDLL::setPointer(int offset, const void* value) {
-    std::memcpy(m_config + offset, &value, sizeof(value));
+    InputBlockPut(m_config, offset, const_cast<void*>(value));
 }
 
-int CInputDLL::load(const CString& folder) {
-    m_strFolder = folder;
-    if (!m_hinstLib_DLL_input) {
-        if (!IsPlainFileName(m_strDLLname))
-            return -1;
-        m_hinstLib_DLL_input = LoadLibrary(JoinPath(folder, m_strDLLname).GetString());
-        if (!m_hinstLib_DLL_input)
-            return -1;
-        m_strLoadedName = m_strDLLname;
-    }
+void CInputDLL::lookUpEntries() {
     void* m = m_hinstLib_DLL_input;
     LookUp(m, "DLL_input_open", DLL_input_open);
     LookUp(m, "DLL_input_start", DLL_input_start);
@@ -93,6 +78,25 @@ int CInputDLL::load(const CString& folder) {
     LookUp(m, "DLL_input_get_input_scale_mode", DLL_input_get_input_scale_mode);
     LookUp(m, "DLL_input_load_CFG", DLL_input_load_CFG);
     LookUp(m, "DLL_input_save_CFG", DLL_input_save_CFG);
+}
+
+void CInputDLL::clearEntries() {
+    m_hinstLib_DLL_input = nullptr;
+    lookUpEntries(); // every look-up in no module gives null
+}
+
+int CInputDLL::load(const CString& folder) {
+    m_strFolder = folder;
+    if (!m_hinstLib_DLL_input) {
+        m_strTriedPath = PluginLibraryPath(JoinPath(folder, m_strDLLname).GetString()).c_str();
+        if (!IsPlainFileName(m_strDLLname))
+            return -1;
+        m_hinstLib_DLL_input = LoadLibrary(m_strTriedPath.GetString());
+        if (!m_hinstLib_DLL_input)
+            return -1;
+        m_strLoadedName = m_strDLLname;
+    }
+    lookUpEntries();
     return 0;
 }
 
@@ -140,9 +144,50 @@ int CInputDLL::configDLG(void* parent) {
     return DLL_input_configDLG(parent, m_hinstLib_DLL_input);
 }
 
+int CInputDLL::getNInputRangeChannels() {
+    return m_hinstLib_DLL_input && DLL_input_get_N_input_range_channels
+               ? DLL_input_get_N_input_range_channels()
+               : 0;
+}
+
+int CInputDLL::getNInputRanges(int channel) {
+    return m_hinstLib_DLL_input && DLL_input_get_N_input_ranges ? DLL_input_get_N_input_ranges(channel) : 0;
+}
+
+double CInputDLL::getInputRangeMinVpp(int channel, int range) {
+    return m_hinstLib_DLL_input && DLL_input_get_input_range_MIN_VPP
+               ? DLL_input_get_input_range_MIN_VPP(channel, range)
+               : 0.0;
+}
+
+double CInputDLL::getInputRangeMaxVpp(int channel, int range) {
+    return m_hinstLib_DLL_input && DLL_input_get_input_range_MAX_VPP
+               ? DLL_input_get_input_range_MAX_VPP(channel, range)
+               : 0.0;
+}
+
+int CInputDLL::setInputRange(int channel, int range) {
+    return m_hinstLib_DLL_input && DLL_input_set_input_range ? DLL_input_set_input_range(channel, range) : 0;
+}
+
+int CInputDLL::getInputRange(int channel) {
+    return m_hinstLib_DLL_input && DLL_input_get_input_range ? DLL_input_get_input_range(channel) : 0;
+}
+
+double CInputDLL::getInputSensitivity(int channel) {
+    return m_hinstLib_DLL_input && DLL_input_get_input_sensitivity ? DLL_input_get_input_sensitivity(channel)
+                                                                   : 0.0;
+}
+
+int CInputDLL::getInputScaleMode(int channel) {
+    return m_hinstLib_DLL_input && DLL_input_get_input_scale_mode ? DLL_input_get_input_scale_mode(channel)
+                                                                  : 0;
+}
+
 int CInputDLL::loadASIO(const CString& folder) {
     m_strFolder = folder;
-    const CString path = JoinPath(folder, input_dll::kASIOName);
+    const CString path = PluginLibraryPath(JoinPath(folder, input_dll::kASIOName).GetString()).c_str();
+    m_strTriedPath = path;
     if (!m_hinstLib_DLL_input) {
         CString text;
         if (!FileExistsLong(path)) {
@@ -182,9 +227,9 @@ int CInputDLL::loadASIO(const CString& folder) {
         text.Format("%s: '%s'  V%i.%i\n%s min. V%i.%i", GetLangString(1000020).GetString(), path.GetString(),
                     major, minor, GetLangString(1000287).GetString(), 1, 28);
         AfxMessageBox(text, MB_OK | MB_ICONSTOP);
-        DLL_input_open = nullptr;
         FreeLibrary(m_hinstLib_DLL_input);
-        m_hinstLib_DLL_input = nullptr;
+        // No entry of the freed library may be called again.
+        clearEntries();
         return -1;
     }
     return 0;

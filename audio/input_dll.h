@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/cstring.h"
+#include "platform/devices/input_plugin_block.h"
 
 typedef void (*DLL_input_void)();
 typedef int (*DLL_input_int)();
@@ -16,40 +17,26 @@ typedef double (*DLL_input_channel_double)(int32_t channel);
 typedef double (*DLL_input_range_double)(int32_t channel, int32_t range);
 typedef int (*DLL_input_range_int)(int32_t channel, int32_t range);
 typedef void (*DLL_input_path)(const char* path, int32_t length);
-// The two callbacks of the configuration block: captured interleaved float frames into the engine, and
-// the engine's generator output into a channel-planar buffer of 32-bit integers.
-typedef int32_t (*DLL_input_block_callback)(float* samples, int32_t frames);
-typedef int32_t (*DLL_output_fill_callback)(int32_t* buffer, uint32_t frames, void* context);
+typedef InputBlockCallbackFn DLL_input_block_callback;
+typedef OutputFillCallbackFn DLL_output_fill_callback;
 
-// Offsets of the configuration block's fields the program reads or writes.
+// The configuration block's offsets (platform/devices/input_plugin_block.h) and the ASIO plug-in's name.
 namespace input_dll {
-constexpr int kChannels = 1156;
-constexpr int kBlockSize = 1160;
-constexpr int kSampleRate = 1164;
-constexpr int kInputCallback = 1172;
-constexpr int kEnable = 1180;
-constexpr int kOutputCallback = 1188;
-constexpr int kOutputContext = 1192;
-constexpr int kSetting1196 = 1196;
-constexpr int kProcessingBlock = 1200;
-constexpr int kDeviceBlock = 1204;
-constexpr int kContinuous = 1208;
-constexpr int kOutputChannels = 1212;
-constexpr int kInputChannelTable = 1216;
-constexpr int kChannelMap = 2240;
+using namespace input_block;
 constexpr const char* kASIOName = "ASIO_in_DLL.dll";
 } // namespace input_dll
 
 class CInputDLL {
 public:
-    static constexpr int kConfigBytes = 6528;
+    static constexpr int kConfigBytes = input_block::kBytes;
 
     // 1 when a library and its open entry are present.
     int isLoaded() const { return m_hinstLib_DLL_input != nullptr && DLL_input_open != nullptr; }
     int isASIOLoaded() const { return isLoaded(); }
 
     // Stores the folder; loads folder/file name when no library is loaded and looks every entry point up.
-    // -1 when the library cannot be loaded or the file name is not a plain name (with "/" or "..").
+    // A name ending in ".dll" loads the ".so" of that name. -1 when the library cannot be loaded or the
+    // file name is not a plain name (with "/" or "..").
     int load(const CString& folder);
     // load, then init, setConfig with the block and open. 1, or 0 ("Failed to load driver DLL\n").
     int open(const CString& folder);
@@ -59,9 +46,21 @@ public:
     int close();
     // The dialog's result, 0 when no library is loaded or it has no dialog.
     int configDLG(void* parent);
-    // The ASIO plug-in: folder/"ASIO_in_DLL.dll", setConfig with the block, version at least 1.28.
-    // 0, or -1 with the loader's message.
+    // The ASIO plug-in: folder/"ASIO_in_DLL.so", setConfig with the block, version at least 1.28 (an
+    // older one is unloaded). 0, or -1 with the loader's message.
     int loadASIO(const CString& folder);
+    // The path load or loadASIO tried last (the ".so" file).
+    CString getTriedPath() const { return m_strTriedPath; }
+
+    // The plug-in's answers; 0 (0.0) when no library is loaded or it lacks the entry point.
+    int getNInputRangeChannels();
+    int getNInputRanges(int channel);
+    double getInputRangeMinVpp(int channel, int range);
+    double getInputRangeMaxVpp(int channel, int range);
+    int setInputRange(int channel, int range);
+    int getInputRange(int channel);
+    double getInputSensitivity(int channel);
+    int getInputScaleMode(int channel);
 
     // The block's fields.
     int32_t getInt(int offset) const;
@@ -98,4 +97,9 @@ public:
     DLL_input_path DLL_input_load_CFG = nullptr;
     DLL_input_path DLL_input_save_CFG = nullptr;
     void* m_hinstLib_DLL_input = nullptr;
+
+private:
+    void lookUpEntries();
+    void clearEntries();
+    CString m_strTriedPath;
 };

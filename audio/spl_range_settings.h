@@ -55,6 +55,9 @@ public:
     CSPL_Range* getEntry(int index);
     const CSPL_Range* getEntry(int index) const;
     bool hasTable() const { return !m_ranges.empty(); }
+    // Replaces the table by ranges x alternates fresh entries (none when either is below 1); the counts
+    // stay as they are.
+    void makeTable(int ranges, int alternates);
 
     // Device presets (the values depend on the reported operating-system version).
     void setPresetUsbHead();
@@ -97,8 +100,6 @@ public:
 private:
     static CString SectionName(const CString& prefix);
     void writeSettings(const CString& path, const CString& section, bool serverForm);
-    // Replaces the table by ranges x alternates fresh entries (none when either is below 1).
-    void makeTable(int ranges, int alternates);
     // First preset steps: no table, XP offset 0, a fresh table, current range 0.
     void beginPreset(int ranges, int alternates);
 

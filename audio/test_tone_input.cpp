@@ -55,9 +55,13 @@ void CTestToneInput::generateBlock() {
             m_pPhasor[c]->generate(m_buffer.data(), m_nBlockSize, c, channels);
 }
 
+DWORD CTestToneInput::blockPauseMs() const {
+    return static_cast<DWORD>(m_nBlockSize / m_fSampleRate * 1000.0f);
+}
+
 DWORD DLL_InThreadProc(LPVOID parameter) {
     auto* input = static_cast<CTestToneInput*>(parameter);
-    const DWORD pause = static_cast<DWORD>(input->m_nBlockSize / input->m_fSampleRate * 1000.0f);
+    const DWORD pause = input->blockPauseMs();
     while (input->m_bStop == 0) {
         input->generateBlock();
         if (input->m_pCallback)

@@ -29,6 +29,11 @@ public:
     // generators afterwards.
     void stopThread();
     int isRunning() const { return m_hThread != nullptr; }
+    // The engine's names for the same steps.
+    int prepare() { return startThread(); }
+    void close() { stopThread(); }
+    // The pause after each block: its duration in ms, truncated (1024 frames at 44,100 Hz: 23).
+    DWORD blockPauseMs() const;
 
     int m_nBlockSize = 1024;
     float m_fSampleRate = 44100.0f;

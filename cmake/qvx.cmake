@@ -34,7 +34,8 @@ function(qvx_test name)
     return()
   endif()
   set(target test_${name})
-  add_executable(${target} ${srcs})
+  # Every test program starts from the same environment (tests/support/test_environment.cpp).
+  add_executable(${target} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60

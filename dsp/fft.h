@@ -57,6 +57,11 @@ void SpectrumMultiply(float* a, const float* b, int N);
 // Inverse transform of a split-order spectrum of a real block: the N samples, scaled by 1/N.
 int FFTHalfComplexToReal(float* x, int N);
 
+// The names the impulse-response path gives these steps.
+inline void FFTPackedToHalfComplex(float* x, int N) { ReverseImaginaryHalf(x, N); }
+inline void ComplexMultiplyHalfComplex(float* a, const float* b, int N) { SpectrumMultiply(a, b, N); }
+inline int InverseRealFFT(float* x, int N) { return FFTHalfComplexToReal(x, N); }
+
 // Removes jumps of 180 degrees or more from index start on.
 void UnwrapPhaseDegrees(float* p, int count, int start);
 

@@ -23,5 +23,9 @@ int CountThirdOctaveBands(double fmin, double fmax);
 void SmoothFractionalOctave(const float* frequencies, float* values, int n, double x);
 // dst[i] = mean of src[round(i/k) .. round(i*k)], k = 2^(1/(2x)); a copy when x <= 0. O(n).
 void SmoothBinsFractionalOctave(const float* src, float* dst, int n, double x);
+// The same smoothing under the name the display post-processing gives it.
+inline void SmoothOctaveBins(const float* src, float* dst, int n, double x) {
+    SmoothBinsFractionalOctave(src, dst, n, x);
+}
 // SmoothBinsFractionalOctave in place; nothing when x <= 0.
 void SmoothSpectrumInPlace(float* values, int n, double x);

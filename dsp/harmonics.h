@@ -31,6 +31,10 @@ double ThdNoiseRatio(const float* spectrum, int n, double fs, double unused1, in
 // Replaces the five bins around each multiple of base (up to fmax) by the mean of the bins 3 away.
 // Nothing for base <= 0.
 void SuppressHarmonicLines(float* spectrum, int n, double fs, double base, double unused, double fmax);
+// The hum lines of base up to fmax removed from a power spectrum of D bins (bin width fs / (2D)).
+inline void RemoveHumLines(float* spectrum, int D, double fs, double base, double fmax) {
+    SuppressHarmonicLines(spectrum, D, fs, base, 0.0, fmax);
+}
 // n values proportional to the circular autocorrelation of the input (n a power of two >= 2), lag 0
 // at index n/2 and lag j - n/2 at index j.
 void AutocorrelationFFT(const float* input, int n, float* output);

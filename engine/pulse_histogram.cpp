@@ -165,8 +165,6 @@ void CPulseHistogram::Serialize(CArchive& ar) {
     double factor, fourth, l0, l1, d0, d1;
     ar >> enabled >> kind >> automatic >> factor >> fourth >> l0 >> l1 >> d0 >> d1 >> lengthBins >>
         distanceBins;
-    if (lengthBins < 1 || lengthBins > kMaxBins || distanceBins < 1 || distanceBins > kMaxBins)
-        AfxThrowArchiveException(CArchiveException::badIndex);
     int32_t zero;
     for (int i = 0; i < kZeroWords; ++i)
         ar >> zero;
@@ -179,6 +177,9 @@ void CPulseHistogram::Serialize(CArchive& ar) {
     m_dLengthMax = l1;
     m_dDistanceMin = d0;
     m_dDistanceMax = d1;
-    m_nLengthBins = lengthBins;
-    m_nDistanceBins = distanceBins;
+    // A bin count the analyser cannot hold keeps the current one; the rest of the record still loads.
+    if (lengthBins >= 1 && lengthBins <= kMaxBins)
+        m_nLengthBins = lengthBins;
+    if (distanceBins >= 1 && distanceBins <= kMaxBins)
+        m_nDistanceBins = distanceBins;
 }

@@ -149,9 +149,6 @@ CSoundIn::~CSoundIn() {
         m_SocketRX.stop();
 }
 
-// The impulse-response path comes with the MLS and chirp responses.
-void CSoundIn::ComputeMLS() {}
-
 void CSoundIn::FreeDisplayBuffers() {
     for (float*& buffer : m_pDisplayBuffer) {
         delete[] buffer;

@@ -53,12 +53,15 @@
 #include "engine/performance_monitor.h"
 #include "engine/pulse_histogram.h"
 #include "engine/socket_stream_sender.h"
+#include "engine/stationary_loudness_model.h"
+#include "engine/tone_analyzer.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "platform/framework/arrays.h"
 #include "platform/framework/object.h"
 #include "platform/system/sync.h"
+#include "platform/system/window_api.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
 #include "remote/socket_rx.h"
@@ -82,6 +85,7 @@ class CEngineProductionTest;
 class CEngineReportChart;
 class CEngineSTIPAAnalyser;
 class CEngineWizardRecords;
+class CArchive;
 class CRefCurve;
 class CSynth;
 
@@ -254,6 +258,20 @@ public:
     // Creates the dialogs of the generator windows that have none.
     void CreateGeneratorWindows();
 
+    // The generator program link. CheckSigGen: TRUE when the generator program's window ("Tonvale") is
+    // known after the call; launch 1 starts the program from the program folder when it is missing.
+    BOOL CheckSigGen(int launch);
+    // Sends the record to the generator program (as given, then with SG_CMD_START, which the record
+    // keeps) and applies it to the engine's generators; the second send's result (0 without a program).
+    LRESULT SetSigGen(CSigGen_settings& settings, HWND hWndReply);
+    LRESULT SendSigGenSettings(CSigGen_settings& settings);
+    // The engine's generator settings to a running generator program, then every generator reset.
+    void UpdateSigGen();
+
+    // The engine block of the settings document, stored or loaded as the archive says. A load that is
+    // refused part-way (archive exception) leaves the engine as it was and passes the exception on.
+    void Serialize(CArchive& ar) override;
+
     // --- display defaults
     double m_dDisplayFreqMin = 20.0;
     double m_dDisplayFreqMax = 20000.0;
@@ -403,6 +421,18 @@ public:
     int m_nBandMode = 0;
     int m_nBandCount = 0;
     double m_dBandCentre[kBandCentres];
+    // Decay evaluation of the reverberation mode: broadband time (s), band times (ms), an impulse the view
+    // hands in instead of the display data (used while its length is positive), and the energy buffers
+    // (grown, never shrunk; freed by Close).
+    double m_dReverbTime = 0.0;
+    float m_fBandReverbTime[kBandCentres] = {};
+    const float* m_pExternalImpulse = nullptr;
+    int m_nExternalImpulseLength = 0;
+    float* m_pDecayEnergy = nullptr;
+    float* m_pDecayWork = nullptr;
+    int m_nDecayAllocated = 0;
+    // The band-centre table of the band mode: 32 third-octave or 8 octave centres.
+    void SetBandCenterFrequencies();
 
     // Level-monitor settings ("Level Monitor").
     struct LevelMonitorSettings {
@@ -469,6 +499,7 @@ public:
     CVSTHost m_VSTHost;
     CFMDemodulator m_FMDemodulator[2];
     CPulseHistogram m_PulseHistogram[2]; // channels 0 and 1
+    CToneAnalyzer m_ToneAnalyzer; // fed with channel 0 by the display post-processing
     CEngineSTIPAAnalyser* m_pSTIPA = nullptr;
     CStringArray m_DeviceList;
     CSpectralWeighting m_ResultWeighting[3];
@@ -562,6 +593,36 @@ public:
     double m_dBlockMin[kChannels] = {};
     double m_dBlockPeak[kChannels] = {};
 
+    // --- display post-processing (the two-channel operation is m_nDualFreqOp)
+    int m_bHumRemoval = 0;
+    double m_dHumFundamental = 50.0;
+    double m_dHumUpperFrequency = 1000.0;
+    int m_bUnwrapPhase = 0;
+    int m_nUnwrapStartFrequency = 0; // Hz
+    int m_bFrequencyCorrection = 0;  // divides channel 0 by the correction curve
+    const float* m_pCorrectionCurve = nullptr;
+    int m_nCorrectionCount = 0;
+    int m_nCorrectionSpan = 0; // Hz
+    std::vector<float> m_CorrectionCache;
+    int m_nCorrectionCacheBins = 0;
+    double m_dCorrectionCacheRate = 0.0;
+    int m_bVibrationAmplitude = 0;
+    int m_nCurveConversion = 0; // 1 running sum, 2 difference of neighbours
+    double m_dMode5Factor = 1.0;
+    int m_bLoudness = 0;
+    float m_fLoudness[kChannels] = {};
+    float m_fSpecificLoudness[kChannels][CEngineLoudnessModel::kSpecificPoints] = {};
+    CStationaryLoudnessModel m_StationaryLoudness;
+    CEngineLoudnessModel* m_pLoudnessModel = &m_StationaryLoudness; // null: no loudness model
+    int m_bLongTermAverage = 0;
+    int m_nLongTermBlocks = 0;
+    std::vector<float> m_LongTermAverage;  // channels x D
+    std::vector<float> m_LongTermSmoothed; // channels x D
+    std::vector<float> m_SmoothScratch;
+    // Post-processing steps of ComputeDisplayResults; public for the view's own curves.
+    void CombineDisplayChannels(float* display, int stride, int D);
+    float ComputeLoudness(const float* display, int D, float* specific, double sampleRate);
+
     // --- input ring, recorder, parameter window, wave reader, resampler
     CRingBufferInterleaved m_InputRing;
     Cwavwrite m_WaveWriter;
@@ -609,6 +670,33 @@ public:
     CRingBufferMulti m_InterleavedRing;
     CString m_strProgramFolder;
 
+    // --- generator program link and the document block's fields without another home
+    HWND m_hWndGenerator = nullptr;
+    double m_dGeneratorFrequency = 1000.0; // of the record last sent
+    static constexpr int kDocumentGenerators = 10;
+    static constexpr int kMarkers = 256;
+    // Records of the generators that have no synthesizer (stored and loaded in their place).
+    CSigGen_settings m_DocumentGenerators[kDocumentGenerators];
+    // The generator matrix's part of the document while no matrix is installed.
+    struct GeneratorMatrixStream {
+        double masterVolume = 0.0;
+        double masterFrequency = 0.0;
+        int32_t linkMode = 0;
+        int32_t reserved = 0;
+        int32_t masterIndex = 0;
+        int32_t generatorCount = 0;
+    } m_GeneratorMatrixStream;
+    int m_bDisplayEnabled = 1;
+    int m_nDualPlotOption[2] = {0, 0};
+    int m_nReserved43 = 0;
+    int m_bMarkers = 0;
+    int m_nMarkerCount = 0;
+    double m_dMarker[kMarkers] = {};
+    int m_nViewFlags = 0x640000C2;
+    int m_nReserved91 = 0;
+    int m_nDataExportOption = 0;
+    int m_nDisplayOption = 0;
+
     // --- generator windows (installed by the generator windows)
     CEngineGeneratorWindow* m_pSigGenDlg[kGenerators + 1] = {};
 
@@ -626,6 +714,13 @@ public:
     CSpectrogram m_Spectrogram;
     CMLSTransform* m_pMLSTransform = nullptr;
     int m_nMLSOrder = 0;
+    // Impulse responses of the MLS and sweep measurements: channel c at c x mls_size in an area of
+    // channels x (mls_size + 1) samples (a sweep's impulse is one sample longer). Open sizes it.
+    float* m_pImpulse = nullptr;
+    long long m_nImpulseAllocated = 0;
+    int m_nMLSPeakIndex = -1;          // impulse peak of channel 0; -1 = search in the next block
+    int m_bMLSPeakRedetect = 0;        // 1: search the peak in every block
+    int m_mls_peak_time_offset = 0;    // samples taken off the peak index before the alignment
 
     // --- the input's derived counts and flags
     int m_nOutputChannels = 0;
@@ -677,6 +772,13 @@ private:
     // The capture-server input's limits from the application's measuring-range settings.
     void ApplyRangeLimits();
     void ComputeSpectrumBlock();
+    void ComputeMLSBlock();
+    // Energy decay curve and reverberation times of the impulse in display channel 0 (or the external one).
+    void EvaluateDecay();
+    void FreeDecayBuffers();
+    // Averages a computed block (channel c at c x stride, scaled by g) and publishes it with the display
+    // post-processing under the display lock when the average is complete.
+    void PublishBlock(const float* buffer, int stride, int channels, float g);
     void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
     // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
     // scan ended (the state no longer lets it go on, or frames).

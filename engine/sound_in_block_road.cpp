@@ -434,6 +434,17 @@ int CSoundIn::PrepareBlockPath() {
 
     if (m_bChirp)
         PrepareChirp();
+    // The impulse area of the MLS and sweep measurements; the peak is searched anew.
+    delete[] m_pImpulse;
+    m_pImpulse = nullptr;
+    m_nImpulseAllocated = 0;
+    if (m_bSweep && mls_size > 0) {
+        m_nImpulseAllocated = (static_cast<long long>(mls_size) + 1) * channels;
+        m_pImpulse = new (std::nothrow) float[m_nImpulseAllocated]();
+        if (!m_pImpulse)
+            AllocationFailed("Failed to allocate memory for FFT buffers.");
+    }
+    m_nMLSPeakIndex = -1;
 
     delete[] m_pDoubleScratch;
     delete[] m_pCorrelationScratch;
@@ -449,6 +460,7 @@ int CSoundIn::PrepareBlockPath() {
     m_nBlockCounter[0] = m_nBlockCounter[1] = 0;
     m_FFT_buf_ptr = 0;
     ResetMeasurement();
+    m_ToneAnalyzer.Reset();
     for (int c = 0; c < kChannels; ++c) {
         m_dDCx[c] = m_dDCy[c] = 0.0;
         if (m_DirectForm[c].m_enable)

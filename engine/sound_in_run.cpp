@@ -598,6 +598,10 @@ void CSoundIn::ReleaseRun() {
     m_pFFTWindowBuffer = nullptr;
     delete m_pMLSTransform;
     m_pMLSTransform = nullptr;
+    delete[] m_pImpulse;
+    m_pImpulse = nullptr;
+    m_nImpulseAllocated = 0;
+    FreeDecayBuffers();
     if (m_pDataIn) {
         std::fclose(m_pDataIn);
         m_pDataIn = nullptr;

@@ -8,6 +8,7 @@
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
 #include "common/string_split.h"
+#include "engine/engine_value_ranges.h"
 #include "engine/sound_in.h"
 #include "platform/framework/wnd.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 constexpr const char* kSettings = "Settings";
 constexpr int kMissing = INT_MIN; // default that tells a missing key from any stored value
-
-bool IsPowerOfTwoSize(int n, int largest) {
-    return n >= 2 && n <= largest && (n & (n - 1)) == 0;
-}
-
-bool IsCaptureModeCode(int mode) {
-    return (mode >= CAPTURE_WAVE_IN && mode <= CAPTURE_WAVE_IN_THREADED) ||
-           (mode >= CAPTURE_SERVER_FIRST && mode <= CAPTURE_SERVER_LAST);
-}
 
 // An integer key kept only when the check accepts it.
 template <typename Check>

@@ -5,30 +5,15 @@
 #include "common/ring_buffer_multi.h"
 #include "dsp/fft.h"
 #include "dsp/float_array_stats.h"
+#include "engine/compute_guard.h"
 #include "engine/engine_channel_analyser.h"
 #include "engine/raw_float_dump.h"
 #include "engine/sound_in.h"
 
-namespace {
-
-// Releases the re-entry guard however the computation ends.
-class GuardRelease {
-public:
-    explicit GuardRelease(std::atomic<int>& guard) : m_guard(guard) {}
-    ~GuardRelease() { m_guard = 0; }
-    GuardRelease(const GuardRelease&) = delete;
-    GuardRelease& operator=(const GuardRelease&) = delete;
-
-private:
-    std::atomic<int>& m_guard;
-};
-
-} // namespace
-
 void CSoundIn::ComputeFFT() {
     if (m_bInComputeFFT.exchange(1))
         return;
-    GuardRelease release(m_bInComputeFFT);
+    CComputeGuard release(m_bInComputeFFT);
     // Lengths change only between two blocks.
     EnterCriticalSection(&m_csFFTSize);
     ComputeSpectrumBlock();
@@ -172,6 +157,10 @@ void CSoundIn::ComputeSpectrumBlock() {
         }
     }
 
+    PublishBlock(buffer, L, channels, 1.0f);
+}
+
+void CSoundIn::PublishBlock(const float* buffer, int stride, int channels, float g) {
     const int D = m_nHalfFFT;
     const int A = std::max(m_nAverage, 1);
     float* acc = m_pFFTBuffer[2];
@@ -179,10 +168,10 @@ void CSoundIn::ComputeSpectrumBlock() {
     // blocks.
     if (A > 1 && acc) {
         const float keep = static_cast<float>(A - 1) / A;
-        const float weight = 1.0f / A;
+        const float weight = g / A;
         for (int c = 0; c < channels; ++c) {
             float* a = acc + static_cast<long long>(c) * D;
-            const float* x = buffer + static_cast<long long>(c) * L;
+            const float* x = buffer + static_cast<long long>(c) * stride;
             if (m_bRecursiveAverage)
                 for (int j = 0; j < D; ++j)
                     a[j] *= keep;
@@ -197,9 +186,15 @@ void CSoundIn::ComputeSpectrumBlock() {
         float* display = m_pDisplayBuffer[0];
         if (display && static_cast<long long>(channels) * D <= m_nDisplayBufferSize) {
             for (int c = 0; c < channels; ++c) {
-                const float* from = A == 1 || !acc ? buffer + static_cast<long long>(c) * L
-                                                   : acc + static_cast<long long>(c) * D;
-                std::copy(from, from + D, display + static_cast<long long>(c) * D);
+                float* to = display + static_cast<long long>(c) * D;
+                if (A == 1 || !acc) {
+                    const float* x = buffer + static_cast<long long>(c) * stride;
+                    for (int j = 0; j < D; ++j)
+                        to[j] = g * x[j];
+                } else {
+                    const float* a = acc + static_cast<long long>(c) * D;
+                    std::copy(a, a + D, to);
+                }
             }
         }
         if (!m_bRecursiveAverage) {
@@ -214,8 +209,6 @@ void CSoundIn::ComputeSpectrumBlock() {
         ++m_nPublished;
     }
 }
-
-void CSoundIn::ComputeDisplayResults() {}
 
 void CSoundIn::UpdateLevelMonitors() {
     if (!m_LevelMonitor.enable || m_nLevelHistoryLength <= 0)

@@ -420,7 +420,9 @@ void CSigGen_settings::readIni(const CString& path, const CString& section) {
 
 void CSigGen_settings::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << kStreamMark << m_version;
+        // The stream is always written in the version it is read in: a record that was refused (its
+        // version field tells why) still stores a stream that loads.
+        ar << kStreamMark << kVersion;
         ar << m_device << m_deviceMode << m_channels << m_samplerate;
         ar << m_frequency << m_mode << m_mute << m_balance << m_delay << m_MLS_length;
         ar << static_cast<int32_t>(0);

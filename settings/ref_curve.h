@@ -46,4 +46,19 @@ public:
     std::vector<float> yOriginal;
     std::vector<float> m_array5;
     CString name;
+
+    // The flags the display post-processing reads, named on the words above (the archive form stays):
+    // the first state word switches the curve on; the stored words are the replace flag (the curve
+    // replaces the channel's display instead of multiplying it), the channel, the all-channels flag and
+    // the dB flag (values in dB, turned into power ratios); `hasX` is the point mode (1 pairs).
+    int32_t& enabled() { return m_words[0]; }
+    int32_t& replace() { return storedWords[0]; }
+    int32_t& channel() { return storedWords[1]; }
+    int32_t& allChannels() { return storedWords[2]; }
+    int32_t& dBFlag() { return storedWords[3]; }
+    int32_t& pointMode() { return hasX; }
+    // The curve on the display's bins, with the bin count and sample rate it was made for.
+    std::vector<float> cache;
+    int cacheBins = 0;
+    double cacheRate = 0.0;
 };

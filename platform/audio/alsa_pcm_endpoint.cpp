@@ -47,7 +47,8 @@ void QvxAlsaPcmEndpoint::QuietLibraryErrors() {
 }
 
 std::unique_ptr<QvxAlsaPcmEndpoint> QvxAlsaPcmEndpoint::Open(const std::string& pcmName, bool capture,
-                                                             const QvxPcmFormat& format, unsigned* error) {
+                                                             const QvxPcmFormat& format, unsigned* error,
+                                                             unsigned bufferUs, bool exact) {
     QuietLibraryErrors();
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, pcmName.c_str(), capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
@@ -60,13 +61,13 @@ std::unique_ptr<QvxAlsaPcmEndpoint> QvxAlsaPcmEndpoint::Open(const std::string& 
     snd_pcm_hw_params_alloca(&hw);
     unsigned rate = static_cast<unsigned>(format.rate);
     // About 10 ms periods in a buffer of 200 ms leave room for a busy machine.
-    unsigned periodUs = 10000, bufferUs = 200000;
+    unsigned periodUs = bufferUs / 4 < 10000 ? bufferUs / 4 : 10000;
     int dir = 0;
     bool ok = snd_pcm_hw_params_any(pcm, hw) >= 0 &&
               snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
               snd_pcm_hw_params_set_format(pcm, hw, AlsaFormat(format)) >= 0 &&
               snd_pcm_hw_params_set_channels(pcm, hw, static_cast<unsigned>(format.channels)) >= 0 &&
-              snd_pcm_hw_params_set_rate_resample(pcm, hw, 1) >= 0 &&
+              snd_pcm_hw_params_set_rate_resample(pcm, hw, exact ? 0 : 1) >= 0 &&
               snd_pcm_hw_params_set_rate(pcm, hw, rate, 0) >= 0 &&
               snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferUs, &dir) >= 0 &&
               snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodUs, &dir) >= 0 &&

@@ -10,9 +10,12 @@ typedef struct _snd_pcm snd_pcm_t;
 
 class QvxAlsaPcmEndpoint : public QvxPcmEndpoint {
 public:
-    // Null with the wave error when the PCM cannot be opened in the format.
+    // Null with the wave error when the PCM cannot be opened in the format. bufferUs is the buffer the
+    // stream asks for (about 10 ms periods, at most a quarter of it); exact refuses what the PCM would
+    // only give by resampling.
     static std::unique_ptr<QvxAlsaPcmEndpoint> Open(const std::string& pcmName, bool capture,
-                                                    const QvxPcmFormat& format, unsigned* error);
+                                                    const QvxPcmFormat& format, unsigned* error,
+                                                    unsigned bufferUs = 200000, bool exact = false);
     ~QvxAlsaPcmEndpoint() override;
     int start() override;
     void stop() override;

@@ -4,14 +4,23 @@
 
 #include <cstring>
 
+#include "platform/system/ascii_case.h"
 #include "platform/system/last_error.h"
 
+std::string PluginLibraryPath(LPCSTR lpLibFileName) {
+    std::string path = lpLibFileName ? lpLibFileName : "";
+    const size_t n = path.size();
+    if (n >= 4 && AsciiLower(path.substr(n - 4)) == ".dll")
+        path.replace(n - 3, 3, "so");
+    return path;
+}
+
 HMODULE LoadLibrary(LPCSTR lpLibFileName) {
-    if (!lpLibFileName || !*lpLibFileName) {
+    if (!lpLibFileName || !*lpLibFileName || !std::strchr(lpLibFileName, '/')) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         return nullptr;
     }
-    void* module = dlopen(lpLibFileName, RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(PluginLibraryPath(lpLibFileName).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         SetLastError(static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     return module;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/system/ascii_case.h"
+#include "platform/system/foreign_windows.h"
 #include "platform/system/window_state.h"
 
 namespace qvx_windows {
@@ -208,6 +209,25 @@ uint64_t NowLocked() {
     return s.testClock ? s.testNow : RealNowMs();
 }
 
+bool WaitForSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const std::shared_ptr<SentMessage>& sm,
+                       UINT timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!sm->done) {
+        if (!me.sent.empty()) {
+            RunAllSentLocked(lock, me);
+            continue;
+        }
+        if (timeoutMs == UINT32_MAX) {
+            me.cv.wait(lock);
+        } else if (me.cv.wait_until(lock, deadline) == std::cv_status::timeout && !sm->done) {
+            sm->abandoned = true;
+            sm->sender.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
 void RemoveTimersOfWindowLocked(HWND h) {
     for (auto& kv : St().queues) {
         auto& t = kv.second->timers;
@@ -285,20 +305,8 @@ bool SendAcrossThreads(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT t
     sm->sender = me;
     target->sent.push_back(sm);
     target->cv.notify_all();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!sm->done) {
-        if (!me->sent.empty()) {
-            RunAllSentLocked(lock, *me);
-            continue;
-        }
-        if (timeoutMs == UINT32_MAX) {
-            me->cv.wait(lock);
-        } else if (me->cv.wait_until(lock, deadline) == std::cv_status::timeout && !sm->done) {
-            sm->abandoned = true;
-            sm->sender.reset();
-            return false;
-        }
-    }
+    if (!WaitForSentLocked(lock, *me, sm, timeoutMs))
+        return false;
     *result = sm->result;
     return true;
 }
@@ -307,6 +315,8 @@ bool SendAcrossThreads(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT t
 
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
+    if (IsForeignWindow(hWnd))
+        return SendToForeignWindow(hWnd, msg, wParam, lParam, UINT32_MAX, &result) ? result : 0;
     if (!SendAcrossThreads(hWnd, msg, wParam, lParam, UINT32_MAX, &result))
         return 0;
     return result;
@@ -315,7 +325,8 @@ LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL SendMessageTimeout(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
                         DWORD_PTR* result) {
     LRESULT r = 0;
-    bool ok = SendAcrossThreads(hWnd, msg, wParam, lParam, timeoutMs, &r);
+    bool ok = IsForeignWindow(hWnd) ? SendToForeignWindow(hWnd, msg, wParam, lParam, timeoutMs, &r)
+                                    : SendAcrossThreads(hWnd, msg, wParam, lParam, timeoutMs, &r);
     if (result)
         *result = ok ? static_cast<DWORD_PTR>(r) : 0;
     return ok ? TRUE : FALSE;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/system/ascii_case.h"
+#include "platform/system/foreign_windows.h"
 #include "platform/system/messages.h"
 #include "platform/system/window_state.h"
 
@@ -118,6 +119,15 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
 }
 
 int GetClassName(HWND hWnd, LPSTR buf, int size) {
+    if (IsForeignWindow(hWnd) && buf && size > 0) {
+        std::string cls;
+        if (!ForeignWindowInfo(hWnd, nullptr, &cls, nullptr, nullptr))
+            return 0;
+        int n = std::min<int>(static_cast<int>(cls.size()), size - 1);
+        memcpy(buf, cls.data(), static_cast<size_t>(n));
+        buf[n] = 0;
+        return n;
+    }
     std::lock_guard<std::mutex> lock(St().mx);
     WindowRecord* r = FindLocked(hWnd);
     if (!r || !buf || size <= 0)
@@ -194,7 +204,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         SendMessage(h, WM_SHOWWINDOW, TRUE, 0);
         InvalidateRect(h, nullptr, TRUE);
     }
-    return IsWindow(h) ? h : nullptr;
+    if (!IsWindow(h))
+        return nullptr;
+    UpdateWindowRegistration(h);
+    return h;
 }
 
 BOOL DestroyWindow(HWND hWnd) {
@@ -216,6 +229,7 @@ BOOL DestroyWindow(HWND hWnd) {
             if (kv.second->owner == hWnd && !(kv.second->style & WS_CHILD))
                 owned.push_back(kv.second->hwnd);
     }
+    UnregisterWindow(hWnd); // no other program reaches it from now on
     for (HWND o : owned)
         DestroyWindow(o);
     SendMessage(hWnd, WM_DESTROY, 0, 0);
@@ -259,9 +273,12 @@ BOOL DestroyWindow(HWND hWnd) {
 }
 
 BOOL IsWindow(HWND hWnd) {
-    std::lock_guard<std::mutex> lock(St().mx);
-    WindowRecord* r = FindLocked(hWnd);
-    return r ? TRUE : FALSE;
+    {
+        std::lock_guard<std::mutex> lock(St().mx);
+        if (FindLocked(hWnd))
+            return TRUE;
+    }
+    return IsForeignWindow(hWnd) && ForeignIsWindow(hWnd) ? TRUE : FALSE;
 }
 
 LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -270,9 +287,12 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
         return TRUE;
     case WM_SETTEXT: {
-        std::lock_guard<std::mutex> lock(s.mx);
-        if (WindowRecord* r = FindLocked(hWnd))
-            r->title = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        {
+            std::lock_guard<std::mutex> lock(s.mx);
+            if (WindowRecord* r = FindLocked(hWnd))
+                r->title = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        }
+        UpdateWindowRegistration(hWnd); // a window that gains or loses its title comes or goes
         return TRUE;
     }
     case WM_GETTEXT: {
@@ -404,9 +424,9 @@ HWND GetParent(HWND hWnd) {
     return r ? r->parent : nullptr;
 }
 
-HWND SetParent(HWND hWnd, HWND newParent) {
+namespace {
+HWND SetParentLocked(HWND hWnd, HWND newParent) {
     auto& s = St();
-    std::lock_guard<std::mutex> lock(s.mx);
     WindowRecord* r = FindLocked(hWnd);
     if (!r || (newParent && !FindLocked(newParent)) || newParent == hWnd)
         return nullptr;
@@ -426,6 +446,18 @@ HWND SetParent(HWND hWnd, HWND newParent) {
         s.topLevel.insert(s.topLevel.begin(), hWnd);
     }
     return old ? old : GetDesktopWindow();
+}
+} // namespace
+
+HWND SetParent(HWND hWnd, HWND newParent) {
+    HWND old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(St().mx);
+        old = SetParentLocked(hWnd, newParent);
+    }
+    if (old)
+        UpdateWindowRegistration(hWnd);
+    return old;
 }
 
 HWND GetAncestorTopLevel(HWND hWnd) {
@@ -495,6 +527,10 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     for (HWND h : list)
         if (IsWindow(h) && !proc(h, lParam))
             return FALSE;
+    // Then the top-level windows of the user's other programs.
+    for (HWND h : ForeignTopLevelWindows())
+        if (!proc(h, lParam))
+            return FALSE;
     return TRUE;
 }
 
@@ -524,15 +560,27 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {
     auto& s = St();
-    std::lock_guard<std::mutex> lock(s.mx);
     std::string cls = AsciiLower(className);
-    for (HWND h : s.topLevel) {
-        WindowRecord* r = FindLocked(h);
-        if (!r || r->destroying)
+    {
+        std::lock_guard<std::mutex> lock(s.mx);
+        for (HWND h : s.topLevel) {
+            WindowRecord* r = FindLocked(h);
+            if (!r || r->destroying)
+                continue;
+            if (className && AsciiLower(r->className.c_str()) != cls)
+                continue;
+            if (windowName && r->title != windowName)
+                continue;
+            return h;
+        }
+    }
+    for (HWND h : ForeignTopLevelWindows()) {
+        std::string title, foreignClass;
+        if (!ForeignWindowInfo(h, &title, &foreignClass, nullptr, nullptr))
             continue;
-        if (className && AsciiLower(r->className.c_str()) != cls)
+        if (className && AsciiLower(foreignClass.c_str()) != cls)
             continue;
-        if (windowName && r->title != windowName)
+        if (windowName && title != windowName)
             continue;
         return h;
     }
@@ -540,6 +588,14 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 }
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD processId) {
+    if (IsForeignWindow(hWnd)) {
+        DWORD thread = 0, pid = 0;
+        if (!ForeignWindowInfo(hWnd, nullptr, nullptr, &thread, &pid))
+            return 0;
+        if (processId)
+            *processId = pid;
+        return thread;
+    }
     std::lock_guard<std::mutex> lock(St().mx);
     WindowRecord* r = FindLocked(hWnd);
     if (!r)
@@ -585,6 +641,15 @@ int GetWindowText(HWND hWnd, LPSTR buf, int size) {
     if (!buf || size <= 0)
         return 0;
     buf[0] = 0;
+    if (IsForeignWindow(hWnd)) {
+        std::string title;
+        if (!ForeignWindowInfo(hWnd, &title, nullptr, nullptr, nullptr))
+            return 0;
+        size_t n = std::min(title.size(), static_cast<size_t>(size) - 1);
+        memcpy(buf, title.data(), n);
+        buf[n] = 0;
+        return static_cast<int>(n);
+    }
     DWORD thread = 0;
     {
         std::lock_guard<std::mutex> lock(St().mx);
@@ -605,6 +670,10 @@ int GetWindowText(HWND hWnd, LPSTR buf, int size) {
 }
 
 int GetWindowTextLength(HWND hWnd) {
+    if (IsForeignWindow(hWnd)) {
+        std::string title;
+        return ForeignWindowInfo(hWnd, &title, nullptr, nullptr, nullptr) ? static_cast<int>(title.size()) : 0;
+    }
     {
         std::lock_guard<std::mutex> lock(St().mx);
         WindowRecord* r = FindLocked(hWnd);

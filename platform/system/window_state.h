@@ -98,5 +98,9 @@ std::shared_ptr<ThreadQueue> QueueLocked(DWORD threadId);
 std::shared_ptr<ThreadQueue> CurrentQueue();
 uint64_t NowLocked();
 void RemoveTimersOfWindowLocked(HWND h);
+// Waits until sm is done, running the messages other threads send to this thread meanwhile; false when
+// timeoutMs (UINT32_MAX: for ever) ran out first (sm is then marked abandoned).
+bool WaitForSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const std::shared_ptr<SentMessage>& sm,
+                       UINT timeoutMs);
 
 } // namespace qvx_windows

@@ -2,6 +2,13 @@
 
 #include "common/window_search.h"
 #include "platform/framework/wnd.h"
+#include "platform/system/clock.h"
+#include "platform/system/handle.h"
+#include "platform/system/messages.h"
+#include "platform/system/process.h"
+#include "platform/system/sync.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scoped_runtime_folder.h"
 
 namespace {
 
@@ -31,4 +38,30 @@ TEST(WindowSearch, OwnMeasurementsWindowIsNotForeign) {
     TitledWnd own("Measurements");
     EXPECT_EQ(FindWindowByTitle("Measurements"), own.m_hWnd);
     EXPECT_EQ(FindForeignMeasurementsWindow(), nullptr);
+}
+
+TEST(WindowSearch, TheOtherInstancesMeasurementsWindowIsForeign) {
+    ScopedRuntimeFolder runtime;
+    TitledWnd own("Measurements");
+    ScopedEnv title("QVX_PEER_TITLE", "Measurements");
+    QvxProcessStart start;
+    start.argv = {QVX_WINDOW_PEER};
+    DWORD peerPid = 0;
+    HANDLE peer = QvxStartProcess(start, &peerPid);
+    ASSERT_NE(peer, nullptr);
+    HWND foreign = nullptr;
+    for (int waited = 0; waited < 10000 && !foreign; waited += 20) {
+        foreign = FindForeignMeasurementsWindow();
+        if (!foreign)
+            Sleep(20);
+    }
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_NE(foreign, own.m_hWnd);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(foreign, &pid);
+    EXPECT_EQ(pid, peerPid);
+    EXPECT_EQ(FindWindowsByTitle("Measurements").count, 2);
+    TerminateProcess(peer, 1);
+    WaitForSingleObject(peer, 5000);
+    CloseHandle(peer);
 }

@@ -103,18 +103,14 @@ TEST(PulseHistogram, ArchiveFormAndBadBinCounts) {
     for (int32_t bins : {0, -1, 65537}) {
         std::vector<BYTE> bad = bytes;
         std::memcpy(&bad[3 * 4 + 6 * 8], &bins, 4);
+        // A bin count the analyser cannot hold keeps the current one; the record still loads.
         CPulseHistogram r;
+        r.m_nLengthBins = 300;
         CMemFile in(bad.data(), static_cast<UINT>(bad.size()));
         CArchive ar(&in, CArchive::load);
-        bool refused = false;
-        try {
-            r.Serialize(ar);
-        } catch (CArchiveException* e) {
-            e->Delete();
-            refused = true;
-        }
-        EXPECT_TRUE(refused) << bins;
-        EXPECT_EQ(r.m_nLengthBins, CPulseHistogram::kMaxBins);
-        EXPECT_EQ(r.m_bEnabled, 0);
+        r.Serialize(ar);
+        EXPECT_EQ(r.m_nLengthBins, 300) << bins;
+        EXPECT_EQ(r.m_nDistanceBins, 1024) << bins;
+        EXPECT_EQ(r.m_bEnabled, 1) << bins;
     }
 }

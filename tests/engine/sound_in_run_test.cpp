@@ -25,6 +25,7 @@
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/command_output.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/working_folder.h"
 #include <cstdio>
 
@@ -609,17 +610,6 @@ TEST_F(PluginTest, ShortBlocksWithoutContinuousSamplingAreRefused) {
 } // namespace
 
 namespace {
-
-std::vector<float> ReadRawFloats(const std::string& path) {
-    std::vector<float> v;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        float x;
-        while (std::fread(&x, sizeof x, 1, f) == 1)
-            v.push_back(x);
-        std::fclose(f);
-    }
-    return v;
-}
 
 // The debug switches: Open empties the dump files, injected samples replace the block and the block
 // path appends what it got to "samplein"; Close lets the injection file go.

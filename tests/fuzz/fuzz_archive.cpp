@@ -1,17 +1,23 @@
-// Any bytes as settings records of a document (also a sweep's result history and a chart's annotation list) or as a directivity or
+// Any bytes as settings records of a document (also a sweep's result history and a chart's annotation list,
+// a generator's "*.sgs" stream and the engine's block of the document) or as a directivity or
 // reference-curve file: every reader
 // either takes a record, which stores and loads back to the same bytes, or refuses it (the archive
 // exception, or the file reader's error result). The first byte chooses the reader.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "dsp/thd_meter_history.h"
 #include "engine/pulse_histogram.h"
+#include "engine/sound_in.h"
+#include "generator/sig_gen_settings.h"
 #include "platform/framework/archive.h"
+#include "platform/system/message_box.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
 #include "plot/styles/plot_element_list.h"
@@ -143,6 +149,54 @@ void LoadHistory(const uint8_t* data, size_t size) {
     (void)h.getValue(THD_ITEM_HARMONIC_LAST, 0, 0);
 }
 
+// The engine block: a refused block leaves the engine exactly as it was, an accepted one stores back to
+// bytes that load and store again to the same bytes. One engine for every input (it is large); its
+// registry, program folder and working folder are the fuzzer's own temporary ones (removed at the end),
+// and message boxes are answered silently.
+CSoundIn& FuzzEngine() {
+    static CSoundIn* engine = [] {
+        static const std::string base = TempPath() + ".d";
+        mkdir(base.c_str(), 0700);
+        setenv("QVX_CONFIG_HOME", base.c_str(), 1);
+        if (chdir(base.c_str()) != 0)
+            std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(base, ec);
+        });
+        SetMessageBoxResponder([](const MessageBoxRequest&) { return IDOK; });
+        auto* e = new CSoundIn;
+        e->m_strProgramFolder = base.c_str(); // never a generator program to start
+        return e;
+    }();
+    return *engine;
+}
+
+void LoadEngineBlock(const uint8_t* data, size_t size) {
+    CSoundIn& e = FuzzEngine();
+    const std::vector<BYTE> before = Store(e);
+    CMemFile mem(data, static_cast<UINT>(size));
+    CArchive ar(&mem, CArchive::load);
+    try {
+        e.Serialize(ar);
+    } catch (CArchiveException* x) {
+        x->Delete();
+        if (Store(e) != before)
+            std::abort();
+        return;
+    }
+    if (e.m_dResistor < -1.0) { // the wrong-magic marker: nothing else read
+        e.m_dResistor = 22.0;
+        return;
+    }
+    const std::vector<BYTE> first = Store(e);
+    CMemFile back(first.data(), static_cast<UINT>(first.size()));
+    CArchive in(&back, CArchive::load);
+    e.Serialize(in); // must not throw: it is our own block
+    if (Store(e) != first)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -151,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[0];
     ++data;
     --size;
-    switch (kind % 17) {
+    switch (kind % 19) {
     case 0:
         LoadAll<CLineStyle>(data, size);
         break;
@@ -202,6 +256,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 16:
         LoadAll<CPlotElementList>(data, size);
+        break;
+    case 17:
+        FuzzEngine(); // message boxes answered silently
+        LoadAll<CSigGen_settings>(data, size);
+        break;
+    case 18:
+        LoadEngineBlock(data, size);
         break;
     }
     return 0;

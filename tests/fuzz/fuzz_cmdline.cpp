@@ -5,19 +5,10 @@
 #include <vector>
 
 #include "common/cmd_line_options.h"
+#include "tests/fuzz/fuzz_arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> args{"vexmora"};
-    std::string current;
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            args.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(static_cast<char>(data[i]));
-        }
-    }
-    args.push_back(current);
+    std::vector<std::string> args = FuzzArguments("vexmora", data, size);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);

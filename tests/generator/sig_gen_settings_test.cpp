@@ -227,6 +227,20 @@ TEST(SigGenSettings, OtherVersionIsRefusedWithTheMessage) {
     EXPECT_EQ(RecordBytes(target), before);
 }
 
+TEST(SigGenSettings, ARefusedRecordStillStoresAStreamThatLoads) {
+    for (int32_t version : {0, 3}) {
+        CSigGen_settings source = Changed();
+        source.m_version = version;
+        std::vector<BYTE> bytes = Store(source);
+        CSigGen_settings target;
+        CapturedMessageBoxes boxes;
+        EXPECT_FALSE(Load(target, bytes)) << version; // no archive exception
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(target.m_version, CSigGen_settings::kVersion);
+        EXPECT_EQ(Store(target), bytes);
+    }
+}
+
 TEST(SigGenSettings, WrongMarkSetsVersionZeroSilently) {
     CSigGen_settings source = Changed();
     std::vector<BYTE> bytes = Store(source);

@@ -10,31 +10,13 @@
 #include "platform/net/winsock.h"
 #include "platform/system/clock.h"
 #include "remote/block_pipes_tcp.h"
+#include "tests/remote/tcp_ports.h"
 #include "tests/remote/wait_for.h"
 #include "tests/support/scoped_config_home.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int LocalPort(SOCKET s) {
-    sockaddr_in a{};
-    int len = sizeof a;
-    EXPECT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    return ntohs(a.sin_port);
-}
-
-// A port on loopback where nobody listens.
-int UnusedPort() {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    int port = LocalPort(s);
-    closesocket(s);
-    return port;
-}
 
 // The audio pipe server's part, as far as the transport meets it: a thread that accepts over and
 // over, and a worker per slot that answers every chunk with the same bytes.

@@ -1,0 +1,11 @@
+// The environment every test program starts from, set before any test runs.
+#include <cstdlib>
+
+namespace {
+
+// Windows are not reachable between test programs unless a test turns it on with a runtime folder of
+// its own (tests/support/scoped_runtime_folder.h): parallel tests never see each other's windows, and
+// programs a test starts inherit the setting.
+[[maybe_unused]] const bool g_windowsBetweenProgramsOff = setenv("QVX_WINDOWS_BETWEEN_PROGRAMS", "0", 0) == 0;
+
+} // namespace

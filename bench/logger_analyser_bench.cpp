@@ -91,6 +91,37 @@ static void BM_AnalyserDefaultBank(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyserDefaultBank)->Unit(benchmark::kMillisecond);
 
+// The same analyser during a long-term measurement: chunks cut at the 0.1-s block ends and every block
+// of 33 level records handed into a ring of 840 blocks (auto-save interval 60 s), which wraps.
+static void BM_AnalyserLogging(benchmark::State& state) {
+    const std::vector<float> x = Noise(kSecond, 3);
+    std::vector<float> block(kBlock);
+    auto a = DefaultAnalyser();
+    CSPL_Statistics_data& d = a->logger.m_data;
+    d.m_autosave_mode = SPL_AUTOSAVE_MODE_NORMAL;
+    d.m_dAutosaveInterval = 60.0;
+    d.m_dLongtermDuration = 1e9;
+    if (a->open() != 1) {
+        state.SkipWithError("the logger refused its settings");
+        return;
+    }
+    a->start();
+    a->process(block.data(), kBlock);
+    const long long before = g_allocations.load();
+    for (auto _ : state)
+        for (int p = 0; p < kSecond; p += kBlock) {
+            std::copy(x.begin() + p, x.begin() + p + kBlock, block.begin());
+            a->process(block.data(), kBlock);
+        }
+    const double blocks = static_cast<double>(state.iterations()) * (kSecond / kBlock);
+    state.counters["allocations_per_block"] = static_cast<double>(g_allocations.load() - before) / blocks;
+    state.counters["stored_blocks"] = static_cast<double>(d.m_nDataBlocksCnt.load());
+    state.SetItemsProcessed(state.iterations() * kSecond);
+    state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    a->stop();
+}
+BENCHMARK(BM_AnalyserLogging)->Unit(benchmark::kMillisecond);
+
 static void BM_Runner8Channels(benchmark::State& state) {
     constexpr int kChannels = 8;
     std::vector<std::unique_ptr<CTerzanalyzer>> analysers;

@@ -26,6 +26,11 @@ public:
     // Runs the analyser over one channel's piece in place.
     virtual void process(float* samples, int count) = 0;
     virtual void resetBands() = 0;
+    // The channel's long-term measurement: open (0 when the analyser has no logger or the logger
+    // refuses its settings), start and stop.
+    virtual int openLongterm() { return 0; }
+    virtual void startLongterm() {}
+    virtual void stopLongterm() {}
 
     struct AnalyserSettings {
         double fMin = 20.0;

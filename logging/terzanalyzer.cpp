@@ -2,8 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "common/file_helpers.h"
+#include "common/folder_tree.h"
+#include "common/path_helpers.h"
+#include "common/text_format.h"
 #include "dsp/band_filters.h"
+#include "engine/analyser_run_flag.h"
+#include "logging/channel_analyser_open_flag.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/wnd.h"
+#include "platform/system/message_box.h"
+#include "texts/lang_string.h"
 
 namespace {
 
@@ -224,6 +235,14 @@ void CTerzanalyzer::init(int refreshOnly) {
         m_dBandCenter[b] = b < bandCount ? bandCentre[b] : 0.0;
     for (int pass = 0; pass < 2; ++pass)
         resetBands();
+    // 9. An open measurement's logger follows the new rate and tables.
+    if (opened) {
+        transferSettingsToLogger();
+        const CSPL_Statistics_data& d = logger.m_data;
+        if (d.m_nWidebandsAllocated != d.m_nWidebandBlocks || d.m_nBandsAllocated != d.getNumberOfBands() ||
+            d.m_nBlocksAllocated < logger.m_data.m_nDataBlocks)
+            logger.allocateBlocks();
+    }
 }
 
 void CTerzanalyzer::resetBands() {
@@ -258,12 +277,30 @@ void CTerzanalyzer::process(float* samples, int count) {
         count = static_cast<int>(rest);
         startDelaySamples = 0;
     }
-    // 2. The recorder is fed only while the logger runs.
+    // 2. The recorder is fed while the logger runs, with the calibration taken out.
+    if (logger.isRunning() && logger.m_data.m_nWaveRecorderOn && recorder.isOpen()) {
+        recorder.m_scale = 1.0 / std::pow(10.0, logger.m_data.m_dCalibrationOffset / 20.0);
+        recorder.write(samples, count);
+    }
     if (!enabled)
         return;
-    // 3. Chunks of at most 256 samples.
-    for (int p = 0; p < count; p += kChunkSamples)
-        processChunk(samples + p, std::min(kChunkSamples, count - p));
+    // 3. Chunks of at most 256 samples that end at the logger's block ends.
+    if (!fftAverager.m_framers.empty())
+        fftAverager.process(samples, count);
+    for (int p = 0; p < count;) {
+        int n = std::min(kChunkSamples, count - p);
+        const bool clocked = opened && logger.isRunning();
+        if (clocked && logger.getSamplesLeft() > 0)
+            n = static_cast<int>(std::min<int64_t>(n, logger.getSamplesLeft()));
+        processChunk(samples + p, n);
+        // 6. The logger's block clock.
+        if (clocked) {
+            logger.consumeSamples(n);
+            if (logger.getSamplesLeft() <= 0)
+                endOfBlock();
+        }
+        p += n;
+    }
 }
 
 void CTerzanalyzer::processChunk(const float* x, int n) {
@@ -313,4 +350,224 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
         meter.widebandIndex = -20;
         meter.process(work, length);
     }
+}
+
+void CTerzanalyzer::transferSettingsToLogger() {
+    CSPL_Statistics_data& d = logger.m_data;
+    d.m_dSampleRate = sampleRate;
+    d.m_nWidebandBlocks = std::clamp(widebandCount, 0, kMaxWidebands);
+    for (int w = 0; w < d.m_nWidebandBlocks; ++w) {
+        d.m_widebandConfig[w] = widebandConfig[w];
+        d.m_widebandConfig[w].frequencyMin = frequencyLow;
+        d.m_widebandConfig[w].frequencyMax = frequencyHigh;
+    }
+    CSPL_Bands& bands = d.m_bands;
+    bands.bandsPerOctave = bandsPerOctave;
+    bands.frequencyMin = frequencyLow;
+    bands.frequencyMax = frequencyHigh;
+    bands.setNumberOfBands(bandCount);
+    for (int b = 0; b < bandCount; ++b)
+        bands.setCenter(b, bandCentre[b]);
+}
+
+CTime CTerzanalyzer::DIN15905IntervalEnd(const CTime& now, double interval) {
+    const time_t seconds = std::isfinite(interval) ? static_cast<time_t>(interval) : 0;
+    CTime end = now + CTimeSpan(seconds);
+    if (interval >= 60.0) {
+        end -= CTimeSpan(static_cast<time_t>(end.GetSecond()));
+        const int minutes = static_cast<int>(interval / 60.0);
+        if (interval < 3600.0 && minutes > 0)
+            end -= CTimeSpan(static_cast<time_t>((end.GetMinute() % minutes) * 60));
+    }
+    return end;
+}
+
+double CTerzanalyzer::SecondsToFirstSplit(const CTime& now, double splitLength) {
+    if (!(splitLength > 0.0))
+        return -1.0;
+    const double t = now.GetMinute() * 60.0 + now.GetSecond();
+    const double seconds = splitLength - (t - splitLength * std::floor(t / splitLength));
+    return seconds > 0.0 ? seconds : -1.0;
+}
+
+int CTerzanalyzer::open() {
+    return openAt(CTime::GetCurrentTime());
+}
+
+int CTerzanalyzer::openAt(const CTime& now) {
+    // 1. Nothing evaluated yet; a measurement is open in this process.
+    resultRange[0] = resultRange[1] = -10;
+    ChannelAnalyserOpenFlag() = 1;
+    g_AnalyserRunFlag.m_nFlag = 1;
+
+    // 2. The logger takes the analyser's settings; it refuses when its ring cannot be allocated.
+    transferSettingsToLogger();
+    if (!logger.prepare()) {
+        // Nothing is open after a refusal: the flags do not stay raised for a measurement that never ran.
+        ChannelAnalyserOpenFlag() = 0;
+        g_AnalyserRunFlag.m_nFlag = 0;
+        return 0;
+    }
+    CSPL_Statistics_data& d = logger.m_data;
+
+    // 3.
+    resetBands();
+    opened = 1;
+    d.m_live = 1;
+
+    // 4. Start delay and discarded blocks.
+    if (startDelay > 0.0) {
+        startDelaySamples = static_cast<int64_t>(startDelay * sampleRate);
+        startDelay = -1.0;
+    }
+    if (discardTime > 0.0 && d.m_dIntervalFast > 0.0)
+        discardBlocks = static_cast<int64_t>(discardTime / d.m_dIntervalFast);
+
+    // 5. The DIN 15905 rating intervals start on the clock.
+    CDIN15905_block_info& din = d.m_DIN15905_block_info;
+    if (din.m_state < 0) {
+        din.m_autoFileList.RemoveAll();
+        logger.m_DIN15905_blocks.clear();
+        din.m_auto_next_save_time = now;
+        din.m_intervalEnd = DIN15905IntervalEnd(now, din.m_ratingInterval);
+        din.m_state = 0;
+        din.m_intervalStart = din.m_auto_next_save_time;
+        din.m_folder = JoinPath(GetAppFolderTree().GetPath(FOLDER_DIN15905_AUTOLOG), FormatTimeStamp(now));
+        if (d.m_nDIN15905on)
+            CreateDirectoryRecursive(din.m_folder);
+    }
+
+    // 6. The recorder, when the logger records.
+    recorder.close();
+    if (!d.m_nWaveRecorderOn)
+        return 1;
+    recorder.setMono();
+    recorder.m_inputRate = sampleRate;
+    if (d.m_nWaveRecorderFloat || d.m_nWaveRecorderBits >= 32) {
+        recorder.setFormatFloat32();
+    } else {
+        recorder.setFormatPCM();
+        recorder.m_bits = d.m_nWaveRecorderBits;
+    }
+
+    // 7. A new name with the channel, the calibration and the time; the first split on the clock.
+    if (recorderNewName || recorder.m_recordingName.IsEmpty()) {
+        CString name;
+        name.Format("Recorder_ch%i_%.0fdBE_%s.wav", d.m_nChannel, 10.0 * d.m_dCalibrationOffset,
+                    now.Format("%Y_%m_%d_%H_%M_%S").GetString());
+        recorder.m_recordingName = JoinPath(GetAppFolderTree().GetPath(FOLDER_WAVES), name);
+    }
+    recorder.m_firstFileDuration = SecondsToFirstSplit(now, recorder.m_splitInterval);
+
+    // 8. The recording's head file.
+    d.m_strWaveRecorderFile = recorder.m_recordingName;
+    if (!recorder.open(recorder.m_recordingName))
+        AfxMessageBox(GetLangString(18) + ":'" + recorder.m_recordingName + "'");
+    return 1;
+}
+
+void CTerzanalyzer::start() {
+    CSPL_Statistics_data& d = logger.m_data;
+    fftAverager.m_settings = d.m_analysisBlock;
+    fftAverager.m_nChannels = 1;
+    fftAverager.init();
+    logger.start();
+    recorder.m_chain.recordingStart.fromCTime(d.m_startTime);
+}
+
+void CTerzanalyzer::stop() {
+    opened = 0;
+    recorder.close();
+    logger.m_data.m_waveRecorderFileList = recorder.m_fileList;
+    logger.finish();
+    logger.m_fftAverage.clear();
+    const int n = fftAverager.m_settings.m_nFFTLength;
+    if (n > 0 && !fftAverager.m_framers.empty()) {
+        try {
+            logger.m_fftAverage.assign(static_cast<size_t>(n), 0.0f);
+            fftAverager.getAverage(logger.m_fftAverage.data());
+        } catch (const std::bad_alloc&) {
+            logger.m_fftAverage.clear();
+        }
+    }
+    ChannelAnalyserOpenFlag() = 0;
+    g_AnalyserRunFlag.m_nFlag = 0;
+}
+
+void CTerzanalyzer::invalidateResults() {
+    resultState = 2;
+    logger.m_data.m_live = 1;
+}
+
+int CTerzanalyzer::getBandLevels(float* centres, float* levels, int capacity) const {
+    const bool fromLogger = logger.getNumberOfBands() > 0 && !logger.isRunning();
+    const int count = std::min(fromLogger ? logger.getNumberOfBands() : bandCount, capacity);
+    for (int b = 0; b < count; ++b) {
+        if (centres)
+            centres[b] = static_cast<float>(fromLogger ? logger.getBandCenter(b) : bandCentre[b]);
+        if (levels)
+            levels[b] = b < kMaxBands && bandMeters[b] ? static_cast<float>(bandMeters[b]->getValue(3)) : -1e-30f;
+    }
+    return count;
+}
+
+int CTerzanalyzer::findNearestBand(double frequency) const {
+    int best = -1;
+    double distance = 0.0;
+    for (int b = 0; b < bandCount; ++b) {
+        const double d = std::fabs(bandCentre[b] - frequency);
+        if (best < 0 || d < distance) {
+            best = b;
+            distance = d;
+        }
+    }
+    return best;
+}
+
+void CTerzanalyzer::endOfBlock() {
+    CSPL_Statistics_data& d = logger.m_data;
+    // End of measurement.
+    const bool ended = d.m_autosave_mode != SPL_AUTOSAVE_MODE_NONE
+                           ? logger.m_samplesProcessed.load() >= d.m_nLongtermDurationSamples
+                           : d.m_nDataBlocksCnt.load() >= d.m_nDataBlocks - 1 && !d.m_DIN15905_block_info.m_blockLogging;
+    if (ended) {
+        logger.stop();
+        if (notifyStop)
+            if (CWnd* main = AfxGetMainWnd())
+                main->PostMessage(WM_COMMAND, kStopCommand);
+    }
+    // The meters' block values into the current ring position.
+    const int64_t position = d.m_nAnalyserBlockCounter;
+    if (position >= 0 && position < d.m_nBlocksAllocated) {
+        CSPL_Block* block = logger.getBlock(position);
+        const int widebands = std::min(d.m_nWidebandsAllocated, widebandCount);
+        for (int w = 0; w < widebands; ++w) {
+            CSPL_Meter* meter = widebandMeters[w];
+            if (!meter)
+                continue;
+            meter->fileEnergy.sumOfSquares += meter->decimation * meter->blockEnergy;
+            meter->fileEnergy.count += meter->blockSamples;
+            meter->fileEnergyRate = meter->sampleRate / meter->decimation;
+        }
+        if (block && block->levels) {
+            for (int w = 0; w < widebands; ++w)
+                if (widebandMeters[w])
+                    block->levels[w].takeFromMeter(*widebandMeters[w]);
+            const int bands = std::min(d.m_nBandsAllocated, bandCount);
+            for (int b = 0; b < bands; ++b)
+                if (bandMeters[b])
+                    block->levels[d.m_nWidebandsAllocated + b].takeFromMeter(*bandMeters[b]);
+            block->samples = logger.getSamplesInBlock();
+        }
+    }
+    // Discarded blocks are overwritten by the next one.
+    if (discardBlocks > 0) {
+        --discardBlocks;
+    } else {
+        ++d.m_nDataBlocksCnt;
+        ++d.m_nBlocksSinceLastSave;
+        if (++d.m_nAnalyserBlockCounter >= d.m_nBlocksAllocated)
+            d.m_nAnalyserBlockCounter = 0;
+    }
+    logger.startFastBlock();
 }

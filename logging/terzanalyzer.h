@@ -5,19 +5,24 @@
 // per wideband and per band, in chunks of at most 256 samples. The engine owns it through
 // CEngineChannelAnalyser.
 //
-// Until the block logger is attached the analyser is never open: chunks are not cut at block ends and
-// the recorder is not fed.
+// Between open and stop the analyser cuts its chunks at the block ends of its logger (CSPL_Statistics)
+// and hands every completed block of meter values into the logger's ring; the recorder writes the
+// channel while the logger runs.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "audio/wavwrite.h"
 #include "dsp/decimator.h"
+#include "dsp/fft_averager.h"
 #include "dsp/iir_filter.h"
 #include "dsp/level_channel.h"
 #include "dsp/weighting_filters.h"
 #include "engine/engine_channel_analyser.h"
 #include "logging/spl_meter.h"
+#include "logging/spl_statistics.h"
 #include "logging/spl_wideband_config.h"
+#include "noise_reports/records/level_summary.h"
 
 class CTerzanalyzer : public CEngineChannelAnalyser {
 public:
@@ -40,19 +45,41 @@ public:
     void process(float* samples, int count) override;
     void configureWidebands(int refreshOnly);
 
-    // CEngineChannelAnalyser: the logger's band table is empty until a logger is attached, so the
-    // engine reads the analyser's own table (m_nBands, m_dBandCenter).
-    int getNumberOfBands() override { return 0; }
-    int isLoggerRunning() override { return 0; }
-    double getLoggerBandCenter(int) override { return 0.0; }
+    // CEngineChannelAnalyser: the logger's band table and state.
+    int getNumberOfBands() override { return logger.getNumberOfBands(); }
+    int isLoggerRunning() override { return logger.isRunning() ? 1 : 0; }
+    double getLoggerBandCenter(int band) override { return logger.getBandCenter(band); }
     int hasBandMeter(int band) override;
     float getBandMeterValue(int band, int quantity) override;
+    int openLongterm() override { return open(); }
+    void startLongterm() override { start(); }
+    void stopLongterm() override { stop(); }
+
+    // Prepares a measurement: logger settings, start delay, discard time, DIN 15905 rating intervals
+    // and the recorder. 0 when the logger refuses its settings, else 1.
+    int open();
+    // open at a given clock time (open uses the current time).
+    int openAt(const CTime& now);
+    void start();
+    // Ends the measurement: recorder closed, logger finished, FFT average handed to the logger.
+    void stop();
+    void invalidateResults();
+    // Band count, centres and the Slow value of each band meter (-1e-30 without a meter), at most
+    // capacity bands; the logger's table when it holds bands and is not running, else the analyser's.
+    int getBandLevels(float* centres, float* levels, int capacity) const;
+    // The band of the nearest centre (absolute difference, the first of equals); -1 without bands.
+    int findNearestBand(double frequency) const;
+    // The end of the first DIN 15905 rating interval of a given length started at `now`.
+    static CTime DIN15905IntervalEnd(const CTime& now, double interval);
+    // The recorder's seconds to its first split for a split length at `now`; -1 when not positive.
+    static double SecondsToFirstSplit(const CTime& now, double splitLength);
+    static constexpr int kStopCommand = 33162;
 
     // The fixed meter slot of a weighting kind; -1 for a kind without meter (4 and unknown kinds).
     static int MeterSlotOfKind(int kind);
 
     int enabled = 1;
-    int open = 0;
+    int opened = 0; // 1 between open and stop
     int bandsEnabled = 1;
     int notifyStop = 1;
     double sampleRate = -1.0;
@@ -96,7 +123,15 @@ public:
     CWeightingUS1 weightingUS1;
     CWeightingITU468 weightingITU468;
 
+    Cwavwrite recorder;
+    CSPL_Statistics logger;
+    CLevelSummary rangeSummary;
+    CFFTaverager fftAverager;
+
 private:
+    // The block end inside the logger's clock (end of measurement, hand-over into the ring, discard).
+    void endOfBlock();
+    void transferSettingsToLogger();
     CWeightingFilter* filterOfKind(int kind);
     void buildBandTable();
     void designBandFilters();

@@ -358,7 +358,7 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
             names.push_back(doc.blocks[i].header.name);
         return CopyList(names, lpReturnedString, nSize);
     }
-    const Block* sec = doc.Find(lpAppName);
+    const Block* sec = doc.Find(Trim(lpAppName));
     if (!lpKeyName) {
         std::vector<std::string> names;
         if (sec)
@@ -516,7 +516,7 @@ DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD 
     if (lpAppName && lpFileName && *lpFileName) {
         std::lock_guard<std::mutex> lock(S().mutex);
         CachedFile& f = Load(lpFileName);
-        if (const Block* sec = f.doc.Find(lpAppName))
+        if (const Block* sec = f.doc.Find(Trim(lpAppName)))
             for (const Line& l : sec->lines)
                 if (l.kind == Kind::Key)
                     entries.push_back(l.name + "=" + ValueOf(l));

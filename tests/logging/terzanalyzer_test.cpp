@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/folder_tree.h"
 #include "engine/sound_in.h"
+#include "logging/channel_analyser_open_flag.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/wnd.h"
+#include "platform/system/message_box.h"
+#include "platform/system/messages.h"
 #include "logging/terzanalyzer_multithread.h"
 #include "platform/system/threads.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 
 namespace {
@@ -343,4 +353,260 @@ TEST_F(TerzanalyzerInEngineTest, LevelMonitorReadsTheLevelChannel) {
     float value = 0.0f;
     analyser.m_pLevelOutput->Read(&value, 1);
     EXPECT_NEAR(value, 0.5f, 0.05f);
+}
+
+namespace {
+
+// The main window that counts the stop commands posted to it.
+class CommandCounter : public CWnd {
+public:
+    CommandCounter() { EXPECT_TRUE(CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr)); }
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        if (LOWORD(w) == CTerzanalyzer::kStopCommand)
+            ++stops;
+        return CWnd::OnCommand(w, l);
+    }
+    int stops = 0;
+};
+
+// A long-term measurement on a folder tree of its own.
+class TerzanalyzerLongtermTest : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        GetLangString(1);
+        tree = std::make_unique<CFolderTree>(CString(root.path().c_str()), 0);
+        tree->CreateFolders();
+        SetAppFolderTree(tree.get());
+    }
+    void TearDown() override {
+        SetAppFolderTree(nullptr);
+        AfxSetMainWnd(nullptr);
+        ConfigHomeTest::TearDown();
+    }
+    TempDir root{"terz_longterm"};
+    std::unique_ptr<CFolderTree> tree;
+    CapturedMessageBoxes boxes;
+    std::vector<std::string>& messages = boxes.texts;
+};
+
+} // namespace
+
+TEST_F(TerzanalyzerLongtermTest, TenSecondsStoreOneHundredBlocksWhoseEnergiesAddUp) {
+    auto a = MakeAnalyser(48000.0);
+    a->logger.m_data.m_nDataBlocks = 1000;
+    ASSERT_EQ(a->open(), 1);
+    EXPECT_EQ(ChannelAnalyserOpenFlag().load(), 1);
+    EXPECT_EQ(a->logger.m_data.m_live, 1);
+    EXPECT_EQ(a->logger.getNumberOfBands(), 30);
+    EXPECT_EQ(a->getNumberOfBands(), 30);
+    a->start();
+    EXPECT_EQ(a->isLoggerRunning(), 1);
+    FeedSine(*a, 1000.0, 0.5, 0, 480000, 1000);
+    const CSPL_Statistics& s = a->logger;
+    ASSERT_EQ(s.m_data.m_nDataBlocksCnt.load(), 100);
+    EXPECT_EQ(s.sumSamples(-1, -1), 480000);
+    double sum = 0.0, bandSum = 0.0;
+    for (int64_t k = 0; k < 100; ++k) {
+        EXPECT_EQ(s.getBlockSamples(k), 4800);
+        sum += s.getBlockRecord(k, 0, -1).energyBlock;
+        bandSum += s.getBlockRecord(k, -1, 17).energyBlock;
+    }
+    const double total = a->widebandMeters[0]->energyTotal;
+    EXPECT_NEAR(sum, total, 1e-9 * total);
+    EXPECT_EQ(s.getBlockRecord(99, 0, -1).energyTotal, total);
+    // The 1-kHz band holds nearly all of the energy, and the band meters' decimation is counted.
+    EXPECT_NEAR(bandSum / total, 1.0, 0.05);
+    EXPECT_NEAR(s.getBandRms(50, 17), 0.5 / std::sqrt(2.0), 0.02);
+    EXPECT_EQ(a->widebandMeters[0]->fileEnergy.count, 480000);
+
+    a->stop();
+    EXPECT_EQ(a->opened, 0);
+    EXPECT_EQ(ChannelAnalyserOpenFlag().load(), 0);
+    EXPECT_FALSE(s.isRunning());
+    EXPECT_TRUE(s.hasStoredData());
+    ASSERT_EQ(s.m_fftAverage.size(), 8192u);
+    // The average's peak lies at the 1-kHz line of the 8192-point transform (170.67 lines per kHz).
+    const auto peak = std::max_element(s.m_fftAverage.begin(), s.m_fftAverage.begin() + 4096);
+    EXPECT_NEAR(static_cast<double>(peak - s.m_fftAverage.begin()), 170.67, 1.0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TerzanalyzerLongtermTest, TheRunEndsByItselfAtTheWantedBlocksAndPostsTheStopOnce) {
+    CommandCounter main;
+    AfxSetMainWnd(&main);
+    auto a = MakeAnalyser(48000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    a->logger.m_data.m_nDataBlocks = 50;
+    ASSERT_EQ(a->open(), 1);
+    a->start();
+    FeedSine(*a, 500.0, 0.1, 0, 480000, 1024);
+    PumpWaitingMessages();
+    EXPECT_FALSE(a->logger.isRunning());
+    EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 50);
+    EXPECT_EQ(main.stops, 1);
+
+    // Without notifyStop nothing is posted.
+    auto b = MakeAnalyser(8000.0);
+    b->bandsEnabled = 0;
+    b->init(0);
+    b->notifyStop = 0;
+    b->logger.m_data.m_nDataBlocks = 3;
+    ASSERT_EQ(b->open(), 1);
+    b->start();
+    FeedSine(*b, 500.0, 0.1, 0, 8000);
+    PumpWaitingMessages();
+    EXPECT_EQ(b->logger.m_data.m_nDataBlocksCnt.load(), 3);
+    EXPECT_EQ(main.stops, 1);
+}
+
+TEST_F(TerzanalyzerLongtermTest, DiscardedBlocksAreOverwritten) {
+    auto a = MakeAnalyser(8000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    a->discardTime = 0.2;
+    ASSERT_EQ(a->open(), 1);
+    EXPECT_EQ(a->discardBlocks, 2);
+    a->start();
+    // Two loud blocks, then three quiet ones.
+    FeedSine(*a, 500.0, 1.0, 0, 1600);
+    FeedSine(*a, 500.0, 0.01, 1600, 2400);
+    const CSPL_Statistics& s = a->logger;
+    ASSERT_EQ(s.m_data.m_nDataBlocksCnt.load(), 3);
+    EXPECT_EQ(a->discardBlocks, 0);
+    for (int64_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(std::sqrt(s.getBlockRecord(k, 0, -1).energyBlock / 800.0), 0.01 / std::sqrt(2.0), 1e-3) << k;
+}
+
+TEST_F(TerzanalyzerLongtermTest, AModeOneRunWrapsTheRingThreeTimes) {
+    auto a = MakeAnalyser(8000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    CSPL_Statistics_data& d = a->logger.m_data;
+    d.m_autosave_mode = SPL_AUTOSAVE_MODE_NORMAL;
+    d.m_dIntervalFast = 0.01;
+    d.m_dAutosaveInterval = 3.0;
+    d.m_dLongtermDuration = 1e6;
+    ASSERT_EQ(a->open(), 1);
+    ASSERT_EQ(d.m_nBlocksAllocated, 540);
+    a->start();
+    FeedSine(*a, 300.0, 0.2, 0, 3 * 540 * 80 + 7 * 80, 999);
+    ASSERT_EQ(d.m_nDataBlocksCnt.load(), 3 * 540 + 7);
+    EXPECT_EQ(d.m_nAnalyserBlockCounter, 7);
+    const int64_t newest = d.m_nDataBlocksCnt.load() - 1;
+    const CSPL_BlockLevels r = a->logger.getBlockRecord(newest, 0, -1);
+    EXPECT_EQ(r.energyTotal, a->widebandMeters[0]->energyTotal);
+    EXPECT_GT(r.energyTotal, a->logger.getBlockRecord(newest - 1, 0, -1).energyTotal);
+    EXPECT_EQ(a->logger.getBlockSamples(newest), 80);
+    EXPECT_TRUE(a->logger.isRunning());
+}
+
+TEST_F(TerzanalyzerLongtermTest, OpenSetsTheStartDelayAndTheRatingIntervals) {
+    auto a = MakeAnalyser(48000.0);
+    a->startDelay = 2.5;
+    CSPL_Statistics_data& d = a->logger.m_data;
+    d.m_DIN15905_block_info.m_ratingInterval = 1800.0;
+    ASSERT_EQ(a->openAt(CTime(2024, 5, 1, 10, 17, 42)), 1);
+    EXPECT_EQ(a->startDelaySamples, 120000);
+    EXPECT_EQ(a->startDelay, -1.0);
+    EXPECT_EQ(d.m_DIN15905_block_info.m_state, 0);
+    EXPECT_EQ(d.m_DIN15905_block_info.m_intervalEnd, CTime(2024, 5, 1, 10, 30, 0));
+    EXPECT_EQ(d.m_DIN15905_block_info.m_intervalStart, CTime(2024, 5, 1, 10, 17, 42));
+    EXPECT_EQ(CTerzanalyzer::DIN15905IntervalEnd(CTime(2024, 5, 1, 10, 17, 42), 7200.0), CTime(2024, 5, 1, 12, 17, 0));
+    EXPECT_EQ(CTerzanalyzer::DIN15905IntervalEnd(CTime(2024, 5, 1, 10, 17, 42), 30.0), CTime(2024, 5, 1, 10, 18, 12));
+    EXPECT_EQ(CTerzanalyzer::SecondsToFirstSplit(CTime(2024, 5, 1, 10, 17, 30), 1800.0), 750.0);
+    EXPECT_EQ(CTerzanalyzer::SecondsToFirstSplit(CTime(2024, 5, 1, 10, 17, 30), 0.0), -1.0);
+    // A second open keeps the started rating intervals and has no delay.
+    ASSERT_EQ(a->openAt(CTime(2024, 5, 1, 11, 0, 0)), 1);
+    EXPECT_EQ(d.m_DIN15905_block_info.m_intervalEnd, CTime(2024, 5, 1, 10, 30, 0));
+    EXPECT_EQ(a->startDelay, -1.0);
+    a->stop();
+}
+
+TEST_F(TerzanalyzerLongtermTest, RecorderWritesTheChannelWhileTheLoggerRuns) {
+    auto a = MakeAnalyser(8000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    CSPL_Statistics_data& d = a->logger.m_data;
+    d.m_nWaveRecorderOn = 1;
+    d.m_nChannel = 1;
+    d.m_dCalibrationOffset = 9.4;
+    ASSERT_EQ(a->openAt(CTime(2024, 5, 1, 13, 5, 9)), 1);
+    const std::string expected = std::string(GetAppFolderTree().GetPath(FOLDER_WAVES).GetString()) +
+                                 "/Recorder_ch1_94dBE_2024_05_01_13_05_09.wav";
+    EXPECT_EQ(d.m_strWaveRecorderFile, expected.c_str());
+    EXPECT_EQ(a->recorder.m_firstFileDuration, 1800.0 - 309.0);
+    a->start();
+    FeedSine(*a, 500.0, 0.1, 0, 8000);
+    a->stop();
+    ASSERT_GE(d.m_waveRecorderFileList.GetSize(), 1);
+    EXPECT_TRUE(std::filesystem::exists(d.m_waveRecorderFileList[0].GetString()));
+    EXPECT_GT(std::filesystem::file_size(d.m_waveRecorderFileList[0].GetString()), 8000u * 4);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TerzanalyzerLongtermTest, RecorderThatCannotOpenIsReportedAndTheRunGoesOn) {
+    auto a = MakeAnalyser(8000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    a->logger.m_data.m_nWaveRecorderOn = 1;
+    a->recorder.m_recordingName = (root.path() + "/missing/folder/rec.wav").c_str();
+    ASSERT_EQ(a->open(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::string(GetLangString(18).GetString()) + ":'" + root.path() + "/missing/folder/rec.wav'");
+    a->start();
+    FeedSine(*a, 500.0, 0.1, 0, 1600);
+    EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 2);
+    a->stop();
+}
+
+TEST(Terzanalyzer, BandLevelsWithoutMetersAndTheNearestBand) {
+    CTerzanalyzer a;
+    a.bandCount = 3;
+    a.bandCentre[0] = 100.0;
+    a.bandCentre[1] = 125.0;
+    a.bandCentre[2] = 160.0;
+    float centres[8], levels[8];
+    ASSERT_EQ(a.getBandLevels(centres, levels, 8), 3);
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(levels[b], -1e-30f);
+    EXPECT_EQ(centres[1], 125.0f);
+    EXPECT_EQ(a.findNearestBand(112.5), 0); // equal distances: the first
+    EXPECT_EQ(a.findNearestBand(150.0), 2);
+    EXPECT_EQ(CTerzanalyzer().findNearestBand(100.0), -1);
+    a.invalidateResults();
+    EXPECT_EQ(a.resultState, 2);
+    EXPECT_EQ(a.logger.m_data.m_live, 1);
+}
+
+TEST_F(TerzanalyzerLongtermTest, TheEngineInterfaceRunsAMeasurementEndToEnd) {
+    auto a = MakeAnalyser(16000.0);
+    a->bandsPerOctave = 1;
+    a->init(0);
+    CEngineChannelAnalyser& channel = *a;
+    ASSERT_EQ(channel.openLongterm(), 1);
+    channel.startLongterm();
+    EXPECT_EQ(channel.isLoggerRunning(), 1);
+    std::vector<float> x(1600, 0.25f);
+    for (int i = 0; i < 5; ++i)
+        channel.process(x.data(), static_cast<int>(x.size()));
+    channel.stopLongterm();
+    EXPECT_EQ(channel.isLoggerRunning(), 0);
+    EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 5);
+    EXPECT_EQ(channel.getNumberOfBands(), a->bandCount);
+    EXPECT_EQ(channel.getLoggerBandCenter(0), a->bandCentre[0]);
+    EXPECT_EQ(a->logger.getState(), CSPL_Statistics::kStateStopped);
+}
+
+TEST_F(TerzanalyzerLongtermTest, ARefusedOpenLeavesNothingOpen) {
+    auto a = MakeAnalyser(8000.0);
+    a->logger.m_data.m_nDataBlocks = 0;
+    EXPECT_EQ(a->open(), 0);
+    EXPECT_EQ(a->opened, 0);
+    EXPECT_EQ(ChannelAnalyserOpenFlag().load(), 0);
+    EXPECT_TRUE(boxes.saw("Failed to allocate Memory #3248456"));
+    std::vector<float> x(800, 0.5f);
+    a->process(x.data(), 800);
+    EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 0);
 }

@@ -187,3 +187,13 @@ TEST(Profile, SameSizeRewriteByOthersIsSeenAtOnce) {
         EXPECT_EQ(Get("S", "k", "", f), std::to_string(i));
     }
 }
+
+TEST(Profile, SectionNamesWithOuterBlanksMeetTheirWrites) {
+    TempDir dir;
+    const std::string f = dir.file("blank.ini");
+    ASSERT_TRUE(WritePrivateProfileStringA(" info", "Channel", "3", f.c_str()));
+    EXPECT_EQ(Get(" info", "Channel", "x", f), "3");
+    EXPECT_EQ(Get("info", "Channel", "x", f), "3");
+    char buf[64] = {};
+    EXPECT_GT(GetPrivateProfileSectionA(" info", buf, sizeof buf, f.c_str()), 0u);
+}

@@ -1,0 +1,53 @@
+#include "logging/spl_binary_io.h"
+
+#include <cstring>
+
+namespace {
+
+bool WriteBytes(FILE* file, uint64_t bits, int count) {
+    unsigned char b[8];
+    for (int i = 0; i < count; ++i)
+        b[i] = static_cast<unsigned char>(bits >> (8 * i));
+    return file && std::fwrite(b, 1, count, file) == static_cast<size_t>(count);
+}
+
+} // namespace
+
+bool WriteInt32LE(FILE* file, int32_t value) {
+    return WriteBytes(file, static_cast<uint32_t>(value), 4);
+}
+
+bool WriteInt64LE(FILE* file, int64_t value) {
+    return WriteBytes(file, static_cast<uint64_t>(value), 8);
+}
+
+bool WriteDoubleLE(FILE* file, double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    return WriteBytes(file, bits, 8);
+}
+
+bool ReadInt32LE(FILE* file, int32_t& value) {
+    unsigned char b[4];
+    if (!file || std::fread(b, 1, 4, file) != 4)
+        return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                 static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+    return true;
+}
+
+double DoubleFromLE(const unsigned char* bytes) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = bits << 8 | bytes[i];
+    double v = 0.0;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+void DoubleToLE(double value, unsigned char* bytes) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+}

@@ -1,26 +1,13 @@
 #include "platform/audio/direct_sound_capture.h"
 
 #include "platform/audio/audio_devices.h"
+#include "platform/audio/direct_sound_devices.h"
 #include "platform/audio/direct_sound_capture_buffer.h"
 
 namespace {
 
-// A capture device's GUID carries its waveIn number in the last four bytes.
-GUID DeviceGuid(unsigned index) {
-    GUID g = {0x51565841, 0x5544, 0x494F, {0x43, 0x41, 0x50, 0x54, 0, 0, 0, 0}};
-    for (int i = 0; i < 4; ++i)
-        g.Data4[4 + i] = static_cast<BYTE>(index >> (8 * (3 - i)));
-    return g;
-}
-
 bool DeviceIndex(const GUID& g, unsigned* index) {
-    unsigned i = 0;
-    for (int k = 0; k < 4; ++k)
-        i = (i << 8) | g.Data4[4 + k];
-    if (DeviceGuid(i) != g)
-        return false;
-    *index = i;
-    return true;
+    return QvxDirectSoundDeviceIndex(true, g, index);
 }
 
 class QvxDirectSoundCapture : public IDirectSoundCapture {
@@ -53,17 +40,7 @@ private:
 } // namespace
 
 HRESULT DirectSoundCaptureEnumerateA(LPDSENUMCALLBACKA callback, LPVOID context) {
-    if (!callback)
-        return DSERR_INVALIDPARAM;
-    if (!callback(nullptr, "Primary Sound Capture Driver", "", context))
-        return DS_OK;
-    std::vector<QvxAudioDevice> devices = QvxAudioDevices(true);
-    for (unsigned i = 0; i < devices.size(); ++i) {
-        GUID g = DeviceGuid(i);
-        if (!callback(&g, devices[i].name.c_str(), devices[i].module.c_str(), context))
-            break;
-    }
-    return DS_OK;
+    return QvxEnumerateDirectSoundDevices(true, "Primary Sound Capture Driver", callback, context);
 }
 
 HRESULT DirectSoundCaptureCreate8(LPCGUID device, LPDIRECTSOUNDCAPTURE8* capture, void*) {

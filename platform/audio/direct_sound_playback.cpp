@@ -3,26 +3,13 @@
 #include <cstring>
 
 #include "platform/audio/audio_devices.h"
+#include "platform/audio/direct_sound_devices.h"
 #include "platform/audio/direct_sound_buffer.h"
 
 namespace {
 
-// A playback device's GUID carries its waveOut number in the last four bytes.
-GUID DeviceGuid(unsigned index) {
-    GUID g = {0x51565841, 0x5544, 0x494F, {0x50, 0x4C, 0x41, 0x59, 0, 0, 0, 0}};
-    for (int i = 0; i < 4; ++i)
-        g.Data4[4 + i] = static_cast<BYTE>(index >> (8 * (3 - i)));
-    return g;
-}
-
 bool DeviceIndex(const GUID& g, unsigned* index) {
-    unsigned i = 0;
-    for (int k = 0; k < 4; ++k)
-        i = (i << 8) | g.Data4[4 + k];
-    if (DeviceGuid(i) != g)
-        return false;
-    *index = i;
-    return true;
+    return QvxDirectSoundDeviceIndex(false, g, index);
 }
 
 // The copy of a format record: the extensible one whole, the others as the base record.
@@ -134,17 +121,7 @@ private:
 } // namespace
 
 HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, LPVOID context) {
-    if (!callback)
-        return DSERR_INVALIDPARAM;
-    if (!callback(nullptr, "Primary Sound Driver", "", context))
-        return DS_OK;
-    std::vector<QvxAudioDevice> devices = QvxAudioDevices(false);
-    for (unsigned i = 0; i < devices.size(); ++i) {
-        GUID g = DeviceGuid(i);
-        if (!callback(&g, devices[i].name.c_str(), devices[i].module.c_str(), context))
-            break;
-    }
-    return DS_OK;
+    return QvxEnumerateDirectSoundDevices(false, "Primary Sound Driver", callback, context);
 }
 
 HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* sound, void*) {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/batch_analysis.h"
+#include "app/channel_analyser_set.h"
 #include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
 #include "audio/nerix_settings.h"
@@ -141,9 +142,15 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
 }
 
 CSndApp::~CSndApp() {
-    if (CSoundIn* engine = Engine())
+    if (CSoundIn* engine = Engine()) {
         if (engine->m_App.m_pRangeSettings == &m_ranges[0])
             engine->m_App.m_pRangeSettings = nullptr;
+        // Started without its shut-down: the engine must not keep analysers that go with this object.
+        if (m_channelAnalysers && m_channelAnalysers->IsInstalledIn(*engine)) {
+            engine->Close();
+            m_channelAnalysers->Remove(*engine);
+        }
+    }
     SetAppFolderTree(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
@@ -193,6 +200,10 @@ BOOL CSndApp::InitInstance() {
     if (engine) {
         engine->m_App.m_pRangeSettings = &m_ranges[0];
         engine->SetDefaults();
+        // Every input channel gets its level and band analyser, and the engine its runner for them.
+        if (!m_channelAnalysers)
+            m_channelAnalysers = std::make_unique<CChannelAnalyserSet>();
+        m_channelAnalysers->Install(*engine);
     }
     {
         CNerixSettings nerix;
@@ -382,8 +393,11 @@ void CSndApp::OpenStartupDocument() {
 }
 
 int CSndApp::ExitInstance() {
-    if (CSoundIn* engine = Engine())
+    if (CSoundIn* engine = Engine()) {
         engine->Close();
+        if (m_channelAnalysers)
+            m_channelAnalysers->Remove(*engine);
+    }
     const CString temp = m_folders.GetPath(FOLDER_TEMP);
     CStringArray files, folders;
     int count = FindFiles(temp, &files, "*.*") + FindSubfolders(temp, &folders, "*.*");

@@ -1,6 +1,7 @@
 #pragma once
 // The application object of Vexmora: its settings records, its start-up and its shut-down.
 #include <functional>
+#include <memory>
 
 #include "app/input_mixer_settings.h"
 #include "audio/spl_range_settings.h"
@@ -14,6 +15,7 @@
 #include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
 
+class CChannelAnalyserSet;
 class CDocument;
 class CSoundIn;
 
@@ -108,6 +110,9 @@ public:
     int m_disableCursor = 0;
     int m_disableMeter = 0;
     int m_defaultLanguageCode = -1;
+
+    // The channel analysers the start-up installs in the engine; removed again by ExitInstance.
+    std::unique_ptr<CChannelAnalyserSet> m_channelAnalysers;
 
 private:
     void ReadLayoutFile(const CString& path);

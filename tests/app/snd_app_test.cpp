@@ -12,6 +12,8 @@
 #include "common/ini_writer.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "logging/terzanalyzer.h"
+#include "logging/terzanalyzer_multithread.h"
 #include "platform/system/message_box.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -304,4 +306,70 @@ TEST(SndAppRandomTable, ValuesLieBetweenZeroAndOneAndSpreadOverIt) {
     }
     EXPECT_LT(lowest, 0.01);
     EXPECT_GT(highest, 0.99);
+}
+
+namespace {
+
+// The band of the analyser whose centre lies nearest to a frequency; -1 without bands.
+int NearestBand(CSoundIn& engine, int channel, double frequency) {
+    int best = -1;
+    double distance = 0.0;
+    for (int b = 0; b < engine.GetNumberOfBands(channel); ++b) {
+        const double d = std::fabs(engine.GetBandCenter(channel, b) - frequency);
+        if (best < 0 || d < distance) {
+            best = b;
+            distance = d;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
+    for (int multithreaded : {0, 1}) {
+        SCOPED_TRACE(multithreaded);
+        auto engine = std::make_unique<CSoundIn>();
+        SetSoundIn(engine.get());
+        {
+            CSndApp app;
+            ASSERT_TRUE(app.InitInstance());
+            for (int c = 0; c < CSoundIn::kChannels; ++c)
+                ASSERT_NE(dynamic_cast<CTerzanalyzer*>(engine->m_pAnalyser[c]), nullptr) << c;
+            auto* runner = dynamic_cast<CTerzanalyzerMultithread*>(engine->m_pMultithreadAnalyser);
+            ASSERT_NE(runner, nullptr);
+
+            // Two channels at 48 kHz; a 1 kHz sine of amplitude 1 on channel 0, silence on channel 1.
+            engine->m_nCaptureMode = INPUT_COPYDATA;
+            engine->m_bWavePlayback = 0;
+            engine->m_nChannelMode = CHANNEL_DUAL;
+            engine->m_nSampleRate = 48000;
+            engine->m_Expert.analyserMultithreaded = multithreaded;
+            ASSERT_EQ(engine->Open(), 0);
+            EXPECT_EQ(runner->isOpen(), multithreaded == 1);
+            engine->PrepareChannelAnalysers();
+            const int frames = 48000;
+            std::vector<float> block(2 * static_cast<size_t>(frames), 0.0f);
+            for (int i = 0; i < frames; ++i)
+                block[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+            engine->ProcessChannelAnalysers(block.data(), frames, frames, 2);
+
+            const int band = NearestBand(*engine, 0, 1000.0);
+            ASSERT_GE(band, 0);
+            EXPECT_NEAR(engine->GetBandCenter(0, band), 1000.0f, 1.0f);
+            constexpr int kRmsTotal = 5;
+            const double level = 20.0 * std::log10(engine->GetBandValue(0, band, kRmsTotal) / std::sqrt(0.5));
+            EXPECT_NEAR(level, 0.0, 0.5); // the sine's RMS in its own band
+            EXPECT_LT(engine->GetBandValue(0, band - 4, kRmsTotal), 0.01f); // 4/3 octaves below: far down
+            EXPECT_EQ(engine->GetBandValue(1, band, kRmsTotal), 0.0f);      // the silent channel
+
+            app.ExitInstance();
+            EXPECT_EQ(engine->IsOpen(), 0);
+            EXPECT_FALSE(runner->isOpen());
+            for (int c = 0; c < CSoundIn::kChannels; ++c)
+                EXPECT_EQ(engine->m_pAnalyser[c], nullptr) << c;
+            EXPECT_EQ(engine->m_pMultithreadAnalyser, nullptr);
+        }
+        SetSoundIn(nullptr);
+    }
 }

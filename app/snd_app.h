@@ -15,6 +15,8 @@
 #include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
 
+class CAudioPipeCaptureClient;
+class CAudioPipe_server;
 class CChannelAnalyserSet;
 class CDocument;
 class CSoundIn;
@@ -113,11 +115,17 @@ public:
 
     // The channel analysers the start-up installs in the engine; removed again by ExitInstance.
     std::unique_ptr<CChannelAnalyserSet> m_channelAnalysers;
+    // The engine's link to the capture server, installed at start-up, and this program's audio pipe
+    // server (started at the end of the start-up when enabled, closed first at shut-down).
+    std::unique_ptr<CAudioPipeCaptureClient> m_captureClient;
+    std::unique_ptr<CAudioPipe_server> m_pipeServer;
 
 private:
     void ReadLayoutFile(const CString& path);
     void ReadStartupValues();
     void OpenStartupDocument();
+    void StartPipeServer();
+    void ClosePipeServer();
     CSoundIn* Engine() const;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -10,14 +11,22 @@
 #include <vector>
 
 #include "common/ini_writer.h"
+#include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "logging/terzanalyzer.h"
 #include "logging/terzanalyzer_multithread.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "platform/audio/loopback_bus.h"
+#include "remote/audio_pipe_client.h"
+#include "remote/audio_pipe_server.h"
+#include "remote/block_pipes_tcp.h"
+#include "tests/remote/tcp_ports.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_loopback_device.h"
 
 namespace {
 
@@ -333,6 +342,7 @@ TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
         SetSoundIn(engine.get());
         {
             CSndApp app;
+            app.m_pipeServerPort = UnusedPort();
             ASSERT_TRUE(app.InitInstance());
             for (int c = 0; c < CSoundIn::kChannels; ++c)
                 ASSERT_NE(dynamic_cast<CTerzanalyzer*>(engine->m_pAnalyser[c]), nullptr) << c;
@@ -372,4 +382,113 @@ TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
         }
         SetSoundIn(nullptr);
     }
+}
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        Sleep(10);
+    return done();
+}
+
+} // namespace
+
+TEST_F(SndApp, StartUpServesTheAudioPipeWhoseExitCommandReleasesTheSlave) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        const int port = UnusedPort();
+        app.m_pipeServerPort = port;
+        ASSERT_TRUE(app.InitInstance());
+        // The engine's capture-server link is installed, sharing the ranges in use.
+        auto* link = dynamic_cast<CAudioPipeCaptureClient*>(engine->m_pCaptureClient);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->m_client.m_pRangeSettings, &app.m_ranges[0]);
+
+        CAudioPipe_client client;
+        client.m_nPort = port;
+        client.m_strLocalTempFolder = m_dir.path().c_str();
+        client.m_format.setSampleRate(48000);
+        client.m_format.m_nChannels = 1;
+        client.m_format.m_nBlockFrames = 256;
+        ASSERT_EQ(client.open(), 1);
+        EXPECT_EQ(app.m_slaveReleased, 0);
+        EXPECT_EQ(client.exitServer(), 1);
+        EXPECT_TRUE(WaitUntil([&] { return app.m_slaveReleased == 1; }));
+        client.close();
+
+        app.ExitInstance();
+        EXPECT_EQ(engine->m_pCaptureClient, nullptr);
+        CAudioPipe_client late;
+        late.m_nPort = port;
+        late.m_strLocalTempFolder = m_dir.path().c_str();
+        EXPECT_EQ(late.open(), 0); // the server was closed first
+        late.close();
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, DisabledPipeServerIsNotStarted) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        const int port = UnusedPort();
+        app.m_pipeServerPort = port;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        CAudioPipe_client client;
+        client.m_nPort = port;
+        client.m_strLocalTempFolder = m_dir.path().c_str();
+        EXPECT_EQ(client.open(), 0);
+        client.close();
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, RangeOfACaptureServerInputSetsTheServersMixerThroughTheLink) {
+    TestLoopbackDevice loop("App Range Mixer Loop");
+    auto bus = QvxLoopbackBus::ForDevice("App Range Mixer Loop");
+    CAudioPipe_server server;
+    server.m_strExchangeFolder = m_dir.file("exchange").c_str();
+    server.m_nSourceMode = 0;
+    server.m_nPort = 0;
+    server.m_detection.m_deviceName.m_name = "app range mixer loop";
+    ASSERT_EQ(server.open(), 1);
+    server.start();
+
+    auto engineObject = std::make_unique<CSoundIn>();
+    CSoundIn& engine = *engineObject;
+    SetSoundIn(&engine);
+    {
+        CSndApp app;
+        CAudioPipeCaptureClient link;
+        link.m_client.m_nPort = LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
+        link.m_client.m_strLocalTempFolder = m_dir.path().c_str();
+        link.Configure(48000, 1, 256, nullptr);
+        ASSERT_EQ(link.Open(), 0);
+        link.Start();
+        engine.m_pCaptureClient = &link;
+        engine.m_nCaptureMode = CAPTURE_SERVER_LAST;
+        engine.m_nChannelMode = CHANNEL_LEFT;
+        CSPL_Range_settings& ranges = app.m_ranges[0];
+        engine.m_App.m_pRangeSettings = &ranges;
+        ranges.setPresetUsbMic();
+        ASSERT_EQ(ranges.m_nRanges, 3);
+        ranges.getEntry(1)->m_dMicVolumePercent = 50.0;
+        ranges.getEntry(1)->m_nMicBoostOn = 1;
+        bus->captureVolume = 12345;
+        bus->gainSwitch = false;
+        app.SetSPL_range(1);
+        EXPECT_TRUE(WaitUntil([&] { return bus->gainSwitch.load(); })); // the range's AGC value reached the server
+        EXPECT_NE(bus->captureVolume, 12345);
+        link.Close();
+        engine.m_pCaptureClient = nullptr;
+        engine.m_App.m_pRangeSettings = nullptr;
+    }
+    SetSoundIn(nullptr);
+    server.close();
 }

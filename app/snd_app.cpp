@@ -125,6 +125,7 @@ CString CSndApp::InstanceSuffix() {
 
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
+    SetViewAppNeighbour(&m_viewNeighbour);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -161,6 +162,8 @@ CSndApp::~CSndApp() {
     }
     ClosePipeServer();
     SetAppFolderTree(nullptr);
+    if (GetViewAppNeighbour() == &m_viewNeighbour)
+        SetViewAppNeighbour(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }
@@ -246,6 +249,7 @@ BOOL CSndApp::InitInstance() {
     AddDocTemplate(new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CSndView)));
     m_cmdLine.parse(AfxGetArgc(), AfxGetArgv());
+    m_viewNeighbour.m_bSlave = m_cmdLine.m_slave;
     if (m_cmdLine.m_waveInput)
         m_cmdLine.m_batchMode = 1;
     if (!m_cmdLine.m_slave) {

@@ -14,6 +14,7 @@
 #include "platform/framework/win_app.h"
 #include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
+#include "view/view_app_neighbour.h"
 
 class CAudioPipeCaptureClient;
 class CAudioPipe_server;
@@ -72,10 +73,13 @@ public:
     };
     static std::function<void(const HelpRequest&)>& HelpHook();
 
+    // What the document and the views read of this object; installed while the object exists.
+    CViewAppNeighbour m_viewNeighbour;
     CCmdLineOptions m_cmdLine;
     int m_splashShown = 0;
     int m_startupActionsDone = 0;
-    int m_openedFromFile = 0;
+    // Set by the document when it is opened from a file; the views' start-up actions clear it.
+    int& m_openedFromFile = m_viewNeighbour.m_bDocumentOpened;
     int m_slaveReleased = 0;
     CRemoteInstanceTable m_remote; // the LAN slots of the remote (slave) instances
     int m_pipeServerPort = 50029;

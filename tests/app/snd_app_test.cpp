@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/ini_writer.h"
+#include "common/registry_values.h"
 #include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -18,6 +19,7 @@
 #include "logging/terzanalyzer_multithread.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "platform/system/registry.h"
 #include "platform/audio/loopback_bus.h"
 #include "remote/audio_pipe_client.h"
 #include "remote/audio_pipe_server.h"
@@ -27,6 +29,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_loopback_device.h"
+#include "view/snd_doc.h"
+#include "view/view_app_neighbour.h"
 
 namespace {
 
@@ -491,4 +495,63 @@ TEST_F(SndApp, RangeOfACaptureServerInputSetsTheServersMixerThroughTheLink) {
     }
     SetSoundIn(nullptr);
     server.close();
+}
+
+namespace {
+
+void SetStartupFile(int choice, const std::string& file) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\config", 0, nullptr,
+                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegWriteDword(key, "load last saved", static_cast<DWORD>(choice));
+    RegWriteString(key, "load file", file.c_str());
+    RegCloseKey(key);
+}
+
+} // namespace
+
+TEST_F(SndApp, ASettingsFileChosenForStartUpIsLoadedAndMarksTheOpeningFromAFile) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    const std::string path = m_dir.file("start.wst");
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.m_openedFromFile, 0); // a new document
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_GE(doc->viewCount, 1);
+        ASSERT_NE(doc->viewSettings[0], nullptr);
+        doc->viewSettings[0]->refreshMs = 321;
+        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        app.ExitInstance();
+    }
+    SetStartupFile(3, path);
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.m_openedFromFile, 1);
+        EXPECT_EQ(GetViewAppNeighbour()->m_bDocumentOpened, 1); // what the views' start-up actions read
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(std::string(doc->GetPathName().GetString()), path);
+        EXPECT_EQ(doc->loadedViewCount, 1);
+        ASSERT_NE(doc->viewSettings[0], nullptr);
+        EXPECT_EQ(doc->viewSettings[0]->refreshMs, 321);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(GetViewAppNeighbour(), nullptr); // gone with the application object
+    SetStartupFile(3, m_dir.file("missing.wst"));
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.m_openedFromFile, 0);
+        EXPECT_NE(app.GetFirstDocument(), nullptr); // the new document stays
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
 }

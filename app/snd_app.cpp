@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/batch_analysis.h"
+#include "app/channel_analyser_set.h"
 #include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
 #include "audio/nerix_settings.h"
@@ -20,12 +21,15 @@
 #include "common/ini_reader.h"
 #include "common/process_helpers.h"
 #include "common/registry_values.h"
+#include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/doc_template.h"
+#include "remote/audio_pipe_server.h"
 #include "remote/input_device.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
+#include "platform/system/messages.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
@@ -121,6 +125,7 @@ CString CSndApp::InstanceSuffix() {
 
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
+    SetViewAppNeighbour(&m_viewNeighbour);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -141,10 +146,24 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
 }
 
 CSndApp::~CSndApp() {
-    if (CSoundIn* engine = Engine())
+    if (CSoundIn* engine = Engine()) {
         if (engine->m_App.m_pRangeSettings == &m_ranges[0])
             engine->m_App.m_pRangeSettings = nullptr;
+        // Started without its shut-down: the engine must not keep analysers or a link that go with this
+        // object.
+        const bool link = m_captureClient && engine->m_pCaptureClient == m_captureClient.get();
+        if (link || (m_channelAnalysers && m_channelAnalysers->IsInstalledIn(*engine))) {
+            engine->Close();
+            if (m_channelAnalysers)
+                m_channelAnalysers->Remove(*engine);
+            if (link)
+                engine->m_pCaptureClient = nullptr;
+        }
+    }
+    ClosePipeServer();
     SetAppFolderTree(nullptr);
+    if (GetViewAppNeighbour() == &m_viewNeighbour)
+        SetViewAppNeighbour(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }
@@ -193,6 +212,15 @@ BOOL CSndApp::InitInstance() {
     if (engine) {
         engine->m_App.m_pRangeSettings = &m_ranges[0];
         engine->SetDefaults();
+        // Every input channel gets its level and band analyser, and the engine its runner for them.
+        if (!m_channelAnalysers)
+            m_channelAnalysers = std::make_unique<CChannelAnalyserSet>();
+        m_channelAnalysers->Install(*engine);
+        // The capture-server link copies the server's measuring ranges into the ones in use.
+        if (!m_captureClient)
+            m_captureClient = std::make_unique<CAudioPipeCaptureClient>();
+        m_captureClient->m_client.m_pRangeSettings = &m_ranges[0];
+        engine->m_pCaptureClient = m_captureClient.get();
     }
     {
         CNerixSettings nerix;
@@ -221,6 +249,7 @@ BOOL CSndApp::InitInstance() {
     AddDocTemplate(new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CSndView)));
     m_cmdLine.parse(AfxGetArgc(), AfxGetArgv());
+    m_viewNeighbour.m_bSlave = m_cmdLine.m_slave;
     if (m_cmdLine.m_waveInput)
         m_cmdLine.m_batchMode = 1;
     if (!m_cmdLine.m_slave) {
@@ -271,7 +300,34 @@ BOOL CSndApp::InitInstance() {
         return FALSE;
     }
     OpenStartupDocument();
+    StartPipeServer();
     return TRUE;
+}
+
+void CSndApp::StartPipeServer() {
+    if (!m_pipeServerEnabled)
+        return;
+    if (!m_pipeServer) {
+        m_pipeServer = std::make_unique<CAudioPipe_server>();
+        // Clients that ask for the measuring ranges get the ones in use.
+        m_pipeServer->m_writeRanges = [this](const CString& path) { m_ranges[0].writeServerIni(path, ""); };
+        // The server's exit command releases a slave and ends the program through its main window,
+        // whose closing closes the engine input.
+        m_pipeServer->m_onExit = [this] {
+            m_slaveReleased = 1;
+            if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+                m_pMainWnd->PostMessage(WM_CLOSE);
+        };
+    }
+    m_pipeServer->m_nPort = m_pipeServerPort;
+    // A failure to listen is reported by the server itself; the program goes on without it.
+    m_pipeServer->open();
+    m_pipeServer->start();
+}
+
+void CSndApp::ClosePipeServer() {
+    if (m_pipeServer)
+        m_pipeServer->close();
 }
 
 void CSndApp::FillRandomTable(unsigned seed) {
@@ -382,8 +438,15 @@ void CSndApp::OpenStartupDocument() {
 }
 
 int CSndApp::ExitInstance() {
-    if (CSoundIn* engine = Engine())
+    if (m_pipeServerEnabled)
+        ClosePipeServer();
+    if (CSoundIn* engine = Engine()) {
         engine->Close();
+        if (m_channelAnalysers)
+            m_channelAnalysers->Remove(*engine);
+        if (m_captureClient && engine->m_pCaptureClient == m_captureClient.get())
+            engine->m_pCaptureClient = nullptr;
+    }
     const CString temp = m_folders.GetPath(FOLDER_TEMP);
     CStringArray files, folders;
     int count = FindFiles(temp, &files, "*.*") + FindSubfolders(temp, &folders, "*.*");
@@ -483,9 +546,13 @@ int CSndApp::SetSPL_range(int index) {
             engine->m_bRedraw = 1;
         }
     }
-    // The capture server sets its own device's mixer; this program has no channel to it for that.
-    if (engine->m_nCaptureMode != CAPTURE_SERVER_LAST)
+    // The capture server sets its own device's mixer: the settings go to it through the link.
+    if (engine->m_nCaptureMode == CAPTURE_SERVER_LAST) {
+        if (engine->m_pCaptureClient)
+            engine->m_pCaptureClient->SetMixer(range->m_dMicVolumePercent, 0, range->m_nMicBoostOn, -1.0, -1.0);
+    } else {
         ApplyMixerSettings(range->m_dMicVolumePercent, 0, range->m_nMicBoostOn, -1.0);
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The application object of Vexmora: its settings records, its start-up and its shut-down.
 #include <functional>
+#include <memory>
 
 #include "app/input_mixer_settings.h"
 #include "audio/spl_range_settings.h"
@@ -13,7 +14,11 @@
 #include "platform/framework/win_app.h"
 #include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
+#include "view/view_app_neighbour.h"
 
+class CAudioPipeCaptureClient;
+class CAudioPipe_server;
+class CChannelAnalyserSet;
 class CDocument;
 class CSoundIn;
 
@@ -68,10 +73,13 @@ public:
     };
     static std::function<void(const HelpRequest&)>& HelpHook();
 
+    // What the document and the views read of this object; installed while the object exists.
+    CViewAppNeighbour m_viewNeighbour;
     CCmdLineOptions m_cmdLine;
     int m_splashShown = 0;
     int m_startupActionsDone = 0;
-    int m_openedFromFile = 0;
+    // Set by the document when it is opened from a file; the views' start-up actions clear it.
+    int& m_openedFromFile = m_viewNeighbour.m_bDocumentOpened;
     int m_slaveReleased = 0;
     CRemoteInstanceTable m_remote; // the LAN slots of the remote (slave) instances
     int m_pipeServerPort = 50029;
@@ -109,10 +117,19 @@ public:
     int m_disableMeter = 0;
     int m_defaultLanguageCode = -1;
 
+    // The channel analysers the start-up installs in the engine; removed again by ExitInstance.
+    std::unique_ptr<CChannelAnalyserSet> m_channelAnalysers;
+    // The engine's link to the capture server, installed at start-up, and this program's audio pipe
+    // server (started at the end of the start-up when enabled, closed first at shut-down).
+    std::unique_ptr<CAudioPipeCaptureClient> m_captureClient;
+    std::unique_ptr<CAudioPipe_server> m_pipeServer;
+
 private:
     void ReadLayoutFile(const CString& path);
     void ReadStartupValues();
     void OpenStartupDocument();
+    void StartPipeServer();
+    void ClosePipeServer();
     CSoundIn* Engine() const;
 };
 

@@ -14,6 +14,10 @@ public:
     virtual void Start() = 0;
     virtual void Close() = 0;
     virtual CString GetHost() = 0;
+    // Hands mixer settings to the capture server (a volume below 0 leaves that volume as it is).
+    virtual void SetMixer(double volume, int mute, int agc, double volume2, double volume3) {
+        (void)volume, (void)mute, (void)agc, (void)volume2, (void)volume3;
+    }
 
     int m_bStreaming = 0;
 };

@@ -499,15 +499,15 @@ void CTerzanalyzer::invalidateResults() {
     logger.m_data.m_live = 1;
 }
 
-int CTerzanalyzer::getBandLevels(float* centres, float* levels, int capacity) const {
+int CTerzanalyzer::getBandLevels(CRtaDisplayRecord& record) const {
     const bool fromLogger = logger.getNumberOfBands() > 0 && !logger.isRunning();
-    const int count = std::min(fromLogger ? logger.getNumberOfBands() : bandCount, capacity);
+    const int count = std::max(0, std::min(fromLogger ? logger.getNumberOfBands() : bandCount,
+                                           static_cast<int>(CRtaDisplayRecord::kMaxBands)));
     for (int b = 0; b < count; ++b) {
-        if (centres)
-            centres[b] = static_cast<float>(fromLogger ? logger.getBandCenter(b) : bandCentre[b]);
-        if (levels)
-            levels[b] = b < kMaxBands && bandMeters[b] ? static_cast<float>(bandMeters[b]->getValue(3)) : -1e-30f;
+        record.centres[b] = static_cast<float>(fromLogger ? logger.getBandCenter(b) : bandCentre[b]);
+        record.values[b] = b < kMaxBands && bandMeters[b] ? static_cast<float>(bandMeters[b]->getValue(3)) : -1e-30f;
     }
+    record.bandCount = count;
     return count;
 }
 

@@ -23,6 +23,7 @@
 #include "logging/spl_statistics.h"
 #include "logging/spl_wideband_config.h"
 #include "noise_reports/records/level_summary.h"
+#include "view/rta_display_record.h"
 
 class CTerzanalyzer : public CEngineChannelAnalyser {
 public:
@@ -64,9 +65,10 @@ public:
     // Ends the measurement: recorder closed, logger finished, FFT average handed to the logger.
     void stop();
     void invalidateResults();
-    // Band count, centres and the Slow value of each band meter (-1e-30 without a meter), at most
-    // capacity bands; the logger's table when it holds bands and is not running, else the analyser's.
-    int getBandLevels(float* centres, float* levels, int capacity) const;
+    // Fills the display record: band count, centres and the Slow value of each band meter (-1e-30
+    // without a meter), at most the record's capacity; the logger's table when it holds bands and is
+    // not running, else the analyser's. Returns the band count.
+    int getBandLevels(CRtaDisplayRecord& record) const;
     // The band of the nearest centre (absolute difference, the first of equals); -1 without bands.
     int findNearestBand(double frequency) const;
     // The end of the first DIN 15905 rating interval of a given length started at `now`.

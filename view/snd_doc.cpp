@@ -168,10 +168,19 @@ BOOL CSndDoc::OnNewDocument() {
 
 BOOL CSndDoc::OnOpenDocument(LPCSTR lpszPathName) {
     loadedViewCount = 0;
-    if (CViewAppNeighbour* app = GetViewAppNeighbour())
+    // A file that is not there is reported and changes nothing: the open document stays.
+    if (!lpszPathName || !FileExistsLong(lpszPathName))
+        return CDocument::OnOpenDocument(lpszPathName);
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    const int opened = app ? app->m_bDocumentOpened : 0;
+    if (app)
         app->m_bDocumentOpened = 1;
     CloseOtherDocuments();
-    return CDocument::OnOpenDocument(lpszPathName);
+    if (CDocument::OnOpenDocument(lpszPathName))
+        return TRUE;
+    if (app)
+        app->m_bDocumentOpened = opened;
+    return FALSE;
 }
 
 void CSndDoc::OnCloseDocument() {

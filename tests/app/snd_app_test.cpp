@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -10,12 +11,26 @@
 #include <vector>
 
 #include "common/ini_writer.h"
+#include "common/registry_values.h"
+#include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "logging/terzanalyzer.h"
+#include "logging/terzanalyzer_multithread.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "platform/system/registry.h"
+#include "platform/audio/loopback_bus.h"
+#include "remote/audio_pipe_client.h"
+#include "remote/audio_pipe_server.h"
+#include "remote/block_pipes_tcp.h"
+#include "tests/remote/tcp_ports.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_loopback_device.h"
+#include "view/snd_doc.h"
+#include "view/view_app_neighbour.h"
 
 namespace {
 
@@ -304,4 +319,239 @@ TEST(SndAppRandomTable, ValuesLieBetweenZeroAndOneAndSpreadOverIt) {
     }
     EXPECT_LT(lowest, 0.01);
     EXPECT_GT(highest, 0.99);
+}
+
+namespace {
+
+// The band of the analyser whose centre lies nearest to a frequency; -1 without bands.
+int NearestBand(CSoundIn& engine, int channel, double frequency) {
+    int best = -1;
+    double distance = 0.0;
+    for (int b = 0; b < engine.GetNumberOfBands(channel); ++b) {
+        const double d = std::fabs(engine.GetBandCenter(channel, b) - frequency);
+        if (best < 0 || d < distance) {
+            best = b;
+            distance = d;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
+    for (int multithreaded : {0, 1}) {
+        SCOPED_TRACE(multithreaded);
+        auto engine = std::make_unique<CSoundIn>();
+        SetSoundIn(engine.get());
+        {
+            CSndApp app;
+            app.m_pipeServerPort = UnusedPort();
+            ASSERT_TRUE(app.InitInstance());
+            for (int c = 0; c < CSoundIn::kChannels; ++c)
+                ASSERT_NE(dynamic_cast<CTerzanalyzer*>(engine->m_pAnalyser[c]), nullptr) << c;
+            auto* runner = dynamic_cast<CTerzanalyzerMultithread*>(engine->m_pMultithreadAnalyser);
+            ASSERT_NE(runner, nullptr);
+
+            // Two channels at 48 kHz; a 1 kHz sine of amplitude 1 on channel 0, silence on channel 1.
+            engine->m_nCaptureMode = INPUT_COPYDATA;
+            engine->m_bWavePlayback = 0;
+            engine->m_nChannelMode = CHANNEL_DUAL;
+            engine->m_nSampleRate = 48000;
+            engine->m_Expert.analyserMultithreaded = multithreaded;
+            ASSERT_EQ(engine->Open(), 0);
+            EXPECT_EQ(runner->isOpen(), multithreaded == 1);
+            engine->PrepareChannelAnalysers();
+            const int frames = 48000;
+            std::vector<float> block(2 * static_cast<size_t>(frames), 0.0f);
+            for (int i = 0; i < frames; ++i)
+                block[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+            engine->ProcessChannelAnalysers(block.data(), frames, frames, 2);
+
+            const int band = NearestBand(*engine, 0, 1000.0);
+            ASSERT_GE(band, 0);
+            EXPECT_NEAR(engine->GetBandCenter(0, band), 1000.0f, 1.0f);
+            constexpr int kRmsTotal = 5;
+            const double level = 20.0 * std::log10(engine->GetBandValue(0, band, kRmsTotal) / std::sqrt(0.5));
+            EXPECT_NEAR(level, 0.0, 0.5); // the sine's RMS in its own band
+            EXPECT_LT(engine->GetBandValue(0, band - 4, kRmsTotal), 0.01f); // 4/3 octaves below: far down
+            EXPECT_EQ(engine->GetBandValue(1, band, kRmsTotal), 0.0f);      // the silent channel
+
+            app.ExitInstance();
+            EXPECT_EQ(engine->IsOpen(), 0);
+            EXPECT_FALSE(runner->isOpen());
+            for (int c = 0; c < CSoundIn::kChannels; ++c)
+                EXPECT_EQ(engine->m_pAnalyser[c], nullptr) << c;
+            EXPECT_EQ(engine->m_pMultithreadAnalyser, nullptr);
+        }
+        SetSoundIn(nullptr);
+    }
+}
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        Sleep(10);
+    return done();
+}
+
+} // namespace
+
+TEST_F(SndApp, StartUpServesTheAudioPipeWhoseExitCommandReleasesTheSlave) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        const int port = UnusedPort();
+        app.m_pipeServerPort = port;
+        ASSERT_TRUE(app.InitInstance());
+        // The engine's capture-server link is installed, sharing the ranges in use.
+        auto* link = dynamic_cast<CAudioPipeCaptureClient*>(engine->m_pCaptureClient);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->m_client.m_pRangeSettings, &app.m_ranges[0]);
+
+        CAudioPipe_client client;
+        client.m_nPort = port;
+        client.m_strLocalTempFolder = m_dir.path().c_str();
+        client.m_format.setSampleRate(48000);
+        client.m_format.m_nChannels = 1;
+        client.m_format.m_nBlockFrames = 256;
+        ASSERT_EQ(client.open(), 1);
+        EXPECT_EQ(app.m_slaveReleased, 0);
+        EXPECT_EQ(client.exitServer(), 1);
+        EXPECT_TRUE(WaitUntil([&] { return app.m_slaveReleased == 1; }));
+        client.close();
+
+        app.ExitInstance();
+        EXPECT_EQ(engine->m_pCaptureClient, nullptr);
+        CAudioPipe_client late;
+        late.m_nPort = port;
+        late.m_strLocalTempFolder = m_dir.path().c_str();
+        EXPECT_EQ(late.open(), 0); // the server was closed first
+        late.close();
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, DisabledPipeServerIsNotStarted) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        const int port = UnusedPort();
+        app.m_pipeServerPort = port;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        CAudioPipe_client client;
+        client.m_nPort = port;
+        client.m_strLocalTempFolder = m_dir.path().c_str();
+        EXPECT_EQ(client.open(), 0);
+        client.close();
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, RangeOfACaptureServerInputSetsTheServersMixerThroughTheLink) {
+    TestLoopbackDevice loop("App Range Mixer Loop");
+    auto bus = QvxLoopbackBus::ForDevice("App Range Mixer Loop");
+    CAudioPipe_server server;
+    server.m_strExchangeFolder = m_dir.file("exchange").c_str();
+    server.m_nSourceMode = 0;
+    server.m_nPort = 0;
+    server.m_detection.m_deviceName.m_name = "app range mixer loop";
+    ASSERT_EQ(server.open(), 1);
+    server.start();
+
+    auto engineObject = std::make_unique<CSoundIn>();
+    CSoundIn& engine = *engineObject;
+    SetSoundIn(&engine);
+    {
+        CSndApp app;
+        CAudioPipeCaptureClient link;
+        link.m_client.m_nPort = LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
+        link.m_client.m_strLocalTempFolder = m_dir.path().c_str();
+        link.Configure(48000, 1, 256, nullptr);
+        ASSERT_EQ(link.Open(), 0);
+        link.Start();
+        engine.m_pCaptureClient = &link;
+        engine.m_nCaptureMode = CAPTURE_SERVER_LAST;
+        engine.m_nChannelMode = CHANNEL_LEFT;
+        CSPL_Range_settings& ranges = app.m_ranges[0];
+        engine.m_App.m_pRangeSettings = &ranges;
+        ranges.setPresetUsbMic();
+        ASSERT_EQ(ranges.m_nRanges, 3);
+        ranges.getEntry(1)->m_dMicVolumePercent = 50.0;
+        ranges.getEntry(1)->m_nMicBoostOn = 1;
+        bus->captureVolume = 12345;
+        bus->gainSwitch = false;
+        app.SetSPL_range(1);
+        EXPECT_TRUE(WaitUntil([&] { return bus->gainSwitch.load(); })); // the range's AGC value reached the server
+        EXPECT_NE(bus->captureVolume, 12345);
+        link.Close();
+        engine.m_pCaptureClient = nullptr;
+        engine.m_App.m_pRangeSettings = nullptr;
+    }
+    SetSoundIn(nullptr);
+    server.close();
+}
+
+namespace {
+
+void SetStartupFile(int choice, const std::string& file) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\config", 0, nullptr,
+                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegWriteDword(key, "load last saved", static_cast<DWORD>(choice));
+    RegWriteString(key, "load file", file.c_str());
+    RegCloseKey(key);
+}
+
+} // namespace
+
+TEST_F(SndApp, ASettingsFileChosenForStartUpIsLoadedAndMarksTheOpeningFromAFile) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    const std::string path = m_dir.file("start.wst");
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.m_openedFromFile, 0); // a new document
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_GE(doc->viewCount, 1);
+        ASSERT_NE(doc->viewSettings[0], nullptr);
+        doc->viewSettings[0]->refreshMs = 321;
+        ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+        app.ExitInstance();
+    }
+    SetStartupFile(3, path);
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.m_openedFromFile, 1);
+        EXPECT_EQ(GetViewAppNeighbour()->m_bDocumentOpened, 1); // what the views' start-up actions read
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(std::string(doc->GetPathName().GetString()), path);
+        EXPECT_EQ(doc->loadedViewCount, 1);
+        ASSERT_NE(doc->viewSettings[0], nullptr);
+        EXPECT_EQ(doc->viewSettings[0]->refreshMs, 321);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(GetViewAppNeighbour(), nullptr); // gone with the application object
+    SetStartupFile(3, m_dir.file("missing.wst"));
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.m_openedFromFile, 0);
+        EXPECT_NE(app.GetFirstDocument(), nullptr); // the new document stays
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
 }

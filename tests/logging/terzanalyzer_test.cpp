@@ -20,6 +20,7 @@
 #include "platform/system/threads.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
+#include "view/rta_display_record.h"
 
 namespace {
 
@@ -567,11 +568,13 @@ TEST(Terzanalyzer, BandLevelsWithoutMetersAndTheNearestBand) {
     a.bandCentre[0] = 100.0;
     a.bandCentre[1] = 125.0;
     a.bandCentre[2] = 160.0;
-    float centres[8], levels[8];
-    ASSERT_EQ(a.getBandLevels(centres, levels, 8), 3);
+    CRtaDisplayRecord record;
+    record.bandCount = 99;
+    ASSERT_EQ(a.getBandLevels(record), 3);
+    EXPECT_EQ(record.bandCount, 3);
     for (int b = 0; b < 3; ++b)
-        EXPECT_EQ(levels[b], -1e-30f);
-    EXPECT_EQ(centres[1], 125.0f);
+        EXPECT_EQ(record.values[b], -1e-30f);
+    EXPECT_EQ(record.centres[1], 125.0f);
     EXPECT_EQ(a.findNearestBand(112.5), 0); // equal distances: the first
     EXPECT_EQ(a.findNearestBand(150.0), 2);
     EXPECT_EQ(CTerzanalyzer().findNearestBand(100.0), -1);
@@ -609,4 +612,17 @@ TEST_F(TerzanalyzerLongtermTest, ARefusedOpenLeavesNothingOpen) {
     std::vector<float> x(800, 0.5f);
     a->process(x.data(), 800);
     EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 0);
+}
+
+TEST(Terzanalyzer, BandLevelsCarryEachBandsSlowValue) {
+    auto a = MakeAnalyser(48000.0);
+    FeedSine(*a, 1000.0, 1.0, 0, 5 * 48000); // five Slow time constants
+    CRtaDisplayRecord record;
+    ASSERT_EQ(a->getBandLevels(record), a->bandCount);
+    const int band = a->findNearestBand(1000.0);
+    ASSERT_GE(band, 2);
+    EXPECT_FLOAT_EQ(record.centres[band], static_cast<float>(a->bandCentre[band]));
+    EXPECT_NEAR(20.0 * std::log10(record.values[band] / std::sqrt(0.5)), 0.0, 0.5);
+    EXPECT_FLOAT_EQ(record.values[band], static_cast<float>(a->bandMeters[band]->getValue(3)));
+    EXPECT_LT(record.values[band - 2], 0.1f * record.values[band]);
 }

@@ -1,4 +1,5 @@
 #include "view/snd_doc.h"
+#include "view/view_app_neighbour.h"
 
 #include <gtest/gtest.h>
 
@@ -312,4 +313,20 @@ TEST_F(Document, TemplateNamesTheSettingsFiles) {
     EXPECT_EQ(s, "Vexmora Document");
     EXPECT_FALSE(tpl->GetDocString(s, CDocTemplate::docName));
     EXPECT_EQ(tpl->GetFileDialogFilter(), "Vexmora Settings (*.wst)|*.wst|");
+}
+
+TEST_F(Document, AFileThatIsNotThereLeavesTheOpenDocumentAndTheOpenedMark) {
+    CViewAppNeighbour app;
+    SetViewAppNeighbour(&app);
+    CSndDoc* doc = NewDocument(1);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(tpl->OpenDocumentFile(dir.file("none.wst").c_str()), nullptr);
+    EXPECT_EQ(Documents(), 1);
+    EXPECT_EQ(app.m_bDocumentOpened, 0);
+    const std::string path = dir.file("there.wst");
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_NE(tpl->OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_EQ(app.m_bDocumentOpened, 1);
+    EXPECT_EQ(Documents(), 1);
+    SetViewAppNeighbour(nullptr);
 }

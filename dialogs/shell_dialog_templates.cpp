@@ -9,12 +9,7 @@ void RegisterShellDialogTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         using namespace dlg;
-        DialogTemplate language;
-        language.id = IDD_LANGUAGE;
-        language.caption = "Language - Sprache";
-        language.cx = 146;
-        language.cy = 106;
-        language.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        DialogTemplate language = dlg::ModalFrame(IDD_LANGUAGE, "Language - Sprache", 146, 106);
         language.items = {
             DefPushButton("OK", IDOK, 89, 7, 50, 14),
             PushButton("Cancel", IDCANCEL, 89, 24, 50, 14),
@@ -75,5 +70,31 @@ void RegisterShellDialogTemplates() {
             Control("", IDC_MEAS_FFT_PROGRESS, kProgressClass, WS_VISIBLE | WS_BORDER, 70, 146, 66, 8),
         };
         RegisterDialogTemplate(meas);
+
+        DialogTemplate page = dlg::ModalFrame(IDD_PAGE_SETUP, "Page Setup", 250, 150);
+        page.items = {
+            DefPushButton("OK", IDOK, 193, 7, 50, 14),
+            PushButton("Cancel", IDCANCEL, 193, 24, 50, 14),
+            LText("Annotate for printing (CTRL+ENTER for new line)", IDC_PAGE_ANNOTATE_LABEL, 7, 7, 180, 8),
+            EditText(IDC_PAGE_ANNOTATION, 7, 18, 180, 70, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN),
+            CheckBox("Print Annotations", IDC_PAGE_PRINT_ANNOTATIONS, 7, 94, 120, 10),
+            LText("window title", IDC_PAGE_TITLE_LABEL, 7, 112, 180, 8),
+            EditText(IDC_PAGE_TITLE, 7, 123, 180, 14),
+        };
+        RegisterDialogTemplate(page);
+
+        DialogTemplate security = dlg::ModalFrame(IDD_SECURITY, "Security", 186, 70);
+        security.items = {
+            LText("Please enter the passcode", IDC_SECURITY_PROMPT, 7, 7, 172, 8),
+            EditText(IDC_SECURITY_PASSCODE, 7, 20, 172, 14, ES_AUTOHSCROLL | ES_PASSWORD),
+            DefPushButton("OK", IDOK, 7, 45, 50, 14),
+            PushButton("Cancel", IDCANCEL, 129, 45, 50, 14),
+        };
+        RegisterDialogTemplate(security);
+
+        DialogTemplate cancel = dlg::ModalFrame(IDD_CANCEL_BUTTON, "Abbrechen", 107, 49);
+        cancel.style = DS_SETFONT | WS_POPUP | WS_CAPTION;
+        cancel.items = {PushButton("Abbrechen", IDC_CANCEL_BUTTON, 7, 7, 93, 35)};
+        RegisterDialogTemplate(cancel);
     });
 }

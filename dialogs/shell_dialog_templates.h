@@ -5,6 +5,9 @@
 constexpr UINT IDD_LANGUAGE = 49;
 constexpr UINT IDD_SPLASH = 21;
 constexpr UINT IDD_MEASUREMENTS = 19;
+constexpr UINT IDD_PAGE_SETUP = 66;
+constexpr UINT IDD_SECURITY = 541;
+constexpr UINT IDD_CANCEL_BUTTON = 1491;
 
 // The language buttons, in the order of the language codes (0 English ... 4 French).
 constexpr int IDC_LANGUAGE_ENGLISH = 134;
@@ -40,6 +43,18 @@ constexpr int IDC_MEAS_SINE_LABEL = 301;
 constexpr int IDC_MEAS_SINE = 246;
 constexpr int IDC_MEAS_FFT_LABEL = 662;
 constexpr int IDC_MEAS_FFT_PROGRESS = 254;
+
+// Page setup
+constexpr int IDC_PAGE_ANNOTATE_LABEL = 705;
+constexpr int IDC_PAGE_ANNOTATION = 501;
+constexpr int IDC_PAGE_PRINT_ANNOTATIONS = 499;
+constexpr int IDC_PAGE_TITLE_LABEL = 706;
+constexpr int IDC_PAGE_TITLE = 502;
+// Passcode
+constexpr int IDC_SECURITY_PROMPT = 1001;
+constexpr int IDC_SECURITY_PASSCODE = 127;
+// The large cancel button
+constexpr int IDC_CANCEL_BUTTON = 1586;
 
 // Registers them once (every dialog class calls it before it is shown).
 void RegisterShellDialogTemplates();

@@ -165,11 +165,16 @@ TEST(BlockPipesTCP, NoSixthClientIsAcceptedUntilASlotIsFree) {
 
     // The count is of clients connected now: once they have all left, the sixth gets a slot.
     five.clear();
-    // Each slot notices its peer's close on its own worker: a loaded machine may take seconds.
+    // Each slot notices its peer's close on its own worker: a loaded machine may take seconds, and
+    // the slot that frees first (any of the five) takes the sixth.
     ASSERT_TRUE(WaitFor(
         [&] {
-            CTcpClientSlot* s = server.Slot(0);
-            return s && s->m_nState > 0 && ntohs(s->m_peerAddr.sin_port) == sixth.LocalPort();
+            for (int i = 0; i < 5; ++i) {
+                CTcpClientSlot* s = server.Slot(i);
+                if (s && s->m_nState > 0 && ntohs(s->m_peerAddr.sin_port) == sixth.LocalPort())
+                    return true;
+            }
+            return false;
         },
         30000));
     EXPECT_EQ(sixth.Echo("at last"), "at last");

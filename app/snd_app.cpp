@@ -22,6 +22,7 @@
 #include "common/process_helpers.h"
 #include "common/registry_values.h"
 #include "engine/audio_pipe_capture_client.h"
+#include "dialogs/language_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/doc_template.h"
@@ -642,6 +643,15 @@ void CSndApp::Restart() {
         RestartHook()(program);
     else
         StartProcess(program, "", "", 0);
+}
+
+void CSndApp::OnLanguage() {
+    CLanguageDlg dlg(m_pMainWnd);
+    dlg.m_nLanguage = GetDefaultLanguageCode();
+    if (dlg.DoModal() != IDOK || dlg.m_nLanguage < LANG_CODE_ENGLISH || dlg.m_nLanguage > LANG_CODE_FRENCH)
+        return;
+    StoreDefaultLanguageCode(dlg.m_nLanguage);
+    Restart();
 }
 
 CDocument* CSndApp::GetFirstDocument() const {

@@ -49,6 +49,9 @@ public:
     int StopInput();
     int RestartInput();
     void Restart();
+    // The language dialog (command 32955): OK stores the chosen code and restarts the program, also when
+    // the language is unchanged; Cancel changes nothing.
+    void OnLanguage();
     CDocument* GetFirstDocument() const;
     int IsNerixMaster() const;
     int GetDtChannelCount() const;

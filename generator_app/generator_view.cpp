@@ -6,6 +6,7 @@
 
 #include "app/controls/piano_dlg.h"
 #include "common/file_helpers.h"
+#include "dialogs/language_dlg.h"
 #include "generator/windows/frequency_presets_dlg.h"
 #include "generator/windows/large_slider_dlg.h"
 #include "generator/windows/sig_gen_commands.h"
@@ -26,6 +27,7 @@
 #include "platform/framework/frame_wnd.h"
 #include "platform/system/message_box.h"
 #include "settings/window_settings.h"
+#include "texts/lang_string.h"
 
 IMPLEMENT_DYNCREATE(CGeneratorView, CView)
 
@@ -339,6 +341,15 @@ void CGeneratorView::SelectSpeakers() {
     m_speakerRearRight = dlg.m_rearRight;
 }
 
+void CGeneratorView::ChooseLanguage() {
+    CLanguageDlg dlg(this);
+    dlg.m_nLanguage = GetDefaultLanguageCode();
+    if (dlg.DoModal() != IDOK || dlg.m_nLanguage < LANG_CODE_ENGLISH || dlg.m_nLanguage > LANG_CODE_FRENCH)
+        return;
+    // The menus and the panel are built in one language at start-up: the choice waits for the next one.
+    StoreDefaultLanguageCode(dlg.m_nLanguage);
+}
+
 BOOL CGeneratorView::HandleCopyData(HWND, const COPYDATASTRUCT* data) {
     // Only whole generator records: anything else is left to the default handling untouched.
     if (!data || !data->lpData || data->cbData != static_cast<DWORD>(CSigGen_settings::kRecordSize))
@@ -427,7 +438,8 @@ BOOL CGeneratorView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
     const bool known = nID == ID_TV_SHOW_PANEL || nID == ID_TV_START || nID == ID_TV_STOP ||
                        nID == ID_TV_WRITE_WAVE || nID == ID_TV_SOUND_CARD || nID == ID_TV_LOAD_INI ||
                        nID == ID_TV_SAVE_INI || nID == ID_TV_LOAD_SGS || nID == ID_TV_SAVE_SGS ||
-                       nID == ID_TV_RESET || nID == ID_TV_SPEAKERS || nID == ID_TV_ABOUT || PanelCommandOf(nID) != 0;
+                       nID == ID_TV_RESET || nID == ID_TV_SPEAKERS || nID == ID_TV_LANGUAGE ||
+                       nID == ID_TV_ABOUT || PanelCommandOf(nID) != 0;
     if (!known)
         return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pHandlerInfo)
@@ -481,6 +493,9 @@ BOOL CGeneratorView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
         return TRUE;
     case ID_TV_SPEAKERS:
         SelectSpeakers();
+        return TRUE;
+    case ID_TV_LANGUAGE:
+        ChooseLanguage();
         return TRUE;
     case ID_TV_ABOUT: {
         CAboutDlg about(this);

@@ -1,8 +1,8 @@
 #pragma once
 // CGeneratorView: Tonvale's view. It owns the synthesizer, its settings copy, the output selector and
 // the generator panel (made on the first paint), and carries out the program's commands: start and
-// stop, the wave file, the "*.sgs" and "*.ini" files, the sound-card and speaker choices, the reset,
-// and the generator records other programs send by WM_COPYDATA.
+// stop, the wave file, the "*.sgs" and "*.ini" files, the sound-card, speaker and language choices,
+// the reset, and the generator records other programs send by WM_COPYDATA.
 #include <functional>
 
 #include "generator/sig_gen_settings.h"
@@ -29,6 +29,8 @@ public:
     void WriteWaveFile();
     void SoundCardSettings();
     void SelectSpeakers();
+    // The language dialog; OK stores the chosen code for the next start.
+    void ChooseLanguage();
     void ResetSettings();
     void LoadIni();
     void SaveIni();

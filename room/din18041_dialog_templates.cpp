@@ -6,16 +6,6 @@
 
 namespace {
 
-DialogTemplate Frame(UINT id, const char* caption, int cx, int cy) {
-    DialogTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = cx;
-    t.cy = cy;
-    t.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    return t;
-}
-
 void AddRadios(DialogTemplate& t, const char* const* texts, int count, int x, int y) {
     for (int i = 0; i < count; i++)
         t.items.push_back(dlg::RadioButton(texts[i], IDC_DIN_FIRST_RADIO + i, x, y + 14 * i, 230, 10,
@@ -29,7 +19,7 @@ void RegisterDIN18041DialogTemplates() {
     std::call_once(once, [] {
         using namespace dlg;
         static const char* const kTypes2004[] = {"Musik", "Sprache", "Unterricht", "Sport 1", "Sport 2"};
-        DialogTemplate type = Frame(IDD_DIN18041_ROOM_TYPE, "DIN18041:2004 Art des Raumes", 200, 150);
+        DialogTemplate type = dlg::ModalFrame(IDD_DIN18041_ROOM_TYPE, "DIN18041:2004 Art des Raumes", 200, 150);
         AddRadios(type, kTypes2004, 5, 10, 10);
         type.items.push_back(LText("Raumvolumen", -1, 10, 85, 60, 8));
         type.items.push_back(EditText(IDC_DIN_VOLUME, 75, 83, 50, 12));
@@ -40,7 +30,7 @@ void RegisterDIN18041DialogTemplates() {
         RegisterDialogTemplate(type);
 
         DialogTemplate group =
-            Frame(IDD_DIN18041_ROOM_GROUP, "DIN18041:2016 Auswahl der Raumgruppe", 280, 120);
+            dlg::ModalFrame(IDD_DIN18041_ROOM_GROUP, "DIN18041:2016 Auswahl der Raumgruppe", 280, 120);
         group.items = {
             PushButton("Gruppe A", IDC_DIN_GROUP_A, 10, 10, 80, 16),
             LText("", IDC_DIN_GROUP_A_TEXT, 10, 30, 260, 16),
@@ -57,7 +47,7 @@ void RegisterDIN18041DialogTemplates() {
                                                "A3: Unterricht/Kommunikation",
                                                "A4: Unterricht/Kommunikation inklusiv",
                                                "A5: Sport"};
-        DialogTemplate a = Frame(IDD_DIN18041_GROUP_A, "DIN18041:2016 Raumgruppe A", 330, 190);
+        DialogTemplate a = dlg::ModalFrame(IDD_DIN18041_GROUP_A, "DIN18041:2016 Raumgruppe A", 330, 190);
         AddRadios(a, kGroupsA, 6, 10, 10);
         a.items.push_back(LText("Raumvolumen", -1, 10, 98, 60, 8));
         a.items.push_back(EditText(IDC_DIN_VOLUME, 75, 96, 50, 12));
@@ -78,7 +68,7 @@ void RegisterDIN18041DialogTemplates() {
             "B3: Räume zum längerfristigen Verweilen",
             "B4: Räume mit Bedarf an Lärmminderung und Raumkomfort",
             "B5: Räume mit besonderem Bedarf an Lärmminderung und Raumkomfort"};
-        DialogTemplate b = Frame(IDD_DIN18041_GROUP_B, "DIN18041:2016 Raumgruppe B", 330, 200);
+        DialogTemplate b = dlg::ModalFrame(IDD_DIN18041_GROUP_B, "DIN18041:2016 Raumgruppe B", 330, 200);
         AddRadios(b, kGroupsB, 5, 10, 10);
         b.items.push_back(LText("Raumvolumen", -1, 10, 84, 60, 8));
         b.items.push_back(EditText(IDC_DIN_VOLUME, 75, 82, 50, 12));
@@ -104,7 +94,7 @@ void RegisterDIN18041DialogTemplates() {
             "Schüler Primärstufe (bis 11 Jahre), sitzend",
             "Schüler Sekundarstufe, sitzend"};
         DialogTemplate p =
-            Frame(IDD_DIN18041_PERSONS, "DIN18041:2016 Absorptionsfläche durch Personen", 360, 190);
+            dlg::ModalFrame(IDD_DIN18041_PERSONS, "DIN18041:2016 Absorptionsfläche durch Personen", 360, 190);
         for (int i = 0; i < 7; i++) {
             p.items.push_back(LText(kPersons[i], -1, 10, 10 + 16 * i, 280, 8));
             p.items.push_back(EditText(IDC_DIN_FIRST_COUNT + i, 300, 8 + 16 * i, 50, 12));

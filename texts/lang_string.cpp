@@ -157,6 +157,10 @@ void SetDefaultLanguageCode(int language) {
     StoreLanguage(language);
 }
 
+void StoreDefaultLanguageCode(int language) {
+    StoreLanguage(ClampLanguage(language));
+}
+
 WORD GetLanguageLangId() {
     switch (GetDefaultLanguageCode()) {
     case LANG_CODE_ENGLISH:

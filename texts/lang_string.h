@@ -28,6 +28,9 @@ int GetDefaultLanguageCode();
 void ForgetDefaultLanguageCode();
 // Makes the code current at once and stores it as the user's choice.
 void SetDefaultLanguageCode(int language);
+// Stores the code as the user's choice for the next start; the current language stays (codes outside
+// 0..4 are clamped).
+void StoreDefaultLanguageCode(int language);
 // The Windows language identifier of the current language (0x0409, 0x0407, 0x0410, 0x040A; 0 for French).
 WORD GetLanguageLangId();
 // The string-table resource of the id in the language identifier (0: the current language's); the

@@ -10,7 +10,7 @@
 #include "platform/framework/view.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
-#include "view/remote_command.h"
+#include "remote/remote_command.h"
 #include "view/snd_view_link.h"
 #include "view/view_windows_neighbour.h"
 

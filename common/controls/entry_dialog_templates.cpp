@@ -6,18 +6,6 @@
 
 namespace {
 
-DialogTemplate Frame(UINT id, const char* caption, int cx, int cy) {
-    DialogTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.cx = cx;
-    t.cy = cy;
-    t.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    t.fontFace = "MS Sans Serif";
-    t.fontSize = 8;
-    return t;
-}
-
 DialogItemTemplate Hidden(DialogItemTemplate item) {
     item.style &= ~WS_VISIBLE;
     return item;
@@ -29,7 +17,7 @@ void RegisterEntryDialogTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         using namespace dlg;
-        DialogTemplate name = Frame(IDD_RESULT_NAME, "Ergebnisse", 187, 138);
+        DialogTemplate name = dlg::ModalFrame(IDD_RESULT_NAME, "Ergebnisse", 187, 138);
         name.items = {
             DefPushButton("OK", IDOK, 15, 116, 50, 15),
             PushButton("Cancel", IDCANCEL, 93, 117, 50, 14),
@@ -43,7 +31,7 @@ void RegisterEntryDialogTemplates() {
         };
         RegisterDialogTemplate(name);
 
-        DialogTemplate text = Frame(IDD_TEXT_ENTRY, "Calibration", 186, 78);
+        DialogTemplate text = dlg::ModalFrame(IDD_TEXT_ENTRY, "Calibration", 186, 78);
         text.items = {
             DefPushButton("OK", IDOK, 1, 63, 50, 14),
             PushButton("Cancel", IDCANCEL, 56, 63, 50, 14),
@@ -54,7 +42,7 @@ void RegisterEntryDialogTemplates() {
         };
         RegisterDialogTemplate(text);
 
-        DialogTemplate level = Frame(IDD_NAME_LEVEL, "Calibration", 186, 106);
+        DialogTemplate level = dlg::ModalFrame(IDD_NAME_LEVEL, "Calibration", 186, 106);
         level.items = {
             DefPushButton("OK", IDOK, 1, 89, 50, 14),
             PushButton("Cancel", IDCANCEL, 56, 89, 50, 14),
@@ -68,7 +56,7 @@ void RegisterEntryDialogTemplates() {
         };
         RegisterDialogTemplate(level);
 
-        DialogTemplate results = Frame(IDD_MEASUREMENT_RESULTS, "Messung", 187, 160);
+        DialogTemplate results = dlg::ModalFrame(IDD_MEASUREMENT_RESULTS, "Messung", 187, 160);
         results.items = {
             DefPushButton("OK", IDOK, 15, 138, 50, 15),
             PushButton("Cancel", IDCANCEL, 93, 139, 50, 14),
@@ -85,7 +73,7 @@ void RegisterEntryDialogTemplates() {
         };
         RegisterDialogTemplate(results);
 
-        DialogTemplate positions = Frame(IDD_MEASUREMENT_POSITIONS, "Messpositionen", 220, 110);
+        DialogTemplate positions = dlg::ModalFrame(IDD_MEASUREMENT_POSITIONS, "Messpositionen", 220, 110);
         positions.items = {
             DefPushButton("OK", IDOK, 15, 88, 50, 15),
             PushButton("Cancel", IDCANCEL, 93, 89, 50, 14),

@@ -54,6 +54,16 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
 
 namespace dlg {
 
+DialogTemplate ModalFrame(UINT id, const char* caption, int cx, int cy) {
+    DialogTemplate t;
+    t.id = id;
+    t.caption = caption;
+    t.cx = cx;
+    t.cy = cy;
+    t.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    return t;
+}
+
 DialogItemTemplate DefPushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
     return Item("Button", text, id, x, y, cx, cy, BS_DEFPUSHBUTTON | WS_TABSTOP | style);
 }

@@ -52,6 +52,8 @@ inline int DialogUnitsToPixelsY(int dy) {
 
 // Items in the words of a resource script; each is visible and (where the script's is) a tab stop.
 namespace dlg {
+// A modal dialog's frame: caption and system menu, MS Sans Serif 8, no controls yet.
+DialogTemplate ModalFrame(UINT id, const char* caption, int cx, int cy);
 DialogItemTemplate DefPushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
 DialogItemTemplate PushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style = 0);
 DialogItemTemplate CheckBox(const char* text, int id, int x, int y, int cx, int cy,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/dc.h"
 #include "platform/graphics/gdi_api.h"
 
 namespace {
@@ -48,4 +49,19 @@ HBITMAP LoadBitmapResource(UINT id) {
 
 BOOL CBitmap::LoadBitmap(UINT id) {
     return Attach(LoadBitmapResource(id));
+}
+
+BOOL DrawBitmapResourceCentred(CDC& dc, UINT id, const RECT& client, int xShift, int y) {
+    CBitmap picture;
+    if (!picture.LoadBitmap(id))
+        return FALSE;
+    BITMAP bm{};
+    picture.GetBitmap(&bm);
+    const int x = client.left + (client.right - client.left - bm.bmWidth) / 2 + xShift;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&picture);
+    dc.BitBlt(x, y, bm.bmWidth, bm.bmHeight, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+    return TRUE;
 }

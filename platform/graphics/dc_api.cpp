@@ -5,6 +5,7 @@
 
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/gdi_internal.h"
+#include "platform/graphics/screen_density.h"
 #include "platform/graphics/surface_dc.h"
 
 namespace {
@@ -249,9 +250,9 @@ int GetDeviceCaps(HDC dc, int index) {
     case TECHNOLOGY:
         return DT_RASDISPLAY;
     case HORZSIZE:
-        return static_cast<int>(Round(w * 25.4 / 96.0));
+        return static_cast<int>(Round(w * 25.4 / GetScreenPixelsPerInch()));
     case VERTSIZE:
-        return static_cast<int>(Round(h * 25.4 / 96.0));
+        return static_cast<int>(Round(h * 25.4 / GetScreenPixelsPerInch()));
     case HORZRES:
     case DESKTOPHORZRES:
         return w;
@@ -275,7 +276,7 @@ int GetDeviceCaps(HDC dc, int index) {
         return 51;
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return 96;
+        return GetScreenPixelsPerInch();
     case SIZEPALETTE:
     case NUMRESERVED:
         return 0;

@@ -12,15 +12,18 @@
 
 #include "common/ini_writer.h"
 #include "common/registry_values.h"
+#include "dialogs/shell_dialog_templates.h"
 #include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "logging/terzanalyzer.h"
 #include "logging/terzanalyzer_multithread.h"
+#include "platform/audio/loopback_bus.h"
+#include "platform/framework/dialog.h"
+#include "platform/framework/headless_ui.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
-#include "platform/audio/loopback_bus.h"
 #include "remote/audio_pipe_client.h"
 #include "remote/audio_pipe_server.h"
 #include "remote/block_pipes_tcp.h"
@@ -29,6 +32,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_loopback_device.h"
+#include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
 
@@ -96,6 +100,44 @@ TEST_F(SndApp, RestartStartsTheProgramWithoutArguments) {
     CSndApp::RestartHook() = nullptr;
     EXPECT_FALSE(started.IsEmpty());
     EXPECT_NE(started.Find("test_app"), -1);
+}
+
+TEST_F(SndApp, LanguageOkStoresAndRestartsEvenUnchangedAndCancelDoesNothing) {
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
+    ForgetDefaultLanguageCode();
+    CSndApp app;
+    auto stored = [] {
+        HKEY key = nullptr;
+        DWORD value = 0xFFFFFFFFu, size = sizeof value, type = 0;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            if (RegQueryValueEx(key, kLanguageRegistryValue, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                &size) != ERROR_SUCCESS)
+                value = 0xFFFFFFFFu;
+            RegCloseKey(key);
+        }
+        return static_cast<int>(value);
+    };
+    std::vector<CString> started;
+    CSndApp::RestartHook() = [&](const CString& program) { started.push_back(program); };
+    ClearDialogScripts();
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_LANGUAGE_SPANISH);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    app.OnLanguage();
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(stored(), -1);
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LANGUAGE_ENGLISH), 1u);
+        ClickDlgButton(d, IDOK);
+    });
+    app.OnLanguage();
+    CSndApp::RestartHook() = nullptr;
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+    EXPECT_EQ(stored(), LANG_CODE_ENGLISH);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_NE(started[0].Find("test_app"), -1); // the program's own file, started without arguments
+    ForgetDefaultLanguageCode();
 }
 
 TEST_F(SndApp, InstanceSuffixOfAForeignProgramNeverNamesTheInstalledOnes) {

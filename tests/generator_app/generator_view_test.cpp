@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "dialogs/shell_dialog_templates.h"
 #include "generator/windows/sig_gen_dlg.h"
 #include "generator_app/about_dlg.h"
 #include "generator_app/asio_settings_dlg.h"
@@ -12,11 +13,13 @@
 #include "platform/audio/audio_devices.h"
 #include "platform/framework/button.h"
 #include "platform/framework/combo_box.h"
+#include "platform/system/registry.h"
 #include "tests/generator_app/tonvale_fixture.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stub_asio_driver.h"
 #include "tests/support/tone_analysis.h"
+#include "texts/lang_string.h"
 
 namespace {
 
@@ -438,6 +441,51 @@ TEST_F(TonvaleTest, AboutShowsTheVersion) {
     POINT at = CAboutDlg::PicturePosition(0, 400, 200);
     EXPECT_EQ(at.x, 30);
     EXPECT_EQ(at.y, 60);
+}
+
+namespace {
+
+// The language code stored for the next start; -1 when none is.
+int StoredLanguage() {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kLanguageRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return -1;
+    DWORD value = 0, size = sizeof value, type = 0;
+    const bool present = RegQueryValueEx(key, kLanguageRegistryValue, nullptr, &type,
+                                         reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+                         type == REG_DWORD;
+    RegCloseKey(key);
+    return present ? static_cast<int>(value) : -1;
+}
+
+} // namespace
+
+TEST_F(TonvaleTest, LanguageChoiceIsStoredForTheNextStart) {
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
+    ForgetDefaultLanguageCode();
+    ASSERT_EQ(GetDefaultLanguageCode(), LANG_CODE_ENGLISH);
+    ASSERT_EQ(StoredLanguage(), -1);
+    // Cancel stores nothing.
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_LANGUAGE_FRENCH);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, ID_TV_LANGUAGE, 0);
+    EXPECT_EQ(StoredLanguage(), -1);
+    // OK stores the choice; this run keeps its language.
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LANGUAGE_ENGLISH), 1u);
+        ClickDlgButton(d, IDC_LANGUAGE_GERMAN);
+        ClickDlgButton(d, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, ID_TV_LANGUAGE, 0);
+    EXPECT_EQ(StoredLanguage(), LANG_CODE_GERMAN);
+    EXPECT_EQ(GetDefaultLanguageCode(), LANG_CODE_ENGLISH);
+    EXPECT_EQ(GetLangString(1000112), "Cancel");
+    // The next start decides from the stored choice.
+    ForgetDefaultLanguageCode();
+    EXPECT_EQ(GetDefaultLanguageCode(), LANG_CODE_GERMAN);
+    ForgetDefaultLanguageCode();
 }
 
 // The ASIO back-end on a dummy JACK server: a JACK client of the test connected to Tonvale's first

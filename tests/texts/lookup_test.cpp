@@ -267,6 +267,19 @@ TEST_F(StoredLanguage, SetStoresTheChoice) {
     EXPECT_EQ(GetDefaultLanguageCode(), 4);
 }
 
+TEST_F(StoredLanguage, StoringForTheNextStartKeepsTheCurrentLanguage) {
+    bool present = false;
+    ASSERT_EQ(GetDefaultLanguageCode(), 0);
+    StoreDefaultLanguageCode(2);
+    EXPECT_EQ(GetDefaultLanguageCode(), 0);
+    EXPECT_EQ(GetLangString(1000015), "calibration");
+    EXPECT_EQ(StoredValue(&present), 2u);
+    ForgetDefaultLanguageCode();
+    EXPECT_EQ(GetDefaultLanguageCode(), 2);
+    StoreDefaultLanguageCode(17);
+    EXPECT_EQ(StoredValue(&present), 4u);
+}
+
 TEST_F(StoredLanguage, HandWrittenValuesOutsideTheCodesAreClamped) {
     Store(9);
     ForgetDefaultLanguageCode();

@@ -6,6 +6,7 @@
 
 struct CRemoteCommand {
     static constexpr int32_t kDone = 9999;
+    static constexpr int kCopyDataId = 1; // dwData of the WM_COPYDATA that carries it
 
     int32_t m_nCommand = kDone;
     uint32_t m_args[5] = {};

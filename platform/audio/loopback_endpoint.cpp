@@ -63,7 +63,7 @@ int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
     return n;
 }
 
-int QvxLoopbackEndpoint::write(const void* source, int frames, int) {
+int QvxLoopbackEndpoint::write(const void* source, int frames, int timeoutMs) {
     if (m_bus->failed())
         return -1;
     if (m_capture || !m_running || frames <= 0)
@@ -73,6 +73,19 @@ int QvxLoopbackEndpoint::write(const void* source, int frames, int) {
         m_start = Clock::now();
         m_startFrame = m_frames;
     }
+    // Like a sound card, the loop holds a buffer of about 40 ms ahead of its clock: a writer that is
+    // further ahead waits (up to its time-out) until the clock has played enough, so that a player
+    // pacing itself on the device (a DirectSound play cursor, waveOut's done buffers) runs in real time.
+    const int64_t buffer = std::max<int64_t>(1, m_format.rate / 25);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    int64_t room = buffer - (m_frames - playedFrames());
+    while (room <= 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        room = buffer - (m_frames - playedFrames());
+    }
+    if (room <= 0)
+        return 0;
+    frames = static_cast<int>(std::min<int64_t>(frames, room));
     m_scratch.resize(static_cast<size_t>(frames) * m_format.channels);
     QvxPcmToFloat(m_format, source, static_cast<long>(m_scratch.size()), m_scratch.data());
     m_bus->play(m_scratch.data(), frames, m_format.channels);

@@ -17,7 +17,7 @@
 #include "tests/generator_app/tonvale_fixture.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/stub_asio_driver.h"
+#include "tests/support/fake_asio_driver.h"
 #include "tests/support/tone_analysis.h"
 #include "texts/lang_string.h"
 
@@ -295,9 +295,9 @@ TEST_F(TonvaleTest, DraggingTheEdgeLaysThePanelOutAgain) {
 namespace {
 
 // Drivers that are listed but do not initialise.
-class NoDriver : public StubAsioDriver {
+class NoDriver : public FakeAsioDriver {
 public:
-    NoDriver() : StubAsioDriver(false) {}
+    NoDriver() : FakeAsioDriver(false) {}
 };
 
 struct TestDrivers {

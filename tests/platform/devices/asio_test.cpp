@@ -11,7 +11,7 @@
 #include "platform/system/clock.h"
 #include "tests/support/jack_server.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/stub_asio_driver.h"
+#include "tests/support/fake_asio_driver.h"
 
 namespace {
 
@@ -120,9 +120,9 @@ TEST(AsioHost, JackServerIsTheOneDriverWithItsPhysicalPortsAsInt32Channels) {
 
 namespace {
 
-class NamedDriver : public StubAsioDriver {
+class NamedDriver : public FakeAsioDriver {
 public:
-    NamedDriver() : StubAsioDriver(true, 4) {}
+    NamedDriver() : FakeAsioDriver(true, 4) {}
     ASIOError outputReady() override { return ASE_NotPresent; }
 };
 

@@ -4,10 +4,10 @@
 // inputs and `outputs` outputs.
 #include "platform/devices/asio_driver.h"
 
-class StubAsioDriver : public QvxAsioDriver {
+class FakeAsioDriver : public QvxAsioDriver {
 public:
-    explicit StubAsioDriver(bool initialises = true, long outputs = 0) : m_init(initialises), m_outputs(outputs) {}
-    std::string name() const override { return "Stub"; }
+    explicit FakeAsioDriver(bool initialises = true, long outputs = 0) : m_init(initialises), m_outputs(outputs) {}
+    std::string name() const override { return "Test driver"; }
     bool init(ASIODriverInfo*) override { return m_init; }
     void exit() override {}
     ASIOError start() override { return ASE_OK; }

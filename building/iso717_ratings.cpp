@@ -4,11 +4,6 @@
 #include <cmath>
 #include <limits>
 
-const double kAirborneReferenceCurve[kRatingBands] = {33, 36, 39, 42, 45, 48, 51, 52,
-                                                      53, 54, 55, 56, 56, 56, 56, 56};
-const double kImpactReferenceCurve[kRatingBands] = {62, 62, 62, 62, 62, 62, 61, 60,
-                                                    59, 58, 57, 54, 51, 48, 45, 42};
-
 namespace {
 
 // The impact curve minus 60 dB.

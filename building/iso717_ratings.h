@@ -3,7 +3,7 @@
 // reference curves of ISO 717-1 (airborne sound insulation) and ISO 717-2 (impact sound), and the impact
 // insulation class. Band values are rounded to 0.1 dB inside the ratings only.
 
-constexpr int kRatingBands = 16;
+#include "building/reference/iso717_reference_curves.h"
 
 // floor(10 x + 0.5) / 10. A value that is not finite or lies outside the range of a 32-bit integer (a
 // missing band's 20 lg of -1e30 is NaN) gives NaN, which the rating comparisons then treat as written.
@@ -22,7 +22,3 @@ double RateImpactSpectrumF(const float* values, double step);
 // Impact insulation class: 110 minus the first contour position (-100 ... 99) with 0 < sum <= 32 dB of
 // the bands above the contour and no band more than 8 dB above it; 110 when there is none.
 double RateImpactIIC(const double* values);
-
-// The reference values in band order 100 ... 3150 Hz.
-extern const double kAirborneReferenceCurve[kRatingBands];
-extern const double kImpactReferenceCurve[kRatingBands];

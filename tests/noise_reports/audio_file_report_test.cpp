@@ -316,3 +316,23 @@ TEST(AudioFileReport, MarkerListSwitchedOffHidesTheMarkersOfAReusedChart) {
     EXPECT_EQ(t.enabledWithTag(2000), 0);
     EXPECT_EQ(countPixels(t.png, RGB(255, 0, 0), t.chart->m_engine.m_plot), 0);
 }
+
+TEST(AudioFileReport, DrawingMarkersAgainReusesTheElementsAndHidesTheOnesLeftOver) {
+    MarkerChart t;
+    t.addMarker(TIME_MARKER_EXCLUDE, 11.0, 1.0, "a");
+    t.addMarker(TIME_MARKER_EXCLUDE, 13.0, 1.0, "b");
+    t.draw();
+    ASSERT_EQ(t.chart->m_elements.GetCount(), 2);
+    const CPlotElement* first = t.chart->m_elements.GetElement(0);
+    t.r.drawTimeMarkers(t.chart.get(), t.r.m_markers, t.chart->m_elements);
+    EXPECT_EQ(t.chart->m_elements.GetCount(), 2) << "no new elements";
+    EXPECT_EQ(t.chart->m_elements.GetElement(0), first);
+    t.r.m_markers.removeType(TIME_MARKER_EXCLUDE);
+    t.addMarker(TIME_MARKER_EXCLUDE, 15.0, 1.0, "c");
+    t.r.drawTimeMarkers(t.chart.get(), t.r.m_markers, t.chart->m_elements);
+    EXPECT_EQ(t.chart->m_elements.GetCount(), 2);
+    EXPECT_EQ(t.enabledWithTag(2000), 1);
+    auto* reused = dynamic_cast<const CPlotLabelLineElement*>(t.chart->m_elements.GetElement(0));
+    EXPECT_STREQ(reused->m_label.m_label, "c");
+    EXPECT_EQ(reused->m_key, t.r.m_markers[0].m_id);
+}

@@ -263,7 +263,9 @@ TEST_F(Pictures, EveryBuilderOnOnePageInAHeadlessBrowser) {
                 return r.createMultiLevelTimeChart(nullptr, "multi.png", times, "F", "dB");
             },
             [&](CAudioFileReport& r) { return r.createRTAChart(nullptr, "rta.png", &linearBands, "G"); },
-            [&](CAudioFileReport& r) { return r.createSpectrumChart(nullptr, "spectrum.png", &bandCurve, "H"); },
+            [&](CAudioFileReport& r) {
+                return r.createSpectrumChart(nullptr, "spectrum.png", &bandCurve, "H");
+            },
         },
         {
             [&](CAudioFileReport& r) {
@@ -317,8 +319,8 @@ TEST_F(Pictures, EveryBuilderOnOnePageInAHeadlessBrowser) {
         // Each picture appears as saved.
         size_t found = 0;
         for (const char* file : {"time.png", "time2.png", "spl.png", "level.png", "lt.png", "multi.png",
-                                 "rta.png", "spectrum.png", "scaled.png", "overlay.png", "band.png", "ref.png",
-                                 "fft.png", "tone.png", "rt60.png", "decay.png", "sti.png"}) {
+                                 "rta.png", "spectrum.png", "scaled.png", "overlay.png", "band.png",
+                                 "ref.png", "fft.png", "tone.png", "rt60.png", "decay.png", "sti.png"}) {
             const std::string name = file;
             if (text.find("\"" + name + "\"") == std::string::npos)
                 continue;

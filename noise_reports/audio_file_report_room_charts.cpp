@@ -171,7 +171,14 @@ int CAudioFileReport::createSTIChart(CPlotImage* chart, CString fileName, CFloat
         const CPlotColors defaults;
         const COLORREF color = defaults.GetColor(PLOT_COLOR_CURVE + 1);
         CFloatMatrix* line = newCurve();
-        setPoints(line, {rMin, xMax}, {a * rMin + b, a * xMax + b});
+        // The line ends where it leaves the axis at STI 0: the chart would otherwise pull its end up to
+        // the bottom edge and draw another slope.
+        double endX = xMax, endY = a * xMax + b;
+        if (endY < 0.0 && a < 0.0) {
+            endX = -b / a;
+            endY = 0.0;
+        }
+        setPoints(line, {rMin, endX}, {a * rMin + b, endY});
         addOverlayLine(c, line, color);
         CFloatMatrix* markD = newCurve();
         setPoints(markD, {m_frequencyMin, rD, 1.001 * rD}, {0.5, 0.5, -10000.0});

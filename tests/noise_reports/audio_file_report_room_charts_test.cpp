@@ -112,7 +112,14 @@ TEST_F(RoomCharts, StiDistancesAndAxis) {
     EXPECT_EQ(chart->m_engine.m_view.m_yMin, 0.0);
     EXPECT_EQ(chart->m_engine.m_view.m_yMax, 1.0199999809265137);
     EXPECT_EQ(chart->m_engine.m_data.m_xLog, 0);
-    EXPECT_EQ(chart->m_overlays.size(), 3u);
+    ASSERT_EQ(chart->m_overlays.size(), 3u);
+    // The regression line from 1 m down to where it reaches STI 0 (9 m), inside the axis.
+    const CPlotEngine& line = chart->m_overlays[0]->m_engine;
+    ASSERT_EQ(line.m_data.m_pointCount, 2);
+    EXPECT_NEAR(line.m_xArray[0], 1.0f, 1e-5);
+    EXPECT_NEAR(line.m_yData[0], 0.8f, 1e-5);
+    EXPECT_NEAR(line.m_xArray[1], 9.0f, 1e-4);
+    EXPECT_NEAR(line.m_yData[1], 0.0f, 1e-5);
     struct Case {
         std::vector<float> r;
         double xMin, xMax;

@@ -485,3 +485,56 @@ TEST(DeviceDetection, SlaveSecondUnitIsCalibratedFromItsStringAndTheDatabase) {
         EXPECT_EQ(w.appCaptureName, "Qvx Nerix CH2");
     }
 }
+
+TEST(DeviceDetection, EmuUnmutesTheSpeakersOnlyOnTheOldestVersion) {
+    for (int major : {5, 6}) {
+        ReportedVersion version(major);
+        DetectionWorld w;
+        w.usb.add("1-1", "041e", "3f02");
+        w.run();
+        EXPECT_EQ(w.engineDevice.deviceType, 1) << major;
+        EXPECT_EQ(w.ranges.m_nUSB_VID, 0x041E) << major;
+        EXPECT_EQ(w.speakerMute, major == 5 ? std::vector<int>{0} : std::vector<int>{}) << major;
+    }
+}
+
+TEST(DeviceDetection, PicoScopeRangesComeFromThePluginOfTheCurrentName) {
+    DetectionWorld w;
+    CopyPlugin("qvx_input_full", w.program.path(), "dll_input.so");
+    CInputDLL probe;
+    ASSERT_EQ(probe.load(w.program.path().c_str()), 0);
+    auto configure = reinterpret_cast<void (*)(int, int, double, double, double, int)>(
+        GetProcAddress(probe.m_hinstLib_DLL_input, "TestPlugin_configure"));
+    ASSERT_NE(configure, nullptr);
+    configure(1, 2, 0.2, 2.0, 50.0, 0);
+    w.usb.add("1-1", "0ce9", "1009");
+    w.run();
+    EXPECT_EQ(w.engineDevice.deviceType, 12);
+    EXPECT_EQ(w.engineDevice.m_frontEnd, 1);
+    EXPECT_EQ(w.engineDevice.m_usbVid, 0x0CE9);
+    EXPECT_EQ(w.dll.m_strDLLname, "dll_input.dll");
+    EXPECT_EQ(w.ranges.m_strDescription, "Picoscope 4000");
+    EXPECT_EQ(w.ranges.m_nRanges, 2);
+}
+
+TEST(DeviceDetection, CalibratedNerix4STakesTheStoredSensitivityAndAUsableRangeCount) {
+    struct Case {
+        int storedRanges;
+        int expectedRanges;
+    } cases[] = {{1, 1}, {99, 3}, {0, 3}};
+    for (const Case& c : cases) {
+        DetectionWorld w;
+        w.calValid = 1;
+        w.calOffset = 3.0f;
+        CInterfaceRegSettings reg;
+        reg.setUserSensitivity(42.0);
+        reg.setNumberOfRanges(c.storedRanges);
+        w.usb.add("1-1", "0d8c", "0167");
+        w.run();
+        EXPECT_EQ(w.engineDevice.deviceType, 2);
+        EXPECT_EQ(w.ranges.m_dSensitivity, 42.0);
+        EXPECT_EQ(w.ranges.m_nRanges, c.expectedRanges) << c.storedRanges;
+        EXPECT_EQ(w.calOffset, 3.0f) << "a valid calibration stays";
+        EXPECT_TRUE(w.asked.empty());
+    }
+}

@@ -194,9 +194,9 @@ void Detection::presetsWhenUnconfigured() {
 
 void Detection::loadDTPlugin() {
     CInputDLL& dll = *c.inputDll;
-    if (dll.m_hinstLib_DLL_input)
-        return;
     dll.m_strDLLname = kDTPlugin;
+    if (dll.m_hinstLib_DLL_input)
+        return; // a loaded plug-in stays (m_strLoadedName names it)
     if (dll.load(c.programFolder) == 0)
         dll.init();
 }

@@ -9,7 +9,10 @@
 #include "app/channel_analyser_set.h"
 #include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
+#include "audio/device_detection.h"
+#include "audio/device_detection_context.h"
 #include "audio/nerix_settings.h"
+#include "audio/sensor_calibration.h"
 #include "audio/wavread.h"
 #include "audio/spl_range_settings.h"
 #include "app/child_frame.h"
@@ -27,7 +30,7 @@
 #include "engine/sound_in.h"
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
-#include "remote/input_device.h"
+#include "audio/input_device.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
 #include "platform/system/messages.h"
@@ -263,6 +266,7 @@ BOOL CSndApp::InitInstance() {
     m_analysisBlock.m_nWindow = 1;
     m_analysisBlock.m_dOverlap = 0.0;
     m_analysisBlock.m_nSmoothingBandsPerOctave = -1;
+    initDevices();
 
     if (!m_cmdLine.m_batchMode) {
         m_exitCode = 1; // until the main window and the document exist
@@ -598,6 +602,45 @@ void CSndApp::ApplyMixerSettings(double volume, int mute, int agc, double volume
         mixer.setVolumeLR(static_cast<int>(volume), static_cast<int>(volumeCh2));
     mixer.setAGC(agc);
     mixer.setMute(mute);
+}
+
+void CSndApp::initDevices() {
+    CSoundIn* engine = Engine();
+    if (!engine)
+        return; // nothing to measure with, nothing to set up
+    CDeviceDetectionContext c;
+    c.ranges = &m_ranges[0];
+    c.dsList = &m_dsDevices;
+    c.micCalSheet = &m_micCalSheet;
+    c.interfaceSheet = &m_interfaceInfo;
+    c.appCaptureDevice = &m_selectedDeviceIndex;
+    c.appCaptureDeviceName = &m_selectedDeviceName;
+    c.mixerDevice = &m_mixer.m_deviceId;
+    c.mixerDeviceName = &m_mixer.m_deviceName;
+    c.slave = m_cmdLine.m_slave;
+    c.levelAxisPreset = &m_axisPresets.m_presets[1];
+    c.programFolder = m_folders.GetPath(FOLDER_PROGRAM);
+    c.deviceFolder = m_folders.GetPath(FOLDER_CONFIG);
+    c.engineDevice = &engine->m_InputDevice;
+    c.engineCaptureDevice = &engine->m_nCaptureDevice;
+    c.engineCaptureDeviceName = &engine->m_strCaptureDeviceName;
+    c.bitsPerSample = &engine->m_nBitsPerSample;
+    c.captureMode = &engine->m_nCaptureMode;
+    c.calibrationValid = &engine->m_bLevelOffset;
+    c.calibrationOffset_dB = &engine->m_fLevelOffset_dB;
+    c.calibrationFactor = &engine->m_fCalibrationFactor;
+    c.vibrationInput = &engine->m_bVibration;
+    c.vibro = &engine->m_VibroProcessor.m_settings;
+    c.inputDll = &engine->m_InputDLL;
+    c.setSampleRate = [engine](double rate) { engine->SetSampleRate(rate); };
+    c.setSpeakerMute = [this](int on) { SetSpeakerMixer(on); };
+    // The calibration entry dialog is not part of this program yet: the user calibration then asks
+    // nothing and leaves the calibration as it is.
+    InitDevices(c);
+}
+
+double CSndApp::applyMicCalibration(const CMicCalRecord& record) {
+    return ApplyMicCalibration(m_ranges[0], record);
 }
 
 void CSndApp::SetSpeakerMixer(int value) {

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "app/input_mixer_settings.h"
+#include "audio/dsound_device_list.h"
+#include "audio/interface_info_sheet.h"
+#include "audio/mic_cal_sheet.h"
 #include "audio/spl_range_settings.h"
 #include "common/cmd_line_options.h"
 #include "common/folder_tree.h"
@@ -18,6 +21,7 @@
 
 class CAudioPipeCaptureClient;
 class CAudioPipe_server;
+class CMicCalRecord;
 class CChannelAnalyserSet;
 class CDocument;
 class CSoundIn;
@@ -39,6 +43,11 @@ public:
     void WinHelp(DWORD_PTR dwData, UINT nCmd);
 
     int SetSPL_range(int index);
+    // The start-up device detection over this object's and the engine's values; may end the process
+    // (an uncalibrated microphone was reprogrammed).
+    void initDevices();
+    // A calibration database record into the measuring ranges in use; the calibration offset in dB.
+    double applyMicCalibration(const CMicCalRecord& record);
     void SelectLowestRange();
     void SelectHighestRange();
     void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2);
@@ -110,6 +119,9 @@ public:
     // application fields).
     CSPL_Range_settings m_ranges[64];
     CInputMixerSettings m_mixer;
+    CDSoundDeviceList m_dsDevices;
+    CMicCalSheet m_micCalSheet;
+    CInterfaceInfoSheet m_interfaceInfo;
     CString m_newWindowPath;
     int m_exitCode = 0; // the process's exit code when start-up ends it
 

@@ -23,6 +23,7 @@
 #include "audio/device_name.h"
 #include "audio/input_dll.h"
 #include "audio/test_tone_input.h"
+#include "audio/vibro_processor.h"
 #include "audio/vst_host.h"
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
@@ -462,7 +463,8 @@ public:
         int samples = 1000;
     } m_LevelMonitor;
 
-    // --- vibration settings: the record joins when it exists (vibration stays off until then)
+    // --- vibration settings and their integrators; m_bVibration switches the vibration input on
+    CVibroProcessor m_VibroProcessor;
 
     // --- window functions, expert performance settings
     CFFTwindow m_FFTWindow[2];

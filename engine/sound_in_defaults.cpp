@@ -11,7 +11,7 @@
 #include "engine/sound_in.h"
 #include "generator/synth.h"
 #include "platform/system/message_box.h"
-#include "remote/input_device.h"
+#include "audio/input_device.h"
 #include "settings/ref_curve.h"
 #include "texts/lang_string.h"
 

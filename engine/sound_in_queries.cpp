@@ -1,7 +1,7 @@
 // CSoundIn: small queries about the input, the channel analysers' bands and their set-up.
 #include "engine/engine_channel_analyser.h"
 #include "engine/sound_in.h"
-#include "remote/input_device.h"
+#include "audio/input_device.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 #include "remote/audio_pipe.h"
-#include "remote/input_device.h"
+#include "audio/input_device.h"
 
 class CSPL_Range_settings;
 class CPipeRxBuffer;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -594,6 +595,31 @@ TEST_F(SndApp, ASettingsFileChosenForStartUpIsLoadedAndMarksTheOpeningFromAFile)
         EXPECT_EQ(app.m_openedFromFile, 0);
         EXPECT_NE(app.GetFirstDocument(), nullptr); // the new document stays
         app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, DeviceDetectionSetsUpTheEngineAndWritesTheDeviceFiles) {
+    auto owned = std::make_unique<CSoundIn>(); // both objects are too large for the stack
+    CSoundIn& engine = *owned;
+    SetSoundIn(&engine);
+    {
+        TestLoopbackDevice interface("Qvx 152A Interface", "USB\\VID_152A&PID_8580\\1");
+        auto ownedApp = std::make_unique<CSndApp>();
+        CSndApp& app = *ownedApp;
+        app.initDevices();
+        EXPECT_EQ(engine.m_nCaptureMode, 6);
+        EXPECT_EQ(engine.m_nBitsPerSample, 32);
+        EXPECT_EQ(engine.m_InputDevice.deviceType, 11);
+        EXPECT_EQ(engine.m_bLevelOffset, 1);
+        EXPECT_EQ(app.m_selectedDeviceName, "Qvx 152A Interface");
+        EXPECT_EQ(engine.m_nCaptureDevice, app.m_selectedDeviceIndex);
+        const std::string folder = app.m_folders.GetPath(FOLDER_CONFIG).GetString();
+        std::ifstream mme(folder + "/interface.MME");
+        std::string line;
+        std::getline(mme, line);
+        EXPECT_EQ(line, "#" + std::to_string(app.m_selectedDeviceIndex) + " Qvx 152A Interface");
+        EXPECT_TRUE(std::filesystem::exists(folder + "/interface.list"));
     }
     SetSoundIn(nullptr);
 }

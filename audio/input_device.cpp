@@ -1,4 +1,4 @@
-#include "remote/input_device.h"
+#include "audio/input_device.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "remote/input_device.h"
+#include "audio/input_device.h"
 
 TEST(InputDevice, DataTranslationTypes) {
     struct Case {

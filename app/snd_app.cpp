@@ -22,6 +22,7 @@
 #include "common/process_helpers.h"
 #include "common/registry_values.h"
 #include "engine/audio_pipe_capture_client.h"
+#include "dialogs/about_dlg.h"
 #include "dialogs/language_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -103,6 +104,11 @@ void OpenMixer(CAudioMixer& mixer, const CInputMixerSettings& settings) {
 
 CSndApp* GetSndApp() { return g_sndApp; }
 
+BEGIN_MESSAGE_MAP(CSndApp, CWinApp)
+ON_COMMAND(57664, OnAppAbout)
+ON_COMMAND(32955, OnLanguage)
+END_MESSAGE_MAP()
+
 std::function<void(const CString&)>& CSndApp::RestartHook() {
     static std::function<void(const CString&)> hook;
     return hook;
@@ -127,6 +133,8 @@ CString CSndApp::InstanceSuffix() {
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
     SetViewAppNeighbour(&m_viewNeighbour);
+    if (!GetViewWindowsNeighbour())
+        SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -165,6 +173,8 @@ CSndApp::~CSndApp() {
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);
+    if (GetViewWindowsNeighbour() == &m_windowsNeighbour)
+        SetViewWindowsNeighbour(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }
@@ -652,6 +662,16 @@ void CSndApp::OnLanguage() {
         return;
     StoreDefaultLanguageCode(dlg.m_nLanguage);
     Restart();
+}
+
+void CSndApp::OnAppAbout() {
+    CSoundIn* engine = Engine();
+    if (engine)
+        engine->m_bDisplayUpdate = 0;
+    CAboutDlg about;
+    about.DoModal();
+    if (engine)
+        engine->m_bDisplayUpdate = 1;
 }
 
 CDocument* CSndApp::GetFirstDocument() const {

@@ -77,11 +77,13 @@ CString LocaleIso639() {
 
 // Menu 11 of the main window: the commands this program has so far.
 void BuildMainMenu(CMenu& menu) {
-    CMenu file, window, help;
+    CMenu file, options, window, help;
     file.CreatePopupMenu();
     file.AppendMenu(MF_STRING, 57600, "&New");
     file.AppendMenu(MF_STRING, 57601, "&Open...");
     file.AppendMenu(MF_STRING, 57603, "&Save");
+    options.CreatePopupMenu();
+    options.AppendMenu(MF_STRING, 32955, "Language");
     window.CreatePopupMenu();
     window.AppendMenu(MF_STRING, 57648, "&New Window");
     window.AppendMenu(MF_STRING, 57650, "&Cascade");
@@ -90,6 +92,7 @@ void BuildMainMenu(CMenu& menu) {
     help.CreatePopupMenu();
     help.AppendMenu(MF_STRING, 57664, "&About...");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(options.Detach()), "Options");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
 }

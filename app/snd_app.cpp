@@ -25,6 +25,7 @@
 #include "common/process_helpers.h"
 #include "common/registry_values.h"
 #include "engine/audio_pipe_capture_client.h"
+#include "dialogs/about_dlg.h"
 #include "dialogs/language_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -79,11 +80,13 @@ CString LocaleIso639() {
 
 // Menu 11 of the main window: the commands this program has so far.
 void BuildMainMenu(CMenu& menu) {
-    CMenu file, window, help;
+    CMenu file, options, window, help;
     file.CreatePopupMenu();
     file.AppendMenu(MF_STRING, 57600, "&New");
     file.AppendMenu(MF_STRING, 57601, "&Open...");
     file.AppendMenu(MF_STRING, 57603, "&Save");
+    options.CreatePopupMenu();
+    options.AppendMenu(MF_STRING, 32955, "Language");
     window.CreatePopupMenu();
     window.AppendMenu(MF_STRING, 57648, "&New Window");
     window.AppendMenu(MF_STRING, 57650, "&Cascade");
@@ -92,6 +95,7 @@ void BuildMainMenu(CMenu& menu) {
     help.CreatePopupMenu();
     help.AppendMenu(MF_STRING, 57664, "&About...");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(options.Detach()), "Options");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
 }
@@ -105,6 +109,11 @@ void OpenMixer(CAudioMixer& mixer, const CInputMixerSettings& settings) {
 } // namespace
 
 CSndApp* GetSndApp() { return g_sndApp; }
+
+BEGIN_MESSAGE_MAP(CSndApp, CWinApp)
+ON_COMMAND(57664, OnAppAbout)
+ON_COMMAND(32955, OnLanguage)
+END_MESSAGE_MAP()
 
 std::function<void(const CString&)>& CSndApp::RestartHook() {
     static std::function<void(const CString&)> hook;
@@ -130,6 +139,8 @@ CString CSndApp::InstanceSuffix() {
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
     SetViewAppNeighbour(&m_viewNeighbour);
+    if (!GetViewWindowsNeighbour())
+        SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -168,6 +179,8 @@ CSndApp::~CSndApp() {
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);
+    if (GetViewWindowsNeighbour() == &m_windowsNeighbour)
+        SetViewWindowsNeighbour(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }
@@ -695,6 +708,16 @@ void CSndApp::OnLanguage() {
         return;
     StoreDefaultLanguageCode(dlg.m_nLanguage);
     Restart();
+}
+
+void CSndApp::OnAppAbout() {
+    CSoundIn* engine = Engine();
+    if (engine)
+        engine->m_bDisplayUpdate = 0;
+    CAboutDlg about;
+    about.DoModal();
+    if (engine)
+        engine->m_bDisplayUpdate = 1;
 }
 
 CDocument* CSndApp::GetFirstDocument() const {

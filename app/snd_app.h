@@ -18,6 +18,7 @@
 #include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_windows_neighbour.h"
 
 class CAudioPipeCaptureClient;
 class CAudioPipe_server;
@@ -61,6 +62,8 @@ public:
     // The language dialog (command 32955): OK stores the chosen code and restarts the program, also when
     // the language is unchanged; Cancel changes nothing.
     void OnLanguage();
+    // The About box (command 57664); the engine does not refresh the views while it is open.
+    void OnAppAbout();
     CDocument* GetFirstDocument() const;
     int IsNerixMaster() const;
     int GetDtChannelCount() const;
@@ -87,6 +90,9 @@ public:
 
     // What the document and the views read of this object; installed while the object exists.
     CViewAppNeighbour m_viewNeighbour;
+    // Makes the views' own small windows (splash, Measurements, progress, cancel, countdown); installed
+    // unless another one is.
+    CViewWindowsNeighbour m_windowsNeighbour;
     CCmdLineOptions m_cmdLine;
     int m_splashShown = 0;
     int m_startupActionsDone = 0;
@@ -138,6 +144,8 @@ public:
     // server (started at the end of the start-up when enabled, closed first at shut-down).
     std::unique_ptr<CAudioPipeCaptureClient> m_captureClient;
     std::unique_ptr<CAudioPipe_server> m_pipeServer;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     void ReadLayoutFile(const CString& path);

@@ -25,14 +25,15 @@ void RegisterShellDialogTemplates() {
 
         DialogTemplate splash;
         splash.id = IDD_SPLASH;
-        splash.cx = 300;
-        splash.cy = 180;
+        // Room for the program's picture (450 x 290 pixels) below y = 70.
+        splash.cx = 320;
+        splash.cy = 232;
         splash.style = DS_SETFONT | WS_POPUP | WS_BORDER;
         splash.fontFace = "Arial";
         splash.fontSize = 16;
         DialogItemTemplate hidden = PushButton("", IDC_SPLASH_BUTTON, 0, 0, 1, 1);
         hidden.style &= ~WS_VISIBLE;
-        splash.items = {hidden, CText("", IDC_SPLASH_TEXT, 10, 10, 280, 20)};
+        splash.items = {hidden, CText("", IDC_SPLASH_TEXT, 10, 10, 300, 20)};
         RegisterDialogTemplate(splash);
 
         DialogTemplate meas;

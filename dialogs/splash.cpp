@@ -2,6 +2,7 @@
 
 #include "coefficients/brontab.h"
 #include "dialogs/shell_dialog_templates.h"
+#include "dialogs/splash_picture.h"
 #include "platform/framework/client_dc.h"
 #include "platform/graphics/bitmap_resources.h"
 #include "remote/remote_command.h"
@@ -14,6 +15,7 @@ END_MESSAGE_MAP()
 
 CSplash::CSplash(CWnd* pView) : CDialog(IDD_SPLASH, pView), m_pView(pView) {
     RegisterShellDialogTemplates();
+    EnsureSplashPicture();
 }
 
 BOOL CSplash::CreateHidden() {

@@ -4,6 +4,10 @@ namespace {
 CViewWindowsNeighbour* g_windows = nullptr;
 }
 
+CWnd* CViewWindowsNeighbour::CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
+    return CreateStandardOwnedWindow(kind, view);
+}
+
 CViewWindowsNeighbour* GetViewWindowsNeighbour() {
     return g_windows;
 }

@@ -33,11 +33,9 @@ class CViewWindowsNeighbour {
 public:
     virtual ~CViewWindowsNeighbour() = default;
 
-    // A new modeless window of the kind for the view (the view owns it from now on), or null.
-    virtual CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
-        (void)kind, (void)view;
-        return nullptr;
-    }
+    // A new modeless window of the kind for the view (the view owns it from now on), or null. By default
+    // the windows the view's own layers build (CreateStandardOwnedWindow); the others stay null.
+    virtual CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view);
     // The first channel's long-term analyser and its logger.
     virtual bool IsFirstAnalyserRunning() { return false; }
     virtual void StopFirstAnalyser() {}
@@ -61,6 +59,10 @@ public:
         return false;
     }
 };
+
+// The splash, the two Measurements windows, the progress, cancel and countdown windows of the view,
+// created hidden; null for the other kinds or when the window cannot be created.
+CWnd* CreateStandardOwnedWindow(ViewOwnedWindow kind, CSndView* view);
 
 CViewWindowsNeighbour* GetViewWindowsNeighbour();
 void SetViewWindowsNeighbour(CViewWindowsNeighbour* windows);

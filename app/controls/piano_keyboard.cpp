@@ -4,6 +4,7 @@
 
 #include "platform/graphics/brush.h"
 #include "platform/graphics/dc.h"
+#include "platform/graphics/rgn.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ void CPianoKeyboard::Layout(const RECT& client, int firstNote, int lastNote) {
     auto px = [&](double X, double Y) { return POINT{static_cast<LONG>(X * sx), static_cast<LONG>(Y * sy)}; };
     double x = client.left;
     const double Y = client.bottom / sy;
-    int previousRight = 0;
+    // A range that starts on a black key places it on the white key below it in the octave, which is
+    // not shown.
+    int previousRight = kRightNotch[Semitone(firstNote - 1)];
     for (int k = 0; k < count; k++) {
         const int s = Semitone(firstNote + k);
         const double X = x / sx;
@@ -110,16 +113,15 @@ CRect CPianoKeyboard::KeyRect(int key) const {
 
 void CPianoKeyboard::Draw(CDC& dc) const {
     CBrush white(RGB(255, 255, 255)), black(RGB(0, 0, 0)), red(RGB(255, 0, 0));
-    CBrush* old = dc.SelectObject(&white);
     // White keys first, so that the black keys lie on them.
     for (int pass = 0; pass < 2; pass++)
         for (size_t k = 0; k < m_keys.size(); k++) {
             const Key& key = m_keys[k];
             if (key.black != (pass == 1))
                 continue;
-            dc.SelectObject(static_cast<int>(k) == m_marked ? &red : (key.black ? &black : &white));
-            dc.Polygon(key.outline.data(), static_cast<int>(key.outline.size()));
+            CRgn area;
+            if (area.CreatePolygonRgn(key.outline.data(), static_cast<int>(key.outline.size()), ALTERNATE))
+                dc.FillRgn(&area, static_cast<int>(k) == m_marked ? &red : (key.black ? &black : &white));
             dc.Polyline(key.outline.data(), static_cast<int>(key.outline.size()));
         }
-    dc.SelectObject(old);
 }

@@ -55,9 +55,9 @@ BOOL CProgressDlg::OnInitDialog() {
     if (SetTimer(1, 100, nullptr) == 0) {
         ::MessageBox(nullptr, "Not enough timers available for this window.", "Rodav Odud ",
                      MB_ICONEXCLAMATION | MB_OK);
-    } else {
-        m_bTimer = TRUE;
+        return FALSE;
     }
+    m_bTimer = TRUE;
     return TRUE;
 }
 
@@ -69,7 +69,7 @@ void CProgressDlg::OnCancel() {
     DestroyWindow();
 }
 
-int CProgressDlg::Show(CString* pCaption) {
+void CProgressDlg::Start(CString* pCaption) {
     if (pCaption)
         SetWindowText(pCaption->GetString());
     m_pCaption = pCaption;
@@ -78,7 +78,17 @@ int CProgressDlg::Show(CString* pCaption) {
         m_bar.SetPos(0);
     }
     ShowWindow(SW_SHOWNORMAL);
+}
+
+int CProgressDlg::Show(CString* pCaption) {
+    Start(pCaption);
     return 0;
+}
+
+void CProgressDlg::Reset() {
+    m_pFraction = nullptr;
+    m_pCaption = nullptr;
+    m_nStep = 0;
 }
 
 int CProgressDlg::GetBarPos() {
@@ -86,29 +96,28 @@ int CProgressDlg::GetBarPos() {
 }
 
 void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent != 1) {
-        CDialog::OnTimer(nIDEvent);
-        return;
-    }
-    CProgressOwner* owner = m_pOwner.load();
-    if (owner) {
-        // The job's thread writes the caption; take a copy under its lock.
-        SetWindowText(owner->getCaption().GetString());
-    } else if (CString* caption = m_pCaption.load()) {
-        SetWindowText(caption->GetString());
-    }
-    if (!m_bar.GetSafeHwnd())
-        return;
-    if (m_nStep == 0) {
+    if (nIDEvent == 1) {
+        CProgressOwner* owner = m_pOwner.load();
         if (owner) {
-            double progress = owner->getProgress();
-            if (progress >= 0.0 && progress <= 1.0)
-                m_bar.SetPos(static_cast<int>(progress * 100.0));
+            // The job's thread writes the caption; take a copy under its lock.
+            SetWindowText(owner->getCaption().GetString());
+        } else if (CString* caption = m_pCaption.load()) {
+            SetWindowText(caption->GetString());
         }
-    } else if (m_nStep > 0) {
-        int lower = 0, upper = 0;
-        m_bar.GetRange(lower, upper);
-        int pos = m_bar.GetPos() + m_nStep;
-        m_bar.SetPos(pos > upper ? lower : pos);
+        if (m_bar.GetSafeHwnd()) {
+            if (m_nStep <= 0) {
+                const double* fraction = m_pFraction.load();
+                const bool known = owner != nullptr || fraction != nullptr;
+                const double progress = owner ? owner->getProgress() : (fraction ? *fraction : 0.0);
+                if (known && progress >= 0.0 && progress <= 1.0)
+                    m_bar.SetPos(static_cast<int>(progress * 100.0));
+            } else {
+                int lower = 0, upper = 0;
+                m_bar.GetRange(lower, upper);
+                int pos = m_bar.GetPos() + m_nStep;
+                m_bar.SetPos(pos > upper ? lower : pos);
+            }
+        }
     }
+    CDialog::OnTimer(nIDEvent);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The modeless progress window of a worker job: one progress bar that a 100 ms timer moves from the
-// job's progress (owner link) or by a fixed step, and a caption taken again on every tick.
+// The modeless progress window of a job: one progress bar that a 100 ms timer moves from the job's
+// progress (the owner link of a worker job, or a fraction that the owner updates) or by a fixed step, and
+// a caption taken again on every tick.
 #include <atomic>
 
 #include "platform/framework/dialog.h"
@@ -18,7 +19,7 @@ protected:
 };
 
 constexpr UINT IDD_PROGRESS_DLG = 53;
-constexpr int IDC_PROGRESS_BAR = 1000;
+constexpr int IDC_PROGRESS_BAR = 428;
 
 class CProgressDlg : public CDialog {
 public:
@@ -27,11 +28,18 @@ public:
 
     // Modeless creation from dialog 53; the update timer starts here.
     BOOL Create(CWnd* pParent = nullptr);
+    // Sets the caption from pCaption when given and keeps the pointer, puts the bar at 0 of 0 .. 100 and
+    // shows the window. Show does the same and answers 0.
+    void Start(CString* pCaption);
     int Show(CString* pCaption);
+    // Clears the fraction and caption links and the step, before the window is used again.
+    void Reset();
 
     // Links that the owning job sets and clears; they may be cleared from the job's thread.
     void SetOwner(CProgressOwner* pOwner) { m_pOwner = pOwner; }
     void SetCaptionLink(CString* pCaption) { m_pCaption = pCaption; }
+    // A fraction 0 .. 1 that the owner updates on the window's thread; values outside leave the bar.
+    void SetFractionLink(const double* pFraction) { m_pFraction = pFraction; }
     CProgressOwner* GetOwner() const { return m_pOwner; }
     void SetStep(int nStep) { m_nStep = nStep; }
     int GetBarPos();
@@ -47,6 +55,7 @@ protected:
 private:
     std::atomic<CProgressOwner*> m_pOwner{nullptr};
     std::atomic<CString*> m_pCaption{nullptr};
+    std::atomic<const double*> m_pFraction{nullptr};
     int m_nStep = 0;
     BOOL m_bTimer = FALSE;
     CProgressCtrl m_bar;

@@ -30,6 +30,8 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
 // Regions
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* r);
+// The pixels a Polygon of the points would fill (ALTERNATE or WINDING); null for fewer than 2 points.
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
 BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
 BOOL PtInRegion(HRGN rgn, int x, int y);

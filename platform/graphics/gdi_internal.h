@@ -2,6 +2,7 @@
 // Inside of the drawing layer: pixel surfaces, the records behind the handles and the device-context
 // state. Only the layer's own sources include this header.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -124,6 +125,12 @@ std::vector<RECT> Intersect(const std::vector<RECT>& a, const RECT& r);
 RECT Bounds(const std::vector<RECT>& a);
 bool Contains(const std::vector<RECT>& a, int x, int y);
 int Complexity(const std::vector<RECT>& a);
+// Calls span(y, x0, x1) for every run of pixels [x0, x1) of row y in [yTop, yBottom) whose centres the
+// polygons cover by the fill mode (ALTERNATE or WINDING), row by row from the top.
+void PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode, int yTop, int yBottom,
+                  const std::function<void(int y, int x0, int x1)>& span);
+// The pixels a polygon fill covers, as disjoint rectangles.
+std::vector<RECT> FromPolygons(const std::vector<std::vector<POINT>>& polys, int fillMode);
 } // namespace gdi_region
 
 struct HDC__;

@@ -544,6 +544,14 @@ HRGN CreateRectRgnIndirect(const RECT* r) {
     return CreateRectRgn(r->left, r->top, r->right, r->bottom);
 }
 
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
+    if (!pts || count < 2)
+        return nullptr;
+    auto r = std::make_shared<RgnData>();
+    r->rects = gdi_region::FromPolygons({std::vector<POINT>(pts, pts + count)}, fillMode);
+    return GdiRegister(r);
+}
+
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
     auto d = GdiLookupAs<RgnData>(dest, OBJ_REGION);
     auto a = GdiLookupAs<RgnData>(src1, OBJ_REGION);

@@ -414,62 +414,13 @@ void GdiFillPolygon(GdiDCData* dc, const std::vector<std::vector<POINT>>& polys,
     const BrushData* brush = dc->st.brush.get();
     if (!dc->Surface() || !brush || brush->style == BS_NULL)
         return;
-    struct Edge {
-        double x0, y0, x1, y1;
-        int dir;
-    };
-    std::vector<Edge> edges;
-    double ymin = 1e300, ymax = -1e300;
-    for (const auto& poly : polys) {
-        size_t n = poly.size();
-        if (n < 2)
-            continue;
-        for (size_t i = 0; i < n; ++i) {
-            const POINT& a = poly[i];
-            const POINT& b = poly[(i + 1) % n];
-            if (a.y == b.y)
-                continue;
-            Edge e;
-            if (a.y < b.y)
-                e = {double(a.x), double(a.y), double(b.x), double(b.y), 1};
-            else
-                e = {double(b.x), double(b.y), double(a.x), double(a.y), -1};
-            edges.push_back(e);
-            ymin = std::min(ymin, e.y0);
-            ymax = std::max(ymax, e.y1);
-        }
-    }
-    if (edges.empty())
-        return;
     const std::vector<RECT>& clip = dc->EffectiveClip();
     if (clip.empty())
         return;
-    int yStart = std::max(static_cast<int>(std::floor(ymin)), static_cast<int>(dc->effBounds.top));
-    int yEnd = std::min(static_cast<int>(std::ceil(ymax)), static_cast<int>(dc->effBounds.bottom));
-    std::vector<std::pair<double, int>> xs;
-    int rop = dc->st.rop2;
-    for (int y = yStart; y < yEnd; ++y) {
-        double yc = y + 0.5; // pixel centres
-        xs.clear();
-        for (const Edge& e : edges) {
-            if (yc < e.y0 || yc >= e.y1)
-                continue;
-            double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-            xs.emplace_back(x, e.dir);
-        }
-        std::sort(xs.begin(), xs.end());
-        int winding = 0;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            winding += xs[i].second;
-            bool inside = fillMode == WINDING ? winding != 0 : (i % 2) == 0;
-            if (!inside)
-                continue;
-            // Pixel x is filled when its centre x + 0.5 lies in [xa, xb).
-            int a = static_cast<int>(std::ceil(xs[i].first - 0.5));
-            int b = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
-            SpanBrush(dc, y, a, b, brush, rop);
-        }
-    }
+    const int rop = dc->st.rop2;
+    gdi_region::PolygonSpans(polys, fillMode, static_cast<int>(dc->effBounds.top),
+                             static_cast<int>(dc->effBounds.bottom),
+                             [&](int y, int a, int b) { SpanBrush(dc, y, a, b, brush, rop); });
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // Region algebra: regions are lists of disjoint rectangles, combined band by band.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "platform/graphics/gdi_internal.h"
 
@@ -139,6 +141,101 @@ int Complexity(const std::vector<RECT>& a) {
     if (a.empty())
         return NULLREGION;
     return a.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode, int yTop, int yBottom,
+                  const std::function<void(int y, int x0, int x1)>& span) {
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    double ymin = 1e300, ymax = -1e300;
+    for (const auto& poly : polys) {
+        const size_t n = poly.size();
+        if (n < 2)
+            continue;
+        for (size_t i = 0; i < n; ++i) {
+            const POINT& a = poly[i];
+            const POINT& b = poly[(i + 1) % n];
+            if (a.y == b.y)
+                continue;
+            Edge e;
+            if (a.y < b.y)
+                e = {double(a.x), double(a.y), double(b.x), double(b.y), 1};
+            else
+                e = {double(b.x), double(b.y), double(a.x), double(a.y), -1};
+            edges.push_back(e);
+            ymin = std::min(ymin, e.y0);
+            ymax = std::max(ymax, e.y1);
+        }
+    }
+    if (edges.empty())
+        return;
+    const int yStart = std::max(static_cast<int>(std::floor(ymin)), yTop);
+    const int yEnd = std::min(static_cast<int>(std::ceil(ymax)), yBottom);
+    std::vector<std::pair<double, int>> xs;
+    for (int y = yStart; y < yEnd; ++y) {
+        const double yc = y + 0.5; // pixel centres
+        xs.clear();
+        for (const Edge& e : edges) {
+            if (yc < e.y0 || yc >= e.y1)
+                continue;
+            xs.emplace_back(e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir);
+        }
+        std::sort(xs.begin(), xs.end());
+        int winding = 0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            winding += xs[i].second;
+            const bool inside = fillMode == WINDING ? winding != 0 : (i % 2) == 0;
+            if (!inside)
+                continue;
+            // Pixel x is covered when its centre x + 0.5 lies in [xa, xb).
+            const int a = static_cast<int>(std::ceil(xs[i].first - 0.5));
+            const int b = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+            if (b > a)
+                span(y, a, b);
+        }
+    }
+}
+
+std::vector<RECT> FromPolygons(const std::vector<std::vector<POINT>>& polys, int fillMode) {
+    // Rows of spans; a row equal to the one above it lengthens that row's rectangles.
+    std::vector<RECT> out;
+    Spans row, prev;
+    int rowY = INT_MIN;
+    size_t prevStart = 0;
+    auto flush = [&] {
+        if (rowY == INT_MIN)
+            return;
+        std::sort(row.begin(), row.end());
+        Spans merged;
+        for (auto& p : row) {
+            if (!merged.empty() && p.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, p.second);
+            else
+                merged.push_back(p);
+        }
+        if (!merged.empty() && merged == prev && !out.empty() && out.back().bottom == rowY) {
+            for (size_t k = prevStart; k < out.size(); ++k)
+                out[k].bottom = rowY + 1;
+        } else {
+            prevStart = out.size();
+            for (auto& p : merged)
+                out.push_back(RECT{p.first, rowY, p.second, rowY + 1});
+        }
+        prev = merged;
+        row.clear();
+    };
+    PolygonSpans(polys, fillMode, INT_MIN, INT_MAX, [&](int y, int a, int b) {
+        if (y != rowY) {
+            flush();
+            rowY = y;
+        }
+        row.emplace_back(a, b);
+    });
+    flush();
+    return out;
 }
 
 } // namespace gdi_region

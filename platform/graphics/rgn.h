@@ -1,5 +1,5 @@
 #pragma once
-// CRgn: rectangle regions for clipping and filling.
+// CRgn: regions (rectangles and polygons) for clipping, filling and hit tests.
 #include "platform/graphics/gdi_object.h"
 
 class CRgn : public CGdiObject {
@@ -8,6 +8,9 @@ public:
         return Attach(::CreateRectRgn(left, top, right, bottom));
     }
     BOOL CreateRectRgnIndirect(LPCRECT r) { return Attach(::CreateRectRgnIndirect(r)); }
+    BOOL CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
+        return Attach(::CreatePolygonRgn(pts, count, fillMode));
+    }
     int CombineRgn(const CRgn* a, const CRgn* b, int mode) {
         return ::CombineRgn(*this, a ? static_cast<HRGN>(*a) : nullptr, b ? static_cast<HRGN>(*b) : nullptr,
                             mode);

@@ -421,6 +421,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
         q = CurrentQueue();
     auto& s = St();
     std::lock_guard<std::mutex> lock(s.mx);
+    if (s.timersUnavailable)
+        return 0;
     if (hWnd) {
         WindowRecord* r = FindLocked(hWnd);
         if (!r || r->destroying)
@@ -445,6 +447,12 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     q->cv.notify_all();
     // A window timer with id 0 is legal but its SetTimer answer must be non-zero for success.
     return hWnd ? (id ? id : 1) : id;
+}
+
+void SetTimersUnavailable(bool unavailable) {
+    auto& s = St();
+    std::lock_guard<std::mutex> lock(s.mx);
+    s.timersUnavailable = unavailable;
 }
 
 BOOL KillTimer(HWND hWnd, UINT_PTR id) {

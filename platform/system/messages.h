@@ -200,6 +200,9 @@ BOOL InSendMessage();
 // gets one WM_TIMER for the missed periods, on the test clock every period is delivered.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hWnd, UINT_PTR id);
+// Test switch: while set, SetTimer fails (0) as when the system has no timers left; timers that
+// exist keep running.
+void SetTimersUnavailable(bool unavailable);
 
 // Test clock for timers: after UseTestMessageClock the timer clock stands still until
 // AdvanceTestMessageClock moves it; UseRealMessageClock goes back to the monotonic clock.

@@ -83,6 +83,7 @@ struct State {
     std::map<std::string, WNDCLASS> classes;       // by lower-case name
     std::map<std::string, std::string> classNames; // lower-case -> registered spelling
     bool testClock = false;
+    bool timersUnavailable = false; // test switch: SetTimer fails
     uint64_t testNow = 0;
     HWND focus = nullptr;
     HWND active = nullptr;

@@ -13,6 +13,7 @@
 
 #include "common/ini_writer.h"
 #include "common/registry_values.h"
+#include "dialogs/about_dlg.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
@@ -186,6 +187,33 @@ protected:
 };
 
 } // namespace
+
+TEST_F(SndAppEngine, AboutBoxKeepsTheViewsFromRefreshingWhileItIsOpen) {
+    CSndApp app;
+    m_engine.m_bDisplayUpdate = 1;
+    int whileOpen = -1;
+    ClearDialogScripts();
+    ClearShownDialogs();
+    PushDialogScript([&](CDialog& d) {
+        whileOpen = m_engine.m_bDisplayUpdate;
+        ClickDlgButton(d, IDOK);
+    });
+    // Through the command table, as the Help menu sends it.
+    EXPECT_TRUE(app.OnCmdMsg(57664, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+    EXPECT_EQ(whileOpen, 0);
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_EQ(ShownDialogs()[0].templateId, IDD_ABOUTBOX);
+    EXPECT_EQ(m_engine.m_bDisplayUpdate, 1);
+}
+
+TEST_F(SndApp, LanguageCommandIsInTheCommandTable) {
+    CSndApp app;
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(app.OnCmdMsg(32955, CN_COMMAND, nullptr, &info));
+    EXPECT_TRUE(app.OnCmdMsg(57664, CN_COMMAND, nullptr, &info));
+    EXPECT_FALSE(app.OnCmdMsg(32956, CN_COMMAND, nullptr, &info));
+}
 
 TEST_F(SndAppEngine, StopInputSuspendsDrawingAndClosesRestartInputAsksForAFullRedisplay) {
     CSndApp app;

@@ -104,6 +104,20 @@ TEST_F(TestClock, TimersKeepTheirIdsAndPeriodsAndDieWithTheWindow) {
     EXPECT_EQ(SetTimer(gone, 1, 100, nullptr), 0u);
 }
 
+TEST_F(TestClock, NoTimerIsCreatedWhileTimersAreUnavailableAndRunningOnesGoOn) {
+    RecordingWnd w;
+    ASSERT_TRUE(w.CreateTop("no timers"));
+    ASSERT_EQ(w.SetTimer(1, 100), 1u);
+    SetTimersUnavailable(true);
+    EXPECT_EQ(w.SetTimer(2, 100), 0u);
+    EXPECT_EQ(::SetTimer(nullptr, 0, 100, nullptr), 0u);
+    AdvanceTestMessageClock(200);
+    PumpWaitingMessages();
+    SetTimersUnavailable(false);
+    EXPECT_EQ(w.timerTicks, 2); // only timer 1
+    EXPECT_EQ(w.SetTimer(2, 100), 2u);
+}
+
 TEST(Messages, MessagePostedFromWorkerIsDispatchedOnTheWindowsThread) {
     RecordingWnd w;
     ASSERT_TRUE(w.CreateTop("ui"));

@@ -2,24 +2,12 @@
 
 #include <mutex>
 
+#include "dialogs/template_rows.h"
 #include "platform/system/message_box.h"
 
 namespace {
 
 using namespace dlg;
-
-void AddButtons(DialogTemplate& t) {
-    t.items.push_back(DefPushButton("OK", IDOK, t.cx - 57, 7, 50, 14));
-    t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, 24, 50, 14));
-}
-
-// A label, an edit field and an optional unit text on one row.
-void AddRow(DialogTemplate& t, const char* label, int editId, int y, const char* unit = nullptr) {
-    t.items.push_back(LText(label, IDC_STATIC, 7, y + 2, 90, 8));
-    t.items.push_back(EditText(editId, 100, y, 60, 12));
-    if (unit)
-        t.items.push_back(LText(unit, IDC_STATIC, 163, y + 2, 70, 8));
-}
 
 // The bandwidth, filter order, activation and centre frequency rows of the demodulator and of the
 // wow and flutter meter.
@@ -31,7 +19,7 @@ void AddDemodulatorRows(DialogTemplate& t, const char* activeText) {
     t.items.push_back(LText("filter order", IDC_STATIC, 7, 27, 60, 8));
     t.items.push_back(ComboBox(IDC_DEMOD_ORDER, 85, 25, 60, 80, CBS_DROPDOWN | WS_VSCROLL));
     t.items.push_back(CheckBox(activeText, IDC_DEMOD_ACTIVE, 7, 45, 120, 10));
-    AddRow(t, "centre frequency", IDC_DEMOD_CENTRE, 60, "Hz");
+    AddEditRow(t, "centre frequency", IDC_STATIC, IDC_DEMOD_CENTRE, 60, "Hz");
 }
 
 } // namespace
@@ -43,47 +31,42 @@ void RegisterAnalyserDialogTemplates() {
         AddDemodulatorRows(demod, "activate Demodulator");
         demod.items.push_back(RadioButton("AM", IDC_DEMOD_AM, 7, 85, 40, 10, WS_GROUP));
         demod.items.push_back(RadioButton("FM", IDC_DEMOD_FM, 50, 85, 40, 10));
-        AddButtons(demod);
+        AddOkCancel(demod);
         RegisterDialogTemplate(demod);
 
         DialogTemplate wow = ModalFrame(IDD_WOW_FLUTTER, "Flutter meter/wow and flutter", 240, 170);
         AddDemodulatorRows(wow, "active");
         wow.items.push_back(CheckBox("IEC 60386 weigthing", IDC_WOW_WEIGHTING, 7, 80, 120, 10));
-        AddRow(wow, "mean", IDC_WOW_MEAN_TIME, 95, "s");
-        AddRow(wow, "peak", IDC_WOW_PEAK_TIME, 111, "s");
-        AddRow(wow, "RMS", IDC_WOW_RMS_TIME, 127, "s");
+        AddEditRow(wow, "mean", IDC_STATIC, IDC_WOW_MEAN_TIME, 95, "s");
+        AddEditRow(wow, "peak", IDC_STATIC, IDC_WOW_PEAK_TIME, 111, "s");
+        AddEditRow(wow, "RMS", IDC_STATIC, IDC_WOW_RMS_TIME, 127, "s");
         wow.items.push_back(CheckBox("plot absolute freq. in Hz", IDC_WOW_ABSOLUTE, 7, 147, 120, 10));
-        AddButtons(wow);
+        AddOkCancel(wow);
         RegisterDialogTemplate(wow);
 
-        DialogTemplate results = ModalFrame(IDD_WOW_FLUTTER_RESULTS, "Flutter meter/wow and flutter", 200, 100);
+        DialogTemplate results =
+            ModalFrame(IDD_WOW_FLUTTER_RESULTS, "Flutter meter/wow and flutter", 200, 100);
         results.items = {
-            LText("centre", IDC_STATIC, 7, 7, 50, 8),
-            RText("", IDC_WOWR_CENTRE, 60, 7, 60, 8),
-            LText("mean", IDC_STATIC, 7, 20, 50, 8),
-            RText("", IDC_WOWR_MEAN_PERCENT, 60, 20, 60, 8),
-            RText("", IDC_WOWR_MEAN_HZ, 125, 20, 60, 8),
-            LText("RMS", IDC_STATIC, 7, 33, 50, 8),
-            RText("", IDC_WOWR_RMS_PERCENT, 60, 33, 60, 8),
-            RText("", IDC_WOWR_RMS_HZ, 125, 33, 60, 8),
-            LText("peak", IDC_STATIC, 7, 46, 50, 8),
-            RText("", IDC_WOWR_PEAK_PERCENT, 60, 46, 60, 8),
-            RText("", IDC_WOWR_PEAK_HZ, 125, 46, 60, 8),
-            LText("", IDC_WOWR_WEIGHTING, 7, 62, 120, 8),
+            LText("centre", IDC_STATIC, 7, 7, 50, 8),       RText("", IDC_WOWR_CENTRE, 60, 7, 60, 8),
+            LText("mean", IDC_STATIC, 7, 20, 50, 8),        RText("", IDC_WOWR_MEAN_PERCENT, 60, 20, 60, 8),
+            RText("", IDC_WOWR_MEAN_HZ, 125, 20, 60, 8),    LText("RMS", IDC_STATIC, 7, 33, 50, 8),
+            RText("", IDC_WOWR_RMS_PERCENT, 60, 33, 60, 8), RText("", IDC_WOWR_RMS_HZ, 125, 33, 60, 8),
+            LText("peak", IDC_STATIC, 7, 46, 50, 8),        RText("", IDC_WOWR_PEAK_PERCENT, 60, 46, 60, 8),
+            RText("", IDC_WOWR_PEAK_HZ, 125, 46, 60, 8),    LText("", IDC_WOWR_WEIGHTING, 7, 62, 120, 8),
             LText("", IDC_WOWR_BANDWIDTH, 7, 75, 120, 8),
         };
         RegisterDialogTemplate(results);
 
         DialogTemplate imd = ModalFrame(IDD_INTERMODULATION, "Intermodulation", 240, 120);
         imd.items.push_back(CheckBox("Auto detect", IDC_IMD_AUTO, 7, 7, 80, 10));
-        AddRow(imd, "frequency #1", IDC_IMD_F1, 22, "Hz");
-        AddRow(imd, "frequency #2", IDC_IMD_F2, 38, "Hz");
+        AddEditRow(imd, "frequency #1", IDC_STATIC, IDC_IMD_F1, 22, "Hz");
+        AddEditRow(imd, "frequency #2", IDC_STATIC, IDC_IMD_F2, 38, "Hz");
         imd.items.push_back(GroupBox("Show IMD-Products", IDC_STATIC, 7, 56, 170, 55));
         imd.items.push_back(CheckBox("Order #2", IDC_IMD_ORDER2, 14, 68, 60, 10));
         imd.items.push_back(CheckBox("Order #3", IDC_IMD_ORDER3, 90, 68, 60, 10));
         imd.items.push_back(CheckBox("Order #4", IDC_IMD_ORDER4, 14, 85, 60, 10));
         imd.items.push_back(CheckBox("Order #5", IDC_IMD_ORDER5, 90, 85, 60, 10));
-        AddButtons(imd);
+        AddOkCancel(imd);
         RegisterDialogTemplate(imd);
 
         DialogTemplate scope = ModalFrame(IDD_VECTORSCOPE_SETTINGS, "Vectorscope settings", 240, 140);
@@ -98,10 +81,10 @@ void RegisterAnalyserDialogTemplates() {
             RadioButton("dots", IDC_VSCOPE_DOTS, 14, 71, 40, 10, WS_GROUP),
             RadioButton("lines", IDC_VSCOPE_LINES, 60, 71, 40, 10),
         };
-        AddRow(scope, "decay constant", IDC_VSCOPE_DECAY, 90);
-        AddRow(scope, "history depths", IDC_VSCOPE_HISTORY, 106);
+        AddEditRow(scope, "decay constant", IDC_STATIC, IDC_VSCOPE_DECAY, 90);
+        AddEditRow(scope, "history depths", IDC_STATIC, IDC_VSCOPE_HISTORY, 106);
         scope.items.push_back(CheckBox("activate Vectorscope", IDC_VSCOPE_ACTIVE, 7, 124, 120, 10));
-        AddButtons(scope);
+        AddOkCancel(scope);
         RegisterDialogTemplate(scope);
 
         DialogTemplate wf = ModalFrame(IDD_WATERFALL_SETTINGS, "Waterfall settings", 260, 170);
@@ -128,17 +111,17 @@ void RegisterAnalyserDialogTemplates() {
             CheckBox("full span", IDC_WF_FULL_SPAN, 14, 126, 80, 10),
             CheckBox("invert direction", IDC_WF_INVERT, 14, 142, 80, 10),
         };
-        AddButtons(wf);
+        AddOkCancel(wf);
         RegisterDialogTemplate(wf);
 
         DialogTemplate stf = ModalFrame(IDD_STIMMFELD_SETTINGS, "Stimmfeld Einstellungen", 300, 120);
-        AddRow(stf, "Tondauer", IDC_STF_DURATION, 7, "s (1s bis 3s)");
-        AddRow(stf, "Empfindlichkeit", IDC_STF_SENSITIVITY, 23, "(0 bis 1.0)");
-        AddRow(stf, "obere Filter Freq.", IDC_STF_UPPER_FILTER, 39, "(1000Hz-6000Hz)");
-        AddRow(stf, "obere Such Freq.", IDC_STF_UPPER_SEARCH, 55, "(400Hz-1000Hz)");
-        AddRow(stf, "untere Frequenz", IDC_STF_LOWER, 71, "(20Hz-80Hz)");
-        AddRow(stf, "Max Unterbrechungsdauer", IDC_STF_INTERRUPTION, 87, "0 bis 500ms");
-        AddButtons(stf);
+        AddEditRow(stf, "Tondauer", IDC_STATIC, IDC_STF_DURATION, 7, "s (1s bis 3s)");
+        AddEditRow(stf, "Empfindlichkeit", IDC_STATIC, IDC_STF_SENSITIVITY, 23, "(0 bis 1.0)");
+        AddEditRow(stf, "obere Filter Freq.", IDC_STATIC, IDC_STF_UPPER_FILTER, 39, "(1000Hz-6000Hz)");
+        AddEditRow(stf, "obere Such Freq.", IDC_STATIC, IDC_STF_UPPER_SEARCH, 55, "(400Hz-1000Hz)");
+        AddEditRow(stf, "untere Frequenz", IDC_STATIC, IDC_STF_LOWER, 71, "(20Hz-80Hz)");
+        AddEditRow(stf, "Max Unterbrechungsdauer", IDC_STATIC, IDC_STF_INTERRUPTION, 87, "0 bis 500ms");
+        AddOkCancel(stf);
         RegisterDialogTemplate(stf);
 
         DialogTemplate sel = ModalFrame(IDD_SELECT_MEASUREMENT, "Auswahl der Messung", 240, 70);
@@ -151,7 +134,7 @@ void RegisterAnalyserDialogTemplates() {
                         "rm",
                         IDC_SELMEAS_LEVEL, 14, 38, 160, 10),
         };
-        AddButtons(sel);
+        AddOkCancel(sel);
         RegisterDialogTemplate(sel);
     });
 }

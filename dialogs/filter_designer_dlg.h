@@ -14,18 +14,18 @@ public:
     // The magnitudes of the filter the controls describe now (the type as selected in the combo box).
     void ComputePreview();
 
-    int m_nEnabled;          // 434
-    double m_dHighCut;       // 133, Hz
-    double m_dLowCut;        // 130, Hz
-    int m_nOrder;            // 138, 1 .. 8
-    int m_nStopBand;         // 142
-    int m_nType;             // combo 543: 1 Butterworth, 2 Chebychev, 3 Elliptic
-    double m_dRipple;        // 151
-    int m_nCascade;          // 146
-    int m_nCopyAsOverlay;    // 157
-    double m_dSampleRate;    // Hz; the caller sets it
-    uint32_t m_nValid;       // the program-wide validity word
-    int m_nPoints;           // preview points
+    int m_nEnabled;       // 434
+    double m_dHighCut;    // 133, Hz
+    double m_dLowCut;     // 130, Hz
+    int m_nOrder;         // 138, 1 .. 8
+    int m_nStopBand;      // 142
+    int m_nType;          // combo 543: 1 Butterworth, 2 Chebychev, 3 Elliptic
+    double m_dRipple;     // 151
+    int m_nCascade;       // 146
+    int m_nCopyAsOverlay; // 157
+    double m_dSampleRate; // Hz; the caller sets it
+    uint32_t m_nValid;    // the program-wide validity word
+    int m_nPoints;        // preview points
     float m_magnitudes[CFilterPreview::kPointCount];
     CFilterPreview m_preview;
 

@@ -16,9 +16,9 @@ ON_BN_CLICKED(IDC_FILTER_ZOOM, OnZoom)
 END_MESSAGE_MAP()
 
 CFilterDesignerIIRDlg::CFilterDesignerIIRDlg(CWnd* pParent)
-    : CDialog(IDD_FILTER_DESIGNER_IIR, pParent), m_nEnabled(0), m_dFrequency(1000.0), m_dGain(10.0), m_dQ(0.5),
-      m_nType(0), m_nCascade(0), m_nCopyAsOverlay(0), m_dSampleRate(-1.01), m_nValid(OBJECT_VALID_MARK),
-      m_nPoints(CFilterPreview::kPointCount), m_magnitudes{} {
+    : CDialog(IDD_FILTER_DESIGNER_IIR, pParent), m_nEnabled(0), m_dFrequency(1000.0), m_dGain(10.0),
+      m_dQ(0.5), m_nType(0), m_nCascade(0), m_nCopyAsOverlay(0), m_dSampleRate(-1.01),
+      m_nValid(OBJECT_VALID_MARK), m_nPoints(CFilterPreview::kPointCount), m_magnitudes{} {
     RegisterFilterDialogTemplates();
 }
 

@@ -7,12 +7,12 @@ class CStimmfeldSettingsDlg : public CDialog {
 public:
     explicit CStimmfeldSettingsDlg(CWnd* pParent = nullptr);
 
-    double m_dToneDuration;       // 753, s, 1 .. 4
-    double m_dSensitivity;        // 491, 0 .. 1
-    double m_dUpperFilterFreq;    // 498, Hz
-    double m_dUpperSearchFreq;    // 496, Hz
-    double m_dLowerFrequency;     // 494, Hz
-    double m_dMaxInterruption;    // 500, ms
+    double m_dToneDuration;    // 753, s, 1 .. 4
+    double m_dSensitivity;     // 491, 0 .. 1
+    double m_dUpperFilterFreq; // 498, Hz
+    double m_dUpperSearchFreq; // 496, Hz
+    double m_dLowerFrequency;  // 494, Hz
+    double m_dMaxInterruption; // 500, ms
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

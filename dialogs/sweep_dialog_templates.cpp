@@ -2,34 +2,19 @@
 
 #include <mutex>
 
+#include "dialogs/template_rows.h"
 #include "platform/system/message_box.h"
 
-namespace {
-
 using namespace dlg;
-
-void AddButtons(DialogTemplate& t) {
-    t.items.push_back(DefPushButton("OK", IDOK, t.cx - 57, 7, 50, 14));
-    t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, 24, 50, 14));
-}
-
-void AddRow(DialogTemplate& t, const char* label, int labelId, int editId, int y, const char* unit = nullptr) {
-    t.items.push_back(LText(label, labelId, 7, y + 2, 100, 8));
-    t.items.push_back(EditText(editId, 110, y, 60, 12));
-    if (unit)
-        t.items.push_back(LText(unit, IDC_STATIC, 173, y + 2, 40, 8));
-}
-
-} // namespace
 
 void RegisterSweepDialogTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
         DialogTemplate f = ModalFrame(IDD_FREQUENCY_SWEEP_SETTINGS, "Frequency sweep settings", 280, 170);
-        AddRow(f, "start frequency", IDC_SWEEP_START_LABEL, IDC_SWEEP_START_FREQ, 7, "[Hz]");
-        AddRow(f, "stop frequency", IDC_SWEEP_STOP_LABEL, IDC_SWEEP_STOP_FREQ, 23, "[Hz]");
-        AddRow(f, "steps", IDC_SWEEP_STEPS_LABEL, IDC_SWEEP_STEPS, 39);
-        AddRow(f, "duration per step", IDC_SWEEP_DURATION_LABEL, IDC_SWEEP_DURATION, 55, "[ms]");
+        AddEditRow(f, "start frequency", IDC_SWEEP_START_LABEL, IDC_SWEEP_START_FREQ, 7, "[Hz]");
+        AddEditRow(f, "stop frequency", IDC_SWEEP_STOP_LABEL, IDC_SWEEP_STOP_FREQ, 23, "[Hz]");
+        AddEditRow(f, "steps", IDC_SWEEP_STEPS_LABEL, IDC_SWEEP_STEPS, 39);
+        AddEditRow(f, "duration per step", IDC_SWEEP_DURATION_LABEL, IDC_SWEEP_DURATION, 55, "[ms]");
         f.items.push_back(CheckBox("logarithmic", IDC_SWEEP_LOG_STEPS, 7, 73, 100, 10));
         f.items.push_back(GroupBox("dig. level", IDC_SWEEP_LEVEL_LABEL, 7, 88, 200, 75));
         f.items.push_back(RadioButton("dB", IDC_SWEEP_UNIT_DB, 14, 101, 30, 10, WS_GROUP));
@@ -38,7 +23,7 @@ void RegisterSweepDialogTemplates() {
         f.items.push_back(EditText(IDC_SWEEP_LEVEL_DB, 50, 100, 60, 12, ES_AUTOHSCROLL | WS_GROUP));
         f.items.push_back(EditText(IDC_SWEEP_LEVEL_V, 50, 118, 60, 12));
         f.items.push_back(EditText(IDC_SWEEP_LEVEL_W, 50, 136, 60, 12));
-        AddButtons(f);
+        AddOkCancel(f);
         RegisterDialogTemplate(f);
 
         DialogTemplate l = ModalFrame(IDD_LEVEL_SWEEP_SETTINGS, "Level sweep settings", 300, 170);
@@ -53,22 +38,22 @@ void RegisterSweepDialogTemplates() {
         l.items.push_back(EditText(IDC_LSWEEP_STOP_LEVEL, 110, 38, 40, 12));
         l.items.push_back(EditText(IDC_LSWEEP_STOP_V, 155, 38, 40, 12));
         l.items.push_back(EditText(IDC_LSWEEP_STOP_W, 200, 38, 40, 12));
-        AddRow(l, "steps", IDC_SWEEP_STEPS_LABEL, IDC_SWEEP_STEPS, 58);
-        AddRow(l, "duration per step", IDC_SWEEP_DURATION_LABEL, IDC_SWEEP_DURATION, 74, "[ms]");
-        AddRow(l, "frequency", IDC_LSWEEP_FREQUENCY_LABEL, IDC_LSWEEP_FREQUENCY, 90, "[Hz]");
-        AddButtons(l);
+        AddEditRow(l, "steps", IDC_SWEEP_STEPS_LABEL, IDC_SWEEP_STEPS, 58);
+        AddEditRow(l, "duration per step", IDC_SWEEP_DURATION_LABEL, IDC_SWEEP_DURATION, 74, "[ms]");
+        AddEditRow(l, "frequency", IDC_LSWEEP_FREQUENCY_LABEL, IDC_LSWEEP_FREQUENCY, 90, "[Hz]");
+        AddOkCancel(l);
         RegisterDialogTemplate(l);
 
         DialogTemplate s2 = ModalFrame(IDD_SWEEP_2D_SETTINGS, "Frequency/Level 2D sweep settings", 280, 150);
-        AddRow(s2, "duration per step", IDC_STATIC, IDC_SWEEP2D_DURATION, 7, "[ms]");
-        AddRow(s2, "start frequency", IDC_STATIC, IDC_SWEEP2D_START_FREQ, 23, "[Hz]");
-        AddRow(s2, "stop frequency", IDC_STATIC, IDC_SWEEP2D_STOP_FREQ, 39, "[Hz]");
-        AddRow(s2, "frequency steps", IDC_STATIC, IDC_SWEEP2D_FREQ_STEPS, 55);
-        AddRow(s2, "start level", IDC_STATIC, IDC_SWEEP2D_START_LEVEL, 71, "[dB]");
-        AddRow(s2, "stop level", IDC_STATIC, IDC_SWEEP2D_STOP_LEVEL, 87, "[dB]");
-        AddRow(s2, "level steps", IDC_STATIC, IDC_SWEEP2D_LEVEL_STEPS, 103);
+        AddEditRow(s2, "duration per step", IDC_STATIC, IDC_SWEEP2D_DURATION, 7, "[ms]");
+        AddEditRow(s2, "start frequency", IDC_STATIC, IDC_SWEEP2D_START_FREQ, 23, "[Hz]");
+        AddEditRow(s2, "stop frequency", IDC_STATIC, IDC_SWEEP2D_STOP_FREQ, 39, "[Hz]");
+        AddEditRow(s2, "frequency steps", IDC_STATIC, IDC_SWEEP2D_FREQ_STEPS, 55);
+        AddEditRow(s2, "start level", IDC_STATIC, IDC_SWEEP2D_START_LEVEL, 71, "[dB]");
+        AddEditRow(s2, "stop level", IDC_STATIC, IDC_SWEEP2D_STOP_LEVEL, 87, "[dB]");
+        AddEditRow(s2, "level steps", IDC_STATIC, IDC_SWEEP2D_LEVEL_STEPS, 103);
         s2.items.push_back(CheckBox("log steps", IDC_SWEEP_LOG_STEPS, 7, 121, 100, 10));
-        AddButtons(s2);
+        AddOkCancel(s2);
         RegisterDialogTemplate(s2);
 
         DialogTemplate r = ModalFrame(IDD_PLOT_SWEEP_RESULTS, "Plot sweep results", 280, 150);
@@ -84,13 +69,13 @@ void RegisterSweepDialogTemplates() {
             ComboBox(IDC_SWRES_DISPLAY_MODE, 70, 100, 80, 60, CBS_DROPDOWNLIST),
             PushButton("Scale", IDC_SWRES_SCALE, 155, 99, 50, 14),
         };
-        AddButtons(r);
+        AddOkCancel(r);
         RegisterDialogTemplate(r);
 
         DialogTemplate d = ModalFrame(IDD_DATALOGGER, "Datalogger", 250, 60);
-        AddRow(d, "Duration (minutes)", IDC_DLOG_DURATION_LABEL, IDC_DLOG_DURATION, 7);
-        AddRow(d, "Measures per minute", IDC_DLOG_RATE_LABEL, IDC_DLOG_RATE, 23);
-        AddButtons(d);
+        AddEditRow(d, "Duration (minutes)", IDC_DLOG_DURATION_LABEL, IDC_DLOG_DURATION, 7);
+        AddEditRow(d, "Measures per minute", IDC_DLOG_RATE_LABEL, IDC_DLOG_RATE, 23);
+        AddOkCancel(d);
         RegisterDialogTemplate(d);
 
         DialogTemplate w = ModalFrame(IDD_SELECT_WINDOW, "Select Window", 240, 70);
@@ -98,36 +83,33 @@ void RegisterSweepDialogTemplates() {
             LText("", IDC_SELWND_DESCRIPTION, 7, 7, 170, 16),
             ComboBox(IDC_SELWND_LIST, 7, 28, 170, 100, CBS_DROPDOWNLIST | WS_VSCROLL),
         };
-        AddButtons(w);
+        AddOkCancel(w);
         RegisterDialogTemplate(w);
 
         DialogTemplate p = ModalFrame(IDD_POLAR_SWEEP_SETTINGS, "Polar sweep settings", 260, 110);
-        AddRow(p, "duration per step", IDC_STATIC, IDC_POLAR_DURATION, 7, "[ms]");
-        AddRow(p, "offset angle", IDC_STATIC, IDC_POLAR_OFFSET, 23, "[degree]");
-        AddRow(p, "start angle", IDC_STATIC, IDC_POLAR_START, 39, "[degree]");
-        AddRow(p, "step size", IDC_STATIC, IDC_POLAR_STEP, 55, "[degree]");
-        AddRow(p, "stop angle", IDC_STATIC, IDC_POLAR_STOP, 71, "[degree]");
+        AddEditRow(p, "duration per step", IDC_STATIC, IDC_POLAR_DURATION, 7, "[ms]");
+        AddEditRow(p, "offset angle", IDC_STATIC, IDC_POLAR_OFFSET, 23, "[degree]");
+        AddEditRow(p, "start angle", IDC_STATIC, IDC_POLAR_START, 39, "[degree]");
+        AddEditRow(p, "step size", IDC_STATIC, IDC_POLAR_STEP, 55, "[degree]");
+        AddEditRow(p, "stop angle", IDC_STATIC, IDC_POLAR_STOP, 71, "[degree]");
         p.items.push_back(LText("device", IDC_STATIC, 7, 91, 100, 8));
         p.items.push_back(ComboBox(IDC_POLAR_DEVICE, 110, 89, 60, 40, CBS_DROPDOWNLIST));
-        AddButtons(p);
+        AddOkCancel(p);
         RegisterDialogTemplate(p);
 
         DialogTemplate dp = ModalFrame(IDD_DIRECTIVITY_PLOT_SETTINGS, "Directivity plot settings", 240, 50);
-        AddRow(dp, "frequency", IDC_STATIC, IDC_DIRPLOT_FREQUENCY, 7, "[Hz]");
+        AddEditRow(dp, "frequency", IDC_STATIC, IDC_DIRPLOT_FREQUENCY, 7, "[Hz]");
         dp.items.push_back(CheckBox("Enable polar plot", IDC_DIRPLOT_ENABLE, 7, 27, 100, 10));
-        AddButtons(dp);
+        AddOkCancel(dp);
         RegisterDialogTemplate(dp);
 
         DialogTemplate two = ModalFrame(IDD_TWO_VALUE, "Calibration", 250, 50);
         two.items = {
-            LText("", IDC_TWOVAL_LABEL1, 7, 9, 70, 8),
-            EditText(IDC_TWOVAL_VALUE1, 80, 7, 60, 12),
-            LText("", IDC_TWOVAL_UNIT1, 143, 9, 40, 8),
-            LText("", IDC_TWOVAL_LABEL2, 7, 27, 70, 8),
-            EditText(IDC_TWOVAL_VALUE2, 80, 25, 60, 12),
-            LText("", IDC_TWOVAL_UNIT2, 143, 27, 40, 8),
+            LText("", IDC_TWOVAL_LABEL1, 7, 9, 70, 8),   EditText(IDC_TWOVAL_VALUE1, 80, 7, 60, 12),
+            LText("", IDC_TWOVAL_UNIT1, 143, 9, 40, 8),  LText("", IDC_TWOVAL_LABEL2, 7, 27, 70, 8),
+            EditText(IDC_TWOVAL_VALUE2, 80, 25, 60, 12), LText("", IDC_TWOVAL_UNIT2, 143, 27, 40, 8),
         };
-        AddButtons(two);
+        AddOkCancel(two);
         RegisterDialogTemplate(two);
     });
 }

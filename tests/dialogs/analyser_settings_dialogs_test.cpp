@@ -83,8 +83,14 @@ TEST_F(AnalyserSettingsDialogsTest, RangesAreEnforcedByTheDataExchange) {
         bool accepted;
     };
     std::vector<std::unique_ptr<CDialog>> keep;
-    auto demod = [&] { keep.emplace_back(new CDemodulatorDlg); return keep.back().get(); };
-    auto wow = [&] { keep.emplace_back(new CWowFlutterDlg); return keep.back().get(); };
+    auto demod = [&] {
+        keep.emplace_back(new CDemodulatorDlg);
+        return keep.back().get();
+    };
+    auto wow = [&] {
+        keep.emplace_back(new CWowFlutterDlg);
+        return keep.back().get();
+    };
     auto imd = [&] {
         auto* d = new CIntermodulationDlg;
         d->m_dFrequency1 = 60.0;
@@ -99,17 +105,29 @@ TEST_F(AnalyserSettingsDialogsTest, RangesAreEnforcedByTheDataExchange) {
         keep.emplace_back(d);
         return keep.back().get();
     };
-    auto wf = [&] { keep.emplace_back(new CWaterfallSettingsDlg); return keep.back().get(); };
+    auto wf = [&] {
+        keep.emplace_back(new CWaterfallSettingsDlg);
+        return keep.back().get();
+    };
     const Case cases[] = {
-        {demod, IDC_DEMOD_CENTRE, "1000000", true},  {demod, IDC_DEMOD_CENTRE, "1000001", false},
-        {demod, IDC_DEMOD_CENTRE, "-1", false},      {wow, IDC_WOW_MEAN_TIME, "1000", true},
-        {wow, IDC_WOW_PEAK_TIME, "1001", false},     {wow, IDC_WOW_RMS_TIME, "-0.5", false},
-        {imd, IDC_IMD_F1, "0.1", true},              {imd, IDC_IMD_F1, "0.05", false},
-        {imd, IDC_IMD_F2, "2e9", false},             {stf, IDC_STF_DURATION, "4", true},
-        {stf, IDC_STF_DURATION, "0.5", false},       {stf, IDC_STF_SENSITIVITY, "1.5", false},
-        {stf, IDC_STF_UPPER_FILTER, "99999", true},  {stf, IDC_STF_INTERRUPTION, "-5", true},
-        {wf, IDC_WF_STOP, "-1", true},               {wf, IDC_WF_STOP, "-1.5", false},
-        {wf, IDC_WF_START, "100", true},             {wf, IDC_WF_START, "-1", false},
+        {demod, IDC_DEMOD_CENTRE, "1000000", true},
+        {demod, IDC_DEMOD_CENTRE, "1000001", false},
+        {demod, IDC_DEMOD_CENTRE, "-1", false},
+        {wow, IDC_WOW_MEAN_TIME, "1000", true},
+        {wow, IDC_WOW_PEAK_TIME, "1001", false},
+        {wow, IDC_WOW_RMS_TIME, "-0.5", false},
+        {imd, IDC_IMD_F1, "0.1", true},
+        {imd, IDC_IMD_F1, "0.05", false},
+        {imd, IDC_IMD_F2, "2e9", false},
+        {stf, IDC_STF_DURATION, "4", true},
+        {stf, IDC_STF_DURATION, "0.5", false},
+        {stf, IDC_STF_SENSITIVITY, "1.5", false},
+        {stf, IDC_STF_UPPER_FILTER, "99999", true},
+        {stf, IDC_STF_INTERRUPTION, "-5", true},
+        {wf, IDC_WF_STOP, "-1", true},
+        {wf, IDC_WF_STOP, "-1.5", false},
+        {wf, IDC_WF_START, "100", true},
+        {wf, IDC_WF_START, "-1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.text);

@@ -30,7 +30,8 @@ protected:
         ClearDialogScripts();
         ConfigHomeTest::TearDown();
     }
-    static void Enter(const char* xMin, const char* xMax, const char* yMin, const char* yMax, bool toggleXLog) {
+    static void Enter(const char* xMin, const char* xMax, const char* yMin, const char* yMax,
+                      bool toggleXLog) {
         PushDialogScript([=](CDialog& d) {
             TypeDlgItemText(d, IDC_ZOOM_X_MIN, xMin);
             TypeDlgItemText(d, IDC_ZOOM_X_MAX, xMax);
@@ -66,7 +67,12 @@ TEST_F(DispZoomDlgTest, InconsistentLimitsAreExplainedAndTheDialogOpensAgain) {
         {"20", "2000", "5", "5", false, {"y max must be larger than y min"}},
         {"3000", "2000", "-40", "10", false, {"x max must be larger than x min"}},
         {"0", "2000", "-40", "10", false, {"x min must be larger than 0"}},
-        {"-5", "2000", "-40", "10", false, {"x min must not be negative", "negative x axis range can't be logarithmic"}},
+        {"-5",
+         "2000",
+         "-40",
+         "10",
+         false,
+         {"x min must not be negative", "negative x axis range can't be logarithmic"}},
         {"-5", "2000", "-40", "10", true, {"x min must not be negative"}},
     };
     for (const Case& c : cases) {

@@ -73,12 +73,13 @@ TEST_F(FilterDesignerDlgTest, TheDefaultDesignIsABandPassWithMinus3DbAtItsEdges)
         dlg.ComputePreview();
         // Point i lies at i x step: 1000 Hz is point 1024, 100 Hz lies between 102 and 103.
         EXPECT_NEAR(Db(dlg.m_magnitudes[1024]), -3.01, 0.05);
-        const double at100 = Db(dlg.m_magnitudes[102]) + (Db(dlg.m_magnitudes[103]) - Db(dlg.m_magnitudes[102])) *
-                                                               (100.0 - 102 * 2000.0 / 2048) / (2000.0 / 2048);
+        const double at100 =
+            Db(dlg.m_magnitudes[102]) + (Db(dlg.m_magnitudes[103]) - Db(dlg.m_magnitudes[102])) *
+                                            (100.0 - 102 * 2000.0 / 2048) / (2000.0 / 2048);
         EXPECT_NEAR(at100, -3.01, 0.05);
         EXPECT_NEAR(Db(dlg.m_magnitudes[324]), 0.0, 0.05); // the centre, 316 Hz
-        EXPECT_LT(Db(dlg.m_magnitudes[21]), -25.0);         // 20 Hz
-        EXPECT_LT(Db(dlg.m_magnitudes[2047]), -5.0);        // 2 kHz
+        EXPECT_LT(Db(dlg.m_magnitudes[21]), -25.0);        // 20 Hz
+        EXPECT_LT(Db(dlg.m_magnitudes[2047]), -5.0);       // 2 kHz
         ASSERT_TRUE(SaveDialogPicture(d, tmp.file("band.png")));
         ClickDlgButton(d, IDCANCEL);
     });

@@ -95,7 +95,8 @@ TEST_F(SweepSettingsDialogsTest, RangesAreEnforcedWhenConfirmed) {
 }
 
 TEST_F(SweepSettingsDialogsTest, FrequencySweepShowsItsTextsAndTakesTheLevelUnit) {
-    std::unique_ptr<CFrequencySweepSettingsDlg> dlg(static_cast<CFrequencySweepSettingsDlg*>(FrequencySweep()));
+    std::unique_ptr<CFrequencySweepSettingsDlg> dlg(
+        static_cast<CFrequencySweepSettingsDlg*>(FrequencySweep()));
     EXPECT_EQ(dlg->m_nLevelUnit, -1);
     PushDialogScript([](CDialog& d) {
         EXPECT_STREQ(Text(d, IDC_SWEEP_START_LABEL), "start frequency");

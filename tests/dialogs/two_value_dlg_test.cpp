@@ -43,8 +43,8 @@ TEST_F(TwoValueDlgTest, TheLimitsAreEnforced) {
         bool accepted;
     };
     const Case cases[] = {
-        {"1e9", -1e9, 1e9, true},  {"-1e9", -1e9, 1e9, true}, {"1.1e9", -1e9, 1e9, false},
-        {"0", 0.001, 10, false},   {"11", 0.001, 10, false},  {"5", 0.001, 10, true},
+        {"1e9", -1e9, 1e9, true}, {"-1e9", -1e9, 1e9, true}, {"1.1e9", -1e9, 1e9, false},
+        {"0", 0.001, 10, false},  {"11", 0.001, 10, false},  {"5", 0.001, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -228,3 +228,12 @@ TEST_F(FilterDesignerDlgTest, ShowsTheTextsOfTheLanguage) {
     ASSERT_EQ(ShownDialogs().size(), 1u);
     EXPECT_EQ(ShownDialogs()[0].caption, GetLangStringUpper(1000250) + " " + GetLangStringUpper(1000251));
 }
+
+TEST_F(FilterDesignerDlgTest, WithoutASampleRateEveryPointIsDrawnAtTheFloor) {
+    CFilterDesignerDlg unset; // the caller did not set the rate: -1.01
+    unset.m_preview.Init(-70.0, 5.0);
+    unset.ComputePreview();
+    for (float v : unset.m_preview.m_shown)
+        ASSERT_TRUE(v > 0.0f && std::isfinite(v));
+    EXPECT_LT(Db(unset.m_preview.m_shown[100]), -290.0);
+}

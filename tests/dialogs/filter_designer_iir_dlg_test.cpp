@@ -69,3 +69,14 @@ TEST_F(FilterDesignerIIRDlgTest, RefreshDrawsThePeakSelectedBeforeOkAndOkStoresI
     EXPECT_EQ(dlg.m_nType, 4);
     EXPECT_DOUBLE_EQ(dlg.m_dQ, 2.0);
 }
+
+TEST_F(FilterDesignerIIRDlgTest, WithoutASampleRateNoPointIsNotANumber) {
+    CFilterDesignerIIRDlg unset;
+    unset.m_preview.Init(-20.0, 20.0);
+    for (int type = 0; type < 5; ++type) {
+        unset.m_nType = type;
+        unset.ComputePreview();
+        for (float v : unset.m_preview.m_shown)
+            ASSERT_TRUE(v > 0.0f && std::isfinite(v)) << type;
+    }
+}

@@ -67,7 +67,8 @@ BOOL CMeasurementsDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
     // further than cbData.
     if (m_pView && m_pView->GetSafeHwnd() && pCopyDataStruct && pCopyDataStruct->lpData &&
         pCopyDataStruct->cbData >= sizeof(CRemoteCommand))
-        m_pView->SendMessage(WM_MEAS_REMOTE_CMD, reinterpret_cast<WPARAM>(pWnd ? pWnd->GetSafeHwnd() : nullptr),
+        m_pView->SendMessage(WM_MEAS_REMOTE_CMD,
+                             reinterpret_cast<WPARAM>(pWnd ? pWnd->GetSafeHwnd() : nullptr),
                              reinterpret_cast<LPARAM>(pCopyDataStruct));
     return CDialog::OnCopyData(pWnd, pCopyDataStruct);
 }

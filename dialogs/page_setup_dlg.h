@@ -7,8 +7,8 @@ class CPageSetupDlg : public CDialog {
 public:
     explicit CPageSetupDlg(CWnd* pParent = nullptr);
 
-    int m_nPrintAnnotations; // check box 499
-    CString m_strAnnotation; // edit 501
+    int m_nPrintAnnotations;  // check box 499
+    CString m_strAnnotation;  // edit 501
     CString m_strWindowTitle; // edit 502
 
 protected:

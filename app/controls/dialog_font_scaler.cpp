@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/base/text_encoding.h"
 #include "platform/framework/dialog_template.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/window_dc.h"
@@ -54,8 +56,9 @@ BOOL CDialogFontScaler::Apply(HINSTANCE instance, HWND window, UINT templateId, 
         face = t->fontFace.c_str();
     }
     const int height = -static_cast<int>(points * dpi / 72.0 + 0.5);
-    m_scaledFont =
-        ::CreateFont(height, 0, 0, 0, weight, italic ? 1 : 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    const std::u16string faceName = Utf8ToUtf16(face);
+    m_scaledFont = ::CreateFontW(height, 0, 0, 0, weight, italic ? 1 : 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                 faceName.c_str());
     m_previousFont = reinterpret_cast<HFONT>(::SendMessage(window, WM_GETFONT, 0, 0));
     ::SendMessage(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_scaledFont), TRUE);
 
@@ -99,7 +102,8 @@ BOOL CDialogFontScaler::Apply(HINSTANCE instance, HWND window, UINT templateId, 
         ::SendMessage(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_scaledFont), TRUE);
         previous = child;
     }
-    return FALSE;
+    // Done with the template, as freeing a loaded resource succeeds.
+    return TRUE;
 }
 
 void CDialogFontScaler::Restore() {

@@ -13,8 +13,8 @@ public:
     CDialogFontScaler& operator=(const CDialogFontScaler&) = delete;
 
     // Scales the dialog of the template to the resolution (dots per inch). A window already scaled is
-    // restored first. Answers FALSE, as freeing a template always does; a template that is not
-    // registered leaves the window as it is.
+    // restored first. Answers TRUE once the template was laid out; a template that is not registered
+    // leaves the window as it is and answers FALSE.
     BOOL Apply(HINSTANCE instance, HWND window, UINT templateId, double dpi);
     // Gives the dialog its previous font back and deletes the scaled one; positions stay.
     void Restore();

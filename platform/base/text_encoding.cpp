@@ -101,3 +101,40 @@ std::string Utf16ToUtf8(const char16_t* s, size_t n) {
     }
     return out;
 }
+
+std::u16string Utf8ToUtf16(const std::string& s) {
+    std::u16string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        const unsigned char b = *p++;
+        unsigned long c = b;
+        int more = 0;
+        if (b >= 0xF0 && b <= 0xF4)
+            more = 3, c = b & 0x07;
+        else if (b >= 0xE0 && b < 0xF0)
+            more = 2, c = b & 0x0F;
+        else if (b >= 0xC2 && b < 0xE0)
+            more = 1, c = b & 0x1F;
+        else if (b >= 0x80)
+            more = -1;
+        for (; more > 0; --more) {
+            if (p >= end || (*p & 0xC0) != 0x80) {
+                more = -1;
+                break;
+            }
+            c = (c << 6) | (*p++ & 0x3F);
+        }
+        if (more < 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}

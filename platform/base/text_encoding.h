@@ -13,4 +13,6 @@ std::string Windows1252ToUtf8(const std::string& s);
 std::string LegacyTextToUtf8(const std::string& s);
 // UTF-16 little-endian code units to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(const char16_t* s, size_t n);
+// UTF-8 to UTF-16 code units; a byte that starts no valid sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16(const std::string& s);
 void AppendUtf8(std::string& out, unsigned long codePoint);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/base/text_encoding.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/gdi_internal.h"
 
@@ -347,6 +348,17 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     if (face)
         snprintf(lf.lfFaceName, LF_FACESIZE, "%s", face);
     return CreateFontIndirect(&lf);
+}
+
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const char16_t* face) {
+    size_t n = 0;
+    while (face && face[n])
+        ++n;
+    const std::string utf8 = face ? Utf16ToUtf8(face, n) : std::string();
+    return CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                      outPrecision, clipPrecision, quality, pitchAndFamily, utf8.c_str());
 }
 
 namespace {

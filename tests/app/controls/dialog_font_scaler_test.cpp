@@ -79,7 +79,7 @@ protected:
 
 TEST_F(DialogFontScaler, EightPointsAt96DpiGiveHeightMinus11AndLayTheTemplateOut) {
     CDialogFontScaler scaler;
-    EXPECT_FALSE(scaler.Apply(nullptr, dialog.GetSafeHwnd(), kTemplate, 96.0));
+    EXPECT_TRUE(scaler.Apply(nullptr, dialog.GetSafeHwnd(), kTemplate, 96.0));
     ASSERT_EQ(scaler.GetWindow(), dialog.GetSafeHwnd());
     HFONT font = scaler.GetScaledFont();
     ASSERT_NE(font, nullptr);

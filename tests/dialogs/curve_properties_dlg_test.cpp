@@ -5,6 +5,7 @@
 #include "dialogs/display_dialog_templates.h"
 #include "dialogs/entry/value_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/message_box.h"
 #include "tests/support/config_home_test.h"
 
 namespace {

@@ -8,7 +8,7 @@ TEST(DateTimeValue, SecondsOfADurationUseYearsOf365AndMonthsOf30Days) {
         int year, month, day, hour, minute;
         double second;
     } const cases[] = {
-        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0},
         {86400.0 * 30, 0, 1, 0, 0, 0, 0},
         {86400.0 * 29 + 86399, 0, 0, 29, 23, 59, 59},
         {86400.0 * 365 + 3600 * 5 + 61.5, 1, 0, 0, 5, 1, 1.5},

@@ -6,6 +6,7 @@
 #include "common/decimal_comma.h"
 #include "dialogs/display_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/message_box.h"
 #include "tests/support/config_home_test.h"
 #include "texts/lang_string.h"
 

@@ -86,8 +86,9 @@ TEST_F(CalibrationRefLevelDlgTest, TheRangeRefusesValuesOutsideItWithTheFramewor
         dlg.m_dValue = 1;
         EXPECT_EQ(Enter(dlg, c.entry), c.accepted ? IDOK : IDCANCEL);
         EXPECT_EQ(boxes.texts.empty(), c.accepted);
-        if (!c.accepted)
-            EXPECT_DOUBLE_EQ(dlg.m_dValue, 1);
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(dlg.m_dValue, atof(c.entry));
+        }
     }
     CapturedMessageBoxes boxes;
     CCalibrationRefLevelDlg dlg;

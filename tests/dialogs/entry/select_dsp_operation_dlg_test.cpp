@@ -5,6 +5,7 @@
 #include "dialogs/entry/value_dialog_templates.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/message_box.h"
 
 namespace {
 

@@ -48,7 +48,8 @@ BOOL CConfigOverlaysDlg::OnInitDialog() {
 }
 
 int CConfigOverlaysDlg::ShownRows() const {
-    const int rows = std::min(std::clamp(m_nRowsPerPage, 0, static_cast<int>(MAX_ROWS)), OVERLAYS - m_nFirstRow);
+    const int rows =
+        std::min(std::clamp(m_nRowsPerPage, 0, static_cast<int>(MAX_ROWS)), OVERLAYS - m_nFirstRow);
     return std::max(rows, 0);
 }
 
@@ -62,8 +63,9 @@ void CConfigOverlaysDlg::BuildRows() {
         CString number;
         number.Format("%2i", r + 1);
         m_pNumber[i] = std::make_unique<CStatic>();
-        m_pNumber[i]->Create(number, WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(kLeft, top, kLeft + 20, top + kRowHeight),
-                             this, static_cast<UINT>(IDC_OVL_ROW_NUMBER + r));
+        m_pNumber[i]->Create(number, WS_CHILD | WS_VISIBLE | SS_LEFT,
+                             CRect(kLeft, top, kLeft + 20, top + kRowHeight), this,
+                             static_cast<UINT>(IDC_OVL_ROW_NUMBER + r));
         m_pName[i] = std::make_unique<CEdit>();
         m_pName[i]->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
                            CRect(kLeft + 25, top, kLeft + 215, top + kRowHeight), this,

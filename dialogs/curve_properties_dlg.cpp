@@ -10,7 +10,8 @@ BEGIN_MESSAGE_MAP(CCurvePropertiesDlg, CDialog)
 ON_BN_CLICKED(IDC_CURVE_LINE_STYLES, OnLineStyles)
 END_MESSAGE_MAP()
 
-CCurvePropertiesDlg::CCurvePropertiesDlg(CWnd* pParent) : CDialog(IDD_CURVE_PROPERTIES, pParent), m_bActive(0) {
+CCurvePropertiesDlg::CCurvePropertiesDlg(CWnd* pParent)
+    : CDialog(IDD_CURVE_PROPERTIES, pParent), m_bActive(0) {
     RegisterDisplayDialogTemplates();
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 double CDateTimeValue::toSeconds() const {
-    return (static_cast<double>(year) * 365 + static_cast<double>(month) * 30 + day) * 86400.0 + hour * 3600.0 +
-           minute * 60.0 + second;
+    return (static_cast<double>(year) * 365 + static_cast<double>(month) * 30 + day) * 86400.0 +
+           hour * 3600.0 + minute * 60.0 + second;
 }
 
 void CDateTimeValue::fromSeconds(double s) {

@@ -58,7 +58,8 @@ BOOL CDispProp_3d::OnInitDialog() {
     SetDlgItemText(IDC_3D_JET, GetLangString(1000317));
     SetDlgItemText(IDC_3D_GRID, GetLangString(1000246));
     SetDlgItemText(IDC_3D_SOLID, GetLangString(1000331));
-    const CString gridOff = GetLangString(1000108) + " " + GetLangString(1000246) + " " + GetLangString(1000028);
+    const CString gridOff =
+        GetLangString(1000108) + " " + GetLangString(1000246) + " " + GetLangString(1000028);
     SetDlgItemText(IDC_3D_X_GRID_OFF, "x-" + gridOff);
     SetDlgItemText(IDC_3D_Z_GRID_OFF, "z-" + gridOff);
     CString s;

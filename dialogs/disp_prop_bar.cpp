@@ -29,8 +29,9 @@ BOOL CDispProp_bar::OnInitDialog() {
     SetDlgItemText(IDC_BAR_GRAPH, GetLangString(1000248));
     SetDlgItemText(IDC_BAR_PEAK_HOLD, GetLangString(1000248));
     CString s;
-    s.Format(GetLangString(1000303),
-             (GetLangString(1000302) + " " + GetLangString(1000164) + " " + GetLangString(1000041)).GetString());
+    s.Format(
+        GetLangString(1000303),
+        (GetLangString(1000302) + " " + GetLangString(1000164) + " " + GetLangString(1000041)).GetString());
     SetDlgItemText(1404, s);
     SetDlgItemText(1405, GetLangString(1000304));
     SetDlgItemText(1406, GetLangString(1000304));

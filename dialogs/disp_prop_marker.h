@@ -9,9 +9,9 @@ public:
     enum { MAX_MARKERS = 256, MAX_LINE = 1000 };
     CDispProp_marker();
 
-    int m_bShow = 0;                    // 421
-    CString m_strFrequencies;           // 422
-    double* m_pFrequencies = nullptr;   // the caller's array of MAX_MARKERS values
+    int m_bShow = 0;                  // 421
+    CString m_strFrequencies;         // 422
+    double* m_pFrequencies = nullptr; // the caller's array of MAX_MARKERS values
     int m_nCount = 0;
 
     // The frequencies of the lines of text: empty lines are skipped, a line of more than 1000 characters

@@ -11,16 +11,16 @@ class CDispProp_special : public CPropertyPage {
 public:
     CDispProp_special();
 
-    int m_nRefreshMs = 100;      // 180: 1..10000
-    int m_bPeakInterpolate = 0;  // 432
-    int m_bSmoothing = 0;        // 433
-    int m_nSmoothing = 1;        // slider 438: 1..32
-    int m_bEvenHarmonics = 0;    // 458
-    int m_bOddHarmonics = 0;     // 457
-    int m_nMaxHarmonics = 1;     // 459: 1..20
-    int m_bPlotPercent = 0;      // 584
-    int m_nHistoryDepth = 0;     // 191: 0..1000
-    int m_bJetColor = 0;         // 448
+    int m_nRefreshMs = 100;     // 180: 1..10000
+    int m_bPeakInterpolate = 0; // 432
+    int m_bSmoothing = 0;       // 433
+    int m_nSmoothing = 1;       // slider 438: 1..32
+    int m_bEvenHarmonics = 0;   // 458
+    int m_bOddHarmonics = 0;    // 457
+    int m_nMaxHarmonics = 1;    // 459: 1..20
+    int m_bPlotPercent = 0;     // 584
+    int m_nHistoryDepth = 0;    // 191: 0..1000
+    int m_bJetColor = 0;        // 448
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

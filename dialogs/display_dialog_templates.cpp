@@ -59,7 +59,8 @@ void RegisterCurveDialogs() {
 
     DialogTemplate phase = ModalFrame(IDD_PHASE_OPTIONS, "Phase options", 200, 60);
     phase.items = {CheckBox("unwrap", IDC_PHASE_UNWRAP, 7, 9, 60, 10),
-                   LText("start frequency [Hz]", 1652, 7, 24, 80, 8), EditText(IDC_PHASE_START, 90, 22, 60, 12)};
+                   LText("start frequency [Hz]", 1652, 7, 24, 80, 8),
+                   EditText(IDC_PHASE_START, 90, 22, 60, 12)};
     OkCancel(phase);
     RegisterDialogTemplate(phase);
 }
@@ -94,7 +95,8 @@ void RegisterOverlayDialogs() {
     RegisterDialogTemplate(exists);
 
     DialogTemplate config = ModalFrame(IDD_CONFIG_OVERLAYS, "Config Overlays", 260, 200);
-    DialogItemTemplate bar = Control("", IDC_OVL_SCROLL, "ScrollBar", WS_VISIBLE | SBS_VERT, 245, 20, 10, 140);
+    DialogItemTemplate bar =
+        Control("", IDC_OVL_SCROLL, "ScrollBar", WS_VISIBLE | SBS_VERT, 245, 20, 10, 140);
     config.items = {
         LText("name", IDC_OVL_NAME_LABEL, 25, 7, 80, 8),
         LText("line style", IDC_OVL_LINE_LABEL, 140, 7, 50, 8),
@@ -107,7 +109,8 @@ void RegisterOverlayDialogs() {
     RegisterDialogTemplate(config);
 
     for (UINT id : {IDD_LOAD_OVERLAY, IDD_SAVE_OVERLAY}) {
-        DialogTemplate file = ModalFrame(id, id == IDD_LOAD_OVERLAY ? "Load an overlay" : "Save an overlay", 200, 100);
+        DialogTemplate file =
+            ModalFrame(id, id == IDD_LOAD_OVERLAY ? "Load an overlay" : "Save an overlay", 200, 100);
         file.items = {
             LText("overlay #:", IDC_OVL_FILE_NUMBER_LABEL, 7, 9, 60, 8),
             EditText(IDC_OVL_FILE_NUMBER, 70, 7, 40, 12),
@@ -167,12 +170,18 @@ void RegisterEntryDialogs() {
 
     DialogTemplate histogram = ModalFrame(IDD_HISTOGRAM_SETTINGS, "Histogram Settings", 220, 130);
     histogram.items = {
-        LText("auto scale factor", 1600, 7, 9, 80, 8),  EditText(IDC_HIS_AUTOSCALE, 100, 7, 50, 12),
-        LText("capture time h:m:s", 1601, 7, 25, 80, 8), EditText(IDC_HIS_HOURS, 100, 23, 30, 12),
-        EditText(IDC_HIS_MINUTES, 133, 23, 25, 12),       EditText(IDC_HIS_SECONDS, 161, 23, 40, 12),
-        LText("points", 1602, 7, 41, 80, 8),             EditText(IDC_HIS_POINTS, 100, 39, 50, 12),
-        LText("RMS threshold", 1603, 7, 57, 80, 8),      EditText(IDC_HIS_THRESHOLD, 100, 55, 50, 12),
-        LText("time window [ms]", 1604, 7, 73, 80, 8),   EditText(IDC_HIS_WINDOW, 100, 71, 50, 12),
+        LText("auto scale factor", 1600, 7, 9, 80, 8),
+        EditText(IDC_HIS_AUTOSCALE, 100, 7, 50, 12),
+        LText("capture time h:m:s", 1601, 7, 25, 80, 8),
+        EditText(IDC_HIS_HOURS, 100, 23, 30, 12),
+        EditText(IDC_HIS_MINUTES, 133, 23, 25, 12),
+        EditText(IDC_HIS_SECONDS, 161, 23, 40, 12),
+        LText("points", 1602, 7, 41, 80, 8),
+        EditText(IDC_HIS_POINTS, 100, 39, 50, 12),
+        LText("RMS threshold", 1603, 7, 57, 80, 8),
+        EditText(IDC_HIS_THRESHOLD, 100, 55, 50, 12),
+        LText("time window [ms]", 1604, 7, 73, 80, 8),
+        EditText(IDC_HIS_WINDOW, 100, 71, 50, 12),
     };
     OkCancel(histogram);
     RegisterDialogTemplate(histogram);
@@ -276,7 +285,8 @@ void RegisterPages() {
     marker.items = {
         CheckBox("show", IDC_MARKER_SHOW, 7, 7, 100, 10),
         LText("frequency: one value per line", IDC_MARKER_LABEL, 7, 21, 200, 8),
-        EditText(IDC_MARKER_LIST, 7, 32, 120, 110, ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL),
+        EditText(IDC_MARKER_LIST, 7, 32, 120, 110,
+                 ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL),
     };
     RegisterDialogTemplate(marker);
 

@@ -92,8 +92,8 @@ void Fill(Pages& p, CViewSettings& settings, CSoundIn& engine, CPlotEngine& plot
     struct Title {
         CPropertyPage* page;
         int text;
-    } const titled[] = {{&p.bar, 1000302},         {&p.math, 1000321},    {&p.lines, 1000238},
-                        {&p.color, 1000239},       {&p.spectrogram, 1000283}, {&p.special, 1000319},
+    } const titled[] = {{&p.bar, 1000302},      {&p.math, 1000321},        {&p.lines, 1000238},
+                        {&p.color, 1000239},    {&p.spectrogram, 1000283}, {&p.special, 1000319},
                         {&p.reduction, 1000330}};
     int i = 0;
     for (const Title& t : titled) {
@@ -199,8 +199,9 @@ INT_PTR RunDisplayProperties(CViewSettings& settings, CSoundIn& engine, CPlotEng
 
     CDispProp_sheet sheet(GetLangString(1000085), pParent);
     if (guiMode == 1) {
-        for (CPropertyPage* page : {static_cast<CPropertyPage*>(&p.zoom), static_cast<CPropertyPage*>(&p.color),
-                                    static_cast<CPropertyPage*>(&p.lines)})
+        for (CPropertyPage* page :
+             {static_cast<CPropertyPage*>(&p.zoom), static_cast<CPropertyPage*>(&p.color),
+              static_cast<CPropertyPage*>(&p.lines)})
             sheet.AddPage(page);
     } else {
         for (CPropertyPage* page :

@@ -31,7 +31,8 @@ void CHistogramSettingsDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CHistogramSettingsDlg::OnInitDialog() {
     // Whole seconds; a capture time too large for the fields is shown as their largest value.
     const double limit = 999999.0 * 3600.0;
-    const long long t = static_cast<long long>(m_dCaptureTime < 0 ? 0 : (m_dCaptureTime > limit ? limit : m_dCaptureTime));
+    const long long t =
+        static_cast<long long>(m_dCaptureTime < 0 ? 0 : (m_dCaptureTime > limit ? limit : m_dCaptureTime));
     m_nHours = static_cast<int>(t / 3600);
     m_nMinutes = static_cast<int>((t % 3600) / 60);
     m_dSeconds = static_cast<double>((t % 3600) % 60);

@@ -13,9 +13,9 @@ public:
     double m_dRmsThreshold; // 342: 0..1
     double m_dTimeWindowMs; // 220: 0..9999999
 
-    int m_nHours;       // 352: 0..999999
-    int m_nMinutes;     // 357: 0..99999
-    double m_dSeconds;  // 360: 0..999999
+    int m_nHours;      // 352: 0..999999
+    int m_nMinutes;    // 357: 0..99999
+    double m_dSeconds; // 360: 0..999999
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

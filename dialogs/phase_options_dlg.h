@@ -6,8 +6,8 @@ class CPhaseOptionsDlg : public CDialog {
 public:
     explicit CPhaseOptionsDlg(CWnd* pParent = nullptr);
 
-    int m_bUnwrap;            // 1650
-    double m_dUnwrapStartHz;  // 1651, 0.1 .. 100000
+    int m_bUnwrap;           // 1650
+    double m_dUnwrapStartHz; // 1651, 0.1 .. 100000
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

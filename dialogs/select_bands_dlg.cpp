@@ -17,7 +17,8 @@ void CSelectBandsDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSelectBandsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    const CString words = GetLangString(1000302) + " " + GetLangString(1000164) + " " + GetLangString(1000041);
+    const CString words =
+        GetLangString(1000302) + " " + GetLangString(1000164) + " " + GetLangString(1000041);
     SetWindowText(words);
     SetDlgItemText(IDCANCEL, GetLangString(1000112));
     CString label;

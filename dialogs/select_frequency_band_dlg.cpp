@@ -55,7 +55,8 @@ void CSelectFrequencyBandDlg::OnOK() {
     m_nKind = m_nChoice == 0 ? 1 : (m_nChoice == 1 ? 3 : 0);
     const bool octave = m_nKind == 1;
     if (m_nKind == 1 || m_nKind == 3) {
-        const CBandTable& table = octave ? COctaveBandFilter::bandpassTable() : CThirdOctaveBandFilter::bandpassTable();
+        const CBandTable& table =
+            octave ? COctaveBandFilter::bandpassTable() : CThirdOctaveBandFilter::bandpassTable();
         const int sel = static_cast<int>(
             SendDlgItemMessage(octave ? IDC_BAND_OCTAVE_LIST : IDC_BAND_THIRD_LIST, CB_GETCURSEL, 0, 0));
         if (sel >= 0 && sel < table.bands)

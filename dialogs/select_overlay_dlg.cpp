@@ -21,7 +21,8 @@ int Selection(CWnd& dlg, int id) {
 
 CSelectOverlayDlg::CSelectOverlayDlg(CWnd* pParent)
     : CDialog(IDD_SELECT_OVERLAY, pParent), m_nFirstCount(0), m_nSecondCount(0), m_nOperationCount(0),
-      m_nFirstCurve(0), m_nOperation(0), m_nSecondCurve(0), m_nOverlay(0), m_bUseConstant(0), m_dConstant(0.0) {
+      m_nFirstCurve(0), m_nOperation(0), m_nSecondCurve(0), m_nOverlay(0), m_bUseConstant(0),
+      m_dConstant(0.0) {
     RegisterDisplayDialogTemplates();
 }
 

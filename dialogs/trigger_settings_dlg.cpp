@@ -6,8 +6,8 @@
 #include "texts/lang_string.h"
 
 CTriggerSettingsDlg::CTriggerSettingsDlg(CWnd* pParent)
-    : CDialog(IDD_TRIGGER_SETTINGS, pParent), m_nMode(0), m_bNegativeSlope(0), m_dThreshold(0.0), m_bScopeOnly(1),
-      m_nChannel(0), m_nOneShot(-1), m_bBelowThreshold(0), m_dDelayMs(0.0) {
+    : CDialog(IDD_TRIGGER_SETTINGS, pParent), m_nMode(0), m_bNegativeSlope(0), m_dThreshold(0.0),
+      m_bScopeOnly(1), m_nChannel(0), m_nOneShot(-1), m_bBelowThreshold(0), m_dDelayMs(0.0) {
     RegisterDisplayDialogTemplates();
 }
 

@@ -8,7 +8,7 @@ class CCalibrationRefLevelDlg : public CDialog {
 public:
     explicit CCalibrationRefLevelDlg(CWnd* pParent = nullptr);
 
-    double m_dMinimum;  // range of the value
+    double m_dMinimum; // range of the value
     double m_dMaximum;
     CString m_strCaption; // window title
     CString m_strLabel;   // 602

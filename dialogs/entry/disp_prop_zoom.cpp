@@ -32,12 +32,12 @@ BOOL CDispProp_zoom::OnInitDialog() {
     SetDlgItemText(IDC_ZOOM_Y_LABEL, m_Zoom.m_strYLabel);
     SetDlgItemText(IDC_ZOOM_X_LABEL, m_Zoom.m_strXLabel);
     if (!m_Zoom.m_bYRangeShown)
-        for (int id : {IDC_ZOOM_Y_LOG, IDC_ZOOM_Y_MAX_LABEL, IDC_ZOOM_Y_MIN_LABEL, IDC_ZOOM_Y_MIN, IDC_ZOOM_Y_MAX,
-                       IDC_ZOOM_Y_LABEL})
+        for (int id : {IDC_ZOOM_Y_LOG, IDC_ZOOM_Y_MAX_LABEL, IDC_ZOOM_Y_MIN_LABEL, IDC_ZOOM_Y_MIN,
+                       IDC_ZOOM_Y_MAX, IDC_ZOOM_Y_LABEL})
             hide(id);
     if (!m_Zoom.m_bXRangeShown)
-        for (int id : {IDC_ZOOM_X_LOG, IDC_ZOOM_X_MIN_LABEL, IDC_ZOOM_X_MAX_LABEL, IDC_ZOOM_X_MIN, IDC_ZOOM_X_MAX,
-                       IDC_ZOOM_X_LABEL})
+        for (int id : {IDC_ZOOM_X_LOG, IDC_ZOOM_X_MIN_LABEL, IDC_ZOOM_X_MAX_LABEL, IDC_ZOOM_X_MIN,
+                       IDC_ZOOM_X_MAX, IDC_ZOOM_X_LABEL})
             hide(id);
     return TRUE;
 }

@@ -6,7 +6,8 @@
 #include "texts/lang_string.h"
 
 CDynamicOverlaysDlg::CDynamicOverlaysDlg(CWnd* pParent)
-    : CDialog(GetDefaultLanguageCode() == LANG_CODE_GERMAN ? IDD_DYNAMIC_OVERLAYS_GERMAN : IDD_DYNAMIC_OVERLAYS,
+    : CDialog(GetDefaultLanguageCode() == LANG_CODE_GERMAN ? IDD_DYNAMIC_OVERLAYS_GERMAN
+                                                           : IDD_DYNAMIC_OVERLAYS,
               pParent),
       m_nChannel(1), m_nOverlay(1), m_bEnable(0), m_dFrequency(1000.0), m_dOffset(0.0) {
     RegisterValueDialogTemplates();

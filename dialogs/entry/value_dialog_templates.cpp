@@ -82,11 +82,14 @@ void RegisterValueDialogTemplates() {
             const char *caption, *active, *frequency, *channel, *overlay, *cancel;
         };
         const Words forms[] = {
-            {IDD_DYNAMIC_OVERLAYS, "Dynamic Overlays", "active", "Frequency", "Channel #", "Overlay #", "Cancel"},
-            {IDD_DYNAMIC_OVERLAYS_GERMAN, "Dynamische \xC3\x9C"
-                                          "berlagerung",
-             "aktiv", "Frequenz", "Kanal #", "\xC3\x9C"
-                                             "berlagerung #",
+            {IDD_DYNAMIC_OVERLAYS, "Dynamic Overlays", "active", "Frequency", "Channel #", "Overlay #",
+             "Cancel"},
+            {IDD_DYNAMIC_OVERLAYS_GERMAN,
+             "Dynamische \xC3\x9C"
+             "berlagerung",
+             "aktiv", "Frequenz", "Kanal #",
+             "\xC3\x9C"
+             "berlagerung #",
              "Abbrechen"},
         };
         for (const Words& w : forms) {

@@ -62,4 +62,3 @@ private:
 
 // Keyboard handling of a dialog: Enter presses the default button, Escape cancels.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
-

@@ -10,9 +10,9 @@ IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
 namespace {
 // Posted by the sheet's initialisation: the first page is listed as shown after the sheet itself.
 constexpr UINT QVXM_SHEET_FIRST_PAGE = 0xBE20;
-constexpr int kMargin = 7;       // dialog units around the pages
-constexpr int kTabHeight = 14;   // the row of tabs above the pages
-constexpr int kButtonRow = 21;   // OK and Cancel below them
+constexpr int kMargin = 7;     // dialog units around the pages
+constexpr int kTabHeight = 14; // the row of tabs above the pages
+constexpr int kButtonRow = 21; // OK and Cancel below them
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)

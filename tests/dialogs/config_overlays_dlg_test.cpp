@@ -148,7 +148,8 @@ TEST_F(ConfigOverlaysDlgTest, LoadAndSaveOfferTenOverlaysOnly) {
     CapturedMessageBoxes boxes;
     CLoadOverlayDlg load;
     CSaveOverlayDlg save;
-    for (COverlayFileDlg* dlg : {static_cast<COverlayFileDlg*>(&load), static_cast<COverlayFileDlg*>(&save)}) {
+    for (COverlayFileDlg* dlg :
+         {static_cast<COverlayFileDlg*>(&load), static_cast<COverlayFileDlg*>(&save)}) {
         dlg->m_nOverlay = 1;
         dlg->m_nFormat = 0;
         PushDialogScript([](CDialog& d) {

@@ -20,7 +20,8 @@ TEST(DispPropMarker, ParsingSkipsEmptyLinesDropsZeroAndRepeatsAndStops) {
     };
     for (const Case& c : cases) {
         double values[CDispProp_marker::MAX_MARKERS] = {};
-        const int n = CDispProp_marker::ParseFrequencies(c.text.c_str(), values, CDispProp_marker::MAX_MARKERS);
+        const int n =
+            CDispProp_marker::ParseFrequencies(c.text.c_str(), values, CDispProp_marker::MAX_MARKERS);
         ASSERT_EQ(n, static_cast<int>(c.expected.size())) << c.text.substr(0, 40);
         for (int i = 0; i < n; ++i)
             EXPECT_DOUBLE_EQ(values[i], c.expected[static_cast<size_t>(i)]);

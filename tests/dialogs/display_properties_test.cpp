@@ -79,7 +79,7 @@ TEST_F(DisplayPropertiesTest, TheSimpleInterfaceHasThreeTabsTheFullOneTen) {
         ClickDlgButton(d, IDCANCEL);
     });
     EXPECT_EQ(Run(0), IDCANCEL);
-    const char* expected[] = {"Zoom",   "Bars",   "Math",    "Line style", "Color",
+    const char* expected[] = {"Zoom",        "Bars",   "Math",    "Line style", "Color",
                               "Spectrogram", "Marker", "Special", "3D",         "Reduction"};
     ASSERT_EQ(full.size(), 10u);
     for (int i = 0; i < 10; ++i)

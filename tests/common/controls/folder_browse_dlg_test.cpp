@@ -41,7 +41,8 @@ TEST_F(FolderBrowseDlgTest, StatusTextsAreCutAfter35CharactersOnACharacterBounda
     EXPECT_STREQ(CFolderBrowseDlg::StatusText(path40.substr(0, 35).c_str()), path40.substr(0, 35).c_str());
     // 34 ASCII characters, then two-byte umlauts: the 35th character is kept whole.
     const std::string umlauts = std::string(34, 'a') + "\xC3\xBC\xC3\xBC\xC3\xBC";
-    EXPECT_STREQ(CFolderBrowseDlg::StatusText(umlauts.c_str()), (std::string(34, 'a') + "\xC3\xBC...").c_str());
+    EXPECT_STREQ(CFolderBrowseDlg::StatusText(umlauts.c_str()),
+                 (std::string(34, 'a') + "\xC3\xBC...").c_str());
     const std::string exactly35 = std::string(34, 'a') + "\xC3\xBC";
     EXPECT_STREQ(CFolderBrowseDlg::StatusText(exactly35.c_str()), exactly35.c_str());
 }

@@ -73,9 +73,9 @@ TEST_F(CalibrationRefLevelDlgTest, TheRangeRefusesValuesOutsideItWithTheFramewor
         const char* entry;
         bool accepted;
     } const cases[] = {
-        {-1e9, 1e9, "-1e9", true},    {-1e9, 1e9, "1000000000", true}, {-1e9, 1e9, "-999.25", true},
-        {-1e9, 1e9, "1.5e9", false},  {0.001, 10, "0", false},         {0.001, 10, "11", false},
-        {0.001, 10, "0.001", true},   {0.001, 10, "10", true},         {0.001, 10, "abc", false},
+        {-1e9, 1e9, "-1e9", true},   {-1e9, 1e9, "1000000000", true}, {-1e9, 1e9, "-999.25", true},
+        {-1e9, 1e9, "1.5e9", false}, {0.001, 10, "0", false},         {0.001, 10, "11", false},
+        {0.001, 10, "0.001", true},  {0.001, 10, "10", true},         {0.001, 10, "abc", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);

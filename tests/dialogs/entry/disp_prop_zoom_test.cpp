@@ -4,8 +4,8 @@
 
 #include "dialogs/entry/value_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
-#include "platform/system/message_box.h"
 #include "platform/framework/property_sheet.h"
+#include "platform/system/message_box.h"
 
 namespace {
 bool Visible(CWnd& page, int id) {

@@ -115,6 +115,7 @@ public:
     int32_t autoUpdate = 0;
     int32_t historyDepth = 0;
     int32_t jetColor = 1;
+    int32_t decimateMode = 0; // data reduction of the display; not part of the archive record
     CPlotElementList annotations;
     Cchannel_settings_array channels;
     CWindow_settings frameWindow;

@@ -80,10 +80,12 @@ CDialog::CDialog() = default;
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
 CDialog::~CDialog() = default;
 
-BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal) {
+BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal, bool child) {
     EnsureFrameworkClasses();
     DWORD style = t.style & ~WS_CHILD;
-    if (!(style & WS_CHILD))
+    if (child)
+        style = (style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME)) | WS_CHILD;
+    else
         style |= WS_POPUP;
     bool visible = (style & WS_VISIBLE) != 0;
     style &= ~WS_VISIBLE;
@@ -112,13 +114,20 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal
             firstTab = c;
     }
     State<DialogState>(m_hWnd).defId = defId;
-    if (!(t.style & WS_CHILD))
+    if (!(t.style & WS_CHILD) && !child)
         CenterWindow(owner ? CWnd::FromHandle(owner) : nullptr);
     if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), 0) && firstTab && ::IsWindow(firstTab))
         ::SetFocus(firstTab);
     if (m_hWnd && (visible || modal) && !m_bEnded)
         ShowWindow(SW_SHOW);
     return m_hWnd != nullptr;
+}
+
+BOOL CDialog::CreateChildIndirect(const DialogTemplate& dialogTemplate, CWnd* pParentWnd) {
+    if (pParentWnd)
+        m_pParentWnd = pParentWnd;
+    m_bEnded = FALSE;
+    return CreateFromTemplate(dialogTemplate, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, false, true);
 }
 
 INT_PTR CDialog::DoModal() {

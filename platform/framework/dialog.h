@@ -42,6 +42,9 @@ public:
     INT_PTR GetModalResult() const { return m_nModalResult; }
 
 protected:
+    // Creates the dialog as a child window of the parent (a property page inside its sheet).
+    BOOL CreateChildIndirect(const DialogTemplate& dialogTemplate, CWnd* pParentWnd);
+
     UINT m_nIDHelp = 0; // the template id
     CWnd* m_pParentWnd = nullptr;
     const DialogTemplate* m_pIndirect = nullptr;
@@ -51,7 +54,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    BOOL CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal);
+    BOOL CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal, bool child = false);
     BOOL m_bModalRunning = FALSE;
     BOOL m_bEnded = FALSE;
     INT_PTR m_nModalResult = -1;
@@ -59,4 +62,3 @@ private:
 
 // Keyboard handling of a dialog: Enter presses the default button, Escape cancels.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
-

@@ -131,6 +131,11 @@ std::vector<ShownDialog> ShownDialogs() {
     return H().shown;
 }
 
+void NoteShownDialog(UINT templateId, const CString& caption) {
+    std::lock_guard<std::mutex> lock(H().mx);
+    H().shown.push_back(ShownDialog{templateId, caption});
+}
+
 void ClearShownDialogs() {
     std::lock_guard<std::mutex> lock(H().mx);
     H().shown.clear();
@@ -182,4 +187,19 @@ BOOL MoveDlgItemTo(CWnd& dlg, int id, int position) {
 BOOL ClickDlgSpin(CWnd& dlg, int id, int steps) {
     HWND h = Control(dlg, id);
     return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_SETPOS, static_cast<WPARAM>(steps), 0)) : FALSE;
+}
+
+BOOL ScrollDlgItem(CWnd& dlg, int id, UINT code) {
+    HWND h = Control(dlg, id);
+    if (!h || code == SB_THUMBTRACK || code > SB_ENDSCROLL)
+        return FALSE;
+    HWND parent = ::GetParent(h);
+    if (!parent)
+        return FALSE;
+    UINT scroll = (qvx_controls::Style(h) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+    int pos = static_cast<int>(::SendMessage(h, SBM_GETPOS, 0, 0));
+    ::SendMessage(parent, scroll, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
+                  reinterpret_cast<LPARAM>(h));
+    ::SendMessage(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(h));
+    return TRUE;
 }

@@ -73,8 +73,10 @@ struct ShownDialog {
     UINT templateId;
     CString caption; // the title when the dialog was shown, after OnInitDialog
 };
-// Every modal dialog shown since the last clear, in order.
+// Every modal dialog shown since the last clear, in order, and the pages shown inside them.
 std::vector<ShownDialog> ShownDialogs();
+// Records a window shown inside a modal dialog (a property page when its sheet first shows it).
+void NoteShownDialog(UINT templateId, const CString& caption);
 void ClearShownDialogs();
 
 typedef std::function<FileDialogAnswer(const FileDialogRequest&)> FileDialogResponder;
@@ -89,3 +91,6 @@ BOOL SelectDlgItem(CWnd& dlg, int id, int index);     // combo and list boxes
 BOOL ToggleDlgListItem(CWnd& dlg, int id, int index); // list boxes with multiple selection
 BOOL MoveDlgItemTo(CWnd& dlg, int id, int position);  // sliders and scroll bars
 BOOL ClickDlgSpin(CWnd& dlg, int id, int steps);      // spin buttons: +1 up, -1 down
+// Scroll bars: a click on an arrow or beside the thumb, or a jump to an end (SB_LINEUP ... SB_BOTTOM; the
+// thumb with SB_THUMBPOSITION goes through MoveDlgItemTo). The parent is told and moves the bar itself.
+BOOL ScrollDlgItem(CWnd& dlg, int id, UINT code);

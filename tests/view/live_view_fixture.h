@@ -95,6 +95,12 @@ public:
     int GetStoredBandType() override { return bandType; }
     int GetLoggerChannelCount() override { return channels; }
     void NoteOverload(float level) override { overloads.push_back(level); }
+    bool IsBlockSaveDue(const CTime&) override { return blockDue-- > 0; }
+    void StopBlockLogger() override { steps.push_back("stop"); }
+    void SaveBlock() override { steps.push_back("save"); }
+    void StartBlockLogger() override { steps.push_back("start"); }
+    int blockDue = 0;
+    std::vector<std::string> steps;
     int GetRecordCount() override { return static_cast<int>(times.size()); }
     float* GetRecordTimes() override { return times.data(); }
     float* GetViewerCurve(int channel) override {
@@ -128,7 +134,12 @@ public:
     }
     void init(int) override {}
     void process(float*, int) override {}
-    void resetBands() override { ++resets; }
+    void resetBands() override {
+        ++resets;
+        if (steps)
+            steps->push_back("reset");
+    }
+    std::vector<std::string>* steps = nullptr;
     std::vector<int> withoutMeter;
     int resets = 0;
 };

@@ -268,3 +268,31 @@ TEST_F(Timers, ProgressBarFollowsTheTicksSinceTheLastBlock) {
     Advance(600);
     EXPECT_GE(v->m_nTicksSinceBlock, 2);
 }
+
+TEST_F(Timers, DueBlockIsSavedAndTheLoggerRestarted) {
+    engine.m_pAnalyser[0] = &analyser;
+    analyser.steps = &logger.steps;
+    logger.m_nLastRestartMs = 12345;
+    NewDocument(1);
+    Advance(500);
+    EXPECT_EQ(std::count(logger.steps.begin(), logger.steps.end(), "save"), 0);
+    logger.steps.clear();
+    logger.blockDue = 1;
+    Advance(500);
+    EXPECT_EQ(logger.steps, (std::vector<std::string>{"stop", "save", "reset", "start"}));
+    EXPECT_LT(logger.m_nLastRestartMs, 12345u) << "the restart's duration is kept";
+    Advance(1000);
+    EXPECT_EQ(logger.steps.size(), 4u);
+}
+
+TEST_F(Timers, AutostartPressesThePanelsStartButton) {
+    live_view::NotingWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, nullptr, "panel", WS_OVERLAPPED, 10, 10, 200, 100, nullptr, nullptr));
+    app.panel = &panel;
+    app.m_bAutostart = 1;
+    NewDocument(1);
+    Advance(3100);
+    EXPECT_EQ(panel.commands, (std::vector<int>{1762}));
+    app.panel = nullptr;
+    panel.DestroyWindow();
+}

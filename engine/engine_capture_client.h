@@ -19,5 +19,8 @@ public:
         (void)volume, (void)mute, (void)agc, (void)volume2, (void)volume3;
     }
 
+    // The capture server's status word as the link keeps it (3: the server indicates its own levels).
+    virtual int GetServerStatus() { return 0; }
+
     int m_bStreaming = 0;
 };

@@ -420,6 +420,29 @@ public:
     int m_bInvalidateRequest = 0;
     int m_bRedraw = 0;
     int m_bCloseBeforeChange = 1;
+    // While the display lock is 1 the views remove the main window's menu bar; the stream-state word is
+    // copied into the views' plots before they draw; the two bar-peak reset flags ask the views to clear
+    // their plots' peak holds.
+    int m_bDisplayLock = 0;
+    int m_nStreamState = 0;
+    int m_bBarPeakReset[2] = {0, 0};
+    // The building-acoustics room role: 0 none, 1 sending room, 2 receiving room.
+    int m_nRoomRole = 0;
+    // The recorder's series: the files written so far (the newest is still being written), the index of
+    // the last one converted to MP3 (set by the recorder when a series starts) and "Convert to MP3".
+    CStringArray m_RecorderFiles;
+    int m_nLastConvertedFile = 0;
+    int m_bConvertToMp3 = 0;
+    // The interface's re-initialisation: how often it happened in this run and the record of the last one.
+    struct InterfaceReinit {
+        int count = 0;
+        double startTime = 0.0; // s
+        double endTime = 0.0;   // s
+        int blockSize = 0;
+        double sampleRate = 0.0;
+        int averagedBlocks = 0;
+        double meanDeviation = 0.0;
+    } m_InterfaceReinit;
     int m_nInputBuffers = 20;
     int m_bRefCompensation = 0;
     int m_nWorkThreadPriority = 1;

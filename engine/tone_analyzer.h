@@ -57,6 +57,8 @@ public:
     int LoadFromBytes(const unsigned char* data, size_t size);
 
     int m_bOn = 0;
+    // How the view shows the points: 0 the tone cloud, 1 single tones (the points merged into notes).
+    int m_nDisplayMode = 0;
     int m_nReserved = 0;
     int m_nCalibrationState = -1; // -1 measuring the noise floor, 0 analysing
     double m_dMinPitch = 60.0;

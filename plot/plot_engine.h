@@ -226,6 +226,7 @@ public:
     float* m_channelData[PLOT_MAX_CHANNELS] = {};
     int m_rowStride = -1;
     float* m_xArray = nullptr;
+    float* m_curve1 = nullptr; // the second curve that belongs to no channel
     float* m_vectorscopeData = nullptr;
     int m_extBandCount = 0;
     float* m_extBandX = nullptr;
@@ -388,6 +389,13 @@ public:
     CString m_customLevelLabel;
     CString m_customLevelSuffix;
     int m_overload = 0;
+    // Set by the owner's data binding: the band type of the band display (1 octave, 3 third octave), the
+    // two THD-marker switches, the engine's stream-state word, and the new-data and mode-changed flags.
+    int m_bandType = 0;
+    int m_thdMarker[2] = {0, 0};
+    int m_streamState = 0;
+    BYTE m_bNewData = 0;
+    BYTE m_bModeChanged = 0;
     int m_signalState = 0; // 0 normal, 1 low signal, 2 and 3 low level
     // Polar plot and vectorscope
     int m_polarColorRole = -1; // -1: each curve its own colour

@@ -16,10 +16,12 @@
 #include "platform/system/message_box.h"
 #include "platform/system/windows_version.h"
 #include "plot/plot_engine.h"
+#include "room/reverb_results.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_plot_engine.h"
 
 IMPLEMENT_DYNCREATE(CSndView, CView)
 
@@ -27,6 +29,12 @@ CSndView* CSndView::s_pCurrentView = nullptr;
 
 BEGIN_MESSAGE_MAP(CSndView, CView)
 ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_WM_PAINT()
+ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
+ON_COMMAND(32774, OnCopyAsBitmap)
+ON_COMMAND(57634, OnCopyAsBitmap)
+ON_COMMAND(57607, OnFilePrint)
 ON_COMMAND(33029, OnCmdStart)
 ON_COMMAND(33030, OnCmdStop)
 ON_COMMAND(33031, OnCmdResetSoundCard)
@@ -95,7 +103,11 @@ CSndView::CSndView() {
         if (CWnd* main = AfxGetMainWnd())
             main->PostMessage(WM_CLOSE);
     }
-    m_pPlot = new CPlotEngine();
+    m_pPlot = new CViewPlotEngine(
+        this, [this](CDC* dc, const RECT& r) { DrawPreLayers(dc, r); },
+        [this](CDC* dc, const RECT& r) { DrawPostLayers(dc, r); });
+    m_pRefPlot = new CPlotEngine();
+    m_pReverbResults = new CReverb_results[PLOT_MAX_CHANNELS];
     for (CPlotEngine*& aux : m_pAuxPlot)
         aux = new CPlotEngine();
     if (CViewWindowsNeighbour* windows = GetViewWindowsNeighbour())
@@ -123,6 +135,15 @@ CSndView::~CSndView() {
     m_pFirstViewWnd = nullptr;
     delete m_pPlot;
     m_pPlot = nullptr;
+    delete m_pRefPlot;
+    m_pRefPlot = nullptr;
+    delete[] m_pReverbResults;
+    m_pReverbResults = nullptr;
+    delete[] m_pToneX;
+    delete[] m_pToneY;
+    delete[] m_pBandLevel;
+    delete[] m_pBandMax;
+    m_pToneX = m_pToneY = m_pBandLevel = m_pBandMax = nullptr;
     for (CPlotEngine*& aux : m_pAuxPlot) {
         delete aux;
         aux = nullptr;
@@ -252,6 +273,7 @@ void CSndView::OnInitialUpdate() {
                            RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_ERASENOW);
     }
     CView::OnInitialUpdate();
+    StartViewTimers();
 }
 
 void CSndView::InitSettingsFromDefaults() {
@@ -419,4 +441,3 @@ void CSndView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
         UpdateStatusBar();
 }
 
-void CSndView::OnDraw(CDC*) {}

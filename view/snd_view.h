@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/framework/view.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
@@ -16,7 +17,10 @@
 
 class CAxisProp;
 class CCmdUI;
+class CBitmap;
+class CDC;
 class CPlotEngine;
+class CReverb_results;
 class CSndDoc;
 class CSoundIn;
 class CViewSettings;
@@ -149,6 +153,24 @@ public:
     int GetCurveChannel(int curve) const;
     CString GetOverlayName(int n) const;
 
+    // --- plot data binding, refresh timer, drawing, printing and clipboard
+    void BindPlotData();
+    void StartViewTimers();
+    void PrepareDraw();
+    void DrawPlotScreen(CDC* pDC, const CRect& rect);
+    // Renders the view into a new 750 x 450 bitmap (the caller owns it).
+    void RenderPicture(CBitmap& bitmap);
+    void SavePicture(const CString& path, int imageType);
+    void SaveScreenshot(const CString& path);
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // The view's layers, drawn by its plot engine before and after the plot's own drawing.
+    void DrawPreLayers(CDC* pDC, const RECT& plot);
+    void DrawPostLayers(CDC* pDC, const RECT& plot);
+    // The caption line of pictures and printed pages.
+    static const char* kCaptionText;
+
     // --- labels and autoscale
     CString GetYAxisLabel(int mode) const;
     CString GetXAxisLabel(int mode) const;
@@ -203,8 +225,25 @@ public:
     CString m_strYUnit;
     int m_bResetXRange = 0;
     BYTE m_bRubberBand = 0;
+    RECT m_rcRubberBand = {0, 0, 0, 0}; // screen coordinates
     int m_nLastBlockCount = 0;
     int m_nTicksSinceBlock = 0;
+    uint64_t m_nDrawRequests = 0;
+    uint64_t m_nDraws = 0;
+    int m_bPrinting = 0;
+    // The band tables of the band display: centres, and levels and maxima channel-major with the band
+    // count as stride.
+    static constexpr int kBandCentres = 1024;
+    static constexpr int kBandValues = 65536;
+    float m_fBandCentre[kBandCentres] = {};
+    float* m_pBandLevel = nullptr;
+    float* m_pBandMax = nullptr;
+    // The tone analyser's points (allocated zeroed at the first binding in mode 288).
+    static constexpr int kTonePoints = 32768;
+    float* m_pToneX = nullptr;
+    float* m_pToneY = nullptr;
+    // The reference curve's plot.
+    CPlotEngine* m_pRefPlot = nullptr;
     int m_nSweepActive = 0;
     int m_nSweepAxisWord = 0;
     int m_nSweepChannels = 0;
@@ -213,9 +252,24 @@ public:
     float* m_pPolarAngles = nullptr;
     int m_nPolarAngles = 0;
     float* m_pSweepX = nullptr;
+    float* m_pSweepY = nullptr;
+    int m_nPolarPoints = 0;
+    // The manual x/y plot's points.
+    int m_nManualPoints = 0;
+    double m_dManualXStep = 0.0;
+    float* m_pManualX = nullptr;
+    float* m_pManualY = nullptr;
+    // The reverberation results of the channels (64 records).
+    CReverb_results* m_pReverbResults = nullptr;
+    // The switch for taking the second channel of the band display from the first LAN slave instance.
+    int m_bLANSecondChannel = 0;
 
 protected:
     afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnPaint();
+    afx_msg LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCopyAsBitmap();
     afx_msg void OnCmdStart() { OnStart(); }
     afx_msg void OnCmdStop() { OnStop(); }
     afx_msg void OnCmdResetSoundCard() { OnResetSoundCard(); }
@@ -270,6 +324,15 @@ private:
     CAxisProp* ModeAxis(int mode);
     int MeasurementCurveCount() const;
     int IRSwitch(int code) const { return m_nIRSwitch[code - 256]; }
+    void BindBandDisplay();
+    void OnRefreshTick();
+    void OnStartupActions();
+    void OnTitleTick();
+    void OnMp3Tick();
+    void OnDeviceTick();
+    void OnFrontPanelTick();
+    void ApplyColorScheme(bool fromEngineTable, bool monochrome);
+    void PrintPage(CDC* pDC);
 
     CSndDoc* m_pSlotDoc = nullptr;
     int m_nSuspendSaved = 0;
@@ -278,6 +341,8 @@ private:
     static CSndView* s_pCurrentView;
 
 public:
+    // Set once one of the two device warnings was shown: at most one is shown per program run.
+    static int s_bDeviceWarningShown;
     // The completion counter of a counter type (message 0x410).
     int GetCompletionCount(int type) const { return type >= 0 && type < 256 ? m_nCompletion[type] : 0; }
 };

@@ -210,6 +210,9 @@ void CSndView::SetViewMode(int mode) {
     default:
         break;
     }
+    if (mode == MODE_SPECTROGRAM || mode == MODE_PLOT_REVERB || mode == MODE_SPL_VIEWER ||
+        mode == MODE_BAR_DIN1 || mode == MODE_BAR_DIN3)
+        BindPlotData();
 }
 
 void CSndView::ResetViewMode() {

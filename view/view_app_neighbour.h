@@ -3,8 +3,10 @@
 // its main frame. The application installs its own at start-up; without one every value reads as
 // "none" (not a slave, no splash, no saved placement, no start-up gain, no status bar).
 #include "platform/base/cstring.h"
+#include "platform/system/window_api.h"
 
 class CMenu;
+class CWnd;
 
 class CViewAppNeighbour {
 public:
@@ -47,6 +49,38 @@ public:
         int visible = 0;
     };
     MeasurementsPlacement m_measurementsPlacement[256];
+
+    // --- what the refresh timer and the data binding use
+    // The main frame's front panel, or null when it has none.
+    virtual CWnd* GetFrontPanel() { return nullptr; }
+    // The LAN instance in remote slot 1: the band values of its channel 0 for a quantity code (the
+    // number received, or -1 when it did not answer) and its current range's "Name min" and "Name max"
+    // values (false when it did not answer).
+    virtual int GetLANBandLevels(int quantity, float* values, int capacity) {
+        (void)quantity, (void)values, (void)capacity;
+        return -1;
+    }
+    virtual bool GetLANRangeLimits(double* nameMin, double* nameMax) {
+        (void)nameMin, (void)nameMax;
+        return false;
+    }
+    // The room and section name of the current measurement place (both empty when none is chosen).
+    virtual void GetMeasurementPlace(CString* room, CString* section) {
+        room->Empty();
+        section->Empty();
+    }
+    // The front panel's placement as the refresh timer remembered it in this run (length 0: none yet)
+    // and whether it was visible.
+    WINDOWPLACEMENT m_frontPanelPlacement{};
+    int m_bFrontPanelVisible = 0;
+    // Set once the first view's start-up actions ran in this run.
+    int m_bStartupActionsDone = 0;
+    // The switch AUTOSTART of the command line.
+    int m_bAutostart = 0;
+    // Set at the end of the two-channel partner's start.
+    int m_bTwoChannelPartnerStarted = 0;
+    // The user's clipping level in dB; 10000.0 or more: the device's own threshold is used.
+    double m_clipLevelUser_dB = 10000.0;
 };
 
 // The installed application neighbour, or null.

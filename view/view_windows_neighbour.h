@@ -47,6 +47,12 @@ public:
     virtual void JoinReportWorker() {}
     // The large red message window.
     virtual void ShowBigMessageRed(const CString& text) { (void)text; }
+    // The large green message window.
+    virtual void ShowBigMessageGreen(const CString& text) { (void)text; }
+    // The built-in generator matrix: brings the coupled generators' frequencies in line, and the run
+    // state of the generator (2: running); 0 without a generator.
+    virtual void SyncCoupledFrequencies() {}
+    virtual int GetGeneratorRunState() { return 0; }
     // Mutes or unmutes the generator; false without a generator.
     virtual bool SetGeneratorMute(int mute) {
         (void)mute;

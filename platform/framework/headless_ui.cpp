@@ -16,6 +16,7 @@ struct HeadlessState {
     std::vector<ShownDialog> shown;
     FileDialogResponder fileResponder;
     FolderBrowseResponder folderResponder;
+    PrintDialogResponder printResponder;
 };
 
 HeadlessState& H() {
@@ -68,6 +69,15 @@ public:
             r = H().fileResponder;
         }
         return r ? r(request) : FileDialogAnswer{};
+    }
+
+    PrintDialogAnswer ShowPrintDialog(const PrintDialogRequest& request) override {
+        PrintDialogResponder r;
+        {
+            std::lock_guard<std::mutex> lock(H().mx);
+            r = H().printResponder;
+        }
+        return r ? r(request) : PrintDialogAnswer{};
     }
 
     FolderBrowseAnswer BrowseForFolder(const FolderBrowseRequest& request,
@@ -150,6 +160,12 @@ FileDialogResponder SetFileDialogResponder(FileDialogResponder responder) {
 FolderBrowseResponder SetFolderBrowseResponder(FolderBrowseResponder responder) {
     std::lock_guard<std::mutex> lock(H().mx);
     std::swap(H().folderResponder, responder);
+    return responder;
+}
+
+PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder) {
+    std::lock_guard<std::mutex> lock(H().mx);
+    std::swap(H().printResponder, responder);
     return responder;
 }
 

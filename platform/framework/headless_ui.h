@@ -45,6 +45,17 @@ struct FolderBrowseAnswer {
     CString path;
 };
 
+// The printer choice: the page goes to a PDF file for a printer of a kind (0 colour, 1 monochrome; see
+// platform/graphics/printer_dc.h). Handing the file to the print system is the display backend's job.
+struct PrintDialogRequest {
+    HWND owner = nullptr;
+};
+struct PrintDialogAnswer {
+    bool ok = false;
+    CString path;
+    int printerKind = 0;
+};
+
 class CUiBackend {
 public:
     virtual ~CUiBackend() = default;
@@ -55,6 +66,11 @@ public:
     virtual FolderBrowseAnswer
     BrowseForFolder(const FolderBrowseRequest& request,
                     const std::function<void(const CString&)>& selectionChanged) = 0;
+    // The print dialog; a backend without printers cancels it.
+    virtual PrintDialogAnswer ShowPrintDialog(const PrintDialogRequest& request) {
+        (void)request;
+        return PrintDialogAnswer{};
+    }
 };
 
 CUiBackend& GetUiBackend();
@@ -83,6 +99,9 @@ typedef std::function<FileDialogAnswer(const FileDialogRequest&)> FileDialogResp
 typedef std::function<FolderBrowseAnswer(const FolderBrowseRequest&)> FolderBrowseResponder;
 FileDialogResponder SetFileDialogResponder(FileDialogResponder responder);
 FolderBrowseResponder SetFolderBrowseResponder(FolderBrowseResponder responder);
+// The print dialog's responder; without one printing is cancelled.
+typedef std::function<PrintDialogAnswer(const PrintDialogRequest&)> PrintDialogResponder;
+PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder);
 
 // A user's actions on a dialog's controls; each returns FALSE when the control is missing or disabled.
 BOOL ClickDlgButton(CWnd& dlg, int id);               // push, check and radio buttons

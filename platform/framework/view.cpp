@@ -2,6 +2,10 @@
 
 #include "platform/framework/document.h"
 #include "platform/framework/frame_wnd.h"
+#include "platform/framework/headless_ui.h"
+#include "platform/framework/print_info.h"
+#include "platform/graphics/dc.h"
+#include "platform/graphics/printer_dc.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -24,4 +28,37 @@ CFrameWnd* CView::GetParentFrame() const {
 void CView::PostNcDestroy() {
     if (m_bAutoDelete)
         delete this;
+}
+
+void CView::OnPrint(CDC* pDC, CPrintInfo*) {
+    OnDraw(pDC);
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    if (!pInfo)
+        return FALSE;
+    PrintDialogRequest request;
+    request.owner = GetSafeHwnd();
+    const PrintDialogAnswer answer = GetUiBackend().ShowPrintDialog(request);
+    if (!answer.ok || answer.path.IsEmpty())
+        return FALSE;
+    pInfo->m_strOutputPath = answer.path;
+    pInfo->m_nPrinterKind = answer.printerKind;
+    return TRUE;
+}
+
+void CView::OnFilePrint() {
+    CPrintInfo info;
+    if (!OnPreparePrinting(&info))
+        return;
+    HDC page = CreatePrinterDC(info.m_strOutputPath.GetString(), info.m_nPrinterKind);
+    if (!page)
+        return;
+    CDC dc;
+    dc.Attach(page);
+    info.m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    OnBeginPrinting(&dc, &info);
+    OnPrint(&dc, &info);
+    EndPrinterPage(page);
+    OnEndPrinting(&dc, &info);
 }

@@ -30,6 +30,13 @@ public:
     }
     virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
+    // Draws one printed page; the plain view draws it as it draws the screen.
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    // Shows the print dialog (the UI backend's): FALSE when it was cancelled.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // The print command (ID_FILE_PRINT): prepare, begin, the page, end; the page is written as the PDF
+    // file the print dialog named.
+    afx_msg void OnFilePrint();
     // The frame around the view.
     class CFrameWnd* GetParentFrame() const;
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/pen.h"
+#include "platform/graphics/printer_dc.h"
 #include "platform/graphics/rgn.h"
 
 class CDC {
@@ -49,6 +50,8 @@ public:
     int SaveDC() { return ::SaveDC(m_hDC); }
     BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
     int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+    // TRUE for a printer DC (platform/graphics/printer_dc.h).
+    BOOL IsPrinting() const { return ::IsPrinterDC(m_hDC); }
     COLORREF SetTextColor(COLORREF c) { return ::SetTextColor(m_hDC, c); }
     COLORREF GetTextColor() const { return ::GetTextColor(m_hDC); }
     COLORREF SetBkColor(COLORREF c) { return ::SetBkColor(m_hDC, c); }

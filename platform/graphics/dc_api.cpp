@@ -240,6 +240,30 @@ BOOL RestoreDC(HDC dc, int saved) {
 }
 
 int GetDeviceCaps(HDC dc, int index) {
+    if (dc && dc->print && dc->Surface()) {
+        const GdiSurface* page = dc->Surface();
+        switch (index) {
+        case TECHNOLOGY:
+            return DT_RASPRINTER;
+        case HORZRES:
+        case DESKTOPHORZRES:
+            return page->width;
+        case VERTRES:
+        case DESKTOPVERTRES:
+            return page->height;
+        case HORZSIZE:
+            return static_cast<int>(page->width * 25.4 / dc->print->dpi + 0.5);
+        case VERTSIZE:
+            return static_cast<int>(page->height * 25.4 / dc->print->dpi + 0.5);
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return dc->print->dpi;
+        case NUMCOLORS:
+            return dc->print->kind == 1 ? 2 : 16777216;
+        default:
+            break;
+        }
+    }
     GdiSurface* s = dc ? dc->Surface() : nullptr;
     bool windowed = dc && !dc->memory;
     int w = (s && !windowed) ? s->width : 1920;

@@ -136,6 +136,29 @@ std::vector<RECT> FromPolygons(const std::vector<std::vector<POINT>>& polys, int
 struct HDC__;
 typedef HDC__ GdiDCData;
 
+// A printer DC's page: drawn into a raster surface of the page's pixels, its text runs also kept so
+// that the page written as a PDF carries them as text.
+struct ResolvedFont;
+struct GdiPrintText {
+    std::string text;
+    double x = 0.0; // device position of the run's baseline start
+    double y = 0.0;
+    double angle = 0.0; // radians, counter-clockwise
+    COLORREF color = 0;
+    std::shared_ptr<ResolvedFont> font;
+};
+struct GdiPrintJob {
+    std::string path; // the PDF file of the page
+    int kind = 0;     // printer kind: 0 colour, 1 monochrome
+    int dpi = 150;
+    HBITMAP page = nullptr; // owned
+    std::vector<GdiPrintText> texts;
+    GdiPrintJob() = default;
+    GdiPrintJob(const GdiPrintJob&) = delete;
+    GdiPrintJob& operator=(const GdiPrintJob&) = delete;
+    ~GdiPrintJob();
+};
+
 struct DCState {
     std::shared_ptr<PenData> pen;
     std::shared_ptr<BrushData> brush;
@@ -176,6 +199,7 @@ struct HDC__ {
     bool hasSystemClip = false;          // window DC: the area it may draw into (surface coordinates)
     RECT systemClip{0, 0, 0, 0};
     int dashPos = 0; // position in the pen's dash pattern
+    std::shared_ptr<GdiPrintJob> print; // a printer DC's page, else null
     // Effective clip in surface coordinates, rebuilt when dirty.
     bool clipDirty = true;
     std::vector<RECT> effClip;

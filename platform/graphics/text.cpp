@@ -432,6 +432,9 @@ void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool
                 cairo_fill(cr);
             }
             cairo_destroy(cr);
+            if (dc->print)
+                dc->print->texts.push_back(
+                    GdiPrintText{s, base.first, base.second, angle, dc->st.textColor, f});
             cairo_surface_flush(mask);
             GdiBlendMask(dc, bx0, by0, w, h, cairo_image_surface_get_data(mask),
                          cairo_image_surface_get_stride(mask), ColorToPixel(dc->st.textColor));
@@ -442,6 +445,22 @@ void DrawRun(GdiDCData* dc, int x, int y, const std::string& s, UINT align, bool
         dc->st.clip = savedClip;
         dc->st.hasClip = savedHas;
         dc->InvalidateClip();
+    }
+}
+
+void DrawPrintTexts(cairo_t* cr, const GdiPrintJob& job) {
+    for (const GdiPrintText& t : job.texts) {
+        if (!t.font || !t.font->face)
+            continue;
+        cairo_save(cr);
+        ApplyFont(cr, *t.font);
+        cairo_set_source_rgb(cr, GetRValue(t.color) / 255.0, GetGValue(t.color) / 255.0,
+                             GetBValue(t.color) / 255.0);
+        cairo_translate(cr, t.x, t.y);
+        cairo_rotate(cr, -t.angle);
+        cairo_move_to(cr, 0, 0);
+        cairo_show_text(cr, t.text.c_str());
+        cairo_restore(cr);
     }
 }
 

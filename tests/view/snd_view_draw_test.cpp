@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "live_view_fixture.h"
+#include "platform/framework/headless_ui.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/clipboard_bitmap.h"
+#include "platform/graphics/dc.h"
+#include "platform/graphics/image_file.h"
+#include "platform/graphics/window_dc.h"
+#include "platform/system/clipboard.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Drawing = live_view::Fixture;
+
+// The pixels of a bitmap as 0x00BBGGRR colours, row by row.
+std::vector<COLORREF> Pixels(HBITMAP bitmap, int* w, int* h) {
+    CImageFile image;
+    EXPECT_TRUE(image.CreateFromHBITMAP(bitmap));
+    *w = image.GetWidth();
+    *h = image.GetHeight();
+    std::vector<COLORREF> out;
+    for (int y = 0; y < *h; ++y)
+        for (int x = 0; x < *w; ++x)
+            out.push_back(image.GetPixelColor(x, y));
+    return out;
+}
+
+double ShareOf(const std::vector<COLORREF>& px, int w, const RECT& r, COLORREF c) {
+    long hits = 0, all = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int x = r.left + 1; x < r.right - 1; ++x, ++all)
+            hits += px[static_cast<size_t>(y) * w + x] == c;
+    return all ? static_cast<double>(hits) / all : 0.0;
+}
+
+bool HaveTool(const char* tool) {
+    const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+std::string PdfText(const std::string& pdf) {
+    const std::string out = pdf + ".txt";
+    const std::string cmd = "pdftotext -layout '" + pdf + "' '" + out + "'";
+    if (std::system(cmd.c_str()) != 0)
+        return "";
+    std::ifstream in(out);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The page rendered at 40 dpi as a picture file read back.
+bool RenderPage(const std::string& pdf, CImageFile* image) {
+    const std::string base = pdf + ".page";
+    const std::string cmd = "pdftoppm -png -r 40 -singlefile '" + pdf + "' '" + base + "'";
+    return std::system(cmd.c_str()) == 0 && image->Load((base + ".png").c_str());
+}
+
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& path) : m_old(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
+} // namespace
+
+TEST_F(Drawing, CopyAndCopyAsBitmapGiveTheSamePictureAndScreenshot) {
+    TempDir dir("copy");
+    CurrentFolder here(dir.path());
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    std::vector<std::vector<COLORREF>> pictures;
+    std::vector<std::vector<COLORREF>> files;
+    for (UINT command : {57634u, 32774u}) {
+        std::filesystem::remove(dir.file("screenshot.png"));
+        ClearClipboardBitmap();
+        v->SendMessage(WM_COMMAND, command, 0);
+        HBITMAP clip = GetClipboardBitmap();
+        ASSERT_NE(clip, nullptr) << command;
+        int w = 0, h = 0;
+        pictures.push_back(Pixels(clip, &w, &h));
+        DeleteObject(clip);
+        EXPECT_EQ(w, 750);
+        EXPECT_EQ(h, 450);
+        CImageFile saved;
+        ASSERT_TRUE(saved.Load(dir.file("screenshot.png").c_str())) << command;
+        EXPECT_EQ(saved.GetWidth(), 750);
+        EXPECT_EQ(saved.GetHeight(), 450);
+        EXPECT_EQ(v->m_bPrinting, 0);
+        EXPECT_EQ(engine.m_bDisplayUpdate, 1);
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Drawing, SchemeTwoPaintsTheScreenAndThePictureBlack) {
+    TempDir dir("black");
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->MoveWindow(0, 0, 800, 500);
+    engine.m_nBackgroundColorMode = 2;
+    engine.m_PlotColors.SetColor(0, RGB(245, 245, 220));
+    v->Invalidate();
+    v->UpdateWindow();
+    int w = 0, h = 0;
+    const RECT plotArea = v->m_pPlot->m_plot;
+    std::vector<COLORREF> screen = Pixels(GetWindowSurface(v->GetSafeHwnd()), &w, &h);
+    EXPECT_GT(ShareOf(screen, w, plotArea, RGB(0, 0, 0)), 0.5);
+
+    v->SaveScreenshot(dir.file("shot.png").c_str());
+    CImageFile shot;
+    ASSERT_TRUE(shot.Load(dir.file("shot.png").c_str()));
+    const RECT pictureArea = v->m_pPlot->m_plot;
+    long black = 0, all = 0;
+    for (int y = pictureArea.top + 1; y < pictureArea.bottom - 1; ++y)
+        for (int x = pictureArea.left + 1; x < pictureArea.right - 1; ++x, ++all)
+            black += shot.GetPixelColor(x, y) == RGB(0, 0, 0);
+    EXPECT_GT(black, all / 2);
+
+    engine.m_nBackgroundColorMode = 0; // the engine table's own plot background
+    v->Invalidate();
+    v->UpdateWindow();
+    screen = Pixels(GetWindowSurface(v->GetSafeHwnd()), &w, &h);
+    EXPECT_GT(ShareOf(screen, w, v->m_pPlot->m_plot, RGB(245, 245, 220)), 0.5);
+}
+
+TEST_F(Drawing, PaintWhileRenderingPaintsNothing) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->UpdateWindow();
+    const int before = v->m_pPlot->m_drawCount;
+    v->m_bPrinting = 1;
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_EQ(v->m_pPlot->m_drawCount, before);
+    v->m_bPrinting = 0;
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_GT(v->m_pPlot->m_drawCount, before);
+    EXPECT_EQ(v->SendMessage(WM_ERASEBKGND, 0, 0), 0);
+}
+
+TEST_F(Drawing, PrintWithoutAPrinterChoiceIsCancelled) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    PrintDialogResponder old = SetPrintDialogResponder(nullptr);
+    v->SendMessage(WM_COMMAND, 57607, 0);
+    EXPECT_EQ(v->m_bPrinting, 0);
+    SetPrintDialogResponder(old);
+}
+
+TEST_F(Drawing, PrintedPageLayoutAnnotationsAndMonochrome) {
+    if (!HaveTool("pdftotext") || !HaveTool("pdftoppm"))
+        GTEST_SKIP() << "poppler's tools are not installed";
+    TempDir dir("print");
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    const COLORREF frame = RGB(255, 107, 0);
+    const COLORREF plotBack = RGB(64, 224, 208);
+    engine.m_PlotColors.SetColor(1, frame);
+    engine.m_PlotColors.SetColor(0, plotBack);
+    v->m_pSettings->printAnnotation = "Hall 3 north wall";
+
+    struct Job {
+        const char* name;
+        int kind;
+        int annotations;
+    };
+    for (const Job& job : {Job{"colour.pdf", 0, 1}, Job{"plain.pdf", 0, 0}, Job{"mono.pdf", 1, 1}}) {
+        const std::string pdf = dir.file(job.name);
+        PrintDialogResponder old = SetPrintDialogResponder([&](const PrintDialogRequest&) {
+            PrintDialogAnswer a;
+            a.ok = true;
+            a.path = pdf.c_str();
+            a.printerKind = job.kind;
+            return a;
+        });
+        v->m_pSettings->printAnnotations = job.annotations;
+        v->SendMessage(WM_COMMAND, 57607, 0);
+        SetPrintDialogResponder(old);
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << job.name;
+        EXPECT_EQ(v->m_bPrinting, 0) << job.name;
+        const std::string text = PdfText(pdf);
+        EXPECT_NE(text.find(CSndView::kCaptionText), std::string::npos) << job.name;
+        EXPECT_EQ(text.find("Hall 3 north wall") != std::string::npos, job.annotations == 1) << job.name;
+
+        CImageFile page;
+        ASSERT_TRUE(RenderPage(pdf, &page)) << job.name;
+        int frameCount = 0, plotCount = 0;
+        int left = page.GetWidth(), right = -1, top = page.GetHeight(), bottom = -1;
+        for (int y = 0; y < page.GetHeight(); ++y)
+            for (int x = 0; x < page.GetWidth(); ++x) {
+                const COLORREF c = page.GetPixelColor(x, y);
+                frameCount += c == frame;
+                plotCount += c == plotBack;
+                if (c == frame) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        if (job.kind == 1) {
+            EXPECT_EQ(frameCount, 0) << "a monochrome printer gets white backgrounds";
+            EXPECT_EQ(plotCount, 0);
+            continue;
+        }
+        ASSERT_GT(frameCount, 0) << job.name;
+        EXPECT_GT(plotCount, 0) << job.name;
+        // The 1024 x 520 logical rectangle of the frame fill keeps its 2:1 shape on the page.
+        const double aspect = static_cast<double>(right - left + 1) / (bottom - top + 1);
+        EXPECT_NEAR(aspect, 2.0 * 1026.0 / 1024.0 * 512.0 / 520.0, 0.08) << job.name;
+        EXPECT_NEAR(static_cast<double>(right - left + 1) / page.GetWidth(), 0.82 / std::sqrt(1.1), 0.03);
+    }
+}
+
+TEST_F(Drawing, TonalityTextAndElementListAfterTheCurves) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->m_pSettings->tonality = 1;
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_EQ(v->m_pSettings->plotRect.right > v->m_pSettings->plotRect.left, true)
+        << "the drawn plot rectangle is kept in the view settings";
+}

@@ -1,0 +1,62 @@
+#pragma once
+// CViewLoggerNeighbour: what the measurement view uses of the long-term level logging: the first
+// channel's logger with its stored data and its overload record, the level viewer's curves, the
+// wideband meters of the level analysers and the DIN 15905 block logger. The logging subsystem installs
+// one at start-up; without it no logger runs, nothing is stored and no channel has a wideband meter.
+#include <cstdint>
+
+#include "platform/framework/time.h"
+
+class CViewLoggerNeighbour {
+public:
+    virtual ~CViewLoggerNeighbour() = default;
+
+    // Wideband meters of a channel: kind 0 unweighted (Z), 1 A-weighted, 2 C-weighted.
+    enum { kMeterZ = 0, kMeterA = 1, kMeterC = 2 };
+    // Whether the channel has the meter; the meter's held absolute sample peak (linear, 1.0 = 0 dB);
+    // the meter's value of a quantity code.
+    virtual bool HasWidebandMeter(int channel, int kind) {
+        (void)channel, (void)kind;
+        return false;
+    }
+    virtual double GetWidebandPeak(int channel, int kind) {
+        (void)channel, (void)kind;
+        return 0.0;
+    }
+    virtual double GetWidebandValue(int channel, int kind, int quantity) {
+        (void)channel, (void)kind, (void)quantity;
+        return 0.0;
+    }
+
+    // The long-term logger.
+    virtual bool IsLoggerRunning() { return false; }
+    virtual bool HasStoredData() { return false; }
+    // Band type of the stored data (1 octave, 3 third octave) and its channel count.
+    virtual int GetStoredBandType() { return 0; }
+    virtual int GetLoggerChannelCount() { return 0; }
+    // One more overload: the count grows by one, the level and the logger's current time stamp are kept.
+    virtual void NoteOverload(float level_dB) { (void)level_dB; }
+    // The level viewer: the record count, the record times and row 0 of a channel's curve matrix.
+    virtual int GetRecordCount() { return 0; }
+    virtual float* GetRecordTimes() { return nullptr; }
+    virtual float* GetViewerCurve(int channel) {
+        (void)channel;
+        return nullptr;
+    }
+
+    // The DIN 15905 block logger: whether an automatic save is due at the time (auto-save on, running,
+    // block mode 0 or more, the next save time reached); stop, save the block, start again (which
+    // computes the next save time); the duration of the last automatic restart in ms.
+    virtual bool IsBlockSaveDue(const CTime& now) {
+        (void)now;
+        return false;
+    }
+    virtual void StopBlockLogger() {}
+    virtual void SaveBlock() {}
+    virtual void StartBlockLogger() {}
+    uint32_t m_nLastRestartMs = 0;
+};
+
+// The installed logger neighbour, or null.
+CViewLoggerNeighbour* GetViewLoggerNeighbour();
+void SetViewLoggerNeighbour(CViewLoggerNeighbour* logger);

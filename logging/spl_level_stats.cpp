@@ -16,18 +16,6 @@ void CSPL_LevelStats::clearBlock() {
     blockSum = 0.0;
 }
 
-void CSPL_LevelStats::merge(const CSPL_LevelStats& source, double gain) {
-    reserved += 1.0;
-    current += gain * source.current;
-    minimum = std::min(minimum, gain * source.minimum);
-    minimumCopy = std::min(minimumCopy, gain * source.minimumCopy);
-    maximum = std::max(maximum, gain * source.maximum);
-    maximumCopy = std::max(maximumCopy, gain * source.maximumCopy);
-    const double rms = gain * source.blockSum;
-    totalSum += rms * rms;
-    blockSum = 0.0;
-}
-
 void CSPL_LevelStats::finish() {
     blockSum = reserved > 0.0 ? std::sqrt(totalSum / reserved) : 0.0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Statistics of one level detector over a block and over the whole measurement (8 doubles, 64 bytes;
 // the block records store it as it is).
+#include <algorithm>
+
 class CSPL_LevelStats {
 public:
     // Measurement reset: field 0 and the total sum 0, then the block reset.
@@ -9,7 +11,18 @@ public:
     void clearBlock();
     // Range merge: reserved counts the merged records; current and the extremes take g x the source's;
     // the total sum adds (g x source block RMS)^2; the block field is cleared until finish.
-    void merge(const CSPL_LevelStats& source, double gain);
+    // (Inline: the range evaluation merges four records per block and channel.)
+    void merge(const CSPL_LevelStats& source, double gain) {
+        reserved += 1.0;
+        current += gain * source.current;
+        minimum = std::min(minimum, gain * source.minimum);
+        minimumCopy = std::min(minimumCopy, gain * source.minimumCopy);
+        maximum = std::max(maximum, gain * source.maximum);
+        maximumCopy = std::max(maximumCopy, gain * source.maximumCopy);
+        const double rms = gain * source.blockSum;
+        totalSum += rms * rms;
+        blockSum = 0.0;
+    }
     // Block field = sqrt(total sum / merged count); 0 when nothing was merged.
     void finish();
     // Current, extremes and block field x 10^(G/20), the total sum x 10^(G/10).

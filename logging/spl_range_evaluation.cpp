@@ -65,7 +65,10 @@ bool BroadbandFromMeters(CSPL_Meter* const* meters, int count, BroadbandValues& 
 
 void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logger, CSPL_Meter* const* widebandMeters,
                              CSPL_Meter* const* bandMeters, bool ignoreMarkers) {
-    std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
+    // One result per wideband channel and band (at most kResults).
+    const int channels = std::clamp(logger.m_data.m_nWidebandsAllocated + logger.m_data.m_nBandsAllocated, 1,
+                                    CSPL_Statistics::kResults);
+    std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[static_cast<size_t>(channels)]);
     logger.computeStatistics(results.get(), first, last, ignoreMarkers);
     logger.m_samplesProcessed = results[0].totalSamples;
     const int widebands = std::clamp(logger.m_data.m_nWidebandsAllocated, 0, CSPL_Statistics::kWidebandMeters);

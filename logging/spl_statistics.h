@@ -106,7 +106,8 @@ public:
     // Keeps the points whose x the marker list includes; a curve without x axis stays as it is.
     void removeExcludedPoints(CFloatMatrix& curve) const;
 
-    // Statistics of every wideband channel and band over a range into results[0 .. kResults).
+    // Statistics of every wideband channel and band over a range into results (one per wideband channel
+    // and band, at most kResults).
     void computeStatistics(CSPL_StatisticsResult* results, int64_t first, int64_t last, bool ignoreMarkers) const;
     // The logger's own meters (created when missing) and summary over a range, markers applied.
     void evaluateRange(int64_t first, int64_t last);

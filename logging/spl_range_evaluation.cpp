@@ -133,7 +133,10 @@ void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logge
         const int n = curve.GetColumns();
         if (n > 0) {
             std::vector<float> sorted(curve.GetRow(0), curve.GetRow(0) + n);
-            std::sort(sorted.begin(), sorted.end());
+            // A damaged block may hold NaN: it sorts above every number, so that the order stays
+            // strict and the sort stays inside the values.
+            std::sort(sorted.begin(), sorted.end(),
+                      [](float x, float y) { return x < y || (!std::isnan(x) && std::isnan(y)); });
             for (int i = 0; i < 8; ++i)
                 a->percentiles[i] = sorted[static_cast<size_t>(std::floor((1.0 - kPercentiles[i] / 100.0) * (n - 1)))];
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "logging/spl_meter.h"
@@ -100,6 +101,27 @@ TEST(SplStatisticsEvaluation, PercentilesOfIncreasingFastLevels) {
     EXPECT_DOUBLE_EQ(s.m_summary.LAFMAX, 1000.0);
     EXPECT_DOUBLE_EQ(s.m_summary.LASMAX, 1000.0);
     EXPECT_DOUBLE_EQ(s.m_summary.CPEAK, 1000.0 * std::sqrt(2.0));
+}
+
+TEST(SplStatisticsEvaluation, DamagedBlocksDoNotBreakThePercentiles) {
+    CSPL_Statistics s;
+    logger_fixture::Build(s, 1000, 3, 0, 0, 48000.0, 0.1, 4800);
+    for (int64_t k = 0; k < 1000; ++k) {
+        CSPL_BlockLevels r = logger_fixture::Steady(1.0 + k, 4800);
+        if (k % 10 == 3)
+            r.rmsFast = std::nan("");
+        if (k == 500)
+            r.energyBlock = std::numeric_limits<double>::infinity();
+        s.setBlockRecord(k, 1, -1, r);
+    }
+    s.getBlock(7)->samples = 0;
+    s.evaluateRange(-1, -1);
+    const CSPL_Meter& a = *s.m_widebandMeters[1];
+    // 100 NaN values sort to the top: L90 (index 99) is the 100th of the 900 numbers.
+    EXPECT_TRUE(std::isfinite(a.percentiles[5]));
+    EXPECT_FLOAT_EQ(a.percentiles[5], 111.0f); // k = 110
+    EXPECT_TRUE(std::isnan(a.percentiles[0]));
+    EXPECT_TRUE(std::isinf(a.getValue(5)));
 }
 
 TEST(SplStatisticsEvaluation, ClockMaximumOfTheRange) {

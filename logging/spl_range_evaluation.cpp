@@ -38,27 +38,23 @@ void RangeCurve(CSPL_Statistics& logger, CFloatMatrix& curve, int code, int64_t 
     }
 }
 
-struct BroadbandValues {
-    double LAEQ, LCEQ, LZEQ, LAFMAX, LASMAX, LAFTEQ, CPEAK;
-};
-
-bool BroadbandFromMeters(CSPL_Meter* const* meters, int count, BroadbandValues& v, bool& hasC) {
+// The seven broadband values into a summary or a level result (both have the same members).
+template <class Record>
+void CopyBroadband(CSPL_Meter* const* meters, int count, Record& target) {
     if (!meters || count < 2 || !meters[0] || !meters[1])
-        return false;
+        return;
     const CSPL_Meter& z = *meters[0];
     const CSPL_Meter& a = *meters[1];
-    v.LAEQ = a.getValue(5);
-    v.LZEQ = z.getValue(5);
-    v.LAFMAX = a.getValue(12);
+    target.LAEQ = a.getValue(5);
+    target.LZEQ = z.getValue(5);
+    target.LAFMAX = a.getValue(12);
     // The slow maximum of the evaluated range (the meter's own Slow record belongs to the live run).
-    v.LASMAX = a.rangeStats[3].maximum;
-    v.LAFTEQ = a.taktRms;
-    hasC = count > 2 && meters[2];
-    if (hasC) {
-        v.LCEQ = meters[2]->getValue(5);
-        v.CPEAK = meters[2]->getPeak();
+    target.LASMAX = a.rangeStats[3].maximum;
+    target.LAFTEQ = a.taktRms;
+    if (count > 2 && meters[2]) {
+        target.LCEQ = meters[2]->getValue(5);
+        target.CPEAK = meters[2]->getPeak();
     }
-    return true;
 }
 
 } // namespace
@@ -144,35 +140,11 @@ void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logge
 }
 
 void fillLevelSummaryFromMeters(CSPL_Meter* const* widebandMeters, int widebandCount, CLevelSummary& summary) {
-    BroadbandValues v{};
-    bool hasC = false;
-    if (!BroadbandFromMeters(widebandMeters, widebandCount, v, hasC))
-        return;
-    summary.LAEQ = v.LAEQ;
-    summary.LZEQ = v.LZEQ;
-    summary.LAFMAX = v.LAFMAX;
-    summary.LASMAX = v.LASMAX;
-    summary.LAFTEQ = v.LAFTEQ;
-    if (hasC) {
-        summary.LCEQ = v.LCEQ;
-        summary.CPEAK = v.CPEAK;
-    }
+    CopyBroadband(widebandMeters, widebandCount, summary);
 }
 
 void fillLevelResultFromMeters(CSPL_Meter* const* widebandMeters, int widebandCount, CLevelResult& result) {
-    BroadbandValues v{};
-    bool hasC = false;
-    if (!BroadbandFromMeters(widebandMeters, widebandCount, v, hasC))
-        return;
-    result.LAEQ = v.LAEQ;
-    result.LZEQ = v.LZEQ;
-    result.LAFMAX = v.LAFMAX;
-    result.LASMAX = v.LASMAX;
-    result.LAFTEQ = v.LAFTEQ;
-    if (hasC) {
-        result.LCEQ = v.LCEQ;
-        result.CPEAK = v.CPEAK;
-    }
+    CopyBroadband(widebandMeters, widebandCount, result);
 }
 
 void fillLevelResultBands(const CSPL_Statistics& logger, CSPL_Meter* const* bandMeters, CLevelResult& result) {

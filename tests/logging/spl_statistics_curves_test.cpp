@@ -14,6 +14,11 @@ namespace {
 
 using namespace spl_quantity;
 
+// Third octaves 25 Hz .. 20 kHz; index 16 is 1 kHz.
+const double kCentres[30] = {25,   31.5, 40,   50,   63,   80,   100,  125,  160,   200,
+                             250,  315,  400,  500,  630,  800,  1000, 1250, 1600,  2000,
+                             2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
+
 TEST(SplStatisticsCurves, RangeRuleSelectsTheStoredBlocks) {
     CSPL_Statistics s;
     logger_fixture::Build(s, 10, 3, 0, 0, 48000.0, 0.1, 4800);
@@ -217,11 +222,8 @@ TEST(SplStatisticsCurves, LoudnessNeedsThirdOctaves) {
     // 25 Hz .. 20 kHz; only the 1 kHz band holds 40 dB.
     CSPL_Statistics thirds;
     logger_fixture::Build(thirds, 1, 3, 30, 3, 48000.0, 0.1, 4800);
-    const double centres[30] = {25,   31.5, 40,   50,   63,   80,   100,  125,  160,   200,
-                                250,  315,  400,  500,  630,  800,  1000, 1250, 1600,  2000,
-                                2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
     for (int i = 0; i < 30; ++i) {
-        thirds.m_data.m_bands.setCenter(i, centres[i]);
+        thirds.m_data.m_bands.setCenter(i, kCentres[i]);
         thirds.setBlockRecord(0, -1, i, logger_fixture::Steady(i == 16 ? 100.0 : 1e-10, 4800));
     }
     // The stationary loudness of the band alone (a 1 kHz tone of 40 dB, 1 sone, also excites the
@@ -237,11 +239,8 @@ TEST(SplStatisticsCurves, LoudnessNeedsThirdOctaves) {
 TEST(SplStatisticsCurves, SharpnessWindowsUseTheWindowBandLevels) {
     CSPL_Statistics s;
     logger_fixture::Build(s, 100, 3, 30, 3, 48000.0, 0.1, 4800);
-    const double centres[30] = {25,   31.5, 40,   50,   63,   80,   100,  125,  160,   200,
-                                250,  315,  400,  500,  630,  800,  1000, 1250, 1600,  2000,
-                                2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
     for (int i = 0; i < 30; ++i)
-        s.m_data.m_bands.setCenter(i, centres[i]);
+        s.m_data.m_bands.setCenter(i, kCentres[i]);
     for (int64_t k = 0; k < 100; ++k)
         for (int i = 0; i < 30; ++i)
             s.setBlockRecord(k, -1, i, logger_fixture::Steady(i == 16 ? 100.0 : 1e-10, 4800));

@@ -27,6 +27,12 @@ bool WriteDoubleLE(FILE* file, double value) {
     return WriteBytes(file, bits, 8);
 }
 
+bool WriteFloatLE(FILE* file, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return WriteBytes(file, bits, 4);
+}
+
 bool ReadInt32LE(FILE* file, int32_t& value) {
     unsigned char b[4];
     if (!file || std::fread(b, 1, 4, file) != 4)

@@ -6,6 +6,7 @@
 bool WriteInt32LE(FILE* file, int32_t value);
 bool WriteInt64LE(FILE* file, int64_t value);
 bool WriteDoubleLE(FILE* file, double value);
+bool WriteFloatLE(FILE* file, float value);
 bool ReadInt32LE(FILE* file, int32_t& value);
 // Little-endian double from 8 bytes.
 double DoubleFromLE(const unsigned char* bytes);

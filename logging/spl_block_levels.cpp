@@ -80,12 +80,8 @@ void CSPL_BlockLevels::applyGain(double gainDB) {
     rmsSlow *= amplitude;
     splMin *= amplitude;
     splMax *= amplitude;
-    for (int i = 0; i < 4; ++i) {
-        CSPL_LevelStats& s = *StatsOf(*this, i);
-        for (double* v : {&s.current, &s.minimum, &s.maximum, &s.minimumCopy, &s.maximumCopy, &s.blockSum})
-            *v *= amplitude;
-        s.totalSum *= power;
-    }
+    for (int i = 0; i < 4; ++i)
+        StatsOf(*this, i)->scale(gainDB);
 }
 
 void CSPL_BlockLevels::save(const CString& file, const CString& section) const {

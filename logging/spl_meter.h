@@ -45,6 +45,8 @@ public:
     void clearFileStats();
     // The block reset after the block values were taken.
     void clearBlockValues();
+    // Publishes the values getValue and getPeak answer (after a range evaluation filled them).
+    void publish();
 
     double sampleRate = -1.0;
     int32_t decimation = 1;
@@ -94,7 +96,6 @@ private:
     // Sets the five time weightings to their corners at sampleRate when the rate changed.
     void prepareWeightings();
     void resetWeightingFilters();
-    void publish();
 
     double m_weightingsRate = -2.0;
     bool m_weightingRuns[kWeightings] = {};

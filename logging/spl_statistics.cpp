@@ -270,18 +270,8 @@ void CSPL_Statistics::setBlockRecord(int64_t k, int wideband, int band, const CS
 }
 
 int64_t CSPL_Statistics::sumSamples(int64_t first, int64_t last) const {
-    const int64_t n = m_data.m_nDataBlocksCnt.load();
-    if (n <= 0)
+    if (!ClampRange(m_data.m_nDataBlocksCnt.load() - 1, first, last))
         return 0;
-    const int64_t top = n - 1;
-    if (first < 0) {
-        first = 0;
-        last = top;
-    }
-    if (last < 0 || last > top)
-        last = top;
-    if (first > last)
-        first = last;
     int64_t sum = 0;
     for (int64_t k = first; k <= last; ++k)
         sum += getBlockSamples(k);

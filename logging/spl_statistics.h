@@ -19,7 +19,9 @@
 #include "noise_reports/records/level_summary.h"
 #include "platform/base/win_types.h"
 
+class CLevelResult;
 class CSPL_Meter;
+class CSPL_StatisticsResult;
 
 class CSPL_Statistics {
 public:
@@ -72,6 +74,62 @@ public:
     // sqrt(energyBlock / samples) of the band in block k; 0 for an empty block.
     double getBandRms(int64_t k, int band) const;
 
+    // Value kinds of getBlockValue (the numbered ones as they are; slow maximum and minimum are kinds
+    // of their own).
+    static constexpr int kValueFast = 0, kValueSlow = 1, kValuePeak = 2, kValueRms = 3, kValueEnergyTotal = 4;
+    static constexpr int kValueCurveRms = 100, kValueEnergyBlock = 101, kValueLoudness = 102;
+    static constexpr int kValueImpulseMax = 103, kValueImpulseRms = 104, kValueFastMax = 105;
+    static constexpr int kValueSlowMax = 106, kValueSlowMin = 107;
+    static constexpr int kValueFastMin = 108, kValueFastRms = 109, kValueSampleMax = 110, kValueSampleMin = 111;
+    static constexpr int kValueSampleRms = 112, kValueSharpness = 113;
+    // Results of a range evaluation: the wideband channels first, then the bands.
+    static constexpr int kResults = 1024;
+
+    // Range rule: a negative first selects 0..n-1; a negative or too large last becomes n-1; a first
+    // beyond last becomes last. False without stored blocks (top = the last index allowed).
+    static bool ClampRange(int64_t top, int64_t& first, int64_t& last);
+    // The stored blocks that the ring can hold: min(stored, allocated).
+    int64_t getUsableBlocks() const;
+
+    // One value of block k of band b (b >= 0) or wideband w; 0.0 for an unknown kind.
+    double getBlockValue(int kind, int64_t k, int wideband, int band) const;
+    // getBlockValue x the gain of the enabled gain markers at k x fast interval (squared for kind 101).
+    double getBlockValueWithGain(int kind, int64_t k, int wideband, int band) const;
+    // Loudness (sone) or sharpness (acum) of the third-octave band levels of block k; 0 for other tables.
+    double getBlockLoudness(int64_t k, bool sharpness) const;
+    // Curves of a quantity code: row 0 linear values, x in seconds (band spectra: band centres).
+    void fillCurve(CFloatMatrix& curve, int code, int wideband, int band, int64_t first, int64_t last);
+    void fillCurveWithMarkerGain(CFloatMatrix& curve, int code, int wideband, int band, int64_t first,
+                                 int64_t last);
+    void fillCurveAll(int code, int wideband, int band);
+    void fillCurveSeconds(CFloatMatrix& curve, int code, int wideband, int band, double from, double to);
+    // Keeps the points whose x the marker list includes; a curve without x axis stays as it is.
+    void removeExcludedPoints(CFloatMatrix& curve) const;
+
+    // Statistics of every wideband channel and band over a range into results (one per wideband channel
+    // and band, at most kResults).
+    void computeStatistics(CSPL_StatisticsResult* results, int64_t first, int64_t last, bool ignoreMarkers) const;
+    // The logger's own meters (created when missing) and summary over a range, markers applied.
+    void evaluateRange(int64_t first, int64_t last);
+    // Temporary meters, markers ignored. bandLevels, when given, receives bands per octave, the band
+    // count, the centres and the band equivalent levels.
+    void evaluateRangeToSummary(int64_t first, int64_t last, CLevelSummary& summary, CTimeMarker* bandLevels = nullptr);
+    void evaluateRangeToLevelResult(int64_t first, int64_t last, CLevelResult& result);
+    // Every marker but the wave markers gets the summary and band levels of its range.
+    void evaluateMarkers();
+
+    // Band levels of all blocks; 0, or -1 when the file cannot be created.
+    int exportBandLevelsCsv(const CString& path) const;
+    int exportBandLevelsBin(const CString& path) const;
+
+    // The recorder files covering from..to (s): -1 empty range, -2 running, -3 no wave marker at the
+    // start, -4 a file is missing, 1 found (appended to files when given).
+    int findRecorderFiles(double from, double to, CStringArray* files) const;
+    // Writes from..to of the recorder files as a 32-bit float mono wave file: the negative result of
+    // findRecorderFiles, -1 when nothing was found or written, else 1. Scale modes: 1 calibration
+    // offset, 2 the inverse of the first file's scale, 3 the given factor, otherwise 1.0.
+    int exportRecordedAudio(const CString& target, double from, double to, int scaleMode, double scaleFactor) const;
+
     double getBandCenter(int i) const { return m_data.getBandCenter(i); }
     int getBandsPerOctave() const { return m_data.getBandsPerOctave(); }
     int getNumberOfBands() const { return m_data.getNumberOfBands(); }
@@ -108,6 +166,10 @@ public:
     std::function<void(CSPL_Statistics&)> m_writeDIN15905Interval;
 
 private:
+    // The curve of a code with values taken with (withGain) or without the marker gains.
+    void fillCurveImpl(CFloatMatrix& curve, int code, int wideband, int band, int64_t first, int64_t last,
+                       bool withGain);
+    void fillWindowCurve(CFloatMatrix& curve, int code, int wideband, int64_t first, int64_t last, bool withGain);
     const CSPL_BlockLevels* record(int64_t k, int wideband, int band) const;
     static DWORD WorkerProc(LPVOID self);
     static DWORD TriggerProc(LPVOID self);

@@ -11,6 +11,7 @@
 #include "dsp/band_filters.h"
 #include "engine/analyser_run_flag.h"
 #include "logging/channel_analyser_open_flag.h"
+#include "logging/spl_range_evaluation.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/message_box.h"
@@ -497,6 +498,32 @@ void CTerzanalyzer::stop() {
 void CTerzanalyzer::invalidateResults() {
     resultState = 2;
     logger.m_data.m_live = 1;
+}
+
+void CTerzanalyzer::updateResultRange(int64_t first, int64_t last) {
+    if (logger.isRunning())
+        return;
+    if (resultState == 0 && resultRange[0] == first && resultRange[1] == last)
+        return;
+    resultState = 1;
+    if (widebandCount == 0)
+        configureWidebands(1);
+    CSPL_Meter* bands[kMaxBands];
+    for (int i = 0; i < kMaxBands; ++i)
+        bands[i] = bandMeters[i].get();
+    setResultDataMarkerGain(first, last, logger, widebandMeters, bands, false);
+    if (resultState == 1)
+        resultState = 0;
+    resultRange[0] = first;
+    resultRange[1] = last;
+}
+
+void CTerzanalyzer::getLevelResult(CLevelResult& result) const {
+    fillLevelResultFromMeters(widebandMeters, widebandCount, result);
+    CSPL_Meter* bands[kMaxBands];
+    for (int i = 0; i < kMaxBands; ++i)
+        bands[i] = bandMeters[i].get();
+    fillLevelResultBands(logger, bands, result);
 }
 
 int CTerzanalyzer::getBandLevels(CRtaDisplayRecord& record) const {

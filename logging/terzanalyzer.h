@@ -25,6 +25,8 @@
 #include "noise_reports/records/level_summary.h"
 #include "view/rta_display_record.h"
 
+class CLevelResult;
+
 class CTerzanalyzer : public CEngineChannelAnalyser {
 public:
     static constexpr int kMaxWidebands = 10;
@@ -65,6 +67,12 @@ public:
     // Ends the measurement: recorder closed, logger finished, FFT average handed to the logger.
     void stop();
     void invalidateResults();
+    // Replays the stored blocks first..last (-1: all) with the marker gains and exclusions into the
+    // wideband and band meters; nothing while the logger runs or for the range evaluated last while
+    // the results are valid.
+    void updateResultRange(int64_t first, int64_t last);
+    // The broadband levels from the wideband meters, the bands from the logger's table and the band meters.
+    void getLevelResult(CLevelResult& result) const;
     // Fills the display record: band count, centres and the Slow value of each band meter (-1e-30
     // without a meter), at most the record's capacity; the logger's table when it holds bands and is
     // not running, else the analyser's. Returns the band count.

@@ -17,6 +17,8 @@
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "logging/terzanalyzer_multithread.h"
+#include "noise_reports/records/level_result.h"
+#include "tests/logging/logger_fixture.h"
 #include "platform/system/threads.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
@@ -626,3 +628,50 @@ TEST(Terzanalyzer, BandLevelsCarryEachBandsSlowValue) {
     EXPECT_FLOAT_EQ(record.values[band], static_cast<float>(a->bandMeters[band]->getValue(3)));
     EXPECT_LT(record.values[band - 2], 0.1f * record.values[band]);
 }
+
+namespace {
+
+TEST(Terzanalyzer, ResultRangeIsEvaluatedOncePerRangeUntilInvalidated) {
+    auto a = MakeAnalyser(48000.0);
+    logger_fixture::Build(a->logger, 10, 3, a->bandCount, 3, 48000.0, 0.1, 4800);
+    logger_fixture::SetAllBlocks(a->logger, 1.0);
+    auto leqA = [&] { return a->widebandMeters[1]->getValue(5); };
+    a->updateResultRange(-1, -1);
+    EXPECT_EQ(a->resultState, 0);
+    EXPECT_DOUBLE_EQ(leqA(), 1.0);
+    logger_fixture::SetAllBlocks(a->logger, 2.0);
+    a->updateResultRange(-1, -1); // the same range: not evaluated again
+    EXPECT_DOUBLE_EQ(leqA(), 1.0);
+    a->updateResultRange(0, 4);
+    EXPECT_DOUBLE_EQ(leqA(), 2.0);
+    logger_fixture::SetAllBlocks(a->logger, 3.0);
+    a->updateResultRange(0, 4);
+    EXPECT_DOUBLE_EQ(leqA(), 2.0);
+    a->invalidateResults();
+    a->updateResultRange(0, 4);
+    EXPECT_EQ(a->resultState, 0);
+    EXPECT_DOUBLE_EQ(leqA(), 3.0);
+    EXPECT_EQ(a->resultRange[0], 0);
+    EXPECT_EQ(a->resultRange[1], 4);
+
+    // A gain marker of the logger takes part in the replay.
+    CTimeMarker m;
+    m.m_type = TIME_MARKER_GAIN;
+    m.m_gain = 20.0;
+    m.m_duration = 100.0;
+    m.m_start = -1.0;
+    a->logger.m_data.m_markers.add(m);
+    a->invalidateResults();
+    a->updateResultRange(0, 4);
+    EXPECT_NEAR(leqA(), 30.0, 1e-9);
+
+    CLevelResult result;
+    a->getLevelResult(result);
+    EXPECT_NEAR(result.LAEQ, 30.0, 1e-9);
+    EXPECT_NEAR(result.LZEQ, 30.0, 1e-9);
+    ASSERT_EQ(result.band3Count, a->bandCount);
+    EXPECT_NEAR(result.band3Value[7], 30.0, 1e-5);
+    EXPECT_FLOAT_EQ(result.band3Centre[7], static_cast<float>(a->logger.getBandCenter(7)));
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// CSPL_CsvExport: the ";"-separated tables of a long-term measurement next to its statistics file:
+// the spectrum ("Spektrum_"), the summary report ("Bericht_") and the level over time ("PegelZeit_"),
+// each named with the measurement's start time. Built for one export and destroyed afterwards.
+#include "platform/base/cstring.h"
+#include "platform/framework/time.h"
+
+class CRoomManagerRecord;
+class CSPL_Statistics;
+
+class CSPL_CsvExport {
+public:
+    CSPL_CsvExport() = default;
+    CSPL_CsvExport(const CSPL_CsvExport&) = delete;
+    CSPL_CsvExport& operator=(const CSPL_CsvExport&) = delete;
+    virtual ~CSPL_CsvExport() = default;
+
+    // Evaluates all stored blocks into the logger's meters and writes the three tables into the folder
+    // of path. A table that cannot be created is skipped.
+    void run(CSPL_Statistics& logger, const CString& path);
+    // folder / prefix + stamp + ".csv".
+    CString getFilePath(const char* prefix) const;
+
+    CSPL_Statistics* m_logger = nullptr;
+    CString m_stamp;
+    CString m_folder;
+    CTime m_startTime;
+    // The managed measurement place of the description line; none: empty names.
+    const CRoomManagerRecord* m_place = nullptr;
+
+private:
+    void writeSpectrum();
+    void writeReport();
+    void writePegelZeit();
+};

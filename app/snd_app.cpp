@@ -25,6 +25,8 @@
 #include "dialogs/language_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "file_evaluation/settings/app_audio_file_report_settings.h"
+#include "logging/logger_file_evaluation_link.h"
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
 #include "remote/input_device.h"
@@ -40,6 +42,7 @@
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_file_evaluation_neighbour.h"
 
 float g_randomTable[kRandomTableSize];
 
@@ -127,6 +130,9 @@ CString CSndApp::InstanceSuffix() {
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
     SetViewAppNeighbour(&m_viewNeighbour);
+    SetViewFileEvaluationNeighbour(&m_fileEvaluation);
+    SetLoggerFileEvaluationLink(&m_fileEvaluationLoggerLink);
+    SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -165,6 +171,12 @@ CSndApp::~CSndApp() {
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);
+    if (GetViewFileEvaluationNeighbour() == &m_fileEvaluation)
+        SetViewFileEvaluationNeighbour(nullptr);
+    if (GetLoggerFileEvaluationLink() == &m_fileEvaluationLoggerLink)
+        SetLoggerFileEvaluationLink(nullptr);
+    if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)
+        SetAppAudioFileReportSettings(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }

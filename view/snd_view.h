@@ -20,6 +20,7 @@ class CPlotEngine;
 class CSndDoc;
 class CSoundIn;
 class CViewSettings;
+class CViewFileEvaluationState;
 
 // Mode codes of the view.
 enum {
@@ -62,6 +63,8 @@ enum {
 constexpr UINT WM_VIEW_REMOTE_CMD = 0x404;
 constexpr UINT WM_VIEW_COMPLETION = 0x410;
 constexpr UINT WM_VIEW_SHOW_OWNED = 0x411;
+constexpr UINT WM_VIEW_WAVE_ANALYZER_DONE = 0x412;
+constexpr UINT WM_VIEW_MESSAGE_41D = 0x41d;
 
 class CSndView : public CView, public CSndViewLink {
     DECLARE_DYNCREATE(CSndView)
@@ -253,6 +256,15 @@ protected:
     afx_msg LRESULT OnRemoteCMD(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRCCounter(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowOwnedWindow(WPARAM wParam, LPARAM lParam);
+    // The file-evaluation commands, each handed to the file-evaluation neighbour.
+    afx_msg void OnAnalyzeWaveFile();
+    afx_msg void OnAnalyzeWaveFolder();
+    afx_msg void OnAudioFileReportSettings();
+    afx_msg void OnImportWaveFile();
+    afx_msg void OnUpdateFileEvaluation(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSetMarkerFile(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnWaveAnalyzerDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessage41D(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -272,12 +284,16 @@ private:
     int IRSwitch(int code) const { return m_nIRSwitch[code - 256]; }
 
     CSndDoc* m_pSlotDoc = nullptr;
+    // The view's audio file analyser, made by the file-evaluation neighbour (null without it).
+    CViewFileEvaluationState* m_pWaveAnalyzer = nullptr;
     int m_nSuspendSaved = 0;
     int m_nSuspendDepth = 0;
     int m_nCompletion[256] = {};
     static CSndView* s_pCurrentView;
 
 public:
+    // The view's audio file analyser (null without the file-evaluation neighbour).
+    CViewFileEvaluationState* GetWaveAnalyzer() const { return m_pWaveAnalyzer; }
     // The completion counter of a counter type (message 0x410).
     int GetCompletionCount(int type) const { return type >= 0 && type < 256 ? m_nCompletion[type] : 0; }
 };

@@ -16,9 +16,9 @@
 
 class CAudioFileProcessor : public CAudioFormatInfo {
 public:
-    // More channels than the scale tables of a file hold are refused: every channel costs a block of
-    // the buffer and a set of per-channel objects.
-    static constexpr int kMaxChannels = 256;
+    // A stream of more channels than the program records is refused: every channel costs a block of
+    // the buffer, a level analyser and a picture.
+    static constexpr int kMaxChannels = 64;
 
     CAudioFileProcessor() = default;
     CAudioFileProcessor(const CAudioFileProcessor&) = delete;

@@ -307,3 +307,32 @@ TEST_F(AudioFileAnalyzerTest, FolderModeReadsEveryWaveFileAsOneStream) {
     EXPECT_DOUBLE_EQ(a.m_sectionDuration, 2.0);
     EXPECT_NE(ReadText(dir.file("out/WavReport.htm")).find(": 3"), std::string::npos);
 }
+
+TEST_F(AudioFileAnalyzerTest, AnMp3FileGetsItsMpegSection) {
+    const std::string wav = dir.file("src.wav"), mp3 = dir.file("song.mp3");
+    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2 sine 1000 vol 0.5 && lame --quiet -b 128 '" +
+                             wav + "' '" + mp3 + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, mp3);
+    a.m_thirdOctave = 0;
+    a.runAndWait();
+    ASSERT_EQ(a.m_result.load(), 0);
+    EXPECT_EQ(a.m_fileType, 1);
+    EXPECT_EQ(a.m_totalFrames, static_cast<int64_t>(a.m_fileLength * a.m_sampleRate));
+    const std::string page = ReadText(dir.file("out/WavReport.htm"));
+    EXPECT_NE(page.find("MPEG Info"), std::string::npos);
+    EXPECT_NE(page.find("Mittlere Datenrate 128.0kBits/s  (CBR)"), std::string::npos) << page;
+    EXPECT_NE(page.find("Keine Fehler beim Überprüfen aller Header gefunden"), std::string::npos);
+    EXPECT_TRUE(Exists(dir.file("out/Channel2/report.htm")));
+}
+
+TEST_F(AudioFileAnalyzerTest, AFileOfMoreChannelsThanTheProgramRecordsIsRefused) {
+    const std::string file = dir.file("many.wav");
+    ASSERT_TRUE(WriteTestWave(file, 8000, 65, 100, [](int, long) { return 0.1f; }));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    EXPECT_EQ(a.init(), 0);
+    EXPECT_TRUE(a.m_levelAnalyzers.empty());
+}

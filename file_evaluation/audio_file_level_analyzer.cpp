@@ -42,31 +42,35 @@ int CAudioFileLevelAnalyzer::process(const std::atomic<int>* abort, std::atomic<
     // 1.
     if (skipToStart(abort, &m_block_cnt) < 0)
         return -1;
-    // 2. Whole blocks; the reader clears the buffer first, so a short last block ends in zeros.
+    // 2. Whole blocks of every channel; only the frames the file holds are measured, so that the
+    // last, short block adds no silence to the levels.
     const int bs = m_blockSize;
     float* buffer = m_buffer.data();
     const int64_t end = m_sectionStartFrame + m_sectionFrames;
     while (m_position < end) {
-        std::fill(buffer, buffer + static_cast<size_t>(bs) * m_channels, 0.0f);
-        m_reader.readAll(buffer, bs, 1);
+        const int n = m_reader.readAll(buffer, bs, 1);
         ++m_block_cnt;
         if (aborted(abort))
             return -1;
         if (progress && m_sectionFrames > 0)
             progress->store(static_cast<double>(m_position - m_sectionStartFrame) / m_sectionFrames);
+        if (n <= 0)
+            break;
         for (int c = 0; c < m_channels; ++c) {
             float* x = buffer + static_cast<size_t>(c) * bs;
             // The normalised samples times the channel's scale give the physical value, as in the
             // analyser.
             const float scale = static_cast<float>(m_fileInfo.getChannelScale(c));
-            for (int i = 0; i < bs; ++i)
+            for (int i = 0; i < n; ++i)
                 x[i] *= scale;
             CParametricEQ& eq = *m_equalizers[static_cast<size_t>(c)];
             if (eq.m_enable)
-                eq.processBlock(x, bs);
-            m_levelAnalyzers[static_cast<size_t>(c)]->process(x, bs);
+                eq.processBlock(x, n);
+            m_levelAnalyzers[static_cast<size_t>(c)]->process(x, n);
         }
-        m_position += bs;
+        m_position += n;
+        if (n != bs)
+            break;
     }
     // 3.
     for (auto& a : m_levelAnalyzers)

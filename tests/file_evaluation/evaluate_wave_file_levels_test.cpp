@@ -55,3 +55,18 @@ TEST_F(RecorderFileLevels, FilesThatCannotBeEvaluatedLeaveTheSummaryUnset) {
     }
     EXPECT_EQ(EvaluateWaveFileLevels(dir.file("missing.wav").c_str(), nullptr), 0);
 }
+
+TEST_F(RecorderFileLevels, AShortLastBlockAddsNoSilence) {
+    // 2.2 s: twelve blocks and a short one of 7296 frames, which padding would fill up with 896 zeros.
+    const std::string file = dir.file("short.wav");
+    ASSERT_TRUE(WriteTestWave(file, 48000, 2, 105600, Sine(1000, 0.1, 48000)));
+    CAudioFileLevelAnalyzer a;
+    a.m_filePath = file.c_str();
+    ASSERT_EQ(a.open(), 0);
+    ASSERT_EQ(a.process(nullptr, nullptr), 0);
+    ASSERT_EQ(a.m_levelAnalyzers.size(), 2u);
+    for (const auto& analyser : a.m_levelAnalyzers) {
+        EXPECT_EQ(analyser->meterSlots[1]->samplesTotal, 105600);
+        EXPECT_NEAR(20.0 * std::log10(analyser->meterSlots[1]->rmsTotal), -20.0, 0.1);
+    }
+}

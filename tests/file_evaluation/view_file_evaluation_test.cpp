@@ -271,3 +271,17 @@ TEST_F(ViewFileEvaluation, TheSettingsDialogEditsTheApplicationsRecord) {
     EXPECT_EQ(appSettings.m_integrationInterval, 0.5);
     EXPECT_EQ(appSettings.m_integrationOn, 1);
 }
+
+TEST_F(ViewFileEvaluation, ClosingTheViewStopsARunningAnalysisFirst) {
+    chosen = dir.file("long.wav");
+    ASSERT_TRUE(WriteTestWave(chosen, 48000, 1, 48000 * 120, Sine(1000, 0.1, 48000)));
+    view->SendMessage(WM_COMMAND, 33297);
+    CWaveAnalyzer& a = analyzer();
+    for (int i = 0; i < 500 && a.m_state.load() != CQVXthread::STATE_RUNNING; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto t0 = std::chrono::steady_clock::now();
+    view->GetParentFrame()->DestroyWindow();
+    Pump();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    EXPECT_TRUE(boxes.empty());
+}

@@ -29,6 +29,8 @@
 #include "dialogs/language_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "file_evaluation/settings/app_audio_file_report_settings.h"
+#include "logging/logger_file_evaluation_link.h"
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
 #include "audio/input_device.h"
@@ -44,6 +46,7 @@
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_file_evaluation_neighbour.h"
 
 float g_randomTable[kRandomTableSize];
 
@@ -141,6 +144,9 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetViewAppNeighbour(&m_viewNeighbour);
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
+    SetViewFileEvaluationNeighbour(&m_fileEvaluation);
+    SetLoggerFileEvaluationLink(&m_fileEvaluationLoggerLink);
+    SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -181,6 +187,12 @@ CSndApp::~CSndApp() {
         SetViewAppNeighbour(nullptr);
     if (GetViewWindowsNeighbour() == &m_windowsNeighbour)
         SetViewWindowsNeighbour(nullptr);
+    if (GetViewFileEvaluationNeighbour() == &m_fileEvaluation)
+        SetViewFileEvaluationNeighbour(nullptr);
+    if (GetLoggerFileEvaluationLink() == &m_fileEvaluationLoggerLink)
+        SetLoggerFileEvaluationLink(nullptr);
+    if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)
+        SetAppAudioFileReportSettings(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }

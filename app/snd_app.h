@@ -12,6 +12,9 @@
 #include "common/folder_tree.h"
 #include "common/window_layout.h"
 #include "dsp/analysis_block_settings.h"
+#include "file_evaluation/file_evaluation_logger_link.h"
+#include "file_evaluation/settings/audio_file_report_settings.h"
+#include "file_evaluation/view_file_evaluation.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
@@ -116,6 +119,11 @@ public:
     CString m_selectedDeviceName;
     int m_selectedDeviceType = -1;
     CAnalysisBlock_settings m_analysisBlock;
+    // The settings of the audio-file analyses (their settings dialog edits this copy).
+    CAudioFileReport_settings m_audioFileReportSettings;
+    // The recorded-file evaluation as the view and the long-term logger reach it.
+    CViewFileEvaluation m_fileEvaluation;
+    CFileEvaluationLoggerLink m_fileEvaluationLoggerLink;
     int m_colorMode = 0;
     int m_dcBlockDefault = 0;
     CFolderTree m_folders;

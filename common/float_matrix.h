@@ -69,6 +69,7 @@ public:
     void SortByX();
     // x and row 0 as written by WriteFloatXYtxtFile, WriteFloatXYCSVComma, WriteFloatXYCSVComma_RTA.
     int WriteXYTxt(CString path);
+    int WriteXYtxt(CString path) { return WriteXYTxt(path); }
     int WriteXYCSV(CString path);
     int WriteXYCSV_RTA(CString path);
 

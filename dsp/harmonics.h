@@ -28,6 +28,11 @@ double FindPeakInFrequencyRange(const float* spectrum, int n, double fs, double 
 // Power outside the main peak / power of the main peak, from fstart up; 0 when fstart is outside.
 double ThdNoiseRatio(const float* spectrum, int n, double fs, double unused1, int unused2, double fstart,
                      double unused3);
+// The noise-and-distortion ratio of a power spectrum of bins values (an FFT of 2 x bins points), counted
+// from the first bin above lowerFrequency: ThdNoiseRatio under the name the file analyses use.
+inline double ComputeTHDNRatio(const float* powerSpectrum, int bins, double fs, double lowerFrequency) {
+    return ThdNoiseRatio(powerSpectrum, bins, fs, 0.0, 0, lowerFrequency, 0.0);
+}
 // Replaces the five bins around each multiple of base (up to fmax) by the mean of the bins 3 away.
 // Nothing for base <= 0.
 void SuppressHarmonicLines(float* spectrum, int n, double fs, double base, double unused, double fmax);

@@ -9,7 +9,7 @@
 // caller's matrix.
 #include "common/double_array.h"
 #include "common/float_matrix.h"
-#include "file_evaluation/report_settings/audio_file_report_settings.h"
+#include "file_evaluation/settings/audio_file_report_settings.h"
 #include "noise_reports/records/time_marker_list.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"

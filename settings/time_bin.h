@@ -51,6 +51,7 @@ public:
     }
     void copyFrom(const CTimeBinSerial& other) { time = other.time; }
     void set(const CTimeBin& record) { time = record; }
+    CTime fromCTimeRef() const { return time.toCTime(); }
 
     // The 32-byte record; a load that fails leaves the time as it was.
     void Serialize(CArchive& ar) override;

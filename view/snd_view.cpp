@@ -22,6 +22,7 @@
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_plot_engine.h"
+#include "view/view_file_evaluation_neighbour.h"
 
 IMPLEMENT_DYNCREATE(CSndView, CView)
 
@@ -72,6 +73,17 @@ ON_UPDATE_COMMAND_UI(33046, OnUpdateLinLogX)
 ON_MESSAGE(WM_VIEW_REMOTE_CMD, OnRemoteCMD)
 ON_MESSAGE(WM_VIEW_COMPLETION, OnRCCounter)
 ON_MESSAGE(WM_VIEW_SHOW_OWNED, OnShowOwnedWindow)
+ON_COMMAND(33112, OnAnalyzeWaveFile)
+ON_COMMAND(33113, OnAnalyzeWaveFolder)
+ON_COMMAND(33114, OnAudioFileReportSettings)
+ON_COMMAND(33297, OnImportWaveFile)
+ON_UPDATE_COMMAND_UI(33112, OnUpdateFileEvaluation)
+ON_UPDATE_COMMAND_UI(33113, OnUpdateFileEvaluation)
+ON_UPDATE_COMMAND_UI(33114, OnUpdateFileEvaluation)
+ON_UPDATE_COMMAND_UI(33297, OnUpdateFileEvaluation)
+ON_UPDATE_COMMAND_UI(33116, OnUpdateSetMarkerFile)
+ON_MESSAGE(WM_VIEW_WAVE_ANALYZER_DONE, OnWaveAnalyzerDone)
+ON_MESSAGE(WM_VIEW_MESSAGE_41D, OnMessage41D)
 END_MESSAGE_MAP()
 
 namespace {
@@ -115,6 +127,8 @@ CSndView::CSndView() {
     if (CSoundIn* engine = GetSoundIn())
         engine->m_SigGenSettings.SetDefaults();
     ClearIRPlotFlags();
+    if (CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour())
+        m_pWaveAnalyzer = files->CreateWaveAnalyzer();
 }
 
 CSndView::~CSndView() {
@@ -123,6 +137,9 @@ CSndView::~CSndView() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (s_pCurrentView == this)
         s_pCurrentView = nullptr;
+    // Its thread is stopped before the analysis data go.
+    delete m_pWaveAnalyzer;
+    m_pWaveAnalyzer = nullptr;
     for (ViewOwnedWindow kind : kDestroyOrder) {
         CWnd* w = m_pOwned[kind];
         m_pOwned[kind] = nullptr;
@@ -441,3 +458,40 @@ void CSndView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
         UpdateStatusBar();
 }
 
+void CSndView::OnAnalyzeWaveFile() {
+    if (CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour(); files && m_pWaveAnalyzer)
+        files->OnAnalyzeWaveFile(*this, *m_pWaveAnalyzer);
+}
+
+void CSndView::OnAnalyzeWaveFolder() {
+    if (CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour(); files && m_pWaveAnalyzer)
+        files->OnAnalyzeWaveFolder(*this, *m_pWaveAnalyzer);
+}
+
+void CSndView::OnAudioFileReportSettings() {
+    if (CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour())
+        files->OnAudioFileReportSettings(*this);
+}
+
+void CSndView::OnImportWaveFile() {
+    if (CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour(); files && m_pWaveAnalyzer)
+        files->OnImportWaveFile(*this, *m_pWaveAnalyzer);
+}
+
+void CSndView::OnUpdateFileEvaluation(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetViewFileEvaluationNeighbour() && m_pWaveAnalyzer);
+}
+
+void CSndView::OnUpdateSetMarkerFile(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
+}
+
+LRESULT CSndView::OnWaveAnalyzerDone(WPARAM wParam, LPARAM lParam) {
+    if (CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour(); files && m_pWaveAnalyzer)
+        return files->OnWaveAnalyzerDone(*this, *m_pWaveAnalyzer, wParam, lParam);
+    return 0;
+}
+
+LRESULT CSndView::OnMessage41D(WPARAM, LPARAM) {
+    return 0;
+}

@@ -24,6 +24,7 @@ class CReverb_results;
 class CSndDoc;
 class CSoundIn;
 class CViewSettings;
+class CViewFileEvaluationState;
 
 // Mode codes of the view.
 enum {
@@ -66,6 +67,8 @@ enum {
 constexpr UINT WM_VIEW_REMOTE_CMD = 0x404;
 constexpr UINT WM_VIEW_COMPLETION = 0x410;
 constexpr UINT WM_VIEW_SHOW_OWNED = 0x411;
+constexpr UINT WM_VIEW_WAVE_ANALYZER_DONE = 0x412;
+constexpr UINT WM_VIEW_MESSAGE_41D = 0x41d;
 
 class CSndView : public CView, public CSndViewLink {
     DECLARE_DYNCREATE(CSndView)
@@ -307,6 +310,15 @@ protected:
     afx_msg LRESULT OnRemoteCMD(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRCCounter(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnShowOwnedWindow(WPARAM wParam, LPARAM lParam);
+    // The file-evaluation commands, each handed to the file-evaluation neighbour.
+    afx_msg void OnAnalyzeWaveFile();
+    afx_msg void OnAnalyzeWaveFolder();
+    afx_msg void OnAudioFileReportSettings();
+    afx_msg void OnImportWaveFile();
+    afx_msg void OnUpdateFileEvaluation(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSetMarkerFile(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnWaveAnalyzerDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnMessage41D(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -335,6 +347,8 @@ private:
     void PrintPage(CDC* pDC);
 
     CSndDoc* m_pSlotDoc = nullptr;
+    // The view's audio file analyser, made by the file-evaluation neighbour (null without it).
+    CViewFileEvaluationState* m_pWaveAnalyzer = nullptr;
     int m_nSuspendSaved = 0;
     int m_nSuspendDepth = 0;
     int m_nCompletion[256] = {};
@@ -343,6 +357,8 @@ private:
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.
     static int s_bDeviceWarningShown;
+    // The view's audio file analyser (null without the file-evaluation neighbour).
+    CViewFileEvaluationState* GetWaveAnalyzer() const { return m_pWaveAnalyzer; }
     // The completion counter of a counter type (message 0x410).
     int GetCompletionCount(int type) const { return type >= 0 && type < 256 ? m_nCompletion[type] : 0; }
 };

@@ -612,3 +612,22 @@ TEST_F(View, CheckMarksFollowTheSwitches) {
     EXPECT_EQ(probe(33038).check, 0);
     EXPECT_FALSE(probe(33099).enabled); // no intermodulation dialog installed
 }
+
+TEST_F(View, WithoutTheFileEvaluationTheFileCommandsAreDisabled) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    EXPECT_EQ(v->GetWaveAnalyzer(), nullptr);
+    struct Probe : CCmdUI {
+        void Enable(BOOL on) override { enabled = on; }
+        BOOL enabled = TRUE;
+    };
+    for (UINT id : {33112u, 33113u, 33114u, 33116u, 33297u}) {
+        Probe p;
+        p.m_nID = id;
+        v->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
+        EXPECT_FALSE(p.enabled) << id;
+    }
+    EXPECT_EQ(v->SendMessage(0x412, reinterpret_cast<WPARAM>(v), 0), 0);
+    v->SendMessage(WM_COMMAND, 33112);
+    EXPECT_TRUE(boxes.empty());
+}

@@ -1,0 +1,338 @@
+#include "file_evaluation/audio_file_analyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/folder_tree.h"
+#include "file_evaluation/wave_analyzer.h"
+#include "tests/audio/wave_builder.h"
+#include "tests/audio/wave_test_util.h"
+#include "tests/file_evaluation/wave_files.h"
+#include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/temp_dir.h"
+#include "texts/lang_string.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::vector<std::string> out;
+    std::ifstream f(path);
+    for (std::string line; std::getline(f, line);)
+        out.push_back(line);
+    return out;
+}
+
+bool Exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
+
+class AudioFileAnalyzerTest : public ::testing::Test {
+protected:
+    void SetUp() override { GetLangString(1000853); }
+    // An analyser of one file into the folder "out", run on this thread as the worker would.
+    void prepare(CAudioFileAnalyzer& a, const std::string& file) {
+        a.m_filePath = file.c_str();
+        a.m_fileMode = 0;
+        a.m_outputFolder = dir.file("out").c_str();
+    }
+    int run(CAudioFileAnalyzer& a) {
+        if (!a.init())
+            return -2;
+        return a.start(nullptr, nullptr);
+    }
+    TempDir dir{"fileanal"};
+    ScopedFolderTreeRoot root{dir.path()};
+};
+
+// The A-weighted level (dB) of the whole pass of a channel.
+double LevelA(CAudioFileAnalyzer& a, int channel) {
+    return 20.0 * std::log10(a.m_levelAnalyzers[static_cast<size_t>(channel)]->meterSlots[3]->rmsTotal);
+}
+
+} // namespace
+
+TEST_F(AudioFileAnalyzerTest, SectionIntervalsAndRangesFollowTheFile) {
+    const std::string ten = dir.file("ten.wav"), twelve = dir.file("twelve.wav"), slow = dir.file("slow.wav");
+    ASSERT_TRUE(WriteTestWave(ten, 48000, 1, 480000, Sine(1000, 0.1, 48000)));
+    ASSERT_TRUE(WriteTestWave(twelve, 8000, 1, 96000, Sine(1000, 0.1, 8000)));
+    ASSERT_TRUE(WriteTestWave(slow, 32000, 1, 3200, Sine(1000, 0.1, 32000)));
+    {
+        CAudioFileAnalyzer a;
+        prepare(a, ten);
+        ASSERT_EQ(a.init(), 1);
+        EXPECT_DOUBLE_EQ(a.m_logInterval, 0.001);
+        EXPECT_EQ(a.m_levelAnalyzers[0]->logger.m_data.m_nDataBlocks, 11000);
+        EXPECT_DOUBLE_EQ(a.m_spectrogramLow[0], -110.0);
+        EXPECT_DOUBLE_EQ(a.m_spectrogramHigh[0], 5.0);
+    }
+    {
+        CAudioFileAnalyzer a;
+        prepare(a, ten);
+        a.m_levelOffsetOn = 1;
+        a.m_levelOffset = 3.0;
+        a.m_fftSettings.m_dOverlap = 0.9999;
+        ASSERT_EQ(a.init(), 1);
+        EXPECT_DOUBLE_EQ(a.m_spectrogramLow[0], -107.0);
+        EXPECT_DOUBLE_EQ(a.m_spectrogramHigh[0], 8.0);
+        EXPECT_EQ(a.m_fftFramers[0]->m_nHop, 1);
+    }
+    {
+        CAudioFileAnalyzer a;
+        prepare(a, twelve);
+        a.m_sectionStart = 5.0;
+        a.m_thirdOctave = 0;
+        ASSERT_EQ(a.init(), 1);
+        EXPECT_DOUBLE_EQ(a.m_sectionStart, 5.0);
+        EXPECT_DOUBLE_EQ(a.m_sectionDuration, 7.0);
+        EXPECT_EQ(a.m_sectionStartFrame, 40000);
+        EXPECT_EQ(a.m_sectionFrames, 56000);
+    }
+    {
+        CAudioFileAnalyzer a;
+        prepare(a, slow);
+        a.m_frequencyMin = 20000.0;
+        a.m_thirdOctave = 0;
+        ASSERT_EQ(a.init(), 1);
+        EXPECT_DOUBLE_EQ(a.m_frequencyMax, 14400.0);
+        EXPECT_DOUBLE_EQ(a.m_frequencyMin, 2880.0);
+    }
+}
+
+TEST_F(AudioFileAnalyzerTest, HopsAdvanceForAPictureWithoutLinesAndAVeryShortSection) {
+    const std::string file = dir.file("short.wav");
+    ASSERT_TRUE(WriteTestWave(file, 48000, 1, 100, Sine(1000, 0.1, 48000)));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    a.m_spectrogramSettings.m_nWidth = 10; // no plot area: no lines
+    ASSERT_EQ(a.init(), 1);
+    EXPECT_EQ(a.m_spectrogramLines, 0);
+    EXPECT_GE(a.m_spectrogramFramers[0]->m_nHop, 1);
+    EXPECT_EQ(a.start(nullptr, nullptr), 0);
+    EXPECT_EQ(a.m_pictureLines[0], 0);
+}
+
+TEST_F(AudioFileAnalyzerTest, CalibratedSineGivesItsLevelAndOneDistortionLinePerFullBlock) {
+    const std::string file = dir.file("sine.wav");
+    ASSERT_TRUE(WriteTestWave(file, 48000, 1, 480000, Sine(1000, 0.1, 48000)));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    a.m_calibratedByReference = 1;
+    a.m_referenceFile = file.c_str();
+    a.m_referenceLevel = 94.0;
+    a.m_calibrationFactors.Add(std::pow(10.0, 94.0 / 20.0) / 0.1);
+    ASSERT_EQ(run(a), 0);
+    EXPECT_NEAR(LevelA(a, 0), 94.0, 0.1);
+    const std::vector<std::string> log = Lines(dir.file("out/THDN.log"));
+    ASSERT_EQ(log.size(), 58u);
+    for (const std::string& line : log)
+        EXPECT_LT(std::stod(line), -60.0) << line;
+}
+
+TEST_F(AudioFileAnalyzerTest, NoiseFortyDecibelsBelowTheSineIsLoggedAsMinusForty) {
+    const std::string file = dir.file("noisy.wav");
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 0.001);
+    const auto sine = Sine(1000, 0.1, 48000);
+    ASSERT_TRUE(WriteTestWave(file, 48000, 1, 480000,
+                              [&](int c, long i) { return static_cast<float>(sine(c, i) + noise(random)); }));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    ASSERT_EQ(run(a), 0);
+    const std::vector<std::string> log = Lines(dir.file("out/THDN.log"));
+    ASSERT_EQ(log.size(), 58u);
+    for (const std::string& line : log)
+        EXPECT_NEAR(std::stod(line), -40.0, 1.0) << line;
+}
+
+TEST_F(AudioFileAnalyzerTest, AveragedSpectrumTextHasOneLinePerBinWithItsPeakAtTheTone) {
+    const std::string file = dir.file("tone.wav");
+    ASSERT_TRUE(WriteTestWave(file, 48000, 1, 48000, Sine(1000, 0.1, 48000)));
+    CWaveAnalyzer a;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    a.m_showProgress = 0;
+    a.runAndWait();
+    ASSERT_EQ(a.m_result.load(), 0);
+    const std::vector<std::string> lines = Lines(dir.file("out/FFT_dB.txt"));
+    ASSERT_EQ(lines.size(), 512u);
+    double best = -1e30, at = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf \t%lf", &x, &y), 2) << lines[i];
+        EXPECT_NEAR(x, i * 46.875, 1e-5 * i * 46.875 + 1e-9); // "%e" keeps 7 digits
+        if (y > best) {
+            best = y;
+            at = x;
+        }
+    }
+    EXPECT_NEAR(at, 1000.0, 46.875);
+    EXPECT_TRUE(Exists(dir.file("out/spectrogram.png")));
+    EXPECT_TRUE(Exists(dir.file("out/FFT.png")));
+    EXPECT_GT(a.m_pictureLines[0], 0);
+    EXPECT_EQ(a.m_pictureLines[0], a.m_spectrogramLines);
+}
+
+TEST_F(AudioFileAnalyzerTest, PagesAndSectionsFollowTheChannelsAndChunks) {
+    const std::string mono = dir.file("mono.wav"), stereo = dir.file("stereo.wav");
+    // A plain PCM file, without the measurement chunks of the program's writer.
+    std::vector<int16_t> pcm(8000);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<int16_t>(3000 * std::sin(2 * M_PI * 440.0 * i / 8000.0));
+    WriteBytes(mono, Pcm16WaveBytes(1, 8000, pcm));
+    ASSERT_TRUE(WriteTestWave(stereo, 8000, 2, 8000, Sine(440, 0.1, 8000), 0.5));
+    {
+        CWaveAnalyzer a;
+        prepare(a, mono);
+        a.m_showProgress = 0;
+        a.m_thirdOctave = 0;
+        a.runAndWait();
+        const std::string page = ReadText(dir.file("out/WavReport.htm"));
+        EXPECT_NE(page.find("mono.wav"), std::string::npos);
+        EXPECT_EQ(page.find("specific .wav extensions"), std::string::npos);
+        EXPECT_EQ(page.find("MPEG Info"), std::string::npos);
+        EXPECT_EQ(page.find("Channel1/report.htm"), std::string::npos);
+        EXPECT_TRUE(Exists(dir.file("out/FFT_dB.txt")));
+        EXPECT_FALSE(Exists(dir.file("out/Channel1/report.htm")));
+    }
+    {
+        CWaveAnalyzer a;
+        a.m_showProgress = 0;
+        prepare(a, stereo);
+        a.m_outputFolder = dir.file("out2").c_str();
+        a.m_thirdOctave = 0;
+        a.runAndWait();
+        const std::string page = ReadText(dir.file("out2/WavReport.htm"));
+        EXPECT_NE(page.find("Quorvex specific .wav extensions"), std::string::npos);
+        EXPECT_NE(page.find("Global scale factor 5.000000e-01=-6.0dB"), std::string::npos);
+        const size_t one = page.find("href=\"Channel1/report.htm\""), two = page.find("href=\"Channel2/report.htm\"");
+        ASSERT_NE(one, std::string::npos) << page;
+        ASSERT_NE(two, std::string::npos);
+        EXPECT_LT(one, two);
+        for (const char* f : {"out2/Channel1/report.htm", "out2/Channel2/report.htm", "out2/Channel1/FFT_dB.txt",
+                              "out2/Channel2/spectrogram.png"})
+            EXPECT_TRUE(Exists(dir.file(f))) << f;
+    }
+}
+
+TEST_F(AudioFileAnalyzerTest, AFileNameCannotPutMarkUpIntoThePage) {
+    const std::string file = dir.file("<b onmouseover=alert(1)>x.wav");
+    ASSERT_TRUE(WriteTestWave(file, 8000, 1, 800, Sine(440, 0.1, 8000)));
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    a.m_referenceFile = file.c_str();
+    a.m_calibrationFactors.Add(2.0);
+    a.runAndWait();
+    const std::string page = ReadText(dir.file("out/WavReport.htm"));
+    EXPECT_EQ(page.find("<b onmouseover"), std::string::npos);
+    EXPECT_NE(page.find("&lt;b onmouseover=alert(1)&gt;x.wav"), std::string::npos) << page;
+}
+
+TEST_F(AudioFileAnalyzerTest, EqualiserFilesOfTheConfigurationFolder) {
+    const std::string file = dir.file("three.wav");
+    ASSERT_TRUE(WriteTestWave(file, 8000, 3, 800, Sine(440, 0.1, 8000)));
+    const CString config = GetAppFolderTree().GetPath(FOLDER_CONFIG);
+    std::filesystem::create_directories(config.GetString());
+    std::ofstream(CAudioFileAnalyzer::EqualizerFile(0).GetString()) << "1000 6 1.4\n0 -3\n";
+    std::ofstream(CAudioFileAnalyzer::EqualizerFile(2).GetString()) << "500 -6\n";
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    ASSERT_EQ(a.init(), 1);
+    ASSERT_EQ(a.m_equalizers.size(), 3u);
+    EXPECT_EQ(a.m_equalizers[0]->m_nSections, 1);
+    EXPECT_DOUBLE_EQ(a.m_equalizers[0]->m_dGain, -3.0);
+    // Channel 2 has no file of its own and takes the first channel's.
+    EXPECT_EQ(a.m_equalizers[1]->m_enable, 1);
+    EXPECT_DOUBLE_EQ(a.m_equalizers[1]->m_dGain, -3.0);
+    EXPECT_DOUBLE_EQ(a.m_equalizers[2]->m_dGain, 0.0);
+    EXPECT_EQ(a.m_equalizers[2]->m_nSections, 1);
+}
+
+TEST_F(AudioFileAnalyzerTest, WithoutEqualiserFilesNoChannelIsFiltered) {
+    const std::string file = dir.file("two.wav");
+    ASSERT_TRUE(WriteTestWave(file, 8000, 2, 800, Sine(440, 0.1, 8000)));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    ASSERT_EQ(a.init(), 1);
+    for (const auto& eq : a.m_equalizers)
+        EXPECT_EQ(eq->m_enable, 0);
+}
+
+TEST_F(AudioFileAnalyzerTest, BadFilesFailCleanlyWithoutAReport) {
+    for (const BadWaveFile& bad : BadWaveFiles()) {
+        const std::string file = dir.file("bad.wav");
+        WriteBytes(file, bad.bytes);
+        CWaveAnalyzer a;
+        a.m_showProgress = 0;
+        prepare(a, file);
+        a.m_outputFolder = dir.file("bad_out").c_str();
+        a.runAndWait();
+        EXPECT_EQ(a.m_result.load(), -1) << bad.name;
+        EXPECT_FALSE(Exists(dir.file("bad_out/WavReport.htm"))) << bad.name;
+    }
+}
+
+TEST_F(AudioFileAnalyzerTest, FolderModeReadsEveryWaveFileAsOneStream) {
+    std::filesystem::create_directories(dir.file("rec"));
+    ASSERT_TRUE(WriteTestWave(dir.file("rec/a.wav"), 8000, 1, 8000, Sine(440, 0.1, 8000)));
+    ASSERT_TRUE(WriteTestWave(dir.file("rec/b.wav"), 8000, 1, 8000, Sine(440, 0.1, 8000)));
+    WriteBytes(dir.file("rec/c.wav"), BadWaveFiles().front().bytes);
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, dir.file("rec/a.wav"));
+    a.m_fileMode = 1;
+    a.m_thirdOctave = 0;
+    a.runAndWait();
+    EXPECT_EQ(a.m_result.load(), 0);
+    EXPECT_EQ(a.m_fileCount, 3);
+    EXPECT_DOUBLE_EQ(a.m_sectionDuration, 2.0);
+    EXPECT_NE(ReadText(dir.file("out/WavReport.htm")).find(": 3"), std::string::npos);
+}
+
+TEST_F(AudioFileAnalyzerTest, AnMp3FileGetsItsMpegSection) {
+    const std::string wav = dir.file("src.wav"), mp3 = dir.file("song.mp3");
+    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2 sine 1000 vol 0.5 && lame --quiet -b 128 '" +
+                             wav + "' '" + mp3 + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, mp3);
+    a.m_thirdOctave = 0;
+    a.runAndWait();
+    ASSERT_EQ(a.m_result.load(), 0);
+    EXPECT_EQ(a.m_fileType, 1);
+    EXPECT_EQ(a.m_totalFrames, static_cast<int64_t>(a.m_fileLength * a.m_sampleRate));
+    const std::string page = ReadText(dir.file("out/WavReport.htm"));
+    EXPECT_NE(page.find("MPEG Info"), std::string::npos);
+    EXPECT_NE(page.find("Mittlere Datenrate 128.0kBits/s  (CBR)"), std::string::npos) << page;
+    EXPECT_NE(page.find("Keine Fehler beim Überprüfen aller Header gefunden"), std::string::npos);
+    EXPECT_TRUE(Exists(dir.file("out/Channel2/report.htm")));
+}
+
+TEST_F(AudioFileAnalyzerTest, AFileOfMoreChannelsThanTheProgramRecordsIsRefused) {
+    const std::string file = dir.file("many.wav");
+    ASSERT_TRUE(WriteTestWave(file, 8000, 65, 100, [](int, long) { return 0.1f; }));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    EXPECT_EQ(a.init(), 0);
+    EXPECT_TRUE(a.m_levelAnalyzers.empty());
+}

@@ -80,6 +80,11 @@ public:
     void ShowBigMessageGreen(const CString& text) override { green.push_back(text.GetString()); }
     void SyncCoupledFrequencies() override { ++syncs; }
     int GetGeneratorRunState() override { return runState; }
+    // With ownsNoWindows set the view gets none of its small windows (no Measurements window, no bar).
+    CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) override {
+        return ownsNoWindows ? nullptr : CViewWindowsNeighbour::CreateOwnedWindow(kind, view);
+    }
+    bool ownsNoWindows = false;
     std::vector<std::string> green;
     int syncs = 0;
     int runState = 0;

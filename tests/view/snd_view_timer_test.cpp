@@ -261,6 +261,7 @@ TEST_F(Timers, ReinitialisationMessageCarriesTheRecord) {
 TEST_F(Timers, ProgressBarFollowsTheTicksSinceTheLastBlock) {
     // Without a Measurements window there is no bar; the ticks still count while the generator runs.
     windows.runState = 2;
+    windows.ownsNoWindows = true;
     NewDocument(1);
     CSndView* v = ViewOf(0);
     Advance(500);

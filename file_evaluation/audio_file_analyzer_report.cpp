@@ -14,6 +14,7 @@
 #include "file_evaluation/audio_file_analyzer.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "file_evaluation/wave_analyzer.h"
+#include "noise_reports/audio_file_report.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -197,12 +198,26 @@ void CAudioFileAnalyzer::writeReportPages(CQVXthread& thread) {
 
 void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CString& folder) {
     const size_t ci = static_cast<size_t>(c);
-    // The level sections of the logger come with the long-term report code; the analysis data of the
-    // channel (the logger included) stay in the analyser for the caller.
+    // The chart builder of the channel: its settings, time range, folder and page.
+    CAudioFileReport report;
+    const CAudioFileReport_settings* app = m_useAppSettings ? GetAppAudioFileReportSettings() : nullptr;
+    static_cast<CAudioFileReport_settings&>(report) = app ? *app : static_cast<const CAudioFileReport_settings&>(*this);
+    const CTime start = m_useStartTime ? m_startTime : m_sectionStartTime;
+    report.setTimeRange(start);
+    report.m_reportFolder = folder;
+    report.m_htmlPage = &page;
+
+    // The levels of the whole recording. The TA Lärm section, the level charts, the band table and the
+    // statistics file of the channel follow once the level report sections and the statistics-file
+    // writer are part of the program.
+    if (m_thirdOctave && ci < m_levelAnalyzers.size())
+        m_levelAnalyzers[ci]->logger.evaluateRange(-1, -1);
 
     // The spectrogram.
     if (ci < m_pictures.size()) {
         CPlotImage& picture = *m_pictures[ci];
+        picture.m_engine.m_xAxis.m_clockTime = m_clockDisplay;
+        picture.m_engine.m_xAxis.m_timeOrigin = start;
         if (picture.SavePictureAs(JoinPath(folder, "spectrogram.png"))) {
             page.H1(Text(1000283));
             page.Image("spectrogram.png");
@@ -243,6 +258,7 @@ void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CSt
         chart.ResetScaling();
         chart.SetYLabel("dB");
         chart.SetXLabel(Text(1000030));
+        report.applyChartColors(&chart);
         chart.SetCurveXY(x.data(), amplitude.data(), bins);
         chart.SetXRange(m_frequencyMin, m_frequencyMax);
         chart.AutoScaleY();
@@ -274,6 +290,7 @@ void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CSt
         chart.ResetScaling();
         chart.SetYLabel("dB");
         chart.SetXLabel(Text(1000030));
+        report.applyChartColors(&chart);
         chart.SetCurveXY(x.data(), y.data(), points);
         chart.AutoScaleX();
         chart.AutoScaleY();

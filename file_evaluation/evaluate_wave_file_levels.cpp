@@ -1,6 +1,7 @@
 #include "file_evaluation/evaluate_wave_file_levels.h"
 
 #include "file_evaluation/audio_file_level_analyzer.h"
+#include "logging/spl_statistics.h"
 #include "noise_reports/records/level_summary.h"
 
 int EvaluateWaveFileLevels(const CString& path, CLevelSummary* summary) {
@@ -13,8 +14,9 @@ int EvaluateWaveFileLevels(const CString& path, CLevelSummary* summary) {
         return 0;
     }
     analyser.process(nullptr, nullptr);
-    // The evaluation of a logged range into a summary belongs to the logger's reading code; until the
-    // logger offers it the summary stays unset, which the caller sees as "no levels".
+    // The whole logged range of the first channel.
+    if (summary)
+        analyser.m_levelAnalyzers[0]->logger.evaluateRangeToSummary(-1, -1, *summary);
     analyser.close();
     return 0;
 }

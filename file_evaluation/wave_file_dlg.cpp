@@ -1,6 +1,14 @@
 #include "file_evaluation/wave_file_dlg.h"
 
+#include <cmath>
+#include <vector>
+
+#include "audio/wave_loaders.h"
+#include "audio/wavread.h"
+#include "common/controls/file_choosers.h"
 #include "common/text_format.h"
+#include "dialogs/date_time_dlg.h"
+#include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "file_evaluation/audio_file_report_settings_dlg.h"
 #include "file_evaluation/file_evaluation_dialog_templates.h"
 #include "platform/system/message_box.h"
@@ -8,11 +16,20 @@
 
 namespace {
 const char kWindowTooLong[] = "Das Zeitfenster für den Bericht muss kleiner als die Dauer der Datei sein";
+// A reference recording longer than this is refused.
+constexpr double kMaxReferenceSeconds = 35.0;
+
+double Db20(double v) {
+    return 20.0 * std::log10(v);
 }
+} // namespace
 
 BEGIN_MESSAGE_MAP(CWaveFileDlg, CDialog)
 ON_BN_CLICKED(IDC_WF_CONFIG, OnConfig)
 ON_BN_CLICKED(IDC_WF_NORMALIZE, OnNormalize)
+ON_BN_CLICKED(IDC_WF_SET_START, OnSetStart)
+ON_BN_CLICKED(IDC_WF_SET_DURATION, OnSetDuration)
+ON_BN_CLICKED(IDC_WF_CAL_FILE, OnCalFile)
 END_MESSAGE_MAP()
 
 CWaveFileDlg::CWaveFileDlg(CWnd* pParent) : CDialog(IDD_WAVE_FILE, pParent) {
@@ -55,11 +72,91 @@ BOOL CWaveFileDlg::OnInitDialog() {
     SetDlgItemText(IDC_WF_SECTION_LABEL, GetLangString(1000702));
     SetDlgItemText(IDC_WF_START, FormatDuration(m_dSectionStart));
     SetDlgItemText(IDC_WF_DURATION, FormatDuration(m_dSectionDuration));
-    // The date/time entry and the reference-level dialog are not part of the program yet.
-    for (int id : {IDC_WF_SET_START, IDC_WF_SET_DURATION, IDC_WF_CAL_FILE})
-        if (CWnd* button = GetDlgItem(id))
-            button->EnableWindow(FALSE);
     return TRUE;
+}
+
+bool CWaveFileDlg::editSeconds(double& seconds, const char* negative, const char* tooLong) {
+    CDateTimeDlg dlg(this);
+    dlg.m_Value.fromSeconds(seconds);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    const double s = dlg.m_Value.toSeconds();
+    if (s < 0) {
+        AfxMessageBox(negative);
+        return false;
+    }
+    if (!(s < m_dFileLength)) {
+        AfxMessageBox(tooLong);
+        return false;
+    }
+    seconds = s;
+    return true;
+}
+
+void CWaveFileDlg::OnSetStart() {
+    if (editSeconds(m_dSectionStart, "Die Startzeit darf nicht negativ sein",
+                    "Die Startzeit muss kleiner als die Dauer der Datei sein"))
+        SetDlgItemText(IDC_WF_START, FormatDuration(m_dSectionStart));
+}
+
+void CWaveFileDlg::OnSetDuration() {
+    if (editSeconds(m_dSectionDuration, "Die Dauer darf nicht negativ sein",
+                    "Die Dauer muss kleiner als die Dauer der Datei sein"))
+        SetDlgItemText(IDC_WF_DURATION, FormatDuration(m_dSectionDuration));
+}
+
+void CWaveFileDlg::OnCalFile() {
+    const CString path = AskOpenWaveFileName();
+    if (path.IsEmpty())
+        return;
+    m_calibrationFactors.RemoveAll();
+    if (GetAudioFileDuration(path) > kMaxReferenceSeconds) {
+        AfxMessageBox("Calibration file length should be less than 35s.");
+        return;
+    }
+    CString ext = path.Mid(path.ReverseFind('.') + 1);
+    ext.MakeLower();
+    std::vector<double> rms;
+    if (ext == "mp3") {
+        if (ComputeWaveFileRms(path, rms) < 1 || rms.empty()) {
+            AfxMessageBox("Invalid .mp3 file");
+            return;
+        }
+    } else if (LoadWavMultiChannelLevel(path, rms) < 1 || rms.empty()) {
+        AfxMessageBox("Invalid .wav file");
+        return;
+    }
+    CString text;
+    if (rms.size() == 1)
+        text.Format("RMS %.3f %.2fdBFS", rms[0], Db20(rms[0]));
+    else if (rms.size() == 2)
+        text.Format("RMS CH1 %.2f  CH2 %.2f dBFS", Db20(rms[0]), Db20(rms[1]));
+    else
+        text.Format("RMS CH1 %.2f  CH2 %.2f CH3 %.2f dBFS", Db20(rms[0]), Db20(rms[1]), Db20(rms[2]));
+
+    CCalibrationRefLevelDlg dlg(this);
+    dlg.m_strCaption = CString("Reference Level") + " " + text;
+    dlg.m_strLabel = "Level";
+    dlg.m_strUnit = "dB";
+    dlg.m_dMinimum = 1e-9;
+    dlg.m_dMaximum = 130.0;
+    dlg.m_dValue = 94.0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const double level = dlg.m_dValue;
+    // A channel without signal would give an infinite factor: such a recording calibrates nothing.
+    std::vector<double> factors;
+    for (double r : rms) {
+        const double f = std::pow(10.0, level / 20.0) / r;
+        if (!(r > 0.0) || !std::isfinite(f))
+            return;
+        factors.push_back(f);
+    }
+    m_calibratedByReference = 1;
+    for (double f : factors)
+        m_calibrationFactors.Add(f);
+    m_referenceFile = path;
+    m_referenceLevel = level;
 }
 
 void CWaveFileDlg::OnConfig() {

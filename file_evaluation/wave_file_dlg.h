@@ -1,7 +1,8 @@
 #pragma once
 // CWaveFileDlg (dialog 1481, "Wavefile"): shows a file before its analysis, lets the user choose the
 // section and write a normalised copy of the file. Of its processor base only the calibration members
-// are used. The caller fills the file's read-outs and the section before the dialog.
+// are used. The caller fills the file's read-outs and the section before the dialog. "Cal. File" measures
+// a reference recording of a known level and keeps one calibration factor per channel.
 #include <cstdint>
 
 #include "file_evaluation/audio_file_processor.h"
@@ -32,8 +33,13 @@ protected:
     void OnCancel() override;
     afx_msg void OnConfig();
     afx_msg void OnNormalize();
+    afx_msg void OnSetStart();
+    afx_msg void OnSetDuration();
+    afx_msg void OnCalFile();
     DECLARE_MESSAGE_MAP()
 
 private:
     bool sectionFits() const;
+    // The date/time dialog on seconds; false when cancelled or refused (with the refusal's text).
+    bool editSeconds(double& seconds, const char* negative, const char* tooLong);
 };

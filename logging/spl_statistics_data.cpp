@@ -73,6 +73,7 @@ void CSPL_Statistics_data::copySettings(const CSPL_Statistics_data& source) {
     m_nChannelsTotal = source.m_nChannelsTotal;
     m_nChannel = source.m_nChannel;
     m_nInputMode = source.m_nInputMode;
+    m_vibroSettings = source.m_vibroSettings;
     m_nDataBlocksCntOverride = -1;
 }
 
@@ -177,6 +178,8 @@ void CSPL_Statistics_data::saveHeader(const CString& file, const CString& sectio
         ini.WriteInt(s, "DIN15905 Start Stop Write ms", m_DIN15905_block_info.m_startStopWriteMs);
     }
     ini.WriteInt(s, "Input Mode", m_nInputMode);
+    if (m_nInputMode == 1)
+        m_vibroSettings.writeIni(file, Sub(s, ".Vibrometer"));
     const int widebands = std::clamp(m_nWidebandBlocks, 0, kMaxWidebands);
     for (int i = 0; i < widebands; ++i) {
         CString sub;
@@ -242,6 +245,8 @@ void CSPL_Statistics_data::loadHeader(const CString& file, const CString& sectio
     }
     m_bands.load(file, Sub(s, ".RTA 0"));
     m_nInputMode = ini.ReadInt(s, "Input Mode", 0);
+    if (m_nInputMode == 1)
+        m_vibroSettings.readIni(file, Sub(s, ".Vibrometer"));
     m_markers.load(file, Sub(s, ".Time marker"));
     m_markers.removeType(kWaveMarkerType);
 }

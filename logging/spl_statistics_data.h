@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "audio/vibro_settings.h"
 #include "dsp/analysis_block_settings.h"
 #include "logging/din15905_block_info.h"
 #include "logging/din15905_protocol.h"
@@ -126,7 +127,8 @@ public:
     CString m_strHeaderSection = " info";
     int m_nWidebandsAllocated = 0;
     int m_nBandsAllocated = 0;
-    int m_nInputMode = 0;
+    int m_nInputMode = 0;            // 0 sound, 1 vibrometer
+    CVibroSettings m_vibroSettings; // saved and loaded with the header in the vibrometer input mode
     CAnalysisBlock_settings m_analysisBlock;
 
     // Working members of the binary writer and the worker thread.

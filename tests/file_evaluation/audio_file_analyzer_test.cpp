@@ -230,6 +230,26 @@ TEST_F(AudioFileAnalyzerTest, PagesAndSectionsFollowTheChannelsAndChunks) {
     }
 }
 
+TEST_F(AudioFileAnalyzerTest, TheReportEvaluatesEachChannelsWholeRecording) {
+    const std::string file = dir.file("levels.wav");
+    ASSERT_TRUE(WriteTestWave(file, 48000, 2, 48000 * 3, [](int c, long i) {
+        return static_cast<float>((c == 0 ? 0.1 : 0.05) * std::sqrt(2.0) * std::sin(2 * M_PI * 1000.0 * i / 48000.0));
+    }));
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, file);
+    a.m_thirdOctave = 1;
+    a.m_clockDisplay = 0;
+    a.runAndWait();
+    ASSERT_EQ(a.m_result.load(), 0);
+    ASSERT_EQ(a.m_levelAnalyzers.size(), 2u);
+    EXPECT_NEAR(20.0 * std::log10(a.m_levelAnalyzers[0]->logger.m_summary.LAEQ), -20.0, 0.1);
+    EXPECT_NEAR(20.0 * std::log10(a.m_levelAnalyzers[1]->logger.m_summary.LAEQ), -26.02, 0.1);
+    ASSERT_EQ(a.m_pictures.size(), 2u);
+    EXPECT_EQ(a.m_pictures[1]->m_engine.m_xAxis.m_clockTime, 0);
+    EXPECT_TRUE(Exists(dir.file("out/Channel2/FFT.png")));
+}
+
 TEST_F(AudioFileAnalyzerTest, AFileNameCannotPutMarkUpIntoThePage) {
     const std::string file = dir.file("<b onmouseover=alert(1)>x.wav");
     ASSERT_TRUE(WriteTestWave(file, 8000, 1, 800, Sine(440, 0.1, 8000)));

@@ -41,6 +41,20 @@ TEST_F(RecorderFileLevels, TheScaleChunkMultipliesTheStoredSamples) {
     EXPECT_NEAR(la, -20.0, 0.1);
 }
 
+TEST_F(RecorderFileLevels, TheSummaryHoldsTheWholeFileOfTheFirstChannel) {
+    // Stored with "scal" 0.5: multiplying by the scale gives -20 dB, dividing would give -32 dB.
+    const std::string file = dir.file("recorder.wav");
+    ASSERT_TRUE(WriteTestWave(file, 48000, 2, 480000, Sine(1000, 0.1, 48000), 0.5));
+    CLevelSummary summary;
+    EXPECT_EQ(EvaluateWaveFileLevels(file.c_str(), &summary), 0);
+    // The summary is linear.
+    EXPECT_NEAR(20.0 * std::log10(summary.LAEQ), -20.0, 0.1);
+    EXPECT_NEAR(20.0 * std::log10(summary.LZEQ), -20.0, 0.1);
+    EXPECT_NEAR(20.0 * std::log10(summary.LAFMAX), -20.0, 0.2);
+    // The same file without a summary is only evaluated.
+    EXPECT_EQ(EvaluateWaveFileLevels(file.c_str(), nullptr), 0);
+}
+
 TEST_F(RecorderFileLevels, FilesThatCannotBeEvaluatedLeaveTheSummaryUnset) {
     CLevelSummary summary;
     summary.LAEQ = 5.0;

@@ -130,6 +130,29 @@ TEST_F(SplStatisticsDataTest, HeaderRoundTrip) {
     EXPECT_EQ(back.m_nBinaryFileVersion, 128);
 }
 
+TEST_F(SplStatisticsDataTest, TheVibrometerSettingsTravelWithAVibrometerMeasurement) {
+    const CString file = File("vibro.spl");
+    CSPL_Statistics_data d;
+    d.m_nKeepRecorderFilesInPlace = 1;
+    d.m_vibroSettings.m_nIntegrationMode = 1;
+    d.m_vibroSettings.m_dSensitivityUser = 10.5;
+    d.saveHeader(file, " info");
+    EXPECT_EQ(ReadFile(file.GetString()).find("[info.Vibrometer]"), std::string::npos) << "sound input";
+
+    d.m_nInputMode = 1;
+    d.saveHeader(file, " info");
+    EXPECT_NE(ReadFile(file.GetString()).find("[info.Vibrometer]"), std::string::npos);
+    CSPL_Statistics_data back;
+    back.loadHeader(file, "");
+    EXPECT_EQ(back.m_nInputMode, 1);
+    EXPECT_EQ(back.m_vibroSettings.m_nIntegrationMode, 1);
+    EXPECT_EQ(back.m_vibroSettings.m_dSensitivityUser, 10.5);
+
+    CSPL_Statistics_data copy;
+    copy.copySettings(d);
+    EXPECT_EQ(copy.m_vibroSettings.m_dSensitivityUser, 10.5);
+}
+
 TEST_F(SplStatisticsDataTest, DamagedHeaderValuesAreBounded) {
     const CString file = File("bad.spl");
     std::ofstream(file.GetString()) << "[ info]\n"

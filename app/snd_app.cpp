@@ -26,6 +26,7 @@
 #include "common/registry_values.h"
 #include "engine/audio_pipe_capture_client.h"
 #include "dialogs/about_dlg.h"
+#include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dialogs/language_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -279,6 +280,7 @@ BOOL CSndApp::InitInstance() {
                                          RUNTIME_CLASS(CSndView)));
     m_cmdLine.parse(AfxGetArgc(), AfxGetArgv());
     m_viewNeighbour.m_bSlave = m_cmdLine.m_slave;
+    m_viewNeighbour.m_nGuiMode = m_guiMode;
     if (m_cmdLine.m_waveInput)
         m_cmdLine.m_batchMode = 1;
     if (!m_cmdLine.m_slave) {
@@ -659,9 +661,24 @@ void CSndApp::initDevices() {
     c.inputDll = &engine->m_InputDLL;
     c.setSampleRate = [engine](double rate) { engine->SetSampleRate(rate); };
     c.setSpeakerMute = [this](int on) { SetSpeakerMixer(on); };
-    // The calibration entry dialog is not part of this program yet: the user calibration then asks
-    // nothing and leaves the calibration as it is.
+    c.calibrationDialog = [this](CCalibrationEntryRequest& request) {
+        return AskCalibrationEntry(request, m_pMainWnd);
+    };
     InitDevices(c);
+}
+
+int CSndApp::AskCalibrationEntry(CCalibrationEntryRequest& request, CWnd* pParent) {
+    CCalibrationRefLevelDlg dlg(pParent);
+    dlg.m_strCaption = request.title;
+    dlg.m_strLabel = request.label;
+    dlg.m_strUnit = request.unit;
+    dlg.m_dMinimum = request.minimum;
+    dlg.m_dMaximum = request.maximum;
+    dlg.m_dValue = request.value;
+    const INT_PTR result = dlg.DoModal();
+    if (result == IDOK)
+        request.value = dlg.m_dValue;
+    return static_cast<int>(result);
 }
 
 double CSndApp::applyMicCalibration(const CMicCalRecord& record) {

@@ -26,6 +26,8 @@
 class CAudioPipeCaptureClient;
 class CAudioPipe_server;
 class CMicCalRecord;
+struct CCalibrationEntryRequest;
+class CWnd;
 class CChannelAnalyserSet;
 class CDocument;
 class CSoundIn;
@@ -52,6 +54,9 @@ public:
     void initDevices();
     // A calibration database record into the measuring ranges in use; the calibration offset in dB.
     double applyMicCalibration(const CMicCalRecord& record);
+    // The detection's one-number entry through the value-entry dialog: caption, label, unit and range
+    // from the request; on IDOK the request holds the accepted value.
+    static int AskCalibrationEntry(CCalibrationEntryRequest& request, CWnd* pParent = nullptr);
     void SelectLowestRange();
     void SelectHighestRange();
     void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2);

@@ -14,6 +14,7 @@
 #include "dialogs/disp_prop_spectrogram.h"
 #include "dialogs/display_dialog_templates.h"
 #include "dialogs/entry/disp_prop_zoom.h"
+#include "dialogs/entry/zoom_range_check.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
@@ -102,30 +103,6 @@ void Fill(Pages& p, CViewSettings& settings, CSoundIn& engine, CPlotEngine& plot
         t.page->m_psp.pszTitle = p.titles[i].GetString();
         ++i;
     }
-}
-
-// The axis checks, each failed one told in turn; true when all passed.
-bool CheckRanges(const CZoomSettings& z) {
-    bool ok = true;
-    CString msg;
-    if (!(z.m_dYMax > z.m_dYMin)) {
-        msg.Format(GetLangString(1000384), "y max", "y min");
-        AfxMessageBox(msg);
-        ok = false;
-    }
-    if (!(z.m_dXMax > z.m_dXMin)) {
-        msg.Format(GetLangString(1000384), "x max", "x min");
-        AfxMessageBox(msg);
-        ok = false;
-    }
-    if (z.m_dXMin < 0) {
-        msg.Format(GetLangString(1000385), "x min");
-        AfxMessageBox(msg);
-        if (z.m_bXLog)
-            AfxMessageBox(GetLangString(1000386));
-        ok = false;
-    }
-    return ok;
 }
 
 void WriteBack(const Pages& p, CViewSettings& settings, CSoundIn& engine, CPlotEngine& plot) {
@@ -217,7 +194,7 @@ INT_PTR RunDisplayProperties(CViewSettings& settings, CSoundIn& engine, CPlotEng
     for (;;) {
         if (sheet.DoModal() != IDOK)
             break;
-        if (!CheckRanges(p.zoom.m_Zoom))
+        if (!CheckZoomRanges(p.zoom.m_Zoom, false))
             continue; // shown again with what was entered
         WriteBack(p, settings, engine, plot);
         std::copy(markers, markers + CSoundIn::kMarkers, engine.m_dMarker);

@@ -65,26 +65,5 @@ void RegisterFilterDialogTemplates() {
         AddPreviewRows(response, false);
         RegisterDialogTemplate(response);
 
-        // The axis-range dialog of the previews; a template of the display pages wins when it is there.
-        if (!FindDialogTemplate(IDD_DISP_ZOOM)) {
-            DialogTemplate zoom = ModalFrame(IDD_DISP_ZOOM, "Zoom", 220, 130);
-            zoom.items = {
-                DefPushButton("OK", IDOK, 163, 7, 50, 14),
-                PushButton("Cancel", IDCANCEL, 163, 24, 50, 14),
-                LText("", IDC_ZOOM_Y_LABEL, 7, 7, 140, 8),
-                LText("y-max", IDC_ZOOM_Y_MAX_LABEL, 7, 20, 40, 8),
-                EditText(IDC_ZOOM_Y_MAX, 50, 18, 60, 12),
-                LText("y-min", IDC_ZOOM_Y_MIN_LABEL, 7, 36, 40, 8),
-                EditText(IDC_ZOOM_Y_MIN, 50, 34, 60, 12),
-                CheckBox("y-axis log.", IDC_ZOOM_Y_LOG, 115, 36, 45, 10),
-                LText("", IDC_ZOOM_X_LABEL, 7, 58, 140, 8),
-                LText("x-min", IDC_ZOOM_X_MIN_LABEL, 7, 72, 40, 8),
-                EditText(IDC_ZOOM_X_MIN, 50, 70, 60, 12),
-                LText("x-max", IDC_ZOOM_X_MAX_LABEL, 7, 88, 40, 8),
-                EditText(IDC_ZOOM_X_MAX, 50, 86, 60, 12),
-                CheckBox("x-axis log.", IDC_ZOOM_X_LOG, 115, 72, 45, 10),
-            };
-            RegisterDialogTemplate(zoom);
-        }
     });
 }

@@ -1,12 +1,10 @@
 #pragma once
-// Dialog templates of the filter designers, the response preview and their axis-range dialog, with
-// their control ids.
+// Dialog templates of the filter designers and the response preview, with their control ids.
 #include "platform/framework/dialog_template.h"
 
 constexpr UINT IDD_FILTER_DESIGNER = 10;
 constexpr UINT IDD_FILTER_DESIGNER_IIR = 31674;
 constexpr UINT IDD_FREQUENCY_RESPONSE = 31675;
-constexpr UINT IDD_DISP_ZOOM = 37;
 
 // Shared by the three preview dialogs
 constexpr int IDC_FILTER_REFRESH = 5;
@@ -34,19 +32,6 @@ constexpr int IDC_FILTER_Q = 1822;
 constexpr int IDC_FILTER_CUT_LABEL = 1545;
 constexpr int IDC_FILTER_GAIN_LABEL = 1546;
 constexpr int IDC_FILTER_Q_LABEL = 1547;
-// Axis range
-constexpr int IDC_ZOOM_X_LOG = 152;
-constexpr int IDC_ZOOM_Y_LOG = 164;
-constexpr int IDC_ZOOM_Y_MAX = 169;
-constexpr int IDC_ZOOM_Y_MIN = 165;
-constexpr int IDC_ZOOM_X_MAX = 185;
-constexpr int IDC_ZOOM_X_MIN = 179;
-constexpr int IDC_ZOOM_Y_MIN_LABEL = 1681;
-constexpr int IDC_ZOOM_Y_MAX_LABEL = 1682;
-constexpr int IDC_ZOOM_X_MIN_LABEL = 1683;
-constexpr int IDC_ZOOM_X_MAX_LABEL = 1684;
-constexpr int IDC_ZOOM_X_LABEL = 1685;
-constexpr int IDC_ZOOM_Y_LABEL = 1686;
 
 // Registers them once (every dialog class calls it before it is shown).
 void RegisterFilterDialogTemplates();

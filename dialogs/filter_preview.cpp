@@ -1,6 +1,6 @@
 #include "dialogs/filter_preview.h"
 
-#include "dialogs/disp_zoom_dlg.h"
+#include "dialogs/entry/disp_zoom_dlg.h"
 #include "dialogs/filter_dialog_templates.h"
 #include "platform/framework/wnd.h"
 #include "platform/graphics/bitmap.h"
@@ -87,21 +87,22 @@ void CFilterPreview::Invalidate(CWnd& dialog) {
 
 INT_PTR CFilterPreview::Zoom(CWnd& dialog) {
     CDispZoomDlg zoom(&dialog);
-    zoom.m_xMin = m_plot.m_view.m_xMin;
-    zoom.m_xMax = m_plot.m_view.m_xMax;
-    zoom.m_yMin = m_plot.m_view.m_yMin;
-    zoom.m_yMax = m_plot.m_view.m_yMax;
-    zoom.m_xLog = m_plot.m_view.m_xLog;
-    zoom.m_yLog = m_plot.m_view.m_valueLogMode == 1 ? 1 : 0;
+    CZoomSettings& z = zoom.m_Zoom;
+    z.m_dXMin = m_plot.m_view.m_xMin;
+    z.m_dXMax = m_plot.m_view.m_xMax;
+    z.m_dYMin = m_plot.m_view.m_yMin;
+    z.m_dYMax = m_plot.m_view.m_yMax;
+    z.m_bXLog = m_plot.m_view.m_xLog;
+    z.m_bYLog = m_plot.m_view.m_valueLogMode == 1 ? 1 : 0;
     const INT_PTR result = zoom.Run();
     if (result == IDOK) {
         for (CPlotXYMapping* m : {&m_plot.m_data, &m_plot.m_view}) {
-            m->m_xMin = zoom.m_xMin;
-            m->m_xMax = zoom.m_xMax;
-            m->m_yMin = zoom.m_yMin;
-            m->m_yMax = zoom.m_yMax;
-            m->m_xLog = zoom.m_xLog;
-            m->m_valueLogMode = zoom.m_yLog ? 1 : 0;
+            m->m_xMin = z.m_dXMin;
+            m->m_xMax = z.m_dXMax;
+            m->m_yMin = z.m_dYMin;
+            m->m_yMax = z.m_dYMax;
+            m->m_xLog = z.m_bXLog;
+            m->m_valueLogMode = z.m_bYLog ? 1 : 0;
         }
     }
     return result;

@@ -288,6 +288,7 @@ protected:
     afx_msg void OnModeHarmonics();
     afx_msg void OnModeIntermodulation();
     afx_msg void OnIntermodulationSettings();
+    afx_msg void OnDisplayProperties();
     afx_msg void OnPeakValue();
     afx_msg void OnLongTermAverage();
     afx_msg void OnTwoChannel();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/process_helpers.h"
+#include "dialogs/display_properties.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
@@ -10,6 +11,7 @@
 #include "settings/view_settings.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
 
 CString CSndView::GetModeName(int mode) {
     switch (mode) {
@@ -470,6 +472,18 @@ void CSndView::OnIntermodulationSettings() {
     m_pSettings->imdOption2 = options[1];
     m_pSettings->m_words[0] = options[2];
     m_pSettings->m_words[1] = options[3];
+}
+
+void CSndView::OnDisplayProperties() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || !m_pSettings || !m_pPlot)
+        return;
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    SuspendUpdates();
+    // Sets the engine's invalidate request and resets the plot's drawing state whatever the answer.
+    RunDisplayProperties(*m_pSettings, *engine, *m_pPlot, app ? app->m_nGuiMode : 0, this);
+    ResumeUpdates();
+    SndViewUpdate();
 }
 
 void CSndView::OnPeakValue() {

@@ -42,6 +42,8 @@ public:
     int m_bViewsReady = 1;
     // 1: the status bar shows the simple form (no sample-rate, size, time and window panes).
     int m_nStatusBarMode = 0;
+    // 1: the simple interface (the display property sheet then offers only three pages).
+    int m_nGuiMode = 0;
     // Saved placement of the first Measurements window of views 0..255 (x -1: none).
     struct MeasurementsPlacement {
         int x = -1;

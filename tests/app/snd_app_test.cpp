@@ -13,7 +13,9 @@
 
 #include "common/ini_writer.h"
 #include "common/registry_values.h"
+#include "audio/device_detection_context.h"
 #include "dialogs/about_dlg.h"
+#include "dialogs/entry/value_dialog_templates.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
@@ -29,7 +31,9 @@
 #include "remote/audio_pipe_client.h"
 #include "remote/audio_pipe_server.h"
 #include "remote/block_pipes_tcp.h"
+#include "tests/audio/usb_fake_sysfs.h"
 #include "tests/remote/tcp_ports.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -648,6 +652,75 @@ TEST_F(SndApp, DeviceDetectionSetsUpTheEngineAndWritesTheDeviceFiles) {
         std::getline(mme, line);
         EXPECT_EQ(line, "#" + std::to_string(app.m_selectedDeviceIndex) + " Qvx 152A Interface");
         EXPECT_TRUE(std::filesystem::exists(folder + "/interface.list"));
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, CalibrationEntryShowsTheRequestAndReturnsTheAcceptedValue) {
+    struct Case {
+        const char* entry;
+        int result;
+        double value;
+    } const cases[] = {{"1201", IDOK, 1201.0}, {"999", IDCANCEL, 0.0}, {"20001", IDCANCEL, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ClearDialogScripts();
+        ClearShownDialogs();
+        CapturedMessageBoxes boxes;
+        CCalibrationEntryRequest request;
+        request.title = "USB Microphone sensitivity";
+        request.label = "Capsule sensitivity";
+        request.unit = "mV/Pa";
+        request.minimum = 1000.0;
+        request.maximum = 20000.0;
+        PushDialogScript([&c](CDialog& d) {
+            CString s;
+            d.GetDlgItemText(IDC_REF_LEVEL_LABEL, s);
+            EXPECT_STREQ(s, "Capsule sensitivity");
+            d.GetDlgItemText(IDC_REF_LEVEL_UNIT, s);
+            EXPECT_STREQ(s, "mV/Pa");
+            TypeDlgItemText(d, IDC_REF_LEVEL_VALUE, c.entry);
+            ClickDlgButton(d, IDOK);
+        });
+        EXPECT_EQ(CSndApp::AskCalibrationEntry(request), c.result);
+        EXPECT_DOUBLE_EQ(request.value, c.value);
+        EXPECT_EQ(boxes.texts.empty(), c.result == IDOK) << "a value outside the range is refused";
+        ASSERT_EQ(ShownDialogs().size(), 1u);
+        EXPECT_EQ(ShownDialogs()[0].templateId, IDD_CALIBRATION_REF_LEVEL);
+        EXPECT_STREQ(ShownDialogs()[0].caption, "USB Microphone sensitivity");
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+    }
+}
+
+TEST_F(SndApp, DeviceDetectionAsksTheUserCalibrationThroughTheValueEntryDialog) {
+    auto owned = std::make_unique<CSoundIn>();
+    CSoundIn& engine = *owned;
+    SetSoundIn(&engine);
+    {
+        FakeUsbDevices usb;
+        usb.add("1-1", "0d8c", "0167"); // an uncalibrated Nerix-4S
+        TestLoopbackDevice interface("Qvx Nerix4S", "USB\\VID_0D8C&PID_0167\\1");
+        ClearDialogScripts();
+        ClearShownDialogs();
+        CapturedMessageBoxes boxes;
+        PushDialogScript([](CDialog& d) {
+            CString s;
+            d.GetDlgItemText(IDC_REF_LEVEL_LABEL, s);
+            EXPECT_STREQ(s, "USB Microphone serial number");
+            TypeDlgItemText(d, IDC_REF_LEVEL_VALUE, "1201");
+            ClickDlgButton(d, IDOK);
+        });
+        auto ownedApp = std::make_unique<CSndApp>();
+        ownedApp->initDevices();
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+        ASSERT_EQ(ShownDialogs().size(), 1u);
+        EXPECT_EQ(ShownDialogs()[0].templateId, IDD_CALIBRATION_REF_LEVEL);
+        EXPECT_STREQ(ShownDialogs()[0].caption, "USB Microphone serial number");
+        // The program folder holds no calibration database: the entered serial is not found.
+        const std::vector<std::string> expected = {"Die Seriennummer wurde in der Datenbank nicht gefunden."};
+        EXPECT_EQ(boxes.texts, expected);
+        EXPECT_EQ(engine.m_InputDevice.deviceType, 2);
+        ClearDialogScripts();
     }
     SetSoundIn(nullptr);
 }

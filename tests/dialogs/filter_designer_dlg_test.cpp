@@ -7,9 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "dialogs/entry/value_dialog_templates.h"
 #include "dialogs/filter_dialog_templates.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/property_sheet.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/dialog_picture.h"
@@ -42,8 +44,8 @@ protected:
     // Zooms the x axis to 20 .. 2000 Hz from inside the running dialog.
     static void ZoomTo20To2000() {
         PushDialogScript([](CDialog& z) {
-            TypeDlgItemText(z, IDC_ZOOM_X_MIN, "20");
-            TypeDlgItemText(z, IDC_ZOOM_X_MAX, "2000");
+            TypeDlgItemText(*ActiveSheetPage(z), IDC_ZOOM_X_MIN, "20");
+            TypeDlgItemText(*ActiveSheetPage(z), IDC_ZOOM_X_MAX, "2000");
             ClickDlgButton(z, IDOK);
         });
     }
@@ -188,8 +190,10 @@ TEST_F(FilterDesignerDlgTest, ZoomingToTwoKilohertzMakesTheStepFinerAndHidesMore
     });
     ZoomTo20To2000();
     dlg.DoModal();
-    ASSERT_EQ(ShownDialogs().size(), 2u);
-    EXPECT_EQ(ShownDialogs()[1].templateId, IDD_DISP_ZOOM);
+    // The axis-range sheet and its zoom page.
+    ASSERT_EQ(ShownDialogs().size(), 3u);
+    EXPECT_STREQ(ShownDialogs()[1].caption, "Display properties");
+    EXPECT_EQ(ShownDialogs()[2].templateId, IDD_DISPPROP_ZOOM);
 }
 
 TEST_F(FilterDesignerDlgTest, CancellingTheZoomStillRefreshesWithTheEditedValues) {
@@ -206,7 +210,7 @@ TEST_F(FilterDesignerDlgTest, CancellingTheZoomStillRefreshesWithTheEditedValues
         ClickDlgButton(d, IDCANCEL);
     });
     PushDialogScript([](CDialog& z) {
-        TypeDlgItemText(z, IDC_ZOOM_X_MAX, "500");
+        TypeDlgItemText(*ActiveSheetPage(z), IDC_ZOOM_X_MAX, "500");
         ClickDlgButton(z, IDCANCEL);
     });
     dlg.DoModal();

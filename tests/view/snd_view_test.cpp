@@ -8,13 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include "dialogs/entry/value_dialog_templates.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/archive.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/doc_template.h"
+#include "platform/framework/headless_ui.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
+#include "platform/framework/property_sheet.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "plot/plot_engine.h"
@@ -630,4 +633,43 @@ TEST_F(View, WithoutTheFileEvaluationTheFileCommandsAreDisabled) {
     EXPECT_EQ(v->SendMessage(0x412, reinterpret_cast<WPARAM>(v), 0), 0);
     v->SendMessage(WM_COMMAND, 33112);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(View, DisplayPropertiesCommandRunsTheSheetWithTheDisplayPausedThenUpdatesTheView) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->m_pSettings->workAxes[0].yMin = -100;
+    v->m_pSettings->workAxes[0].yMax = 0;
+    // In turn on the same view: each case starts from what the one before stored.
+    struct Case {
+        int guiMode;
+        const char* yMaxEntered;
+        int button;
+        int pages;
+        double yMaxStored;
+    } const cases[] = {{0, "12.5", IDOK, 10, 12.5}, {1, "20", IDOK, 3, 20}, {0, "30", IDCANCEL, 10, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yMaxEntered);
+        app.m_nGuiMode = c.guiMode;
+        engine.m_bDisplayUpdate = 1;
+        engine.m_bInvalidateRequest = 0;
+        int pages = 0, displayUpdateInside = -1;
+        PushDialogScript([&](CDialog& d) {
+            pages = static_cast<CPropertySheet&>(d).GetPageCount();
+            displayUpdateInside = engine.m_bDisplayUpdate;
+            TypeDlgItemText(*ActiveSheetPage(d), IDC_ZOOM_Y_MAX, c.yMaxEntered);
+            ClickDlgButton(d, c.button);
+        });
+        v->SendMessage(WM_COMMAND, 32783);
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(displayUpdateInside, 0) << "the display is paused while the sheet is open";
+        EXPECT_EQ(engine.m_bDisplayUpdate, 1) << "and resumed after it";
+        // The sheet asks for a full redraw whatever the answer, which the view's full update consumes.
+        EXPECT_EQ(engine.m_bInvalidateRequest, 0);
+        EXPECT_DOUBLE_EQ(v->m_pSettings->workAxes[0].yMax, c.yMaxStored);
+        EXPECT_DOUBLE_EQ(v->m_pSettings->workAxes[0].yMin, -100);
+    }
+    app.m_nGuiMode = 0;
+    ClearDialogScripts();
 }

@@ -19,6 +19,9 @@
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "view/snd_doc.h"
+#include "view/snd_view.h"
+#include "view/view_windows_neighbour.h"
 
 namespace fs = std::filesystem;
 
@@ -285,5 +288,37 @@ TEST_F(SndAppCommands, NewWindowKeepsTheCalibrationAndRecentFilesBeyondTheListDo
     EXPECT_TRUE(app.OnCmdMsg(57616, CN_COMMAND, nullptr, nullptr));
     EXPECT_TRUE(app.OnCmdMsg(57631, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(app.GetFirstDocument(), nullptr);
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndAppCommands, SaveLayoutWritesTheMeasurementsWindowOfEveryViewThatHasOne) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        if (doc->viewCount < 2)
+            doc->createViews(2, TRUE);
+        std::vector<CSndView*> views;
+        POSITION pos = doc->GetFirstViewPosition();
+        while (pos)
+            if (auto* v = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
+                views.push_back(v);
+        ASSERT_GE(views.size(), 2u);
+        ASSERT_NE(views[0]->m_pOwned[VIEW_WND_MEASUREMENTS1], nullptr);
+        // The second view without its Measurements window.
+        CWnd* second = views[1]->m_pOwned[VIEW_WND_MEASUREMENTS1];
+        views[1]->m_pOwned[VIEW_WND_MEASUREMENTS1] = nullptr;
+        app.OnSaveLayout();
+        views[1]->m_pOwned[VIEW_WND_MEASUREMENTS1] = second;
+        const std::string text = Read(UserCal());
+        EXPECT_NE(text.find("[Measurement View 1]"), std::string::npos);
+        EXPECT_EQ(text.find("[Measurement View 2]"), std::string::npos);
+        EXPECT_NE(text.find("[Mainframe]"), std::string::npos);
+        app.ExitInstance();
+    }
     SetSoundIn(nullptr);
 }

@@ -89,17 +89,49 @@ void BuildMainMenu(CMenu& menu) {
     file.AppendMenu(MF_STRING, 57600, "&New");
     file.AppendMenu(MF_STRING, 57601, "&Open...");
     file.AppendMenu(MF_STRING, 57603, "&Save");
+    file.AppendMenu(MF_STRING, 32872, "Stop wave file analyzer");
+    CMenu view, viewConfig;
+    view.CreatePopupMenu();
+    view.AppendMenu(MF_STRING, 33144, "Save Layout");
+    viewConfig.CreatePopupMenu();
+    viewConfig.AppendMenu(MF_STRING, 33149, "Reset");
+    view.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(viewConfig.Detach()), "Save Configuration");
+    view.AppendMenu(MF_STRING, 33252, "Presets");
+    // The preset popup: rebuilt with the stored names once the frame exists.
+    CMenu presets;
+    presets.CreatePopupMenu();
+    presets.AppendMenu(MF_STRING, 32848, "Preset 1");
     options.CreatePopupMenu();
     options.AppendMenu(MF_STRING, 32955, "Language");
+    options.AppendMenu(MF_STRING, 32845, "Preferences");
+    options.AppendMenu(MF_STRING, 33105, "Expert Mode");
+    CMenu expert, reverb, service;
+    expert.CreatePopupMenu();
+    expert.AppendMenu(MF_STRING, 33152, "Save default range");
+    reverb.CreatePopupMenu();
+    reverb.AppendMenu(MF_STRING, 33195, "RT60=6s");
+    reverb.AppendMenu(MF_STRING, 33196, "RT60=1.4s");
+    expert.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(reverb.Detach()), "Reverb simulator");
+    expert.AppendMenu(MF_STRING, 33242, "Settings speichern");
+    options.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(expert.Detach()), "Expert settings");
+    service.CreatePopupMenu();
+    service.AppendMenu(MF_STRING, 33222, "Service options");
+    service.AppendMenu(MF_STRING, 33221, "Factory Reset");
+    service.AppendMenu(MF_STRING, 33235, "Create Overlays");
+    options.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(service.Detach()), "Service");
     window.CreatePopupMenu();
     window.AppendMenu(MF_STRING, 57648, "&New Window");
     window.AppendMenu(MF_STRING, 57650, "&Cascade");
     window.AppendMenu(MF_STRING, 57651, "&Tile");
     window.AppendMenu(MF_STRING, 57652, "Tile &vertically");
     help.CreatePopupMenu();
+    help.AppendMenu(MF_STRING, 32929, "Request update");
+    help.AppendMenu(MF_STRING, 32930, "Quorvex");
     help.AppendMenu(MF_STRING, 57664, "&About...");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), "&View");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(options.Detach()), "Options");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(presets.Detach()), "Presets");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
 }
@@ -115,8 +147,38 @@ void OpenMixer(CAudioMixer& mixer, const CInputMixerSettings& settings) {
 CSndApp* GetSndApp() { return g_sndApp; }
 
 BEGIN_MESSAGE_MAP(CSndApp, CWinApp)
+ON_COMMAND(57600, OnFileNew)
 ON_COMMAND(57664, OnAppAbout)
 ON_COMMAND(32955, OnLanguage)
+ON_COMMAND(33144, OnSaveLayout)
+ON_COMMAND(33149, OnResetLayout)
+ON_COMMAND(33152, OnSaveDefaultRange)
+ON_COMMAND(33242, OnSaveClipLevel)
+ON_UPDATE_COMMAND_UI(33242, OnUpdateServiceItem)
+ON_UPDATE_COMMAND_UI(33104, OnUpdateServiceItem)
+ON_UPDATE_COMMAND_UI(33219, OnUpdateServiceItem)
+ON_UPDATE_COMMAND_UI(33166, OnUpdateServiceItem)
+ON_UPDATE_COMMAND_UI(33167, OnUpdateServiceItem)
+ON_UPDATE_COMMAND_UI(33198, OnUpdateServiceItem)
+ON_COMMAND(33105, OnExpertMode)
+ON_UPDATE_COMMAND_UI(33105, OnUpdateExpertMode)
+ON_COMMAND(33222, OnServiceOptions)
+ON_COMMAND(33221, OnFactoryReset)
+ON_COMMAND(33195, OnReverbSim6s)
+ON_UPDATE_COMMAND_UI(33195, OnUpdateReverbSim6s)
+ON_COMMAND(33196, OnReverbSim1s4)
+ON_UPDATE_COMMAND_UI(33196, OnUpdateReverbSim1s4)
+ON_COMMAND(32872, OnStopWaveAnalyzer)
+ON_UPDATE_COMMAND_UI(32872, OnUpdateStopWaveAnalyzer)
+ON_COMMAND(33094, OnNewKeepCalibration)
+ON_COMMAND(33235, OnCreateOverlays)
+ON_COMMAND(33252, OnShowFrontPanel)
+ON_COMMAND(32929, OnRequestUpdate)
+ON_COMMAND(32930, OnMakerWebSite)
+ON_COMMAND_RANGE(57616, 57631, OnOpenRecentFile)
+ON_COMMAND_RANGE(32848, 32857, OnLoadPreset)
+ON_COMMAND(33050, OnPresetsSetup)
+ON_COMMAND(32845, OnPreferences)
 END_MESSAGE_MAP()
 
 std::function<void(const CString&)>& CSndApp::RestartHook() {
@@ -142,6 +204,8 @@ CString CSndApp::InstanceSuffix() {
 
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
+    m_serviceCodeFile = m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM);
+    m_viewNeighbour.m_fillPresetMenu = [this](CMenu& menu) { UpdatePresetMenu(1, &menu); };
     SetViewAppNeighbour(&m_viewNeighbour);
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
@@ -312,6 +376,7 @@ BOOL CSndApp::InitInstance() {
         OnFileNew();
         if (!GetFirstDocument())
             return FALSE;
+        UpdatePresetMenu(1, nullptr);
         m_exitCode = 0;
     }
     FillRandomTable(static_cast<unsigned>(time(nullptr)));

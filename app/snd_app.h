@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/app_view_neighbour.h"
 #include "app/input_mixer_settings.h"
 #include "audio/dsound_device_list.h"
 #include "audio/interface_info_sheet.h"
@@ -31,6 +32,9 @@ class CWnd;
 class CChannelAnalyserSet;
 class CDocument;
 class CSoundIn;
+class CCmdUI;
+class CMenu;
+class CSndView;
 
 // The random table: 1024 values in 0 .. 1, filled once at start-up.
 constexpr int kRandomTableSize = 1024;
@@ -73,6 +77,44 @@ public:
     // The About box (command 57664); the engine does not refresh the views while it is open.
     void OnAppAbout();
     CDocument* GetFirstDocument() const;
+
+    // Application commands of the program as a whole (menu ids in the command table).
+    void OnSaveLayout();       // 33144
+    void OnResetLayout();      // 33149
+    void OnSaveDefaultRange(); // 33152
+    void OnSaveClipLevel();    // 33242
+    void OnExpertMode();       // 33105
+    void OnServiceOptions();   // 33222
+    void OnFactoryReset();     // 33221
+    void OnReverbSim6s();      // 33195
+    void OnReverbSim1s4();     // 33196
+    void OnStopWaveAnalyzer(); // 32872
+    void OnNewKeepCalibration(); // 33094
+    void OnCreateOverlays();   // 33235
+    void OnShowFrontPanel();   // 33252
+    void OnRequestUpdate();    // 32929
+    void OnMakerWebSite();     // 32930
+    void OnOpenRecentFile(UINT id); // 57616 .. 57631
+    void OnUpdateServiceItem(CCmdUI* pCmdUI);
+    void OnUpdateExpertMode(CCmdUI* pCmdUI);
+    void OnUpdateReverbSim6s(CCmdUI* pCmdUI);
+    void OnUpdateReverbSim1s4(CCmdUI* pCmdUI);
+    void OnUpdateStopWaveAnalyzer(CCmdUI* pCmdUI);
+
+    // Presets and start-up preferences.
+    // Flag 0 shows the Config Presets dialog first; then the preset popup (the one whose first item is
+    // 32848) of the menu, or of the main frame's menu without one, is rebuilt from the stored names.
+    void UpdatePresetMenu(int flag, CMenu* menu);
+    void OnLoadPreset(UINT id); // 32848 .. 32857
+    void OnPresetsSetup();      // 33050
+    void OnPreferences();       // 32845
+    // Loads a configuration file (*.ini) into a measurement view; installed by the configuration
+    // loader. Without one a configuration preset gives a fresh document with its defaults.
+    static std::function<void(CSndView& view, const CString& file)>& ConfigurationLoader();
+
+    // Where the installation keeps the hash of the service access code (section "Service", value
+    // "Access code hash"): the program folder's default.cal unless a test points it elsewhere.
+    CString m_serviceCodeFile;
     int IsNerixMaster() const;
     int GetDtChannelCount() const;
     // Batch analysis of the switch WAV; 0 when there is none or its files were written, else the exit
@@ -97,7 +139,7 @@ public:
     static std::function<void(const HelpRequest&)>& HelpHook();
 
     // What the document and the views read of this object; installed while the object exists.
-    CViewAppNeighbour m_viewNeighbour;
+    CAppViewNeighbour m_viewNeighbour;
     // Makes the views' own small windows (splash, Measurements, progress, cancel, countdown); installed
     // unless another one is.
     CViewWindowsNeighbour m_windowsNeighbour;
@@ -163,11 +205,21 @@ public:
 private:
     void ReadLayoutFile(const CString& path);
     void ReadStartupValues();
+    void SelectReverbModel(int model);
+    CString ReadLinkSetting(const char* key) const;
     void OpenStartupDocument();
     void StartPipeServer();
     void ClosePipeServer();
     CSoundIn* Engine() const;
 };
+
+// The service menus: locked until the service access code was entered once in this run.
+int GetServiceMenuFlag();
+void SetServiceMenuFlag();
+// The year of this release ("2021").
+CString GetReleaseYear();
+constexpr const char* kServiceCodeSection = "Service";
+constexpr const char* kServiceCodeValue = "Access code hash";
 
 // The application object while it exists.
 CSndApp* GetSndApp();

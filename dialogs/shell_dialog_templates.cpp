@@ -97,5 +97,33 @@ void RegisterShellDialogTemplates() {
         cancel.style = DS_SETFONT | WS_POPUP | WS_CAPTION;
         cancel.items = {PushButton("Abbrechen", IDC_CANCEL_BUTTON, 7, 7, 93, 35)};
         RegisterDialogTemplate(cancel);
+
+        // The rows are made in pixels by the dialog itself, below the headings.
+        DialogTemplate presets = dlg::ModalFrame(IDD_CONFIG_PRESETS, "Config Presets", 236, 170);
+        presets.items = {
+            LText("ID", -1, 7, 5, 20, 8),
+            LText("Name", -1, 30, 5, 40, 8),
+            LText("File", -1, 80, 5, 40, 8),
+            LText("Browse", -1, 190, 5, 40, 8),
+            DefPushButton("OK", IDOK, 7, 150, 50, 14),
+            PushButton("Cancel", IDCANCEL, 62, 150, 50, 14),
+            PushButton("Reset all", IDC_PRESETS_RESET_ALL, 179, 150, 50, 14),
+        };
+        RegisterDialogTemplate(presets);
+
+        DialogTemplate preferences = dlg::ModalFrame(IDD_PREFERENCES, "Preferences", 220, 130);
+        preferences.items = {
+            GroupBox("At startup load:", -1, 7, 7, 206, 76),
+            RadioButton("default settings", IDC_PREF_DEFAULT_SETTINGS, 14, 19, 120, 10, WS_GROUP),
+            RadioButton("last state", IDC_PREF_LAST_STATE, 14, 32, 120, 10),
+            RadioButton("last saved", IDC_PREF_LAST_SAVED, 14, 45, 120, 10),
+            RadioButton("file", IDC_PREF_FILE_CHOICE, 14, 58, 40, 10),
+            EditText(IDC_PREF_FILE, 56, 57, 150, 13),
+            CheckBox("disable cursor", IDC_PREF_DISABLE_CURSOR, 14, 89, 90, 10, WS_GROUP),
+            CheckBox("disable meter", IDC_PREF_DISABLE_METER, 110, 89, 90, 10),
+            DefPushButton("OK", IDOK, 7, 109, 50, 14),
+            PushButton("Cancel", IDCANCEL, 163, 109, 50, 14),
+        };
+        RegisterDialogTemplate(preferences);
     });
 }

@@ -8,6 +8,26 @@ constexpr UINT IDD_MEASUREMENTS = 19;
 constexpr UINT IDD_PAGE_SETUP = 66;
 constexpr UINT IDD_SECURITY = 541;
 constexpr UINT IDD_CANCEL_BUTTON = 1491;
+constexpr UINT IDD_CONFIG_PRESETS = 67;
+constexpr UINT IDD_PREFERENCES = 64;
+
+// The Config Presets dialog: "Reset all" and the rows it creates itself (row i from 0): label 5100 + i,
+// name 5200 + i, file 5300 + i, browse button 5400 + i.
+constexpr int IDC_PRESETS_RESET_ALL = 3;
+constexpr int IDC_PRESETS_LABEL = 5100;
+constexpr int IDC_PRESETS_NAME = 5200;
+constexpr int IDC_PRESETS_FILE = 5300;
+constexpr int IDC_PRESETS_BROWSE = 5400;
+
+// The Preferences dialog: the start-up choice (134 default settings, 139 last state, 143 last saved,
+// 147 file), the file, the two display switches.
+constexpr int IDC_PREF_DEFAULT_SETTINGS = 134;
+constexpr int IDC_PREF_LAST_STATE = 139;
+constexpr int IDC_PREF_LAST_SAVED = 143;
+constexpr int IDC_PREF_FILE_CHOICE = 147;
+constexpr int IDC_PREF_FILE = 333;
+constexpr int IDC_PREF_DISABLE_CURSOR = 497;
+constexpr int IDC_PREF_DISABLE_METER = 498;
 
 // The language buttons, in the order of the language codes (0 English ... 4 French).
 constexpr int IDC_LANGUAGE_ENGLISH = 134;

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's artificial reverberation of one channel: kind 1 decays in 7 s, kind 2 in 2 s.
+// The engine's artificial reverberation of one channel: kind 1 decays in 7 s, kind 2 in 2 s; kind 0
+// (the start) is none.
 
 struct Reverberator;
 
@@ -18,7 +19,7 @@ public:
     void process(float* block, int count);
 
     double m_dSampleRate = 48000.0;
-    int m_nKind = 1;
+    int m_nKind = 0;
     int m_bOn = 0;
     Reverberator* m_pReverb = nullptr;
 };

@@ -49,6 +49,7 @@ TEST(Reverb, ImpulseAnswersAtOnceAndDecaysAboutSixtyDbInTheDecayTime) {
 
 TEST(Reverb, BadSamplesOffSwitchAndUnknownKind) {
     CReverbEffect fx;
+    fx.m_nKind = 1;
     fx.m_bOn = 1;
     float nan[64];
     for (float& v : nan)

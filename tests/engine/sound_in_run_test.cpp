@@ -742,6 +742,7 @@ TEST_F(RunTest, OpenSetsTheBlockLimitAndTheDemodulators) {
     e.m_FMDemodulator[0].m_enable = 1;
     e.m_FMDemodulator[1].m_enable = 1;
     e.m_FMDemodulator[1].m_f0 = 5000.0;
+    e.m_Reverb[1].m_nKind = 1;
     e.m_Reverb[1].m_bOn = 1;
     ASSERT_EQ(e.Open(), 0);
     // A reverberation that is on is built for the rate at Open; the others stay unbuilt.

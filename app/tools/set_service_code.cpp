@@ -1,0 +1,27 @@
+// Sets the service access code of an installation: reads the code from standard input (never from the
+// command line, which other users can see) and stores only its salted hash in the installation's
+// default.cal (section "Service", value "Access code hash"), by default the one beside this tool.
+#include <cstdio>
+#include <cstring>
+
+#include "common/ini_writer.h"
+#include "platform/system/password_hash.h"
+#include "platform/system/special_folders.h"
+
+int main(int argc, char** argv) {
+    const CString file = argc > 1 ? CString(argv[1]) : GetModuleFolder() + "/default.cal";
+    char line[256] = {};
+    if (!std::fgets(line, sizeof line, stdin)) {
+        std::fprintf(stderr, "qvx_set_service_code: no code on standard input\n");
+        return 2;
+    }
+    line[std::strcspn(line, "\r\n")] = '\0';
+    const CString hash = line[0] ? HashPassword(line) : CString();
+    explicit_bzero(line, sizeof line);
+    if (hash.IsEmpty()) {
+        std::fprintf(stderr, "qvx_set_service_code: an empty code or no hash could be made\n");
+        return 1;
+    }
+    CIniWriter(file).WriteString("Service", "Access code hash", hash);
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "common/object_valid.h"
 #include "dialogs/filter_dialog_templates.h"
+#include "dialogs/program_icon.h"
 #include "dsp/iir_filter.h"
 #include "platform/framework/client_dc.h"
 #include "platform/framework/combo_box.h"
@@ -11,6 +12,7 @@
 
 BEGIN_MESSAGE_MAP(CFilterDesignerDlg, CDialog)
 ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_FILTER_REFRESH, OnRefresh)
 ON_BN_CLICKED(IDC_FILTER_ZOOM, OnZoom)
 END_MESSAGE_MAP()
@@ -18,7 +20,8 @@ END_MESSAGE_MAP()
 CFilterDesignerDlg::CFilterDesignerDlg(CWnd* pParent)
     : CDialog(IDD_FILTER_DESIGNER, pParent), m_nEnabled(0), m_dHighCut(1000.0), m_dLowCut(100.0), m_nOrder(2),
       m_nStopBand(0), m_nType(1), m_dRipple(0.5), m_nCascade(0), m_nCopyAsOverlay(0), m_dSampleRate(-1.01),
-      m_nValid(OBJECT_VALID_MARK), m_nPoints(CFilterPreview::kPointCount), m_magnitudes{} {
+      m_nValid(OBJECT_VALID_MARK), m_nPoints(CFilterPreview::kPointCount), m_magnitudes{},
+      m_hIcon(LoadProgramIcon()) {
     RegisterFilterDialogTemplates();
 }
 
@@ -89,9 +92,15 @@ void CFilterDesignerDlg::ComputePreview() {
 }
 
 void CFilterDesignerDlg::OnPaint() {
+    if (PaintIconWhileMinimised(*this, m_hIcon))
+        return;
     CPaintDC dc(this);
     ComputePreview();
     m_preview.Paint(*this, &dc);
+}
+
+HICON CFilterDesignerDlg::OnQueryDragIcon() {
+    return m_hIcon;
 }
 
 void CFilterDesignerDlg::OnRefresh() {

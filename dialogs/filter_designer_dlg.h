@@ -28,12 +28,14 @@ public:
     int m_nPoints;        // preview points
     float m_magnitudes[CFilterPreview::kPointCount];
     CFilterPreview m_preview;
+    HICON m_hIcon; // icon 11
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     afx_msg void OnPaint();
+    afx_msg HICON OnQueryDragIcon();
     afx_msg void OnRefresh();
     afx_msg void OnZoom();
     DECLARE_MESSAGE_MAP()

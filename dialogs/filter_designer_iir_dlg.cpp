@@ -2,6 +2,7 @@
 
 #include "common/object_valid.h"
 #include "dialogs/filter_dialog_templates.h"
+#include "dialogs/program_icon.h"
 #include "dsp/biquad_bilinear.h"
 #include "platform/framework/client_dc.h"
 #include "platform/framework/combo_box.h"
@@ -11,6 +12,7 @@
 
 BEGIN_MESSAGE_MAP(CFilterDesignerIIRDlg, CDialog)
 ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_FILTER_REFRESH, OnRefresh)
 ON_BN_CLICKED(IDC_FILTER_ZOOM, OnZoom)
 END_MESSAGE_MAP()
@@ -18,7 +20,8 @@ END_MESSAGE_MAP()
 CFilterDesignerIIRDlg::CFilterDesignerIIRDlg(CWnd* pParent)
     : CDialog(IDD_FILTER_DESIGNER_IIR, pParent), m_nEnabled(0), m_dFrequency(1000.0), m_dGain(10.0),
       m_dQ(0.5), m_nType(0), m_nCascade(0), m_nCopyAsOverlay(0), m_dSampleRate(-1.01),
-      m_nValid(OBJECT_VALID_MARK), m_nPoints(CFilterPreview::kPointCount), m_magnitudes{} {
+      m_nValid(OBJECT_VALID_MARK), m_nPoints(CFilterPreview::kPointCount), m_magnitudes{},
+      m_hIcon(LoadProgramIcon()) {
     RegisterFilterDialogTemplates();
 }
 
@@ -77,9 +80,15 @@ void CFilterDesignerIIRDlg::ComputePreview() {
 }
 
 void CFilterDesignerIIRDlg::OnPaint() {
+    if (PaintIconWhileMinimised(*this, m_hIcon))
+        return;
     CPaintDC dc(this);
     ComputePreview();
     m_preview.Paint(*this, &dc);
+}
+
+HICON CFilterDesignerIIRDlg::OnQueryDragIcon() {
+    return m_hIcon;
 }
 
 void CFilterDesignerIIRDlg::OnRefresh() {

@@ -1,5 +1,6 @@
 #include "dialogs/measurements_dlg.h"
 
+#include "dialogs/program_icon.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "platform/framework/main_window.h"
 #include "platform/graphics/gdi_api.h"
@@ -59,6 +60,7 @@ BOOL CMeasurementsDlg::OnInitDialog() {
     } else {
         MoveWindow(frame.right - width - 10, frame.top + 84, width + 15, height + 176);
     }
+    SetIcon(LoadProgramIcon(), TRUE);
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/analyser_dialog_templates.h"
 #include "dialogs/bandwidth_list.h"
+#include "dialogs/program_icon.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/ddx.h"
 #include "platform/system/message_box.h"
@@ -33,6 +34,7 @@ void CWowFlutterDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CWowFlutterDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(GetLangString(1000440));
+    SetIcon(LoadProgramIcon(), TRUE);
     FillBandwidthList(static_cast<CComboBox*>(GetDlgItem(IDC_DEMOD_BANDWIDTH)), m_pBandwidths,
                       m_nBandwidthCount, m_nBandwidthIndex);
     return TRUE;

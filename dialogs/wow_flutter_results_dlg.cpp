@@ -1,6 +1,7 @@
 #include "dialogs/wow_flutter_results_dlg.h"
 
 #include "dialogs/analyser_dialog_templates.h"
+#include "dialogs/program_icon.h"
 #include "platform/base/cstring.h"
 #include "texts/lang_string.h"
 
@@ -14,15 +15,23 @@ CString Fmt(const char* format, double value) {
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CWowFlutterResultsDlg, CDialog)
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+END_MESSAGE_MAP()
+
 CWowFlutterResultsDlg::CWowFlutterResultsDlg(CWnd* pParent)
     : CDialog(IDD_WOW_FLUTTER_RESULTS, pParent), m_dPeakDeviation(0.0), m_dRmsDeviation(0.0),
-      m_dCentreFrequency(0.0), m_dMeanDeviation(0.0), m_dBandwidth(0.0), m_nWeighting(0) {
+      m_dCentreFrequency(0.0), m_dMeanDeviation(0.0), m_dBandwidth(0.0), m_nWeighting(0),
+      m_hIcon(LoadProgramIcon()) {
     RegisterAnalyserDialogTemplates();
 }
 
 BOOL CWowFlutterResultsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(GetLangString(1000440));
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
     // Placeholders until the meter's first result arrives.
     m_dPeakDeviation = 0.1;
     m_dRmsDeviation = 0.2;
@@ -32,6 +41,15 @@ BOOL CWowFlutterResultsDlg::OnInitDialog() {
     m_dBandwidth = 0.0;
     UpdateTexts();
     return TRUE;
+}
+
+void CWowFlutterResultsDlg::OnPaint() {
+    if (!PaintIconWhileMinimised(*this, m_hIcon))
+        CDialog::OnPaint();
+}
+
+HICON CWowFlutterResultsDlg::OnQueryDragIcon() {
+    return m_hIcon;
 }
 
 void CWowFlutterResultsDlg::UpdateTexts() {

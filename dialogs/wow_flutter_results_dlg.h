@@ -16,7 +16,11 @@ public:
     double m_dMeanDeviation;
     double m_dBandwidth; // Hz
     int m_nWeighting;
+    HICON m_hIcon; // icon 11
 
 protected:
     BOOL OnInitDialog() override;
+    afx_msg void OnPaint();
+    afx_msg HICON OnQueryDragIcon();
+    DECLARE_MESSAGE_MAP()
 };

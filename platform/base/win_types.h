@@ -37,6 +37,8 @@ typedef HANDLE HINSTANCE;
 typedef HANDLE HMODULE;
 // Window handles are distinct pointer types, so that a window handle never passes for another handle.
 typedef struct HWND__* HWND;
+// Icons: pictures with a transparent part that windows carry and DrawIcon paints.
+typedef struct HICON__* HICON;
 
 #ifndef TRUE
 #define TRUE 1

@@ -7,6 +7,7 @@
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
+#include "platform/graphics/icon_resources.h"
 #include "platform/system/end_signals.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
@@ -47,6 +48,10 @@ CWinApp::~CWinApp() {
         delete t;
     if (g_app == this)
         g_app = nullptr;
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const {
+    return ::LoadIcon(nullptr, MAKEINTRESOURCE(nIDResource));
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {

@@ -31,6 +31,9 @@ public:
     // Every AfxMessageBox while the application exists comes here.
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
+    // The program's icon resource of the id (platform/graphics/icon_resources.h), or null.
+    HICON LoadIcon(UINT nIDResource) const;
+
     // The application owns its templates from here on.
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const;

@@ -408,6 +408,14 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
         Invalidate();
 }
 
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(
+        ::SendMessage(m_hWnd, WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL, 0));
+}
+
 CFont* CWnd::GetFont() const {
     std::lock_guard<std::mutex> lock(SlotMutex());
     WndSlot* slot = SlotLocked(m_hWnd, false);
@@ -779,6 +787,9 @@ BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) {
 }
 void CWnd::OnSysCommand(UINT, LPARAM) {
     Default();
+}
+HICON CWnd::OnQueryDragIcon() {
+    return reinterpret_cast<HICON>(Default());
 }
 UINT CWnd::OnGetDlgCode() {
     return static_cast<UINT>(Default());

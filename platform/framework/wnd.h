@@ -92,6 +92,9 @@ public:
     BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const;
+    // The window's large (bBigIcon) or small icon; SetIcon answers the one it replaces.
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
     void SetRedraw(BOOL bRedraw = TRUE);
 
     // Geometry
@@ -181,6 +184,8 @@ public:
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    // The icon shown while the minimised window is dragged; the default answers none.
+    afx_msg HICON OnQueryDragIcon();
     afx_msg UINT OnGetDlgCode();
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -290,6 +295,10 @@ constexpr const char* kFrameworkWindowClass = "QvxWnd";
     ::qvx_msgmap::Cracked<ThisClass>(WM_COPYDATA, [](ThisClass* p, MessageArgs& a) {                         \
         a.result = p->OnCopyData(CWnd::FromHandle(reinterpret_cast<HWND>(a.wParam)),                         \
                                  reinterpret_cast<COPYDATASTRUCT*>(a.lParam));                               \
+    }),
+#define ON_WM_QUERYDRAGICON()                                                                                \
+    ::qvx_msgmap::Cracked<ThisClass>(WM_QUERYDRAGICON, [](ThisClass* p, MessageArgs& a) {                    \
+        a.result = reinterpret_cast<LRESULT>(p->OnQueryDragIcon());                                          \
     }),
 #define ON_WM_SYSCOMMAND()                                                                                   \
     ::qvx_msgmap::Cracked<ThisClass>(WM_SYSCOMMAND, [](ThisClass* p, MessageArgs& a) {                       \

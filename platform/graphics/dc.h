@@ -154,6 +154,9 @@ public:
     COLORREF GetPixel(POINT p) const { return ::GetPixel(m_hDC, p.x, p.y); }
 
     // Block transfers
+    // The icon at its own size with its top-left corner at (x, y) (platform/graphics/icon_resources.h).
+    BOOL DrawIcon(int x, int y, HICON icon);
+    BOOL DrawIcon(POINT p, HICON icon) { return DrawIcon(p.x, p.y, icon); }
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop) {
         return ::BitBlt(m_hDC, x, y, w, h, src ? src->m_hDC : nullptr, xs, ys, rop);
     }

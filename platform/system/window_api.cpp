@@ -322,6 +322,23 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         WindowRecord* r = FindLocked(hWnd);
         return r ? reinterpret_cast<LRESULT>(r->font) : 0;
     }
+    case WM_SETICON: {
+        std::lock_guard<std::mutex> lock(s.mx);
+        WindowRecord* r = FindLocked(hWnd);
+        if (!r)
+            return 0;
+        HICON& slot = wParam == ICON_BIG ? r->bigIcon : r->smallIcon;
+        HICON previous = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: {
+        std::lock_guard<std::mutex> lock(s.mx);
+        WindowRecord* r = FindLocked(hWnd);
+        if (!r)
+            return 0;
+        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? r->bigIcon : r->smallIcon);
+    }
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
@@ -1167,6 +1184,9 @@ int GetSystemMetrics(int index) {
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
     default:
         return 0;
     }

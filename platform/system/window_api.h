@@ -253,4 +253,6 @@ constexpr int SM_CYHSCROLL = 3;
 constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXICON = 11; // the size of a window's large icon
+constexpr int SM_CYICON = 12;
 int GetSystemMetrics(int index);

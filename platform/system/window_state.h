@@ -29,6 +29,8 @@ struct WindowRecord {
     DWORD thread = 0;
     LONG_PTR userData = 0;
     HFONT font = nullptr;
+    HICON bigIcon = nullptr;    // WM_SETICON ICON_BIG
+    HICON smallIcon = nullptr;  // WM_SETICON ICON_SMALL
     std::vector<HWND> children; // creation order
     bool invalid = false;
     bool erase = false;

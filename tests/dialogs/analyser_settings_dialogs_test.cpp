@@ -7,6 +7,7 @@
 #include "dialogs/analyser_dialog_templates.h"
 #include "dialogs/demodulator_dlg.h"
 #include "dialogs/intermodulation_dlg.h"
+#include "dialogs/program_icon.h"
 #include "dialogs/stimmfeld_settings_dlg.h"
 #include "dialogs/vectorscope_settings_dlg.h"
 #include "dialogs/waterfall_settings_dlg.h"
@@ -146,6 +147,8 @@ TEST_F(AnalyserSettingsDialogsTest, WowFlutterCarriesTheFeatureNameAndItsSetting
     dlg.m_pBandwidths = kBandwidths;
     dlg.m_nBandwidthIndex = 0;
     PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.GetIcon(TRUE), LoadProgramIcon()); // the big window icon only
+        EXPECT_EQ(d.GetIcon(FALSE), nullptr);
         auto* order = static_cast<CComboBox*>(d.GetDlgItem(IDC_DEMOD_ORDER));
         ASSERT_NE(order, nullptr);
         EXPECT_EQ(order->GetCount(), 0);

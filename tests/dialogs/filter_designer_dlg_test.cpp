@@ -9,12 +9,14 @@
 
 #include "dialogs/entry/value_dialog_templates.h"
 #include "dialogs/filter_dialog_templates.h"
+#include "dialogs/program_icon.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/property_sheet.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/dialog_picture.h"
+#include "tests/support/icon_pixels.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -240,4 +242,20 @@ TEST_F(FilterDesignerDlgTest, WithoutASampleRateEveryPointIsDrawnAtTheFloor) {
     for (float v : unset.m_preview.m_shown)
         ASSERT_TRUE(v > 0.0f && std::isfinite(v));
     EXPECT_LT(Db(unset.m_preview.m_shown[100]), -290.0);
+}
+
+// Dragged, it shows the program's icon; minimised, it draws the icon centred instead of the preview.
+TEST_F(FilterDesignerDlgTest, AnswersTheProgramIconForDraggingAndDrawsItWhileMinimised) {
+    HICON icon = LoadProgramIcon();
+    PushDialogScript([&](CDialog& d) {
+        EXPECT_EQ(d.SendMessage(WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+        d.SendMessage(WM_PAINT, 0, 0);
+        EXPECT_FALSE(WindowShowsIconCentred(d, icon));
+        d.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(d.IsIconic());
+        d.SendMessage(WM_PAINT, 0, 0);
+        EXPECT_TRUE(WindowShowsIconCentred(d, icon));
+        ClickDlgButton(d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "dialogs/filter_dialog_templates.h"
+#include "dialogs/program_icon.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/icon_pixels.h"
 
 namespace {
 
@@ -79,4 +81,16 @@ TEST_F(FilterDesignerIIRDlgTest, WithoutASampleRateNoPointIsNotANumber) {
         for (float v : unset.m_preview.m_shown)
             ASSERT_TRUE(v > 0.0f && std::isfinite(v)) << type;
     }
+}
+
+TEST_F(FilterDesignerIIRDlgTest, AnswersTheProgramIconForDraggingAndDrawsItWhileMinimised) {
+    HICON icon = LoadProgramIcon();
+    PushDialogScript([&](CDialog& d) {
+        EXPECT_EQ(d.SendMessage(WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+        d.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        d.SendMessage(WM_PAINT, 0, 0);
+        EXPECT_TRUE(WindowShowsIconCentred(d, icon));
+        ClickDlgButton(d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/window_search.h"
+#include "dialogs/program_icon.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "platform/graphics/screen_density.h"
 #include "platform/system/messages.h"
@@ -123,4 +124,17 @@ TEST(MeasurementsDlg, ACommandGoesOnWithTheSendersWindowAndIsNotFoundByTitle) {
     EXPECT_EQ(view.got[0].wParam, reinterpret_cast<WPARAM>(sender.GetSafeHwnd()));
     EXPECT_EQ(view.got[0].bytes, std::string(reinterpret_cast<const char*>(&r), sizeof r));
     dlg.DestroyWindow();
+}
+
+TEST(MeasurementsDlg, BothWindowsTakeTheProgramIconAsTheirLargeIcon) {
+    ViewStandIn frame;
+    for (int curve : {0, 1}) {
+        CMeasurementsDlg dlg(&frame);
+        dlg.m_nCurve = curve;
+        ASSERT_TRUE(dlg.Create(IDD_MEASUREMENTS, &frame));
+        EXPECT_NE(dlg.GetIcon(TRUE), nullptr);
+        EXPECT_EQ(dlg.GetIcon(TRUE), LoadProgramIcon()) << curve;
+        EXPECT_EQ(dlg.GetIcon(FALSE), nullptr) << curve;
+        dlg.DestroyWindow();
+    }
 }

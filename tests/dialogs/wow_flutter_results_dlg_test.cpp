@@ -1,6 +1,8 @@
 #include "dialogs/wow_flutter_results_dlg.h"
 
 #include "dialogs/analyser_dialog_templates.h"
+#include "dialogs/program_icon.h"
+#include "tests/support/icon_pixels.h"
 #include "tests/support/setup_dialog_test.h"
 
 namespace {
@@ -56,4 +58,20 @@ TEST_F(WowFlutterResultsDlgTest, UpdatingBeforeTheWindowExistsDoesNothing) {
     CWowFlutterResultsDlg dlg;
     dlg.UpdateTexts();
     EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(WowFlutterResultsDlgTest, CarriesTheProgramIconAndDrawsItCentredWhileMinimised) {
+    CWowFlutterResultsDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WOW_FLUTTER_RESULTS));
+    HICON icon = LoadProgramIcon();
+    EXPECT_EQ(dlg.GetIcon(TRUE), icon);
+    EXPECT_EQ(dlg.GetIcon(FALSE), icon);
+    EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON, 0, 0), reinterpret_cast<LRESULT>(icon));
+    dlg.SendMessage(WM_PAINT, 0, 0);
+    EXPECT_FALSE(WindowShowsIconCentred(dlg, icon));
+    dlg.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0); // the default handling minimises it
+    ASSERT_TRUE(dlg.IsIconic());
+    dlg.SendMessage(WM_PAINT, 0, 0);
+    EXPECT_TRUE(WindowShowsIconCentred(dlg, icon));
+    dlg.DestroyWindow();
 }

@@ -14,6 +14,7 @@
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
+#include "platform/graphics/icon_resources.h"
 #include "platform/system/messages.h"
 #include "tests/support/scoped_config_home.h"
 
@@ -230,4 +231,13 @@ TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndMenuItemsThroughTheCommandRoute) 
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+TEST(WinApp, LoadIconGivesTheProgramsIconResourceOfTheId) {
+    const uint32_t px[4] = {0xFF102030u, 0xFF405060u, 0, 0xFF708090u};
+    RegisterIconResource(61310, 2, 2, px);
+    CWinApp app("IconProbe");
+    EXPECT_EQ(app.LoadIcon(61310), ::LoadIcon(nullptr, MAKEINTRESOURCE(61310)));
+    EXPECT_NE(app.LoadIcon(61310), nullptr);
+    EXPECT_EQ(app.LoadIcon(61311), nullptr);
 }

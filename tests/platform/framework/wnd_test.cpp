@@ -268,3 +268,21 @@ TEST(Wnd, FindWindowPrefersTheMostRecentOfEqualTitles) {
     first.BringWindowToTop();
     EXPECT_EQ(CWnd::FindWindow(nullptr, "Same title"), &first);
 }
+
+TEST(Wnd, KeepsABigAndASmallIconAndSetIconAnswersTheOneItReplaces) {
+    CWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "icons", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    int a = 0, b = 0;
+    HICON first = reinterpret_cast<HICON>(&a), second = reinterpret_cast<HICON>(&b);
+    EXPECT_EQ(w.GetIcon(TRUE), nullptr);
+    EXPECT_EQ(w.SetIcon(first, TRUE), nullptr);
+    EXPECT_EQ(w.GetIcon(TRUE), first);
+    EXPECT_EQ(w.GetIcon(FALSE), nullptr);
+    EXPECT_EQ(w.SetIcon(second, FALSE), nullptr);
+    EXPECT_EQ(w.SetIcon(second, TRUE), first);
+    EXPECT_EQ(w.GetIcon(TRUE), second);
+    EXPECT_EQ(w.GetIcon(FALSE), second);
+    // A window without a handler for WM_QUERYDRAGICON answers none.
+    EXPECT_EQ(w.SendMessage(WM_QUERYDRAGICON, 0, 0), 0);
+    w.DestroyWindow();
+}

@@ -1,6 +1,6 @@
 #include "view/countdown_wnd.h"
 
-#include "platform/system/message_box.h"
+#include "common/no_timer_message.h"
 
 BEGIN_MESSAGE_MAP(CCountdownWnd, CParamView)
 ON_WM_TIMER()
@@ -14,8 +14,7 @@ CCountdownWnd::CCountdownWnd(CWnd* pParent) : CParamView(IDD_PARAM_VIEW_BIG, pPa
 BOOL CCountdownWnd::OnInitDialog() {
     CParamView::OnInitDialog();
     if (SetTimer(1, static_cast<UINT>(m_nPeriodMs), nullptr) == 0) {
-        ::MessageBox(nullptr, "Not enough timers available for this window.", "Rodav Odud ",
-                     MB_ICONEXCLAMATION | MB_OK);
+        ShowNoTimerMessage(nullptr);
         return FALSE;
     }
     m_bTimer = TRUE;

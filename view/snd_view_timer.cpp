@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/mp3_conversion.h"
+#include "common/no_timer_message.h"
 #include "common/numeric_helpers.h"
 #include "common/path_helpers.h"
 #include "common/shell_functions.h"
@@ -62,8 +63,7 @@ void CSndView::StartViewTimers() {
             continue;
         // A view without its window cannot have window timers.
         if (!GetSafeHwnd() || !SetTimer(t.id, t.ms, nullptr)) {
-            ::MessageBox(GetSafeHwnd(), "Not enough timers available for this window.", "Rodav Odud ",
-                         MB_ICONEXCLAMATION);
+            ShowNoTimerMessage(GetSafeHwnd());
             return;
         }
     }

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/engine_instance.h"
+#include "common/no_timer_message.h"
 #include "engine/sound_in.h"
 #include "platform/framework/frame_wnd.h"
-#include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
@@ -41,8 +41,7 @@ void CSndView::SndViewUpdate() {
     if (GetSafeHwnd() && m_pSettings) {
         KillTimer(kRefreshTimer);
         if (!SetTimer(kRefreshTimer, static_cast<UINT>(std::max(1, m_pSettings->refreshMs)), nullptr))
-            ::MessageBox(GetSafeHwnd(), "Not enough timers available for this window.", "Rodav Odud ",
-                         MB_ICONEXCLAMATION);
+            ShowNoTimerMessage(GetSafeHwnd());
     }
     UpdateStatusBar();
     if (engine) {

@@ -1,8 +1,8 @@
 #include "common/controls/progress_dlg.h"
 
+#include "common/no_timer_message.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/ddx.h"
-#include "platform/system/message_box.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ void CProgressDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CProgressDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (SetTimer(1, 100, nullptr) == 0) {
-        ::MessageBox(nullptr, "Not enough timers available for this window.", "Rodav Odud ",
-                     MB_ICONEXCLAMATION | MB_OK);
+        ShowNoTimerMessage(nullptr);
         return FALSE;
     }
     m_bTimer = TRUE;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/controls/color_button.h"
+#include "common/no_timer_message.h"
 #include "common/text_format.h"
 #include "generator/generator_matrix.h"
 #include "generator/windows/generator_calibration_link.h"
@@ -92,8 +93,7 @@ BOOL CGeneratorLevelDlg::OnInitDialog() {
     }
     RefreshRows();
     if (!SetTimer(kTimer, kTimerMs, nullptr)) {
-        ::MessageBox(GetSafeHwnd(), "Not enough timers available for this window.", "Rodav Odud ",
-                     MB_OK | MB_ICONWARNING);
+        ShowNoTimerMessage(GetSafeHwnd());
         DestroyWindow();
         return FALSE;
     }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/controls/piano_dlg.h"
+#include "common/no_timer_message.h"
 #include "generator/synth.h"
 #include "generator/windows/amplitude_modulation_dlg.h"
 #include "generator/windows/burst_dlg.h"
@@ -173,8 +174,7 @@ BOOL CSigGenDlg::OnInitDialog() {
         BuildSigGenMenu(m_menu, GetDefaultLanguageCode() == LANG_CODE_GERMAN);
     if (!SetTimer(kTimerIdle1, 2000, nullptr) || !SetTimer(kTimerMeter, 200, nullptr) ||
         !SetTimer(kTimerIdle2, 3000, nullptr)) {
-        ::MessageBox(GetSafeHwnd(), "Not enough timers available for this window.", "Rodav Odud ",
-                     MB_OK | MB_ICONWARNING);
+        ShowNoTimerMessage(GetSafeHwnd());
         return TRUE;
     }
     m_fontScaler.Apply(nullptr, GetSafeHwnd(), GetPanelTemplate(), ScreenDpi());

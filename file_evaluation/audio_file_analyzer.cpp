@@ -252,20 +252,10 @@ int CAudioFileAnalyzer::start(const std::atomic<int>* abort, std::atomic<double>
         return -1;
     // 3. Whole blocks of every channel, channel c at offset c x block size.
     const int bs = m_blockSize;
-    float* buffer = m_buffer.data();
-    const int64_t end = m_sectionStartFrame + m_sectionFrames;
-    while (m_position < end) {
-        const int n = m_reader.readAll(buffer, bs, 1);
-        ++m_block_cnt;
-        if (aborted(abort))
-            return -1;
-        if (progress && m_sectionFrames > 0)
-            progress->store(static_cast<double>(m_position - m_sectionStartFrame) / m_sectionFrames);
+    const int read = readSectionBlocks(abort, progress, &m_block_cnt, [&](float* buffer, int n) {
         if (!m_dumpName.IsEmpty())
             DumpFloat(dumpPath, buffer, n);
-        if (n <= 0)
-            break;
-        for (int c = 0; c < m_channels; ++c) {
+        for (int c = 0; c < m_channels && n > 0; ++c) {
             float* x = buffer + static_cast<size_t>(c) * bs;
             analyseChannelBlock(c, x, n);
             if (c == 0 && n == bs) {
@@ -274,12 +264,12 @@ int CAudioFileAnalyzer::start(const std::atomic<int>* abort, std::atomic<double>
                     DumpFloatAppend(logPath, &value, 1);
             }
         }
-        m_position += n;
-        if (n != bs)
-            break;
-    }
+    });
+    if (read < 0)
+        return -1;
     // 4. Zeros push the last frames out of the spectrogram framers.
     const int spectrogramSize = m_spectrogramFramers.empty() ? 0 : m_spectrogramFramers[0]->m_nLength;
+    float* buffer = m_buffer.data();
     std::fill(buffer, buffer + bs, 0.0f);
     const int step = std::min(spectrogramSize, bs);
     for (int fed = 0; step > 0 && fed < spectrogramSize; fed += step)

@@ -45,18 +45,8 @@ int CAudioFileLevelAnalyzer::process(const std::atomic<int>* abort, std::atomic<
     // 2. Whole blocks of every channel; only the frames the file holds are measured, so that the
     // last, short block adds no silence to the levels.
     const int bs = m_blockSize;
-    float* buffer = m_buffer.data();
-    const int64_t end = m_sectionStartFrame + m_sectionFrames;
-    while (m_position < end) {
-        const int n = m_reader.readAll(buffer, bs, 1);
-        ++m_block_cnt;
-        if (aborted(abort))
-            return -1;
-        if (progress && m_sectionFrames > 0)
-            progress->store(static_cast<double>(m_position - m_sectionStartFrame) / m_sectionFrames);
-        if (n <= 0)
-            break;
-        for (int c = 0; c < m_channels; ++c) {
+    const int read = readSectionBlocks(abort, progress, &m_block_cnt, [&](float* buffer, int n) {
+        for (int c = 0; c < m_channels && n > 0; ++c) {
             float* x = buffer + static_cast<size_t>(c) * bs;
             // The normalised samples times the channel's scale give the physical value, as in the
             // analyser.
@@ -68,10 +58,9 @@ int CAudioFileLevelAnalyzer::process(const std::atomic<int>* abort, std::atomic<
                 eq.processBlock(x, n);
             m_levelAnalyzers[static_cast<size_t>(c)]->process(x, n);
         }
-        m_position += n;
-        if (n != bs)
-            break;
-    }
+    });
+    if (read < 0)
+        return -1;
     // 3.
     for (auto& a : m_levelAnalyzers)
         a->stop();

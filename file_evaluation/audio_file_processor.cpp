@@ -81,6 +81,30 @@ int CAudioFileProcessor::skipToStart(const std::atomic<int>* abort, int64_t* blo
     return 0;
 }
 
+int CAudioFileProcessor::readSectionBlocks(const std::atomic<int>* abort, std::atomic<double>* progress,
+                                           int64_t* blockCounter,
+                                           const std::function<void(float* buffer, int frames)>& onBlock) {
+    const int bs = m_blockSize;
+    float* buffer = m_buffer.data();
+    const int64_t end = m_sectionStartFrame + m_sectionFrames;
+    while (m_position < end) {
+        const int n = m_reader.readAll(buffer, bs, 1);
+        if (blockCounter)
+            ++*blockCounter;
+        if (aborted(abort))
+            return -1;
+        if (progress && m_sectionFrames > 0)
+            progress->store(static_cast<double>(m_position - m_sectionStartFrame) / m_sectionFrames);
+        onBlock(buffer, n);
+        if (n <= 0)
+            break;
+        m_position += n;
+        if (n != bs)
+            break;
+    }
+    return 0;
+}
+
 int CAudioFileProcessor::release() {
     m_buffer.clear();
     m_buffer.shrink_to_fit();

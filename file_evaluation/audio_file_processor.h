@@ -4,6 +4,7 @@
 // channel, channel c at offset c x block size).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "audio/audio_file_info.h"
@@ -29,6 +30,12 @@ public:
     int prepare();
     // Reads and discards blocks up to the section start; -1 when the abort flag became positive.
     int skipToStart(const std::atomic<int>* abort, int64_t* blockCounter);
+    // Reads the section block by block into the buffer (one block of every channel) and hands every
+    // read to onBlock with its frame count, also a last read of 0 or fewer frames; ends after such a
+    // read or a short block. Counts the blocks and shows the progress through the section; -1 when the
+    // abort flag became positive, else 0.
+    int readSectionBlocks(const std::atomic<int>* abort, std::atomic<double>* progress, int64_t* blockCounter,
+                          const std::function<void(float* buffer, int frames)>& onBlock);
     // Frees the block buffer and closes the reader's current file; 0.
     int release();
 

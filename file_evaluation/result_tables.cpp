@@ -1,8 +1,7 @@
 #include "file_evaluation/result_tables.h"
 
-#include <cstdio>
 
-#include "common/decimal_comma.h"
+#include "common/table_file.h"
 
 namespace {
 
@@ -10,33 +9,11 @@ bool IsLevelInRange(float level) {
     return level > -300.0f && level < 300.0f;
 }
 
-// Writes the header and then every data line with the decimal-comma option; closes the file.
-class CTableFile {
-public:
-    explicit CTableFile(const CString& path) : m_file(std::fopen(path.GetString(), "w")) {}
-    ~CTableFile() {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    CTableFile(const CTableFile&) = delete;
-    CTableFile& operator=(const CTableFile&) = delete;
-
-    bool isOpen() const { return m_file != nullptr; }
-    void header(const CString& text) { std::fprintf(m_file, "%s\n", text.GetString()); }
-    void row(CString text) {
-        ApplyDecimalComma(text);
-        std::fprintf(m_file, "%s\n", text.GetString());
-    }
-
-private:
-    FILE* m_file;
-};
-
 } // namespace
 
 int writeTimeCurveCSV(CString path, CFloatMatrix* curve, CString columnName) {
     CTableFile f(path);
-    if (!f.isOpen())
+    if (!f.ok())
         return -1;
     f.header("Zeit [s];" + columnName);
     const int n = curve ? curve->GetColumns() : 0;
@@ -50,7 +27,7 @@ int writeTimeCurveCSV(CString path, CFloatMatrix* curve, CString columnName) {
 
 int writeSpectrumCSV(CString path, CFloatMatrix* spectrum) {
     CTableFile f(path);
-    if (!f.isOpen())
+    if (!f.ok())
         return -1;
     f.header("Frequenz [Hz];Pegel [dB]");
     const int n = spectrum ? spectrum->GetColumns() : 0;
@@ -67,7 +44,7 @@ int writeSpectrumCSV(CString path, CFloatMatrix* spectrum) {
 
 int writeMultiSpectrumCSV(CString path, CFloatMatrix** spectra, int count) {
     CTableFile f(path);
-    if (!f.isOpen())
+    if (!f.ok())
         return -1;
     CString header = "Frequenz [Hz]";
     for (int k = 1; k <= count; ++k) {

@@ -1,14 +1,13 @@
 #include "file_evaluation/tonality_report.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
-#include "common/decimal_comma.h"
 #include "common/double_array.h"
 #include "common/float_matrix.h"
 #include "common/html_writer.h"
 #include "common/path_helpers.h"
+#include "common/table_file.h"
 #include "common/text_format.h"
 #include "file_evaluation/result_tables.h"
 #include "file_evaluation/wave_tonality.h"
@@ -56,13 +55,12 @@ struct CTimeChart {
 
 int writeTonalityTimeCSV(CString path, CTonalityResult* results, int count, double sampleRate, int fftSize,
                          double overlap, int /*flag*/, int standard) {
-    FILE* f = std::fopen(path.GetString(), "w");
-    if (!f)
+    CTableFile f(path);
+    if (!f.ok())
         return -1;
     const bool din = standard == kTonalityDIN45681;
-    std::fprintf(f, "%s\n",
-                 din ? "Zeit [s];Tonzuschlag [dB];Delta L [dB];LAEQ [dB];Hauptfrequenz [Hz];Delta L Hauptton[dB]"
-                     : "Zeit [s];LAEQ [dB];Hauptfrequenz [Hz];Delta L Hauptton[dB]");
+    f.header(din ? "Zeit [s];Tonzuschlag [dB];Delta L [dB];LAEQ [dB];Hauptfrequenz [Hz];Delta L Hauptton[dB]"
+                 : "Zeit [s];LAEQ [dB];Hauptfrequenz [Hz];Delta L Hauptton[dB]");
     const double step = TonalityResultStep(fftSize, overlap, sampleRate);
     for (int i = 0; results && i < count; ++i) {
         const CTonalityResult& r = results[i];
@@ -71,10 +69,8 @@ int writeTonalityTimeCSV(CString path, CTonalityResult* results, int count, doub
         if (din)
             line.AppendFormat(";%i;%.1f", r.m_adjustment, r.m_meanDeltaL);
         line.AppendFormat(";%.1f;%.1f;%.1f", r.m_totalLevel, r.GetMainToneFrequency(), r.GetMainToneDeltaL());
-        ApplyDecimalComma(line);
-        std::fprintf(f, "%s\n", line.GetString());
+        f.row(line);
     }
-    std::fclose(f);
     return 1;
 }
 

@@ -11,20 +11,11 @@
 #include "texts/lang_string.h"
 #include "tests/file_evaluation/wave_files.h"
 #include "tests/logging/logger_fixture.h"
+#include "tests/file_evaluation/page_order.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Each text found after the one before it.
-void ExpectInOrder(const std::string& page, const std::vector<std::string>& texts) {
-    size_t at = 0;
-    for (const std::string& t : texts) {
-        const size_t found = page.find(t, at);
-        ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << t << "\n" << page;
-        at = found + t.size();
-    }
-}
 
 size_t Occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;

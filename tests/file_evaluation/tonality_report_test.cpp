@@ -11,6 +11,7 @@
 #include "file_evaluation/wave_tonality.h"
 #include "psychoacoustics/tonality_result.h"
 #include "texts/lang_string.h"
+#include "tests/file_evaluation/page_order.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,15 +26,6 @@ void Spectrum(CFloatMatrix& s, const std::vector<double>& tones) {
         s.Set(20.0f, i, 0);
     for (double f : tones)
         s.Set(50.0f, static_cast<int64_t>(f / step + 0.5), 0);
-}
-
-void ExpectInOrder(const std::string& page, const std::vector<std::string>& texts) {
-    size_t at = 0;
-    for (const std::string& t : texts) {
-        const size_t found = page.find(t, at);
-        ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << t << "\n" << page;
-        at = found + t.size();
-    }
 }
 
 class TonalityReport : public ::testing::Test {

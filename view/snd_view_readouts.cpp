@@ -12,6 +12,7 @@
 #include "room/reverb_results.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/ir_plot_mode.h"
 #include "view/param_view.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
@@ -62,11 +63,6 @@ bool ImpulseFlagsOn(const CSoundIn& e) {
 
 double Sq(double v) {
     return v * v;
-}
-
-// The impulse-response plots of the view.
-bool IsImpulsePlotMode(int mode) {
-    return mode >= MODE_TIMEDATA && mode <= MODE_IMPULSE_LAST;
 }
 
 } // namespace
@@ -224,11 +220,11 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
 }
 
 double CSndView::CurveThdN(const CPlotCurveResult& r) {
-    // Everything in the analysed range but the fundamental, against the whole range.
-    if (r.m_peakAmplitude < 0.0 || !(r.m_sum > 0.0))
+    // Everything in the analysed range but the fundamental, against the fundamental.
+    if (!(r.m_peakAmplitude > 0.0) || !(r.m_sum > 0.0))
         return -1.0;
-    const double rest = std::max(0.0, r.m_sum - Sq(r.m_peakAmplitude));
-    return std::sqrt(rest / r.m_sum);
+    const double fundamental = Sq(r.m_peakAmplitude);
+    return std::sqrt(std::max(0.0, r.m_sum - fundamental) / fundamental);
 }
 
 void CSndView::UpdatePitchDeviation() {
@@ -374,7 +370,7 @@ void CSndView::UpdateValueTexts() {
     const double peakB = B < CValueRecord::kChannels ? first.ch[B].peakLevel : 0.0;
     set2(kPeakY, level(peakB, "%4.*f%s", GetDecimals(peakB)));
 
-    const bool irPlot = IsImpulsePlotMode(mode);
+    const bool irPlot = IsIRPlotMode(mode) != 0;
     const bool analysisMode = mode != MODE_LOUDNESS_BARK && mode != MODE_FREQ_SWEEP && mode != MODE_LEVEL_SWEEP &&
                               mode != MODE_PLOT_POLAR && !irPlot;
     const bool severalCurves = plot.m_enabledCount > 1;

@@ -1,0 +1,188 @@
+// The read-outs of a drawn tick: the texts of the Measurements windows by mode and value, the value
+// record's ring and the parameter windows that read it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/text_format.h"
+#include "dialogs/measurements_dlg.h"
+#include "room/reverb_results.h"
+#include "tests/view/live_view_fixture.h"
+#include "view/measured_param_view.h"
+
+using live_view::Fixture;
+
+namespace {
+
+class Readouts : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        GetLangString(1000362);
+        NewDocument(1);
+        v = ViewOf(0);
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(v->m_pPlot, nullptr);
+        meas = dynamic_cast<CMeasurementsDlg*>(v->GetOwnedWindow(VIEW_WND_MEASUREMENTS1));
+        ASSERT_NE(meas, nullptr);
+        ASSERT_GE(v->GetCurveCount(), 1);
+    }
+    CString Item(int id) {
+        CString s;
+        meas->GetDlgItemText(id, s);
+        return s;
+    }
+    CPlotCurveResult& Result(int curve = 0) { return v->m_pPlot->m_results[curve]; }
+    // A measured curve with a fundamental of amplitude 1 and the THD+N ratio x.
+    void SetThdN(double x, int curve = 0) {
+        Result(curve).m_peakAmplitude = 1.0;
+        Result(curve).m_sum = 1.0 + x * x;
+    }
+    CSndView* v = nullptr;
+    CMeasurementsDlg* meas = nullptr;
+};
+
+} // namespace
+
+TEST(GetDecimals, FollowsTheMagnitude) {
+    const struct {
+        double value;
+        int decimals;
+    } cases[] = {{0.1, 4}, {-1.0, 4}, {1.5, 3}, {10.0, 3}, {-55.0, 2}, {100.0, 2}, {999.0, 1}, {1000.5, 0}, {0.0, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSndView::GetDecimals(c.value), c.decimals) << c.value;
+}
+
+TEST_F(Readouts, DistortionRowsOfASpectrum) {
+    ASSERT_TRUE(v->IsFrequencyXAxis());
+    SetThdN(0.001);
+    Result().m_thd = 0.0005;
+    v->m_pSettings->thdMarking = 1;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(248), "0.1000%=-60.00dB");
+    EXPECT_STREQ(Item(302), "THD+N");
+    EXPECT_STREQ(Item(306), "THD");
+    EXPECT_STREQ(Item(297), GetLangString(1000043));
+
+    Result().m_thd = 5.0;
+    SetThdN(2.0);
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(250), "invalid");
+    EXPECT_STREQ(Item(248), "--");
+
+    v->m_pSettings->thdMarking = 0;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(250), "");
+    EXPECT_STREQ(Item(306), "");
+}
+
+TEST_F(Readouts, TheIntermodulationSwitchTakesTheThdRow) {
+    SetThdN(0.01);
+    Result().m_imd = 1e-4;
+    v->m_pSettings->intermodulation = 1;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(306), "IMD");
+    EXPECT_STREQ(Item(250), "1.0000%=-40.00dB");
+    EXPECT_STREQ(Item(248), "");
+    EXPECT_STREQ(Item(302), "");
+}
+
+TEST_F(Readouts, ALevelBelowMinus300ReadsNoValueInDb) {
+    v->m_pPlot->m_data.m_valueLogMode = 1;
+    Result().m_maximum = Result().m_peak = -350.0;
+    Result().m_total = -350.0;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(239), GetLangString(1000362));
+    EXPECT_STREQ(Item(242), GetLangString(1000362));
+    Result().m_maximum = Result().m_peak = -12.5;
+    Result().m_total = -20.0;
+    v->m_strYUnit = "dB";
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(239), "-12.50dB");
+    EXPECT_STREQ(Item(242), "-20.0dB/" + FormatEngineering(0.1, 4, "V"));
+}
+
+TEST_F(Readouts, TheCaptionsNameTheViewAndTheCurve) {
+    v->UpdateValueTexts();
+    CString title;
+    meas->GetWindowText(title);
+    EXPECT_STREQ(title, GetLangString(1000024) + " V:1 " + v->GetCurveName(0));
+    EXPECT_STREQ(Item(664), GetLangString(1000025));
+    EXPECT_STREQ(Item(663), GetLangString(1000042));
+    EXPECT_STREQ(Item(662), GetLangString(1000045));
+}
+
+TEST_F(Readouts, TwoChannelsOfTheScopeShowTheirTimeDifference) {
+    engine.m_nChannels = 2;
+    v->m_pSettings->channels.get(0).active = 1;
+    v->m_pSettings->channels.get(1).active = 1;
+    engine.m_bScope = 1;
+    v->SndViewUpdate();
+    ASSERT_EQ(v->GetViewMode(), MODE_SCOPE);
+    ASSERT_TRUE(v->IsTimeXAxis());
+    if (v->m_pPlot->m_enabledCount < 2 || v->GetCurveCount() < 2)
+        GTEST_SKIP() << "the scope shows one channel here";
+    Result(0).m_maximum = 0.8;
+    Result(0).m_peakX = 0.010;
+    Result(0).m_minimum = -0.2;
+    Result(1).m_maximum = 0.5;
+    Result(1).m_minimum = -0.9; // the larger extreme of the second channel is its minimum
+    Result(1).m_minimumX = 0.011;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(297), "Time diff ch A/B");
+    EXPECT_STREQ(Item(242), FormatDuration(0.011 - 0.010));
+    ASSERT_NE(v->GetLiveValues(), nullptr);
+    EXPECT_NEAR(v->GetLiveValues()->delay, 0.001, 1e-12);
+}
+
+TEST_F(Readouts, ASelectedCurveWithoutAnalysisLeavesTheTexts) {
+    SetThdN(0.001);
+    v->UpdateValueTexts();
+    ASSERT_STREQ(Item(248), "0.1000%=-60.00dB");
+    CParamViewManager& pv = v->m_ParamViews;
+    pv.Add();
+    pv.GetWindow(0)->m_kind = 3;
+    // No curve is measured any more: the tick fills the record but writes no texts.
+    v->m_pPlot->m_channelCount = 0;
+    for (int c = 0; c < PLOT_MAX_CHANNELS; ++c)
+        v->m_pPlot->m_channelOn[c] = 0;
+    v->m_pPlot->PrepareCurves();
+    if (v->GetCurveAxisRecord(v->GetSelectedCurve()))
+        GTEST_SKIP() << "the plot keeps a curve";
+    SetThdN(0.5);
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(248), "0.1000%=-60.00dB");
+    EXPECT_STREQ(pv.GetWindow(0)->m_text, CParamView::kShowValue); // not updated either
+}
+
+TEST_F(Readouts, TheRingAdvancesAndTheParameterWindowsReadTheLiveCopy) {
+    SetThdN(0.001);
+    CParamViewManager& pv = v->m_ParamViews;
+    pv.Add();
+    const int start = v->GetValueIndex();
+    for (int i = 0; i < 9; ++i)
+        v->UpdateValueTexts();
+    EXPECT_EQ(v->GetValueIndex(), (start + 9) % CSndView::kValueRing);
+    ASSERT_NE(v->GetLiveValues(), nullptr);
+    EXPECT_EQ(pv.m_source, v->GetLiveValues());
+    EXPECT_NEAR(v->GetLiveValues()->ch[0].thdN, 0.001, 1e-12);
+    EXPECT_NEAR(v->GetValueSnapshot()->ch[0].thdN, 0.001, 1e-12);
+    CString caption;
+    pv.GetWindow(0)->GetWindowText(caption);
+    EXPECT_STREQ(caption, "1:THD+N");
+    EXPECT_STREQ(pv.GetWindow(0)->m_text, "-60.00dB");
+}
+
+TEST_F(Readouts, AReverberationTimeOfTwentyFiveSecondsReadsDashes) {
+    ASSERT_NE(v->m_pReverbResults, nullptr);
+    v->m_nIRSwitch[MODE_REVERBDATA_OCT3 - 256] = 1;
+    v->SndViewUpdate();
+    if (v->GetViewMode() != MODE_REVERBDATA_OCT3)
+        GTEST_SKIP() << "mode 262 needs its impulse response";
+    v->m_pReverbResults[0].RT60 = 25.0;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(246), "--");
+    v->m_pReverbResults[0].RT60 = 1.25;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(246), "1.25s");
+}

@@ -186,3 +186,35 @@ TEST_F(Readouts, AReverberationTimeOfTwentyFiveSecondsReadsDashes) {
     v->UpdateValueTexts();
     EXPECT_STREQ(Item(246), "1.25s");
 }
+
+TEST_F(Readouts, LevelReadoutsComeFromTheMetersOrTheLANPartner) {
+    CPlotEngine& plot = *v->m_pPlot;
+    plot.m_channelCount = 2;
+    plot.m_frequencyWeighting = 1;
+    logger.aValue = 0.25;
+    v->m_bLANSecondChannel = 1;
+    app.m_bTwoChannelPartnerStarted = 0;
+    v->UpdateLevelReadouts();
+    EXPECT_DOUBLE_EQ(plot.m_levelWeighted[0], 0.25); // the A meter of channel 0
+    EXPECT_DOUBLE_EQ(plot.m_levelZ[0], 0.25);
+    // The partner has not started: the second channel's three levels stay 1e-5.
+    EXPECT_DOUBLE_EQ(plot.m_levelWeighted[1], 1e-5);
+    EXPECT_DOUBLE_EQ(plot.m_levelZ[1], 1e-5);
+    EXPECT_DOUBLE_EQ(plot.m_level[1], 1e-5);
+    // Without the LAN switch a channel without meters reads 0.
+    v->m_bLANSecondChannel = 0;
+    v->UpdateLevelReadouts();
+    EXPECT_DOUBLE_EQ(plot.m_levelWeighted[1], 0.0);
+    EXPECT_DOUBLE_EQ(plot.m_levelZ[1], 0.0);
+}
+
+TEST_F(Readouts, RemovingTheParameterWindowsOfAllViews) {
+    v->m_ParamViews.Add();
+    v->m_ParamViews.Add();
+    v->RemoveParamViewsOfAllViews();
+    EXPECT_EQ(v->m_ParamViews.GetCount(), 0);
+    v->m_ParamViews.Add();
+    v->m_ParamViews.GetWindow(0)->m_statMax = 3.0;
+    v->SendMessage(WM_COMMAND, 33045, 0);
+    EXPECT_EQ(v->m_ParamViews.GetWindow(0)->m_statMax, -1e99);
+}

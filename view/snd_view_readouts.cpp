@@ -168,10 +168,12 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
             v.blockMin = engine->m_dBlockMin[channel];
             v.longMax = engine->m_dMaxHold[channel];
             v.longMin = engine->m_dMinHold[channel];
-            v.longSumSquares = engine->m_dPowerSum[channel];
+            v.longSumSquares = engine->m_dEnergy[channel];
             v.cPeak = engine->m_dPeakHoldC[channel];
-            v.leq = v.leqMin = v.leqMax = v.leqShort = v.leqLong = v.leqBlock =
-                engine->m_dBlockMeanSquare[channel];
+            // The engine keeps the energy since the last reset and that of the block; it tracks no
+            // LEQ minimum or maximum (they stay 0, shown as no value).
+            v.leq = v.leqLong = engine->m_nTotalSamples > 0 ? v.longSumSquares / engine->m_nTotalSamples : 0.0;
+            v.leqShort = v.leqBlock = engine->m_dBlockMeanSquare[channel];
             if (logger) {
                 using L = CViewLoggerNeighbour;
                 auto meter = [&](int kind, int quantity) {

@@ -218,3 +218,25 @@ TEST_F(Readouts, RemovingTheParameterWindowsOfAllViews) {
     v->SendMessage(WM_COMMAND, 33045, 0);
     EXPECT_EQ(v->m_ParamViews.GetWindow(0)->m_statMax, -1e99);
 }
+
+TEST_F(Readouts, TheRecordTakesTheEnginesLevelsOfTheShownChannels) {
+    engine.m_dBlockMeanSquare[0] = 0.25;
+    engine.m_dBlockMax[0] = 0.9;
+    engine.m_dBlockMin[0] = -1.2;
+    engine.m_dEnergy[0] = 4.0;
+    engine.m_nTotalSamples = 88200;
+    engine.m_nSampleRate = 44100;
+    Result().m_total = -3.0;
+    Result().m_peakX = 1000.0;
+    v->UpdateValueTexts();
+    const CLiveValueRecord& r = *v->GetLiveValues();
+    EXPECT_DOUBLE_EQ(r.ch[0].rms, 0.5);
+    EXPECT_DOUBLE_EQ(r.ch[0].blockMin, -1.2);
+    EXPECT_DOUBLE_EQ(r.ch[0].leq, 4.0 / 88200);
+    EXPECT_DOUBLE_EQ(r.ch[0].leqShort, 0.25);
+    EXPECT_DOUBLE_EQ(r.ch[0].inband, -3.0);
+    EXPECT_DOUBLE_EQ(r.inband, -3.0);
+    EXPECT_DOUBLE_EQ(r.measurementTime, 2.0);
+    EXPECT_DOUBLE_EQ(r.longTermSamples, 88200.0);
+    EXPECT_DOUBLE_EQ(CMeasuredParamView::GetParamRawValue(10, 0, &r), 1.2 / 0.5); // crest
+}

@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "dialogs/measurements_dlg.h"
 #include "room/reverb_results.h"
+#include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
 #include "view/measured_param_view.h"
 
@@ -239,4 +240,39 @@ TEST_F(Readouts, TheRecordTakesTheEnginesLevelsOfTheShownChannels) {
     EXPECT_DOUBLE_EQ(r.measurementTime, 2.0);
     EXPECT_DOUBLE_EQ(r.longTermSamples, 88200.0);
     EXPECT_DOUBLE_EQ(CMeasuredParamView::GetParamRawValue(10, 0, &r), 1.2 / 0.5); // crest
+}
+
+TEST_F(Readouts, ParameterWindowsComeBackWithTheDocumentAsSaved) {
+    TempDir dir;
+    for (int i = 0; i < 3; ++i)
+        v->m_ParamViews.Add();
+    v->m_ParamViews.GetWindow(1)->m_kind = 38;
+    v->m_ParamViews.GetWindow(2)->MoveWindow(300, 200, 150, 90);
+    const std::string first = dir.file("three.wst");
+    ASSERT_TRUE(doc->OnSaveDocument(first.c_str()));
+    v->m_ParamViews.RemoveAll();
+    v->m_ParamViews.Add();
+    const std::string second = dir.file("one.wst");
+    ASSERT_TRUE(doc->OnSaveDocument(second.c_str()));
+
+    auto* opened = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(first.c_str()));
+    ASSERT_NE(opened, nullptr);
+    Pump();
+    doc = opened;
+    CSndView* back = ViewOf(0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_ParamViews.GetCount(), 3);
+    EXPECT_EQ(back->m_ParamViews.GetWindow(1)->m_kind, 38);
+    CRect r;
+    back->m_ParamViews.GetWindow(2)->GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(300, 200, 450, 290));
+    for (const CParamView_settings& s : back->m_pSettings->paramViews)
+        EXPECT_EQ(s.state, 0);
+
+    opened = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(second.c_str()));
+    ASSERT_NE(opened, nullptr);
+    Pump();
+    doc = opened;
+    ASSERT_NE(ViewOf(0), nullptr);
+    EXPECT_EQ(ViewOf(0)->m_ParamViews.GetCount(), 1); // the two removed before the save stay away
 }

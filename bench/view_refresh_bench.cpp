@@ -1,6 +1,7 @@
-// One refresh tick of a measurement view (bind the plot to the engine's arrays and draw into the
-// view's 1024 x 600 client area) in the FFT mode with two channels of 4096 points and in the
-// third-octave bar display with 8 channels of 31 bands. The default refresh period is 100 ms; a tick
+// One refresh tick of a measurement view (bind the plot to the engine's arrays, the level read-outs, draw
+// into the view's 1024 x 600 client area, then the value record with its three copies, the
+// Measurements texts and four parameter windows) in the FFT mode with two channels of 4096 points and
+// in the third-octave bar display with 8 channels of 31 bands. The default refresh period is 100 ms; a tick
 // should cost at most a tenth of it (at least 100 ticks per second).
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "platform/system/messages.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
+#include "view/measured_param_view.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 
@@ -78,6 +80,15 @@ struct Live {
         engine.SizeDisplayBuffers();
         for (int c = 0; c < channels; ++c)
             view->m_pSettings->channels.get(c).active = 1;
+        // Four parameter windows: THD+N, RMS of the second channel, LEQ and the phase difference.
+        const int kinds[4][2] = {{2, 0}, {8, 1}, {17, 0}, {38, 0}};
+        for (const auto& k : kinds) {
+            view->m_ParamViews.Add();
+            CMeasuredParamView* w = view->m_ParamViews.GetWindow(view->m_ParamViews.GetCount() - 1);
+            w->m_kind = k[0];
+            w->m_channel = k[1];
+            w->MoveWindow(0, 0, 160, 80);
+        }
     }
     ~Live() {
         for (CEngineChannelAnalyser*& a : engine.m_pAnalyser)
@@ -115,6 +126,7 @@ void BM_RefreshTickSpectrum(benchmark::State& state) {
     state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["points"] = live->view->m_pPlot->GetPointCount();
     state.counters["draws"] = static_cast<double>(live->view->m_nDraws);
+    state.counters["paramViews"] = live->view->m_ParamViews.GetCount();
 }
 BENCHMARK(BM_RefreshTickSpectrum)->Unit(benchmark::kMillisecond);
 

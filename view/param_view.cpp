@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/framework/client_dc.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/dc.h"
 #include "platform/graphics/font.h"
 
@@ -12,14 +13,37 @@ namespace {
 void RegisterParamViewTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
+        const DWORD style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
         DialogTemplate t;
-        t.id = IDD_PARAM_VIEW_BIG;
-        t.caption = "Abweichung der Tonh\xC3\xB6he";
+        t.id = IDD_PARAM_VIEW;
+        t.caption = "THD+N";
         t.cx = 80;
         t.cy = 30;
-        t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+        t.style = style;
+        RegisterDialogTemplate(t);
+        t.id = IDD_PARAM_VIEW_BIG;
+        t.caption = "Abweichung der Tonh\xC3\xB6he";
         RegisterDialogTemplate(t);
     });
+}
+
+BOOL MakeFont(CFont& font, int height, int escapement, BYTE pitchAndFamily, const char* face) {
+    return font.CreateFont(height, 0, escapement, escapement, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, face);
+}
+
+CRect Measure(CDC& dc, const CString& text, UINT format = DT_SINGLELINE) {
+    CRect r(0, 0, 0, 0);
+    dc.DrawText(text, &r, format | DT_CALCRECT);
+    return r;
+}
+
+CString FormatStatistic(double v) {
+    if (!(v > -1e99) || v >= 1e99)
+        return "--";
+    CString s;
+    s.Format("%3.2f", v);
+    return s;
 }
 
 } // namespace
@@ -33,32 +57,230 @@ CParamView::CParamView(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, p
     RegisterParamViewTemplates();
 }
 
+CParamView::~CParamView() = default;
+
+BOOL CParamView::CreateDisplay() {
+    return Create(IDD_PARAM_VIEW, nullptr);
+}
+
 BOOL CParamView::OnInitDialog() {
     CDialog::OnInitDialog();
+    ResetStatistics();
+    m_markerBrush.DeleteObject();
+    m_markerBrush.CreateSolidBrush(0xFFFF00);
+    m_markerPen.DeleteObject();
+    m_markerPen.CreatePen(PS_SOLID, 2, m_colorFont);
     if (!m_title.IsEmpty())
         SetWindowText(m_title);
     return TRUE;
 }
 
-void CParamView::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(&client, m_colorBackground);
-    // A font as high as the window allows.
-    CFont font;
-    font.CreateFont(-std::max(8, static_cast<int>(client.Height() * 0.8)), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                    ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                    "Arial");
-    CFont* old = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(m_colorFont);
-    // No value has been set yet: the value read-out shows "--".
-    const CString shown = m_text == kShowValue ? CString("--") : m_text;
-    dc.DrawText(shown, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc.SelectObject(old);
+void CParamView::ResetStatistics() {
+    m_statMin = 1e99;
+    m_statMax = -1e99;
 }
 
-void CParamView::OnSize(UINT, int, int) {
+int CParamView::BarPosition(double value) const {
+    CRect client;
+    GetClientRect(&client);
+    const double span = m_barMax - m_barMin;
+    if (span == 0.0)
+        return 0;
+    const double axis = m_barOrientation == 1 ? client.Height() : client.Width();
+    const double p = axis * (value - m_barMin) / span;
+    // Far beyond the axis only the direction matters; clamp before the integer conversion.
+    if (!(p == p))
+        return 0;
+    return static_cast<int>(std::clamp(p, -1.0e9, 1.0e9));
+}
+
+void CParamView::OnPaint() {
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    CDC dc;
+    dc.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, std::max(1, client.Width()), std::max(1, client.Height()));
+    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+
+    // 1. Validity and the statistics font.
+    int valid = m_valueValid;
+    CFont statFont;
+    if (m_statEnable)
+        MakeFont(statFont, static_cast<int>(m_fontSizeStat), 0, FIXED_PITCH, "Courier");
+
+    // 2. The shown text.
+    const double lastSize = m_fontSize;
+    m_fontSize = 20.0;
+    CString shown;
+    if (m_text == kShowValue) {
+        if (m_value == m_valueInit) {
+            shown = "--";
+            valid = 0;
+        } else {
+            shown.Format(m_valueFormat, m_value);
+        }
+    } else {
+        shown = m_text;
+    }
+
+    // 3. Measure with a font of height 20.
+    CRect textRect, labelRect;
+    int statHeight = 0;
+    {
+        CFont probe;
+        MakeFont(probe, 20, 0, FF_SWISS, "Arial");
+        CFont* old = dc.SelectObject(&probe);
+        textRect = Measure(dc, shown);
+        dc.SelectObject(old);
+        if (m_statEnable) {
+            old = dc.SelectObject(&statFont);
+            statHeight = Measure(dc, shown).Height();
+            dc.SelectObject(old);
+        }
+        if (!m_label.IsEmpty()) {
+            old = dc.SelectObject(&probe);
+            labelRect = Measure(dc, m_label);
+            dc.SelectObject(old);
+            if (labelRect.Width() > textRect.Width())
+                textRect.right = textRect.left + labelRect.Width();
+            textRect.bottom += labelRect.Height();
+        }
+    }
+
+    // 4. The size that fills 90 % of the window; a text without extent keeps the last size.
+    int escapement = 0;
+    const double w = textRect.Width(), h = textRect.Height();
+    if (m_textOrientation == 1) {
+        escapement = 900;
+        m_fontSize = w > 0 ? client.Height() * (20.0 / w) * 0.9 : lastSize;
+    } else if (w > 0 && h > 0) {
+        m_fontSize = std::min(client.Width() * (20.0 / w) * 0.9, (client.Height() - statHeight) * (20.0 / h) * 0.9);
+    } else {
+        m_fontSize = lastSize;
+    }
+    if (m_fontSizeFixed > 0)
+        m_fontSize = m_fontSizeFixed;
+    CFont valueFont;
+    MakeFont(valueFont, static_cast<int>(std::clamp(m_fontSize, -10000.0, 10000.0)), escapement, FIXED_PITCH,
+             "Arial");
+
+    // 5. Colours; the highest exceeded text threshold wins.
+    COLORREF textColor = m_colorFont;
+    if (valid)
+        for (const TextThreshold& t : m_fontThr)
+            if (t.enable && m_value > t.value)
+                textColor = t.color;
+    dc.FillSolidRect(&client, m_colorBackground);
+
+    // 6. The bar and its scale strip.
+    auto strip = [&](double from, double to, COLORREF color) {
+        int a = BarPosition(from), b = BarPosition(to);
+        a = std::clamp(a, 0, static_cast<int>(client.right));
+        b = std::clamp(b, 0, static_cast<int>(client.right));
+        if (b > a)
+            dc.FillSolidRect(a, client.top, b - a, 5, color);
+    };
+    if (m_barEnable) {
+        CRect bar = client;
+        if (m_barOrientation == 1)
+            bar.top = client.bottom - BarPosition(m_value);
+        else
+            bar.right = BarPosition(m_value);
+        if (!m_barMultiColor) {
+            if (bar.Width() > 0 && bar.Height() > 0)
+                dc.FillSolidRect(&bar, m_value > m_barThr ? m_colorBarThr : m_colorBar);
+            if (m_barThr > m_barMin)
+                strip(m_barMin, m_barThr, m_colorBar);
+            if (m_barThr < m_barMax)
+                strip(m_barThr, m_barMax, m_colorBarThr);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                if (m_barThrMin[k] <= m_value && m_value <= m_barThrMax[k] && bar.Width() > 0 && bar.Height() > 0)
+                    dc.FillSolidRect(&bar, m_color[k]);
+        }
+        for (int k = 0; k < 4; ++k)
+            if (m_barThrMin[k] < m_barThrMax[k])
+                strip(m_barThrMin[k], m_barThrMax[k], m_color[k]);
+    }
+
+    // 7. The marker needle.
+    if (m_markerEnable) {
+        const int ch = client.Height();
+        const int c = std::max(static_cast<int>(client.Width() * 0.02), 2);
+        const int x = BarPosition(m_markerValue);
+        const int yc = ch / 2;
+        const POINT pts[7] = {{x, yc + ch / 2}, {x + c, yc + ch / 6}, {x + c, yc - ch / 6}, {x, yc - ch / 2},
+                              {x - c, yc - ch / 6}, {x - c, yc + ch / 6}, {x, yc + ch / 2}};
+        dc.SetPolyFillMode(WINDING);
+        CBrush* oldBrush = dc.SelectObject(&m_markerBrush);
+        dc.Polygon(pts, 7);
+        dc.SelectObject(oldBrush);
+        CPen* oldPen = dc.SelectObject(&m_markerPen);
+        dc.MoveTo(client.left, yc);
+        dc.LineTo(client.right, yc);
+        const int x0 = BarPosition(0.0);
+        dc.MoveTo(x0, client.bottom);
+        dc.LineTo(x0, client.top);
+        dc.SelectObject(oldPen);
+    }
+
+    // 8. The text.
+    dc.SetBkMode(TRANSPARENT);
+    if (m_textEnable) {
+        CFont* old = dc.SelectObject(&valueFont);
+        dc.SetTextColor(textColor);
+        const CRect measured = Measure(dc, shown);
+        if (m_textOrientation != 1) {
+            if (!m_label.IsEmpty()) {
+                CRect l = client;
+                dc.DrawText(m_label, &l, DT_SINGLELINE);
+            }
+            CRect area = client;
+            area.bottom -= statHeight;
+            CRect r;
+            r.left = area.left + (area.Width() - measured.Width()) / 2;
+            r.top = area.top + (area.Height() - measured.Height()) / 2;
+            r.right = r.left + measured.Width();
+            r.bottom = r.top + measured.Height();
+            dc.DrawText(shown, &r, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+        } else {
+            const int half = measured.Width() / 2;
+            CRect r(client.Width() / 2 - half / 4, client.top, client.Width() / 2 + half,
+                    client.bottom + measured.Height() - 1);
+            dc.DrawText(shown, &r, DT_SINGLELINE | DT_BOTTOM);
+        }
+        dc.SelectObject(old);
+    }
+
+    // 9. The statistics.
+    if (m_statEnable) {
+        if (valid) {
+            if (m_maxMode == 1 && m_value > m_statMax)
+                m_statMax = m_value;
+            if (m_minMode == 1 && m_value < m_statMin)
+                m_statMin = m_value;
+        }
+        CFont* old = dc.SelectObject(&statFont);
+        if (m_minMode > 0) {
+            dc.SetTextColor(m_colorFontMin);
+            CRect r = client;
+            dc.DrawText(FormatStatistic(m_statMin), &r, DT_SINGLELINE | DT_BOTTOM);
+        }
+        if (m_maxMode > 0) {
+            dc.SetTextColor(m_colorFontMax);
+            CRect r = client;
+            dc.DrawText(FormatStatistic(m_statMax), &r, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+        }
+        dc.SelectObject(old);
+    }
+
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
+    dc.SelectObject(oldBitmap);
+}
+
+void CParamView::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
     Invalidate();
 }

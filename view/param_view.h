@@ -1,26 +1,82 @@
 #pragma once
-// CParamView: a small resizable window that shows one text large, in a colour of its own on a black
-// ground (the big read-outs of the view and of other windows). Owners set the members and repaint.
+// CParamView: a small resizable window that shows one number in a font that fills the window, with an
+// optional label, level bar with threshold, marker needle and the running minimum and maximum. Owners
+// set the public members and repaint.
 #include "platform/framework/dialog.h"
+#include "platform/graphics/brush.h"
+#include "platform/graphics/pen.h"
 
+// The template of the parameter windows ("THD+N", 80 x 30 dialog units).
+constexpr UINT IDD_PARAM_VIEW = 74;
 // The read-out template of the pitch deviation and the countdown.
 constexpr UINT IDD_PARAM_VIEW_BIG = 650;
 
 class CParamView : public CDialog {
 public:
-    // The text that stands for "show the value" until an owner sets a text of its own.
+    // The text that stands for "show the value".
     static constexpr const char* kShowValue = "Quillmera";
+    // The no-value marker of m_value and m_valueInit.
+    static constexpr double kNoValue = 7.967715e+102;
 
-    explicit CParamView(UINT nIDTemplate = IDD_PARAM_VIEW_BIG, CWnd* pParent = nullptr);
+    struct TextThreshold {
+        int enable = 0;
+        double value = 1e99;
+        COLORREF color = 0x0000FF;
+    };
 
-    CString m_title;                  // the window's caption (empty: the template's)
-    CString m_text = kShowValue;      // what the window shows
+    explicit CParamView(UINT nIDTemplate = IDD_PARAM_VIEW, CWnd* pParent = nullptr);
+    ~CParamView() override;
+
+    // Modeless from template 74, without a parent window.
+    BOOL CreateDisplay();
+    void ResetStatistics();
+    // The pixel offset of a value along the bar axis (client height for a vertical bar, else width);
+    // 0 when the bar's limits are equal.
+    int BarPosition(double value) const;
+
+    double m_fontSize = 20.0;
+    int m_fontSizeFixed = -20; // > 0 fixed height; <= 0 automatic (its magnitude is offered by the setup)
+    CString m_title;
+    CString m_text = kShowValue;
+    CString m_label;
+    double m_valueInit = kNoValue;
+    double m_markerValue = 0.0;
+    CString m_valueFormat = "%e";
     COLORREF m_colorBackground = 0x000000;
-    COLORREF m_colorFont = 0xFF0000;  // 0x00BBGGRR
+    COLORREF m_colorBackgroundThr = 0x000000;
+    COLORREF m_colorBar = 0x00FF00;
+    COLORREF m_colorBarThr = 0x0000FF;
+    COLORREF m_colorFont = 0xFF0000; // 0x00BBGGRR
+    TextThreshold m_fontThr[4];
+    COLORREF m_colorFontMin = 0x00FF00;
+    COLORREF m_colorFontMax = 0x0000FF;
+    double m_fontSizeStat = 10.0;
+    COLORREF m_color[4] = {0x00FF00, 0x00FFFF, 0x0080FF, 0x0000FF};
+    int m_barEnable = 0;
+    int m_textEnable = 1;
+    int m_markerEnable = 0;
+    int m_statEnable = 1;
+    int m_minMode = 1; // 0 hidden, 1 tracked from the shown values, 2 set by the owner
+    int m_maxMode = 1;
+    int m_barOrientation = 0;  // 0 horizontal, 1 vertical
+    int m_textOrientation = 0; // 0 horizontal, 1 rotated by 90 degrees
+    double m_barMin = 0.0;
+    double m_barMax = 100.0;
+    double m_barThr = 50.0;
+    int m_barMultiColor = 0;
+    double m_barThrMin[4] = {0.0, 0.0, 0.0, 0.0};
+    double m_barThrMax[4] = {-1.0, -1.0, -1.0, -1.0};
+    double m_value = kNoValue;
+    int m_valueValid = 0;
+    double m_statMin = 1e99;
+    double m_statMax = -1e99;
 
 protected:
     BOOL OnInitDialog() override;
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+
+    CBrush m_markerBrush;
+    CPen m_markerPen;
 };

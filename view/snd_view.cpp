@@ -282,6 +282,8 @@ void CSndView::OnInitialUpdate() {
                 m_pOwned[VIEW_WND_SIGNAL_STATISTICS] =
                     windows->CreateOwnedWindow(VIEW_WND_SIGNAL_STATISTICS, this);
         InitSettingsFromDefaults();
+        m_ParamViews.m_pSettings = m_pSettings;
+        m_ParamViews.Restore();
         m_bAutoTraceLimits = FileExistsLong(GetAppFolderTree().GetPath(1) + "/auto_trace.lim") ? 1 : 0;
         m_bInitialised = 1;
         if (m_nView >= 0)
@@ -329,9 +331,12 @@ CAxisProp* CSndView::ModeAxis(int mode) {
 
 void CSndView::Serialize(CArchive& ar) {
     CView::Serialize(ar);
-    if (ar.IsStoring() && m_pSettings)
+    if (ar.IsStoring() && m_pSettings) {
         if (CFrameWnd* frame = GetParentFrame())
             m_pSettings->frameWindow.capture(frame->GetSafeHwnd());
+        m_ParamViews.m_pSettings = m_pSettings;
+        m_ParamViews.Snapshot();
+    }
 }
 
 void CSndView::OnDestroy() {
@@ -425,7 +430,7 @@ void CSndView::OnResetAllViews() {
 }
 
 void CSndView::RemoveParamViewsOfAllViews() {
-    // The parameter windows join with their manager; until then no view has any.
+    ForEachMeasurementView(GetDocument(), [](CSndView* v) { v->m_ParamViews.RemoveAll(); });
 }
 
 int CSndView::IsSlaveInstance() {

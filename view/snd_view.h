@@ -5,6 +5,7 @@
 // measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
 // curves and the shown overlays into one curve table.
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -12,7 +13,9 @@
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
 #include "remote/remote_command.h"
+#include "view/param_view_manager.h"
 #include "view/snd_view_link.h"
+#include "view/value_record.h"
 #include "view/view_windows_neighbour.h"
 
 class CAxisProp;
@@ -20,6 +23,7 @@ class CCmdUI;
 class CBitmap;
 class CDC;
 class CPlotEngine;
+struct CPlotCurveResult;
 class CReverb_results;
 class CSndDoc;
 class CSoundIn;
@@ -267,6 +271,24 @@ public:
     // The switch for taking the second channel of the band display from the first LAN slave instance.
     int m_bLANSecondChannel = 0;
 
+    // --- value read-outs and parameter windows
+    // The plot's level read-outs (before the draw) and the value record, the Measurements texts and the
+    // parameter windows (after it).
+    void UpdateLevelReadouts();
+    void UpdateValueTexts();
+    // Decimals of a value's read-out: 4 up to 1, 3 up to 10, 2 up to 100, 1 up to 1000, else 0.
+    static int GetDecimals(double value);
+    // The analysis record of a curve (an overlay's: its plot's first); null when it has none.
+    const CPlotCurveResult* GetCurveAxisRecord(int curve) const;
+    // THD+N of an analysis record: the range's power outside the fundamental against the fundamental's, as
+    // an amplitude ratio; -1 when not measured.
+    static double CurveThdN(const CPlotCurveResult& r);
+    const CLiveValueRecord* GetLiveValues() const { return m_pValueLive.get(); }
+    const CLiveValueRecord* GetValueSnapshot() const { return m_pValueSnapshot.get(); }
+    int GetValueIndex() const { return m_nValueIndex; }
+    static constexpr int kValueRing = 8;
+    CParamViewManager m_ParamViews;
+
 protected:
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -346,6 +368,17 @@ private:
     void OnFrontPanelTick();
     void ApplyColorScheme(bool fromEngineTable, bool monochrome);
     void PrintPage(CDC* pDC);
+
+    // Value read-outs: the ring of value records, the first copy, the live copy and its snapshot.
+    void EnsureValueRecords();
+    void FillValueRecord(CValueRecord& rec, bool interpolated);
+    void UpdatePitchDeviation();
+    std::unique_ptr<CValueRecord[]> m_pValueRing;
+    std::unique_ptr<CValueRecord> m_pValueFirst;
+    std::unique_ptr<CLiveValueRecord> m_pValueLive;
+    std::unique_ptr<CLiveValueRecord> m_pValueSnapshot;
+    int m_nValueIndex = 0;
+    int m_nValuePrevIndex = 0;
 
     CSndDoc* m_pSlotDoc = nullptr;
     // The view's audio file analyser, made by the file-evaluation neighbour (null without it).

@@ -107,6 +107,7 @@ void CSndView::OnDraw(CDC* pDC) {
     PrepareDraw();
     if (!printing) { // 6
         ClearRequestedPeakHolds(engine, *m_pPlot);
+        UpdateLevelReadouts();
         DrawPlotScreen(pDC, client);
         return;
     }
@@ -128,6 +129,7 @@ void CSndView::PrintPage(CDC* pDC) {
     pDC->SetViewportExt(vx, vy);
     pDC->SetViewportOrg(static_cast<int>((w - vx) / 2), static_cast<int>((h - std::abs(vy)) / 2));
     pDC->SetWindowExt(1024, -512);
+    UpdateLevelReadouts();
     pDC->FillSolidRect(CRect(0, -8, 1026, 512), plot.m_colors.GetColor(kRoleFrame));
     plot.DrawFrame(pDC, 0, 0, 1024, 512);
     plot.Draw(pDC, 0, 0, 1024, 512);
@@ -192,6 +194,7 @@ void CSndView::RenderPicture(CBitmap& bitmap) {
     SyncPlotCurveStyles();
     plot.ResetState();
     ClearFirstPeakHold(plot);
+    UpdateLevelReadouts();
     const CRect all(0, 0, kPictureWidth, kPictureHeight);
     mem.FillSolidRect(all, plot.m_colors.GetColor(kRoleFrame));
     mem.FillSolidRect(all, 0x0707FF);

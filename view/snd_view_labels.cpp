@@ -256,7 +256,7 @@ void CSndView::RC_setMute(int mute) {
 LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     // A record from another program is taken only when it is whole.
-    if (!data || !data->lpData || data->cbData < sizeof(CRemoteCommand))
+    if (!data || !data->lpData || data->dwData != 1 || data->cbData != sizeof(CRemoteCommand))
         return 0;
     std::memcpy(&m_RCs, data->lpData, sizeof m_RCs);
     switch (m_RCs.m_nCommand) {

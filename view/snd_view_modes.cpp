@@ -353,6 +353,7 @@ void CSndView::OnClearMeasurement() {
         m_pPlot->ResetHold();
     if (CSoundIn* engine = GetSoundIn())
         engine->ResetMeasurement();
+    m_ParamViews.ResetStatistics();
 }
 
 // --- mode commands

@@ -134,6 +134,7 @@ void CSndView::OnRefreshTick() {
     CClientDC dc(this);
     CRect client;
     GetClientRect(&client);
+    UpdateLevelReadouts();
     if (engine->m_bDisplayUpdate == 1) {
         ++m_nDrawRequests;
         PrepareDraw();
@@ -148,6 +149,7 @@ void CSndView::OnRefreshTick() {
         dc.Rectangle(&band);
         dc.SetROP2(R2_COPYPEN);
     }
+    UpdateValueTexts();
 }
 
 void CSndView::OnStartupActions() {

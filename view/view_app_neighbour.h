@@ -62,6 +62,12 @@ public:
         (void)quantity, (void)values, (void)capacity;
         return -1;
     }
+    // The wideband level of channel 0 of the LAN instance in remote slot 1 for a frequency weighting
+    // and a time weighting (LAN query 8195); false, and the level left alone, when it did not answer.
+    virtual bool GetLANLevel(int weighting, int timeWeighting, double* level) {
+        (void)weighting, (void)timeWeighting, (void)level;
+        return false;
+    }
     virtual bool GetLANRangeLimits(double* nameMin, double* nameMax) {
         (void)nameMin, (void)nameMax;
         return false;

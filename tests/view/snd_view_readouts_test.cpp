@@ -1,0 +1,278 @@
+// The read-outs of a drawn tick: the texts of the Measurements windows by mode and value, the value
+// record's ring and the parameter windows that read it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/text_format.h"
+#include "dialogs/measurements_dlg.h"
+#include "room/reverb_results.h"
+#include "tests/support/temp_dir.h"
+#include "tests/view/live_view_fixture.h"
+#include "view/measured_param_view.h"
+
+using live_view::Fixture;
+
+namespace {
+
+class Readouts : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        GetLangString(1000362);
+        NewDocument(1);
+        v = ViewOf(0);
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(v->m_pPlot, nullptr);
+        meas = dynamic_cast<CMeasurementsDlg*>(v->GetOwnedWindow(VIEW_WND_MEASUREMENTS1));
+        ASSERT_NE(meas, nullptr);
+        ASSERT_GE(v->GetCurveCount(), 1);
+    }
+    CString Item(int id) {
+        CString s;
+        meas->GetDlgItemText(id, s);
+        return s;
+    }
+    CPlotCurveResult& Result(int curve = 0) { return v->m_pPlot->m_results[curve]; }
+    // A measured curve with a fundamental of amplitude 1 and the THD+N ratio x.
+    void SetThdN(double x, int curve = 0) {
+        Result(curve).m_peakAmplitude = 1.0;
+        Result(curve).m_sum = 1.0 + x * x;
+    }
+    CSndView* v = nullptr;
+    CMeasurementsDlg* meas = nullptr;
+};
+
+} // namespace
+
+TEST(GetDecimals, FollowsTheMagnitude) {
+    const struct {
+        double value;
+        int decimals;
+    } cases[] = {{0.1, 4}, {-1.0, 4}, {1.5, 3}, {10.0, 3}, {-55.0, 2}, {100.0, 2}, {999.0, 1}, {1000.5, 0}, {0.0, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CSndView::GetDecimals(c.value), c.decimals) << c.value;
+}
+
+TEST_F(Readouts, DistortionRowsOfASpectrum) {
+    ASSERT_TRUE(v->IsFrequencyXAxis());
+    SetThdN(0.001);
+    Result().m_thd = 0.0005;
+    v->m_pSettings->thdMarking = 1;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(248), "0.1000%=-60.00dB");
+    EXPECT_STREQ(Item(302), "THD+N");
+    EXPECT_STREQ(Item(306), "THD");
+    EXPECT_STREQ(Item(297), GetLangString(1000043));
+
+    Result().m_thd = 5.0;
+    SetThdN(2.0);
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(250), "invalid");
+    EXPECT_STREQ(Item(248), "--");
+
+    v->m_pSettings->thdMarking = 0;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(250), "");
+    EXPECT_STREQ(Item(306), "");
+}
+
+TEST_F(Readouts, TheIntermodulationSwitchTakesTheThdRow) {
+    SetThdN(0.01);
+    Result().m_imd = 1e-4;
+    v->m_pSettings->intermodulation = 1;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(306), "IMD");
+    EXPECT_STREQ(Item(250), "1.0000%=-40.00dB");
+    EXPECT_STREQ(Item(248), "");
+    EXPECT_STREQ(Item(302), "");
+}
+
+TEST_F(Readouts, ALevelBelowMinus300ReadsNoValueInDb) {
+    v->m_pPlot->m_data.m_valueLogMode = 1;
+    Result().m_maximum = Result().m_peak = -350.0;
+    Result().m_total = -350.0;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(239), GetLangString(1000362));
+    EXPECT_STREQ(Item(242), GetLangString(1000362));
+    Result().m_maximum = Result().m_peak = -12.5;
+    Result().m_total = -20.0;
+    v->m_strYUnit = "dB";
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(239), "-12.50dB");
+    EXPECT_STREQ(Item(242), "-20.0dB/" + FormatEngineering(0.1, 4, "V"));
+}
+
+TEST_F(Readouts, TheCaptionsNameTheViewAndTheCurve) {
+    v->UpdateValueTexts();
+    CString title;
+    meas->GetWindowText(title);
+    EXPECT_STREQ(title, GetLangString(1000024) + " V:1 " + v->GetCurveName(0));
+    EXPECT_STREQ(Item(664), GetLangString(1000025));
+    EXPECT_STREQ(Item(663), GetLangString(1000042));
+    EXPECT_STREQ(Item(662), GetLangString(1000045));
+}
+
+TEST_F(Readouts, TwoChannelsOfTheScopeShowTheirTimeDifference) {
+    engine.m_nChannels = 2;
+    v->m_pSettings->channels.get(0).active = 1;
+    v->m_pSettings->channels.get(1).active = 1;
+    engine.m_bScope = 1;
+    v->SndViewUpdate();
+    ASSERT_EQ(v->GetViewMode(), MODE_SCOPE);
+    ASSERT_TRUE(v->IsTimeXAxis());
+    if (v->m_pPlot->m_enabledCount < 2 || v->GetCurveCount() < 2)
+        GTEST_SKIP() << "the scope shows one channel here";
+    Result(0).m_maximum = 0.8;
+    Result(0).m_peakX = 0.010;
+    Result(0).m_minimum = -0.2;
+    Result(1).m_maximum = 0.5;
+    Result(1).m_minimum = -0.9; // the larger extreme of the second channel is its minimum
+    Result(1).m_minimumX = 0.011;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(297), "Time diff ch A/B");
+    EXPECT_STREQ(Item(242), FormatDuration(0.011 - 0.010));
+    ASSERT_NE(v->GetLiveValues(), nullptr);
+    EXPECT_NEAR(v->GetLiveValues()->delay, 0.001, 1e-12);
+}
+
+TEST_F(Readouts, ASelectedCurveWithoutAnalysisLeavesTheTexts) {
+    SetThdN(0.001);
+    v->UpdateValueTexts();
+    ASSERT_STREQ(Item(248), "0.1000%=-60.00dB");
+    CParamViewManager& pv = v->m_ParamViews;
+    pv.Add();
+    pv.GetWindow(0)->m_kind = 3;
+    // No curve is measured any more: the tick fills the record but writes no texts.
+    v->m_pPlot->m_channelCount = 0;
+    for (int c = 0; c < PLOT_MAX_CHANNELS; ++c)
+        v->m_pPlot->m_channelOn[c] = 0;
+    v->m_pPlot->PrepareCurves();
+    if (v->GetCurveAxisRecord(v->GetSelectedCurve()))
+        GTEST_SKIP() << "the plot keeps a curve";
+    SetThdN(0.5);
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(248), "0.1000%=-60.00dB");
+    EXPECT_STREQ(pv.GetWindow(0)->m_text, CParamView::kShowValue); // not updated either
+}
+
+TEST_F(Readouts, TheRingAdvancesAndTheParameterWindowsReadTheLiveCopy) {
+    SetThdN(0.001);
+    CParamViewManager& pv = v->m_ParamViews;
+    pv.Add();
+    const int start = v->GetValueIndex();
+    for (int i = 0; i < 9; ++i)
+        v->UpdateValueTexts();
+    EXPECT_EQ(v->GetValueIndex(), (start + 9) % CSndView::kValueRing);
+    ASSERT_NE(v->GetLiveValues(), nullptr);
+    EXPECT_EQ(pv.m_source, v->GetLiveValues());
+    EXPECT_NEAR(v->GetLiveValues()->ch[0].thdN, 0.001, 1e-12);
+    EXPECT_NEAR(v->GetValueSnapshot()->ch[0].thdN, 0.001, 1e-12);
+    CString caption;
+    pv.GetWindow(0)->GetWindowText(caption);
+    EXPECT_STREQ(caption, "1:THD+N");
+    EXPECT_STREQ(pv.GetWindow(0)->m_text, "-60.00dB");
+}
+
+TEST_F(Readouts, AReverberationTimeOfTwentyFiveSecondsReadsDashes) {
+    ASSERT_NE(v->m_pReverbResults, nullptr);
+    v->m_nIRSwitch[MODE_REVERBDATA_OCT3 - 256] = 1;
+    v->SndViewUpdate();
+    if (v->GetViewMode() != MODE_REVERBDATA_OCT3)
+        GTEST_SKIP() << "mode 262 needs its impulse response";
+    v->m_pReverbResults[0].RT60 = 25.0;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(246), "--");
+    v->m_pReverbResults[0].RT60 = 1.25;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(246), "1.25s");
+}
+
+TEST_F(Readouts, LevelReadoutsComeFromTheMetersOrTheLANPartner) {
+    CPlotEngine& plot = *v->m_pPlot;
+    plot.m_channelCount = 2;
+    plot.m_frequencyWeighting = 1;
+    logger.aValue = 0.25;
+    v->m_bLANSecondChannel = 1;
+    app.m_bTwoChannelPartnerStarted = 0;
+    v->UpdateLevelReadouts();
+    EXPECT_DOUBLE_EQ(plot.m_levelWeighted[0], 0.25); // the A meter of channel 0
+    EXPECT_DOUBLE_EQ(plot.m_levelZ[0], 0.25);
+    // The partner has not started: the second channel's three levels stay 1e-5.
+    EXPECT_DOUBLE_EQ(plot.m_levelWeighted[1], 1e-5);
+    EXPECT_DOUBLE_EQ(plot.m_levelZ[1], 1e-5);
+    EXPECT_DOUBLE_EQ(plot.m_level[1], 1e-5);
+    // Without the LAN switch a channel without meters reads 0.
+    v->m_bLANSecondChannel = 0;
+    v->UpdateLevelReadouts();
+    EXPECT_DOUBLE_EQ(plot.m_levelWeighted[1], 0.0);
+    EXPECT_DOUBLE_EQ(plot.m_levelZ[1], 0.0);
+}
+
+TEST_F(Readouts, RemovingTheParameterWindowsOfAllViews) {
+    v->m_ParamViews.Add();
+    v->m_ParamViews.Add();
+    v->RemoveParamViewsOfAllViews();
+    EXPECT_EQ(v->m_ParamViews.GetCount(), 0);
+    v->m_ParamViews.Add();
+    v->m_ParamViews.GetWindow(0)->m_statMax = 3.0;
+    v->SendMessage(WM_COMMAND, 33045, 0);
+    EXPECT_EQ(v->m_ParamViews.GetWindow(0)->m_statMax, -1e99);
+}
+
+TEST_F(Readouts, TheRecordTakesTheEnginesLevelsOfTheShownChannels) {
+    engine.m_dBlockMeanSquare[0] = 0.25;
+    engine.m_dBlockMax[0] = 0.9;
+    engine.m_dBlockMin[0] = -1.2;
+    engine.m_dEnergy[0] = 4.0;
+    engine.m_nTotalSamples = 88200;
+    engine.m_nSampleRate = 44100;
+    Result().m_total = -3.0;
+    Result().m_peakX = 1000.0;
+    v->UpdateValueTexts();
+    const CLiveValueRecord& r = *v->GetLiveValues();
+    EXPECT_DOUBLE_EQ(r.ch[0].rms, 0.5);
+    EXPECT_DOUBLE_EQ(r.ch[0].blockMin, -1.2);
+    EXPECT_DOUBLE_EQ(r.ch[0].leq, 4.0 / 88200);
+    EXPECT_DOUBLE_EQ(r.ch[0].leqShort, 0.25);
+    EXPECT_DOUBLE_EQ(r.ch[0].inband, -3.0);
+    EXPECT_DOUBLE_EQ(r.inband, -3.0);
+    EXPECT_DOUBLE_EQ(r.measurementTime, 2.0);
+    EXPECT_DOUBLE_EQ(r.longTermSamples, 88200.0);
+    EXPECT_DOUBLE_EQ(CMeasuredParamView::GetParamRawValue(10, 0, &r), 1.2 / 0.5); // crest
+}
+
+TEST_F(Readouts, ParameterWindowsComeBackWithTheDocumentAsSaved) {
+    TempDir dir;
+    for (int i = 0; i < 3; ++i)
+        v->m_ParamViews.Add();
+    v->m_ParamViews.GetWindow(1)->m_kind = 38;
+    v->m_ParamViews.GetWindow(2)->MoveWindow(300, 200, 150, 90);
+    const std::string first = dir.file("three.wst");
+    ASSERT_TRUE(doc->OnSaveDocument(first.c_str()));
+    v->m_ParamViews.RemoveAll();
+    v->m_ParamViews.Add();
+    const std::string second = dir.file("one.wst");
+    ASSERT_TRUE(doc->OnSaveDocument(second.c_str()));
+
+    auto* opened = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(first.c_str()));
+    ASSERT_NE(opened, nullptr);
+    Pump();
+    doc = opened;
+    CSndView* back = ViewOf(0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_ParamViews.GetCount(), 3);
+    EXPECT_EQ(back->m_ParamViews.GetWindow(1)->m_kind, 38);
+    CRect r;
+    back->m_ParamViews.GetWindow(2)->GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(300, 200, 450, 290));
+    for (const CParamView_settings& s : back->m_pSettings->paramViews)
+        EXPECT_EQ(s.state, 0);
+
+    opened = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(second.c_str()));
+    ASSERT_NE(opened, nullptr);
+    Pump();
+    doc = opened;
+    ASSERT_NE(ViewOf(0), nullptr);
+    EXPECT_EQ(ViewOf(0)->m_ParamViews.GetCount(), 1); // the two removed before the save stay away
+}

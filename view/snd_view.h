@@ -17,6 +17,7 @@
 
 class CAxisProp;
 class CCmdUI;
+class CDspFilterArray;
 class CBitmap;
 class CDC;
 class CPlotEngine;
@@ -354,6 +355,103 @@ private:
     int m_nSuspendDepth = 0;
     int m_nCompletion[256] = {};
     static CSndView* s_pCurrentView;
+
+    // --- DSP filter commands and microphone correction presets
+public:
+    // One capsule of the MTG low-noise correction: its menu command, serial text and resonance.
+    struct MicCapsulePreset {
+        UINT id;
+        const char* text;
+        double gain_dB;
+        double frequency;
+        double q;
+    };
+    static constexpr int kResponsePoints = 2048;
+    // The capsules in menu order, and the one a command selects (null for another id).
+    static const MicCapsulePreset* GetMicCapsulePresets(int* count);
+    static const MicCapsulePreset* FindMicCapsulePreset(UINT id);
+    // Filter k (0-9) of an array: the designer on channel 0's values, on OK copied into all 64 channels.
+    void EditFreeFilter(int k, CDspFilterArray& filters);
+    void EditEqualizerFilter(int k, CDspFilterArray& filters);
+    // The response of channel 0's enabled free filters (and equalizers) in the response dialog.
+    void ShowTotalResponse(CDspFilterArray& filters, bool withEqualizers);
+    void ShowEqualizerResponse(CDspFilterArray& filters);
+    // kResponsePoints points x[i] = i fs / kResponsePoints (up to fs) and the product of the magnitudes
+    // of channel 0's enabled filters of the kinds asked for (1.0 without any).
+    static void ComputeTotalResponse(CDspFilterArray& filters, double fs, bool freeFilters, bool equalizers,
+                                     float* x, float* y);
+    // The hum filter's advice when the FFT resolution is coarser than a tenth of the base frequency;
+    // empty when it is fine or the base is 0 or below.
+    static CString HumResolutionMessage(unsigned sampleRate, int fftSize, double baseFrequency);
+    void EditHumFilter();
+    void EditDelay();
+    void EditChannelMerge();
+    void EditRiaa();
+    // kind 1 third octave, 0 octave.
+    void EditBandFilter(int kind);
+    void SavePostFilters();
+    void LoadPostFilters();
+    // The preview's curve into overlay slot 0 under the name, shown as a frequency-domain curve.
+    void CopyPreviewAsOverlay(const CPlotEngine& preview, const CString& name);
+
+protected:
+    void ShowResponse(CDspFilterArray& filters, bool freeFilters, bool equalizers);
+    afx_msg void OnDspToggle(UINT id);
+    afx_msg void OnUpdateDspToggle(CCmdUI* pCmdUI);
+    afx_msg void OnMicCapsulePreset(UINT id);
+    afx_msg void OnUpdateMicCapsulePreset(CCmdUI* pCmdUI);
+    afx_msg void OnEditEngineFreeFilter(UINT id);
+    afx_msg void OnEditEngineEqualizer(UINT id);
+    afx_msg void OnEditPostFreeFilter(UINT id);
+    afx_msg void OnEditPostEqualizer(UINT id);
+    afx_msg void OnDspResponse(UINT id);
+    afx_msg void OnUpdateFilterCheck(CCmdUI* pCmdUI);
+    afx_msg void OnDspDialog(UINT id);
+    afx_msg void OnUpdateDspDialog(CCmdUI* pCmdUI);
+    afx_msg void OnSavePostFilters();
+    afx_msg void OnLoadPostFilters();
+
+    // --- recorder of the room-acoustics wizard
+public:
+    // Starts the engine's recorder into the wave file; the running flag is set when it started. 0.
+    int StartRecording(const CString& path);
+    // Only while the flag is set: clears it, lets the last blocks in (300 ms) and stops the recorder.
+    void StopRecording();
+    // The same two under the names the room-acoustics wizard knows them by.
+    int StartWaveRecording(const CString& path);
+    void StopWaveRecording();
+
+protected:
+    // "64-bit FFT" and "Audio recorder" only show the state.
+    afx_msg void OnStateOnly();
+    afx_msg void OnUpdateStateOnly(CCmdUI* pCmdUI);
+
+    // --- plug-in, input driver and analyser commands
+public:
+    // The FFT size of the tonality view: 16384 for a size outside 16384 ... 65535.
+    static int TonalityFFTSize(int size);
+
+protected:
+    // Stops, closes, switches the capture mode between mode and 0, (re)opens and starts.
+    void SwitchCaptureMode(int mode, bool reopen);
+    afx_msg void OnExternalInputDriver();
+    afx_msg void OnSelectASIO();
+    afx_msg void OnUpdateCaptureMode(CCmdUI* pCmdUI);
+    afx_msg void OnConfigureASIO();
+    afx_msg void OnASIOGenerator(UINT id);
+    afx_msg void OnTonality();
+    afx_msg void OnUpdateTonality(CCmdUI* pCmdUI);
+    afx_msg void OnShowResults();
+    afx_msg void OnShowMarker();
+
+    // --- phonetogram commands on the engine's tone analyser
+protected:
+    afx_msg void OnLoadPhonetogram();
+    afx_msg void OnSavePhonetogram();
+    afx_msg void OnToneDisplayMode(UINT id);
+    afx_msg void OnUpdateToneDisplayMode(CCmdUI* pCmdUI);
+    afx_msg void OnDeleteLastTone();
+    afx_msg void OnToneSettings();
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

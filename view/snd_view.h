@@ -5,6 +5,7 @@
 // measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
 // curves and the shown overlays into one curve table.
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -17,6 +18,7 @@
 
 class CAxisProp;
 class CCmdUI;
+struct CBandMeterRecord;
 class CDspFilterArray;
 class CBitmap;
 class CDC;
@@ -452,6 +454,19 @@ protected:
     afx_msg void OnUpdateToneDisplayMode(CCmdUI* pCmdUI);
     afx_msg void OnDeleteLastTone();
     afx_msg void OnToneSettings();
+
+    // --- writers of the export files (into a text file the caller has opened)
+public:
+    // Date line, sample rate and FFT length, averages, window and weighting, DC filter.
+    static void WriteLogHeader(FILE* file);
+    // "inband_level[dB]\t" and the band centres.
+    static void WriteBandHeader(FILE* file, const CBandMeterRecord& record);
+    // The in-band level and each channel's band levels in dB, bands without a value left out.
+    static void WriteBandLevelRow(FILE* file, const CBandMeterRecord& record);
+    // One line per point at x = i step: one channel "%f %f", two channels "%f Hz %f %f "; the power
+    // values as 10 log10 when dB.
+    static void WriteSpectrumRows(FILE* file, const float* first, const float* second, int points, double step,
+                                  bool dB);
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

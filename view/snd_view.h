@@ -6,6 +6,7 @@
 // curves and the shown overlays into one curve table.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -18,6 +19,8 @@
 
 class CAxisProp;
 class CCmdUI;
+class CSTIAnalyzer;
+class CSTI_SNR;
 struct CBandMeterRecord;
 class CDspFilterArray;
 class CBitmap;
@@ -467,6 +470,30 @@ public:
     // values as 10 log10 when dB.
     static void WriteSpectrumRows(FILE* file, const float* first, const float* second, int points, double step,
                                   bool dB);
+
+    // --- speech intelligibility commands
+public:
+    // The program-wide signal-to-noise table of the octaves 125 Hz ... 8 kHz.
+    static CSTI_SNR& GetSTISnrTable();
+    // The view's STI analyser (made at the first use; its STI is negative until a result exists).
+    CSTIAnalyzer& GetSTIAnalyzer();
+    bool HasSTIResult() const;
+    // A band's text in the noise table: "%.1f", or "--" for no value; read back with a comma taken as
+    // the decimal point, "--" as no value and anything else by atof.
+    static CString FormatSnrText(const CSTI_SNR& table, int band);
+    static void ParseSnrText(const CString& text, CSTI_SNR& table, int band);
+
+protected:
+    static void ShowSTINotAvailable();
+    afx_msg void OnCalcSTI();
+    afx_msg void OnDisplaySTI();
+    afx_msg void OnSaveSTI();
+    afx_msg void OnEditSTISnr();
+    afx_msg void OnUpdateEditSTISnr(CCmdUI* pCmdUI);
+    struct STIAnalyzerDeleter {
+        void operator()(CSTIAnalyzer* analyzer) const;
+    };
+    std::unique_ptr<CSTIAnalyzer, STIAnalyzerDeleter> m_pSTIAnalyzer;
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

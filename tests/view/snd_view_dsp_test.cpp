@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/headless_ui.h"
+#include "room/sti_analyzer.h"
+#include "tests/support/temp_dir.h"
+#include "texts/lang_string.h"
 #include "view/dsp_filter_array.h"
 #include "view/view_dsp_dialogs_neighbour.h"
 
@@ -468,4 +472,83 @@ TEST_F(Dsp, ToneSettingsShowTheInterruptionInMilliseconds) {
     EXPECT_EQ(Query(v, 32982).check, 0);
     v->SendMessage(WM_COMMAND, 32982);
     EXPECT_EQ(engine.m_ToneAnalyzer.m_nDisplayMode, 0);
+}
+
+TEST(DspSpeech, SnrTextsReadBackWithADecimalComma) {
+    CSTI_SNR table(7);
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"0,5", 0.5}, {"12.5", 12.5}, {"-3", -3.0}, {"abc", 0.0}, {"--", table.fill}};
+    for (const Case& c : cases) {
+        CSndView::ParseSnrText(c.text, table, 2);
+        EXPECT_DOUBLE_EQ(table.value[2], c.value) << c.text;
+    }
+    EXPECT_EQ(std::string(CSndView::FormatSnrText(table, 2).GetString()), "--");
+    table.value[3] = 7.25;
+    EXPECT_EQ(std::string(CSndView::FormatSnrText(table, 3).GetString()), "7.2");
+}
+
+TEST_F(Dsp, STIWithoutImpulseResponseTakesTheMeasurementFirstThenReports) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 32822);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], GetLangString(16).GetString());
+    EXPECT_FALSE(v->HasSTIResult());
+}
+
+TEST_F(Dsp, STIDisplayAndSaveWithoutAResultSayNotAvailableAndOpenNoDialog) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    bool asked = false;
+    FileDialogResponder old = SetFileDialogResponder([&](const FileDialogRequest&) {
+        asked = true;
+        return FileDialogAnswer{};
+    });
+    v->SendMessage(WM_COMMAND, 32829);
+    v->SendMessage(WM_COMMAND, 32824);
+    SetFileDialogResponder(old);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "STI  not available");
+    EXPECT_EQ(boxes[1], "STI  not available");
+}
+
+TEST_F(Dsp, STIOfAnImpulseResponseIsComputedAndSaved) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    // An exponential decay of 0.5 s reverberation time at 48 kHz.
+    const int n = 48000;
+    std::vector<float> ir(static_cast<size_t>(n));
+    unsigned seed = 1;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = ((seed >> 8) & 0xFFFF) / 32768.0 - 1.0;
+        ir[static_cast<size_t>(i)] = static_cast<float>(noise * std::exp(-6.9 * i / (0.5 * 48000.0)));
+    }
+    v->m_pIRData = ir.data();
+    v->m_nIRLength = n;
+    v->m_dIRSampleRate = 48000.0;
+    v->SendMessage(WM_COMMAND, 32822);
+    v->m_pIRData = nullptr;
+    v->m_nIRLength = 0;
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(v->HasSTIResult());
+    EXPECT_GT(v->GetSTIAnalyzer().result.STI, 0.4);
+    EXPECT_LT(v->GetSTIAnalyzer().result.STI, 1.0);
+
+    TempDir dir;
+    FileDialogRequest seen;
+    FileDialogResponder old = SetFileDialogResponder([&](const FileDialogRequest& r) {
+        seen = r;
+        FileDialogAnswer a;
+        a.ok = true;
+        a.path = dir.file("sti.txt").c_str();
+        return a;
+    });
+    v->SendMessage(WM_COMMAND, 32829);
+    SetFileDialogResponder(old);
+    EXPECT_EQ(std::string(seen.fileName.GetString()), "sti.txt");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("sti.txt")));
 }

@@ -809,6 +809,15 @@ public:
     CMicCorrectionMTG m_MicCorrectionMTG[kChannels];
     // 1 while the view's StartRecording has started the recorder (the "Audio recorder" check mark).
     int m_bRecorderRunning = 0;
+    // The impulse waterfall's 3-D switch and the waterfall's axes (x in Hz).
+    int m_bImpulse3D = 0;
+    struct WaterfallAxes {
+        int xLog = 1;
+        float yMin = -100.0f;
+        float yMax = 0.0f;
+        float xMin = 20.0f;
+        float xMax = 20000.0f;
+    } m_WaterfallAxes;
 
     // --- neighbours of the run
     CEngineCaptureClient* m_pCaptureClient = nullptr;

@@ -19,6 +19,7 @@
 
 class CAxisProp;
 class CCmdUI;
+class CAppForm;
 class CSTIAnalyzer;
 class CSTI_SNR;
 struct CBandMeterRecord;
@@ -494,6 +495,28 @@ protected:
         void operator()(CSTIAnalyzer* analyzer) const;
     };
     std::unique_ptr<CSTIAnalyzer, STIAnalyzerDeleter> m_pSTIAnalyzer;
+
+    // --- 3-D waterfall commands
+public:
+    // The logo file opens and its first bytes (at most 4,096 read) are a JPEG start of image.
+    static bool CheckWaterfallLogo(const CString& path);
+    // The first problem of a waterfall axis set-up, or empty when it is valid.
+    static CString ValidateWaterfallSettings(double xMin, double xMax, double yMin, double yMax);
+    void ToggleWaterfall3D();
+    void ToggleImpulse3D();
+    void EditWaterfallSettings();
+    CAppForm* GetWaterfallWindow() const { return m_pWaterfall.get(); }
+
+protected:
+    void ApplyImpulse3D();
+    afx_msg void OnToggleWaterfall3D();
+    afx_msg void OnToggleImpulse3D();
+    afx_msg void OnImpulse3DSwitch(UINT id);
+    afx_msg void OnEditWaterfallSettings();
+    struct WaterfallDeleter {
+        void operator()(CAppForm* form) const;
+    };
+    std::unique_ptr<CAppForm, WaterfallDeleter> m_pWaterfall;
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/headless_ui.h"
+#include "plot/app_form.h"
 #include "room/sti_analyzer.h"
 #include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
@@ -551,4 +553,90 @@ TEST_F(Dsp, STIOfAnImpulseResponseIsComputedAndSaved) {
     SetFileDialogResponder(old);
     EXPECT_EQ(std::string(seen.fileName.GetString()), "sti.txt");
     EXPECT_TRUE(std::filesystem::exists(dir.file("sti.txt")));
+}
+
+TEST(DspWaterfall, SettingsChecksInOrder) {
+    struct Case {
+        double xMin, xMax, yMin, yMax;
+        const char* text;
+    } cases[] = {{0, 0, -100, 0, "x-axis maximum must be larger than minimum"},
+                 {-1, 100, -100, 0, "x-axis limits must be not negative"},
+                 {10, 100, 0, 0, "y-axis maximum must be larger than minimum"},
+                 {200, 100, 5, 0, "x-axis maximum must be larger than minimum"},
+                 {20, 20000, -100, 0, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            std::string(CSndView::ValidateWaterfallSettings(c.xMin, c.xMax, c.yMin, c.yMax).GetString()),
+            c.text);
+}
+
+TEST(DspWaterfall, LogoMustBeAJpegThatOpens) {
+    TempDir dir;
+    EXPECT_TRUE(CSndView::CheckWaterfallLogo(WaterfallLogoPath())); // the build puts it next to the program
+    EXPECT_FALSE(CSndView::CheckWaterfallLogo(dir.file("QVX_logo.jpg").c_str()));
+    {
+        std::ofstream png(dir.file("not_a.jpg"), std::ios::binary);
+        png << "\x89PNG\r\n";
+    }
+    EXPECT_FALSE(CSndView::CheckWaterfallLogo(dir.file("not_a.jpg").c_str()));
+}
+
+TEST_F(Dsp, WaterfallCommandOfAScopeViewGoesToTheSpectrumView) {
+    NewDocument(2);
+    CSndView* spectrum = ViewOf(0);
+    CSndView* scope = ViewOf(1);
+    scope->SendMessage(WM_COMMAND, 33035);
+    ASSERT_NE(scope->GetViewMode(), MODE_FFT);
+    ASSERT_EQ(spectrum->GetViewMode(), MODE_FFT);
+    scope->SendMessage(WM_COMMAND, 32812);
+    EXPECT_EQ(engine.m_bWaterfallInUse, 0); // posted, not yet run
+    Pump();
+    EXPECT_EQ(engine.m_bWaterfallInUse, 1);
+    EXPECT_NE(spectrum->GetWaterfallWindow(), nullptr);
+    EXPECT_EQ(scope->GetWaterfallWindow(), nullptr);
+    EXPECT_EQ(g_pAppForm, spectrum->GetWaterfallWindow());
+    spectrum->SendMessage(WM_COMMAND, 32812);
+    EXPECT_EQ(engine.m_bWaterfallInUse, 0);
+    EXPECT_EQ(spectrum->GetWaterfallWindow(), nullptr);
+    EXPECT_EQ(g_pAppForm, nullptr);
+}
+
+TEST_F(Dsp, ImpulseWaterfallWithoutAnImpulseResponseShowsText16) {
+    NewDocument(1);
+    ViewOf(0)->SendMessage(WM_COMMAND, 32816);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], GetLangString(16).GetString());
+    EXPECT_EQ(engine.m_bImpulse3D, 0);
+    EXPECT_EQ(ViewOf(0)->GetWaterfallWindow(), nullptr);
+}
+
+TEST_F(Dsp, InvalidWaterfallSettingsReopenTheDialog) {
+    NewDocument(1);
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, 179, "0");
+        TypeDlgItemText(d, 185, "0");
+        ClickDlgButton(d, IDOK);
+    });
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, 179, "50");
+        TypeDlgItemText(d, 185, "5000");
+        ClickDlgButton(d, IDOK);
+    });
+    ViewOf(0)->SendMessage(WM_COMMAND, 32832);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "x-axis maximum must be larger than minimum");
+    EXPECT_EQ(ShownDialogs().size(), 2u);
+    EXPECT_FLOAT_EQ(engine.m_WaterfallAxes.xMin, 50.0f);
+    EXPECT_FLOAT_EQ(engine.m_WaterfallAxes.xMax, 5000.0f);
+}
+
+TEST_F(Dsp, ClosingTheViewTakesItsWaterfallWindowWithIt) {
+    NewDocument(1);
+    ViewOf(0)->SendMessage(WM_COMMAND, 32812);
+    ASSERT_NE(ViewOf(0)->GetWaterfallWindow(), nullptr);
+    doc->OnCloseDocument();
+    doc = nullptr;
+    Pump();
+    EXPECT_EQ(g_pAppForm, nullptr);
+    engine.m_bWaterfallInUse = 0;
 }

@@ -163,6 +163,8 @@ ON_COMMAND(32812, OnToggleWaterfall3D)
 ON_COMMAND(32816, OnToggleImpulse3D)
 ON_COMMAND_RANGE(33236, 33237, OnImpulse3DSwitch)
 ON_COMMAND(32832, OnEditWaterfallSettings)
+ON_COMMAND(33238, OnWaterfallScreenshot)
+ON_MESSAGE(WM_VIEW_WATERFALL_CLICK, OnWaterfallClick)
 END_MESSAGE_MAP()
 
 namespace {

@@ -76,6 +76,7 @@ constexpr UINT WM_VIEW_COMPLETION = 0x410;
 constexpr UINT WM_VIEW_SHOW_OWNED = 0x411;
 constexpr UINT WM_VIEW_WAVE_ANALYZER_DONE = 0x412;
 constexpr UINT WM_VIEW_MESSAGE_41D = 0x41d;
+constexpr UINT WM_VIEW_WATERFALL_CLICK = 0x40f;
 
 class CSndView : public CView, public CSndViewLink {
     DECLARE_DYNCREATE(CSndView)
@@ -513,6 +514,10 @@ protected:
     afx_msg void OnToggleImpulse3D();
     afx_msg void OnImpulse3DSwitch(UINT id);
     afx_msg void OnEditWaterfallSettings();
+    afx_msg void OnWaterfallScreenshot();
+    // 0x40F from the 3-D window (right click or double click): the settings of the impulse waterfall,
+    // else a picture of the window.
+    afx_msg LRESULT OnWaterfallClick(WPARAM wParam, LPARAM lParam);
     struct WaterfallDeleter {
         void operator()(CAppForm* form) const;
     };

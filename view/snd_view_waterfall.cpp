@@ -1,9 +1,12 @@
 // CSndView: the 3-D waterfall commands: the running-spectrum window, the impulse waterfall's switch,
 // the logo check and the waterfall settings.
+#include "common/folder_tree.h"
+#include "common/text_format.h"
 #include "dialogs/waterfall_settings_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/file.h"
+#include "platform/graphics/image_file.h"
 #include "platform/system/message_box.h"
 #include "plot/app_form.h"
 #include "plot/plot_engine.h"
@@ -171,4 +174,23 @@ void CSndView::OnImpulse3DSwitch(UINT id) {
 
 void CSndView::OnEditWaterfallSettings() {
     EditWaterfallSettings();
+}
+
+void CSndView::OnWaterfallScreenshot() {
+    if (m_pWaterfall)
+        m_pWaterfall->SaveScreenshot(GetAppFolderTree().GetPath(2009), IMAGE_FORMAT_PNG);
+}
+
+LRESULT CSndView::OnWaterfallClick(WPARAM wParam, LPARAM lParam) {
+    (void)wParam;
+    (void)lParam;
+    CSoundIn* engine = GetSoundIn();
+    if (engine && engine->m_bImpulse3D) {
+        SetFocus();
+        EditWaterfallSettings();
+    } else if (m_pWaterfall) {
+        m_pWaterfall->SaveScreenshot(
+            WaterfallScreenshotPath(GetAppFolderTree().GetPath(1004), GetTimeStampNow()), IMAGE_FORMAT_PNG);
+    }
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/folder_tree.h"
 #include "dialogs/filter_dialog_templates.h"
 #include "dsp/files/iir_filter_bank.h"
 #include "live_view_fixture.h"
@@ -639,4 +640,23 @@ TEST_F(Dsp, ClosingTheViewTakesItsWaterfallWindowWithIt) {
     Pump();
     EXPECT_EQ(g_pAppForm, nullptr);
     engine.m_bWaterfallInUse = 0;
+}
+
+TEST_F(Dsp, WaterfallClickSavesAPictureIntoThePictureFolder) {
+    TempDir dir;
+    const CString oldRoot = GetAppFolderTree().GetRootPath();
+    GetAppFolderTree().SetRootPath(dir.path().c_str());
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 32812);
+    ASSERT_NE(v->GetWaterfallWindow(), nullptr);
+    const std::string folder = GetAppFolderTree().GetPath(1004).GetString();
+    std::filesystem::create_directories(folder);
+    v->SendMessage(0x40F, 0, 0);
+    int pictures = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        pictures += e.path().filename().string().rfind("3D_", 0) == 0 && e.path().extension() == ".png";
+    EXPECT_EQ(pictures, 1);
+    v->SendMessage(WM_COMMAND, 32812);
+    GetAppFolderTree().SetRootPath(oldRoot);
 }

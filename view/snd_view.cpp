@@ -145,6 +145,8 @@ ON_COMMAND(32931, OnTonality)
 ON_UPDATE_COMMAND_UI(32931, OnUpdateTonality)
 ON_COMMAND(32835, OnShowResults)
 ON_COMMAND(32942, OnShowMarker)
+ON_COMMAND(32873, OnVectorscopeSettings)
+ON_UPDATE_COMMAND_UI(32873, OnUpdateVectorscopeSettings)
 // phonetogram
 ON_COMMAND(32975, OnLoadPhonetogram)
 ON_COMMAND(32976, OnSavePhonetogram)

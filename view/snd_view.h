@@ -450,6 +450,8 @@ protected:
     afx_msg void OnUpdateTonality(CCmdUI* pCmdUI);
     afx_msg void OnShowResults();
     afx_msg void OnShowMarker();
+    afx_msg void OnVectorscopeSettings();
+    afx_msg void OnUpdateVectorscopeSettings(CCmdUI* pCmdUI);
 
     // --- phonetogram commands on the engine's tone analyser
 protected:

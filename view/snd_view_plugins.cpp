@@ -1,5 +1,6 @@
 // CSndView: the plug-in, input driver and analyser commands (tonality, result tables).
 #include "dialogs/results_list_dlg.h"
+#include "dialogs/vectorscope_settings_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
@@ -135,4 +136,30 @@ void CSndView::OnShowMarker() {
     dlg.m_pfnValue = MarkerValue;
     dlg.m_pContext = &context;
     dlg.DoModal();
+}
+
+void CSndView::OnVectorscopeSettings() {
+    if (!m_pSettings)
+        return;
+    CVectorscope_settings& s = m_pSettings->vectorscope;
+    CVectorscopeSettingsDlg dlg(this);
+    dlg.m_dFreeAngle = s.rotationAngle;
+    dlg.m_dDecay = s.decay;
+    dlg.m_nHistoryDepth = s.historyDepth;
+    dlg.m_nRotation = s.rotation;
+    dlg.m_nStyle = s.style;
+    dlg.m_nActive = s.active;
+    if (dlg.DoModal() != IDOK)
+        return;
+    s.rotationAngle = dlg.m_dFreeAngle;
+    s.decay = dlg.m_dDecay;
+    s.historyDepth = dlg.m_nHistoryDepth;
+    s.rotation = dlg.m_nRotation;
+    s.style = dlg.m_nStyle;
+    s.active = dlg.m_nActive;
+    SndViewUpdate();
+}
+
+void CSndView::OnUpdateVectorscopeSettings(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_pSettings && m_pSettings->vectorscope.active ? 1 : 0);
 }

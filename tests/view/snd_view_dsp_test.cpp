@@ -660,3 +660,18 @@ TEST_F(Dsp, WaterfallClickSavesAPictureIntoThePictureFolder) {
     v->SendMessage(WM_COMMAND, 32812);
     GetAppFolderTree().SetRootPath(oldRoot);
 }
+
+TEST_F(Dsp, VectorscopeSettingsAreTheViewsOwn) {
+    NewDocument(2);
+    CSndView* v = ViewOf(0);
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, 490); // active
+        TypeDlgItemText(d, 145, "12");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32873);
+    EXPECT_EQ(v->m_pSettings->vectorscope.active, 1);
+    EXPECT_EQ(v->m_pSettings->vectorscope.historyDepth, 12);
+    EXPECT_EQ(Query(v, 32873).check, 1);
+    EXPECT_EQ(Query(ViewOf(1), 32873).check, 0);
+}

@@ -39,6 +39,8 @@
 #include "dsp/fixed_rate_filters.h"
 #include "dsp/fm_demodulator.h"
 #include "dsp/iir_filter.h"
+#include "dsp/mic_correction_gras40hl.h"
+#include "dsp/mic_correction_mtg.h"
 #include "dsp/mls_transform.h"
 #include "dsp/phasor.h"
 #include "dsp/polyphase_resampler.h"
@@ -800,6 +802,22 @@ public:
     static constexpr int kOutputScratchSamples = 131072;
     std::unique_ptr<int32_t[]> m_pOutputScratch{
         new int32_t[static_cast<size_t>(kGenerators) * kOutputScratchSamples]};
+
+    // --- microphone correction filters of the channels' inputs: channel 0's enable flags and the sample
+    // rate are copied to every channel before each block; the parameters stay per channel
+    CMicCorrectionGRAS40HL m_MicCorrectionGRAS40HL[kChannels];
+    CMicCorrectionMTG m_MicCorrectionMTG[kChannels];
+    // 1 while the view's StartRecording has started the recorder (the "Audio recorder" check mark).
+    int m_bRecorderRunning = 0;
+    // The impulse waterfall's 3-D switch and the waterfall's axes (x in Hz).
+    int m_bImpulse3D = 0;
+    struct WaterfallAxes {
+        int xLog = 1;
+        float yMin = -100.0f;
+        float yMax = 0.0f;
+        float xMin = 20.0f;
+        float xMax = 20000.0f;
+    } m_WaterfallAxes;
 
     // --- neighbours of the run
     CEngineCaptureClient* m_pCaptureClient = nullptr;

@@ -36,6 +36,17 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
             continue;
         float* x = block + static_cast<long long>(e) * stride;
 
+        // The microphone corrections act on the channel's input.
+        CMicCorrectionGRAS40HL& gras = m_MicCorrectionGRAS40HL[e];
+        gras.m_enable = m_MicCorrectionGRAS40HL[0].m_enable;
+        gras.m_sampleRate = fs;
+        if (gras.m_enable)
+            gras.process(x, frames);
+        CMicCorrectionMTG& mtg = m_MicCorrectionMTG[e];
+        mtg.m_enable = m_MicCorrectionMTG[0].m_enable;
+        mtg.m_sampleRate = fs;
+        mtg.process(x, frames);
+
         if (m_bDCBlock) {
             // The output is the state before the sample: delayed by one sample.
             double y = m_dDCy[e];

@@ -5,6 +5,7 @@
 // measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
 // curves and the shown overlays into one curve table.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "platform/base/cstring.h"
@@ -20,6 +21,11 @@
 
 class CAxisProp;
 class CCmdUI;
+class CAppForm;
+class CSTIAnalyzer;
+class CSTI_SNR;
+struct CBandMeterRecord;
+class CDspFilterArray;
 class CBitmap;
 class CDC;
 class CPlotEngine;
@@ -73,6 +79,7 @@ constexpr UINT WM_VIEW_COMPLETION = 0x410;
 constexpr UINT WM_VIEW_SHOW_OWNED = 0x411;
 constexpr UINT WM_VIEW_WAVE_ANALYZER_DONE = 0x412;
 constexpr UINT WM_VIEW_MESSAGE_41D = 0x41d;
+constexpr UINT WM_VIEW_WATERFALL_CLICK = 0x40f;
 
 class CSndView : public CView, public CSndViewLink {
     DECLARE_DYNCREATE(CSndView)
@@ -387,6 +394,168 @@ private:
     int m_nSuspendDepth = 0;
     int m_nCompletion[256] = {};
     static CSndView* s_pCurrentView;
+
+    // --- DSP filter commands and microphone correction presets
+public:
+    // One capsule of the MTG low-noise correction: its menu command, serial text and resonance.
+    struct MicCapsulePreset {
+        UINT id;
+        const char* text;
+        double gain_dB;
+        double frequency;
+        double q;
+    };
+    static constexpr int kResponsePoints = 2048;
+    // The capsules in menu order, and the one a command selects (null for another id).
+    static const MicCapsulePreset* GetMicCapsulePresets(int* count);
+    static const MicCapsulePreset* FindMicCapsulePreset(UINT id);
+    // Filter k (0-9) of an array: the designer on channel 0's values, on OK copied into all 64 channels.
+    void EditFreeFilter(int k, CDspFilterArray& filters);
+    void EditEqualizerFilter(int k, CDspFilterArray& filters);
+    // The response of channel 0's enabled free filters (and equalizers) in the response dialog.
+    void ShowTotalResponse(CDspFilterArray& filters, bool withEqualizers);
+    void ShowEqualizerResponse(CDspFilterArray& filters);
+    // kResponsePoints points x[i] = i fs / kResponsePoints (up to fs) and the product of the magnitudes
+    // of channel 0's enabled filters of the kinds asked for (1.0 without any).
+    static void ComputeTotalResponse(CDspFilterArray& filters, double fs, bool freeFilters, bool equalizers,
+                                     float* x, float* y);
+    // The hum filter's advice when the FFT resolution is coarser than a tenth of the base frequency;
+    // empty when it is fine or the base is 0 or below.
+    static CString HumResolutionMessage(unsigned sampleRate, int fftSize, double baseFrequency);
+    void EditHumFilter();
+    void EditDelay();
+    void EditChannelMerge();
+    void EditRiaa();
+    // kind 1 third octave, 0 octave.
+    void EditBandFilter(int kind);
+    void SavePostFilters();
+    void LoadPostFilters();
+    // The preview's curve into overlay slot 0 under the name, shown as a frequency-domain curve.
+    void CopyPreviewAsOverlay(const CPlotEngine& preview, const CString& name);
+
+protected:
+    void ShowResponse(CDspFilterArray& filters, bool freeFilters, bool equalizers);
+    afx_msg void OnDspToggle(UINT id);
+    afx_msg void OnUpdateDspToggle(CCmdUI* pCmdUI);
+    afx_msg void OnMicCapsulePreset(UINT id);
+    afx_msg void OnUpdateMicCapsulePreset(CCmdUI* pCmdUI);
+    afx_msg void OnEditEngineFreeFilter(UINT id);
+    afx_msg void OnEditEngineEqualizer(UINT id);
+    afx_msg void OnEditPostFreeFilter(UINT id);
+    afx_msg void OnEditPostEqualizer(UINT id);
+    afx_msg void OnDspResponse(UINT id);
+    afx_msg void OnUpdateFilterCheck(CCmdUI* pCmdUI);
+    afx_msg void OnDspDialog(UINT id);
+    afx_msg void OnUpdateDspDialog(CCmdUI* pCmdUI);
+    afx_msg void OnSavePostFilters();
+    afx_msg void OnLoadPostFilters();
+
+    // --- recorder of the room-acoustics wizard
+public:
+    // Starts the engine's recorder into the wave file; the running flag is set when it started. 0.
+    int StartRecording(const CString& path);
+    // Only while the flag is set: clears it, lets the last blocks in (300 ms) and stops the recorder.
+    void StopRecording();
+    // The same two under the names the room-acoustics wizard knows them by.
+    int StartWaveRecording(const CString& path);
+    void StopWaveRecording();
+
+protected:
+    // "64-bit FFT" and "Audio recorder" only show the state.
+    afx_msg void OnStateOnly();
+    afx_msg void OnUpdateStateOnly(CCmdUI* pCmdUI);
+
+    // --- plug-in, input driver and analyser commands
+public:
+    // The FFT size of the tonality view: 16384 for a size outside 16384 ... 65535.
+    static int TonalityFFTSize(int size);
+
+protected:
+    // Stops, closes, switches the capture mode between mode and 0, (re)opens and starts.
+    void SwitchCaptureMode(int mode, bool reopen);
+    afx_msg void OnExternalInputDriver();
+    afx_msg void OnSelectASIO();
+    afx_msg void OnUpdateCaptureMode(CCmdUI* pCmdUI);
+    afx_msg void OnConfigureASIO();
+    afx_msg void OnASIOGenerator(UINT id);
+    afx_msg void OnTonality();
+    afx_msg void OnUpdateTonality(CCmdUI* pCmdUI);
+    afx_msg void OnShowResults();
+    afx_msg void OnShowMarker();
+    afx_msg void OnVectorscopeSettings();
+    afx_msg void OnUpdateVectorscopeSettings(CCmdUI* pCmdUI);
+
+    // --- phonetogram commands on the engine's tone analyser
+protected:
+    afx_msg void OnLoadPhonetogram();
+    afx_msg void OnSavePhonetogram();
+    afx_msg void OnToneDisplayMode(UINT id);
+    afx_msg void OnUpdateToneDisplayMode(CCmdUI* pCmdUI);
+    afx_msg void OnDeleteLastTone();
+    afx_msg void OnToneSettings();
+
+    // --- writers of the export files (into a text file the caller has opened)
+public:
+    // Date line, sample rate and FFT length, averages, window and weighting, DC filter.
+    static void WriteLogHeader(FILE* file);
+    // "inband_level[dB]\t" and the band centres.
+    static void WriteBandHeader(FILE* file, const CBandMeterRecord& record);
+    // The in-band level and each channel's band levels in dB, bands without a value left out.
+    static void WriteBandLevelRow(FILE* file, const CBandMeterRecord& record);
+    // One line per point at x = i step: one channel "%f %f", two channels "%f Hz %f %f "; the power
+    // values as 10 log10 when dB.
+    static void WriteSpectrumRows(FILE* file, const float* first, const float* second, int points, double step,
+                                  bool dB);
+
+    // --- speech intelligibility commands
+public:
+    // The program-wide signal-to-noise table of the octaves 125 Hz ... 8 kHz.
+    static CSTI_SNR& GetSTISnrTable();
+    // The view's STI analyser (made at the first use; its STI is negative until a result exists).
+    CSTIAnalyzer& GetSTIAnalyzer();
+    bool HasSTIResult() const;
+    // A band's text in the noise table: "%.1f", or "--" for no value; read back with a comma taken as
+    // the decimal point, "--" as no value and anything else by atof.
+    static CString FormatSnrText(const CSTI_SNR& table, int band);
+    static void ParseSnrText(const CString& text, CSTI_SNR& table, int band);
+
+protected:
+    static void ShowSTINotAvailable();
+    afx_msg void OnCalcSTI();
+    afx_msg void OnDisplaySTI();
+    afx_msg void OnSaveSTI();
+    afx_msg void OnEditSTISnr();
+    afx_msg void OnUpdateEditSTISnr(CCmdUI* pCmdUI);
+    struct STIAnalyzerDeleter {
+        void operator()(CSTIAnalyzer* analyzer) const;
+    };
+    std::unique_ptr<CSTIAnalyzer, STIAnalyzerDeleter> m_pSTIAnalyzer;
+
+    // --- 3-D waterfall commands
+public:
+    // The logo file opens and its first bytes (at most 4,096 read) are a JPEG start of image.
+    static bool CheckWaterfallLogo(const CString& path);
+    // The first problem of a waterfall axis set-up, or empty when it is valid.
+    static CString ValidateWaterfallSettings(double xMin, double xMax, double yMin, double yMax);
+    void ToggleWaterfall3D();
+    void ToggleImpulse3D();
+    void EditWaterfallSettings();
+    CAppForm* GetWaterfallWindow() const { return m_pWaterfall.get(); }
+
+protected:
+    void ApplyImpulse3D();
+    afx_msg void OnToggleWaterfall3D();
+    afx_msg void OnToggleImpulse3D();
+    afx_msg void OnImpulse3DSwitch(UINT id);
+    afx_msg void OnEditWaterfallSettings();
+    afx_msg void OnWaterfallScreenshot();
+    // 0x40F from the 3-D window (right click or double click): the settings of the impulse waterfall,
+    // else a picture of the window.
+    afx_msg LRESULT OnWaterfallClick(WPARAM wParam, LPARAM lParam);
+    struct WaterfallDeleter {
+        void operator()(CAppForm* form) const;
+    };
+    std::unique_ptr<CAppForm, WaterfallDeleter> m_pWaterfall;
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

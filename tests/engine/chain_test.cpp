@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -120,4 +121,35 @@ TEST_F(ChainTest, LevelHistoryStartsAtTheFloorScrollsAndShowsThePlainMeanFirst) 
     EXPECT_NEAR(e.m_LevelHistory[0].display[0], (4.0 + 16.0 + 1.0 + 9.0) / 4.0, 1e-12);
     EXPECT_EQ(e.m_LevelHistory[0].maximum, 16.0);
     e.m_pAnalyser[0] = nullptr;
+}
+
+TEST_F(ChainTest, MicCorrectionTakesChannelZerosSwitchWithEachChannelsOwnParameters) {
+    // Channel 0 gets a capsule's values, channels 1 and 2 keep the defaults; switching channel 0 on
+    // switches every channel on.
+    e.m_MicCorrectionMTG[0].m_enable = 1;
+    e.m_MicCorrectionMTG[0].m_gain_dB = 6.0;
+    e.m_MicCorrectionMTG[0].m_frequency = 2000.0;
+    const int frames = 48000;
+    std::vector<float> b(static_cast<size_t>(kChannelStride) * 3, 0.0f);
+    for (int c = 0; c < 3; ++c)
+        for (int j = 0; j < frames; ++j)
+            b[static_cast<size_t>(c) * kChannelStride + j] =
+                static_cast<float>(std::sin(2.0 * M_PI * 2000.0 * j / 48000.0));
+    e.ProcessBlock(b.data(), kChannelStride, frames, 3);
+    auto rmsDb = [&](int c) {
+        double sum = 0.0;
+        for (int j = frames / 2; j < frames; ++j) {
+            const double v = b[static_cast<size_t>(c) * kChannelStride + j];
+            sum += v * v;
+        }
+        return 10.0 * std::log10(sum / (frames / 2) * 2.0);
+    };
+    EXPECT_NEAR(rmsDb(0), -6.0, 0.1);
+    EXPECT_EQ(e.m_MicCorrectionMTG[1].m_enable, 1);
+    EXPECT_DOUBLE_EQ(e.m_MicCorrectionMTG[1].m_gain_dB, 14.6);
+    EXPECT_DOUBLE_EQ(e.m_MicCorrectionMTG[1].m_sampleRate, 48000.0);
+    // At 2 kHz the default 11.3 kHz correction takes off only a little.
+    EXPECT_GT(rmsDb(1), -1.0);
+    EXPECT_LT(rmsDb(1), -0.01);
+    EXPECT_NEAR(rmsDb(1), rmsDb(2), 1e-6);
 }

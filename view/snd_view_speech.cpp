@@ -1,0 +1,117 @@
+// CSndView: the speech-intelligibility commands: STI and RASTI of the view's impulse response, their
+// display and file, and the signal-to-noise table the evaluation corrects with.
+#include <cstdlib>
+
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/framework/cmd_ui.h"
+#include "platform/framework/file_dialog.h"
+#include "platform/system/message_box.h"
+#include "room/sti_analyzer.h"
+#include "texts/lang_string.h"
+#include "view/snd_view.h"
+#include "view/view_speech_neighbour.h"
+
+void CSndView::STIAnalyzerDeleter::operator()(CSTIAnalyzer* analyzer) const {
+    delete analyzer;
+}
+
+CSTI_SNR& CSndView::GetSTISnrTable() {
+    static CSTI_SNR table(CViewSpeechNeighbour::kBands);
+    return table;
+}
+
+CSTIAnalyzer& CSndView::GetSTIAnalyzer() {
+    if (!m_pSTIAnalyzer) {
+        m_pSTIAnalyzer.reset(new CSTIAnalyzer);
+        m_pSTIAnalyzer->result.STI = -1.0; // no result yet
+    }
+    return *m_pSTIAnalyzer;
+}
+
+bool CSndView::HasSTIResult() const {
+    return m_pSTIAnalyzer && m_pSTIAnalyzer->result.STI >= -0.5;
+}
+
+CString CSndView::FormatSnrText(const CSTI_SNR& table, int band) {
+    CString text;
+    if (table.value[band] >= table.limit)
+        text = "--";
+    else
+        text.Format("%.1f", table.value[band]);
+    return text;
+}
+
+void CSndView::ParseSnrText(const CString& text, CSTI_SNR& table, int band) {
+    CString t = text;
+    t.Trim();
+    if (t == "--") {
+        table.value[band] = table.fill;
+        return;
+    }
+    t.Replace(',', '.');
+    table.value[band] = std::atof(t.GetString());
+}
+
+void CSndView::ShowSTINotAvailable() {
+    CString text;
+    text.Format(GetLangString(1000382).GetString(), "STI ");
+    AfxMessageBox(text);
+}
+
+void CSndView::OnCalcSTI() {
+    if (!(m_pIRData && m_nIRLength > 0))
+        SendMessage(WM_COMMAND, 32825); // take the current measurement as impulse response
+    if (!(m_pIRData && m_nIRLength > 0)) {
+        AfxMessageBox(GetLangString(16));
+        return;
+    }
+    CSTIAnalyzer& analyzer = GetSTIAnalyzer();
+    analyzer.snr = GetSTISnrTable();
+    analyzer.AnalyzeImpulseResponse(m_pIRData, m_nIRLength, static_cast<int>(m_dIRSampleRate));
+    OnDisplaySTI();
+}
+
+void CSndView::OnDisplaySTI() {
+    if (!HasSTIResult()) {
+        ShowSTINotAvailable();
+        return;
+    }
+    CSTIAnalyzer& analyzer = GetSTIAnalyzer();
+    const CSTI_SNR& table = GetSTISnrTable();
+    for (int k = 0; k < CViewSpeechNeighbour::kBands && k < kSTIBands; ++k)
+        analyzer.result.snr[k] = table.value[k];
+    if (CViewSpeechNeighbour* speech = GetViewSpeechNeighbour())
+        speech->ShowSTIResults(*this, analyzer);
+}
+
+void CSndView::OnSaveSTI() {
+    if (!HasSTIResult()) {
+        ShowSTINotAvailable();
+        return;
+    }
+    // The proposed name without a drive: the user's folder is the dialog's own choice.
+    CFileDialog dlg(FALSE, ".txt", "sti.txt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "STI results (*.txt) | *.txt||", this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    GetSTIAnalyzer().WriteText(dlg.GetPathName());
+}
+
+void CSndView::OnEditSTISnr() {
+    CViewSpeechNeighbour* speech = GetViewSpeechNeighbour();
+    if (!speech)
+        return;
+    CSTI_SNR& table = GetSTISnrTable();
+    CString texts[CViewSpeechNeighbour::kBands];
+    for (int k = 0; k < CViewSpeechNeighbour::kBands; ++k)
+        texts[k] = FormatSnrText(table, k);
+    if (!speech->EditSTIpaNoise(*this, texts))
+        return;
+    for (int k = 0; k < CViewSpeechNeighbour::kBands; ++k)
+        ParseSnrText(texts[k], table, k);
+}
+
+void CSndView::OnUpdateEditSTISnr(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetViewSpeechNeighbour() != nullptr);
+}

@@ -10,6 +10,7 @@
 
 #include "app/snd_app.h"
 #include "audio/interface_eeprom_dlg.h"
+#include "audio/mixer_dlg.h"
 #include "audio/service_password.h"
 #include "common/ini_reader.h"
 #include "dialogs/fft_properties_dlg.h"
@@ -298,4 +299,29 @@ TEST_F(SndAppSettings, ReferenceCommandStoresTheFileNameAndBothSwitches) {
     EXPECT_EQ(engine->m_Reference.m_nPoints, 2);
     EXPECT_EQ(engine->m_bRefCompensation, 1);
     EXPECT_EQ(engine->m_bDisplayReference, 0);
+}
+
+TEST_F(SndAppSettings, AudioMixerWritesItsSectionOnlyWithTheSaveSwitch) {
+    CSndApp app;
+    const CString file = app.m_folders.GetPath(FILE_DEFAULT_CAL);
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, IDC_MIXER_LEVEL, "40");
+        ClickDlgButton(d, IDOK);
+    });
+    app.OnAudioMixer();
+    EXPECT_DOUBLE_EQ(app.m_mixer.m_micVolume, 40.0);
+    EXPECT_EQ(CIniReader(file).ReadInt("Mixer", "Mic Volume", -7), -7);
+
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_MIXER_SAVE);
+        TypeDlgItemText(d, IDC_MIXER_BALANCE, "3");
+        TypeDlgItemText(d, IDC_MIXER_LEVEL2, "55");
+        ClickDlgButton(d, IDOK);
+    });
+    app.OnAudioMixer();
+    CIniReader ini(file);
+    EXPECT_EQ(ini.ReadInt("Mixer", "Mic Volume", -7), 40);
+    EXPECT_EQ(ini.ReadInt("Mixer", "Mic Volume CH2", -7), 55);
+    EXPECT_EQ(ini.ReadInt("Mixer", "Mic Balance", -7), 3);
+    EXPECT_STREQ(ini.ReadString("Mixer", "Device Name", "-"), app.m_mixer.m_deviceName);
 }

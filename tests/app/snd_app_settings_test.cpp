@@ -17,6 +17,7 @@
 #include "dialogs/settings_dialog_templates.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/headless_ui.h"
 #include "settings/view_settings.h"
 #include "tests/support/captured_message_boxes.h"
@@ -324,4 +325,23 @@ TEST_F(SndAppSettings, AudioMixerWritesItsSectionOnlyWithTheSaveSwitch) {
     EXPECT_EQ(ini.ReadInt("Mixer", "Mic Volume CH2", -7), 55);
     EXPECT_EQ(ini.ReadInt("Mixer", "Mic Balance", -7), 3);
     EXPECT_STREQ(ini.ReadString("Mixer", "Device Name", "-"), app.m_mixer.m_deviceName);
+}
+
+TEST_F(SndAppSettings, AnalyzeWaveFileIsCheckedAndDisabledWhileAFileIsTheInput) {
+    struct Probe : CCmdUI {
+        void SetCheck(int n) override { check = n; }
+        void Enable(BOOL on) override { enabled = on; }
+        int check = -1;
+        BOOL enabled = TRUE;
+    };
+    CSndApp app;
+    for (int mode : {CAPTURE_WAVE_FILE, CAPTURE_WAVE_IN}) {
+        engine->m_nCaptureMode = mode;
+        Probe p;
+        p.m_nID = 32800;
+        ASSERT_TRUE(app.OnCmdMsg(32800, CN_UPDATE_COMMAND_UI, &p, nullptr));
+        EXPECT_EQ(p.check, mode == CAPTURE_WAVE_FILE ? 1 : 0);
+        EXPECT_EQ(p.enabled, mode == CAPTURE_WAVE_FILE ? FALSE : TRUE);
+    }
+    engine->m_nCaptureMode = CAPTURE_WAVE_FILE;
 }

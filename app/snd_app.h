@@ -108,6 +108,27 @@ public:
     void OnLoadPreset(UINT id); // 32848 .. 32857
     void OnPresetsSetup();      // 33050
     void OnPreferences();       // 32845
+    // Settings commands of the Options and File menus: each edits engine settings through its dialog.
+    void OnSettings();             // 32768 FFT properties
+    void OnExpertPerformance();    // 33219
+    void OnImpedanceSettings();    // 32780
+    void OnTriggerSettings();      // 32834
+    void OnAnalyzeWaveFile();      // 32800
+    void OnUpdateAnalyzeWaveFile(CCmdUI* pCmdUI);
+    void OnMicCalibration();       // 32803
+    void OnReference();            // 32770
+    void OnAudioMixer();           // 33104
+    void OnDirectories();          // 33161
+    void OnWriteEEPROM();          // 33231
+    void OnSaveAxisRanges();       // 33147
+    void OnAudioMonitor();         // 33070
+    void OnSvantekControl();       // 33218
+    // With MLS or chirp on, the FFT size doubled from the chosen one (at least 128) until it holds the time
+    // window at the sample rate, but never beyond 16777216.
+    static int GrowFFTSizeForMLS(int fftSize, double sampleRate, double windowSeconds);
+    int m_mixerSave = 0; // the mixer dialog's save switch and mute, kept for the run
+    int m_mixerMute = 0;
+
     // Loads a configuration file (*.ini) into a measurement view; installed by the configuration
     // loader. Without one a configuration preset gives a fresh document with its defaults.
     static std::function<void(CSndView& view, const CString& file)>& ConfigurationLoader();

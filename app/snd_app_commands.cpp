@@ -19,7 +19,10 @@
 #include "platform/system/password_hash.h"
 #include "platform/system/registry.h"
 #include "remote/send_remote_command.h"
+#include "dialogs/audio_monitor_dlg.h"
 #include "dialogs/security_dlg.h"
+#include "dialogs/svantek_device_control_dlg.h"
+#include "settings/view_settings.h"
 #include "view/snd_view.h"
 #include "view/view_windows_neighbour.h"
 
@@ -278,4 +281,43 @@ void CSndApp::OnOpenRecentFile(UINT id) {
         tpl->OpenDocumentFile(path, TRUE);
     else
         OpenDocumentFile(path);
+}
+
+void CSndApp::OnSaveAxisRanges() {
+    enum { kFrequencyPreset = 0, kLevelPreset = 1 };
+    CAxisRangePreset& frequency = m_axisPresets.m_presets[kFrequencyPreset];
+    CAxisRangePreset& level = m_axisPresets.m_presets[kLevelPreset];
+    if (CDocument* doc = GetFirstDocument()) {
+        POSITION pos = doc->GetFirstViewPosition();
+        for (int number = 0; pos && number < 2; ++number) {
+            auto* view = dynamic_cast<CSndView*>(doc->GetNextView(pos));
+            if (!view || !view->m_pSettings)
+                continue;
+            const CViewSettings& settings = *view->m_pSettings;
+            const int mode = view->GetViewMode();
+            if (mode == MODE_ENERGY_TIME) {
+                level.m_min = settings.axes[mode].yMin;
+                level.m_max = settings.axes[mode].yMax;
+            }
+            // The FFT record is in use once a frequency range was set in it (a fresh record has none).
+            const CAxisProp& fft = settings.axes[MODE_FFT];
+            if (fft.xMax > fft.xMin) {
+                level.m_min = fft.yMin;
+                level.m_max = fft.yMax;
+                frequency.m_min = fft.xMin;
+                frequency.m_max = fft.xMax;
+            }
+        }
+    }
+    m_axisPresets.save(m_folders.GetPath(FILE_DEFAULT_CAL), "");
+}
+
+void CSndApp::OnAudioMonitor() {
+    CAudioMonitorDlg dlg(m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CSndApp::OnSvantekControl() {
+    CSvantekDeviceControlDlg dlg(m_pMainWnd);
+    dlg.DoModal();
 }

@@ -95,6 +95,17 @@ CString FormatDuration(double seconds) {
     return s;
 }
 
+CString FormatSecondsOrMs(double seconds) {
+    if (seconds < 0.0)
+        return "--";
+    CString text;
+    if (seconds > 0.5)
+        text.Format("%.2fs", seconds);
+    else
+        text.Format("%.0fms", seconds * 1000.0);
+    return text;
+}
+
 CString FormatDurationStyle(double seconds, int style) {
     const DurationParts t = SplitDuration(seconds);
     CString s;

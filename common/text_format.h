@@ -9,6 +9,10 @@
 CString FormatEngineering(double value, int digits, CString unit);
 // A duration in a layout chosen by its magnitude ("50.00ms", "1m: 1s", "1d:1h:1m: 1s").
 CString FormatDuration(double seconds);
+// A short duration: "%.2fs" above 0.5 s, else "%.0fms"; "--" for a negative time. FormatReverbTime is
+// the same function under the name the room-acoustics reports use.
+CString FormatSecondsOrMs(double seconds);
+inline CString FormatReverbTime(double seconds) { return FormatSecondsOrMs(seconds); }
 // A duration in the layout of a plot time-label style (103 .. 116).
 CString FormatDurationStyle(double seconds, int style);
 // "%.1fdB" for -200 < level < 200, else "-- dB"; decimal comma applied.

@@ -10,3 +10,6 @@ public:
 };
 
 extern CAnalyserRunFlag g_AnalyserRunFlag;
+// The same flag by the name the logging code and the statistics loader use.
+using CAnalyserLoggingFlag = CAnalyserRunFlag;
+inline CAnalyserLoggingFlag& g_analyserLogging = g_AnalyserRunFlag;

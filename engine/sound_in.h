@@ -60,6 +60,7 @@
 #include "engine/tone_analyzer.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
+#include "settings/reference_record.h"
 #include "platform/base/win_types.h"
 #include "platform/framework/arrays.h"
 #include "platform/framework/object.h"
@@ -552,6 +553,11 @@ public:
     float* m_pDisplayBuffer[4] = {};
     int m_nDisplayBufferSize = 0;
     CRefCurve* m_pRefCurve[kChannels] = {};
+    // The reference spectrum of the reference dialog and its file (shown with m_bDisplayReference,
+    // subtracted with m_bRefCompensation); it holds at most one spectrum of the largest FFT.
+    CReferenceRecord m_Reference;
+    CString m_strReferenceFile;
+    static constexpr int kMaxReferencePoints = kMaxFFTSize / 2;
     // Running statistics per channel.
     double m_dMaxHold[kChannels];
     double m_dPeakHold[kChannels];

@@ -52,6 +52,8 @@ public:
     // replaces the channel's display instead of multiplying it), the channel, the all-channels flag and
     // the dB flag (values in dB, turned into power ratios); `hasX` is the point mode (1 pairs).
     int32_t& enabled() { return m_words[0]; }
+    // The second state word: the curve is drawn in the measurement view.
+    int32_t& display() { return m_words[1]; }
     int32_t& replace() { return storedWords[0]; }
     int32_t& channel() { return storedWords[1]; }
     int32_t& allChannels() { return storedWords[2]; }

@@ -19,6 +19,7 @@
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "settings/view_settings.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_windows_neighbour.h"
@@ -318,6 +319,42 @@ TEST_F(SndAppCommands, SaveLayoutWritesTheMeasurementsWindowOfEveryViewThatHasOn
         EXPECT_NE(text.find("[Measurement View 1]"), std::string::npos);
         EXPECT_EQ(text.find("[Measurement View 2]"), std::string::npos);
         EXPECT_NE(text.find("[Mainframe]"), std::string::npos);
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndAppCommands, SaveAxisRangesTakesTheLevelAndFrequencyLimitsOfTheFirstViews) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        // Without a document view set up for it the presets are saved as they are.
+        app.m_axisPresets.m_presets[1].m_valid = 0;
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        POSITION pos = doc->GetFirstViewPosition();
+        auto* view = pos ? dynamic_cast<CSndView*>(doc->GetNextView(pos)) : nullptr;
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->m_pSettings, nullptr);
+        CAxisProp& fft = view->m_pSettings->axes[MODE_FFT];
+        fft.xMin = 20.0;
+        fft.xMax = 20000.0;
+        fft.yMin = -90.0;
+        fft.yMax = 10.0;
+        app.OnSaveAxisRanges();
+        const std::string text = Read(UserCal());
+        EXPECT_NE(text.find("[Axis ranges.SPL DB]"), std::string::npos);
+        EXPECT_EQ(app.m_axisPresets.m_presets[1].m_min, -90.0);
+        EXPECT_EQ(app.m_axisPresets.m_presets[1].m_max, 10.0);
+        EXPECT_EQ(app.m_axisPresets.m_presets[0].m_min, 20.0);
+        EXPECT_EQ(app.m_axisPresets.m_presets[0].m_max, 20000.0);
+        EXPECT_EQ(app.m_axisPresets.m_presets[1].m_valid, 0); // the valid flags keep their values
+        CAxisRangePresets stored;
+        stored.load(UserCal().c_str(), "");
+        EXPECT_DOUBLE_EQ(stored.m_presets[0].m_max, 20000.0);
         app.ExitInstance();
     }
     SetSoundIn(nullptr);

@@ -88,6 +88,17 @@ TEST(TextFormat, DurationByStyle) {
             << c.seconds << " style " << c.style;
 }
 
+TEST(TextFormat, SecondsOrMilliseconds) {
+    const struct {
+        double seconds;
+        const char* expected;
+    } cases[] = {{0.5, "500ms"}, {0.51, "0.51s"}, {-1.0, "--"}, {0.0, "0ms"}, {0.0004, "0ms"}, {2.345, "2.35s"}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(FormatSecondsOrMs(c.seconds).GetString(), c.expected) << c.seconds;
+        EXPECT_STREQ(FormatReverbTime(c.seconds).GetString(), c.expected) << c.seconds;
+    }
+}
+
 TEST(TextFormat, Levels) {
     struct Case {
         double level;

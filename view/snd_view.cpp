@@ -85,6 +85,23 @@ ON_UPDATE_COMMAND_UI(33297, OnUpdateFileEvaluation)
 ON_UPDATE_COMMAND_UI(33116, OnUpdateSetMarkerFile)
 ON_MESSAGE(WM_VIEW_WAVE_ANALYZER_DONE, OnWaveAnalyzerDone)
 ON_MESSAGE(WM_VIEW_MESSAGE_41D, OnMessage41D)
+// overlays
+ON_COMMAND(32869, OnSetAsOverlay)
+ON_COMMAND(32868, OnConfigOverlays)
+ON_COMMAND(33002, OnLoadOverlayFile)
+ON_COMMAND(33005, OnSaveOverlayFile)
+ON_COMMAND(33003, OnDynamicOverlay)
+ON_COMMAND(33004, OnAutoLoadLimits)
+ON_COMMAND(33233, OnCopyAllOverlays)
+ON_COMMAND(32950, OnCopyCurve)
+ON_COMMAND(32951, OnPasteCurve)
+ON_COMMAND_RANGE(41000, 41063, OnOverlayShowHide)
+ON_UPDATE_COMMAND_UI_RANGE(41000, 41063, OnUpdateOverlayShowHide)
+ON_COMMAND_RANGE(33007, 33011, OnOverlayButton)
+ON_UPDATE_COMMAND_UI_RANGE(33007, 33011, OnUpdateOverlayButton)
+ON_COMMAND_RANGE(32962, 32963, OnChannelButton)
+ON_UPDATE_COMMAND_UI_RANGE(32962, 32963, OnUpdateChannelButton)
+ON_MESSAGE(WM_VIEW_OVERLAY, OnOverlayMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -133,6 +150,8 @@ CSndView::CSndView() {
 }
 
 CSndView::~CSndView() {
+    // The control job reads the view: it ends before anything of the view goes.
+    StopControlThread();
     m_bPulseEnable = 0;
     while (m_bPulseBusy == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -249,6 +249,40 @@ public:
     // Set after each completed draw of the view's plot (cleared and polled by the autoscale job).
     std::atomic<int> m_bPlotDrawn{0};
 
+    // --- mouse, keyboard and context menu: zoom, scroll, rubber band, legend drag, markers, 0 dB
+    // Zoom kinds: 1 in, 2 out, 3 left (down), 4 right (up); ZoomY also 5 up and 6 down.
+    void ZoomX(int kind);
+    void ZoomY(int kind);
+    void OnZoomReset();
+    void OnUndoZoom();
+    void OnRedoZoom();
+    bool IsDisplayLocked() const;
+    // Zooms to a band in client coordinates, inside the current limits; false when nothing zoomed.
+    bool ZoomToBand(const RECT& band);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The context menu resource for a right click at the point.
+    UINT ChooseContextMenu(CPoint point) const;
+    CPoint ContextPointValue(double* x, double* y) const;
+    void ApplyZeroDbLevel(double level);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnCmdZoomReset() { OnZoomReset(); }
+    afx_msg void OnSetMarker();
+    afx_msg void OnClearMarker();
+    afx_msg void OnSetTo0dB();
+    afx_msg void OnSetPeakTo0dB();
+    afx_msg void OnToggleLegend();
+    afx_msg void OnUpdateToggleLegend(CCmdUI* pCmdUI);
+    afx_msg void OnHideLegend();
+    CPoint m_ptContext{0, 0}; // the last right click, client coordinates
+    int m_nContextMenu = 0;   // the menu resource of the last right click
+    int m_bLegendDrag = 0;
+    int m_bLegendHover = 0;
+    CPoint m_ptLegendStart{0, 0};
+    CPoint m_ptLegendOffsetStart{0, 0};
+
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;
 

@@ -276,6 +276,10 @@ public:
     afx_msg void OnToggleLegend();
     afx_msg void OnUpdateToggleLegend(CCmdUI* pCmdUI);
     afx_msg void OnHideLegend();
+    afx_msg void OnResetLegend();
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // The curve-properties dialog for a legend row.
+    void EditLegendRow(int row);
     CPoint m_ptContext{0, 0}; // the last right click, client coordinates
     int m_nContextMenu = 0;   // the menu resource of the last right click
     int m_bLegendDrag = 0;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dialogs/curve_properties_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/system/key_state.h"
+#include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
@@ -23,6 +25,7 @@ constexpr double kYStep = 0.2;
 constexpr double kLogStep = 1.3;
 constexpr int kMaxMarkers = 256;
 constexpr int kLanguageGerman = 1;
+constexpr UINT kDisplayPropertiesCommand = 32783;
 
 // lo and hi moved by one zoom or scroll step: 1 in, 2 out, 3 down (left), 4 up (right).
 void StepRange(double* lo, double* hi, int kind, bool logarithmic, double step) {
@@ -377,4 +380,81 @@ UINT CSndView::ChooseContextMenu(CPoint point) const {
 void CSndView::OnRButtonDown(UINT, CPoint point) {
     m_ptContext = point;
     m_nContextMenu = static_cast<int>(ChooseContextMenu(point));
+}
+
+void CSndView::OnLButtonDblClk(UINT, CPoint point) {
+    if (!m_pPlot || !m_pSettings)
+        return;
+    if (m_pSettings->annotations.HitTest(point.x, point.y)) { // 1
+        m_pSettings->annotations.EditAt(point.x, point.y);
+        return;
+    }
+    CPlotLegend& legend = m_pPlot->m_legend;
+    if (m_pPlot->m_overlays && legend.m_box.PtInRect(point)) { // 3
+        const int row = legend.EntryFromPoint(point);
+        if (row >= 0)
+            EditLegendRow(row);
+        return;
+    }
+    if (!CRect(m_pPlot->m_plot).PtInRect(point)) { // 4
+        PostMessage(WM_COMMAND, kDisplayPropertiesCommand, 0);
+        return;
+    }
+    m_bRubberBand = 0; // 5: the measure rectangle is placed by the read-outs
+}
+
+void CSndView::EditLegendRow(int row) {
+    CPlotLegend& legend = m_pPlot->m_legend;
+    if (row < 0 || row >= PLOT_LEGEND_ENTRIES)
+        return;
+    CCurvePropertiesDlg dlg(this);
+    dlg.m_LineStyle = legend.m_entries[row];
+    dlg.m_strLabel = legend.m_entries[row].m_label;
+    dlg.m_bActive = 1;
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString oldName = legend.m_entries[row].m_label;
+    const int slot = GetOverlaySlot(row);
+    const int channel = slot < 0 ? GetCurveChannel(row) : -1;
+    CLineStyle style = dlg.m_LineStyle;
+    style.m_label = oldName;
+    legend.m_entries[row] = style;
+    legend.m_entries[row].m_label = oldName;
+    legend.m_entries[row].UpdatePen();
+    SetCurveProperties(row, style);
+    if (dlg.m_strLabel != oldName) {
+        legend.m_entryFlags[row] = 1;
+        SetCurveName(row, dlg.m_strLabel);
+    }
+    if (dlg.m_bActive)
+        return;
+    if (legend.m_count <= 1) {
+        AfxMessageBox(GetLangString(1000392));
+        return;
+    }
+    // The timer must not draw with the changed curve count before the update.
+    CSoundIn* engine = GetSoundIn();
+    const int savedUpdate = engine ? engine->m_bDisplayUpdate : 1;
+    if (engine)
+        engine->m_bDisplayUpdate = 0;
+    if (slot >= 0)
+        m_pSettings->overlays[slot].visible = 0;
+    else if (channel >= 0 && channel < Cchannel_settings_array::kChannels)
+        m_pSettings->channels.get(channel).active = 0;
+    legend.m_entryFlags[row] = 0;
+    m_pPlot->m_cursorCurve = 0;
+    --legend.m_count;
+    SndViewUpdate();
+    if (engine)
+        engine->m_bDisplayUpdate = savedUpdate;
+}
+
+void CSndView::OnResetLegend() {
+    if (!m_pPlot)
+        return;
+    m_pPlot->m_overlays = 1;
+    const int curves = std::min(MeasurementCurveCount(), PLOT_LEGEND_ENTRIES);
+    for (int i = 0; i < curves; ++i)
+        SetCurveName(i, m_pPlot->GetCurveName(i));
+    SyncPlotCurveStyles();
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "live_view_fixture.h"
+#include "dialogs/display_dialog_templates.h"
+#include "platform/framework/headless_ui.h"
 #include "platform/system/key_state.h"
 
 namespace {
@@ -206,4 +208,51 @@ TEST_F(Mouse, ContextMenuFollowsThePlaceModeAndLanguage) {
         EXPECT_EQ(v->ChooseContextMenu(CPoint(400, 300)), 115u);
     }
     v->m_pSettings->longTermView = 0;
+}
+
+TEST_F(Mouse, LegendRowEditRenamesAndHidesButKeepsTheLastCurve) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CPlotEngine& p = *v->m_pPlot;
+    p.m_channelCount = 2;
+    for (int c = 0; c < PLOT_MAX_CHANNELS; ++c)
+        p.m_channelOn[c] = c < 2 ? 1 : 0;
+    v->m_pSettings->channels.get(0).active = 1;
+    v->m_pSettings->channels.get(1).active = 1;
+    v->SyncPlotCurveStyles();
+    ASSERT_EQ(p.m_legend.m_count, 2);
+    PushDialogScript([](CDialog& dlg) {
+        TypeDlgItemText(dlg, IDC_CURVE_LABEL, "left");
+        ClickDlgButton(dlg, IDC_CURVE_ACTIVE); // shown off
+        ClickDlgButton(dlg, IDOK);
+    });
+    v->EditLegendRow(1);
+    EXPECT_EQ(v->m_pSettings->channels.get(1).lineStyle.m_label, "left");
+    EXPECT_EQ(v->m_pSettings->channels.get(1).active, 0);
+    EXPECT_EQ(engine.m_bDisplayUpdate, 1);
+
+    p.m_legend.m_count = 1;
+    boxes.clear();
+    PushDialogScript([](CDialog& dlg) {
+        ClickDlgButton(dlg, IDC_CURVE_ACTIVE);
+        ClickDlgButton(dlg, IDOK);
+    });
+    v->EditLegendRow(0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "At least one curve must be visible");
+    EXPECT_EQ(v->m_pSettings->channels.get(0).active, 1);
+}
+
+TEST_F(Mouse, DoubleClickOutsideThePlotAsksForTheDisplayProperties) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    SetUpLinearPlot(v);
+    v->m_pPlot->m_overlays = 0;
+    Pump();
+    v->SendMessage(WM_LBUTTONDBLCLK, 0, At(20, 20));
+    MSG m;
+    bool posted = false;
+    while (PeekMessage(&m, v->GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        posted |= LOWORD(m.wParam) == 32783;
+    EXPECT_TRUE(posted);
 }

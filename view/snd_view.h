@@ -287,6 +287,23 @@ public:
     CPoint m_ptLegendStart{0, 0};
     CPoint m_ptLegendOffsetStart{0, 0};
 
+    // --- tool and service commands: owned windows, service menus, generator link ratio, smoothing box
+    afx_msg void OnShowMeasurements1();
+    afx_msg void OnShowMeasurements2();
+    afx_msg void OnShowRoomWindow();
+    afx_msg void OnShowPerformanceMonitor();
+    afx_msg void OnShowServerStress();
+    afx_msg void OnUpdateServiceCommand(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNothing(CCmdUI* pCmdUI);
+    afx_msg void OnCustomReportInfo();
+    afx_msg LRESULT OnGeneratorLinkRatio(WPARAM wParam, LPARAM lParam);
+    // wParam: the smoothing combo box's window.
+    afx_msg LRESULT OnSmoothingBoxChanged(WPARAM wParam, LPARAM lParam);
+    // The smoothing box's entry text: "off", "1/1" .. "1/32", "other".
+    void ApplySmoothingChoice(const CString& text);
+    double m_dGeneratorLinkRatio = 1.0; // set by message 0x40B
+
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;
 

@@ -1,0 +1,112 @@
+// CSndView: the view's tool and service commands — its owned windows, the service-menu rules, the
+// generator link ratio, the smoothing box and the custom-report information.
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/framework/cmd_ui.h"
+#include "platform/system/message_box.h"
+#include "texts/lang_string.h"
+#include "view/snd_doc.h"
+#include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
+
+namespace {
+
+// The smoothing box's entries and their values (1024: "other").
+struct SmoothingEntry {
+    const char* text;
+    int value;
+};
+constexpr SmoothingEntry kSmoothing[] = {{"off", -1}, {"1/1", 1},   {"1/3", 3},   {"1/6", 6},    {"1/10", 10},
+                                         {"1/12", 12}, {"1/24", 24}, {"1/32", 32}, {"other", 1024}};
+
+constexpr int kOtherText = 1000181;
+
+bool ShowIfOwned(CWnd* w) {
+    if (!w || !w->GetSafeHwnd())
+        return false;
+    w->ShowWindow(SW_SHOW);
+    return true;
+}
+
+} // namespace
+
+void CSndView::OnShowMeasurements1() {
+    ShowIfOwned(m_pOwned[VIEW_WND_MEASUREMENTS1]);
+}
+
+void CSndView::OnShowMeasurements2() {
+    ShowIfOwned(m_pOwned[VIEW_WND_MEASUREMENTS2]);
+}
+
+void CSndView::OnShowRoomWindow() {
+    ShowIfOwned(m_pOwned[VIEW_WND_ROOM]);
+}
+
+void CSndView::OnShowPerformanceMonitor() {
+    if (ShowIfOwned(m_pOwned[VIEW_WND_PERFORMANCE]))
+        return;
+    // A view without a monitor shows those of the other views of its document.
+    CSndDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    for (int key = 0; key < CSndDoc::MAX_VIEWS; ++key)
+        if (auto* other = dynamic_cast<CSndView*>(doc->findView(key)))
+            if (other != this)
+                ShowIfOwned(other->m_pOwned[VIEW_WND_PERFORMANCE]);
+}
+
+void CSndView::OnShowServerStress() {
+    ShowIfOwned(m_pOwned[VIEW_WND_SERVER_STRESS]);
+}
+
+void CSndView::OnUpdateServiceCommand(CCmdUI* pCmdUI) {
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    pCmdUI->Enable(app && app->GetServiceMenuFlag() ? TRUE : FALSE);
+}
+
+void CSndView::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+}
+
+void CSndView::OnUpdateNothing(CCmdUI*) {}
+
+void CSndView::OnCustomReportInfo() {
+    AfxMessageBox("Custom measurement reports are made to order by Quorvex.\n"
+                  "Please ask Quorvex for a report made for your measurements.",
+                  MB_ICONINFORMATION);
+}
+
+LRESULT CSndView::OnGeneratorLinkRatio(WPARAM wParam, LPARAM lParam) {
+    if (lParam != 0)
+        m_dGeneratorLinkRatio = static_cast<double>(wParam) / static_cast<double>(lParam);
+    return 0;
+}
+
+void CSndView::ApplySmoothingChoice(const CString& text) {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine)
+        return;
+    for (const SmoothingEntry& e : kSmoothing) {
+        const CString shown = e.value == 1024 ? GetLangString(kOtherText) : CString(e.text);
+        if (text != shown && text != e.text)
+            continue;
+        if (e.value > 0) {
+            engine->m_bSmoothing = 1;
+            if (e.value < 256)
+                engine->m_dSmoothingOctaves = e.value;
+        } else {
+            engine->m_bSmoothing = 0;
+        }
+        return;
+    }
+}
+
+LRESULT CSndView::OnSmoothingBoxChanged(WPARAM wParam, LPARAM) {
+    CWnd* box = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
+    if (!box || !box->GetSafeHwnd())
+        return 0;
+    CString text;
+    box->GetWindowText(text);
+    ApplySmoothingChoice(text);
+    return 0;
+}

@@ -119,6 +119,8 @@ ON_COMMAND(32918, OnToggleLegend)
 ON_UPDATE_COMMAND_UI(32918, OnUpdateToggleLegend)
 ON_COMMAND(32919, OnHideLegend)
 ON_COMMAND(32920, OnResetLegend)
+ON_COMMAND(32954, OnAddLabel)
+ON_COMMAND(32956, OnAddLine)
 ON_WM_LBUTTONDBLCLK()
 // tool and service commands
 ON_COMMAND(32811, OnShowMeasurements1)

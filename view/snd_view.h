@@ -277,6 +277,8 @@ public:
     afx_msg void OnUpdateToggleLegend(CCmdUI* pCmdUI);
     afx_msg void OnHideLegend();
     afx_msg void OnResetLegend();
+    afx_msg void OnAddLabel();
+    afx_msg void OnAddLine();
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     // The curve-properties dialog for a legend row.
     void EditLegendRow(int row);

@@ -12,6 +12,8 @@
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "plot/plot_engine.h"
+#include "plot/styles/plot_line_element.h"
+#include "plot/styles/plot_text_element.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
@@ -457,4 +459,46 @@ void CSndView::OnResetLegend() {
     for (int i = 0; i < curves; ++i)
         SetCurveName(i, m_pPlot->GetCurveName(i));
     SyncPlotCurveStyles();
+}
+
+namespace {
+
+// An annotation placed relative to the plot rectangle of the view.
+void PlaceOnPlot(CPlotElement& e, const CSndView& view) {
+    e.m_mapMode = 2;
+    e.m_enable = 1;
+    e.m_host = view.GetSafeHwnd();
+    e.m_plotRect = view.m_pPlot->m_plot;
+    CRect client(0, 0, 0, 0);
+    if (view.GetSafeHwnd())
+        view.GetClientRect(&client);
+    e.m_windowRect = client;
+}
+
+} // namespace
+
+void CSndView::OnAddLabel() {
+    if (!m_pPlot || !m_pSettings)
+        return;
+    auto* label = new CPlotTextElement();
+    PlaceOnPlot(*label, *this);
+    label->MapFromScreen(m_ptContext, &label->m_x, &label->m_y);
+    label->m_label = GetLangString(1000249) + "<" + GetLangString(1000608) + ">";
+    m_pSettings->annotations.AddTail(label);
+}
+
+void CSndView::OnAddLine() {
+    if (!m_pPlot || !m_pSettings)
+        return;
+    auto* line = new CPlotLineElement();
+    PlaceOnPlot(*line, *this);
+    double x = 0.0, y = 0.0;
+    line->MapFromScreen(m_ptContext, &x, &y);
+    line->m_x = 0.0;
+    line->m_y = y;
+    line->m_point2.TakeContext(*line);
+    line->m_point2.m_parent = line;
+    line->m_point2.m_x = 1.0;
+    line->m_point2.m_y = y;
+    m_pSettings->annotations.AddTail(line);
 }

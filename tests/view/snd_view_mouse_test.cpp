@@ -8,6 +8,8 @@
 #include "dialogs/display_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/key_state.h"
+#include "plot/styles/plot_line_element.h"
+#include "plot/styles/plot_text_element.h"
 
 namespace {
 
@@ -255,4 +257,26 @@ TEST_F(Mouse, DoubleClickOutsideThePlotAsksForTheDisplayProperties) {
     while (PeekMessage(&m, v->GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
         posted |= LOWORD(m.wParam) == 32783;
     EXPECT_TRUE(posted);
+}
+
+TEST_F(Mouse, LabelAndLineAnnotationsGoWhereTheMenuWasOpened) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    SetUpLinearPlot(v);
+    CPlotElementList& list = v->m_pSettings->annotations;
+    const int before = list.GetCount();
+    v->m_ptContext = CPoint(590, 260); // the middle of the plot
+    v->SendMessage(WM_COMMAND, 32954);
+    v->SendMessage(WM_COMMAND, 32956);
+    ASSERT_EQ(list.GetCount(), before + 2);
+    auto* label = dynamic_cast<CPlotTextElement*>(list.GetElement(before));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->m_label, "label<double click to edit>");
+    EXPECT_NEAR(label->m_x, 0.5, 1e-2);
+    EXPECT_NEAR(label->m_y, 0.5, 1e-2);
+    auto* line = dynamic_cast<CPlotLineElement*>(list.GetElement(before + 1));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->m_x, 0.0);
+    EXPECT_EQ(line->m_point2.m_x, 1.0);
+    EXPECT_NEAR(line->m_y, 0.5, 1e-2);
 }

@@ -23,6 +23,7 @@ class CDC;
 class CPlotEngine;
 class CReverb_results;
 class CReportCurveRecord;
+class CSigGen_settings;
 class CSndDoc;
 class CSoundIn;
 class CViewSettings;
@@ -305,6 +306,12 @@ public:
     // The smoothing box's entry text: "off", "1/1" .. "1/32", "other".
     void ApplySmoothingChoice(const CString& text);
     double m_dGeneratorLinkRatio = 1.0; // set by message 0x40B
+    afx_msg void OnPageSetup();
+    // The generator program: the settings sent with the view as the reply window, and its presence
+    // (started when start is set).
+    LRESULT SetSigGen(CSigGen_settings& settings);
+    BOOL CheckSigGen(int start);
+    double m_dLastGeneratorFrequency = 0.0;
 
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;

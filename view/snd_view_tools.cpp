@@ -1,8 +1,11 @@
 // CSndView: the view's tool and service commands — its owned windows, the service-menu rules, the
 // generator link ratio, the smoothing box and the custom-report information.
+#include "dialogs/page_setup_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "generator/sig_gen_settings.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
@@ -109,4 +112,33 @@ LRESULT CSndView::OnSmoothingBoxChanged(WPARAM wParam, LPARAM) {
     box->GetWindowText(text);
     ApplySmoothingChoice(text);
     return 0;
+}
+
+void CSndView::OnPageSetup() {
+    if (!m_pSettings)
+        return;
+    CPageSetupDlg dlg(this);
+    dlg.m_nPrintAnnotations = m_pSettings->printAnnotations;
+    dlg.m_strAnnotation = m_pSettings->printAnnotation;
+    dlg.m_strWindowTitle = m_pSettings->windowTitle;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pSettings->printAnnotations = dlg.m_nPrintAnnotations;
+    m_pSettings->printAnnotation = dlg.m_strAnnotation;
+    m_pSettings->windowTitle = dlg.m_strWindowTitle;
+    if (!dlg.m_strWindowTitle.IsEmpty())
+        if (CFrameWnd* frame = GetParentFrame())
+            if (frame->GetSafeHwnd())
+                frame->SetWindowText(dlg.m_strWindowTitle);
+}
+
+LRESULT CSndView::SetSigGen(CSigGen_settings& settings) {
+    m_dLastGeneratorFrequency = settings.m_frequency;
+    CSoundIn* engine = GetSoundIn();
+    return engine ? engine->SetSigGen(settings, GetSafeHwnd()) : 0;
+}
+
+BOOL CSndView::CheckSigGen(int start) {
+    CSoundIn* engine = GetSoundIn();
+    return engine ? engine->CheckSigGen(start) : FALSE;
 }

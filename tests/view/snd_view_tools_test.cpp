@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "live_view_fixture.h"
+#include "dialogs/shell_dialog_templates.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/headless_ui.h"
 
 namespace {
 
@@ -82,4 +84,26 @@ TEST_F(Tools, SmoothingBoxAndLinkRatio) {
     EXPECT_DOUBLE_EQ(v->m_dGeneratorLinkRatio, 0.75);
     v->SendMessage(0x40B, 3, 0); // no ratio without a divisor
     EXPECT_DOUBLE_EQ(v->m_dGeneratorLinkRatio, 0.75);
+}
+
+TEST_F(Tools, PageSetupStoresTheTextsAndTitlesTheFrame) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    PushDialogScript([](CDialog& dlg) {
+        TypeDlgItemText(dlg, IDC_PAGE_TITLE, "Hall A");
+        TypeDlgItemText(dlg, IDC_PAGE_ANNOTATION, "row 12");
+        ClickDlgButton(dlg, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 57605);
+    EXPECT_EQ(v->m_pSettings->windowTitle, "Hall A");
+    EXPECT_EQ(v->m_pSettings->printAnnotation, "row 12");
+    CString caption;
+    v->GetParentFrame()->GetWindowText(caption);
+    EXPECT_EQ(caption, "Hall A");
+    PushDialogScript([](CDialog& dlg) {
+        TypeDlgItemText(dlg, IDC_PAGE_TITLE, "other");
+        ClickDlgButton(dlg, IDCANCEL);
+    });
+    v->SendMessage(WM_COMMAND, 57605);
+    EXPECT_EQ(v->m_pSettings->windowTitle, "Hall A");
 }

@@ -312,6 +312,12 @@ public:
     LRESULT SetSigGen(CSigGen_settings& settings);
     BOOL CheckSigGen(int start);
     double m_dLastGeneratorFrequency = 0.0;
+    afx_msg void OnTrackingLevel();
+    // Link mode 1 (frequency by factor) or 2 (by difference) on, or off when it is already on.
+    void ToggleGeneratorLink(int mode);
+    afx_msg void OnLinkByFactor() { ToggleGeneratorLink(1); }
+    afx_msg void OnLinkByDifference() { ToggleGeneratorLink(2); }
+    afx_msg void OnUpdateGeneratorLink(CCmdUI* pCmdUI);
 
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;

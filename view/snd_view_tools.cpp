@@ -1,8 +1,10 @@
 // CSndView: the view's tool and service commands — its owned windows, the service-menu rules, the
 // generator link ratio, the smoothing box and the custom-report information.
+#include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dialogs/page_setup_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "generator/generator_matrix.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/frame_wnd.h"
@@ -23,6 +25,7 @@ constexpr SmoothingEntry kSmoothing[] = {{"off", -1}, {"1/1", 1},   {"1/3", 3}, 
                                          {"1/12", 12}, {"1/24", 24}, {"1/32", 32}, {"other", 1024}};
 
 constexpr int kOtherText = 1000181;
+constexpr UINT kLinkByDifference = 32924;
 
 bool ShowIfOwned(CWnd* w) {
     if (!w || !w->GetSafeHwnd())
@@ -141,4 +144,42 @@ LRESULT CSndView::SetSigGen(CSigGen_settings& settings) {
 BOOL CSndView::CheckSigGen(int start) {
     CSoundIn* engine = GetSoundIn();
     return engine ? engine->CheckSigGen(start) : FALSE;
+}
+
+void CSndView::OnTrackingLevel() {
+    CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
+    CGeneratorMatrix* matrix = windows ? windows->GetGeneratorMatrix() : nullptr;
+    if (!matrix)
+        return;
+    CCalibrationRefLevelDlg dlg(this);
+    dlg.m_strCaption = "Tracking level";
+    dlg.m_strLabel = "Level";
+    dlg.m_strUnit = "mV";
+    dlg.m_dMinimum = 1e-9;
+    dlg.m_dMaximum = 10000.0;
+    dlg.m_dValue = 500.0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    matrix->SetOutputVoltage(dlg.m_dValue / 1000.0);
+    windows->RefreshGeneratorWindow();
+}
+
+void CSndView::ToggleGeneratorLink(int mode) {
+    CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
+    CGeneratorMatrix* matrix = windows ? windows->GetGeneratorMatrix() : nullptr;
+    if (!matrix)
+        return;
+    if (matrix->m_linkMode == mode) {
+        matrix->m_linkMode = 0;
+        return;
+    }
+    matrix->m_linkMode = mode;
+    matrix->SetMaster(0);
+}
+
+void CSndView::OnUpdateGeneratorLink(CCmdUI* pCmdUI) {
+    CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
+    CGeneratorMatrix* matrix = windows ? windows->GetGeneratorMatrix() : nullptr;
+    const int mode = pCmdUI->m_nID == kLinkByDifference ? 2 : 1;
+    pCmdUI->SetCheck(matrix && matrix->m_linkMode == mode ? 1 : 0);
 }

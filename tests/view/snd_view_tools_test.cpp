@@ -2,6 +2,9 @@
 // generator link ratio and the smoothing box.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "generator/generator_matrix.h"
 #include "live_view_fixture.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "platform/framework/cmd_ui.h"
@@ -106,4 +109,41 @@ TEST_F(Tools, PageSetupStoresTheTextsAndTitlesTheFrame) {
     });
     v->SendMessage(WM_COMMAND, 57605);
     EXPECT_EQ(v->m_pSettings->windowTitle, "Hall A");
+}
+
+namespace {
+
+class MatrixWindows : public live_view::TestWindows {
+public:
+    CGeneratorMatrix* GetGeneratorMatrix() override { return &matrix; }
+    void RefreshGeneratorWindow() override { ++refreshes; }
+    CGeneratorMatrix matrix;
+    int refreshes = 0;
+};
+
+} // namespace
+
+TEST_F(Tools, TrackingLevelSetsTheCalibratedOutputsAndLinksToggle) {
+    MatrixWindows generators;
+    SetViewWindowsNeighbour(&generators);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CGenerator_channel_settings ch = generators.matrix.GetChannel(0);
+    ch.m_calibrated = 1;
+    generators.matrix.SetChannel(0, ch);
+    v->SendMessage(WM_COMMAND, 32996); // the dialog's default 500 mV
+    const double expected = 0.5 / (CGeneratorMatrix::kHalfSineRms * std::pow(10.0, generators.matrix.m_masterGainDB / 20.0));
+    EXPECT_NEAR(generators.matrix.GetChannel(0).m_calibratedTargetValue, expected, 1e-9);
+    EXPECT_EQ(generators.refreshes, 1);
+    PushDialogScript([](CDialog& dlg) { ClickDlgButton(dlg, IDCANCEL); });
+    v->SendMessage(WM_COMMAND, 32996);
+    EXPECT_EQ(generators.refreshes, 1);
+
+    v->SendMessage(WM_COMMAND, 32923);
+    EXPECT_EQ(generators.matrix.m_linkMode, 1);
+    v->SendMessage(WM_COMMAND, 32924);
+    EXPECT_EQ(generators.matrix.m_linkMode, 2);
+    v->SendMessage(WM_COMMAND, 32924);
+    EXPECT_EQ(generators.matrix.m_linkMode, 0);
+    SetViewWindowsNeighbour(&windows);
 }

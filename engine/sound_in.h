@@ -513,6 +513,8 @@ public:
     int m_nReportInt = 3;
     double m_dReportValue = 10.0;
     COverlay_settings m_Overlay;
+    // The curve clipboard of all views: Copy fills it, Paste reads it.
+    COverlay_settings m_curveClipboard;
 
     // --- the per-channel signal chain
     CFixedRateFilterA m_FixedRateA[2]; // channel 0, the other channels

@@ -4,6 +4,7 @@
 // analyser mode from the switches of its record, its impulse-response switches and the engine's
 // measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
 // curves and the shown overlays into one curve table.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -31,6 +32,8 @@ class CDC;
 class CPlotEngine;
 struct CPlotCurveResult;
 class CReverb_results;
+class CReportCurveRecord;
+class CSigGen_settings;
 class CSndDoc;
 class CSoundIn;
 class CViewSettings;
@@ -75,6 +78,7 @@ enum {
 
 // Private messages of the view.
 constexpr UINT WM_VIEW_REMOTE_CMD = 0x404;
+constexpr UINT WM_VIEW_OVERLAY = 0x40D;
 constexpr UINT WM_VIEW_COMPLETION = 0x410;
 constexpr UINT WM_VIEW_SHOW_OWNED = 0x411;
 constexpr UINT WM_VIEW_WAVE_ANALYZER_DONE = 0x412;
@@ -194,6 +198,137 @@ public:
     void SetXRangeScaled(double min, double max);
     void RC_setXRange(double min, double max);
     void RC_setMute(int mute);
+
+    // --- overlays: the 64 overlay slots, their plots, commands and drawing passes
+    static constexpr UINT kOverlayMenuFirst = 41000;
+    void SetAsOverlay(int slot, int curveA, int curveB, int operation, int useConstant, double constant);
+    void StoreOverlay(int slot, int count, const float* x, const float* y, int redraw,
+                      const CReportCurveRecord* scale = nullptr);
+    // format 0 dB, 1 linear %, 2 linear; the point count, or -1.
+    int LoadOverlayTextFile(const CString& path, int slot, int format, int resample);
+    int LoadLimitOverlay(int limit, int slot);
+    int LoadLimitOverlaysForTest(int testType);
+    void DeleteAllOverlays();
+    void UpdateOverlayPlot(int slot);
+    void ApplyOverlaySettings();
+    void BuildOverlayMenu();
+    CPlotEngine* CreateOverlayPlot();
+    void DrawOvlPlot(CDC* pDC, const RECT& rect);
+    void DrawDynamicOverlays(CDC* pDC, const RECT& rect);
+    // The text of "copy all overlays" (before the decimal comma).
+    CString GetAllOverlaysText() const;
+    // Writes slot's points as a text file in a format; 1, or -1 when it cannot be written, 0 when empty.
+    int SaveOverlayTextFile(const CString& path, int slot, int format);
+    // Overlay-exists choice when a filled slot is set without an operation: 0..3, or -1 for Cancel.
+    int AskOverlayExists(int slot);
+    void CopyCurveToClipboard();
+    void PasteCurveFromClipboard();
+    int m_nOverlayAverage[kOverlays] = {};
+    afx_msg void OnSetAsOverlay();
+    afx_msg void OnConfigOverlays();
+    afx_msg void OnLoadOverlayFile();
+    afx_msg void OnSaveOverlayFile();
+    afx_msg void OnDynamicOverlay();
+    afx_msg void OnAutoLoadLimits();
+    afx_msg void OnCopyAllOverlays();
+    afx_msg void OnOverlayShowHide(UINT id);
+    afx_msg void OnUpdateOverlayShowHide(CCmdUI* pCmdUI);
+    afx_msg void OnOverlayButton(UINT id);
+    afx_msg void OnUpdateOverlayButton(CCmdUI* pCmdUI);
+    afx_msg void OnChannelButton(UINT id);
+    afx_msg void OnUpdateChannelButton(CCmdUI* pCmdUI);
+    afx_msg void OnCopyCurve() { CopyCurveToClipboard(); }
+    afx_msg void OnPasteCurve() { PasteCurveFromClipboard(); }
+    afx_msg LRESULT OnOverlayMessage(WPARAM wParam, LPARAM lParam);
+    // Remote commands 100002, 100003 and 100013; false for any other code.
+    bool RemoteOverlayCommand(const CRemoteCommand& command);
+
+    // --- control thread: one job of the view at a time on a short-lived worker
+    enum { CONTROL_JOB_AUTOSCALE = 2, CONTROL_JOB_IR_REPORT = 3, CONTROL_JOB_REVERB_REPORT = 4,
+           CONTROL_JOB_DECAY_REPORT = 5 };
+    // Starts the job unless a job of this view runs; false when it was not started.
+    bool StartControlThread(int job);
+    static DWORD ThreadFuncSndViewControl(LPVOID view);
+    bool IsControlThreadRunning() const { return m_bControlRunning.load() != 0; }
+    bool IsControlCancelRequested() const { return m_bControlCancel.load() != 0; }
+    // Raises the cancel request and waits for the job's end, answering messages sent to this thread.
+    void StopControlThread();
+    HANDLE m_hControlThread = nullptr;
+    int m_nControlJob = 0;
+    HWND m_hControlTarget = nullptr; // the view's window when the job started
+    std::atomic<int> m_bControlRunning{0};
+    std::atomic<int> m_bControlCancel{0};
+    // Set after each completed draw of the view's plot (cleared and polled by the autoscale job).
+    std::atomic<int> m_bPlotDrawn{0};
+
+    // --- mouse, keyboard and context menu: zoom, scroll, rubber band, legend drag, markers, 0 dB
+    // Zoom kinds: 1 in, 2 out, 3 left (down), 4 right (up); ZoomY also 5 up and 6 down.
+    void ZoomX(int kind);
+    void ZoomY(int kind);
+    void OnZoomReset();
+    void OnUndoZoom();
+    void OnRedoZoom();
+    bool IsDisplayLocked() const;
+    // Zooms to a band in client coordinates, inside the current limits; false when nothing zoomed.
+    bool ZoomToBand(const RECT& band);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The context menu resource for a right click at the point.
+    UINT ChooseContextMenu(CPoint point) const;
+    CPoint ContextPointValue(double* x, double* y) const;
+    void ApplyZeroDbLevel(double level);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnCmdZoomReset() { OnZoomReset(); }
+    afx_msg void OnSetMarker();
+    afx_msg void OnClearMarker();
+    afx_msg void OnSetTo0dB();
+    afx_msg void OnSetPeakTo0dB();
+    afx_msg void OnToggleLegend();
+    afx_msg void OnUpdateToggleLegend(CCmdUI* pCmdUI);
+    afx_msg void OnHideLegend();
+    afx_msg void OnResetLegend();
+    afx_msg void OnAddLabel();
+    afx_msg void OnAddLine();
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // The curve-properties dialog for a legend row.
+    void EditLegendRow(int row);
+    CPoint m_ptContext{0, 0}; // the last right click, client coordinates
+    int m_nContextMenu = 0;   // the menu resource of the last right click
+    int m_bLegendDrag = 0;
+    int m_bLegendHover = 0;
+    CPoint m_ptLegendStart{0, 0};
+    CPoint m_ptLegendOffsetStart{0, 0};
+
+    // --- tool and service commands: owned windows, service menus, generator link ratio, smoothing box
+    afx_msg void OnShowMeasurements1();
+    afx_msg void OnShowMeasurements2();
+    afx_msg void OnShowRoomWindow();
+    afx_msg void OnShowPerformanceMonitor();
+    afx_msg void OnShowServerStress();
+    afx_msg void OnUpdateServiceCommand(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNothing(CCmdUI* pCmdUI);
+    afx_msg void OnCustomReportInfo();
+    afx_msg LRESULT OnGeneratorLinkRatio(WPARAM wParam, LPARAM lParam);
+    // wParam: the smoothing combo box's window.
+    afx_msg LRESULT OnSmoothingBoxChanged(WPARAM wParam, LPARAM lParam);
+    // The smoothing box's entry text: "off", "1/1" .. "1/32", "other".
+    void ApplySmoothingChoice(const CString& text);
+    double m_dGeneratorLinkRatio = 1.0; // set by message 0x40B
+    afx_msg void OnPageSetup();
+    // The generator program: the settings sent with the view as the reply window, and its presence
+    // (started when start is set).
+    LRESULT SetSigGen(CSigGen_settings& settings);
+    BOOL CheckSigGen(int start);
+    double m_dLastGeneratorFrequency = 0.0;
+    afx_msg void OnTrackingLevel();
+    // Link mode 1 (frequency by factor) or 2 (by difference) on, or off when it is already on.
+    void ToggleGeneratorLink(int mode);
+    afx_msg void OnLinkByFactor() { ToggleGeneratorLink(1); }
+    afx_msg void OnLinkByDifference() { ToggleGeneratorLink(2); }
+    afx_msg void OnUpdateGeneratorLink(CCmdUI* pCmdUI);
 
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;

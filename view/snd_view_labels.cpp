@@ -259,6 +259,11 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
     if (!data || !data->lpData || data->dwData != 1 || data->cbData != sizeof(CRemoteCommand))
         return 0;
     std::memcpy(&m_RCs, data->lpData, sizeof m_RCs);
+    if (RemoteOverlayCommand(m_RCs)) {
+        if (wParam == 1)
+            m_RCs.m_nCommand = CRemoteCommand::kDone;
+        return 1;
+    }
     switch (m_RCs.m_nCommand) {
     case 30000:
         if (m_pSettings) {

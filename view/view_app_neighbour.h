@@ -15,6 +15,9 @@ public:
     // Fills the preset entries of a document menu with the names of the stored presets.
     virtual void FillPresetMenu(CMenu& menu) { (void)menu; }
 
+    // The service menus' switch that the access-code dialog sets; off without an application.
+    virtual bool GetServiceMenuFlag() { return false; }
+
     // The main frame's status bar and tool-bar combo boxes; false without a status bar window.
     virtual bool HasStatusBar() { return false; }
     virtual void SetStatusPane(int pane, const CString& text) { (void)pane, (void)text; }

@@ -26,10 +26,13 @@ std::atomic<int64_t> g_ops{0};
 std::atomic<int64_t> g_syncs{0};
 std::atomic<bool> g_skipSync{false};
 std::atomic<bool> g_armed{false};
+std::atomic<void (*)(int64_t)> g_hook{nullptr};
 
 // Bytes of a write that may go out (all of them when no budget is armed); -1: power cut, do nothing.
 int64_t Allowance(int64_t bytes) {
-    g_ops.fetch_add(1, std::memory_order_relaxed);
+    const int64_t op = g_ops.fetch_add(1, std::memory_order_relaxed);
+    if (void (*hook)(int64_t) = g_hook.load())
+        hook(op);
     if (!g_armed.load(std::memory_order_relaxed))
         return bytes;
     Faults& f = F();
@@ -128,6 +131,10 @@ void DisarmIoFaults() {
     F().cutAfter = -1;
     F().cut = false;
     g_armed = false;
+}
+
+void SetIoOperationHook(void (*hook)(int64_t)) {
+    g_hook = hook;
 }
 
 int64_t GetIoOperationCount() {

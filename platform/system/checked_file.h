@@ -59,6 +59,9 @@ void ArmIoFaultNoSpace(int64_t bytes);
 // does nothing and reports success, as if the power had gone (-1 disarms).
 void ArmIoFaultPowerCut(int64_t ops);
 void DisarmIoFaults();
+// Called with the index of every file operation before it runs (null: none); for kill tests that stop
+// a process at a chosen write point.
+void SetIoOperationHook(void (*hook)(int64_t operation));
 // File operations counted since the process began (for choosing cut points).
 int64_t GetIoOperationCount();
 // Syncs performed and skipped; with skipping on, Sync and SyncFolder count but do not sync.

@@ -325,6 +325,18 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
         const int64_t c = sizeOf(d.m_strBinaryDataFile) / (static_cast<int64_t>(recordCount) * d.m_nSizeDataBlock);
         cap = cap < 0 ? c : std::min(cap, c);
     }
+    if (cap < 0) {
+        // The text form holds one section per block at least.
+        std::vector<char> names(1 << 16);
+        DWORD n = 0;
+        while ((n = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path)) + 2 >= names.size() &&
+               names.size() < (1u << 28))
+            names.resize(names.size() * 4);
+        int64_t sections = 0;
+        for (const char* p = names.data(); *p; p += std::strlen(p) + 1)
+            ++sections;
+        cap = sections;
+    }
     if (cap >= 0) {
         d.m_nDataBlocksCnt = std::min(d.m_nDataBlocksCnt.load(), cap);
         d.m_nDataBlocks = std::min(d.m_nDataBlocks, std::max<int64_t>(cap, 1));

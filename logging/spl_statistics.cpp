@@ -84,6 +84,13 @@ int CSPL_Statistics::prepare() {
     m_data.m_waveRecorderFileList.RemoveAll();
     m_data.m_markers.clear();
     m_data.m_strAutosaveFolder = GetAppFolderTree().GetPath(FOLDER_SPL_LONGTERM);
+    {
+        // The growing file a kill left of this channel becomes an ordinary file of its whole blocks.
+        CString pattern;
+        pattern.Format("%s_ch%i_*.%s", m_data.m_strAutosavePrefix.GetString(), m_data.m_nChannel,
+                       m_data.m_strAutosaveExtension.GetString());
+        RecoverPartFiles(m_data.m_strAutosaveFolder, pattern);
+    }
     const int64_t needed = m_data.getBlocksToAllocate();
     if (!m_blocks || m_data.m_nBlocksAllocated < needed || m_data.m_nWidebandsAllocated != m_data.m_nWidebandBlocks ||
         m_data.m_nBandsAllocated != m_data.getNumberOfBands()) {

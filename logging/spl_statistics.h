@@ -197,9 +197,10 @@ public:
     static DWORD ThreadFuncSPL_Statistics(LPVOID self);
     static DWORD ThreadFuncSPL_Trigger(LPVOID self);
     static DWORD ThreadFuncSPL_TriggerWork(LPVOID path);
-    // Renames the growing files of a killed run in folder into ordinary statistics files (their whole
-    // blocks); the number recovered.
-    static int RecoverPartFiles(const CString& folder);
+    // Renames the growing files of a killed run in folder (those whose final name matches the pattern;
+    // empty: all) into ordinary statistics files of their whole blocks; the number recovered. `prepare`
+    // recovers those of its own channel.
+    static int RecoverPartFiles(const CString& folder, const CString& pattern = CString());
     // Binary switches: level records into "bin"/"binX", sample counts into "bin1" (text form when off).
     int m_binaryRecordsOn = 1;
     int m_binarySamplesOn = 1;

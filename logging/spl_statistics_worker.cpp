@@ -389,9 +389,9 @@ CString listRecorderFiles(const CString& path) {
     return text;
 }
 
-int CSPL_Statistics::RecoverPartFiles(const CString& folder) {
+int CSPL_Statistics::RecoverPartFiles(const CString& folder, const CString& pattern) {
     CStringArray parts;
-    FindFiles(folder, &parts, CString("*.") + kSplPartExtension);
+    FindFiles(folder, &parts, (pattern.IsEmpty() ? CString("*") : pattern) + "." + kSplPartExtension);
     int recovered = 0;
     for (int i = 0; i < parts.GetSize(); ++i) {
         const CString part = JoinPath(folder, GetFileNameOfPath(parts[i]));

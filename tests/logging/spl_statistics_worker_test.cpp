@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -382,6 +383,24 @@ TEST_F(SplStatisticsWorkerTest, RecorderFilesAreListedFromTheWaveMarkers) {
     FlushPrivateProfiles();
     EXPECT_EQ(listRecorderFiles(file),
               "Wave recorder file list.Cnt=2\nWave recorder file list.1=rec0.wav\nWave recorder file list.2=rec2.wav\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SplStatisticsWorkerTest, PrepareRecoversTheGrowingFilesOfItsOwnChannel) {
+    const std::string folder = GetAppFolderTree().GetPath(FOLDER_SPL_LONGTERM).GetString();
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"Autosave_ch0_7_3_x.spl.part", "Autosave_ch1_7_3_x.spl.part"})
+        std::ofstream(folder + "/" + name) << "[ info]\n";
+    CSPL_Statistics s;
+    s.m_data.m_nChannel = 0;
+    s.m_data.m_nWidebandBlocks = 3;
+    ASSERT_EQ(s.prepare(), 1);
+    EXPECT_TRUE(FileExistsLong(CString((folder + "/Autosave_ch0_7_3_x.spl").c_str())));
+    EXPECT_FALSE(FileExistsLong(CString((folder + "/Autosave_ch0_7_3_x.spl.part").c_str())));
+    EXPECT_TRUE(FileExistsLong(CString((folder + "/Autosave_ch1_7_3_x.spl.part").c_str())));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (sync && IoFaultCheck(0) == 0 && fsync(fd) != 0) {
+    if (sync && IoFaultCheck(0) == 0 && SyncDescriptor(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());

@@ -149,6 +149,13 @@ int64_t GetIoSyncCount() {
     return g_syncs.load();
 }
 
+int SyncDescriptor(int fd) {
+    g_syncs.fetch_add(1, std::memory_order_relaxed);
+    if (g_skipSync.load())
+        return 0;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 CCheckedFile::~CCheckedFile() {
     Close();
 }

@@ -67,6 +67,8 @@ int64_t GetIoOperationCount();
 // Syncs performed and skipped; with skipping on, Sync and SyncFolder count but do not sync.
 void SetIoSyncSkipped(bool skip);
 int64_t GetIoSyncCount();
+// fsync of an open descriptor under the sync switches (counted; skipped with skipping on). 0 or errno.
+int SyncDescriptor(int fd);
 
 // For the other writers of the layer: 0 to go on, ENOSPC when the budget is spent, or -1 when the
 // operation must do nothing (power cut). bytes: what the operation writes.

@@ -4,7 +4,9 @@
 // analyser mode from the switches of its record, its impulse-response switches and the engine's
 // measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
 // curves and the shown overlays into one curve table.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -437,9 +439,29 @@ public:
     double m_dSigGenFrequency = 0.0;
     // The waits' 100 ms and 300 ms sleeps; tests count them instead.
     static void (*s_pfnRCSleep)(DWORD ms);
+    // The handler's steps and what it reads and writes of the view.
+    struct RealTimeRow {
+        int index;
+        double rms, fftPeak, fftPeakPosition, fftRms, thdn, thd;
+    };
+    // The generator record of the remote commands, reset to its defaults for every command.
+    static CSigGen_settings& RemoteSigGen();
+    void RC_reinit();
+    void RC_setMeasureMode(int mode);
+    void DumpCurves(const CString& path);
+    std::vector<RealTimeRow> m_realTimeRows; // the real-time measurement table of the current channel
+    CString m_strSweepLogFile;
 
 private:
     void RC_storeRecord(const CRemoteCommand& command);
+    void RC_applyViewMode(int mode);
+    void RC_sendSigGen(int launch);
+    void RC_writeLevel(double value);
+    void RC_writeWidebandLevel(const CRemoteCommand& c, int meter);
+    void RC_writeBandLevel(const CRemoteCommand& c);
+    void RC_dumpRealTimeTable();
+    void RC_takeStreamPacket(const void* bytes, size_t count);
+    void RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen);
     int RC_sendInt(int32_t code, int value);
     int RC_sendFloat(int32_t code, double a, double b = 0.0, double c = 0.0);
 };

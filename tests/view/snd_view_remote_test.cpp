@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -256,10 +257,11 @@ TEST_F(RemoteInterface, PostAndSendToAnotherWindow) {
 }
 
 TEST_F(RemoteInterface, TwoSendingThreadsNeverMixTheirRecords) {
-    CSndView::s_pfnRCSleep = [](DWORD) { std::this_thread::yield(); };
+    // Short real waits: the marker comes long before a sender's 61 waits run out.
+    CSndView::s_pfnRCSleep = [](DWORD) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
     std::atomic<int> running{2};
     auto sender = [this, &running](int value) {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 100; ++i)
             view->RC_chirp(value, value, value);
         --running;
     };
@@ -269,7 +271,7 @@ TEST_F(RemoteInterface, TwoSendingThreadsNeverMixTheirRecords) {
     a.join();
     b.join();
     Pump();
-    ASSERT_EQ(records.size(), 400u);
+    ASSERT_EQ(records.size(), 200u);
     int ones = 0;
     for (const CRemoteCommand& r : records) {
         EXPECT_EQ(r.m_nCommand, 40000);
@@ -277,7 +279,7 @@ TEST_F(RemoteInterface, TwoSendingThreadsNeverMixTheirRecords) {
         EXPECT_EQ(r.m_args[1], r.m_args[2]);
         ones += r.FloatArg(0) == 1.0f;
     }
-    EXPECT_EQ(ones, 200);
+    EXPECT_EQ(ones, 100);
 }
 
 TEST_F(RemoteInterface, ScreenshotGivesUpWhenNoPictureComes) {

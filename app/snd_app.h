@@ -149,9 +149,6 @@ public:
     // Set by the document when it is opened from a file; the views' start-up actions clear it.
     int& m_openedFromFile = m_viewNeighbour.m_bDocumentOpened;
     int m_slaveReleased = 0;
-    // --- LAN remote control: a master's exit allows the closing; bit 0 of the run state a master reads
-    int m_closingAllowed = 0;
-    int m_lanRunFlag = 0;
     CRemoteInstanceTable m_remote; // the LAN slots of the remote (slave) instances
     int m_pipeServerPort = 50029;
     int m_pipeServerEnabled = 1;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/snd_app.h"
+#include "audio/spl_range_settings.h"
 #include "common/debug_printf.h"
 #include "common/folder_tree.h"
 #include "common/folder_tree_functions.h"
@@ -84,13 +84,12 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
     const int32_t reserved = GetWireInt(packet, 12);
     CSndView* view = CSndView::GetCurrentView();
     const bool notClosing = engine->m_bClosing.load() == 0;
-    CSndApp* app = GetSndApp();
+    const CSPL_Range_settings* range = engine->m_App.m_pRangeSettings;
     CWnd* main = AfxGetMainWnd();
     switch (command) {
     case RC_LAN_EXIT:
         DebugTrace("LAN EXIT called. Closing down\n");
-        if (app)
-            app->m_closingAllowed = 1;
+        LANClosingAllowed() = 1;
         engine->Close();
         DebugTrace("LAN EXIT:closed\n");
         if (main)
@@ -158,8 +157,8 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
     case RC_LAN_GET_RANGE_MIN_MAX_SPL: {
         CPipeRxBuffer block;
         float* limits = block.prepareFloat(2);
-        limits[0] = app ? static_cast<float>(app->m_ranges[0].getCurrentRangeMin()) : 0.0f;
-        limits[1] = app ? static_cast<float>(app->m_ranges[0].getCurrentRangeMax()) : 0.0f;
+        limits[0] = range ? static_cast<float>(range->getCurrentRangeMin()) : 0.0f;
+        limits[1] = range ? static_cast<float>(range->getCurrentRangeMax()) : 0.0f;
         AnswerBlock(receiver, block);
         break;
     }
@@ -196,7 +195,7 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         AnswerInt(receiver, engine->m_nOpenLoopState);
         break;
     case RC_LAN_GET_RUN_STATE:
-        AnswerInt(receiver, (app && app->m_lanRunFlag ? 1 : 0) | (engine->IsRunning() ? 2 : 0));
+        AnswerInt(receiver, (LANRunFlag() ? 1 : 0) | (engine->IsRunning() ? 2 : 0));
         break;
     case RC_LAN_FORWARD:
         // The record behind the header; a packet too short for it is not forwarded.
@@ -212,6 +211,16 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
 }
 
 } // namespace
+
+int& LANClosingAllowed() {
+    static int flag = 0;
+    return flag;
+}
+
+int& LANRunFlag() {
+    static int flag = 0;
+    return flag;
+}
 
 std::function<int(CSocketRX* receiver, const char* bytes, int count)>& SocketRXAnswerHook() {
     static std::function<int(CSocketRX*, const char*, int)> hook = [](CSocketRX* receiver, const char* bytes,

@@ -12,5 +12,10 @@ class CSocketRX;
 // (packet, byte count, the engine, the receiver, the socket); the result is not used.
 int socketRXhandler(char* packet, int bytes, void* userData, CSocketRX* receiver, SOCKET s);
 
+// The application's flags the dispatcher keeps: closing allowed (set by a master's exit) and the flag
+// of command 33089, bit 0 of the run state a master reads.
+int& LANClosingAllowed();
+int& LANRunFlag();
+
 // Where the answers go: the receiver's send unless a test installs its own (the bytes sent).
 std::function<int(CSocketRX* receiver, const char* bytes, int count)>& SocketRXAnswerHook();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "remote/pipe_commands.h"
 #include "remote/pipe_message.h"
 #include "remote/wire_words.h"
+#include "tests/support/headless_view_fixture.h"
 
 namespace {
 
@@ -116,4 +118,43 @@ TEST_F(Dispatcher, RawRecordsAreAcknowledged) {
     Dispatch(forward);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(GetWireInt(answers[1].data(), 8), 4711);
+}
+
+TEST_F(Dispatcher, ForwardedRecordReachesTheView) {
+    auto owner = std::make_unique<fuzz_view::Fixture>(); // the engine is too large for the stack
+    fuzz_view::Fixture& slave = *owner;
+    ASSERT_EQ(CSndView::GetCurrentView(), slave.view);
+    slave.engine.fft_size = 1024;
+    slave.engine.m_nFFTAllocated = 0;
+    CRemoteCommand record;
+    record.m_nCommand = 20000;
+    record.SetFloatArg(0, 4096.0f);
+    std::vector<unsigned char> forward = Command(RC_LAN_FORWARD, {}, 99);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    forward.insert(forward.end(), bytes, bytes + sizeof record);
+    PutWireInt(forward.data(), 4, static_cast<int32_t>(forward.size()));
+    forward.push_back(0);
+    socketRXhandler(reinterpret_cast<char*>(forward.data()), static_cast<int>(forward.size()) - 1, &slave.engine,
+                    nullptr, INVALID_SOCKET);
+    EXPECT_EQ(slave.engine.fft_size, 4096);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 0), RC_ACK);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 8), 99);
+
+    // A raw record passes to the view only while the stream input or output is on.
+    std::vector<unsigned char> raw(24, 0);
+    PutWireInt(raw.data(), 0, 20000);
+    PutWireFloat(raw.data(), 4, 8192.0f);
+    raw.push_back(0);
+    socketRXhandler(reinterpret_cast<char*>(raw.data()), 24, &slave.engine, nullptr, INVALID_SOCKET);
+    EXPECT_EQ(slave.engine.fft_size, 4096);
+    slave.engine.m_bStreamSender = 1;
+    socketRXhandler(reinterpret_cast<char*>(raw.data()), 24, &slave.engine, nullptr, INVALID_SOCKET);
+    EXPECT_EQ(slave.engine.fft_size, 8192);
+    slave.engine.m_bStreamSender = 0;
+    EXPECT_EQ(answers.size(), 3u);
+
+    Dispatch(Command(RC_LAN_GET_VIEW_COUNT));
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(GetWireInt(answers[3].data(), 28), 1);
 }

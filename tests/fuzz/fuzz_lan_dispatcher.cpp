@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/socket_rx_handler.h"
-#include "fuzz_view_fixture.h"
+#include "tests/support/headless_view_fixture.h"
 #include "remote/pipe_commands.h"
 #include "remote/wire_words.h"
 

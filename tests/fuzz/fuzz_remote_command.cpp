@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_view_fixture.h"
+#include "tests/support/headless_view_fixture.h"
 #include "remote/remote_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

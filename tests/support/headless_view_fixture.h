@@ -1,7 +1,8 @@
 #pragma once
-// A headless measurement view for the fuzz targets: an engine, a main frame with a document of one
+// A headless measurement view for the fuzz targets and the dispatcher tests: an engine, a main frame with a document of one
 // view, message boxes answered, the folder tree on a temporary folder and the generator program's
-// folder empty, so that no command starts a program.
+// folder empty, so that no command starts a program. Include it in one file of a program (it defines
+// the frame's class).
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,12 @@ struct Fixture {
         view = dynamic_cast<CSndView*>(doc->findView(0));
         if (!view)
             std::abort();
+    }
+    ~Fixture() {
+        main->DestroyWindow();
+        AfxSetMainWnd(nullptr);
+        tpl.reset();
+        SetSoundIn(nullptr);
     }
 };
 

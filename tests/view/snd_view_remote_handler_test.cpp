@@ -24,6 +24,8 @@ protected:
     void SetUp() override {
         live_view::Fixture::SetUp();
         windows.ownsNoWindows = true;
+        // The generator commands look for the generator program; none is there to be started.
+        engine.m_strProgramFolder = m_programs.path().c_str();
         NewDocument(1);
         view = ViewOf(0);
         ASSERT_NE(view, nullptr);
@@ -54,6 +56,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    TempDir m_programs{"programs"};
     CSndView* view = nullptr;
     int32_t lastCommandWord = 0;
 };

@@ -226,6 +226,8 @@ ON_UPDATE_COMMAND_UI(33128, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(33220, OnUpdateAlwaysEnabled)
 ON_MESSAGE(0x40B, OnGeneratorLinkRatio)
 ON_MESSAGE(0x40C, OnSmoothingBoxChanged)
+// The remote-command interface.
+ON_MESSAGE(CSndView::kMsgSetSigGen, OnSetSigGenMessage)
 END_MESSAGE_MAP()
 
 namespace {

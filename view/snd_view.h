@@ -4,6 +4,7 @@
 // analyser mode from the switches of its record, its impulse-response switches and the engine's
 // measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
 // curves and the shown overlays into one curve table.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/cstring.h"
@@ -16,6 +17,7 @@
 #include "view/view_windows_neighbour.h"
 
 class CAxisProp;
+class CLevelMonitor_settings;
 class CCmdUI;
 class CBitmap;
 class CDC;
@@ -354,6 +356,50 @@ private:
     int m_nSuspendDepth = 0;
     int m_nCompletion[256] = {};
     static CSndView* s_pCurrentView;
+
+public:
+    // --- level measurement: band analyser and loudness, long-term level logging, level monitor
+    // The level monitor: kind 0 applies without the dialog, 1 with it, 100 only switches the mode on; a
+    // record given (from a LAN master) is applied as it stands.
+    void ConfigureLevelMonitor(int kind, int keepViewMode, const CLevelMonitor_settings* record = nullptr);
+    void ApplyLevelMonitorSettings(const CLevelMonitor_settings& settings);
+    void ReadLevelMonitorSettings(CLevelMonitor_settings& settings) const;
+    void ApplyRemoteLevelMonitorSettings(const CLevelMonitor_settings& settings);
+    // The LAN's receiving operation: the 104-byte record; false (nothing changes) when it is refused.
+    bool SetupLevelMonitor(const unsigned char* data, size_t size);
+    int IsLevelMonitorMode() const;
+    void PauseDisplay();
+    void ResumeDisplay();
+    // The long-term level logging of the channel analysers; noForward 1: another running instance is
+    // not told.
+    void StartSPLLongterm(int noForward);
+    void StopSPLLongterm(int noForward);
+    int GetSPLChannelCount() const;
+    afx_msg void OnOctaveRTA();
+    afx_msg void OnThirdOctaveRTA();
+    afx_msg void OnNthOctaveRTA();
+    afx_msg void OnTimeWeighting(UINT id);
+    afx_msg void OnLoudness();
+    afx_msg void OnSpecificLoudness();
+    afx_msg void OnUpdateOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateThirdOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNthOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateTimeWeighting(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLoudness(CCmdUI* pCmdUI);
+    afx_msg void OnLevelMonitor();
+    afx_msg void OnConfigureLevelMeasurement();
+    afx_msg void OnApplyLevelMonitorFile();
+    afx_msg void OnUpdateLevelMonitor(CCmdUI* pCmdUI);
+    afx_msg void OnStartSPL() { StartSPLLongterm(0); }
+    afx_msg void OnStartSPLNoForward() { StartSPLLongterm(1); }
+    afx_msg void OnStopSPL() { StopSPLLongterm(0); }
+    afx_msg void OnStopSPLNoForward() { StopSPLLongterm(1); }
+    afx_msg void OnDelayedStart();
+    afx_msg void OnUpdateStartSPL(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopSPL(CCmdUI* pCmdUI);
+    // Set while this view started the logging; above 0 once a stop was asked for.
+    int m_bSPLStartedHere = 0;
+    int m_nSPLStopRequest = 0;
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

@@ -1,0 +1,345 @@
+// The view's level commands: band analyser, time weighting and loudness, the level monitor and the
+// long-term logging start and stop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "common/byte_order.h"
+#include "common/folder_tree.h"
+#include "dialogs/display_dialog_templates.h"
+#include "dialogs/entry/calibration_ref_level_dlg.h"
+#include "dialogs/level_dialog_templates.h"
+#include "dialogs/level_monitor_dlg.h"
+#include "platform/framework/cmd_ui.h"
+#include "platform/framework/headless_ui.h"
+#include "settings/level_monitor_settings.h"
+#include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/temp_dir.h"
+#include "tests/view/live_view_fixture.h"
+#include "view/countdown_wnd.h"
+
+using namespace live_view;
+
+namespace {
+
+struct Probe : CCmdUI {
+    void SetCheck(int n) override { check = n; }
+    int check = -1;
+};
+
+class LevelCommands : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        ClearDialogScripts();
+        ClearShownDialogs();
+        GetLangString(1000120);
+    }
+    void TearDown() override {
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+        ClearDialogScripts();
+        Fixture::TearDown();
+    }
+    int Check(CSndView* v, UINT id) {
+        Probe p;
+        p.m_nID = id;
+        v->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
+        return p.check;
+    }
+    static CLevelMonitor_settings Record() {
+        CLevelMonitor_settings r;
+        r.active = 1;
+        r.averageTime = 0.5;
+        r.numberOfSamples = 1200;
+        r.minFrequency = 20.0;
+        r.maxFrequency = 20000.0;
+        r.weightType = 1;
+        r.waveDecimate4 = 1;
+        r.waveRecorderBits = 24;
+        r.waveLengthMinutes = 2.0;
+        r.triggerEnable = 1;
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(LevelCommands, OctaveRTATwiceReturnsToThePlainSpectrum) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.fft_size = 1024;
+    engine.m_nWindowType = 3;
+    v->SendMessage(WM_COMMAND, 32798);
+    EXPECT_EQ(v->m_pSettings->barGraph, 1);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 1);
+    EXPECT_EQ(Check(v, 32798), 1);
+    EXPECT_EQ(v->GetViewMode(), MODE_BAR_DIN);
+    v->SendMessage(WM_COMMAND, 32798);
+    EXPECT_EQ(v->m_pSettings->barGraph, 0);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 0);
+    EXPECT_EQ(engine.m_nBarType, 0);
+    EXPECT_EQ(engine.fft_size, 8192);
+    EXPECT_EQ(engine.m_nWindowType, 1);
+    EXPECT_EQ(engine.m_bApplyWindow, 1);
+    EXPECT_EQ(v->GetViewMode(), MODE_FFT);
+    EXPECT_EQ(Check(v, 32798), 0);
+}
+
+TEST_F(LevelCommands, OctaveRTAWhileThirdOctaveBarsAreShownSwitchesToOctaveBars) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_strWizardRoom = "Room";
+    v->SendMessage(WM_COMMAND, 32801);
+    EXPECT_EQ(engine.m_nBarType, 3);
+    EXPECT_EQ(Check(v, 32801), 1);
+    v->SendMessage(WM_COMMAND, 32798);
+    EXPECT_EQ(v->m_pSettings->barGraph, 1);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 1);
+    EXPECT_EQ(engine.m_nWeightType, 1);
+    EXPECT_TRUE(engine.m_strWizardRoom.IsEmpty());
+    v->SendMessage(WM_COMMAND, 32801);
+    v->SendMessage(WM_COMMAND, 32801);
+    EXPECT_EQ(engine.m_nBarType, 0);
+    EXPECT_EQ(v->m_pSettings->barGraph, 0);
+}
+
+TEST_F(LevelCommands, NthOctaveWithThreeBandsChecksThirdOctaveOnlyWithoutSone) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    int shown = 0;
+    PushDialogScript([&](CDialog& d) {
+        CString s;
+        d.GetDlgItemText(IDC_BANDS_PER_OCTAVE, s);
+        shown = std::atoi(s);
+        TypeDlgItemText(d, IDC_BANDS_PER_OCTAVE, "3");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32926);
+    EXPECT_EQ(shown, 6); // no bars yet
+    EXPECT_EQ(v->m_pSettings->bandFraction, 3);
+    EXPECT_EQ(Check(v, 32801), 1);
+    EXPECT_EQ(Check(v, 32926), 0);
+    engine.m_bLoudness = 1;
+    EXPECT_EQ(Check(v, 32801), 0);
+    engine.m_bLoudness = 0;
+    // Twelve bands: the 1/N check mark; Cancel changes nothing.
+    PushDialogScript([&](CDialog& d) {
+        TypeDlgItemText(d, IDC_BANDS_PER_OCTAVE, "12");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32926);
+    EXPECT_EQ(Check(v, 32926), 1);
+    PushDialogScript([&](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
+    v->SendMessage(WM_COMMAND, 32926);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 12);
+}
+
+TEST_F(LevelCommands, LoudnessTwiceSwitchesTheBarsOffAndClearsTheSoneFlag) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_nWeightType = 2;
+    engine.m_dLoudnessValues[0] = 5.0;
+    v->SendMessage(WM_COMMAND, 32833);
+    EXPECT_EQ(engine.m_bLoudness, 1);
+    EXPECT_EQ(Check(v, 32833), 1);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 3);
+    EXPECT_EQ(engine.m_nBarType, 3);
+    EXPECT_EQ(engine.m_nWeightType, 0);
+    EXPECT_DOUBLE_EQ(engine.m_dLoudnessValues[0], 0.0);
+    EXPECT_DOUBLE_EQ(engine.m_dLoudnessValues[1], 130.0);
+    v->SendMessage(WM_COMMAND, 32833);
+    EXPECT_EQ(engine.m_bLoudness, 0);
+    EXPECT_EQ(v->m_pSettings->barGraph, 0);
+    EXPECT_EQ(engine.m_nBarType, 0);
+    EXPECT_EQ(Check(v, 32833), 0);
+
+    v->SendMessage(WM_COMMAND, 32889);
+    EXPECT_EQ(engine.m_bSpecificLoudness, 1);
+    EXPECT_EQ(v->GetViewMode(), MODE_LOUDNESS_BARK);
+}
+
+TEST_F(LevelCommands, TimeWeightingsStoreTheirCodes) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    const struct {
+        UINT id;
+        int code;
+    } table[] = {{33065, 1}, {33067, 2}, {33066, 3}, {33092, 4}, {33068, 6}, {33069, 7}};
+    for (const auto& t : table) {
+        v->SendMessage(WM_COMMAND, t.id);
+        EXPECT_EQ(v->m_pSettings->timeWeighting, t.code) << t.id;
+        for (const auto& other : table)
+            EXPECT_EQ(Check(v, other.id), other.id == t.id ? 1 : 0);
+    }
+}
+
+TEST_F(LevelCommands, LevelMonitorCancelledLeavesEverythingAndTheDisplayRunsAgain) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    engine.m_LevelMonitor.averageTime = 0.25;
+    engine.m_LevelMonitor.samples = 77;
+    v->m_pSettings->barGraph = 1;
+    v->m_pSettings->bandFraction = 3;
+    engine.m_bDisplayUpdate = 1;
+    int displayDuringDialog = -1;
+    PushDialogScript([&](CDialog& d) {
+        displayDuringDialog = engine.m_bDisplayUpdate;
+        TypeDlgItemText(d, IDC_LM_SAMPLES, "5000");
+        ClickDlgButton(d, IDCANCEL);
+    });
+    v->SendMessage(WM_COMMAND, 32870);
+    EXPECT_EQ(displayDuringDialog, 0);
+    EXPECT_EQ(engine.m_bDisplayUpdate, 1);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 77);
+    EXPECT_EQ(v->m_pSettings->levelView, 0);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.request, 0);
+    EXPECT_EQ(Check(v, 32870), 0);
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_EQ(ShownDialogs()[0].templateId, 69u);
+}
+
+TEST_F(LevelCommands, LevelMonitorOKTakesTheViewModeAndMovesTheRecordIntoEngineAndAnalyser) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    engine.m_LevelMonitor.averageTime = 1.0;
+    PushDialogScript([&](CDialog& d) {
+        ClickDlgButton(d, IDC_LM_ACTIVE);
+        TypeDlgItemText(d, IDC_LM_AVERAGE_TIME, "0.125");
+        TypeDlgItemText(d, IDC_LM_SAMPLES, "800");
+        ClickDlgButton(d, IDC_LM_WEIGHT_C);
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32870);
+    EXPECT_EQ(v->m_pSettings->levelView, 1);
+    EXPECT_EQ(v->IsLevelMonitorMode(), 1);
+    EXPECT_EQ(Check(v, 32870), 1);
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 0.125);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 800);
+    EXPECT_EQ(engine.m_LevelMonitor.weightType, 2);
+    EXPECT_EQ(engine.m_LevelMonitor.enable, 1);
+    EXPECT_DOUBLE_EQ(analyser.m_levelMonitorRecording.blockLength, 100.0);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.request, 1);
+
+    // Read back: the same record, decimation as the flag, wave length in minutes.
+    analyser.m_levelMonitorRecording.decimation = 4;
+    analyser.m_levelMonitorRecording.waveLengthSeconds = 90.0;
+    engine.m_LevelMonitor.fMin = -31.5;
+    CLevelMonitor_settings r;
+    v->ReadLevelMonitorSettings(r);
+    EXPECT_EQ(r.active, 1);
+    EXPECT_EQ(r.waveDecimate4, 1);
+    EXPECT_DOUBLE_EQ(r.waveLengthMinutes, 1.5);
+    EXPECT_DOUBLE_EQ(r.minFrequency, 31.5);
+}
+
+TEST_F(LevelCommands, SettingsFromALANMasterReachTheLevelMonitorViewThroughAnotherView) {
+    NewDocument(2);
+    CSndView* bars = ViewOf(0);
+    CSndView* monitor = ViewOf(1);
+    engine.m_pAnalyser[0] = &analyser;
+    monitor->m_pSettings->levelView = 1;
+    bars->m_pSettings->barGraph = 1;
+    bars->m_pSettings->bandFraction = 3;
+    unsigned char bytes[CLevelMonitor_settings::kLANSize];
+    Record().writeLAN(bytes);
+    EXPECT_TRUE(bars->SetupLevelMonitor(bytes, sizeof bytes));
+    EXPECT_EQ(bars->m_pSettings->levelView, 0);
+    EXPECT_EQ(monitor->m_pSettings->levelView, 1);
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 0.5);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 1200);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.decimation, 4);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.bits, 24);
+    EXPECT_DOUBLE_EQ(analyser.m_levelMonitorRecording.waveLengthSeconds, 120.0);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.triggerEnable, 1);
+    // 20 Hz and 20 kHz: the bar view is sent the x range 18 Hz to 22 kHz; the level monitor none.
+    EXPECT_EQ(bars->m_RCs.m_nCommand, 30000);
+    EXPECT_FLOAT_EQ(bars->m_RCs.FloatArg(0), 18.0f);
+    EXPECT_FLOAT_EQ(bars->m_RCs.FloatArg(1), 22000.0f);
+    EXPECT_NE(monitor->m_RCs.m_nCommand, 30000);
+    EXPECT_TRUE(ShownDialogs().empty());
+
+    // A record out of range is refused whole.
+    PutLEInt32(bytes + 32, 0);
+    engine.m_LevelMonitor.averageTime = 3.0;
+    EXPECT_FALSE(bars->SetupLevelMonitor(bytes, sizeof bytes));
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 3.0);
+    EXPECT_FALSE(bars->SetupLevelMonitor(bytes, 50));
+}
+
+TEST_F(LevelCommands, ConfigureLevelMeasurementGoesToTheLevelMonitorViewAndOffersTheStart) {
+    NewDocument(2);
+    CSndView* other = ViewOf(0);
+    CSndView* monitor = ViewOf(1);
+    monitor->m_pSettings->levelView = 1;
+    PushDialogScript([&](CDialog& d) { ClickDlgButton(d, IDOK); });
+    other->SendMessage(WM_COMMAND, 33087);
+    EXPECT_EQ(monitor->m_pSettings->levelView, 1); // the view mode is kept
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), GetLangString(1000662).GetString());
+}
+
+TEST_F(LevelCommands, TheSavedSettingsFileIsAppliedByCommand33171) {
+    TempDir dir;
+    ScopedFolderTreeRoot root(dir.path());
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->m_pSettings->levelView = 1;
+    CLevelMonitor_settings saved = Record();
+    saved.numberOfSamples = 4321;
+    std::filesystem::create_directories(GetAppFolderTree().GetPath(FOLDER_CONFIG).GetString());
+    saved.save(saved.m_strPath, "");
+    v->SendMessage(WM_COMMAND, 33171);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 4321);
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 0.5);
+}
+
+TEST_F(LevelCommands, StartWithADelayedStartShowsTheCountdownAndStopStopsTheAnalysers) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    PushDialogScript([&](CDialog& d) {
+        auto& entry = dynamic_cast<CCalibrationRefLevelDlg&>(d);
+        EXPECT_STREQ(entry.m_strUnit, "s");
+        EXPECT_DOUBLE_EQ(entry.m_dMaximum, 3600.0);
+        TypeDlgItemText(d, 610, "10");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 33180);
+    EXPECT_DOUBLE_EQ(engine.m_dDelayedStart, 10.0);
+    v->SendMessage(WM_COMMAND, 33075);
+    EXPECT_EQ(analyser.m_bEnabled, 1);
+    EXPECT_GE(analyser.resets, 1);
+    EXPECT_EQ(engine.m_bLongtermBusy, 0);
+    auto* countdown = dynamic_cast<CCountdownWnd*>(v->GetOwnedWindow(VIEW_WND_COUNTDOWN));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_DOUBLE_EQ(countdown->m_dSecondsLeft, 10.0);
+    EXPECT_TRUE(countdown->IsWindowVisible());
+    EXPECT_EQ(Check(v, 33076), 0); // started here, no stop asked for
+    v->SendMessage(WM_COMMAND, 33076);
+    EXPECT_EQ(analyser.m_bEnabled, 0);
+    EXPECT_EQ(Check(v, 33076), 1);
+    EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST_F(LevelCommands, AMemoryNeedAboveOneThousandUnitsShowsTheGermanMessageAndStartsNothing) {
+    class BigLogger : public TestLogger {
+    public:
+        int64_t GetMemoryEstimate(int) override { return 600000000; }
+    } big;
+    SetViewLoggerNeighbour(&big);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    engine.m_nSPLChannels = 2;
+    v->SendMessage(WM_COMMAND, 33075);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().rfind("Der Speicherbedarf beträgt mehr als 1GB!\n", 0), 0u) << boxes.back();
+    EXPECT_NE(boxes.back().find("64Bit Version"), std::string::npos);
+    EXPECT_EQ(v->m_bSPLStartedHere, 0);
+    EXPECT_EQ(analyser.m_bEnabled, 1); // set up, not started
+    SetViewLoggerNeighbour(&logger);
+}

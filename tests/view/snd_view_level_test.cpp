@@ -8,14 +8,22 @@
 
 #include "common/byte_order.h"
 #include "common/folder_tree.h"
+#include "common/window_search.h"
 #include "dialogs/display_dialog_templates.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dialogs/level_dialog_templates.h"
 #include "dialogs/level_monitor_dlg.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/clock.h"
+#include "platform/system/handle.h"
+#include "platform/system/process.h"
+#include "platform/system/sync.h"
 #include "settings/level_monitor_settings.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
 #include "view/countdown_wnd.h"
@@ -342,4 +350,41 @@ TEST_F(LevelCommands, AMemoryNeedAboveOneThousandUnitsShowsTheGermanMessageAndSt
     EXPECT_EQ(v->m_bSPLStartedHere, 0);
     EXPECT_EQ(analyser.m_bEnabled, 1); // set up, not started
     SetViewLoggerNeighbour(&logger);
+}
+
+TEST_F(LevelCommands, StartWhileASecondInstanceRunsTellsItToStartTooButNotWhenStartedRemotely) {
+    ScopedRuntimeFolder runtime;
+    TempDir dir;
+    const std::string log = dir.file("peer.log");
+    ScopedEnv title("QVX_PEER_TITLE", "Measurements");
+    ScopedEnv logEnv("QVX_PEER_LOG", log.c_str());
+    QvxProcessStart start;
+    start.argv = {QVX_WINDOW_PEER};
+    // The peer ends with the test, whatever the test's outcome.
+    struct Peer {
+        HANDLE h;
+        ~Peer() {
+            if (h) {
+                TerminateProcess(h, 1);
+                WaitForSingleObject(h, 5000);
+                CloseHandle(h);
+            }
+        }
+    } peer{QvxStartProcess(start, nullptr)};
+    ASSERT_NE(peer.h, nullptr);
+    for (int waited = 0; waited < 10000 && !FindForeignMeasurementsWindow(); waited += 20)
+        Sleep(20);
+    ASSERT_NE(FindForeignMeasurementsWindow(), nullptr);
+
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33163); // started by another instance: tells no one
+    EXPECT_EQ(ReadFile(log), "");
+    v->SendMessage(WM_COMMAND, 33075);
+    // 20024 and 18, each with 0.50000006 (0x3f000001); the stop before the start is not forwarded.
+    EXPECT_EQ(ReadFile(log), "1 24 0 384e00000100003f00000000000000000000000000000000\n"
+                             "1 24 0 120000000100003f00000000000000000000000000000000\n");
+    v->SendMessage(WM_COMMAND, 33076);
+    EXPECT_NE(ReadFile(log).find("1 24 0 110000000000000000000000000000000000000000000000\n"),
+              std::string::npos);
 }

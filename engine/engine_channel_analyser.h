@@ -58,6 +58,8 @@ public:
     LevelMonitorCopy m_levelMonitor;
     // Set for the channels of a long-term measurement when it starts, cleared for all when it stops.
     int32_t m_bEnabled = 0;
+    // The double parameter another instance sets with its long-term start (remote command 20024).
+    double m_dParameter = 0.0;
     // The level monitor's recording, long-term and trigger set-up (used of the first channel's
     // analyser), its block length in s and the request to take the set-up at the next block.
     struct LevelMonitorRecording {

@@ -686,6 +686,12 @@ public:
     Cwavread m_WaveReader;
     CPolyphaseResampler m_Resampler;
 
+    // --- remote control: the sender's buffer fill of the last sample packet, the open-loop state word
+    // and chirp size a master sets over the LAN
+    float m_fRemoteBufferFill = 0.0f;
+    int m_nOpenLoopState = 0;
+    int m_nOpenLoopChirpSize = 0;
+
     // --- run-time state; the words several threads touch are atomic
     std::atomic<int> m_nRunState{RUN_CLOSED};
     std::atomic<int> m_bOpen{0};

@@ -111,6 +111,8 @@ ON_UPDATE_COMMAND_UI(33297, OnUpdateFileEvaluation)
 ON_UPDATE_COMMAND_UI(33116, OnUpdateSetMarkerFile)
 ON_MESSAGE(WM_VIEW_WAVE_ANALYZER_DONE, OnWaveAnalyzerDone)
 ON_MESSAGE(WM_VIEW_MESSAGE_41D, OnMessage41D)
+// The remote-command interface.
+ON_MESSAGE(CSndView::kMsgSetSigGen, OnSetSigGenMessage)
 END_MESSAGE_MAP()
 
 namespace {

@@ -6,6 +6,7 @@
 // curves and the shown overlays into one curve table.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -24,6 +25,7 @@ class CDC;
 class CPlotEngine;
 class CReverb_results;
 class CSndDoc;
+class CSigGen_settings;
 class CSoundIn;
 class CViewSettings;
 class CViewFileEvaluationState;
@@ -183,8 +185,6 @@ public:
     void calcYAutoscale(double* min, double* max) const;
     void OnYAutoscale();
     void SetXRangeScaled(double min, double max);
-    void RC_setXRange(double min, double max);
-    void RC_setMute(int mute);
 
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;
@@ -354,7 +354,6 @@ private:
     CViewFileEvaluationState* m_pWaveAnalyzer = nullptr;
     int m_nSuspendSaved = 0;
     int m_nSuspendDepth = 0;
-    int m_nCompletion[256] = {};
     static CSndView* s_pCurrentView;
 
 public:
@@ -406,6 +405,108 @@ public:
     static int s_bDeviceWarningShown;
     // The view's audio file analyser (null without the file-evaluation neighbour).
     CViewFileEvaluationState* GetWaveAnalyzer() const { return m_pWaveAnalyzer; }
-    // The completion counter of a counter type (message 0x410).
-    int GetCompletionCount(int type) const { return type >= 0 && type < 256 ? m_nCompletion[type] : 0; }
+
+    // --- remote-command interface: the view's own senders, the completion counters and their waits
+    static constexpr int kCounterAutoscale = 16;
+    static constexpr int kCounterNewData = 200000;
+    static constexpr UINT kMsgSetSigGen = 0x40A;
+    static constexpr UINT kMsgOverlay = 0x40D;
+    // Waits up to 61 x 100 ms for the done marker, takes the record over and sends it to the handler.
+    int RC_sendCMD(const CRemoteCommand* command);
+    int RC_postCMD(const CRemoteCommand* command);
+    // Sends the record in WM_COPYDATA (wParam 0) to another window, then marks it done.
+    LRESULT RC_sendCMD_send(HWND target, const CRemoteCommand* command);
+    uint64_t RC_getCounter(int type) const;
+    int RC_waitCounter(int type, uint64_t target, int timeoutMs);
+    int RC_waitDone(int timeoutMs);
+    int RC_waitNewData(int timeoutMs);
+    int RC_Y_Autoscale();
+    int RC_stop();
+    int RC_start();
+    int RC_bufReset();
+    int RC_modeFFT();
+    int RC_scope();
+    int RC_modeMLS();
+    int RC_modeMLSPhase();
+    int RC_ModeMLS_impulse();
+    int RC_whiteNoise();
+    int RC_pinkNoise();
+    int RC_default();
+    int RC_stopRTA();
+    int RC_startRTA();
+    int RC_setXLog(int flag);
+    int RC_setYLog(int flag);
+    int RC_setMute(int mute);
+    int RC_setTHD(int flag);
+    int RC_setFFTsize(int size);
+    int RC_setMLSsize(int length);
+    int RC_setWindow(int windowType);
+    int RC_setWeighting(int weighting);
+    int RC_setAverage(int count);
+    int RC_setSampleRate(int rate);
+    int RC_setSampleRate(double rate);
+    int RC_setCalibrationOffset(double dB);
+    int RC_setChannelMode(int mode);
+    int RC_sine(double frequency);
+    int RC_mls(int length);
+    int RC_setLevel(double dB);
+    int RC_frequencySweep(int value);
+    int RC_levelSweep(int value);
+    int RC_setViewMode(int mode);
+    int RC_setXRange(double min, double max);
+    int RC_setYRange(double min, double max);
+    int RC_chirp(int size, double low, double high);
+    int RC_deleteAllOverlays();
+    int RC_setAsOverlay(int source, int slot);
+    int RC_forceViewMode(int mode);
+    double RC_getSampleRate() const;
+    int RC_normalizeAt(double frequency);
+    int RC_showSweepResult(int displayType);
+    int RC_overlayMsg(int n);
+    int RC_plotHarmonics();
+    int RC_setSigGen(CSigGen_settings* settings);
+    // Has the view save "screenshot_RC.png" in the data folder and copies it to the destination; gives
+    // up after kScreenshotTries copy attempts.
+    int RC_screenshot(const CString& destination);
+    static constexpr int kScreenshotTries = 20;
+    // What the operations above use of the view.
+    BOOL CheckSigGen(int launch);
+    void SetSigGen(CSigGen_settings& settings);
+    void NormalizeAt(double frequency);
+    void ShowSweepResult(int displayType, int value);
+    void RunSweep();
+    // The view's 0x40A message: the generator record of RC_setSigGen, set on this thread.
+    afx_msg LRESULT OnSetSigGenMessage(WPARAM wParam, LPARAM lParam);
+    COPYDATASTRUCT m_RCcarrier{};
+    uint64_t m_nAutoscaleCount = 0;
+    uint64_t m_nNewDataCount = 0;
+    int m_bSweepBusy = 0;
+    double m_dSigGenFrequency = 0.0;
+    // The waits' 100 ms and 300 ms sleeps; tests count them instead.
+    static void (*s_pfnRCSleep)(DWORD ms);
+    // The handler's steps and what it reads and writes of the view.
+    struct RealTimeRow {
+        int index;
+        double rms, fftPeak, fftPeakPosition, fftRms, thdn, thd;
+    };
+    // The generator record of the remote commands, reset to its defaults for every command.
+    static CSigGen_settings& RemoteSigGen();
+    void RC_reinit();
+    void RC_setMeasureMode(int mode);
+    void DumpCurves(const CString& path);
+    std::vector<RealTimeRow> m_realTimeRows; // the real-time measurement table of the current channel
+    CString m_strSweepLogFile;
+
+private:
+    void RC_storeRecord(const CRemoteCommand& command);
+    void RC_applyViewMode(int mode);
+    void RC_sendSigGen(int launch);
+    void RC_writeLevel(double value);
+    void RC_writeWidebandLevel(const CRemoteCommand& c, int meter);
+    void RC_writeBandLevel(const CRemoteCommand& c);
+    void RC_dumpRealTimeTable();
+    void RC_takeStreamPacket(const void* bytes, size_t count);
+    void RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen);
+    int RC_sendInt(int32_t code, int value);
+    int RC_sendFloat(int32_t code, double a, double b = 0.0, double c = 0.0);
 };

@@ -25,12 +25,11 @@ namespace {
 // 0.5.
 constexpr float kForeignStartArg = 0.50000006f;
 
-void SendForeign(HWND window, int command, float arg) {
+CRemoteCommand ForeignCommand(int command, float arg) {
     CRemoteCommand record;
     record.m_nCommand = command;
     record.SetFloatArg(0, arg);
-    COPYDATASTRUCT data{CRemoteCommand::kCopyDataId, sizeof record, &record};
-    ::SendMessage(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    return record;
 }
 
 // Text 1000668 when channel 0's logger runs (not asked in a slave instance): true when the user wants
@@ -58,8 +57,10 @@ int CSndView::GetSPLChannelCount() const {
 void CSndView::StopSPLLongterm(int noForward) {
     CSoundIn* engine = GetSoundIn();
     if (!IsSlaveInstance() && !noForward)
-        if (HWND other = FindForeignMeasurementsWindow())
-            SendForeign(other, 17, 0.0f);
+        if (HWND other = FindForeignMeasurementsWindow()) {
+            const CRemoteCommand stop = ForeignCommand(17, 0.0f);
+            RC_sendCMD_send(other, &stop);
+        }
     m_nSPLStopRequest = 1;
     if (!engine)
         return;
@@ -90,8 +91,10 @@ void CSndView::StartSPLLongterm(int noForward) {
     engine->m_strWizardSection.Empty();
     if (!IsSlaveInstance() && !noForward)
         if (HWND other = FindForeignMeasurementsWindow()) {
-            SendForeign(other, 20024, kForeignStartArg);
-            SendForeign(other, 18, kForeignStartArg);
+            const CRemoteCommand parameter = ForeignCommand(20024, kForeignStartArg);
+            const CRemoteCommand start = ForeignCommand(18, kForeignStartArg);
+            RC_sendCMD_send(other, &parameter);
+            RC_sendCMD_send(other, &start);
         }
 
     CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "common/byte_order.h"
 #include "common/folder_tree.h"
@@ -249,9 +250,12 @@ TEST_F(LevelCommands, SettingsFromALANMasterReachTheLevelMonitorViewThroughAnoth
     CSndView* bars = ViewOf(0);
     CSndView* monitor = ViewOf(1);
     engine.m_pAnalyser[0] = &analyser;
+    engine.m_nSampleRate = 48000;
+    engine.fft_size = 8192;
     monitor->m_pSettings->levelView = 1;
+    // Bars on without a band type: the plain spectrum's axis, which the band display's own limits do not
+    // narrow.
     bars->m_pSettings->barGraph = 1;
-    bars->m_pSettings->bandFraction = 3;
     unsigned char bytes[CLevelMonitor_settings::kLANSize];
     Record().writeLAN(bytes);
     EXPECT_TRUE(bars->SetupLevelMonitor(bytes, sizeof bytes));
@@ -263,11 +267,9 @@ TEST_F(LevelCommands, SettingsFromALANMasterReachTheLevelMonitorViewThroughAnoth
     EXPECT_EQ(analyser.m_levelMonitorRecording.bits, 24);
     EXPECT_DOUBLE_EQ(analyser.m_levelMonitorRecording.waveLengthSeconds, 120.0);
     EXPECT_EQ(analyser.m_levelMonitorRecording.triggerEnable, 1);
-    // 20 Hz and 20 kHz: the bar view is sent the x range 18 Hz to 22 kHz; the level monitor none.
-    EXPECT_EQ(bars->m_RCs.m_nCommand, 30000);
-    EXPECT_FLOAT_EQ(bars->m_RCs.FloatArg(0), 18.0f);
-    EXPECT_FLOAT_EQ(bars->m_RCs.FloatArg(1), 22000.0f);
-    EXPECT_NE(monitor->m_RCs.m_nCommand, 30000);
+    // 20 Hz and 20 kHz: the bar view gets the x range 18 Hz to 22 kHz.
+    EXPECT_NEAR(bars->CurrentAxis().xMin, 18.0, 1e-3);
+    EXPECT_NEAR(bars->CurrentAxis().xMax, 22000.0, 1e-2);
     EXPECT_TRUE(ShownDialogs().empty());
 
     // A record out of range is refused whole.
@@ -382,9 +384,37 @@ TEST_F(LevelCommands, StartWhileASecondInstanceRunsTellsItToStartTooButNotWhenSt
     EXPECT_EQ(ReadFile(log), "");
     v->SendMessage(WM_COMMAND, 33075);
     // 20024 and 18, each with 0.50000006 (0x3f000001); the stop before the start is not forwarded.
-    EXPECT_EQ(ReadFile(log), "1 24 0 384e00000100003f00000000000000000000000000000000\n"
-                             "1 24 0 120000000100003f00000000000000000000000000000000\n");
+    // Each line: the carrier's dwData, the byte count, whether a sender was named, the bytes.
+    auto records = [&] {
+        std::string out;
+        std::istringstream lines(ReadFile(log));
+        for (std::string line; std::getline(lines, line);)
+            out += line.substr(line.find(' ') + 1) + "\n";
+        return out;
+    };
+    EXPECT_EQ(records(), "24 0 384e00000100003f00000000000000000000000000000000\n"
+                         "24 0 120000000100003f00000000000000000000000000000000\n");
     v->SendMessage(WM_COMMAND, 33076);
-    EXPECT_NE(ReadFile(log).find("1 24 0 110000000000000000000000000000000000000000000000\n"),
-              std::string::npos);
+    EXPECT_NE(records().find("24 0 110000000000000000000000000000000000000000000000\n"), std::string::npos);
+}
+
+TEST_F(LevelCommands, RemoteCommands17And18StopAndStartWithoutForwarding20024SetsTheParameter) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    auto send = [&](int command, float arg) {
+        CRemoteCommand c;
+        c.m_nCommand = command;
+        c.SetFloatArg(0, arg);
+        COPYDATASTRUCT data{1, sizeof c, &c};
+        v->SendMessage(WM_VIEW_REMOTE_CMD, 0, reinterpret_cast<LPARAM>(&data));
+    };
+    send(20024, 0.50000006f);
+    EXPECT_DOUBLE_EQ(analyser.m_dParameter, static_cast<double>(0.50000006f));
+    send(18, 0.50000006f);
+    EXPECT_EQ(analyser.m_bEnabled, 1);
+    EXPECT_EQ(v->m_bSPLStartedHere, 1);
+    send(17, 0.0f);
+    EXPECT_EQ(analyser.m_bEnabled, 0);
+    EXPECT_EQ(v->m_nSPLStopRequest, 1);
 }

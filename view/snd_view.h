@@ -374,6 +374,13 @@ public:
     void StartSPLLongterm(int noForward);
     void StopSPLLongterm(int noForward);
     int GetSPLChannelCount() const;
+    // Saves the measurement of every SPL channel into the folder (the first channel in the folder itself,
+    // the others in its channel sub-folders); the number of channels written.
+    int SaveSPLMeasurement(const CString& folder);
+    afx_msg void OnSaveSPL();
+    afx_msg void OnViewSPLResults();
+    afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);
     afx_msg void OnOctaveRTA();
     afx_msg void OnThirdOctaveRTA();
     afx_msg void OnNthOctaveRTA();

@@ -5,6 +5,7 @@
 // one at start-up; without it no logger runs, nothing is stored and no channel has a wideband meter.
 #include <cstdint>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/time.h"
 
 class CViewLoggerNeighbour {
@@ -86,6 +87,11 @@ public:
     virtual int64_t GetBlockRecordSize(int channel) {
         (void)channel;
         return 0;
+    }
+    // Writes the channel's statistics file and CSV exports to the path; false without a logger.
+    virtual bool ExportAll(int channel, const CString& path) {
+        (void)channel, (void)path;
+        return false;
     }
     // Channel 0's recording settings: wave recording on, decimation and duration in s.
     virtual void GetRecordingSettings(int* on, int* decimation, double* duration) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "common/byte_order.h"
+#include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/window_search.h"
 #include "dialogs/display_dialog_templates.h"
@@ -417,4 +418,47 @@ TEST_F(LevelCommands, RemoteCommands17And18StopAndStartWithoutForwarding20024Set
     send(17, 0.0f);
     EXPECT_EQ(analyser.m_bEnabled, 0);
     EXPECT_EQ(v->m_nSPLStopRequest, 1);
+}
+
+TEST_F(LevelCommands, SaveOfALongtermMeasurementOnlyTellsThatItIsSavedAutomatically) {
+    class SavingLogger : public TestLogger {
+    public:
+        bool IsLongtermMeasurement(int) override { return longterm; }
+        bool ExportAll(int channel, const CString& path) override {
+            exports.push_back(std::to_string(channel) + " " + path.GetString());
+            return true;
+        }
+        bool longterm = true;
+        std::vector<std::string> exports;
+    } saving;
+    SetViewLoggerNeighbour(&saving);
+    TempDir dir;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33073);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "This is a longterm measurement. All data is saved automatically!\nPlease refer to the "
+              "special functions for longterm measurements.");
+    EXPECT_TRUE(saving.exports.empty());
+    v->SendMessage(WM_COMMAND, 33077);
+    EXPECT_EQ(boxes.size(), 2u);
+
+    // Three channels: the first in the folder, the others in their channel folders.
+    saving.longterm = false;
+    engine.m_nSPLChannels = 3;
+    const CString folder = dir.file("Messung").c_str();
+    CreateDirectoryLong(folder);
+    EXPECT_EQ(v->SaveSPLMeasurement(folder), 3);
+    ASSERT_EQ(saving.exports.size(), 3u);
+    // The wizard's position name follows each channel's folder.
+    const std::string base = dir.file("Messung");
+    EXPECT_EQ(std::filesystem::path(saving.exports[0].substr(2)).parent_path().string(), base);
+    for (int ch = 1; ch < 3; ++ch) {
+        const std::filesystem::path channelFolder =
+            std::filesystem::path(saving.exports[ch].substr(2)).parent_path();
+        EXPECT_EQ(channelFolder.parent_path().string(), base);
+        EXPECT_TRUE(std::filesystem::is_directory(channelFolder)) << channelFolder;
+    }
+    SetViewLoggerNeighbour(&logger);
 }

@@ -378,6 +378,12 @@ public:
     // the others in its channel sub-folders); the number of channels written.
     int SaveSPLMeasurement(const CString& folder);
     afx_msg void OnSaveSPL();
+    // The measuring-range calibration: the channel's wideband level in dB read every 150 ms until two
+    // readings differ by no more than the tolerance or the time-out (s) is reached; the last reading.
+    double WaitForStableLevel(int channel, double tolerance_dB, double timeout_s);
+    afx_msg void OnShowSensitivity();
+    afx_msg void OnEnterSensitivity();
+    afx_msg void OnSaveCalibration();
     afx_msg void OnViewSPLResults();
     afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);

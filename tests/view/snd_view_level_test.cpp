@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "audio/spl_range_settings.h"
 #include "common/byte_order.h"
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
@@ -461,4 +462,54 @@ TEST_F(LevelCommands, SaveOfALongtermMeasurementOnlyTellsThatItIsSavedAutomatica
         EXPECT_TRUE(std::filesystem::is_directory(channelFolder)) << channelFolder;
     }
     SetViewLoggerNeighbour(&logger);
+}
+
+namespace {
+class RangeApp : public TestApp {
+public:
+    CSPL_Range_settings* GetRangeSettings() override { return withRanges ? &ranges : nullptr; }
+    CSPL_Range_settings ranges;
+    bool withRanges = true;
+};
+} // namespace
+
+TEST_F(LevelCommands, EnteringASensitivitySetsTheCalibrationOffsetAndWithoutRangesNothingRuns) {
+    RangeApp rangeApp;
+    rangeApp.ranges.m_nRanges = 1;
+    rangeApp.ranges.m_dRefVoltage = 1.0;
+    rangeApp.ranges.m_dRefRMS_dB = 0.0;
+    SetViewAppNeighbour(&rangeApp);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    PushDialogScript([&](CDialog& d) {
+        EXPECT_STREQ(dynamic_cast<CCalibrationRefLevelDlg&>(d).m_strUnit, "mV/Pa");
+        TypeDlgItemText(d, 610, "50");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 33130);
+    EXPECT_EQ(engine.m_bCalibrated, 1);
+    EXPECT_NEAR(engine.m_fCalibrationOffset_dB, 94.0 - 20.0 * std::log10(0.05), 1e-4);
+    EXPECT_NEAR(engine.m_fCalibrationOffset_dB, 120.02, 0.005);
+    EXPECT_NEAR(engine.m_fCalibrationFactor / std::pow(10.0, engine.m_fCalibrationOffset_dB / 20.0), 1.0,
+                1e-6);
+    EXPECT_DOUBLE_EQ(rangeApp.ranges.m_dSensitivity, 50.0);
+    EXPECT_TRUE(boxes.empty());
+
+    rangeApp.withRanges = false;
+    for (UINT id : {33129u, 33130u, 33132u}) {
+        boxes.clear();
+        v->SendMessage(WM_COMMAND, id);
+        ASSERT_EQ(boxes.size(), 1u) << id;
+        EXPECT_EQ(boxes[0], "No sensor calibration data available.");
+    }
+    SetViewAppNeighbour(&app);
+}
+
+TEST_F(LevelCommands, ASteadyInputMakesWaitForStableLevelReturnAfterItsSecondReading) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    logger.aValue = 0.1; // -20 dB, steady
+    const DWORD start = GetTickCount();
+    EXPECT_NEAR(v->WaitForStableLevel(0, 0.15, 4.0), -20.0, 1e-9);
+    EXPECT_LT(GetTickCount() - start, 1500u); // one wait of 150 ms, far from the time-out
 }

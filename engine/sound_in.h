@@ -489,6 +489,20 @@ public:
         int samples = 1000;
     } m_LevelMonitor;
 
+    // --- the view's level commands: loudness analysis values, the level-measurement wizard's place
+    // names, the long-term run (SPL channel count, busy flag while a start or stop is in progress,
+    // delayed-start time in s) and the input calibration of the measuring ranges
+    int m_bSpecificLoudness = 0;
+    double m_dLoudnessValues[2] = {0.0, 130.0};
+    CString m_strWizardRoom;
+    CString m_strWizardSection;
+    int m_nSPLChannels = 1;
+    int m_bLongtermBusy = 0;
+    double m_dDelayedStart = 0.0;
+    int m_bCalibrated = 0;
+    float m_fCalibrationOffset_dB = 0.0f;
+    float m_fChannelCalibration_dB[kChannels] = {};
+
     // --- vibration settings and their integrators; m_bVibration switches the vibration input on
     CVibroProcessor m_VibroProcessor;
 

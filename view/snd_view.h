@@ -23,6 +23,7 @@
 #include "view/view_windows_neighbour.h"
 
 class CAxisProp;
+class CLevelMonitor_settings;
 class CCmdUI;
 class CAppForm;
 class CSTIAnalyzer;
@@ -690,6 +691,63 @@ protected:
         void operator()(CAppForm* form) const;
     };
     std::unique_ptr<CAppForm, WaterfallDeleter> m_pWaterfall;
+
+public:
+    // --- level measurement: band analyser and loudness, long-term level logging, level monitor
+    // The level monitor: kind 0 applies without the dialog, 1 with it, 100 only switches the mode on; a
+    // record given (from a LAN master) is applied as it stands.
+    void ConfigureLevelMonitor(int kind, int keepViewMode, const CLevelMonitor_settings* record = nullptr);
+    void ApplyLevelMonitorSettings(const CLevelMonitor_settings& settings);
+    void ReadLevelMonitorSettings(CLevelMonitor_settings& settings) const;
+    void ApplyRemoteLevelMonitorSettings(const CLevelMonitor_settings& settings);
+    // The LAN's receiving operation: the 104-byte record; false (nothing changes) when it is refused.
+    bool SetupLevelMonitor(const unsigned char* data, size_t size);
+    int IsLevelMonitorMode() const;
+    void PauseDisplay();
+    void ResumeDisplay();
+    // The long-term level logging of the channel analysers; noForward 1: another running instance is
+    // not told.
+    void StartSPLLongterm(int noForward);
+    void StopSPLLongterm(int noForward);
+    int GetSPLChannelCount() const;
+    // Saves the measurement of every SPL channel into the folder (the first channel in the folder itself,
+    // the others in its channel sub-folders); the number of channels written.
+    int SaveSPLMeasurement(const CString& folder);
+    afx_msg void OnSaveSPL();
+    // The measuring-range calibration: the channel's wideband level in dB read every 150 ms until two
+    // readings differ by no more than the tolerance or the time-out (s) is reached; the last reading.
+    double WaitForStableLevel(int channel, double tolerance_dB, double timeout_s);
+    afx_msg void OnShowSensitivity();
+    afx_msg void OnEnterSensitivity();
+    afx_msg void OnSaveCalibration();
+    afx_msg void OnViewSPLResults();
+    afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);
+    afx_msg void OnOctaveRTA();
+    afx_msg void OnThirdOctaveRTA();
+    afx_msg void OnNthOctaveRTA();
+    afx_msg void OnTimeWeighting(UINT id);
+    afx_msg void OnLoudness();
+    afx_msg void OnSpecificLoudness();
+    afx_msg void OnUpdateOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateThirdOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNthOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateTimeWeighting(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLoudness(CCmdUI* pCmdUI);
+    afx_msg void OnLevelMonitor();
+    afx_msg void OnConfigureLevelMeasurement();
+    afx_msg void OnApplyLevelMonitorFile();
+    afx_msg void OnUpdateLevelMonitor(CCmdUI* pCmdUI);
+    afx_msg void OnStartSPL() { StartSPLLongterm(0); }
+    afx_msg void OnStartSPLNoForward() { StartSPLLongterm(1); }
+    afx_msg void OnStopSPL() { StopSPLLongterm(0); }
+    afx_msg void OnStopSPLNoForward() { StopSPLLongterm(1); }
+    afx_msg void OnDelayedStart();
+    afx_msg void OnUpdateStartSPL(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopSPL(CCmdUI* pCmdUI);
+    // Set while this view started the logging; above 0 once a stop was asked for.
+    int m_bSPLStartedHere = 0;
+    int m_nSPLStopRequest = 0;
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

@@ -12,6 +12,7 @@
 #include "common/folder_tree.h"
 #include "common/number_files.h"
 #include "common/path_helpers.h"
+#include "engine/engine_channel_analyser.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
@@ -410,6 +411,17 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
             OnStart();
             RunSweep();
         }
+        break;
+    // The long-term logging, started and stopped by another instance: not forwarded again.
+    case 17:
+        StopSPLLongterm(1);
+        break;
+    case 18:
+        StartSPLLongterm(1);
+        break;
+    case 20024:
+        if (engine && engine->m_pAnalyser[0] && FloatOf(c, 0, &p))
+            engine->m_pAnalyser[0]->m_dParameter = p;
         break;
     case 20016:
         if (IntOf(c, 0, &n) && n != GetViewMode())

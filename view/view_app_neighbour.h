@@ -6,6 +6,7 @@
 #include "platform/system/window_api.h"
 
 class CMenu;
+class CSPL_Range_settings;
 class CWnd;
 
 class CViewAppNeighbour {
@@ -92,6 +93,10 @@ public:
     int m_bAutostart = 0;
     // Set at the end of the two-channel partner's start.
     int m_bTwoChannelPartnerStarted = 0;
+    // The measuring-range settings of the current input with its calibration record; null without one.
+    virtual CSPL_Range_settings* GetRangeSettings() { return nullptr; }
+    // Set when a master instance's level measurement is also saved by remote instance 1.
+    int m_bRemoteSave = 0;
     // The user's clipping level in dB; 10000.0 or more: the device's own threshold is used.
     double m_clipLevelUser_dB = 10000.0;
 };

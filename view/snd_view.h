@@ -819,8 +819,6 @@ public:
     int RC_screenshot(const CString& destination);
     static constexpr int kScreenshotTries = 20;
     // What the operations above use of the view.
-    BOOL CheckSigGen(int launch);
-    void SetSigGen(CSigGen_settings& settings);
     void NormalizeAt(double frequency);
     void ShowSweepResult(int displayType, int value);
     void RunSweep();
@@ -830,7 +828,6 @@ public:
     uint64_t m_nAutoscaleCount = 0;
     uint64_t m_nNewDataCount = 0;
     int m_bSweepBusy = 0;
-    double m_dSigGenFrequency = 0.0;
     // The waits' 100 ms and 300 ms sleeps; tests count them instead.
     static void (*s_pfnRCSleep)(DWORD ms);
     // The handler's steps and what it reads and writes of the view.

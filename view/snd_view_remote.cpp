@@ -256,17 +256,6 @@ int CSndView::RC_screenshot(const CString& destination) {
 
 // --- the view's routines these operations reach
 
-BOOL CSndView::CheckSigGen(int launch) {
-    CSoundIn* engine = GetSoundIn();
-    return engine ? engine->CheckSigGen(launch) : FALSE;
-}
-
-void CSndView::SetSigGen(CSigGen_settings& settings) {
-    m_dSigGenFrequency = settings.m_frequency;
-    if (CSoundIn* engine = GetSoundIn())
-        engine->SetSigGen(settings, GetSafeHwnd());
-}
-
 void CSndView::NormalizeAt(double frequency) {
     CSoundIn* engine = GetSoundIn();
     if (!engine || GetCurveLength(0) < 1 || !std::isfinite(frequency))

@@ -85,6 +85,11 @@ ON_UPDATE_COMMAND_UI(33297, OnUpdateFileEvaluation)
 ON_UPDATE_COMMAND_UI(33116, OnUpdateSetMarkerFile)
 ON_MESSAGE(WM_VIEW_WAVE_ANALYZER_DONE, OnWaveAnalyzerDone)
 ON_MESSAGE(WM_VIEW_MESSAGE_41D, OnMessage41D)
+// Configuration file, state dump and channel matrix
+ON_COMMAND(ID_VIEW_LOAD_CONFIG, OnLoadConfig)
+ON_COMMAND(ID_VIEW_SAVE_CONFIG, OnSaveConfig)
+ON_COMMAND(ID_VIEW_SAVE_STATE, OnSaveState)
+ON_COMMAND(ID_VIEW_CHANNEL_CONFIGURATION, OnChannelConfiguration)
 END_MESSAGE_MAP()
 
 namespace {

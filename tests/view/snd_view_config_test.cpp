@@ -162,7 +162,9 @@ TEST_F(ViewConfig, SingleKeysSwitchOnlyTheirOwnSettings) {
     ini.WriteInt("Generator Settings", "Attenuator 1dB", 1);
     ini.WriteInt("THD Settings", "Even harmonics", 0);
     ini.WriteInt("THD Settings", "Odd harmonics", 1);
+    ini.WriteInt("Settings", "Mode", MEASURE_IMPEDANCE);
     ASSERT_EQ(view->ReadConfigIni(path), 0);
+    EXPECT_EQ(engine.GetMeasureMode(), MEASURE_IMPEDANCE);
     const int expected[CSigGen_settings::kAttenuators] = {1, 0, 1, 0, 0, 0, 0};
     for (int i = 0; i < CSigGen_settings::kAttenuators; ++i)
         EXPECT_EQ(engine.m_SigGenSettings.m_attenuators[i], expected[i]) << i;
@@ -196,9 +198,12 @@ TEST_F(ViewConfig, APathLongerThanTheBufferIsRefused) {
 TEST_F(ViewConfig, LoadConfigStopsReadsAndStartsAgain) {
     const CString path = File("load.ini");
     CIniWriter(path).WriteInt("Settings", "Average", 12);
+    engine.m_nRunState = RUN_CLOSED;
     view->loadConfig(path);
     EXPECT_EQ(engine.m_nAverage, 12);
-    EXPECT_TRUE(engine.IsRunning() || engine.IsOpen() || boxes.size() > 0u);
+    // Started again after the file was read: the test tone runs.
+    EXPECT_EQ(engine.IsOpen(), 1);
+    EXPECT_TRUE(engine.IsRunning());
 }
 
 TEST_F(ViewConfig, TheStateDumpWritesBothFilesAndNamesTheirBase) {

@@ -23,6 +23,7 @@ public:
     // Reopens a closed page for appending after removing its closing text; 1 when the page is open,
     // else 0 (the page is then left as it was). A page that does not exist is created empty.
     int OpenForAppend();
+    int OpenAppend() { return OpenForAppend(); }
     // The folder of m_path; "" when the path has none.
     CString GetFolder();
 

@@ -1,35 +1,13 @@
 #include "psychoacoustics/time_varying_loudness.h"
 
-#include <cstdio>
 
-#include "common/decimal_comma.h"
+#include "common/table_file.h"
 #include "psychoacoustics/time_varying_loudness_core.h"
 
 namespace {
 
 constexpr int kLoudnessRowLimit = 100000000;
 constexpr int kBandLevelRowLimit = 10000;
-
-// A result table: the header as it is, each data row with the decimal-comma option applied.
-class TableFile {
-public:
-    explicit TableFile(const CString& path) : m_file(std::fopen(path.GetString(), "w")) {}
-    ~TableFile() {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    TableFile(const TableFile&) = delete;
-    TableFile& operator=(const TableFile&) = delete;
-    bool ok() const { return m_file != nullptr; }
-    void header(const CString& text) { std::fprintf(m_file, "%s\n", text.GetString()); }
-    void row(CString text) {
-        ApplyDecimalComma(text);
-        std::fprintf(m_file, "%s\n", text.GetString());
-    }
-
-private:
-    FILE* m_file;
-};
 
 CString Cell(const char* format, double value) {
     CString s;
@@ -102,7 +80,7 @@ void CTimeVaryingLoudness::CalcSharpnessSeries() {
 }
 
 int CTimeVaryingLoudness::WriteLoudness(const CString& path) {
-    TableFile f(path);
+    CTableFile f(path);
     if (!f.ok())
         return -1;
     f.header("Zeit [s];Loudness [sone]");
@@ -114,7 +92,7 @@ int CTimeVaryingLoudness::WriteLoudness(const CString& path) {
 }
 
 int CTimeVaryingLoudness::WriteImpulsiveness(const CString& path) {
-    TableFile f(path);
+    CTableFile f(path);
     if (!f.ok())
         return -1;
     f.header("Zeit [s];Impulsiveness");
@@ -142,7 +120,7 @@ void CTimeVaryingLoudness::GetAveragePattern(float* z, float* mean) {
 }
 
 int CTimeVaryingLoudness::WriteBandLevelsOf(const CString& path, float* const* bandLevels, int count) {
-    TableFile f(path);
+    CTableFile f(path);
     if (!f.ok())
         return -1;
     CString head = "Zeit [s]";
@@ -159,7 +137,7 @@ int CTimeVaryingLoudness::WriteBandLevelsOf(const CString& path, float* const* b
 }
 
 int CTimeVaryingLoudness::WritePatternOf(const CString& path, float* const* pattern, int count) {
-    TableFile f(path);
+    CTableFile f(path);
     if (!f.ok())
         return -1;
     CString head = "Zeit [s]";
@@ -176,7 +154,7 @@ int CTimeVaryingLoudness::WritePatternOf(const CString& path, float* const* patt
 }
 
 int CTimeVaryingLoudness::WriteAveragePatternOf(const CString& path, float* const* pattern, int count) {
-    TableFile f(path);
+    CTableFile f(path);
     if (!f.ok())
         return -1;
     float z[kPatternPoints], mean[kPatternPoints];

@@ -171,6 +171,21 @@ TEST_F(ViewConfig, SingleKeysSwitchOnlyTheirOwnSettings) {
     EXPECT_EQ(view->m_pSettings->harmonicsMask, 2);
 }
 
+TEST_F(ViewConfig, TheLevelMonitorIsSwitchedOnOnlyWhenTheViewThenShowsIt) {
+    const struct {
+        int enable;
+        int switchedOn;
+    } cases[] = {{1, 1}, {2, 0}, {0, 0}}; // 2 is the simple scope
+    for (const auto& c : cases) {
+        engine.m_LevelMonitor.enable = 0;
+        const CString path = File("monitor.ini");
+        CIniWriter(path).WriteInt("Level Monitor", "Enable", c.enable);
+        ASSERT_EQ(view->ReadConfigIni(path), 0);
+        EXPECT_EQ(view->m_pSettings->levelView, c.enable);
+        EXPECT_EQ(engine.m_LevelMonitor.enable, c.switchedOn) << c.enable;
+    }
+}
+
 TEST_F(ViewConfig, ValuesTheEngineCannotUseKeepTheCurrentSetting) {
     const CString path = File("bad.ini");
     CIniWriter ini(path);

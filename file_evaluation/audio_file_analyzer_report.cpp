@@ -15,6 +15,7 @@
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "file_evaluation/wave_analyzer.h"
 #include "noise_reports/audio_file_report.h"
+#include "noise_reports/report_sections.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -207,11 +208,14 @@ void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CSt
     report.m_reportFolder = folder;
     report.m_htmlPage = &page;
 
-    // The levels of the whole recording. The TA Lärm section, the level charts, the band table and the
-    // statistics file of the channel follow once the level report sections and the statistics-file
-    // writer are part of the program.
-    if (m_thirdOctave && ci < m_levelAnalyzers.size())
-        m_levelAnalyzers[ci]->logger.evaluateRange(-1, -1);
+    // The levels of the whole recording: the TA Lärm section, the level charts and the band table.
+    if (m_thirdOctave && ci < m_levelAnalyzers.size()) {
+        CSPL_Statistics& logger = m_levelAnalyzers[ci]->logger;
+        logger.evaluateRange(-1, -1);
+        createReportSection_TALaerm(page, logger);
+        report.writeSPLCharts(&logger);
+        createReportSection_Statistics(page, logger);
+    }
 
     // The spectrogram.
     if (ci < m_pictures.size()) {

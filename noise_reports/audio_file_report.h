@@ -22,6 +22,7 @@ class CHtmlWriter;
 class CPlotColors;
 class CPlotElementList;
 class CPlotImage;
+class CSPL_Statistics;
 
 class CAudioFileReport : public CAudioFileReport_settings {
 public:
@@ -120,6 +121,12 @@ public:
     int createSTIChart(CPlotImage* chart, CFloatMatrix* curve, CString title, CString fileName) {
         return createSTIChart(chart, fileName, curve, title);
     }
+
+    // Long-term level report: with a page attached, the zipped level table SPLvsTime.csv with its link,
+    // the five level-over-time charts (with three or more wideband channels) and the two band spectra
+    // of the whole recording; nothing without a stored block. The table goes into the page's folder,
+    // the charts into the report folder. Returns 0.
+    int writeSPLCharts(CSPL_Statistics* statistics);
 
     int m_showLogo = 1;
     int m_whiteBackground = 1;

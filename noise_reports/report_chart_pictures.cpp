@@ -7,6 +7,8 @@
 #include "building/reference/measurement_kind.h"
 #include "common/float_matrix.h"
 #include "common/html_writer.h"
+#include "logging/codes/spl_quantity_codes.h"
+#include "logging/spl_statistics.h"
 #include "noise_reports/audio_file_report.h"
 #include "noise_reports/records/level_result.h"
 #include "texts/lang_string.h"
@@ -142,4 +144,25 @@ int createLevelResultRTAChartPNG(CHtmlWriter* page, const CLevelResult& record) 
                         std::max(0, std::min(record.band3Count, CLevelResult::kThirdOctaves)));
     writeChartLines(page, heading, fileName);
     return report.createBandSpectrumChart(nullptr, fileName, &curve, heading);
+}
+
+int createRTALeqChartPNG(CHtmlWriter* page, CSPL_Statistics& statistics) {
+    const CString fileName = "RTA_LEQ.png";
+    CString heading;
+    heading.Format("1/3-%s LEQ", GetLangString(kTextOctave).GetString());
+    CAudioFileReport report;
+    prepareReport(report, page);
+    statistics.fillCurveAll(spl_quantity::kBandLeq, -1, -1);
+    writeChartLines(page, heading, fileName);
+    return report.createBandSpectrumChart(nullptr, fileName, &statistics.m_curve, heading);
+}
+
+int createRTALeqTimeChartPNG(CHtmlWriter* page, CSPL_Statistics& statistics) {
+    const CString fileName = "RTA_LEQtime_Z.png";
+    const CString heading = "LEQ-Z";
+    CAudioFileReport report;
+    prepareReport(report, page);
+    statistics.fillCurveAll(spl_quantity::kLeqZ, -1, -1);
+    writeChartLines(page, heading, fileName);
+    return report.createBandTimeChart(nullptr, &statistics.m_curve, heading, fileName);
 }

@@ -7,6 +7,7 @@
 
 class CHtmlWriter;
 class CLevelResult;
+class CSPL_Statistics;
 
 // The measured curve and the ISO 717-1 reference curve shifted to the single-number value; the heading
 // names the sound level difference (the ISO one for the kinds after the ISO standards) and the rating.
@@ -31,3 +32,7 @@ int createSTIChartPNG(CHtmlWriter* page, CString fileName, const float* distance
                       int count, CString curveName);
 // The record's third-octave LEQ as "RTA_LEQ.png".
 int createLevelResultRTAChartPNG(CHtmlWriter* page, const CLevelResult& record);
+// The band equivalent levels of the whole recording, "RTA_LEQ.png".
+int createRTALeqChartPNG(CHtmlWriter* page, CSPL_Statistics& statistics);
+// The recording's Z-weighted equivalent level over time, "RTA_LEQtime_Z.png" under "LEQ-Z".
+int createRTALeqTimeChartPNG(CHtmlWriter* page, CSPL_Statistics& statistics);

@@ -248,6 +248,15 @@ TEST_F(AudioFileAnalyzerTest, TheReportEvaluatesEachChannelsWholeRecording) {
     ASSERT_EQ(a.m_pictures.size(), 2u);
     EXPECT_EQ(a.m_pictures[1]->m_engine.m_xAxis.m_clockTime, 0);
     EXPECT_TRUE(Exists(dir.file("out/Channel2/FFT.png")));
+    // Each channel page carries the level report of its logger: TA Lärm values, the zipped level table
+    // with the level charts, and the band table.
+    const std::string page = ReadText(dir.file("out/Channel1/report.htm"));
+    for (const char* text : {"<h1>TA_Lärm Parameter</h1>", "SPLvsTime.zip", "Statistiken 1/3 Oktav"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+    EXPECT_LT(page.find("TA_Lärm Parameter"), page.find("Statistiken 1/3 Oktav"));
+    for (const char* f : {"out/Channel1/SPLvsTime.zip", "out/Channel1/RTA_Z.png", "out/Channel2/SPL_A_Fast.png"})
+        EXPECT_TRUE(Exists(dir.file(f))) << f;
+    EXPECT_FALSE(Exists(dir.file("out/Channel1/SPLvsTime.csv")));
 }
 
 TEST_F(AudioFileAnalyzerTest, AFileNameCannotPutMarkUpIntoThePage) {

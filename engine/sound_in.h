@@ -357,6 +357,12 @@ public:
     double m_dSRCFactor = 1.0;
     double m_dSRCPendingPos = 0.0;
     int m_bSRCPending = 1;
+    // Sample-rate conversion: the sync switch and the whole-sample shift of its dialog.
+    int m_bSRCSync = 0;
+    int m_nSRCSampleShift = 0;
+    // Counters of the state dump: input frames skipped and the MME input's largest packet backlog.
+    int m_nSkippedFrames = 0;
+    int m_nMMEMaxPackets = 0;
     int m_bDCBlock = 1;
     int m_bNotch1kHz = 0;
     int m_bThirdOctaveFilter = 0;

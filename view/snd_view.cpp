@@ -261,6 +261,11 @@ ON_MESSAGE(0x40B, OnGeneratorLinkRatio)
 ON_MESSAGE(0x40C, OnSmoothingBoxChanged)
 // The remote-command interface.
 ON_MESSAGE(CSndView::kMsgSetSigGen, OnSetSigGenMessage)
+// Configuration file, state dump and channel matrix
+ON_COMMAND(ID_VIEW_LOAD_CONFIG, OnLoadConfig)
+ON_COMMAND(ID_VIEW_SAVE_CONFIG, OnSaveConfig)
+ON_COMMAND(ID_VIEW_SAVE_STATE, OnSaveState)
+ON_COMMAND(ID_VIEW_CHANNEL_CONFIGURATION, OnChannelConfiguration)
 END_MESSAGE_MAP()
 
 namespace {

@@ -79,6 +79,12 @@ enum {
     MODE_BAR_DIN3 = 10002
 };
 
+// Commands of the configuration file, the state dump and the channel matrix.
+constexpr UINT ID_VIEW_LOAD_CONFIG = 32916;
+constexpr UINT ID_VIEW_SAVE_CONFIG = 32917;
+constexpr UINT ID_VIEW_SAVE_STATE = 32882;
+constexpr UINT ID_VIEW_CHANNEL_CONFIGURATION = 32837;
+
 // Private messages of the view.
 constexpr UINT WM_VIEW_REMOTE_CMD = 0x404;
 constexpr UINT WM_VIEW_OVERLAY = 0x40D;
@@ -330,6 +336,20 @@ public:
     afx_msg void OnLinkByFactor() { ToggleGeneratorLink(1); }
     afx_msg void OnLinkByDifference() { ToggleGeneratorLink(2); }
     afx_msg void OnUpdateGeneratorLink(CCmdUI* pCmdUI);
+
+    // --- configuration file, state dump and channel matrix
+    // The longest configuration path (in characters, terminator included) the reader takes.
+    static constexpr int kConfigPathBuffer = 8192;
+    void writeConfig(const CString& path);
+    // 0, or -1 when the path is too long or there is no engine (nothing is read then).
+    int ReadConfigIni(const CString& path);
+    void loadConfig(const CString& path);
+    void saveState();
+    afx_msg void OnLoadConfig();
+    afx_msg void OnSaveConfig();
+    afx_msg void OnSaveState() { saveState(); }
+    // "Channel configuration": the channel matrix on the view's channel records.
+    afx_msg void OnChannelConfiguration();
 
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;

@@ -56,6 +56,11 @@ public:
     };
     MeasurementsPlacement m_measurementsPlacement[256];
 
+    // --- configuration files: the main frame's tool bars ("Toolbar <name>" sections and the bar state
+    // under "Toolbars"); without an application there are none to write or move.
+    virtual void WriteToolbarConfig(const CString& path) { (void)path; }
+    virtual void ReadToolbarConfig(const CString& path) { (void)path; }
+
     // --- what the refresh timer and the data binding use
     // The main frame's front panel, or null when it has none.
     virtual CWnd* GetFrontPanel() { return nullptr; }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/number_files.h"
 #include "common/path_helpers.h"
@@ -418,6 +419,20 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         break;
     case 18:
         StartSPLLongterm(1);
+        break;
+    case 20019:
+        // A numbered configuration file of the configuration folder; nothing for a file that is missing.
+        if (engine && IntOf(c, 0, &n) && n >= 1 && n <= 999) {
+            CString name;
+            name.Format("%d.ini", n);
+            const CString path = JoinPath(GetAppFolderTree().GetPath(FOLDER_CONFIG), name);
+            if (FileExistsLong(path)) {
+                OnStop();
+                engine->Close();
+                ReadConfigIni(path);
+                restart();
+            }
+        }
         break;
     case 20024:
         if (engine && engine->m_pAnalyser[0] && FloatOf(c, 0, &p))

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "common/folder_tree.h"
+#include "common/path_helpers.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "remote/remote_command.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
 
@@ -219,6 +221,25 @@ TEST_F(ViewConfig, LoadConfigStopsReadsAndStartsAgain) {
     // Started again after the file was read: the test tone runs.
     EXPECT_EQ(engine.IsOpen(), 1);
     EXPECT_TRUE(engine.IsRunning());
+}
+
+TEST_F(ViewConfig, RemoteCommandLoadsANumberedFileOfTheConfigurationFolder) {
+    const CString folder = GetAppFolderTree().GetPath(FOLDER_CONFIG);
+    CIniWriter(JoinPath(folder, "7.ini")).WriteInt("Settings", "Average", 9);
+    engine.m_nAverage = 3;
+    auto send = [&](float number) {
+        CRemoteCommand c;
+        c.m_nCommand = 20019;
+        c.SetFloatArg(0, number);
+        COPYDATASTRUCT data{1, sizeof c, &c};
+        view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
+    };
+    send(8.0f); // no such file: nothing changes
+    EXPECT_EQ(engine.m_nAverage, 3);
+    send(1000.0f);
+    EXPECT_EQ(engine.m_nAverage, 3);
+    send(7.0f);
+    EXPECT_EQ(engine.m_nAverage, 9);
 }
 
 TEST_F(ViewConfig, TheStateDumpWritesBothFilesAndNamesTheirBase) {

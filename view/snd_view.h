@@ -831,7 +831,8 @@ public:
     double RC_getSampleRate() const;
     int RC_normalizeAt(double frequency);
     int RC_showSweepResult(int displayType);
-    int RC_overlayMsg(int n);
+    // Message 0x40D with the record's address: the overlay handler stores it as an overlay.
+    int RC_overlayMsg(const CReportCurveRecord* record);
     int RC_plotHarmonics();
     int RC_setSigGen(CSigGen_settings* settings);
     // Has the view save "screenshot_RC.png" in the data folder and copies it to the destination; gives

@@ -221,8 +221,8 @@ int CSndView::RC_showSweepResult(int displayType) {
     return 0;
 }
 
-int CSndView::RC_overlayMsg(int n) {
-    SendMessage(kMsgOverlay, static_cast<WPARAM>(n), 0);
+int CSndView::RC_overlayMsg(const CReportCurveRecord* record) {
+    SendMessage(kMsgOverlay, reinterpret_cast<WPARAM>(record), 0);
     s_pfnRCSleep(kSettleMs);
     return 0;
 }

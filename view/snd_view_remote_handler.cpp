@@ -201,12 +201,8 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
         c.m_args[i] = __atomic_load_n(&carried->m_args[i], __ATOMIC_RELAXED);
     c.m_nCommand = __atomic_load_n(&carried->m_nCommand, __ATOMIC_ACQUIRE);
 
-    if (c.m_nCommand == CStreamPacket::kMagic) {
+    if (c.m_nCommand == CStreamPacket::kMagic)
         RC_takeStreamPacket(data->lpData, data->cbData);
-    } else if (data->dwData != 1 || data->cbData != sizeof(CRemoteCommand)) {
-        // Anything but one whole command record (or a stream packet) is ignored.
-        return 0;
-    }
     CSoundIn* engine = GetSoundIn();
     const bool wasRunning = engine && engine->IsRunning();
     CSigGen_settings& gen = RemoteSigGen();

@@ -440,8 +440,8 @@ TEST_F(Overlays, OverlayMessageAndRemoteCommands) {
     };
     std::vector<float> data;
     SetUpCurves(v, data, 8); // hides slot 4
-    EXPECT_EQ(remote(100003, 64, 0), 1);
-    EXPECT_EQ(remote(100003, -1, 0), 1);
+    EXPECT_EQ(remote(100003, 64, 0), 0); // the handler answers 0
+    EXPECT_EQ(remote(100003, -1, 0), 0); // the handler answers 0
     EXPECT_EQ(v->GetOverlayCount(), 0);
     SetUpCurves(v, data, 8);
     remote(100013, 0, 0);

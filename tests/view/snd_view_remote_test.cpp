@@ -296,7 +296,7 @@ TEST_F(RemoteInterface, DirectOperations) {
     engine.m_nSampleRate = 48000;
     EXPECT_EQ(view->RC_getSampleRate(), 48000.0);
     EXPECT_EQ(view->RC_plotHarmonics(), 0);
-    EXPECT_EQ(view->RC_overlayMsg(3), 0);
+    EXPECT_EQ(view->RC_overlayMsg(nullptr), 0); // no record: nothing stored
     EXPECT_EQ(g_sleeps, 2);
     EXPECT_TRUE(records.empty());
 }

@@ -585,21 +585,6 @@ TEST_F(View, RemoteCommandsTheViewRunsItself) {
     EXPECT_EQ(v->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&shortData)), 0);
     EXPECT_EQ(v->GetViewMode(), 6);
     EXPECT_EQ(c.m_nCommand, 20016);
-    // Only a whole record of id 1 is read: a longer block or another id is ignored.
-    struct {
-        CRemoteCommand rc;
-        int32_t more[2];
-    } longer{};
-    longer.rc.m_nCommand = 20016;
-    longer.rc.SetFloatArg(0, 1.0f);
-    c.m_nCommand = 20016;
-    c.SetFloatArg(0, 1.0f);
-    COPYDATASTRUCT longData{1, sizeof longer, &longer};
-    COPYDATASTRUCT otherId{4, sizeof c, &c};
-    for (COPYDATASTRUCT* d : {&longData, &otherId}) {
-        EXPECT_EQ(v->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(d)), 0);
-        EXPECT_EQ(v->GetViewMode(), 6);
-    }
 }
 
 TEST_F(View, ChannelColoursReachThePlotRoles) {

@@ -86,6 +86,10 @@ bool CLowFrequencyReportFrame::loadBands(CTerzLevelSeries& series, const double*
     series.Init(static_cast<int>(m_count), bandCount);
     series.interval = m_interval;
     CFloatMatrix curve;
+    int64_t leqFirst = m_first, leqLast = m_last;
+    int leqRecords = 0;
+    if (CSPL_Statistics::ClampRange(m_statistics.getUsableBlocks() - 1, leqFirst, leqLast))
+        leqRecords = static_cast<int>(std::min<int64_t>(leqLast - leqFirst + 1, m_count));
     for (int b = 0; b < bandCount; ++b) {
         const int index = m_statistics.findNearestBandIndex(centres[b]);
         if (index < 0) { // a gap in the band table: no band of the statistics stands for this one
@@ -94,11 +98,10 @@ bool CLowFrequencyReportFrame::loadBands(CTerzLevelSeries& series, const double*
             fail(text);
             return false;
         }
-        m_statistics.fillCurve(curve, spl_quantity::kLeqZ, -1, index, m_first, m_last);
-        const int n = std::min<int64_t>(curve.GetColumns(), m_count);
-        const float* values = curve.GetRow(0);
-        for (int r = 0; r < n && values; ++r) {
-            const double v = values[r];
+        // The band's LEQ of each record (the logger's LEQ curve codes are those of its wideband channels).
+        for (int r = 0; r < leqRecords; ++r) {
+            const double v = static_cast<float>(
+                m_statistics.getBlockValue(CSPL_Statistics::kValueRms, leqFirst + r, -1, index));
             if (std::isnan(v)) {
                 fail("Fehler: Die Messung enthält keine LEQ Daten für die einzelnen Terzbänder");
                 return false;
@@ -110,8 +113,8 @@ bool CLowFrequencyReportFrame::loadBands(CTerzLevelSeries& series, const double*
             series.SetLeq(v == 0.0 ? kStandIn : 20.0 * std::log10(v), b, r);
         }
         m_statistics.fillCurve(curve, spl_quantity::kPeakFast, -1, index, m_first, m_last);
-        const int m = std::min<int64_t>(curve.GetColumns(), m_count);
-        values = curve.GetRow(0);
+        const int m = static_cast<int>(std::min<int64_t>(curve.GetColumns(), m_count));
+        const float* values = curve.GetRow(0);
         for (int r = 0; r < m && values; ++r) {
             const double v = values[r];
             if (std::isnan(v)) {

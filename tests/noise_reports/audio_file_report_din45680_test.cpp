@@ -375,7 +375,7 @@ TEST_F(LowFrequencyReports, BothPagesInAHeadlessBrowser) {
         const std::string text = run(r.y2020);
         const std::string html = dir.file(r.page);
         const std::string shot = (folder / (std::string(r.page) + ".png")).string();
-        ASSERT_EQ(ScreenshotPage(html, shot, folder, 1000, r.y2020 ? 12000 : 7000), 0u);
+        ASSERT_EQ(ScreenshotPage(html, shot, folder, 1000, r.y2020 ? 12000 : 10000), 0u);
         CImageFile screen;
         ASSERT_TRUE(screen.Load(shot.c_str()));
         size_t at = 0;

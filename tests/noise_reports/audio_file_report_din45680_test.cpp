@@ -283,6 +283,7 @@ TEST_F(LowFrequencyReports, TwoWidebandsLeaveOutTheLevelCharts) {
     EXPECT_EQ(page.find("Pegel-Zeitverläufe"), std::string::npos);
     ExpectInOrder(page, {"<h1>Terzspektren</h1>", "\"RTA_Z.png\"", "\"RTA_Peak_Fast.png\"", "</HTML>"});
     EXPECT_FALSE(picture("SPL_A_Fast.png"));
+    EXPECT_EQ(page.find("nan"), std::string::npos) << page;
 }
 
 // 60 dB in every band for one hour: Lr 27.5 by day (the 40 Hz band under its threshold) and 39.7 at

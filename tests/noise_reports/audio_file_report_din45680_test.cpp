@@ -390,3 +390,15 @@ TEST_F(LowFrequencyReports, BothPagesInAHeadlessBrowser) {
         }
     }
 }
+
+// A page that cannot be created: the run goes on and still saves its charts.
+TEST_F(LowFrequencyReports, ChartsWithoutAPage) {
+    build(20, 1.0);
+    CAudioFileReport report;
+    report.m_reportFolder = dir.path().c_str();
+    report.m_pageName = "missing/DIN45680_2020_index.html";
+    EXPECT_EQ(report.createReport_DIN45680(logger.get(), -1, -1), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+    for (const char* name : {"Lp8Hz_100HzAFmax_1s.png", "DIN45680_RTA_Z.png", "RTA_Peak_Fast.png"})
+        EXPECT_TRUE(picture(name)) << name;
+}

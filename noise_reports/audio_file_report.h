@@ -84,9 +84,10 @@ public:
     // 750 x 750, 45 .. 5500 Hz, the data range widened by 15 dB.
     int createBandChart(CPlotImage* chart, CString fileName, const CFloatMatrixPtrArray& curves,
                         CString title);
+    // Several curves in dB over the band range of the curves (the first as bars).
     int createSpectrumCurvesChart(CPlotImage* chart, CString fileName, const CFloatMatrixPtrArray& curves,
                                   CString title) {
-        return createBandChart(chart, fileName, curves, title);
+        return createBandOverlayChart(chart, fileName, curves, title);
     }
     // 750 x 750, 45 .. 5500 Hz, 60 dB around the reference's middle band (reference may be null).
     int createReferenceCurveChart(CPlotImage* chart, CString fileName, CFloatMatrix* measured, CString title,
@@ -137,6 +138,13 @@ public:
     // writeSPLCharts. A file that cannot be loaded gives the settings of an empty object. Returns 0.
     int writeSPLReport(CString statisticsFile, CString folder, CString pageName, int64_t first = -1,
                        int64_t limit = -1);
+
+    // Low-frequency noise reports of a long-term third-octave measurement over [startS, stopS] seconds
+    // (the whole measurement for a negative start or a stop not after the start) into the page
+    // m_pageName in the report folder: 0, also for a measurement without records (then no page), or -1
+    // after a failed check, its message then ending the page.
+    int createReport_DIN45680(CSPL_Statistics* statistics, double startS, double stopS);
+    int createReport_DIN45680_1997(CSPL_Statistics* statistics, double startS, double stopS);
 
     int m_showLogo = 1;
     int m_whiteBackground = 1;

@@ -99,7 +99,7 @@ TEST_F(SpectrumCharts, BandChartIsSquareWithTheDataRangeWidened) {
     CFloatMatrixPtrArray list;
     list.Add(&a);
     list.Add(&b);
-    ASSERT_EQ(r.createSpectrumCurvesChart(chart.get(), "b.png", list, ""), 0);
+    ASSERT_EQ(r.createBandChart(chart.get(), "b.png", list, ""), 0);
     EXPECT_EQ(chart->m_engine.m_view.m_xMin, 45.0);
     EXPECT_EQ(chart->m_engine.m_view.m_xMax, 5500.0);
     EXPECT_NEAR(chart->m_engine.m_view.m_yMin, 25.0, 1e-4);

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "common/html_writer.h"
-#include "common/process_helpers.h"
 #include "noise_reports/audio_file_report.h"
 #include "noise_reports/records/level_result.h"
 #include "plot/styles/plot_colors.h"
 #include "tests/noise_reports/chart_test_util.h"
+#include "tests/noise_reports/page_screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
 
@@ -169,45 +169,11 @@ TEST_F(Pictures, LevelResultRtaChart) {
     EXPECT_EQ(png.GetPixelColor(3, 3), RGB(255, 255, 255));
 }
 
-namespace {
-
-// Where the picture stands in the screenshot: the offset at which at least 98 % of its middle row and
-// of a row near its bottom match; false when nowhere.
-bool findPicture(const CImageFile& shot, const CImageFile& picture) {
-    const int w = picture.GetWidth(), h = picture.GetHeight();
-    const int rows[2] = {h / 2, h - 80};
-    for (int x0 = 0; x0 + w <= shot.GetWidth() && x0 <= 40; ++x0)
-        for (int y0 = 0; y0 + h <= shot.GetHeight(); ++y0) {
-            bool all = true;
-            for (int row : rows) {
-                int same = 0;
-                for (int x = 0; x < w && all; ++x) {
-                    const COLORREF a = shot.GetPixelColor(x0 + x, y0 + row),
-                                   b = picture.GetPixelColor(x, row);
-                    same += std::abs(GetRValue(a) - GetRValue(b)) <= 2 &&
-                            std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
-                            std::abs(GetBValue(a) - GetBValue(b)) <= 2;
-                    if (x == 40 && same < 38)
-                        all = false;
-                }
-                if (same < w * 98 / 100)
-                    all = false;
-                if (!all)
-                    break;
-            }
-            if (all)
-                return true;
-        }
-    return false;
-}
-
-} // namespace
 
 // Every builder writes through the report's page; the browser resolves each picture relative to the page
 // and shows it as saved.
 TEST_F(Pictures, EveryBuilderOnOnePageInAHeadlessBrowser) {
-    const char* browser = "/usr/bin/chromium";
-    if (!std::filesystem::exists(browser) || !std::filesystem::exists("/usr/bin/timeout"))
+    if (!HeadlessBrowserInstalled())
         GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it)";
     GetLangString(1000030);
     std::vector<float> t, level, bandX = thirdOctaves(20, 35), band(16), spectrumX, spectrum;
@@ -303,17 +269,7 @@ TEST_F(Pictures, EveryBuilderOnOnePageInAHeadlessBrowser) {
         }
 
         const std::string shot = (folder / ("shot" + std::to_string(n) + ".png")).string();
-        CStringArray args;
-        for (const std::string& a :
-             {std::string("/usr/bin/timeout"), std::string("120"), std::string(browser),
-              std::string("--headless"), std::string("--no-sandbox"), std::string("--disable-gpu"),
-              std::string("--hide-scrollbars"), std::string("--force-device-scale-factor=1"),
-              "--user-data-dir=" + (folder / "profile").string(), "--screenshot=" + shot,
-              std::string("--window-size=1000,6000"), "file://" + html})
-            args.Add(a.c_str());
-        DWORD code = 1;
-        ASSERT_TRUE(executeCommandLine(args, folder.string().c_str(), &code));
-        ASSERT_EQ(code, 0u);
+        ASSERT_EQ(ScreenshotPage(html, shot, folder, 1000, 6000), 0u);
         CImageFile screen;
         ASSERT_TRUE(screen.Load(shot.c_str()));
         // Each picture appears as saved.

@@ -12,6 +12,7 @@
 #include "noise_reports/audio_file_report.h"
 #include "noise_reports/report_chart_pictures.h"
 #include "tests/logging/logger_fixture.h"
+#include "tests/noise_reports/page_screenshot.h"
 #include "tests/support/command_output.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
@@ -141,6 +142,39 @@ TEST_F(SplReportCharts, ReportOfASavedStatisticsFile) {
     const std::string empty = ReadFile(dir.file("empty.html"));
     EXPECT_NE(empty.find("<h1>settings</h1>"), std::string::npos);
     EXPECT_EQ(empty.find("SPLvsTime.zip"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The report page in a headless browser: the sections in order and every chart shown as saved.
+TEST_F(SplReportCharts, ReportPageInAHeadlessBrowser) {
+    if (!HeadlessBrowserInstalled())
+        GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it)";
+    auto s = logger(600, 1.0);
+    const std::string file = dir.file("week.spl");
+    ASSERT_EQ(s->SaveToIni_SPL(file.c_str(), "", 0, 600), 0);
+    CAudioFileReport report;
+    report.createSPLReport(file.c_str());
+    const std::filesystem::path folder = dir.file("Report_week");
+    const std::string html = (folder / "index.html").string();
+    const std::string text = ReadFile(html);
+    const std::string shot = (folder / "shot.png").string();
+    ASSERT_EQ(ScreenshotPage(html, shot, folder, 1000, 6000), 0u);
+    CImageFile screen;
+    ASSERT_TRUE(screen.Load(shot.c_str()));
+    size_t at = text.find("TA_L");
+    ASSERT_NE(at, std::string::npos);
+    for (const char* name : {"SPL_A_Fast.png", "SPL_A_TaktMax.png", "SPL_A_Slow.png", "SPL_C_fast.png",
+                             "SPL_C_Slow.png", "RTA_Z.png", "RTA_Peak_Fast.png"}) {
+        const size_t found = text.find(std::string("<IMG SRC=\"") + name + "\"", at);
+        ASSERT_NE(found, std::string::npos) << name << " in its place";
+        at = found;
+        CImageFile png;
+        ASSERT_TRUE(png.Load((folder / name).string().c_str())) << name;
+        EXPECT_TRUE(findPicture(screen, png)) << name;
+    }
 }
 
 } // namespace

@@ -443,6 +443,8 @@ void CSndApp::OnAdvancedSettings() {
     dlg.m_bRemoveDC = e.m_bDCBlock;
     dlg.m_strResolution.Format("%i", e.m_nRecorderBits);
     dlg.m_bConvertToMp3 = e.m_bConvertToMp3;
+    dlg.m_dFileLength = e.m_WaveWriter.m_splitInterval / 60.0;
+    dlg.m_bSyncClock = e.m_WaveWriter.m_align;
     dlg.m_bDirectX = e.m_nCaptureMode == CAPTURE_DIRECTSOUND ? 1 : 0;
     dlg.m_strSampleWidth.Format("%i", e.m_nBitsPerSample);
     if (dlg.DoModal() != IDOK) {
@@ -461,6 +463,8 @@ void CSndApp::OnAdvancedSettings() {
     e.m_bDCBlock = dlg.m_bRemoveDC;
     e.m_nRecorderBits = std::atoi(dlg.m_strResolution);
     e.m_bConvertToMp3 = dlg.m_bConvertToMp3;
+    e.m_WaveWriter.m_splitInterval = dlg.m_dFileLength * 60.0;
+    e.m_WaveWriter.m_align = dlg.m_bSyncClock;
     if (dlg.m_bDirectX)
         e.m_nCaptureMode = CAPTURE_DIRECTSOUND;
     else if (e.m_nCaptureMode == CAPTURE_DIRECTSOUND)

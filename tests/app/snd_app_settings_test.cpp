@@ -356,8 +356,10 @@ TEST_F(SndAppSettings, AdvancedSettingsShowTheEngineAndOkStoresItCancelKeepsIt) 
     engine->m_nChannelMode = CHANNEL_LEFT;
     engine->m_nMinBufferSize = 2048;
     engine->m_nBitsPerSample = 24;
+    engine->m_WaveWriter.m_splitInterval = 1800.0;
     PushDialogScript([](CDialog& d) {
         EXPECT_EQ(Text(d, IDC_ADV_INPUT_BUFFERS), "20");
+        EXPECT_DOUBLE_EQ(atof(Text(d, IDC_ADV_FILE_LENGTH)), 30.0);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_ADV_LEFT), 1u);
         EXPECT_EQ(Text(d, IDC_ADV_MIN_BUFFER), "2048");
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_ADV_DIRECTX), 0u);
@@ -377,6 +379,8 @@ TEST_F(SndAppSettings, AdvancedSettingsShowTheEngineAndOkStoresItCancelKeepsIt) 
         ClickDlgButton(d, IDC_ADV_STEREO);
         SelectDlgItem(d, IDC_ADV_MIN_BUFFER, 5);   // "4096"
         SelectDlgItem(d, IDC_ADV_SAMPLE_WIDTH, 0); // "8"
+        TypeDlgItemText(d, IDC_ADV_FILE_LENGTH, "2.5");
+        ClickDlgButton(d, IDC_ADV_SYNC_CLOCK);
         ClickDlgButton(d, IDOK);
     });
     EXPECT_TRUE(app.OnCmdMsg(32769, CN_COMMAND, nullptr, nullptr));
@@ -384,6 +388,8 @@ TEST_F(SndAppSettings, AdvancedSettingsShowTheEngineAndOkStoresItCancelKeepsIt) 
     EXPECT_EQ(engine->m_nChannelMode, CHANNEL_DUAL);
     EXPECT_EQ(engine->m_nMinBufferSize, 4096);
     EXPECT_EQ(engine->m_nBitsPerSample, 16); // at least 16
+    EXPECT_DOUBLE_EQ(engine->m_WaveWriter.m_splitInterval, 150.0);
+    EXPECT_EQ(engine->m_WaveWriter.m_align, 1);
     EXPECT_EQ(engine->m_nCaptureMode, CAPTURE_WAVE_FILE);
     EXPECT_EQ(engine->m_bSettingsChanged, 1);
     EXPECT_EQ(engine->m_bDisplayUpdate, 1);

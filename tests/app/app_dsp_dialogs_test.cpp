@@ -12,6 +12,7 @@
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/main_window.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/messages.h"
 #include "tests/support/captured_message_boxes.h"
@@ -55,10 +56,19 @@ protected:
     void TearDown() override {
         EXPECT_EQ(PendingDialogScripts(), 0u);
         ClearDialogScripts();
-        if (app)
-            app->ExitInstance();
-        app.reset();
+        Shutdown();
         SetSoundIn(nullptr);
+    }
+    // The application ended as the program ends it: its main frame goes with it.
+    void Shutdown() {
+        if (!app)
+            return;
+        app->ExitInstance();
+        if (CWnd* main = AfxGetMainWnd()) {
+            AfxSetMainWnd(nullptr);
+            main->DestroyWindow();
+        }
+        app.reset();
     }
     UINT LastShown() const {
         const auto shown = ShownDialogs();
@@ -84,8 +94,7 @@ TEST_F(AppDspDialogs, TheApplicationInstallsTheDialogsWhileItExistsAndTheCommand
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
         EXPECT_TRUE(p.enabled) << id;
     }
-    app->ExitInstance();
-    app.reset();
+    Shutdown();
     EXPECT_EQ(GetViewDspDialogsNeighbour(), nullptr);
 }
 

@@ -91,11 +91,14 @@ void BuildMainMenu(CMenu& menu) {
     file.AppendMenu(MF_STRING, 57601, "&Open...");
     file.AppendMenu(MF_STRING, 57603, "&Save");
     file.AppendMenu(MF_STRING, 32872, "Stop wave file analyzer");
+    file.AppendMenu(MF_STRING, 32916, GetLangString(1000403));
+    file.AppendMenu(MF_STRING, 32917, GetLangString(1000404));
     CMenu view, viewConfig;
     view.CreatePopupMenu();
     view.AppendMenu(MF_STRING, 33144, "Save Layout");
     viewConfig.CreatePopupMenu();
     viewConfig.AppendMenu(MF_STRING, 33149, "Reset");
+    viewConfig.AppendMenu(MF_STRING, 33244, "Save Vibro ranges");
     view.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(viewConfig.Detach()), "Save Configuration");
     view.AppendMenu(MF_STRING, 33252, "Presets");
     // The preset popup: rebuilt with the stored names once the frame exists.
@@ -105,6 +108,9 @@ void BuildMainMenu(CMenu& menu) {
     options.CreatePopupMenu();
     options.AppendMenu(MF_STRING, 32955, "Language");
     options.AppendMenu(MF_STRING, 32845, "Preferences");
+    options.AppendMenu(MF_STRING, 32769, "Adv. Settings");
+    options.AppendMenu(MF_STRING, 32773, "Synchronize");
+    options.AppendMenu(MF_STRING, 33173, "USB device Info");
     options.AppendMenu(MF_STRING, 33105, "Expert Mode");
     CMenu expert, reverb, service;
     expert.CreatePopupMenu();
@@ -194,6 +200,12 @@ ON_COMMAND(33231, OnWriteEEPROM)
 ON_COMMAND(33147, OnSaveAxisRanges)
 ON_COMMAND(33070, OnAudioMonitor)
 ON_COMMAND(33218, OnSvantekControl)
+ON_COMMAND(32769, OnAdvancedSettings)
+ON_COMMAND(32773, OnSynchronize)
+ON_COMMAND(32904, OnDualSettings)
+ON_COMMAND(33244, OnVibroRangePresets)
+ON_COMMAND(33173, OnUsbDeviceInfo)
+ON_COMMAND(33198, OnLanServerSlave)
 END_MESSAGE_MAP()
 
 std::function<void(const CString&)>& CSndApp::RestartHook() {
@@ -226,6 +238,8 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
         SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetViewFileEvaluationNeighbour(&m_fileEvaluation);
     SetLoggerFileEvaluationLink(&m_fileEvaluationLoggerLink);
+    CLoggerReportNeighbour::Install(&m_loggerReportLink);
+    SetViewDspDialogsNeighbour(&m_dspDialogs);
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
@@ -271,6 +285,10 @@ CSndApp::~CSndApp() {
         SetViewFileEvaluationNeighbour(nullptr);
     if (GetLoggerFileEvaluationLink() == &m_fileEvaluationLoggerLink)
         SetLoggerFileEvaluationLink(nullptr);
+    if (&CLoggerReportNeighbour::Get() == &m_loggerReportLink)
+        CLoggerReportNeighbour::Install(nullptr);
+    if (GetViewDspDialogsNeighbour() == &m_dspDialogs)
+        SetViewDspDialogsNeighbour(nullptr);
     if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)
         SetAppAudioFileReportSettings(nullptr);
     if (g_sndApp == this)

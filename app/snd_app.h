@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/app_dsp_dialogs.h"
 #include "app/app_view_neighbour.h"
 #include "app/input_mixer_settings.h"
 #include "audio/dsound_device_list.h"
@@ -16,6 +17,7 @@
 #include "file_evaluation/file_evaluation_logger_link.h"
 #include "file_evaluation/settings/audio_file_report_settings.h"
 #include "file_evaluation/view_file_evaluation.h"
+#include "noise_reports/logger_report_link.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
@@ -123,6 +125,19 @@ public:
     void OnSaveAxisRanges();       // 33147
     void OnAudioMonitor();         // 33070
     void OnSvantekControl();       // 33218
+
+    // The device and channel settings commands, and the neighbours of the view and the logger that the
+    // application installs while it exists.
+    void OnAdvancedSettings();     // 32769
+    void OnSynchronize();          // 32773
+    void OnDualSettings();         // 32904
+    void OnVibroRangePresets();    // 33244
+    void OnUsbDeviceInfo();        // 33173
+    // The LAN server slave (33198): the slave receivers (TCP and UDP on the net port) stopped, then
+    // started again with the dialog's values when it is on.
+    void OnLanServerSlave();
+    CAppDspDialogs m_dspDialogs;   // the view's channel processing dialogs
+    CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
     // With MLS or chirp on, the FFT size doubled from the chosen one (at least 128) until it holds the time
     // window at the sample rate, but never beyond 16777216.
     static int GrowFFTSizeForMLS(int fftSize, double sampleRate, double windowSeconds);

@@ -8,19 +8,24 @@
 
 #include "app/snd_app.h"
 #include "audio/audio_file_info.h"
+#include "audio/device_info_dlg.h"
 #include "audio/hid_device.h"
 #include "audio/interface_eeprom_dlg.h"
 #include "audio/mixer_dlg.h"
 #include "audio/usb_device_presence.h"
+#include "audio/vibro_range_presets_dlg.h"
 #include "audio/wavread.h"
 #include "common/controls/file_choosers.h"
 #include "common/ini_writer.h"
+#include "dialogs/advanced_setting_dlg.h"
 #include "dialogs/directory_dlg.h"
+#include "dialogs/dual_settings_dlg.h"
 #include "dialogs/expert_performance_settings_dlg.h"
 #include "dialogs/fft_properties_dlg.h"
 #include "dialogs/impedance_dlg.h"
 #include "dialogs/microphone_calibration_dlg.h"
 #include "dialogs/reference_measurement_dlg.h"
+#include "dialogs/sample_rate_conversion_dlg.h"
 #include "dialogs/trigger_settings_dlg.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_commands.h"
@@ -419,4 +424,107 @@ void CSndApp::OnWriteEEPROM() {
         return;
     }
     AfxMessageBox("Schreiben erfolgreich. Bitte schlieesen Sie das Gerät neu an");
+}
+
+void CSndApp::OnAdvancedSettings() {
+    CSoundIn* engine = Engine();
+    if (!engine)
+        return;
+    CSoundIn& e = *engine;
+    e.m_bDisplayUpdate = 0;
+    Pause3DView(1);
+    CAdvancedSettingDlg dlg(m_pMainWnd);
+    dlg.m_pEngine = &e;
+    dlg.m_nInputBuffers = static_cast<UINT>(std::max(1, e.m_nInputBuffers));
+    dlg.m_nInputDevice = e.m_nCaptureDevice;
+    dlg.m_nOutputDevice = e.m_nPlaybackDevice;
+    dlg.m_strMinBufferSize.Format("%i", e.m_nMinBufferSize);
+    dlg.m_nChannelSelect = e.m_nChannelMode;
+    dlg.m_bRemoveDC = e.m_bDCBlock;
+    dlg.m_strResolution.Format("%i", e.m_nRecorderBits);
+    dlg.m_bConvertToMp3 = e.m_bConvertToMp3;
+    dlg.m_dFileLength = e.m_WaveWriter.m_splitInterval / 60.0;
+    dlg.m_bSyncClock = e.m_WaveWriter.m_align;
+    dlg.m_bDirectX = e.m_nCaptureMode == CAPTURE_DIRECTSOUND ? 1 : 0;
+    dlg.m_strSampleWidth.Format("%i", e.m_nBitsPerSample);
+    if (dlg.DoModal() != IDOK) {
+        e.m_bDisplayUpdate = 1;
+        Pause3DView(0);
+        return;
+    }
+    Sleep(100);
+    e.Close();
+    e.m_nInputBuffers = static_cast<int>(dlg.m_nInputBuffers);
+    e.m_nCaptureDevice = dlg.m_nInputDevice;
+    if (!dlg.m_strInputDevice.IsEmpty())
+        e.m_strCaptureDeviceName = dlg.m_strInputDevice;
+    e.m_nMinBufferSize = std::atoi(dlg.m_strMinBufferSize);
+    e.m_nChannelMode = dlg.m_nChannelSelect;
+    e.m_bDCBlock = dlg.m_bRemoveDC;
+    e.m_nRecorderBits = std::atoi(dlg.m_strResolution);
+    e.m_bConvertToMp3 = dlg.m_bConvertToMp3;
+    e.m_WaveWriter.m_splitInterval = dlg.m_dFileLength * 60.0;
+    e.m_WaveWriter.m_align = dlg.m_bSyncClock;
+    if (dlg.m_bDirectX)
+        e.m_nCaptureMode = CAPTURE_DIRECTSOUND;
+    else if (e.m_nCaptureMode == CAPTURE_DIRECTSOUND)
+        e.m_nCaptureMode = 0;
+    e.m_nBitsPerSample = std::max(16, std::atoi(dlg.m_strSampleWidth));
+    ReopenAfterChange(e);
+    Pause3DView(0);
+}
+
+void CSndApp::OnSynchronize() {
+    CSoundIn* engine = Engine();
+    if (!engine)
+        return;
+    Pause3DView(1);
+    CSampleRateConversionDlg dlg(engine, m_pMainWnd);
+    dlg.DoModal();
+    Pause3DView(0);
+}
+
+void CSndApp::OnDualSettings() {
+    CSoundIn* engine = Engine();
+    if (!engine)
+        return;
+    CSoundIn& e = *engine;
+    CDualSettingsDlg dlg(m_pMainWnd);
+    dlg.m_bExchangeRL = e.m_bExchangeRL;
+    dlg.m_nTimeOp = e.m_nDualTimeOp;
+    dlg.m_nFreqOp = e.m_nDualFreqOp;
+    dlg.m_dFactorR = e.m_dLinScaleR;
+    dlg.m_dFactorL = e.m_dLinScaleL;
+    dlg.m_bLinearScaling = e.m_bLinScale;
+    dlg.m_nPostProcessing = e.m_nDualPostProcessing;
+    if (dlg.DoModal() != IDOK)
+        return;
+    e.m_bExchangeRL = dlg.m_bExchangeRL;
+    e.m_nDualTimeOp = dlg.m_nTimeOp;
+    e.m_nDualFreqOp = dlg.m_nFreqOp;
+    e.m_dLinScaleR = dlg.m_dFactorR;
+    e.m_dLinScaleL = dlg.m_dFactorL;
+    e.m_bLinScale = dlg.m_bLinearScaling;
+    e.m_nDualPostProcessing = dlg.m_nPostProcessing;
+}
+
+void CSndApp::OnVibroRangePresets() {
+    CVibroRangePresetsDlg dlg(&m_axisPresets, m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CSndApp::OnUsbDeviceInfo() {
+    // The interface's sheet wins when both are present.
+    CDeviceInfoSheet* sheet = nullptr;
+    if (m_micCalSheet.m_bValid == 1)
+        sheet = &m_micCalSheet;
+    if (m_interfaceInfo.m_bValid == 1)
+        sheet = &m_interfaceInfo;
+    if (!sheet) {
+        AfxMessageBox("No known device detected");
+        return;
+    }
+    CDeviceInfoDlg dlg(m_pMainWnd);
+    dlg.m_pDevice = sheet;
+    dlg.DoModal();
 }

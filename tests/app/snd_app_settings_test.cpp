@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/snd_app.h"
+#include "audio/device_dialog_templates.h"
 #include "audio/interface_eeprom_dlg.h"
 #include "audio/mixer_dlg.h"
 #include "audio/service_password.h"
 #include "common/ini_reader.h"
 #include "dialogs/fft_properties_dlg.h"
+#include "dialogs/processing_dialog_templates.h"
 #include "dialogs/settings_dialog_templates.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -344,4 +346,125 @@ TEST_F(SndAppSettings, AnalyzeWaveFileIsCheckedAndDisabledWhileAFileIsTheInput) 
         EXPECT_EQ(p.enabled, mode == CAPTURE_WAVE_FILE ? FALSE : TRUE);
     }
     engine->m_nCaptureMode = CAPTURE_WAVE_FILE;
+}
+
+// The device and channel settings commands through the application's command table.
+TEST_F(SndAppSettings, AdvancedSettingsShowTheEngineAndOkStoresItCancelKeepsIt) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    engine->m_nInputBuffers = 20;
+    engine->m_nChannelMode = CHANNEL_LEFT;
+    engine->m_nMinBufferSize = 2048;
+    engine->m_nBitsPerSample = 24;
+    engine->m_WaveWriter.m_splitInterval = 1800.0;
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(Text(d, IDC_ADV_INPUT_BUFFERS), "20");
+        EXPECT_DOUBLE_EQ(atof(Text(d, IDC_ADV_FILE_LENGTH)), 30.0);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_ADV_LEFT), 1u);
+        EXPECT_EQ(Text(d, IDC_ADV_MIN_BUFFER), "2048");
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_ADV_DIRECTX), 0u);
+        TypeDlgItemText(d, IDC_ADV_INPUT_BUFFERS, "40");
+        ClickDlgButton(d, IDC_ADV_STEREO);
+        SelectDlgItem(d, IDC_ADV_MIN_BUFFER, 5);   // "4096"
+        SelectDlgItem(d, IDC_ADV_SAMPLE_WIDTH, 0); // "8"
+        ClickDlgButton(d, IDCANCEL);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(32769, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_nInputBuffers, 20);
+    EXPECT_EQ(engine->m_nChannelMode, CHANNEL_LEFT);
+    EXPECT_EQ(engine->m_bDisplayUpdate, 1);
+
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, IDC_ADV_INPUT_BUFFERS, "40");
+        ClickDlgButton(d, IDC_ADV_STEREO);
+        SelectDlgItem(d, IDC_ADV_MIN_BUFFER, 5);   // "4096"
+        SelectDlgItem(d, IDC_ADV_SAMPLE_WIDTH, 0); // "8"
+        TypeDlgItemText(d, IDC_ADV_FILE_LENGTH, "2.5");
+        ClickDlgButton(d, IDC_ADV_SYNC_CLOCK);
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(32769, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_nInputBuffers, 40);
+    EXPECT_EQ(engine->m_nChannelMode, CHANNEL_DUAL);
+    EXPECT_EQ(engine->m_nMinBufferSize, 4096);
+    EXPECT_EQ(engine->m_nBitsPerSample, 16); // at least 16
+    EXPECT_DOUBLE_EQ(engine->m_WaveWriter.m_splitInterval, 150.0);
+    EXPECT_EQ(engine->m_WaveWriter.m_align, 1);
+    EXPECT_EQ(engine->m_nCaptureMode, CAPTURE_WAVE_FILE);
+    EXPECT_EQ(engine->m_bSettingsChanged, 1);
+    EXPECT_EQ(engine->m_bDisplayUpdate, 1);
+}
+
+TEST_F(SndAppSettings, DualSettingsShowTheEngineValuesAndOkStoresThem) {
+    CSndApp app;
+    engine->m_dLinScaleR = 1.5;
+    PushDialogScript([](CDialog& d) {
+        EXPECT_DOUBLE_EQ(atof(Text(d, IDC_DUAL_FACTOR_R)), 1.5);
+        ClickDlgButton(d, IDC_DUAL_EXCHANGE);
+        TypeDlgItemText(d, IDC_DUAL_FACTOR_L, "0.25");
+        ClickDlgButton(d, IDCANCEL);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(32904, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_bExchangeRL, 0);
+    EXPECT_DOUBLE_EQ(engine->m_dLinScaleL, 1.0);
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_DUAL_EXCHANGE);
+        TypeDlgItemText(d, IDC_DUAL_FACTOR_L, "0.25");
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(32904, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_bExchangeRL, 1);
+    EXPECT_DOUBLE_EQ(engine->m_dLinScaleL, 0.25);
+    EXPECT_DOUBLE_EQ(engine->m_dLinScaleR, 1.5);
+    EXPECT_EQ(engine->m_nDualTimeOp, 0); // its radio stayed selected
+}
+
+TEST_F(SndAppSettings, SynchronizeAndVibroRangesOpenTheirDialogs) {
+    CSndApp app;
+    const struct {
+        UINT command, dialog;
+    } cases[] = {{32773, IDD_SAMPLE_RATE_CONVERSION}, {33244, IDD_VIBRO_RANGE_PRESETS}};
+    for (const auto& c : cases) {
+        ClearShownDialogs();
+        PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
+        EXPECT_TRUE(app.OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr)) << c.command;
+        const auto shown = ShownDialogs();
+        ASSERT_EQ(shown.size(), 1u) << c.command;
+        EXPECT_EQ(shown[0].templateId, c.dialog);
+    }
+}
+
+TEST_F(SndAppSettings, VibroRangePresetsOkSavesTheAccelerationRangeOfTheApplication) {
+    CSndApp app;
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, IDC_VRP_ACC_MAX, "120");
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(33244, CN_COMMAND, nullptr, nullptr));
+    EXPECT_DOUBLE_EQ(app.m_axisPresets.m_presets[5].m_max, 120.0);
+}
+
+TEST_F(SndAppSettings, UsbDeviceInfoShowsTheInterfaceBeforeTheMicrophoneAndSaysWhenThereIsNone) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    EXPECT_TRUE(app.OnCmdMsg(33173, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"No known device detected"});
+    EXPECT_TRUE(ShownDialogs().empty());
+
+    const struct {
+        int mic, interface;
+        const char* device;
+    } cases[] = {{1, 0, "333D01"}, {0, 1, "Nerix4-S"}, {1, 1, "Nerix4-S"}};
+    for (const auto& c : cases) {
+        app.m_micCalSheet.m_bValid = c.mic;
+        app.m_interfaceInfo.m_bValid = c.interface;
+        CString shown;
+        PushDialogScript([&](CDialog& d) {
+            shown = Text(d, kDeviceInfoValues[0]);
+            ClickDlgButton(d, IDOK);
+        });
+        EXPECT_TRUE(app.OnCmdMsg(33173, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(shown, c.device) << c.mic << c.interface;
+    }
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }

@@ -20,6 +20,7 @@
 #include "engine/audio_pipe_capture_client.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "logging/logger_report_neighbour.h"
 #include "logging/terzanalyzer.h"
 #include "logging/terzanalyzer_multithread.h"
 #include "platform/audio/loopback_bus.h"
@@ -32,6 +33,7 @@
 #include "remote/audio_pipe_server.h"
 #include "remote/block_pipes_tcp.h"
 #include "tests/audio/usb_fake_sysfs.h"
+#include "tests/logging/logger_fixture.h"
 #include "tests/remote/tcp_ports.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
@@ -723,4 +725,23 @@ TEST_F(SndApp, DeviceDetectionAsksTheUserCalibrationThroughTheValueEntryDialog) 
         ClearDialogScripts();
     }
     SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, TheNoiseReportsWriteTheLoggersLevelTimeRowsWhileTheApplicationExists) {
+    CSPL_Statistics s;
+    logger_fixture::Build(s, 3, 3, 0, 0, 48000.0, 1.0, 48000);
+    logger_fixture::SetAllBlocks(s, 1.0);
+    FILE* f = std::fopen(m_dir.file("rows.csv").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    {
+        CSndApp app;
+        EXPECT_EQ(&CLoggerReportNeighbour::Get(), &app.m_loggerReportLink);
+        EXPECT_TRUE(CLoggerReportNeighbour::Get().writePegelZeitRows(f, s));
+    }
+    EXPECT_FALSE(CLoggerReportNeighbour::Get().writePegelZeitRows(f, s));
+    std::fclose(f);
+    std::ifstream in(m_dir.file("rows.csv"));
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("Zeit [s];Datum_Uhrzeit;", 0), 0u) << first;
 }

@@ -1,0 +1,39 @@
+// The application's LAN commands.
+#include "app/lan_config_rx_dlg.h"
+#include "app/main_frame.h"
+#include "app/snd_app.h"
+#include "app/socket_rx_handler.h"
+#include "engine/sound_in.h"
+#include "platform/system/local_address.h"
+#include "platform/system/message_box.h"
+#include "remote/socket_rx.h"
+
+void CSndApp::OnLanServerSlave() {
+    CLANConfigRXDlg dlg(m_pMainWnd);
+    dlg.m_bOn = m_cmdLine.m_slave;
+    dlg.m_nPort = m_cmdLine.m_netPort;
+    dlg.m_strIP = GetLocalIPAddress();
+    if (dlg.DoModal() != IDOK)
+        return;
+    CSoundIn* engine = Engine();
+    if (engine)
+        for (CSocketRX& rx : engine->m_SlaveRX)
+            if (rx.m_hThread)
+                rx.stop();
+    m_cmdLine.m_slave = dlg.m_bOn;
+    m_cmdLine.m_netPort = dlg.m_nPort;
+    m_viewNeighbour.m_bSlave = dlg.m_bOn;
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        frame->m_isSlave = dlg.m_bOn;
+    if (!dlg.m_bOn || !engine)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        CSocketRX& rx = engine->m_SlaveRX[i];
+        rx.m_bTCP = i == 0 ? 1 : 0;
+        rx.m_nPort = dlg.m_nPort;
+        rx.m_pfnCallback = socketRXhandler;
+        rx.m_pUserData = engine;
+        rx.createThread();
+        rx.start();
+    }
+}

@@ -167,6 +167,13 @@ ON_COMMAND_RANGE(33236, 33237, OnImpulse3DSwitch)
 ON_COMMAND(32832, OnEditWaterfallSettings)
 ON_COMMAND(33238, OnWaterfallScreenshot)
 ON_MESSAGE(WM_VIEW_WATERFALL_CLICK, OnWaterfallClick)
+// phonetogram switch, STIPA window and background noise
+ON_COMMAND(32973, OnPhonetogram)
+ON_UPDATE_COMMAND_UI(32973, OnUpdatePhonetogram)
+ON_COMMAND(32964, OnToggleStipaWindow)
+ON_UPDATE_COMMAND_UI(32964, OnUpdateToggleStipaWindow)
+ON_COMMAND(33078, OnEditStipaBackgroundNoise)
+ON_UPDATE_COMMAND_UI(33078, OnUpdateEditStipaBackgroundNoise)
 END_MESSAGE_MAP()
 
 namespace {

@@ -557,6 +557,24 @@ protected:
     };
     std::unique_ptr<CAppForm, WaterfallDeleter> m_pWaterfall;
 
+    // --- STIPA window refresh, phonetogram switch and STIPA commands
+public:
+    // The STIPA results window from the engine's STIPA analyser (every drawn tick; views without the
+    // window skip it).
+    void UpdateStipaWindow();
+    // "STIPA 2003", "RASTI", "NTI-STIPA", "STIPA 2011", "STIPA 2013" for methods 0 to 4.
+    static const char* GetStipaMethodName(int method);
+    // The mixer the phonetogram opens: the first of the two USB microphones, else the first; -1 for none.
+    static int FindPhonetogramMixer(const CString* mixers, int count);
+
+protected:
+    afx_msg void OnPhonetogram();
+    afx_msg void OnUpdatePhonetogram(CCmdUI* pCmdUI);
+    afx_msg void OnToggleStipaWindow();
+    afx_msg void OnUpdateToggleStipaWindow(CCmdUI* pCmdUI);
+    afx_msg void OnEditStipaBackgroundNoise();
+    afx_msg void OnUpdateEditStipaBackgroundNoise(CCmdUI* pCmdUI);
+
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.
     static int s_bDeviceWarningShown;

@@ -575,6 +575,34 @@ protected:
     afx_msg void OnEditStipaBackgroundNoise();
     afx_msg void OnUpdateEditStipaBackgroundNoise(CCmdUI* pCmdUI);
 
+    // Analyser commands: reverberation plots, musical notes, time correlation, demodulator, wow and
+    // flutter, noise generator, export data, DIN 15905.
+public:
+    // The export file: the set-up header when asked, then the curves, or the band levels of a bar view.
+    // False when the file cannot be written.
+    bool ExportMeasurementData(const CString& path, bool header);
+    // The band levels of the bar view's analysers (linear; the empty mark for a band without a meter),
+    // the centres and the in-band level; false without bands.
+    bool FillBandExportRecord(CBandMeterRecord& record) const;
+    // The export's include-header flag and the noise generator's alternating mute, program-wide.
+    static int s_bExportHeader;
+    static int s_bNoiseMute;
+
+protected:
+    int m_nReverbPlotKind = 0; // 0 energy decay, 1 octave, 3 third octave
+    afx_msg void OnReverbPlot(UINT id);
+    afx_msg void OnUpdateReverbPlot(CCmdUI* pCmdUI);
+    afx_msg void OnMusicalNotes();
+    afx_msg void OnUpdateMusicalNotes(CCmdUI* pCmdUI);
+    afx_msg void OnTimeCorrelation();
+    afx_msg void OnDemodulator();
+    afx_msg void OnWowFlutter();
+    afx_msg void OnUpdateWowFlutter(CCmdUI* pCmdUI);
+    afx_msg void OnNoiseGenerator();
+    afx_msg void OnExportData();
+    afx_msg void OnDIN15905(UINT id);
+    afx_msg void OnUpdateDIN15905(CCmdUI* pCmdUI);
+
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.
     static int s_bDeviceWarningShown;

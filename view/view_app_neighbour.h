@@ -55,6 +55,8 @@ public:
     // --- what the refresh timer and the data binding use
     // The main frame's front panel, or null when it has none.
     virtual CWnd* GetFrontPanel() { return nullptr; }
+    // The noise generator of the LAN peer whose input this program measures (its noise toggle).
+    virtual void ToggleLANNoiseGenerator() {}
     // The LAN instance in remote slot 1: the band values of its channel 0 for a quantity code (the
     // number received, or -1 when it did not answer) and its current range's "Name min" and "Name max"
     // values (false when it did not answer).

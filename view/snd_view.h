@@ -603,6 +603,19 @@ protected:
     afx_msg void OnDIN15905(UINT id);
     afx_msg void OnUpdateDIN15905(CCmdUI* pCmdUI);
 
+    // The impulse waterfall's axes and time settings in the plot, and the 3-D window's camera.
+public:
+    struct WaterfallCamera {
+        float rotX = 0, rotY = 0, posX = 0, posY = 0, posZ = 0;
+    };
+    WaterfallCamera GetWaterfallCamera() const;
+    void SetWaterfallCamera(const WaterfallCamera& camera);
+    // Raised to a new random value when the shown data changes (the impulse evaluation compares it).
+    int m_nDataVersion = 0;
+
+protected:
+    void CopyWaterfallAxesToPlot();
+
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.
     static int s_bDeviceWarningShown;

@@ -599,6 +599,8 @@ protected:
     afx_msg void OnWowFlutter();
     afx_msg void OnUpdateWowFlutter(CCmdUI* pCmdUI);
     afx_msg void OnNoiseGenerator();
+    afx_msg void OnConfigureInputDriver();
+    afx_msg void OnUpdateConfigureInputDriver(CCmdUI* pCmdUI);
     afx_msg void OnExportData();
     afx_msg void OnDIN15905(UINT id);
     afx_msg void OnUpdateDIN15905(CCmdUI* pCmdUI);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "audio/device_name.h"
+#include "audio/input_device.h"
 #include "common/controls/measurement_folders.h"
 #include "common/folder_tree.h"
 #include "dialogs/demodulator_dlg.h"
@@ -21,6 +23,7 @@
 #include "plot/plot_engine.h"
 #include "settings/axis_prop.h"
 #include "settings/view_settings.h"
+#include "texts/lang_string.h"
 #include "view/band_meter_record.h"
 #include "view/engine_input_lock.h"
 #include "view/snd_view.h"
@@ -178,6 +181,38 @@ void CSndView::OnWowFlutter() {
 void CSndView::OnUpdateWowFlutter(CCmdUI* pCmdUI) {
     CSoundIn* engine = GetSoundIn();
     pCmdUI->SetCheck(engine && engine->m_FMDemodulator[0].m_enable ? 1 : 0);
+}
+
+// --- configuration of the input plug-in
+
+void CSndView::OnConfigureInputDriver() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine)
+        return;
+    const unsigned rate = engine->m_nSampleRate;
+    engine->m_bDisplayUpdate = 0;
+    OnStop();
+    engine->Close();
+    engine->m_InputDLL.configDLG(GetSafeHwnd());
+    const int type = engine->m_InputDevice.deviceType;
+    if (type == device_type::kPicoScope || type == device_type::kDT9837A)
+        if (CViewAppNeighbour* app = GetViewAppNeighbour())
+            app->ApplyFrontEndSettings(type);
+    engine->PassFileToInputDLL();
+    engine->Open();
+    SndViewUpdate();
+    if (engine->m_nSampleRate != rate)
+        SendMessage(WM_COMMAND, 33032); // reset the zoom
+    OnStart();
+}
+
+void CSndView::OnUpdateConfigureInputDriver(CCmdUI* pCmdUI) {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || !CInputDevice::isDTdevice(engine->m_InputDevice))
+        return;
+    const char* prefix = GetDefaultLanguageCode() == 1 ? "Einstellungen für externes Interface "
+                                                       : "Settings for external Interface ";
+    pCmdUI->SetText(CString(prefix) + engine->m_InputDevice.m_name);
 }
 
 // --- noise generator

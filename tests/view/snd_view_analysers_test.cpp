@@ -40,8 +40,16 @@ public:
 struct Probe : CCmdUI {
     void SetCheck(int n) override { check = n; }
     void Enable(BOOL on) override { enabled = on; }
+    void SetText(LPCSTR t) override { text = t; }
     int check = -1;
     BOOL enabled = TRUE;
+    std::string text;
+};
+
+class LanApp : public live_view::TestApp {
+public:
+    void ToggleLANNoiseGenerator() override { ++toggles; }
+    int toggles = 0;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -233,4 +241,36 @@ TEST_F(Analysers, DIN15905ReportAndExportOfTheChosenFolder) {
     v->SendMessage(WM_COMMAND, 33102); // cancelled: nothing
     EXPECT_EQ(reports.reports.size(), 1u);
     SetViewLoggerNeighbour(&logger);
+}
+
+TEST_F(Analysers, ConfigureItemNamesTheDataTranslationFrontEnd) {
+    CSndView* v = Open();
+    engine.m_InputDevice.deviceType = 0;
+    EXPECT_EQ(Query(v, 32805).text, "");
+    engine.m_InputDevice.deviceType = 13;
+    engine.m_InputDevice.m_name = "DT9837A";
+    EXPECT_EQ(Query(v, 32805).text, "Settings for external Interface DT9837A");
+    SetDefaultLanguageCode(1);
+    EXPECT_EQ(Query(v, 32805).text, "Einstellungen für externes Interface DT9837A");
+    SetDefaultLanguageCode(0);
+    engine.m_InputDevice.deviceType = 0;
+}
+
+TEST_F(Analysers, NoiseGeneratorOfALanInputIsTheApplicationsAndAlternatesTheMuteOtherwise) {
+    LanApp lan;
+    SetViewAppNeighbour(&lan);
+    CSndView* v = Open();
+    engine.m_nCaptureMode = INPUT_COPYDATA;
+    v->SendMessage(WM_COMMAND, 33156);
+    EXPECT_EQ(lan.toggles, 1);
+    EXPECT_EQ(CSndView::s_bNoiseMute, 0);
+    engine.m_nCaptureMode = CAPTURE_ASIO_DLL; // the ASIO input's generators: no generator program to start
+    const int mute = CSndView::s_bNoiseMute;
+    v->SendMessage(WM_COMMAND, 33156);
+    EXPECT_EQ(CSndView::s_bNoiseMute, 1 - mute);
+    v->SendMessage(WM_COMMAND, 33156);
+    EXPECT_EQ(CSndView::s_bNoiseMute, mute);
+    EXPECT_EQ(lan.toggles, 1);
+    engine.m_nCaptureMode = CAPTURE_TEST_TONE;
+    SetViewAppNeighbour(&app);
 }

@@ -18,4 +18,6 @@ public:
     CStringArray m_autoFileList;
     int m_startStopWriteMs = 0;
     double m_ratingInterval = 0.0;
+    // Rating intervals closed so far (the next file's number is this + 1).
+    int m_intervalCount = 0;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
 #include "common/random_numbers.h"
+#include "logging/spl_growing_file.h"
 #include "logging/spl_meter.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
@@ -15,6 +17,7 @@
 #include "platform/system/threads.h"
 
 CSPL_Statistics::CSPL_Statistics() = default;
+
 
 CSPL_Statistics::~CSPL_Statistics() {
     if (m_workerThread) {
@@ -81,6 +84,13 @@ int CSPL_Statistics::prepare() {
     m_data.m_waveRecorderFileList.RemoveAll();
     m_data.m_markers.clear();
     m_data.m_strAutosaveFolder = GetAppFolderTree().GetPath(FOLDER_SPL_LONGTERM);
+    {
+        // The growing file a kill left of this channel becomes an ordinary file of its whole blocks.
+        CString pattern;
+        pattern.Format("%s_ch%i_*.%s", m_data.m_strAutosavePrefix.GetString(), m_data.m_nChannel,
+                       m_data.m_strAutosaveExtension.GetString());
+        RecoverPartFiles(m_data.m_strAutosaveFolder, pattern);
+    }
     const int64_t needed = m_data.getBlocksToAllocate();
     if (!m_blocks || m_data.m_nBlocksAllocated < needed || m_data.m_nWidebandsAllocated != m_data.m_nWidebandBlocks ||
         m_data.m_nBandsAllocated != m_data.getNumberOfBands()) {
@@ -99,23 +109,6 @@ double CSPL_Statistics::FirstPeriodLength(const CTime& start, double period) {
         return period;
     const double length = period - (s - period * std::floor(s / period));
     return length <= 0.0 ? period : length;
-}
-
-DWORD CSPL_Statistics::WorkerProc(LPVOID self) {
-    // The worker's procedure arrives with the statistics files; until then it only honours its word.
-    auto* logger = static_cast<CSPL_Statistics*>(self);
-    while (logger->m_workerControl.load() == 0)
-        Sleep(kWaitStepMs);
-    logger->m_workerControl = -1;
-    return 0;
-}
-
-DWORD CSPL_Statistics::TriggerProc(LPVOID self) {
-    auto* logger = static_cast<CSPL_Statistics*>(self);
-    while (logger->m_triggerControl.load() == 0)
-        Sleep(kWaitStepMs);
-    logger->m_triggerControl = -1;
-    return 0;
 }
 
 void CSPL_Statistics::startThread(HANDLE& handle, std::atomic<int>& control, DWORD (*proc)(LPVOID), DWORD* id) {
@@ -153,8 +146,17 @@ void CSPL_Statistics::startAt(const CTime& now) {
     d.m_nLongtermDurationSamples =
         std::isfinite(durationSamples) && durationSamples > 0.0 && durationSamples < 9e18 ? static_cast<int64_t>(durationSamples) : 0;
     startFastBlock();
-    startThread(m_workerThread, m_workerControl, &WorkerProc, &m_workerThreadId);
-    startThread(m_triggerThread, m_triggerControl, &TriggerProc, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(m_saveMutex);
+        m_growing.reset();
+        m_saveFailing = false;
+        m_synced = false;
+        m_blocksGivenUp = 0;
+    }
+    if (m_startThreads) {
+        startThread(m_workerThread, m_workerControl, &ThreadFuncSPL_Statistics, &m_workerThreadId);
+        startThread(m_triggerThread, m_triggerControl, &ThreadFuncSPL_Trigger, nullptr);
+    }
     m_state = kStateRunning;
 }
 
@@ -192,22 +194,32 @@ void CSPL_Statistics::finish() {
     if (din.m_blockLogging && din.m_state >= 0) {
         if (m_writeDIN15905Interval)
             m_writeDIN15905Interval(*this);
+        else
+            writeDIN15905Interval();
         din.m_state = -2;
     }
-    if (d.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL && !d.m_autosaveInProgress.load()) {
-        const int64_t stored = d.m_nDataBlocksCnt.load();
-        const int64_t count = d.m_nAutosaveFileCnt > 0 ? stored - d.m_nBlocksSavedEarlier : stored;
-        const double period = d.m_nAutosaveFileCnt > 0 ? d.m_dAutosaveInterval : d.m_dFirstPeriodLength;
-        d.m_autosaveInProgress = 1;
-        d.m_stopTimeBlock = d.m_startTimeBlock + CTimeSpan(static_cast<time_t>(period));
-        if (m_saveToIni && count > 0)
-            m_saveToIni(*this, JoinPath(d.m_strAutosaveFolder, d.makeAutoSaveFileName()), d.m_nCurrentFileRingIndex,
-                        count);
-        d.m_nBlocksSavedEarlier += count;
-        d.m_nCurrentFileRingIndex += count;
-        if (d.m_nBlocksAllocated > 0)
-            d.m_nCurrentFileRingIndex %= d.m_nBlocksAllocated;
-        d.m_autosaveInProgress = 0;
+    if (d.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL) {
+        // The worker's poll and this final save never overlap.
+        std::lock_guard<std::mutex> lock(m_saveMutex);
+        if (!d.m_autosaveInProgress.load()) {
+            const int64_t stored = d.m_nDataBlocksCnt.load();
+            const int64_t count = d.m_nAutosaveFileCnt > 0 ? stored - d.m_nBlocksSavedEarlier : stored;
+            const double period = d.m_nAutosaveFileCnt > 0 ? d.m_dAutosaveInterval : d.m_dFirstPeriodLength;
+            d.m_autosaveInProgress = 1;
+            d.m_stopTimeBlock = d.m_startTimeBlock + CTimeSpan(static_cast<time_t>(period));
+            if (m_saveToIni) {
+                if (count > 0)
+                    m_saveToIni(*this, JoinPath(d.m_strAutosaveFolder, d.makeAutoSaveFileName()),
+                                d.m_nCurrentFileRingIndex, count);
+            } else if (count > 0) {
+                completePeriod(count, period);
+            }
+            d.m_nBlocksSavedEarlier += count;
+            d.m_nCurrentFileRingIndex += count;
+            if (d.m_nBlocksAllocated > 0)
+                d.m_nCurrentFileRingIndex %= d.m_nBlocksAllocated;
+            d.m_autosaveInProgress = 0;
+        }
     }
     d.m_nIdMagic = 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "common/float_matrix.h"
@@ -22,6 +23,10 @@
 class CLevelResult;
 class CSPL_Meter;
 class CSPL_StatisticsResult;
+class CSplCompanions;
+class CSplGrowingFile;
+class CSplReadFiles;
+class CTerzanalyzer;
 
 class CSPL_Statistics {
 public:
@@ -130,6 +135,25 @@ public:
     // offset, 2 the inverse of the first file's scale, 3 the given factor, otherwise 1.0.
     int exportRecordedAudio(const CString& target, double from, double to, int scaleMode, double scaleFactor) const;
 
+    // Statistics files. SaveToIni_SPL writes count blocks from ring position first (wrapping) into path
+    // with the section prefix: 0, or -1 when a write failed (what was on disk then stays). Nothing is
+    // written for a negative count.
+    int SaveToIni_SPL(const CString& path, const CString& prefix, int64_t first, int64_t count);
+    // 0, -1 file missing, -2 "bin" cannot be opened or a record size outside 56..1024, -3 "binX", -4
+    // "bin1". The logger is closed first and holds the stored blocks afterwards.
+    int LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t first, int64_t limit, int noQuestions);
+    int saveBlock(const CSPL_Block& block, const CString& path, const CString& section, CSplCompanions& files);
+    int loadBlock(CSPL_Block& block, const CString& path, const CString& section, CSplReadFiles& files);
+    // All stored blocks into path, then the CSV tables next to it; the save's result.
+    int exportAll(const CString& path, const CString& prefix);
+    // Closes the current DIN 15905 rating interval into a file of its own and rewrites "blocks.list";
+    // 0 or -1 when a write failed.
+    int writeDIN15905Interval();
+    // "DIN15905.htm" in the report folder; 0.
+    int exportDIN15905();
+    // "export.csv" of a DIN 15905 folder: 0, -1 no listed file, -2 the file cannot be written.
+    int exportBlocksCsv(const CString& folder);
+
     double getBandCenter(int i) const { return m_data.getBandCenter(i); }
     int getBandsPerOctave() const { return m_data.getBandsPerOctave(); }
     int getNumberOfBands() const { return m_data.getNumberOfBands(); }
@@ -159,19 +183,71 @@ public:
     // The channel's FFT power average, handed over by the channel analyser at its stop; empty when
     // none was made or memory failed.
     std::vector<float> m_fftAverage;
-    // Writes one auto-save statistics file (path, first ring index, block count); installed by the
-    // statistics-file code. Without it the final save of `finish` is skipped.
+    // Replaces the final save of `finish` (path, first ring index, block count) when set; tests only.
     std::function<int(CSPL_Statistics&, const CString&, int64_t, int64_t)> m_saveToIni;
-    // The rating-interval writer of the DIN 15905 logging; without it `finish` only closes the interval.
+    // Replaces the rating-interval writer of `finish` when set; tests only.
     std::function<void(CSPL_Statistics&)> m_writeDIN15905Interval;
 
+    // Worker and trigger threads (the auto-save files and the recorder-file evaluation).
+    // One poll of the worker: the blocks of the running period appended to its file, the period file
+    // completed at its end. Returns the number of period files completed.
+    int pollAutoSave();
+    // One poll of the trigger; false when the trigger has nothing to watch (the thread then ends).
+    bool pollTrigger();
+    static DWORD ThreadFuncSPL_Statistics(LPVOID self);
+    static DWORD ThreadFuncSPL_Trigger(LPVOID self);
+    static DWORD ThreadFuncSPL_TriggerWork(LPVOID path);
+    // Renames the growing files of a killed run in folder (those whose final name matches the pattern;
+    // empty: all) into ordinary statistics files of their whole blocks; the number recovered. `prepare`
+    // recovers those of its own channel.
+    static int RecoverPartFiles(const CString& folder, const CString& pattern = CString());
+    // Binary switches: level records into "bin"/"binX", sample counts into "bin1" (text form when off).
+    int m_binaryRecordsOn = 1;
+    int m_binarySamplesOn = 1;
+    // A second folder that receives a copy of every auto-save file; empty: none.
+    CString m_strSecondFolder;
+    int m_triggerOn = 0;
+    // false: start creates no threads and the caller drives the polls (tests and the soak benchmark).
+    bool m_startThreads = true;
+    // The owning channel analyser, null for a logger of its own.
+    CTerzanalyzer* m_owner = nullptr;
+    // Milliseconds of the worker's clock (the tick count; tests give a clock of their own).
+    uint64_t (*m_tickMs)() = nullptr;
+    // The file of the running period while it grows.
+    std::unique_ptr<CSplGrowingFile> m_growing;
+    // A save failure episode is running (one debug line at its start and one at its end).
+    bool m_saveFailing = false;
+    std::mutex m_saveMutex;
+    uint64_t m_lastAttemptMs = 0;
+    uint64_t m_lastSyncMs = 0;
+    bool m_synced = false;
+    int64_t m_triggerNext = 0;
+    // Blocks given up because the backlog passed the ring's margin.
+    int64_t m_blocksGivenUp = 0;
+
 private:
+    int writeHeaderSections(const CString& path, const CString& prefix, int64_t count);
+    void writeDIN15905Sections(const CString& path, const CString& prefix);
+    // The companions of path opened anew: in place (the growing file) or under temporary names.
+    int openCompanions(const CString& path, CSplCompanions& files, bool inPlace);
+    int writeLevelFile(const CString& path, int64_t count);
+    uint64_t nowMs() const;
+    // The worker's steps.
+    int flushGrowing(int64_t target, bool complete);
+    int completePeriod(int64_t count, double length);
+    void giveUpPeriod(int64_t count, double length);
+    void advancePeriod(int64_t count, const CString& name);
+    void reportSaveResult(int err, const CString& file);
+    void startReport(const CString& name);
+
     // The curve of a code with values taken with (withGain) or without the marker gains.
     void fillCurveImpl(CFloatMatrix& curve, int code, int wideband, int band, int64_t first, int64_t last,
                        bool withGain);
     void fillWindowCurve(CFloatMatrix& curve, int code, int wideband, int64_t first, int64_t last, bool withGain);
     const CSPL_BlockLevels* record(int64_t k, int wideband, int band) const;
-    static DWORD WorkerProc(LPVOID self);
-    static DWORD TriggerProc(LPVOID self);
     void startThread(HANDLE& handle, std::atomic<int>& control, DWORD (*proc)(LPVOID), DWORD* id);
 };
+
+// The text of the wave markers of a statistics file: "Wave recorder file list.Cnt=%i\n", then one
+// "Wave recorder file list.%i=<name>\n" per wave marker; empty without markers.
+CString listRecorderFiles(const CString& path);

@@ -46,6 +46,16 @@ CTerzanalyzer::CTerzanalyzer() {
     for (int s = 1; s < kMeterSlots; ++s)
         meterSlots[s] = std::make_unique<CSPL_Meter>();
     selectedMeter = meterSlots[1].get();
+    logger.m_owner = this;
+}
+
+void CTerzanalyzer::clearFileStats() {
+    for (int b = 0; b < bandCount && b < kMaxBands; ++b)
+        if (bandMeters[b])
+            bandMeters[b]->clearFileStats();
+    for (int w = 0; w < widebandCount && w < kMaxWidebands; ++w)
+        if (widebandMeters[w])
+            widebandMeters[w]->clearFileStats();
 }
 
 CTerzanalyzer::~CTerzanalyzer() = default;

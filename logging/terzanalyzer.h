@@ -67,6 +67,11 @@ public:
     // Ends the measurement: recorder closed, logger finished, FFT average handed to the logger.
     void stop();
     void invalidateResults();
+    // Loads a statistics file for display and evaluates its whole range: -100 while the logger runs,
+    // the negative load result on failure, else 0.
+    int loadFile(const CString& path, const CString& section);
+    // The file statistics of every band meter in use and of every wideband meter.
+    void clearFileStats();
     // Replays the stored blocks first..last (-1: all) with the marker gains and exclusions into the
     // wideband and band meters; nothing while the logger runs or for the range evaluated last while
     // the results are valid.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/interpolation.h"
 #include "platform/framework/archive.h"
 
 IMPLEMENT_SERIAL(Ccurve_data, CObject, 1)
@@ -33,6 +34,22 @@ double Ccurve_data::y(int i) const {
     if (i < 0 || i >= count || !yValues)
         return 0.0;
     return yValues[i];
+}
+
+float Ccurve_data::valueAt(double xv) const {
+    if (count < 1 || !yValues)
+        return 0.0f;
+    if (count == 1)
+        return yValues[0];
+    if (xValues)
+        return InterpolateTable(count, xValues, yValues, static_cast<float>(xv), 0);
+    if (!(step > 0.0) || xv <= 0.0)
+        return yValues[0];
+    const double h = xv / step;
+    if (h >= count - 1)
+        return yValues[count - 1];
+    const int i = static_cast<int>(h);
+    return static_cast<float>(yValues[i] + (yValues[i + 1] - yValues[i]) * (h - i));
 }
 
 void Ccurve_data::copyFrom(const Ccurve_data& o) {

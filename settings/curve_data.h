@@ -17,6 +17,8 @@ public:
     // 0.0 outside 0..n-1; else the x value, or i * step without x values.
     double x(int i) const;
     double y(int i) const;
+    // The y value at x, linear between the points and clamped to the first and last (0 without points).
+    float valueAt(double x) const;
     // Replaces the arrays by copies of the other's; copies n, step and attribute.
     void copyFrom(const Ccurve_data& other);
     // Frees the arrays (when owned); n becomes 0.

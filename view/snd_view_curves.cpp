@@ -131,20 +131,10 @@ float CSndView::GetCurveValueAt(int curve, double x) const {
         return y[0];
     const int slot = GetOverlaySlot(curve);
     const float* xs = GetCurveXData(curve);
-    if (slot >= 0 || xs) {
-        if (!xs) {
-            // An overlay of equidistant points: its x values from its step.
-            const Ccurve_data& c = m_pSettings->overlays[slot].curve;
-            if (!(c.step > 0.0) || x <= c.x(0))
-                return y[0];
-            const double h = (x - c.x(0)) / c.step;
-            if (h >= n - 1)
-                return y[n - 1];
-            const int i = static_cast<int>(h);
-            return static_cast<float>(y[i] + (y[i + 1] - y[i]) * (h - i));
-        }
+    if (slot >= 0)
+        return m_pSettings->overlays[slot].curve.valueAt(x);
+    if (xs)
         return InterpolateTable(n, xs, y, static_cast<float>(x), 0);
-    }
     const double x0 = m_pPlot->GetXValue(0);
     const double dx = m_pPlot->m_xSpacing * m_pPlot->m_view.m_xFactor;
     // Without a positive step no point lies beyond the first.

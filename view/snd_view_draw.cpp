@@ -172,6 +172,7 @@ void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect) {
     if (!m_pPlot)
         return;
     m_pPlot->DrawBuffered(pDC, rect.left, rect.top, rect.right, rect.bottom);
+    m_bPlotDrawn = 1;
 }
 
 void CSndView::RenderPicture(CBitmap& bitmap) {
@@ -248,14 +249,15 @@ void CSndView::SaveScreenshot(const CString& path) {
     SavePicture(path, IMAGE_FORMAT_PNG);
 }
 
-void CSndView::DrawPreLayers(CDC*, const RECT&) {
-    // The reference curve needs the engine's reference record, the overlay plots come with the overlays;
-    // neither is there yet, so the plot's own drawing follows directly.
+void CSndView::DrawPreLayers(CDC* pDC, const RECT& plotRect) {
+    // The reference curve needs the engine's reference record, which is not there yet.
+    DrawOvlPlot(pDC, plotRect);
 }
 
 void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
     if (!m_pSettings || !m_pPlot)
         return;
+    DrawDynamicOverlays(pDC, plotRect);
     CPlotEngine& plot = *m_pPlot;
     if (m_pSettings->tonality) { // 3: no tonality result is kept by the view yet
         CFont* oldFont = pDC->SelectObject(&plot.m_fontReadout);

@@ -7,6 +7,7 @@
 
 #include "platform/base/cstring.h"
 
+class CGeneratorMatrix;
 class CSndView;
 class CWnd;
 
@@ -62,6 +63,10 @@ public:
         (void)mute;
         return false;
     }
+    // The program's generator matrix (null without the generator) and the refresh of the generator
+    // window's controls after its outputs changed.
+    virtual CGeneratorMatrix* GetGeneratorMatrix() { return nullptr; }
+    virtual void RefreshGeneratorWindow() {}
     // The intermodulation settings dialog; false when it is not there.
     virtual bool HasIntermodulationDialog() { return false; }
     virtual bool RunIntermodulationDialog(double* f1, double* f2, int* negative, int* options) {

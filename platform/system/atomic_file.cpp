@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/checked_file.h"
+
 namespace {
 
 std::string ResolveTarget(const std::string& path) {
@@ -30,6 +32,9 @@ int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp%ld.%lu", static_cast<long>(getpid()), counter.fetch_add(1));
     std::string tmp = path + suffix;
+    // A power cut of the test switches: nothing of this write reaches the disk.
+    if (IoFaultCheck(0) < 0)
+        return 0;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
@@ -38,6 +43,12 @@ int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool
         fchmod(fd, st.st_mode & 07777);
     const char* p = data.data();
     size_t left = data.size();
+    const int fault = IoFaultCheck(static_cast<int64_t>(left));
+    if (fault != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fault < 0 ? 0 : fault;
+    }
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
@@ -51,7 +62,7 @@ int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (sync && fsync(fd) != 0) {
+    if (sync && IoFaultCheck(0) == 0 && SyncDescriptor(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -62,10 +73,18 @@ int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool
         ::unlink(tmp.c_str());
         return err;
     }
+    if (IoFaultCheck(0) < 0) {
+        ::unlink(tmp.c_str());
+        return 0;
+    }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         return err;
+    }
+    if (sync) {
+        const size_t slash = path.rfind('/');
+        return SyncFolder(slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1));
     }
     return 0;
 }

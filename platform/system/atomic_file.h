@@ -5,7 +5,7 @@
 #include <string>
 
 // Returns 0 on success, else the errno of the failure (the target is then unchanged).
-// With sync the data is flushed to the disk before the rename.
+// With sync the data is flushed to the disk before the rename, and the folder after it.
 int WriteFileAtomically(const std::string& path, const std::string& data, bool sync);
 // Reads the whole file; false when it cannot be opened or read (errno in *err when given).
 bool ReadWholeFile(const std::string& path, std::string& data, int* err = nullptr);

@@ -200,8 +200,10 @@ bool StatOf(const std::string& path, Signature& sig) {
     return true;
 }
 
-bool WriteOut(const std::string& path, CachedFile& f) {
-    int err = WriteFileAtomically(path, f.doc.Serialize(), false);
+bool WriteOut(const std::string& path, CachedFile& f, bool sync = false, int* errOut = nullptr) {
+    int err = WriteFileAtomically(path, f.doc.Serialize(), sync);
+    if (errOut)
+        *errOut = err;
     if (err != 0) {
         SetLastError(err == ENOENT || err == ENOTDIR ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND)
                                                      : static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -267,15 +269,20 @@ bool Commit(const std::string& path, CachedFile& f) {
     return true;
 }
 
-void FlushLocked(const char* onlyPath) {
+int FlushLocked(const char* onlyPath, bool sync = false) {
     auto& cache = S().cache;
+    int first = 0;
     for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second->dirty && (!onlyPath || it->first == onlyPath) && !WriteOut(it->first, *it->second)) {
+        int err = 0;
+        if (it->second->dirty && (!onlyPath || it->first == onlyPath) && !WriteOut(it->first, *it->second, sync, &err)) {
+            if (first == 0)
+                first = err;
             it = cache.erase(it);
             continue;
         }
         ++it;
     }
+    return first;
 }
 
 // Copies text into the caller's buffer with the Windows truncation rule; returns the count copied.
@@ -332,9 +339,23 @@ ProfileWriteBatch::~ProfileWriteBatch() {
         FlushLocked(nullptr);
 }
 
-void FlushPrivateProfiles() {
+int FlushPrivateProfiles(bool sync) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    FlushLocked(nullptr);
+    return FlushLocked(nullptr, sync);
+}
+
+int FlushPrivateProfile(const char* path, bool sync) {
+    if (!path || !*path)
+        return 0;
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return FlushLocked(path, sync);
+}
+
+void ForgetPrivateProfile(const char* path) {
+    if (!path)
+        return;
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().cache.erase(path);
 }
 
 DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,

@@ -29,8 +29,15 @@ public:
     ProfileWriteBatch(const ProfileWriteBatch&) = delete;
     ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
 };
-// Writes what open batches hold back now (WritePrivateProfileString with all null does the same).
-void FlushPrivateProfiles();
+// Writes what open batches hold back now (WritePrivateProfileString with all null does the same); with
+// sync each file and its folder reach the disk before the call returns. 0, or the errno of the first
+// file that could not be written (that file keeps what it held on disk, and the pending changes of it
+// are dropped).
+int FlushPrivateProfiles(bool sync = false);
+// The same for one file only.
+int FlushPrivateProfile(const char* path, bool sync);
+// Drops what the process holds of a file (pending changes included), so that the next read sees the disk.
+void ForgetPrivateProfile(const char* path);
 
 inline DWORD GetPrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR d, LPSTR r, DWORD n, LPCSTR f) {
     return GetPrivateProfileStringA(a, k, d, r, n, f);

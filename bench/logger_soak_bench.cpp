@@ -1,0 +1,196 @@
+// The soak of the long-term logger's files: a simulated week (604,800 blocks of 1 s from 00:00:00) for
+// 8 channels with widebands Z, A and C and no bands, auto-save files of 3600 s (168 per channel), the
+// worker's progressive writes and period ends and the trigger's polls, all on a simulated clock at CPU
+// speed. Each logger is fed through its sample clock and takeFromMeter from meters that get a short
+// synthetic chunk per block. Each period file is loaded, checked (3600 blocks, the values fed) and
+// deleted, so that the disk holds about one period per channel. Syncs are counted, not performed.
+//
+// Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes),
+// resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
+// the start and the end (target: equal), bytes written per block, syncs per block per channel, files
+// checked (target: 1344) and files that failed the check (target: 0). QVX_SOAK_DAYS shortens the run.
+//
+// FlushCycle: one new 1-s block on each of 8 channels and the worker's flush with every sync performed,
+// on the real disk of the temporary folder; milliseconds per cycle (target: below 250).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <random>
+#include <vector>
+
+#include "common/folder_tree.h"
+#include "common/path_helpers.h"
+#include "logging/spl_meter.h"
+#include "logging/spl_statistics.h"
+#include "platform/system/checked_file.h"
+#include "platform/system/process_resources.h"
+
+namespace {
+
+constexpr int kChannels = 8;
+constexpr int kWidebands = 3;
+constexpr double kRate = 48000.0;
+constexpr int kChunk = 64;
+
+uint64_t g_ms = 0;
+uint64_t Clock() {
+    return g_ms;
+}
+
+std::string TempFolder(const char* name) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + std::to_string(std::random_device()());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+struct Channel {
+    std::unique_ptr<CSPL_Statistics> logger = std::make_unique<CSPL_Statistics>();
+    CSPL_Meter meters[kWidebands];
+};
+
+void Configure(Channel& c, int channel, const std::string& folder) {
+    CSPL_Statistics& s = *c.logger;
+    CSPL_Statistics_data& d = s.m_data;
+    d.m_dSampleRate = kRate;
+    d.m_dIntervalFast = 1.0;
+    d.m_dAutosaveInterval = 3600.0;
+    d.m_dLongtermDuration = 1e9;
+    d.m_autosave_mode = SPL_AUTOSAVE_MODE_NORMAL;
+    d.m_nWidebandBlocks = kWidebands;
+    d.m_bands.setNumberOfBands(0);
+    d.m_nChannel = channel;
+    s.m_startThreads = false;
+    s.m_tickMs = &Clock;
+    s.prepare();
+    d.m_strAutosaveFolder = folder.c_str();
+    for (CSPL_Meter& m : c.meters) {
+        m.sampleRate = kRate;
+        m.reset();
+    }
+    s.startAt(CTime(2026, 1, 5, 0, 0, 0));
+}
+
+// One block: a short chunk into each meter, the sample clock run to the block end, the records handed
+// over and the block published.
+void Feed(Channel& c, int64_t k) {
+    CSPL_Statistics& s = *c.logger;
+    float chunk[kChunk];
+    const float a = 0.01f * static_cast<float>(1 + k % 97);
+    for (int i = 0; i < kChunk; ++i)
+        chunk[i] = a * static_cast<float>(std::sin(0.3 * i));
+    for (CSPL_Meter& m : c.meters)
+        m.process(chunk, kChunk);
+    s.consumeSamples(s.getSamplesLeft());
+    CSPL_Block* b = s.getBlock(k);
+    for (int w = 0; w < kWidebands; ++w)
+        b->levels[w].takeFromMeter(c.meters[w]);
+    b->samples = s.getSamplesInBlock();
+    s.m_data.m_nDataBlocksCnt.fetch_add(1, std::memory_order_release);
+    s.m_data.m_nBlocksSinceLastSave.fetch_add(1, std::memory_order_release);
+    s.startFastBlock();
+}
+
+int64_t FilesBytes(const CString& path) {
+    int64_t n = 0;
+    for (const char* ext : {"spl", "bin", "binX", "bin1"})
+        n += std::max<int64_t>(0, GetFileSizeBytes(ChangeExtension(path, ext).GetString()));
+    return n;
+}
+
+void SoakWeek(benchmark::State& state) {
+    const char* daysText = std::getenv("QVX_SOAK_DAYS");
+    const int64_t days = daysText ? std::max(1, std::atoi(daysText)) : 7;
+    const int64_t blocks = days * 86400;
+    for (auto _ : state) {
+        const std::string folder = TempFolder("qvx_soak");
+        CFolderTree tree(CString(folder.c_str()), 0);
+        SetAppFolderTree(&tree);
+        SetIoSyncSkipped(true);
+        const int fdStart = CountOpenFileDescriptors();
+        const int threadsStart = CountProcessThreads();
+        const int64_t syncStart = GetIoSyncCount();
+        std::vector<Channel> channels(kChannels);
+        for (int c = 0; c < kChannels; ++c)
+            Configure(channels[static_cast<size_t>(c)], c, folder);
+        int64_t bytes = 0, checked = 0, failed = 0;
+        double rssDay1 = 0.0, rssLast = 0.0;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int64_t k = 0; k < blocks; ++k) {
+            for (Channel& c : channels)
+                Feed(c, k);
+            g_ms += 1000;
+            for (Channel& c : channels) {
+                CSPL_Statistics& s = *c.logger;
+                if (s.pollAutoSave() > 0) {
+                    const CStringArray& list = s.m_data.m_autosaveFileList;
+                    const CString path = JoinPath(CString(folder.c_str()), list[list.GetSize() - 1]);
+                    bytes += FilesBytes(path);
+                    CSPL_Statistics t;
+                    const bool ok = t.LoadFromIni_SPL(path, "", 0, 0, 1) == 0 &&
+                                    t.m_data.m_nDataBlocksCnt.load() == 3600 &&
+                                    t.getBlock(0)->levels[1].energyTotal == s.getBlock(k - 3599)->levels[1].energyTotal;
+                    ++checked;
+                    failed += ok ? 0 : 1;
+                    for (const char* ext : {"spl", "bin", "binX", "bin1"})
+                        std::remove(ChangeExtension(path, ext).GetString());
+                }
+                s.pollTrigger();
+            }
+            if (k + 1 == 86400)
+                rssDay1 = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        rssLast = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
+        const int64_t syncs = GetIoSyncCount() - syncStart;
+        for (Channel& c : channels)
+            c.logger->stop();
+        channels.clear();
+        SetIoSyncSkipped(false);
+        state.counters["wall_s"] = seconds;
+        state.counters["realtime_x"] = static_cast<double>(blocks) / seconds;
+        state.counters["rss_day1_MB"] = rssDay1;
+        state.counters["rss_end_MB"] = rssLast;
+        state.counters["fd_start"] = fdStart;
+        state.counters["fd_end"] = CountOpenFileDescriptors();
+        state.counters["threads_start"] = threadsStart;
+        state.counters["threads_end"] = CountProcessThreads();
+        state.counters["bytes_per_block"] = static_cast<double>(bytes) / static_cast<double>(blocks * kChannels);
+        state.counters["syncs_per_block_channel"] = static_cast<double>(syncs) / static_cast<double>(blocks * kChannels);
+        state.counters["files_checked"] = static_cast<double>(checked);
+        state.counters["files_failed"] = static_cast<double>(failed);
+        SetAppFolderTree(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+}
+BENCHMARK(SoakWeek)->Iterations(1)->Unit(benchmark::kSecond);
+
+void FlushCycle(benchmark::State& state) {
+    const std::string folder = TempFolder("qvx_flush");
+    CFolderTree tree(CString(folder.c_str()), 0);
+    SetAppFolderTree(&tree);
+    std::vector<Channel> channels(kChannels);
+    for (int c = 0; c < kChannels; ++c)
+        Configure(channels[static_cast<size_t>(c)], c, folder);
+    int64_t k = 0;
+    for (auto _ : state) {
+        for (Channel& c : channels)
+            Feed(c, k);
+        ++k;
+        g_ms += 1000;
+        for (Channel& c : channels)
+            c.logger->pollAutoSave();
+    }
+    channels.clear();
+    SetAppFolderTree(nullptr);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(FlushCycle)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// CSplGrowingFile: the statistics file of the running auto-save period while the worker writes it. Its
+// header lives under "<name>.part" (which "*.spl" does not match) and states the blocks that the
+// companions hold; the companions carry the final name's stem from the start. At the period end the
+// header becomes complete and is renamed to "<name>".
+#include <cstdint>
+
+#include "logging/spl_companions.h"
+#include "platform/base/cstring.h"
+
+class CSplGrowingFile {
+public:
+    CString path;     // the final name in its folder
+    CString partPath; // path + ".part"
+    int64_t firstBlock = 0;      // measurement block number of the file's first block
+    int64_t companionBlocks = 0; // blocks appended and flushed
+    int64_t headerBlocks = -1;   // blocks the header on disk states (-1: no header yet)
+    int64_t goodSize[3] = {};    // companion sizes after companionBlocks (bin, binX, bin1)
+    CSplCompanions files;
+};

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/decimal_comma.h"
+#include "common/file_helpers.h"
+#include "common/find_files.h"
+#include "common/folder_tree.h"
+#include "common/ini_reader.h"
+#include "common/ini_writer.h"
+#include "common/path_helpers.h"
+#include "logging/spl_statistics.h"
+#include "noise_reports/records/level_result.h"
+#include "platform/system/checked_file.h"
+#include "platform/system/profile.h"
+#include "tests/logging/logger_fixture.h"
+#include "tests/support/captured_message_boxes.h"
+#include "tests/support/temp_dir.h"
+#include "texts/lang_string.h"
+
+namespace {
+
+class SplStatisticsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = std::make_unique<CFolderTree>(CString(dir.path().c_str()), 0);
+        SetAppFolderTree(tree.get());
+    }
+    void TearDown() override {
+        SetAppFolderTree(nullptr);
+        DisarmIoFaults();
+    }
+    CString path(const char* name) const { return CString(dir.file(name).c_str()); }
+    // A logger of n blocks, 3 widebands and 2 bands, block k at the level 0.01 x (k + 1).
+    static void Fill(CSPL_Statistics& s, int64_t n, int64_t ring) {
+        logger_fixture::Build(s, ring, 3, 2, 3, 1000.0, 0.1, 100);
+        s.m_data.m_nDataBlocksCnt = n;
+        for (int64_t k = 0; k < ring; ++k)
+            logger_fixture::SetAll(s, k, 0.01 * static_cast<double>(k + 1));
+    }
+    static std::string Bytes(const CString& p) {
+        std::ifstream in(p.GetString(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    TempDir dir{"spl_file"};
+    std::unique_ptr<CFolderTree> tree;
+    CapturedMessageBoxes boxes;
+};
+
+TEST_F(SplStatisticsFileTest, SaveAndLoadKeepEveryRecordBitForBit) {
+    CSPL_Statistics s;
+    Fill(s, 6, 6);
+    s.getBlock(2)->levels[1].sampleStats.maximum = 0.123456789;
+    ASSERT_EQ(s.SaveToIni_SPL(path("a.spl"), "", 0, 6), 0);
+    CSPL_Statistics t;
+    ASSERT_EQ(t.LoadFromIni_SPL(path("a.spl"), "", 0, 0, 1), 0);
+    ASSERT_EQ(t.m_data.m_nDataBlocksCnt.load(), 6);
+    for (int64_t k = 0; k < 6; ++k)
+        for (int r = 0; r < 5; ++r) {
+            const CSPL_BlockLevels& a = s.getBlock(k)->levels[r];
+            const CSPL_BlockLevels& b = t.getBlock(k)->levels[r];
+            EXPECT_EQ(std::memcmp(&a.energyTotal, &b.energyTotal, sizeof(double) * 7 + sizeof(CSPL_LevelStats) * 4), 0)
+                << k << " " << r;
+        }
+    EXPECT_EQ(t.getBlock(2)->levels[1].sampleStats.maximum, 0.123456789);
+    EXPECT_EQ(t.m_samplesProcessed.load(), 600);
+    EXPECT_TRUE(FileExistsLong(JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
+}
+
+TEST_F(SplStatisticsFileTest, SavingNoBlocksWritesHeaderDebugAndEmptyCompanions) {
+    CSPL_Statistics s;
+    Fill(s, 0, 4);
+    ASSERT_EQ(s.SaveToIni_SPL(path("empty.spl"), "", 0, 0), 0);
+    CIniReader ini(path("empty.spl"));
+    EXPECT_EQ(ini.ReadInt64("info", "Data blocks cnt", -7), 0);
+    EXPECT_EQ(ini.ReadInt64("Debug", "Samples processed", -7), 0);
+    for (const char* ext : {"empty.bin", "empty.binX", "empty.bin1"}) {
+        EXPECT_TRUE(FileExistsLong(path(ext))) << ext;
+        EXPECT_EQ(GetFileSizeBytes(dir.file(ext)), 0) << ext;
+    }
+    EXPECT_TRUE(FileExistsLong(JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
+}
+
+TEST_F(SplStatisticsFileTest, SaveFromARingPositionWrapsAndNumbersFromZero) {
+    CSPL_Statistics s;
+    Fill(s, 10, 10);
+    s.m_binaryRecordsOn = 0; // text form: one section per block
+    s.m_binarySamplesOn = 0;
+    ASSERT_EQ(s.SaveToIni_SPL(path("wrap.spl"), "", 7, 5), 0);
+    CIniReader ini(path("wrap.spl"));
+    EXPECT_EQ(ini.ReadInt64(" Data 0", "Samples", -1), 100);
+    EXPECT_EQ(ini.ReadInt64(" Data 4", "Samples", -1), 100);
+    EXPECT_EQ(ini.ReadInt64(" Data 5", "Samples", -1), -1);
+    CSPL_Statistics t;
+    ASSERT_EQ(t.LoadFromIni_SPL(path("wrap.spl"), "", 0, 0, 1), 0);
+    ASSERT_EQ(t.m_data.m_nDataBlocksCnt.load(), 5);
+    const int64_t slots[] = {7, 8, 9, 0, 1};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(t.getBlock(i)->levels[0].rmsFast, 0.01 * static_cast<double>(slots[i] + 1), 1e-9) << i;
+}
+
+TEST_F(SplStatisticsFileTest, SectionNamesFollowThePrefix) {
+    struct Case {
+        const char* prefix;
+        const char* info;
+        const char* debug;
+    } cases[] = {{"", "info", "Debug"}, {"P", "P info", "P.Debug"}};
+    for (const Case& c : cases) {
+        CSPL_Statistics s;
+        Fill(s, 1, 1);
+        const CString file = path((std::string(c.prefix) + "x.spl").c_str());
+        ASSERT_EQ(s.SaveToIni_SPL(file, c.prefix, 1, 1), 0);
+        CIniReader ini(file);
+        EXPECT_EQ(ini.ReadInt64(c.info, "Data blocks cnt", -1), 1) << c.prefix;
+        EXPECT_EQ(ini.ReadInt64(c.debug, "Samples processed", -1), 0) << c.prefix;
+    }
+}
+
+TEST_F(SplStatisticsFileTest, AnUnfinishedLastBlockIsDropped) {
+    CSPL_Statistics s;
+    Fill(s, 4, 4);
+    s.getBlock(3)->levels[0].splMax = -1e99;
+    ASSERT_EQ(s.SaveToIni_SPL(path("open.spl"), "", 0, 4), 0);
+    CSPL_Statistics t;
+    ASSERT_EQ(t.LoadFromIni_SPL(path("open.spl"), "", 0, 0, 1), 0);
+    EXPECT_EQ(t.m_data.m_nDataBlocksCnt.load(), 3);
+}
+
+TEST_F(SplStatisticsFileTest, ADamagedBlockEndsTheLoadWithTheBlocksBeforeIt) {
+    CSPL_Statistics s;
+    Fill(s, 5, 5);
+    ASSERT_EQ(s.SaveToIni_SPL(path("cut.spl"), "", 0, 5), 0);
+    // The index entry of block 3 damaged.
+    std::string x = Bytes(path("cut.binX"));
+    const size_t perBlock = 20 + 5 * 256;
+    x[3 * perBlock] = 0;
+    std::ofstream(dir.file("cut.binX"), std::ios::binary) << x;
+    CSPL_Statistics t;
+    EXPECT_EQ(t.LoadFromIni_SPL(path("cut.spl"), "", 0, 0, 1), 0);
+    EXPECT_EQ(t.m_data.m_nDataBlocksCnt.load(), 3);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Failed to load auxillary SPL file (no data) 'cut.binX'");
+}
+
+TEST_F(SplStatisticsFileTest, HeaderCountsAreCappedByTheCompanions) {
+    CSPL_Statistics s;
+    Fill(s, 3, 3);
+    ASSERT_EQ(s.SaveToIni_SPL(path("big.spl"), "", 0, 3), 0);
+    {
+        CIniWriter ini(path("big.spl"));
+        ini.WriteInt64("info", "Data blocks cnt", 1000000000000LL);
+        ini.WriteInt64("info", "Data blocks", 1000000000000LL);
+        FlushPrivateProfiles();
+    }
+    // A 1-KB "bin1" of 128 counts; "bin" still holds 3 blocks.
+    std::string bin1 = Bytes(path("big.bin1"));
+    bin1.resize(1024, '\0');
+    std::ofstream(dir.file("big.bin1"), std::ios::binary) << bin1;
+    CSPL_Statistics t;
+    EXPECT_EQ(t.LoadFromIni_SPL(path("big.spl"), "", 0, 0, 1), 0);
+    EXPECT_EQ(t.m_data.m_nDataBlocksCnt.load(), 3);
+    EXPECT_LE(t.m_data.m_nBlocksAllocated, 128);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(SplStatisticsFileTest, ARecordSizeOutsideItsBoundsIsRefused) {
+    CSPL_Statistics s;
+    Fill(s, 2, 2);
+    ASSERT_EQ(s.SaveToIni_SPL(path("size.spl"), "", 0, 2), 0);
+    for (int size : {1000000000, 8, 0x7fffffff}) {
+        {
+            CIniWriter ini(path("size.spl"));
+            ini.WriteInt("info", "Size Data block", size);
+            FlushPrivateProfiles();
+        }
+        CSPL_Statistics t;
+        EXPECT_EQ(t.LoadFromIni_SPL(path("size.spl"), "", 0, 0, 1), -2) << size;
+    }
+}
+
+TEST_F(SplStatisticsFileTest, MissingFilesGiveTheirCodes) {
+    CSPL_Statistics s;
+    Fill(s, 2, 2);
+    ASSERT_EQ(s.SaveToIni_SPL(path("m.spl"), "", 0, 2), 0);
+    CSPL_Statistics t;
+    EXPECT_EQ(t.LoadFromIni_SPL(path("none.spl"), "", 0, 0, 1), -1);
+    const struct {
+        const char* file;
+        int code;
+    } cases[] = {{"m.bin1", -4}, {"m.binX", -3}, {"m.bin", -2}};
+    for (const auto& c : cases) {
+        std::remove(dir.file(c.file).c_str());
+        EXPECT_EQ(t.LoadFromIni_SPL(path("m.spl"), "", 0, 0, 1), c.code) << c.file;
+    }
+}
+
+TEST_F(SplStatisticsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaries) {
+    CSPL_Statistics s;
+    Fill(s, 4, 4);
+    ASSERT_EQ(s.SaveToIni_SPL(path("f.spl"), "", 0, 2), 0);
+    const std::string before[] = {Bytes(path("f.spl")), Bytes(path("f.bin")), Bytes(path("f.binX")), Bytes(path("f.bin1"))};
+    for (int64_t budget : {0, 10, 100, 3000, 6000}) {
+        ArmIoFaultNoSpace(budget);
+        EXPECT_EQ(s.SaveToIni_SPL(path("f.spl"), "", 0, 4), -1) << budget;
+        DisarmIoFaults();
+        EXPECT_EQ(Bytes(path("f.spl")), before[0]) << budget;
+        EXPECT_EQ(Bytes(path("f.bin")), before[1]) << budget;
+        EXPECT_EQ(Bytes(path("f.binX")), before[2]) << budget;
+        EXPECT_EQ(Bytes(path("f.bin1")), before[3]) << budget;
+        CStringArray left;
+        EXPECT_EQ(FindFiles(CString(dir.path().c_str()), &left, "*.tmp*"), 0) << budget;
+    }
+    CSPL_Statistics t;
+    EXPECT_EQ(t.LoadFromIni_SPL(path("f.spl"), "", 0, 0, 1), 0);
+    EXPECT_EQ(t.m_data.m_nDataBlocksCnt.load(), 2);
+}
+
+} // namespace

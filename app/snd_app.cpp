@@ -18,6 +18,7 @@
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "app/socket_rx_handler.h"
+#include "app/view_command_menus.h"
 #include "common/fast_log.h"
 #include "common/file_helpers.h"
 #include "common/find_files.h"
@@ -139,6 +140,7 @@ void BuildMainMenu(CMenu& menu) {
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), "&View");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(options.Detach()), "Options");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(presets.Detach()), "Presets");
+    AppendViewCommandMenus(menu);
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
 }

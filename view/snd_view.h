@@ -712,6 +712,67 @@ protected:
     };
     std::unique_ptr<CAppForm, WaterfallDeleter> m_pWaterfall;
 
+    // --- STIPA window refresh, phonetogram switch and STIPA commands
+public:
+    // The STIPA results window from the engine's STIPA analyser (every drawn tick; views without the
+    // window skip it).
+    void UpdateStipaWindow();
+    // "STIPA 2003", "RASTI", "NTI-STIPA", "STIPA 2011", "STIPA 2013" for methods 0 to 4.
+    static const char* GetStipaMethodName(int method);
+    // The mixer the phonetogram opens: the first of the two USB microphones, else the first; -1 for none.
+    static int FindPhonetogramMixer(const CString* mixers, int count);
+
+protected:
+    afx_msg void OnPhonetogram();
+    afx_msg void OnUpdatePhonetogram(CCmdUI* pCmdUI);
+    afx_msg void OnToggleStipaWindow();
+    afx_msg void OnUpdateToggleStipaWindow(CCmdUI* pCmdUI);
+    afx_msg void OnEditStipaBackgroundNoise();
+    afx_msg void OnUpdateEditStipaBackgroundNoise(CCmdUI* pCmdUI);
+
+    // Analyser commands: reverberation plots, musical notes, time correlation, demodulator, wow and
+    // flutter, noise generator, export data, DIN 15905.
+public:
+    // The export file: the set-up header when asked, then the curves, or the band levels of a bar view.
+    // False when the file cannot be written.
+    bool ExportMeasurementData(const CString& path, bool header);
+    // The band levels of the bar view's analysers (linear; the empty mark for a band without a meter),
+    // the centres and the in-band level; false without bands.
+    bool FillBandExportRecord(CBandMeterRecord& record) const;
+    // The export's include-header flag and the noise generator's alternating mute, program-wide.
+    static int s_bExportHeader;
+    static int s_bNoiseMute;
+
+protected:
+    int m_nReverbPlotKind = 0; // 0 energy decay, 1 octave, 3 third octave
+    afx_msg void OnReverbPlot(UINT id);
+    afx_msg void OnUpdateReverbPlot(CCmdUI* pCmdUI);
+    afx_msg void OnMusicalNotes();
+    afx_msg void OnUpdateMusicalNotes(CCmdUI* pCmdUI);
+    afx_msg void OnTimeCorrelation();
+    afx_msg void OnDemodulator();
+    afx_msg void OnWowFlutter();
+    afx_msg void OnUpdateWowFlutter(CCmdUI* pCmdUI);
+    afx_msg void OnNoiseGenerator();
+    afx_msg void OnConfigureInputDriver();
+    afx_msg void OnUpdateConfigureInputDriver(CCmdUI* pCmdUI);
+    afx_msg void OnExportData();
+    afx_msg void OnDIN15905(UINT id);
+    afx_msg void OnUpdateDIN15905(CCmdUI* pCmdUI);
+
+    // The impulse waterfall's axes and time settings in the plot, and the 3-D window's camera.
+public:
+    struct WaterfallCamera {
+        float rotX = 0, rotY = 0, posX = 0, posY = 0, posZ = 0;
+    };
+    WaterfallCamera GetWaterfallCamera() const;
+    void SetWaterfallCamera(const WaterfallCamera& camera);
+    // Raised to a new random value when the shown data changes (the impulse evaluation compares it).
+    int m_nDataVersion = 0;
+
+protected:
+    void CopyWaterfallAxesToPlot();
+
 public:
     // --- level measurement: band analyser and loudness, long-term level logging, level monitor
     // The level monitor: kind 0 applies without the dialog, 1 with it, 100 only switches the mode on; a

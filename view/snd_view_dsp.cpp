@@ -18,22 +18,11 @@
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
 #include "view/dsp_filter_array.h"
+#include "view/engine_input_lock.h"
 #include "view/snd_view.h"
 #include "view/view_dsp_dialogs_neighbour.h"
 
 namespace {
-
-// Holds the engine's input lock: the capture thread runs the chain of a block under it.
-class InputLock {
-public:
-    explicit InputLock(CSoundIn& engine) : m_engine(engine) { EnterCriticalSection(&m_engine.m_csInput); }
-    ~InputLock() { LeaveCriticalSection(&m_engine.m_csInput); }
-    InputLock(const InputLock&) = delete;
-    InputLock& operator=(const InputLock&) = delete;
-
-private:
-    CSoundIn& m_engine;
-};
 
 const CSndView::MicCapsulePreset kCapsules[] = {
     {33255, "38232/1", 19.1, 12980.0, 3.06},  {33256, "38181/2", 14.3, 11000.0, 2.353846153846154},
@@ -118,7 +107,7 @@ void CSndView::EditFreeFilter(int k, CDspFilterArray& filters) {
         return;
     CFilterDesignerDlg dlg(this);
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         const CIIRfilter& first = filters.FreeFilter(0, k);
         dlg.m_nEnabled = first.enable();
         dlg.m_dHighCut = first.m_frequencyHigh;
@@ -133,7 +122,7 @@ void CSndView::EditFreeFilter(int k, CDspFilterArray& filters) {
     if (dlg.DoModal() != IDOK)
         return;
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         CIIRfilterSettings s;
         filters.FreeFilter(0, k).getParams(s);
         s.m_enable = dlg.m_nEnabled;
@@ -164,7 +153,7 @@ void CSndView::EditEqualizerFilter(int k, CDspFilterArray& filters) {
         return;
     CFilterDesignerIIRDlg dlg(this);
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         const CBiquadBilinear& first = filters.Equalizer(0, k);
         dlg.m_nEnabled = first.m_enabled;
         dlg.m_dFrequency = first.m_f;
@@ -178,7 +167,7 @@ void CSndView::EditEqualizerFilter(int k, CDspFilterArray& filters) {
     if (dlg.DoModal() != IDOK)
         return;
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         for (int c = 0; c < CDspFilterArray::kChannels; ++c) {
             CBiquadBilinear& s = filters.Equalizer(c, k);
             s.m_enabled = dlg.m_nEnabled;
@@ -205,7 +194,7 @@ void CSndView::ShowResponse(CDspFilterArray& filters, bool freeFilters, bool equ
         return;
     std::vector<float> x(kResponsePoints), y(kResponsePoints);
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         ComputeTotalResponse(filters, EngineRate(*engine), freeFilters, equalizers, x.data(), y.data());
     }
     CFrequencyResponseDlg dlg(this);
@@ -279,7 +268,7 @@ void CSndView::EditDelay() {
     if (wasRunning)
         OnStop();
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         CDirectFormFilter& stage = engine->m_DirectForm[v.channel];
         stage.m_order = v.delaySamples < 0 ? 0 : v.delaySamples;
         stage.m_enable = v.enabled;
@@ -303,7 +292,7 @@ void CSndView::EditHumFilter() {
     const CString text = HumResolutionMessage(engine->m_nSampleRate, engine->fft_size, v.baseFrequency);
     if (!text.IsEmpty())
         AfxMessageBox(text);
-    InputLock lock(*engine);
+    CEngineInputLock lock(*engine);
     engine->m_bHumRemoval = v.enabled;
     // A base of 0 or below would never reach the maximum: it is not taken.
     if (v.baseFrequency > 0.0)
@@ -325,7 +314,7 @@ void CSndView::EditChannelMerge() {
     v.algorithm = merge.m_nMode;
     if (!dialogs->EditChannelMerge(*this, v))
         return;
-    InputLock lock(*engine);
+    CEngineInputLock lock(*engine);
     merge.m_enable = v.active;
     merge.m_dThreshold = v.hiSenseThreshold_dBFS;
     merge.m_dGain = v.channelOffset_dB;
@@ -343,7 +332,7 @@ void CSndView::EditRiaa() {
     v.inverse = engine->m_RIAA[0].m_section.m_inverse;
     if (!dialogs->EditRiaa(*this, v))
         return;
-    InputLock lock(*engine);
+    CEngineInputLock lock(*engine);
     for (CRIAAfilter& riaa : engine->m_RIAA) {
         riaa.m_section.m_enable = v.enabled;
         riaa.m_section.m_inverse = v.inverse;
@@ -364,7 +353,7 @@ void CSndView::EditBandFilter(int kind) {
     v.stopBand = third ? engine->m_nThirdOctaveBand : engine->m_nOctaveBand;
     if (!dialogs->EditBandFilter(*this, v))
         return;
-    InputLock lock(*engine);
+    CEngineInputLock lock(*engine);
     if (third) {
         engine->m_nThirdOctaveTable = v.band;
         engine->m_bThirdOctaveFilter = v.enabled;
@@ -413,7 +402,7 @@ void CSndView::OnDspToggle(UINT id) {
     if (!engine)
         return;
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         switch (id) {
         case 32797:
             Toggle(engine->m_bNotch1kHz);
@@ -470,7 +459,7 @@ void CSndView::OnMicCapsulePreset(UINT id) {
     if (!engine || !preset)
         return;
     {
-        InputLock lock(*engine);
+        CEngineInputLock lock(*engine);
         CMicCorrectionMTG& filter = engine->m_MicCorrectionMTG[0];
         filter.m_enable = 1;
         filter.m_gain_dB = preset->gain_dB;

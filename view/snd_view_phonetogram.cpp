@@ -1,13 +1,19 @@
-// CSndView: the phonetogram commands on the engine's tone analyser: its file, display mode, last tone
-// and tone settings.
+// CSndView: the phonetogram commands on the engine's tone analyser: the switch with its microphone,
+// analysis and windows, its file, display mode, last tone and tone settings.
+#include "audio/mixer_devices.h"
+#include "audio/mixer_line_volume.h"
 #include "dialogs/stimmfeld_settings_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/file_dialog.h"
+#include "platform/framework/main_window.h"
 #include "platform/system/message_box.h"
 #include "settings/view_settings.h"
+#include "view/measured_param_view.h"
+#include "view/param_view.h"
 #include "view/snd_view.h"
+#include "view/view_windows_neighbour.h"
 
 namespace {
 
@@ -20,6 +26,91 @@ CString AskPhonetogramFile(CWnd* owner, bool open) {
 }
 
 } // namespace
+
+int CSndView::FindPhonetogramMixer(const CString* mixers, int count) {
+    for (int i = 0; i < count; ++i)
+        if (mixers[i] == "USB Studio Microphone" || mixers[i] == "PRONOMIC USB-M900        ")
+            return i;
+    return count > 0 ? 0 : -1;
+}
+
+void CSndView::OnPhonetogram() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || !m_pSettings)
+        return;
+    CWnd* piano = m_pOwned[VIEW_WND_PIANO];
+    if (m_pSettings->phonetogram) {
+        m_pSettings->phonetogram = 0;
+        if (piano && piano->GetSafeHwnd())
+            piano->ShowWindow(SW_HIDE);
+        return;
+    }
+    // 1. The microphone's recording line at full volume.
+    m_pSettings->phonetogram = 1;
+    CStringArray mixers;
+    ListMixerDevices(mixers);
+    const int mixer = FindPhonetogramMixer(mixers.GetData(), static_cast<int>(mixers.GetSize()));
+    if (mixer >= 0) {
+        CMixerLineVolume line;
+        line.m_nDeviceNumber = mixer;
+        if (line.open(0) == 0) {
+            line.getVolume();
+            line.setVolume(65535);
+        }
+    }
+    // 2. The analysis the tone analyser needs.
+    OnStop();
+    ResetViewMode();
+    engine->fft_size = 4096;   // taken over when the measurement starts
+    engine->m_nWindowType = 3; // Hanning
+    engine->m_nWeightType = 0;
+    m_pSettings->phonetogram = 1;
+    engine->m_ToneAnalyzer.m_bOn = 1;
+    OnStart();
+    // 3. The piano and the pitch-deviation window over the main window.
+    CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
+    if (piano && windows)
+        windows->SetPianoDisplay(piano, -2, 0, 59);
+    auto* pitch = dynamic_cast<CParamView*>(m_pOwned[VIEW_WND_PITCH_PARAM]);
+    if (pitch) {
+        pitch->m_valueFormat = "%.0f";
+        pitch->m_label = "ct";
+        pitch->m_barMin = -100.0;
+        pitch->m_barMax = 100.0;
+        pitch->m_barThr = 100.0;
+        pitch->m_markerValue = 0.0; // the centre of the range
+    }
+    CRect frame(0, 0, 0, 0);
+    if (CWnd* main = AfxGetMainWnd())
+        if (main->GetSafeHwnd())
+            main->GetWindowRect(&frame);
+    int y = frame.top;
+    for (CWnd* w : {piano, static_cast<CWnd*>(pitch)}) {
+        if (!w || !w->GetSafeHwnd())
+            continue;
+        CRect r;
+        w->GetWindowRect(&r);
+        w->SetWindowPos(nullptr, frame.left, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        y += r.Height();
+        w->ShowWindow(SW_SHOW);
+    }
+    if (piano && piano->GetSafeHwnd())
+        piano->Invalidate();
+    // 4. One parameter window: the pitch deviation of the tones.
+    m_ParamViews.RemoveAll();
+    m_ParamViews.Add();
+    if (CMeasuredParamView* w = m_ParamViews.GetWindow(0)) {
+        w->m_kind = 8;
+        w->ApplyGroupFormat();
+    }
+    SendMessage(WM_COMMAND, 32957); // align the parameter windows
+    // 5.
+    SndViewUpdate();
+}
+
+void CSndView::OnUpdatePhonetogram(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_pSettings && m_pSettings->phonetogram ? 1 : 0);
+}
 
 void CSndView::OnLoadPhonetogram() {
     CSoundIn* engine = GetSoundIn();

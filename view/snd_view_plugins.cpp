@@ -45,6 +45,7 @@ void CSndView::SwitchCaptureMode(int mode, bool reopen) {
     if (reopen) {
         engine->Open();
         SndViewUpdate();
+        SendMessage(WM_COMMAND, 33032); // reset the zoom
     }
     OnStart();
 }

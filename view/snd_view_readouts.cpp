@@ -477,6 +477,9 @@ void CSndView::UpdateValueTexts() {
         set1(kSineLabel, rtLabel);
     }
 
+    // 11. The STIPA results window.
+    UpdateStipaWindow();
+
     // 14. The tone analyser's pitch deviation.
     UpdatePitchDeviation();
 

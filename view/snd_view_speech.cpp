@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/engine_instance.h"
+#include "engine/engine_stipa_analyser.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/file_dialog.h"
@@ -114,4 +115,46 @@ void CSndView::OnEditSTISnr() {
 
 void CSndView::OnUpdateEditSTISnr(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetViewSpeechNeighbour() != nullptr);
+}
+
+void CSndView::OnToggleStipaWindow() {
+    CWnd* wnd = m_pOwned[VIEW_WND_STIPA];
+    CSoundIn* engine = GetSoundIn();
+    CEngineSTIPAAnalyser* stipa = engine ? engine->m_pSTIPA : nullptr;
+    if (!wnd || !stipa)
+        return;
+    if (wnd->GetSafeHwnd())
+        wnd->ShowWindow(stipa->m_bRun ? SW_HIDE : SW_SHOW);
+    stipa->m_bRun = stipa->m_bRun ? 0 : 1;
+    if (stipa->m_bRun)
+        stipa->Evaluate();
+}
+
+void CSndView::OnUpdateToggleStipaWindow(CCmdUI* pCmdUI) {
+    CSoundIn* engine = GetSoundIn();
+    CEngineSTIPAAnalyser* stipa = engine ? engine->m_pSTIPA : nullptr;
+    pCmdUI->Enable(m_pOwned[VIEW_WND_STIPA] && stipa);
+    pCmdUI->SetCheck(stipa && stipa->m_bRun ? 1 : 0);
+}
+
+void CSndView::OnEditStipaBackgroundNoise() {
+    CViewSpeechNeighbour* speech = GetViewSpeechNeighbour();
+    CSoundIn* engine = GetSoundIn();
+    CEngineSTIPAAnalyser* stipa = engine ? engine->m_pSTIPA : nullptr;
+    if (!speech || !stipa)
+        return;
+    int mode = stipa->m_nNoiseMode;
+    CString file = stipa->m_strNoiseFile;
+    double level = stipa->m_dNoiseLevel;
+    if (!speech->EditBackgroundNoise(*this, mode, file, level))
+        return;
+    stipa->m_nNoiseMode = mode;
+    stipa->m_strNoiseFile = file;
+    stipa->m_dNoiseLevel = level;
+    stipa->Evaluate();
+}
+
+void CSndView::OnUpdateEditStipaBackgroundNoise(CCmdUI* pCmdUI) {
+    CSoundIn* engine = GetSoundIn();
+    pCmdUI->Enable(GetViewSpeechNeighbour() && engine && engine->m_pSTIPA);
 }

@@ -1,12 +1,14 @@
 // CSndView: the 3-D waterfall commands: the running-spectrum window, the impulse waterfall's switch,
 // the logo check and the waterfall settings.
 #include "common/folder_tree.h"
+#include "common/random_numbers.h"
 #include "common/text_format.h"
 #include "dialogs/waterfall_settings_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/file.h"
 #include "platform/graphics/image_file.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "plot/app_form.h"
 #include "plot/plot_engine.h"
@@ -57,7 +59,13 @@ void CSndView::ToggleWaterfall3D() {
     CSoundIn* engine = GetSoundIn();
     if (!engine)
         return;
-    if (IsIRPlotMode(GetViewMode()) || engine->m_bImpulse3D) {
+    if (IsIRPlotMode(GetViewMode())) {
+        if (m_pPlot)
+            m_pPlot->m_waterfallImpulse = m_pPlot->m_waterfallImpulse ? 0 : 1;
+        ToggleImpulse3D();
+        return;
+    }
+    if (m_pPlot && m_pPlot->m_waterfallImpulse) {
         ToggleImpulse3D();
         return;
     }
@@ -119,6 +127,11 @@ void CSndView::ApplyImpulse3D() {
             AfxMessageBox(kLogoMissing);
             return;
         }
+        if (m_pPlot) {
+            // The impulse waterfall takes the engine's axes.
+            m_pPlot->m_waterfallImpulse = 1;
+            CopyWaterfallAxesToPlot();
+        }
         m_pWaterfall.reset(new CAppForm(this));
         m_pWaterfall->m_ownerView = this;
         m_pWaterfall->ClearWaterfall();
@@ -127,8 +140,45 @@ void CSndView::ApplyImpulse3D() {
         else
             m_pWaterfall.reset();
     }
+    if (m_pPlot)
+        m_pPlot->m_waterfallImpulse = engine->m_bImpulse3D;
     if (!engine->m_bImpulse3D)
         m_pWaterfall.reset();
+}
+
+void CSndView::CopyWaterfallAxesToPlot() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || !m_pPlot)
+        return;
+    const CSoundIn::WaterfallAxes& axes = engine->m_WaterfallAxes;
+    CPlotState& state = m_pPlot->m_state;
+    state.m_xLog = axes.xLog;
+    state.m_yMin = axes.yMin;
+    state.m_yMax = axes.yMax;
+    state.m_xMin = axes.xMin;
+    state.m_xMax = axes.xMax;
+}
+
+CSndView::WaterfallCamera CSndView::GetWaterfallCamera() const {
+    WaterfallCamera c;
+    if (m_pWaterfall) {
+        c.rotX = m_pWaterfall->m_rotX;
+        c.rotY = m_pWaterfall->m_rotY;
+        c.posX = m_pWaterfall->m_posX;
+        c.posY = m_pWaterfall->m_posY;
+        c.posZ = m_pWaterfall->m_posZ;
+    }
+    return c;
+}
+
+void CSndView::SetWaterfallCamera(const WaterfallCamera& c) {
+    if (!m_pWaterfall)
+        return;
+    m_pWaterfall->m_rotX = c.rotX;
+    m_pWaterfall->m_rotY = c.rotY;
+    m_pWaterfall->m_posX = c.posX;
+    m_pWaterfall->m_posY = c.posY;
+    m_pWaterfall->m_posZ = c.posZ;
 }
 
 void CSndView::EditWaterfallSettings() {
@@ -142,6 +192,15 @@ void CSndView::EditWaterfallSettings() {
     dlg.m_fYMax = axes.yMax;
     dlg.m_fXMin = axes.xMin;
     dlg.m_fXMax = axes.xMax;
+    if (m_pPlot) {
+        const CPlotState& state = m_pPlot->m_state;
+        dlg.m_dStart = state.m_startTime;
+        dlg.m_dStop = state.m_endTime;
+        dlg.m_nFullSpan = state.m_endTime < 0.0 ? 1 : 0;
+        dlg.m_nYLog = state.m_levelDB;
+        dlg.m_nInvert = state.m_reverse;
+        dlg.m_nNormalise = m_pPlot->m_normalise;
+    }
     for (;;) {
         if (dlg.DoModal() != IDOK)
             return;
@@ -155,6 +214,25 @@ void CSndView::EditWaterfallSettings() {
     axes.yMax = dlg.m_fYMax;
     axes.xMin = dlg.m_fXMin;
     axes.xMax = dlg.m_fXMax;
+    if (m_pPlot) {
+        CopyWaterfallAxesToPlot();
+        CPlotState& state = m_pPlot->m_state;
+        state.m_startTime = dlg.m_dStart;
+        state.m_endTime = dlg.m_dStop;
+        state.m_levelDB = dlg.m_nYLog;
+        state.m_reverse = dlg.m_nInvert;
+        m_pPlot->m_normalise = dlg.m_nNormalise;
+    }
+    if (!m_pWaterfall)
+        return;
+    // The window is built anew on the new settings and keeps its camera.
+    m_pWaterfall->m_axesReady = 0;
+    m_nDataVersion = Random32();
+    const WaterfallCamera camera = GetWaterfallCamera();
+    ToggleImpulse3D();
+    Sleep(200);
+    ToggleImpulse3D();
+    SetWaterfallCamera(camera);
 }
 
 void CSndView::OnToggleWaterfall3D() {
@@ -184,8 +262,7 @@ void CSndView::OnWaterfallScreenshot() {
 LRESULT CSndView::OnWaterfallClick(WPARAM wParam, LPARAM lParam) {
     (void)wParam;
     (void)lParam;
-    CSoundIn* engine = GetSoundIn();
-    if (engine && engine->m_bImpulse3D) {
+    if (m_pPlot && m_pPlot->m_waterfallImpulse) {
         SetFocus();
         EditWaterfallSettings();
     } else if (m_pWaterfall) {

@@ -64,6 +64,11 @@ public:
     // --- what the refresh timer and the data binding use
     // The main frame's front panel, or null when it has none.
     virtual CWnd* GetFrontPanel() { return nullptr; }
+    // After the input plug-in's own settings: the front-end settings of a PicoScope (device type 12) or
+    // DT9837 (type 13) front-end and the main frame's range box.
+    virtual void ApplyFrontEndSettings(int deviceType) { (void)deviceType; }
+    // The noise generator of the LAN peer whose input this program measures (its noise toggle).
+    virtual void ToggleLANNoiseGenerator() {}
     // The program's automatic-run switch, which the remote commands of the automatic room runs set.
     virtual void SetAutomaticRun(int on) { (void)on; }
     // The LAN instance in remote slot 1: the band values of its channel 0 for a quantity code (the

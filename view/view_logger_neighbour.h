@@ -53,6 +53,11 @@ public:
         return false;
     }
     virtual void StopBlockLogger() {}
+    // The DIN 15905 protocol of a folder of level measurements (the folder is remembered as the last
+    // one) and the level data export of such a folder; without them the two commands are disabled.
+    virtual bool HasDIN15905Reports() { return false; }
+    virtual void WriteDIN15905Report(const CString& folder) { (void)folder; }
+    virtual void ExportDIN15905Levels(const CString& folder) { (void)folder; }
     virtual void SaveBlock() {}
     virtual void StartBlockLogger() {}
     uint32_t m_nLastRestartMs = 0;

@@ -46,6 +46,10 @@ public:
     // the wait for the worker's end.
     virtual std::atomic<int>* ReportWorkerState() { return nullptr; }
     virtual void JoinReportWorker() {}
+    // The piano window's octave shift and its first and last note.
+    virtual void SetPianoDisplay(CWnd* piano, int octaveShift, int firstNote, int lastNote) {
+        (void)piano, (void)octaveShift, (void)firstNote, (void)lastNote;
+    }
     // The large red message window.
     virtual void ShowBigMessageRed(const CString& text) { (void)text; }
     // The large green message window.

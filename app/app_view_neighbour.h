@@ -8,6 +8,11 @@
 class CAppViewNeighbour : public CViewAppNeighbour {
 public:
     void FillPresetMenu(CMenu& menu) override;
+    // The main frame's tool bars in a configuration file: each bar's rectangle under "Toolbar <name>",
+    // the bars' visibility under "Toolbars-Summary" and "Toolbars-Bar<n>"; reading moves and docks every
+    // bar that has a window at the top with its rectangle.
+    void WriteToolbarConfig(const CString& path) override;
+    void ReadToolbarConfig(const CString& path) override;
 
     // Rebuilds the preset popup of a menu; the application object installs it.
     std::function<void(CMenu&)> m_fillPresetMenu;

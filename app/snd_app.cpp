@@ -17,6 +17,7 @@
 #include "audio/spl_range_settings.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/socket_rx_handler.h"
 #include "common/fast_log.h"
 #include "common/file_helpers.h"
 #include "common/find_files.h"
@@ -329,6 +330,12 @@ BOOL CSndApp::InitInstance() {
             m_captureClient = std::make_unique<CAudioPipeCaptureClient>();
         m_captureClient->m_client.m_pRangeSettings = &m_ranges[0];
         engine->m_pCaptureClient = m_captureClient.get();
+        // The LAN command dispatcher serves the engine's stream receiver and the slave's receivers.
+        engine->m_SocketRX.m_pfnCallback = socketRXhandler;
+        for (CSocketRX& rx : engine->m_SlaveRX) {
+            rx.m_pfnCallback = socketRXhandler;
+            rx.m_pUserData = engine;
+        }
     }
     {
         CNerixSettings nerix;

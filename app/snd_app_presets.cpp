@@ -35,7 +35,10 @@ CMenu* FindPresetPopup(CMenu& menu) {
 } // namespace
 
 std::function<void(CSndView&, const CString&)>& CSndApp::ConfigurationLoader() {
-    static std::function<void(CSndView&, const CString&)> loader;
+    // An ".ini" preset is a configuration file for the new document's first view.
+    static std::function<void(CSndView&, const CString&)> loader = [](CSndView& view, const CString& file) {
+        view.loadConfig(file);
+    };
     return loader;
 }
 

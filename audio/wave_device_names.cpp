@@ -15,3 +15,27 @@ int GetWaveInDeviceNames(CStringArray& names) {
     }
     return static_cast<int>(count);
 }
+
+void GetNextWaveInName(int* index, CString* name) {
+    name->Empty();
+    WAVEINCAPS caps{};
+    if (*index < 0 || static_cast<UINT>(*index) >= waveInGetNumDevs() ||
+        waveInGetDevCaps(static_cast<UINT>(*index), &caps, sizeof caps) != MMSYSERR_NOERROR) {
+        *index = 0;
+        return;
+    }
+    name->Format("%s", caps.szPname);
+    ++*index;
+}
+
+void GetNextWaveOutName(int* index, CString* name) {
+    name->Empty();
+    WAVEOUTCAPS caps{};
+    if (*index < 0 || static_cast<UINT>(*index) >= waveOutGetNumDevs() ||
+        waveOutGetDevCaps(static_cast<UINT>(*index), &caps, sizeof caps) != MMSYSERR_NOERROR) {
+        *index = 0;
+        return;
+    }
+    name->Format("%s", caps.szPname);
+    ++*index;
+}

@@ -56,6 +56,27 @@ public:
     double m_dSampleRate = 44100.0;
     AnalyserSettings m_settings;
     LevelMonitorCopy m_levelMonitor;
+    // Set for the channels of a long-term measurement when it starts, cleared for all when it stops.
+    int32_t m_bEnabled = 0;
+    // The double parameter another instance sets with its long-term start (remote command 20024).
+    double m_dParameter = 0.0;
+    // The level monitor's recording, long-term and trigger set-up (used of the first channel's
+    // analyser), its block length in s and the request to take the set-up at the next block.
+    struct LevelMonitorRecording {
+        int32_t waveRecorder = 0;
+        int32_t convertMp3 = 0;
+        int32_t decimation = 1;
+        int32_t bits = 16;
+        int32_t filterbank = 1;
+        double waveLengthSeconds = 0.0;
+        double longtermLength = 0.0;
+        int32_t longtermEnable = 0;
+        int32_t triggerEnable = 0;
+        double triggerLevel_dB = -100.0;
+        int32_t triggerMode = 0;
+        double blockLength = 0.0;
+        int32_t request = 0;
+    } m_levelMonitorRecording;
     int32_t m_flags[2] = {0, 0};
     int32_t m_vibration = 0;
     int32_t m_vibroRecord[kVibroWords] = {};

@@ -357,6 +357,12 @@ public:
     double m_dSRCFactor = 1.0;
     double m_dSRCPendingPos = 0.0;
     int m_bSRCPending = 1;
+    // Sample-rate conversion: the sync switch and the whole-sample shift of its dialog.
+    int m_bSRCSync = 0;
+    int m_nSRCSampleShift = 0;
+    // Counters of the state dump: input frames skipped and the MME input's largest packet backlog.
+    int m_nSkippedFrames = 0;
+    int m_nMMEMaxPackets = 0;
     int m_bDCBlock = 1;
     int m_bNotch1kHz = 0;
     int m_bThirdOctaveFilter = 0;
@@ -488,6 +494,20 @@ public:
         int weightType = 0;
         int samples = 1000;
     } m_LevelMonitor;
+
+    // --- the view's level commands: loudness analysis values, the level-measurement wizard's place
+    // names, the long-term run (SPL channel count, busy flag while a start or stop is in progress,
+    // delayed-start time in s) and the input calibration of the measuring ranges
+    int m_bSpecificLoudness = 0;
+    double m_dLoudnessValues[2] = {0.0, 130.0};
+    CString m_strWizardRoom;
+    CString m_strWizardSection;
+    int m_nSPLChannels = 1;
+    int m_bLongtermBusy = 0;
+    double m_dDelayedStart = 0.0;
+    int m_bCalibrated = 0;
+    float m_fCalibrationOffset_dB = 0.0f;
+    float m_fChannelCalibration_dB[kChannels] = {};
 
     // --- vibration settings and their integrators; m_bVibration switches the vibration input on
     CVibroProcessor m_VibroProcessor;
@@ -681,6 +701,12 @@ public:
     CEngineParamView* m_pParamView = nullptr;
     Cwavread m_WaveReader;
     CPolyphaseResampler m_Resampler;
+
+    // --- remote control: the sender's buffer fill of the last sample packet, the open-loop state word
+    // and chirp size a master sets over the LAN
+    float m_fRemoteBufferFill = 0.0f;
+    int m_nOpenLoopState = 0;
+    int m_nOpenLoopChirpSize = 0;
 
     // --- run-time state; the words several threads touch are atomic
     std::atomic<int> m_nRunState{RUN_CLOSED};

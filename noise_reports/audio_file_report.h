@@ -127,6 +127,16 @@ public:
     // of the whole recording; nothing without a stored block. The table goes into the page's folder,
     // the charts into the report folder. Returns 0.
     int writeSPLCharts(CSPL_Statistics* statistics);
+    // "Report_" + the file's title beside it: "/m/x.y.spl" gets "/m/Report_x.y".
+    static CString GetSPLReportFolder(const CString& statisticsFile);
+    // The report of a statistics file into GetSPLReportFolder (created when missing), page "index.html";
+    // writeSPLReport's result.
+    int createSPLReport(CString statisticsFile);
+    // Loads the file into an object of its own (first and limit handed to the loader unchanged, no
+    // questions asked), then writes folder/pageName: the settings section, the TA Lärm section and
+    // writeSPLCharts. A file that cannot be loaded gives the settings of an empty object. Returns 0.
+    int writeSPLReport(CString statisticsFile, CString folder, CString pageName, int64_t first = -1,
+                       int64_t limit = -1);
 
     int m_showLogo = 1;
     int m_whiteBackground = 1;

@@ -1,5 +1,6 @@
 // The long-term level report of the report-chart object: level table and charts of a statistics object.
 #include <cmath>
+#include <memory>
 
 #include "common/file_helpers.h"
 #include "common/html_writer.h"
@@ -8,6 +9,7 @@
 #include "logging/codes/spl_quantity_codes.h"
 #include "logging/spl_statistics.h"
 #include "noise_reports/audio_file_report.h"
+#include "noise_reports/report_sections.h"
 #include "noise_reports/spl_level_tables.h"
 #include "texts/lang_string.h"
 
@@ -81,5 +83,34 @@ int CAudioFileReport::writeSPLCharts(CSPL_Statistics* statistics) {
     statistics->fillCurveAll(spl_quantity::kBandFastMax, -1, -1);
     createBandSpectrumChart(nullptr, "RTA_Peak_Fast.png", &curve,
                             GetLangString(kTextThirdOctaveSpectrum) + " Peak Fast");
+    return 0;
+}
+
+CString CAudioFileReport::GetSPLReportFolder(const CString& statisticsFile) {
+    return JoinPath(GetFolderOfPath(statisticsFile), "Report_" + GetFileTitle(statisticsFile));
+}
+
+int CAudioFileReport::createSPLReport(CString statisticsFile) {
+    const CString folder = GetSPLReportFolder(statisticsFile);
+    CreateDirectoryLong(folder);
+    return writeSPLReport(statisticsFile, folder, "index.html");
+}
+
+int CAudioFileReport::writeSPLReport(CString statisticsFile, CString folder, CString pageName, int64_t first,
+                                     int64_t limit) {
+    m_reportFolder = folder;
+    auto statistics = std::make_unique<CSPL_Statistics>();
+    CHtmlWriter page;
+    page.m_path = JoinPath(folder, pageName);
+    page.Open();
+    m_htmlPage = &page;
+    statistics->LoadFromIni_SPL(statisticsFile, "", first, limit, 1);
+    createReportSection_TimeRange(page, *statistics, -1, -1);
+    statistics->evaluateRange(-1, -1);
+    createReportSection_TALaerm(page, *statistics);
+    writeSPLCharts(statistics.get());
+    m_htmlPage = nullptr;
+    page.Close();
+    statistics->close();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "room/reverb_results.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/measurement_views.h"
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_plot_engine.h"
@@ -71,6 +72,38 @@ ON_UPDATE_COMMAND_UI(33099, OnUpdateIntermodulationSettings)
 ON_UPDATE_COMMAND_UI(33040, OnUpdatePeakValue)
 ON_UPDATE_COMMAND_UI(33041, OnUpdateLongTermAverage)
 ON_UPDATE_COMMAND_UI(33046, OnUpdateLinLogX)
+// Level measurement: band analyser and loudness, long-term logging, level monitor.
+ON_COMMAND(32798, OnOctaveRTA)
+ON_COMMAND(32801, OnThirdOctaveRTA)
+ON_COMMAND(32926, OnNthOctaveRTA)
+ON_COMMAND_RANGE(33065, 33069, OnTimeWeighting)
+ON_COMMAND_RANGE(33092, 33092, OnTimeWeighting)
+ON_COMMAND(32833, OnLoudness)
+ON_COMMAND(32889, OnSpecificLoudness)
+ON_UPDATE_COMMAND_UI(32798, OnUpdateOctaveRTA)
+ON_UPDATE_COMMAND_UI(32801, OnUpdateThirdOctaveRTA)
+ON_UPDATE_COMMAND_UI(32926, OnUpdateNthOctaveRTA)
+ON_UPDATE_COMMAND_UI_RANGE(33065, 33069, OnUpdateTimeWeighting)
+ON_UPDATE_COMMAND_UI_RANGE(33092, 33092, OnUpdateTimeWeighting)
+ON_UPDATE_COMMAND_UI(32833, OnUpdateLoudness)
+ON_COMMAND(32870, OnLevelMonitor)
+ON_COMMAND(33087, OnConfigureLevelMeasurement)
+ON_COMMAND(33171, OnApplyLevelMonitorFile)
+ON_UPDATE_COMMAND_UI(32870, OnUpdateLevelMonitor)
+ON_COMMAND(33075, OnStartSPL)
+ON_COMMAND(33163, OnStartSPLNoForward)
+ON_COMMAND(33076, OnStopSPL)
+ON_COMMAND(33162, OnStopSPLNoForward)
+ON_COMMAND(33180, OnDelayedStart)
+ON_UPDATE_COMMAND_UI(33075, OnUpdateStartSPL)
+ON_UPDATE_COMMAND_UI(33076, OnUpdateStopSPL)
+ON_COMMAND(33073, OnSaveSPL)
+ON_COMMAND(33077, OnViewSPLResults)
+ON_UPDATE_COMMAND_UI(33073, OnUpdateSaveSPL)
+ON_UPDATE_COMMAND_UI(33077, OnUpdateViewSPLResults)
+ON_COMMAND(33129, OnShowSensitivity)
+ON_COMMAND(33130, OnEnterSensitivity)
+ON_COMMAND(33132, OnSaveCalibration)
 ON_MESSAGE(WM_VIEW_REMOTE_CMD, OnRemoteCMD)
 ON_MESSAGE(WM_VIEW_COMPLETION, OnRCCounter)
 ON_MESSAGE(WM_VIEW_SHOW_OWNED, OnShowOwnedWindow)
@@ -226,6 +259,13 @@ ON_UPDATE_COMMAND_UI(33128, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(33220, OnUpdateAlwaysEnabled)
 ON_MESSAGE(0x40B, OnGeneratorLinkRatio)
 ON_MESSAGE(0x40C, OnSmoothingBoxChanged)
+// The remote-command interface.
+ON_MESSAGE(CSndView::kMsgSetSigGen, OnSetSigGenMessage)
+// Configuration file, state dump and channel matrix
+ON_COMMAND(ID_VIEW_LOAD_CONFIG, OnLoadConfig)
+ON_COMMAND(ID_VIEW_SAVE_CONFIG, OnSaveConfig)
+ON_COMMAND(ID_VIEW_SAVE_STATE, OnSaveState)
+ON_COMMAND(ID_VIEW_CHANNEL_CONFIGURATION, OnChannelConfiguration)
 END_MESSAGE_MAP()
 
 namespace {
@@ -531,21 +571,6 @@ BOOL CSndView::AreUpdatesSuspended() const {
     return engine && engine->m_bDisplayUpdate == 0 ? TRUE : FALSE;
 }
 
-namespace {
-
-template <class F> void ForEachMeasurementView(CSndDoc* doc, F f) {
-    if (!doc)
-        return;
-    std::vector<CSndView*> views;
-    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
-        if (CSndView* v = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
-            if (v->m_nTypeTag == OBJECT_VALID_MARK)
-                views.push_back(v);
-    for (CSndView* v : views)
-        f(v);
-}
-
-} // namespace
 
 void CSndView::SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam) {
     ForEachMeasurementView(GetDocument(), [&](CSndView* v) {

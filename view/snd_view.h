@@ -5,9 +5,11 @@
 // measurement mode, turns the mode into the plot's axes, units and curves, and joins the measurement
 // curves and the shown overlays into one curve table.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
@@ -21,6 +23,7 @@
 #include "view/view_windows_neighbour.h"
 
 class CAxisProp;
+class CLevelMonitor_settings;
 class CCmdUI;
 class CAppForm;
 class CSTIAnalyzer;
@@ -75,6 +78,12 @@ enum {
     MODE_BAR_DIN1 = 10001,
     MODE_BAR_DIN3 = 10002
 };
+
+// Commands of the configuration file, the state dump and the channel matrix.
+constexpr UINT ID_VIEW_LOAD_CONFIG = 32916;
+constexpr UINT ID_VIEW_SAVE_CONFIG = 32917;
+constexpr UINT ID_VIEW_SAVE_STATE = 32882;
+constexpr UINT ID_VIEW_CHANNEL_CONFIGURATION = 32837;
 
 // Private messages of the view.
 constexpr UINT WM_VIEW_REMOTE_CMD = 0x404;
@@ -196,8 +205,6 @@ public:
     void calcYAutoscale(double* min, double* max) const;
     void OnYAutoscale();
     void SetXRangeScaled(double min, double max);
-    void RC_setXRange(double min, double max);
-    void RC_setMute(int mute);
 
     // --- overlays: the 64 overlay slots, their plots, commands and drawing passes
     static constexpr UINT kOverlayMenuFirst = 41000;
@@ -329,6 +336,20 @@ public:
     afx_msg void OnLinkByFactor() { ToggleGeneratorLink(1); }
     afx_msg void OnLinkByDifference() { ToggleGeneratorLink(2); }
     afx_msg void OnUpdateGeneratorLink(CCmdUI* pCmdUI);
+
+    // --- configuration file, state dump and channel matrix
+    // The longest configuration path (in characters, terminator included) the reader takes.
+    static constexpr int kConfigPathBuffer = 8192;
+    void writeConfig(const CString& path);
+    // 0, or -1 when the path is too long or there is no engine (nothing is read then).
+    int ReadConfigIni(const CString& path);
+    void loadConfig(const CString& path);
+    void saveState();
+    afx_msg void OnLoadConfig();
+    afx_msg void OnSaveConfig();
+    afx_msg void OnSaveState() { saveState(); }
+    // "Channel configuration": the channel matrix on the view's channel records.
+    afx_msg void OnChannelConfiguration();
 
     // The record the view draws with (current axis) and the zoom history.
     CAxisProp& CurrentAxis() const;
@@ -527,7 +548,6 @@ private:
     CViewFileEvaluationState* m_pWaveAnalyzer = nullptr;
     int m_nSuspendSaved = 0;
     int m_nSuspendDepth = 0;
-    int m_nCompletion[256] = {};
     static CSndView* s_pCurrentView;
 
     // --- DSP filter commands and microphone correction presets
@@ -693,10 +713,166 @@ protected:
     std::unique_ptr<CAppForm, WaterfallDeleter> m_pWaterfall;
 
 public:
+    // --- level measurement: band analyser and loudness, long-term level logging, level monitor
+    // The level monitor: kind 0 applies without the dialog, 1 with it, 100 only switches the mode on; a
+    // record given (from a LAN master) is applied as it stands.
+    void ConfigureLevelMonitor(int kind, int keepViewMode, const CLevelMonitor_settings* record = nullptr);
+    void ApplyLevelMonitorSettings(const CLevelMonitor_settings& settings);
+    void ReadLevelMonitorSettings(CLevelMonitor_settings& settings) const;
+    void ApplyRemoteLevelMonitorSettings(const CLevelMonitor_settings& settings);
+    // The LAN's receiving operation: the 104-byte record; false (nothing changes) when it is refused.
+    bool SetupLevelMonitor(const unsigned char* data, size_t size);
+    int IsLevelMonitorMode() const;
+    void PauseDisplay();
+    void ResumeDisplay();
+    // The long-term level logging of the channel analysers; noForward 1: another running instance is
+    // not told.
+    void StartSPLLongterm(int noForward);
+    void StopSPLLongterm(int noForward);
+    int GetSPLChannelCount() const;
+    // Saves the measurement of every SPL channel into the folder (the first channel in the folder itself,
+    // the others in its channel sub-folders); the number of channels written.
+    int SaveSPLMeasurement(const CString& folder);
+    afx_msg void OnSaveSPL();
+    // The measuring-range calibration: the channel's wideband level in dB read every 150 ms until two
+    // readings differ by no more than the tolerance or the time-out (s) is reached; the last reading.
+    double WaitForStableLevel(int channel, double tolerance_dB, double timeout_s);
+    afx_msg void OnShowSensitivity();
+    afx_msg void OnEnterSensitivity();
+    afx_msg void OnSaveCalibration();
+    afx_msg void OnViewSPLResults();
+    afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);
+    afx_msg void OnOctaveRTA();
+    afx_msg void OnThirdOctaveRTA();
+    afx_msg void OnNthOctaveRTA();
+    afx_msg void OnTimeWeighting(UINT id);
+    afx_msg void OnLoudness();
+    afx_msg void OnSpecificLoudness();
+    afx_msg void OnUpdateOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateThirdOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNthOctaveRTA(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateTimeWeighting(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateLoudness(CCmdUI* pCmdUI);
+    afx_msg void OnLevelMonitor();
+    afx_msg void OnConfigureLevelMeasurement();
+    afx_msg void OnApplyLevelMonitorFile();
+    afx_msg void OnUpdateLevelMonitor(CCmdUI* pCmdUI);
+    afx_msg void OnStartSPL() { StartSPLLongterm(0); }
+    afx_msg void OnStartSPLNoForward() { StartSPLLongterm(1); }
+    afx_msg void OnStopSPL() { StopSPLLongterm(0); }
+    afx_msg void OnStopSPLNoForward() { StopSPLLongterm(1); }
+    afx_msg void OnDelayedStart();
+    afx_msg void OnUpdateStartSPL(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopSPL(CCmdUI* pCmdUI);
+    // Set while this view started the logging; above 0 once a stop was asked for.
+    int m_bSPLStartedHere = 0;
+    int m_nSPLStopRequest = 0;
+
+public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.
     static int s_bDeviceWarningShown;
     // The view's audio file analyser (null without the file-evaluation neighbour).
     CViewFileEvaluationState* GetWaveAnalyzer() const { return m_pWaveAnalyzer; }
-    // The completion counter of a counter type (message 0x410).
-    int GetCompletionCount(int type) const { return type >= 0 && type < 256 ? m_nCompletion[type] : 0; }
+
+    // --- remote-command interface: the view's own senders, the completion counters and their waits
+    static constexpr int kCounterAutoscale = 16;
+    static constexpr int kCounterNewData = 200000;
+    static constexpr UINT kMsgSetSigGen = 0x40A;
+    static constexpr UINT kMsgOverlay = 0x40D;
+    // Waits up to 61 x 100 ms for the done marker, takes the record over and sends it to the handler.
+    int RC_sendCMD(const CRemoteCommand* command);
+    int RC_postCMD(const CRemoteCommand* command);
+    // Sends the record in WM_COPYDATA (wParam 0) to another window, then marks it done.
+    LRESULT RC_sendCMD_send(HWND target, const CRemoteCommand* command);
+    uint64_t RC_getCounter(int type) const;
+    int RC_waitCounter(int type, uint64_t target, int timeoutMs);
+    int RC_waitDone(int timeoutMs);
+    int RC_waitNewData(int timeoutMs);
+    int RC_Y_Autoscale();
+    int RC_stop();
+    int RC_start();
+    int RC_bufReset();
+    int RC_modeFFT();
+    int RC_scope();
+    int RC_modeMLS();
+    int RC_modeMLSPhase();
+    int RC_ModeMLS_impulse();
+    int RC_whiteNoise();
+    int RC_pinkNoise();
+    int RC_default();
+    int RC_stopRTA();
+    int RC_startRTA();
+    int RC_setXLog(int flag);
+    int RC_setYLog(int flag);
+    int RC_setMute(int mute);
+    int RC_setTHD(int flag);
+    int RC_setFFTsize(int size);
+    int RC_setMLSsize(int length);
+    int RC_setWindow(int windowType);
+    int RC_setWeighting(int weighting);
+    int RC_setAverage(int count);
+    int RC_setSampleRate(int rate);
+    int RC_setSampleRate(double rate);
+    int RC_setCalibrationOffset(double dB);
+    int RC_setChannelMode(int mode);
+    int RC_sine(double frequency);
+    int RC_mls(int length);
+    int RC_setLevel(double dB);
+    int RC_frequencySweep(int value);
+    int RC_levelSweep(int value);
+    int RC_setViewMode(int mode);
+    int RC_setXRange(double min, double max);
+    int RC_setYRange(double min, double max);
+    int RC_chirp(int size, double low, double high);
+    int RC_deleteAllOverlays();
+    int RC_setAsOverlay(int source, int slot);
+    int RC_forceViewMode(int mode);
+    double RC_getSampleRate() const;
+    int RC_normalizeAt(double frequency);
+    int RC_showSweepResult(int displayType);
+    int RC_overlayMsg(int n);
+    int RC_plotHarmonics();
+    int RC_setSigGen(CSigGen_settings* settings);
+    // Has the view save "screenshot_RC.png" in the data folder and copies it to the destination; gives
+    // up after kScreenshotTries copy attempts.
+    int RC_screenshot(const CString& destination);
+    static constexpr int kScreenshotTries = 20;
+    // What the operations above use of the view.
+    void NormalizeAt(double frequency);
+    void ShowSweepResult(int displayType, int value);
+    void RunSweep();
+    // The view's 0x40A message: the generator record of RC_setSigGen, set on this thread.
+    afx_msg LRESULT OnSetSigGenMessage(WPARAM wParam, LPARAM lParam);
+    COPYDATASTRUCT m_RCcarrier{};
+    uint64_t m_nAutoscaleCount = 0;
+    uint64_t m_nNewDataCount = 0;
+    int m_bSweepBusy = 0;
+    // The waits' 100 ms and 300 ms sleeps; tests count them instead.
+    static void (*s_pfnRCSleep)(DWORD ms);
+    // The handler's steps and what it reads and writes of the view.
+    struct RealTimeRow {
+        int index;
+        double rms, fftPeak, fftPeakPosition, fftRms, thdn, thd;
+    };
+    // The generator record of the remote commands, reset to its defaults for every command.
+    static CSigGen_settings& RemoteSigGen();
+    void RC_reinit();
+    void RC_setMeasureMode(int mode);
+    void DumpCurves(const CString& path);
+    std::vector<RealTimeRow> m_realTimeRows; // the real-time measurement table of the current channel
+    CString m_strSweepLogFile;
+
+private:
+    void RC_storeRecord(const CRemoteCommand& command);
+    void RC_applyViewMode(int mode);
+    void RC_sendSigGen(int launch);
+    void RC_writeLevel(double value);
+    void RC_writeWidebandLevel(const CRemoteCommand& c, int meter);
+    void RC_writeBandLevel(const CRemoteCommand& c);
+    void RC_dumpRealTimeTable();
+    void RC_takeStreamPacket(const void* bytes, size_t count);
+    void RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen);
+    int RC_sendInt(int32_t code, int value);
+    int RC_sendFloat(int32_t code, double a, double b = 0.0, double c = 0.0);
 };

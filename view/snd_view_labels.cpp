@@ -218,75 +218,7 @@ void CSndView::OnYAutoscale() {
     SendMessage(WM_VIEW_COMPLETION, 16, 0);
 }
 
-LRESULT CSndView::OnRCCounter(WPARAM wParam, LPARAM) {
-    if (wParam < 256)
-        ++m_nCompletion[wParam];
-    return 0;
-}
-
 void CSndView::SetXRangeScaled(double min, double max) {
     const double f = m_pSettings ? CurrentAxis().scale : 1.0;
     RC_setXRange(min * f, max * f);
-}
-
-namespace {
-
-LRESULT SendRemote(CSndView* view, const CRemoteCommand& command) {
-    COPYDATASTRUCT data{1, sizeof command, const_cast<CRemoteCommand*>(&command)};
-    return view->SendMessage(WM_VIEW_REMOTE_CMD, 0, reinterpret_cast<LPARAM>(&data));
-}
-
-} // namespace
-
-void CSndView::RC_setXRange(double min, double max) {
-    CRemoteCommand command;
-    command.m_nCommand = 30000;
-    command.SetFloatArg(0, static_cast<float>(min));
-    command.SetFloatArg(1, static_cast<float>(max));
-    SendRemote(this, command);
-}
-
-void CSndView::RC_setMute(int mute) {
-    CRemoteCommand command;
-    command.m_nCommand = 10004;
-    command.m_args[0] = static_cast<uint32_t>(mute);
-    SendRemote(this, command);
-}
-
-LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    // A record from another program is taken only when it is whole.
-    if (!data || !data->lpData || data->dwData != 1 || data->cbData != sizeof(CRemoteCommand))
-        return 0;
-    std::memcpy(&m_RCs, data->lpData, sizeof m_RCs);
-    if (RemoteOverlayCommand(m_RCs)) {
-        if (wParam == 1)
-            m_RCs.m_nCommand = CRemoteCommand::kDone;
-        return 1;
-    }
-    switch (m_RCs.m_nCommand) {
-    case 30000:
-        if (m_pSettings) {
-            const double min = m_RCs.FloatArg(0), max = m_RCs.FloatArg(1);
-            if (std::isfinite(min) && std::isfinite(max)) {
-                CurrentAxis().xMin = min;
-                CurrentAxis().xMax = max;
-                SndViewUpdate();
-            }
-        }
-        break;
-    case 20016:
-        SetViewMode(m_RCs.IntArg(0));
-        SndViewUpdate();
-        break;
-    case 10004:
-        if (CViewWindowsNeighbour* windows = GetViewWindowsNeighbour())
-            windows->SetGeneratorMute(m_RCs.IntArg(0));
-        break;
-    default:
-        break;
-    }
-    if (wParam == 1)
-        m_RCs.m_nCommand = CRemoteCommand::kDone;
-    return 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/system/window_api.h"
 
 class CMenu;
+class CSPL_Range_settings;
 class CWnd;
 
 class CViewAppNeighbour {
@@ -55,9 +56,16 @@ public:
     };
     MeasurementsPlacement m_measurementsPlacement[256];
 
+    // --- configuration files: the main frame's tool bars ("Toolbar <name>" sections and the bar state
+    // under "Toolbars"); without an application there are none to write or move.
+    virtual void WriteToolbarConfig(const CString& path) { (void)path; }
+    virtual void ReadToolbarConfig(const CString& path) { (void)path; }
+
     // --- what the refresh timer and the data binding use
     // The main frame's front panel, or null when it has none.
     virtual CWnd* GetFrontPanel() { return nullptr; }
+    // The program's automatic-run switch, which the remote commands of the automatic room runs set.
+    virtual void SetAutomaticRun(int on) { (void)on; }
     // The LAN instance in remote slot 1: the band values of its channel 0 for a quantity code (the
     // number received, or -1 when it did not answer) and its current range's "Name min" and "Name max"
     // values (false when it did not answer).
@@ -90,6 +98,10 @@ public:
     int m_bAutostart = 0;
     // Set at the end of the two-channel partner's start.
     int m_bTwoChannelPartnerStarted = 0;
+    // The measuring-range settings of the current input with its calibration record; null without one.
+    virtual CSPL_Range_settings* GetRangeSettings() { return nullptr; }
+    // Set when a master instance's level measurement is also saved by remote instance 1.
+    int m_bRemoteSave = 0;
     // The user's clipping level in dB; 10000.0 or more: the device's own threshold is used.
     double m_clipLevelUser_dB = 10000.0;
 };

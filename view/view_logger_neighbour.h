@@ -5,6 +5,7 @@
 // one at start-up; without it no logger runs, nothing is stored and no channel has a wideband meter.
 #include <cstdint>
 
+#include "platform/base/cstring.h"
 #include "platform/framework/time.h"
 
 class CViewLoggerNeighbour {
@@ -55,6 +56,49 @@ public:
     virtual void SaveBlock() {}
     virtual void StartBlockLogger() {}
     uint32_t m_nLastRestartMs = 0;
+
+    // --- the long-term level logging of the channels (channel 0 is the first)
+    // The channel analyser's logging flag; whether its logger is a long-term (auto-saving) measurement;
+    // its stored block count.
+    virtual bool IsAnalyserLogging(int channel) {
+        (void)channel;
+        return false;
+    }
+    virtual bool IsLongtermMeasurement(int channel) {
+        (void)channel;
+        return false;
+    }
+    virtual int64_t GetBlockCount(int channel) {
+        (void)channel;
+        return 0;
+    }
+    // Sets the channel's logger up for a start: both intervals the averaging time, the sample count, the
+    // block marker -1, the level offset, and the recording settings (on, decimation, duration) of
+    // channel 0; then its sample rate.
+    virtual void PrepareLogger(int channel, double averageTime, int64_t samples, double levelOffset_dB,
+                               double sampleRate) {
+        (void)channel, (void)averageTime, (void)samples, (void)levelOffset_dB, (void)sampleRate;
+    }
+    // The logger's memory estimate and the size of one block record in bytes (0 without a logger).
+    virtual int64_t GetMemoryEstimate(int channel) {
+        (void)channel;
+        return 0;
+    }
+    virtual int64_t GetBlockRecordSize(int channel) {
+        (void)channel;
+        return 0;
+    }
+    // Writes the channel's statistics file and CSV exports to the path; false without a logger.
+    virtual bool ExportAll(int channel, const CString& path) {
+        (void)channel, (void)path;
+        return false;
+    }
+    // Channel 0's recording settings: wave recording on, decimation and duration in s.
+    virtual void GetRecordingSettings(int* on, int* decimation, double* duration) {
+        *on = 0;
+        *decimation = 1;
+        *duration = 0.0;
+    }
 };
 
 // The installed logger neighbour, or null.

@@ -195,6 +195,8 @@ TEST_F(SndAppPresets, IniPresetsOfEitherCaseTakeTheConfigurationPathWstClosesThe
     auto engine = std::make_unique<CSoundIn>();
     SetSoundIn(engine.get());
     std::vector<std::string> loaded;
+    const auto installed = CSndApp::ConfigurationLoader();
+    EXPECT_TRUE(installed); // the view's loadConfig, until a test puts its own in
     CSndApp::ConfigurationLoader() = [&](CSndView&, const CString& file) { loaded.push_back(file.GetString()); };
     const std::string wst = m_dir.file("state.wst");
     WritePreset(1, "lower", (m_dir.path() + "/a.ini").c_str());
@@ -245,7 +247,7 @@ TEST_F(SndAppPresets, IniPresetsOfEitherCaseTakeTheConfigurationPathWstClosesThe
         EXPECT_TRUE(loaded.size() == 2u);
         app.ExitInstance();
     }
-    CSndApp::ConfigurationLoader() = nullptr;
+    CSndApp::ConfigurationLoader() = installed;
     SetSoundIn(nullptr);
 }
 

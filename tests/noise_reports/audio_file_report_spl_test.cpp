@@ -106,3 +106,41 @@ TEST_F(SplReportCharts, BandLeqPictures) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SplReportFolder, BesideTheFileWithOnlyTheLastExtensionRemoved) {
+    EXPECT_STREQ(CAudioFileReport::GetSPLReportFolder("/m/x.y.spl"), "/m/Report_x.y");
+    EXPECT_STREQ(CAudioFileReport::GetSPLReportFolder("/data/week12.spl"), "/data/Report_week12");
+}
+
+TEST_F(SplReportCharts, ReportOfASavedStatisticsFile) {
+    auto s = logger(600, 1.0);
+    const std::string file = dir.file("week.spl");
+    ASSERT_EQ(s->SaveToIni_SPL(file.c_str(), "", 0, 600), 0);
+    CAudioFileReport report;
+    EXPECT_EQ(report.createSPLReport(file.c_str()), 0);
+    const std::string folder = dir.file("Report_week");
+    const std::string page = ReadFile(folder + "/index.html");
+    // Settings, TA Lärm, the link and the charts in this order.
+    const size_t settings = page.find("<h1>settings</h1>"), ta = page.find("<h1>TA_Lärm Parameter</h1>"),
+                 link = page.find("SPLvsTime.zip"), chart = page.find("SPL_A_Fast.png"), rta = page.find("RTA_Peak_Fast.png");
+    ASSERT_NE(settings, std::string::npos) << page;
+    ASSERT_NE(ta, std::string::npos) << page;
+    EXPECT_LT(settings, ta);
+    EXPECT_LT(ta, link);
+    EXPECT_LT(link, chart);
+    EXPECT_LT(chart, rta);
+    EXPECT_NE(page.find("<TD> LAeq </TD>\n<TD> 67.4 </TD>"), std::string::npos);
+    EXPECT_NE(page.find("number of data points: 600"), std::string::npos) << page;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/SPLvsTime.zip"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/RTA_Z.png"));
+    // A file that cannot be loaded: the settings of an empty object, no link or charts.
+    CAudioFileReport missing;
+    missing.writeSPLReport(dir.file("none.spl").c_str(), dir.path().c_str(), "empty.html");
+    const std::string empty = ReadFile(dir.file("empty.html"));
+    EXPECT_NE(empty.find("<h1>settings</h1>"), std::string::npos);
+    EXPECT_EQ(empty.find("SPLvsTime.zip"), std::string::npos);
+}
+
+} // namespace

@@ -69,12 +69,12 @@ TEST_F(Control, AutoscaleJobWaitsForTheNextDrawAndRunsOnTheViewsThread) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
     v->m_pPlot->m_channelCount = 0;
-    const int before = v->GetCompletionCount(16);
+    const uint64_t before = v->RC_getCounter(16);
     ASSERT_TRUE(v->StartControlThread(CSndView::CONTROL_JOB_AUTOSCALE));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Pump();
     EXPECT_TRUE(v->IsControlThreadRunning());
-    EXPECT_EQ(v->GetCompletionCount(16), before);
+    EXPECT_EQ(v->RC_getCounter(16), before);
     CBitmap bitmap;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
@@ -83,9 +83,9 @@ TEST_F(Control, AutoscaleJobWaitsForTheNextDrawAndRunsOnTheViewsThread) {
     v->DrawPlotScreen(&dc, CRect(0, 0, 200, 100));
     dc.SelectObject(old);
     ASSERT_TRUE(WaitIdle(v));
-    EXPECT_EQ(v->GetCompletionCount(16), before); // posted, not run on the worker
+    EXPECT_EQ(v->RC_getCounter(16), before); // posted, not run on the worker
     Pump();
-    EXPECT_EQ(v->GetCompletionCount(16), before + 1);
+    EXPECT_EQ(v->RC_getCounter(16), before + 1);
 }
 
 TEST_F(Control, ClosingTheViewStopsItsJobAndAnswersWhatTheJobSends) {

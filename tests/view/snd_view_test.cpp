@@ -556,9 +556,9 @@ TEST_F(View, AutoscaleWithoutDataKeepsTheLimitsAndCounts) {
     v->m_pPlot->m_channelCount = 0;
     v->CurrentAxis().yMin = -77.0;
     v->CurrentAxis().yMax = 3.0;
-    const int before = v->GetCompletionCount(16);
+    const uint64_t before = v->RC_getCounter(CSndView::kCounterAutoscale);
     v->SendMessage(WM_COMMAND, 33044);
-    EXPECT_EQ(v->GetCompletionCount(16), before + 1);
+    EXPECT_EQ(v->RC_getCounter(CSndView::kCounterAutoscale), before + 1);
     EXPECT_EQ(v->CurrentAxis().yMin, -77.0);
     EXPECT_EQ(v->CurrentAxis().yMax, 3.0);
 }
@@ -571,25 +571,29 @@ TEST_F(View, RemoteCommandsTheViewRunsItself) {
     EXPECT_EQ(v->CurrentAxis().xMax, 800.0);
     CRemoteCommand c;
     c.m_nCommand = 20016;
-    c.m_args[0] = 6;
+    c.SetFloatArg(0, 6.0f);
     COPYDATASTRUCT data{1, sizeof c, &c};
-    EXPECT_EQ(v->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data)), 1);
+    EXPECT_EQ(v->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data)), 0);
     EXPECT_EQ(v->GetViewMode(), 6);
-    EXPECT_EQ(v->m_RCs.m_nCommand, 9999);
+    EXPECT_EQ(c.m_nCommand, 9999); // the carried record is marked done
     c.m_nCommand = 555;
-    EXPECT_EQ(v->SendMessage(WM_VIEW_REMOTE_CMD, 0, reinterpret_cast<LPARAM>(&data)), 1);
-    EXPECT_EQ(v->m_RCs.m_nCommand, 555); // ignored, not marked done
+    EXPECT_EQ(v->SendMessage(WM_VIEW_REMOTE_CMD, 0, reinterpret_cast<LPARAM>(&data)), 0);
+    EXPECT_EQ(c.m_nCommand, 555); // ignored, not marked done
+    c.m_nCommand = 20016;
+    c.SetFloatArg(0, 0.0f);
     COPYDATASTRUCT shortData{1, 8, &c};
     EXPECT_EQ(v->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&shortData)), 0);
+    EXPECT_EQ(v->GetViewMode(), 6);
+    EXPECT_EQ(c.m_nCommand, 20016);
     // Only a whole record of id 1 is read: a longer block or another id is ignored.
     struct {
         CRemoteCommand rc;
         int32_t more[2];
     } longer{};
     longer.rc.m_nCommand = 20016;
-    longer.rc.m_args[0] = 1;
+    longer.rc.SetFloatArg(0, 1.0f);
     c.m_nCommand = 20016;
-    c.m_args[0] = 1;
+    c.SetFloatArg(0, 1.0f);
     COPYDATASTRUCT longData{1, sizeof longer, &longer};
     COPYDATASTRUCT otherId{4, sizeof c, &c};
     for (COPYDATASTRUCT* d : {&longData, &otherId}) {

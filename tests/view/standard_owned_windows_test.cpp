@@ -128,7 +128,8 @@ TEST_F(OwnedWindows, MeasurementsWindowsSendToTheirViewAndAreNotMarkedDone) {
     COPYDATASTRUCT cds{CRemoteCommand::kCopyDataId, sizeof rc, &rc};
     first->SendMessage(WM_COPYDATA, reinterpret_cast<WPARAM>(main->GetSafeHwnd()), reinterpret_cast<LPARAM>(&cds));
     EXPECT_EQ(v->CurrentAxis().xMin, 200.0);
-    EXPECT_EQ(v->m_RCs.m_nCommand, 30000);
+    EXPECT_EQ(rc.m_nCommand, 30000); // not marked done
+    EXPECT_EQ(v->m_RCs.m_nCommand, CRemoteCommand::kDone);
 }
 
 TEST_F(OwnedWindows, CancelRaisesTheViewsFlagAndTheCountdownWaitsHidden) {

@@ -1,0 +1,21 @@
+#pragma once
+// socketRXhandler: the packet callback of the LAN receivers of a slave instance and of the engine's
+// sample-stream receiver. It carries out the LAN command a packet holds (on the view, the engine or the
+// main window), answers the peer, and passes raw command records and sample packets on to the view.
+// Every field is read only when the packet holds it; a shorter packet gets no action and no answer.
+#include <functional>
+
+#include "platform/net/winsock.h"
+
+class CSocketRX;
+
+// (packet, byte count, the engine, the receiver, the socket); the result is not used.
+int socketRXhandler(char* packet, int bytes, void* userData, CSocketRX* receiver, SOCKET s);
+
+// The application's flags the dispatcher keeps: closing allowed (set by a master's exit) and the flag
+// of command 33089, bit 0 of the run state a master reads.
+int& LANClosingAllowed();
+int& LANRunFlag();
+
+// Where the answers go: the receiver's send unless a test installs its own (the bytes sent).
+std::function<int(CSocketRX* receiver, const char* bytes, int count)>& SocketRXAnswerHook();

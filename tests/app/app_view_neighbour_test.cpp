@@ -1,0 +1,43 @@
+// The application's answers to the views: the main frame's tool bars in a configuration file.
+#include "app/app_view_neighbour.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/main_frame.h"
+#include "common/ini_reader.h"
+#include "common/ini_writer.h"
+#include "platform/framework/main_window.h"
+#include "tests/support/temp_dir.h"
+
+TEST(AppViewNeighbour, ToolbarsAreWrittenByNameAndMovedToTheRectanglesOfTheirSections) {
+    TempDir dir("appnb");
+    const CString file = dir.file("bars.ini").c_str();
+    CAppViewNeighbour app;
+    app.WriteToolbarConfig(file); // no main frame: nothing to write
+    EXPECT_FALSE(std::filesystem::exists(file.GetString()));
+
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->ShowWindow(SW_SHOW);
+    AfxSetMainWnd(frame);
+    app.WriteToolbarConfig(file);
+    const CIniReader ini(file);
+    CRect bar;
+    frame->m_barImpulse.GetWindowRect(&bar);
+    EXPECT_EQ(ini.ReadInt("Toolbar Impulse", "left", -1), bar.left);
+    EXPECT_EQ(ini.ReadInt("Toolbar Impulse", "bottom", -1), bar.bottom);
+    EXPECT_EQ(ini.ReadInt("Toolbars-Summary", "Bars", 0), frame->m_barCount);
+
+    CIniWriter edit(file);
+    edit.WriteInt("Toolbar Impulse", "left", bar.left + 40);
+    edit.WriteInt("Toolbar Impulse", "right", bar.right + 40);
+    app.ReadToolbarConfig(file);
+    CRect moved;
+    frame->m_barImpulse.GetWindowRect(&moved);
+    EXPECT_EQ(moved.left, bar.left + 40);
+    EXPECT_EQ(moved.Width(), bar.Width());
+    AfxSetMainWnd(nullptr);
+    frame->DestroyWindow();
+}

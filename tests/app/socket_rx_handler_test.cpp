@@ -1,0 +1,160 @@
+// The LAN command dispatcher on an engine without a view: its answers, its short acknowledgements and
+// the packets it must leave without an action or an answer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/socket_rx_handler.h"
+#include "engine/sound_in.h"
+#include "remote/pipe_commands.h"
+#include "remote/pipe_message.h"
+#include "remote/wire_words.h"
+#include "tests/support/headless_view_fixture.h"
+
+namespace {
+
+class Dispatcher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_old = SocketRXAnswerHook();
+        SocketRXAnswerHook() = [this](CSocketRX*, const char* bytes, int count) {
+            answers.emplace_back(bytes, bytes + count);
+            return count;
+        };
+    }
+    void TearDown() override { SocketRXAnswerHook() = m_old; }
+    void Dispatch(std::vector<unsigned char> packet) {
+        packet.push_back(0); // the receiver's zero byte behind the packet
+        socketRXhandler(reinterpret_cast<char*>(packet.data()), static_cast<int>(packet.size()) - 1, &engine,
+                        nullptr, INVALID_SOCKET);
+    }
+    static std::vector<unsigned char> Command(int command, std::vector<int32_t> args = {}, int32_t reserved = 0) {
+        std::vector<unsigned char> p(16 + 4 * args.size());
+        PutWireInt(p.data(), 0, PIPE_MESSAGE_MAGIC);
+        PutWireInt(p.data(), 4, static_cast<int32_t>(p.size()));
+        PutWireInt(p.data(), 8, command);
+        PutWireInt(p.data(), 12, reserved);
+        for (size_t i = 0; i < args.size(); ++i)
+            PutWireInt(p.data(), 16 + 4 * i, args[i]);
+        return p;
+    }
+    CSoundIn engine;
+    std::vector<std::vector<unsigned char>> answers;
+    std::function<int(CSocketRX*, const char*, int)> m_old;
+};
+
+} // namespace
+
+TEST_F(Dispatcher, AnswersItsQueries) {
+    Dispatch(Command(RC_LAN_GET_VERSION));
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].size(), 36u);
+    double version;
+    std::memcpy(&version, answers[0].data() + 28, sizeof version);
+    EXPECT_EQ(version, 0.1);
+
+    Dispatch(Command(RC_LAN_SET_OPENLOOP_CHIRPSIZE, {4096}));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(engine.m_nOpenLoopChirpSize, 4096);
+    EXPECT_EQ(GetWireInt(answers[1].data(), 28), 4096);
+
+    // No wideband slot carries the weighting: {0.0}.
+    Dispatch(Command(RC_LAN_GET_RMS_CH, {0, 3, 1}));
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[2].size(), 32u);
+    EXPECT_EQ(GetWireFloat(answers[2].data(), 28), 0.0f);
+
+    Dispatch(Command(RC_LAN_GET_RUN_STATE));
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(GetWireInt(answers[3].data(), 28), 0);
+}
+
+TEST_F(Dispatcher, ChannelsOutsideTheTableAnswerAnEmptyBlock) {
+    for (int command : {RC_LAN_GET_RTA_BANDS_CH, RC_LAN_GET_RTA_FCENTER_CH, RC_LAN_GET_RMS_CH})
+        for (int ch : {-1, 64, 1 << 30}) {
+            answers.clear();
+            Dispatch(Command(command, {ch, 0, 0}));
+            ASSERT_EQ(answers.size(), 1u) << command << " " << ch;
+            EXPECT_EQ(answers[0].size(), 28u) << command << " " << ch; // the header alone
+        }
+}
+
+TEST_F(Dispatcher, PacketsWithoutAnAnswer) {
+    std::vector<unsigned char> ack(12);
+    PutWireInt(ack.data(), 0, RC_ACK);
+    PutWireInt(ack.data(), 4, 12);
+    Dispatch(ack);
+    Dispatch(Command(RC_LAN_HIDE));
+    Dispatch(Command(77777));
+    // Shorter than the fields the command reads: no action, no answer.
+    engine.m_nOpenLoopChirpSize = 5;
+    Dispatch(Command(RC_LAN_SET_OPENLOOP_CHIRPSIZE));
+    Dispatch(Command(RC_LAN_GET_RMS_CH, {0, 3}));
+    Dispatch(Command(RC_LAN_SET_SAMPLERATE, {0}));
+    Dispatch(Command(RC_LAN_FORWARD, {20000, 0, 0})); // a record needs 24 bytes behind the header
+    std::vector<unsigned char> header = Command(RC_LAN_GET_VERSION);
+    header.resize(12);
+    Dispatch(header);
+    Dispatch({0x48, 0x9f});
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(engine.m_nOpenLoopChirpSize, 5);
+}
+
+TEST_F(Dispatcher, RawRecordsAreAcknowledged) {
+    std::vector<unsigned char> record(24, 0);
+    PutWireInt(record.data(), 0, 20000);
+    Dispatch(record); // stream input and output off: not passed on, still acknowledged
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0].size(), 12u);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 0), RC_ACK);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 4), 12);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 8), 0);
+
+    // Forwarded records without a view: acknowledged with the reserved word.
+    std::vector<unsigned char> forward = Command(RC_LAN_FORWARD, {20000, 0, 0, 0, 0, 0}, 4711);
+    Dispatch(forward);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(GetWireInt(answers[1].data(), 8), 4711);
+}
+
+TEST_F(Dispatcher, ForwardedRecordReachesTheView) {
+    auto owner = std::make_unique<fuzz_view::Fixture>(); // the engine is too large for the stack
+    fuzz_view::Fixture& slave = *owner;
+    ASSERT_EQ(CSndView::GetCurrentView(), slave.view);
+    slave.engine.fft_size = 1024;
+    slave.engine.m_nFFTAllocated = 0;
+    CRemoteCommand record;
+    record.m_nCommand = 20000;
+    record.SetFloatArg(0, 4096.0f);
+    std::vector<unsigned char> forward = Command(RC_LAN_FORWARD, {}, 99);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    forward.insert(forward.end(), bytes, bytes + sizeof record);
+    PutWireInt(forward.data(), 4, static_cast<int32_t>(forward.size()));
+    forward.push_back(0);
+    socketRXhandler(reinterpret_cast<char*>(forward.data()), static_cast<int>(forward.size()) - 1, &slave.engine,
+                    nullptr, INVALID_SOCKET);
+    EXPECT_EQ(slave.engine.fft_size, 4096);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 0), RC_ACK);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 8), 99);
+
+    // A raw record passes to the view only while the stream input or output is on.
+    std::vector<unsigned char> raw(24, 0);
+    PutWireInt(raw.data(), 0, 20000);
+    PutWireFloat(raw.data(), 4, 8192.0f);
+    raw.push_back(0);
+    socketRXhandler(reinterpret_cast<char*>(raw.data()), 24, &slave.engine, nullptr, INVALID_SOCKET);
+    EXPECT_EQ(slave.engine.fft_size, 4096);
+    slave.engine.m_bStreamSender = 1;
+    socketRXhandler(reinterpret_cast<char*>(raw.data()), 24, &slave.engine, nullptr, INVALID_SOCKET);
+    EXPECT_EQ(slave.engine.fft_size, 8192);
+    slave.engine.m_bStreamSender = 0;
+    EXPECT_EQ(answers.size(), 3u);
+
+    Dispatch(Command(RC_LAN_GET_VIEW_COUNT));
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(GetWireInt(answers[3].data(), 28), 1);
+}

@@ -1,0 +1,515 @@
+// The view's level commands: band analyser, time weighting and loudness, the level monitor and the
+// long-term logging start and stop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "audio/spl_range_settings.h"
+#include "common/byte_order.h"
+#include "common/file_helpers.h"
+#include "common/folder_tree.h"
+#include "common/window_search.h"
+#include "dialogs/display_dialog_templates.h"
+#include "dialogs/entry/calibration_ref_level_dlg.h"
+#include "dialogs/level_dialog_templates.h"
+#include "dialogs/level_monitor_dlg.h"
+#include "platform/framework/cmd_ui.h"
+#include "platform/framework/headless_ui.h"
+#include "platform/system/clock.h"
+#include "platform/system/handle.h"
+#include "platform/system/process.h"
+#include "platform/system/sync.h"
+#include "settings/level_monitor_settings.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/scoped_runtime_folder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/view/live_view_fixture.h"
+#include "view/countdown_wnd.h"
+
+using namespace live_view;
+
+namespace {
+
+struct Probe : CCmdUI {
+    void SetCheck(int n) override { check = n; }
+    int check = -1;
+};
+
+class LevelCommands : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        ClearDialogScripts();
+        ClearShownDialogs();
+        GetLangString(1000120);
+    }
+    void TearDown() override {
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+        ClearDialogScripts();
+        Fixture::TearDown();
+    }
+    int Check(CSndView* v, UINT id) {
+        Probe p;
+        p.m_nID = id;
+        v->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
+        return p.check;
+    }
+    static CLevelMonitor_settings Record() {
+        CLevelMonitor_settings r;
+        r.active = 1;
+        r.averageTime = 0.5;
+        r.numberOfSamples = 1200;
+        r.minFrequency = 20.0;
+        r.maxFrequency = 20000.0;
+        r.weightType = 1;
+        r.waveDecimate4 = 1;
+        r.waveRecorderBits = 24;
+        r.waveLengthMinutes = 2.0;
+        r.triggerEnable = 1;
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(LevelCommands, OctaveRTATwiceReturnsToThePlainSpectrum) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.fft_size = 1024;
+    engine.m_nWindowType = 3;
+    v->SendMessage(WM_COMMAND, 32798);
+    EXPECT_EQ(v->m_pSettings->barGraph, 1);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 1);
+    EXPECT_EQ(Check(v, 32798), 1);
+    EXPECT_EQ(v->GetViewMode(), MODE_BAR_DIN);
+    v->SendMessage(WM_COMMAND, 32798);
+    EXPECT_EQ(v->m_pSettings->barGraph, 0);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 0);
+    EXPECT_EQ(engine.m_nBarType, 0);
+    EXPECT_EQ(engine.fft_size, 8192);
+    EXPECT_EQ(engine.m_nWindowType, 1);
+    EXPECT_EQ(engine.m_bApplyWindow, 1);
+    EXPECT_EQ(v->GetViewMode(), MODE_FFT);
+    EXPECT_EQ(Check(v, 32798), 0);
+}
+
+TEST_F(LevelCommands, OctaveRTAWhileThirdOctaveBarsAreShownSwitchesToOctaveBars) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_strWizardRoom = "Room";
+    v->SendMessage(WM_COMMAND, 32801);
+    EXPECT_EQ(engine.m_nBarType, 3);
+    EXPECT_EQ(Check(v, 32801), 1);
+    v->SendMessage(WM_COMMAND, 32798);
+    EXPECT_EQ(v->m_pSettings->barGraph, 1);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 1);
+    EXPECT_EQ(engine.m_nWeightType, 1);
+    EXPECT_TRUE(engine.m_strWizardRoom.IsEmpty());
+    v->SendMessage(WM_COMMAND, 32801);
+    v->SendMessage(WM_COMMAND, 32801);
+    EXPECT_EQ(engine.m_nBarType, 0);
+    EXPECT_EQ(v->m_pSettings->barGraph, 0);
+}
+
+TEST_F(LevelCommands, NthOctaveWithThreeBandsChecksThirdOctaveOnlyWithoutSone) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    int shown = 0;
+    PushDialogScript([&](CDialog& d) {
+        CString s;
+        d.GetDlgItemText(IDC_BANDS_PER_OCTAVE, s);
+        shown = std::atoi(s);
+        TypeDlgItemText(d, IDC_BANDS_PER_OCTAVE, "3");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32926);
+    EXPECT_EQ(shown, 6); // no bars yet
+    EXPECT_EQ(v->m_pSettings->bandFraction, 3);
+    EXPECT_EQ(Check(v, 32801), 1);
+    EXPECT_EQ(Check(v, 32926), 0);
+    engine.m_bLoudness = 1;
+    EXPECT_EQ(Check(v, 32801), 0);
+    engine.m_bLoudness = 0;
+    // Twelve bands: the 1/N check mark; Cancel changes nothing.
+    PushDialogScript([&](CDialog& d) {
+        TypeDlgItemText(d, IDC_BANDS_PER_OCTAVE, "12");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32926);
+    EXPECT_EQ(Check(v, 32926), 1);
+    PushDialogScript([&](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
+    v->SendMessage(WM_COMMAND, 32926);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 12);
+}
+
+TEST_F(LevelCommands, LoudnessTwiceSwitchesTheBarsOffAndClearsTheSoneFlag) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_nWeightType = 2;
+    engine.m_dLoudnessValues[0] = 5.0;
+    v->SendMessage(WM_COMMAND, 32833);
+    EXPECT_EQ(engine.m_bLoudness, 1);
+    EXPECT_EQ(Check(v, 32833), 1);
+    EXPECT_EQ(v->m_pSettings->bandFraction, 3);
+    EXPECT_EQ(engine.m_nBarType, 3);
+    EXPECT_EQ(engine.m_nWeightType, 0);
+    EXPECT_DOUBLE_EQ(engine.m_dLoudnessValues[0], 0.0);
+    EXPECT_DOUBLE_EQ(engine.m_dLoudnessValues[1], 130.0);
+    v->SendMessage(WM_COMMAND, 32833);
+    EXPECT_EQ(engine.m_bLoudness, 0);
+    EXPECT_EQ(v->m_pSettings->barGraph, 0);
+    EXPECT_EQ(engine.m_nBarType, 0);
+    EXPECT_EQ(Check(v, 32833), 0);
+
+    v->SendMessage(WM_COMMAND, 32889);
+    EXPECT_EQ(engine.m_bSpecificLoudness, 1);
+    EXPECT_EQ(v->GetViewMode(), MODE_LOUDNESS_BARK);
+}
+
+TEST_F(LevelCommands, TimeWeightingsStoreTheirCodes) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    const struct {
+        UINT id;
+        int code;
+    } table[] = {{33065, 1}, {33067, 2}, {33066, 3}, {33092, 4}, {33068, 6}, {33069, 7}};
+    for (const auto& t : table) {
+        v->SendMessage(WM_COMMAND, t.id);
+        EXPECT_EQ(v->m_pSettings->timeWeighting, t.code) << t.id;
+        for (const auto& other : table)
+            EXPECT_EQ(Check(v, other.id), other.id == t.id ? 1 : 0);
+    }
+}
+
+TEST_F(LevelCommands, LevelMonitorCancelledLeavesEverythingAndTheDisplayRunsAgain) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    engine.m_LevelMonitor.averageTime = 0.25;
+    engine.m_LevelMonitor.samples = 77;
+    v->m_pSettings->barGraph = 1;
+    v->m_pSettings->bandFraction = 3;
+    engine.m_bDisplayUpdate = 1;
+    int displayDuringDialog = -1;
+    PushDialogScript([&](CDialog& d) {
+        displayDuringDialog = engine.m_bDisplayUpdate;
+        TypeDlgItemText(d, IDC_LM_SAMPLES, "5000");
+        ClickDlgButton(d, IDCANCEL);
+    });
+    v->SendMessage(WM_COMMAND, 32870);
+    EXPECT_EQ(displayDuringDialog, 0);
+    EXPECT_EQ(engine.m_bDisplayUpdate, 1);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 77);
+    EXPECT_EQ(v->m_pSettings->levelView, 0);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.request, 0);
+    EXPECT_EQ(Check(v, 32870), 0);
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_EQ(ShownDialogs()[0].templateId, 69u);
+}
+
+TEST_F(LevelCommands, LevelMonitorOKTakesTheViewModeAndMovesTheRecordIntoEngineAndAnalyser) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    engine.m_LevelMonitor.averageTime = 1.0;
+    PushDialogScript([&](CDialog& d) {
+        ClickDlgButton(d, IDC_LM_ACTIVE);
+        TypeDlgItemText(d, IDC_LM_AVERAGE_TIME, "0.125");
+        TypeDlgItemText(d, IDC_LM_SAMPLES, "800");
+        ClickDlgButton(d, IDC_LM_WEIGHT_C);
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32870);
+    EXPECT_EQ(v->m_pSettings->levelView, 1);
+    EXPECT_EQ(v->IsLevelMonitorMode(), 1);
+    EXPECT_EQ(Check(v, 32870), 1);
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 0.125);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 800);
+    EXPECT_EQ(engine.m_LevelMonitor.weightType, 2);
+    EXPECT_EQ(engine.m_LevelMonitor.enable, 1);
+    EXPECT_DOUBLE_EQ(analyser.m_levelMonitorRecording.blockLength, 100.0);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.request, 1);
+
+    // Read back: the same record, decimation as the flag, wave length in minutes.
+    analyser.m_levelMonitorRecording.decimation = 4;
+    analyser.m_levelMonitorRecording.waveLengthSeconds = 90.0;
+    engine.m_LevelMonitor.fMin = -31.5;
+    CLevelMonitor_settings r;
+    v->ReadLevelMonitorSettings(r);
+    EXPECT_EQ(r.active, 1);
+    EXPECT_EQ(r.waveDecimate4, 1);
+    EXPECT_DOUBLE_EQ(r.waveLengthMinutes, 1.5);
+    EXPECT_DOUBLE_EQ(r.minFrequency, 31.5);
+}
+
+TEST_F(LevelCommands, SettingsFromALANMasterReachTheLevelMonitorViewThroughAnotherView) {
+    NewDocument(2);
+    CSndView* bars = ViewOf(0);
+    CSndView* monitor = ViewOf(1);
+    engine.m_pAnalyser[0] = &analyser;
+    engine.m_nSampleRate = 48000;
+    engine.fft_size = 8192;
+    monitor->m_pSettings->levelView = 1;
+    // Bars on without a band type: the plain spectrum's axis, which the band display's own limits do not
+    // narrow.
+    bars->m_pSettings->barGraph = 1;
+    unsigned char bytes[CLevelMonitor_settings::kLANSize];
+    Record().writeLAN(bytes);
+    EXPECT_TRUE(bars->SetupLevelMonitor(bytes, sizeof bytes));
+    EXPECT_EQ(bars->m_pSettings->levelView, 0);
+    EXPECT_EQ(monitor->m_pSettings->levelView, 1);
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 0.5);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 1200);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.decimation, 4);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.bits, 24);
+    EXPECT_DOUBLE_EQ(analyser.m_levelMonitorRecording.waveLengthSeconds, 120.0);
+    EXPECT_EQ(analyser.m_levelMonitorRecording.triggerEnable, 1);
+    // 20 Hz and 20 kHz: the bar view gets the x range 18 Hz to 22 kHz.
+    EXPECT_NEAR(bars->CurrentAxis().xMin, 18.0, 1e-3);
+    EXPECT_NEAR(bars->CurrentAxis().xMax, 22000.0, 1e-2);
+    EXPECT_TRUE(ShownDialogs().empty());
+
+    // A record out of range is refused whole.
+    PutLEInt32(bytes + 32, 0);
+    engine.m_LevelMonitor.averageTime = 3.0;
+    EXPECT_FALSE(bars->SetupLevelMonitor(bytes, sizeof bytes));
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 3.0);
+    EXPECT_FALSE(bars->SetupLevelMonitor(bytes, 50));
+}
+
+TEST_F(LevelCommands, ConfigureLevelMeasurementGoesToTheLevelMonitorViewAndOffersTheStart) {
+    NewDocument(2);
+    CSndView* other = ViewOf(0);
+    CSndView* monitor = ViewOf(1);
+    monitor->m_pSettings->levelView = 1;
+    PushDialogScript([&](CDialog& d) { ClickDlgButton(d, IDOK); });
+    other->SendMessage(WM_COMMAND, 33087);
+    EXPECT_EQ(monitor->m_pSettings->levelView, 1); // the view mode is kept
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), GetLangString(1000662).GetString());
+}
+
+TEST_F(LevelCommands, TheSavedSettingsFileIsAppliedByCommand33171) {
+    TempDir dir;
+    ScopedFolderTreeRoot root(dir.path());
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->m_pSettings->levelView = 1;
+    CLevelMonitor_settings saved = Record();
+    saved.numberOfSamples = 4321;
+    std::filesystem::create_directories(GetAppFolderTree().GetPath(FOLDER_CONFIG).GetString());
+    saved.save(saved.m_strPath, "");
+    v->SendMessage(WM_COMMAND, 33171);
+    EXPECT_EQ(engine.m_LevelMonitor.samples, 4321);
+    EXPECT_DOUBLE_EQ(engine.m_LevelMonitor.averageTime, 0.5);
+}
+
+TEST_F(LevelCommands, StartWithADelayedStartShowsTheCountdownAndStopStopsTheAnalysers) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    PushDialogScript([&](CDialog& d) {
+        auto& entry = dynamic_cast<CCalibrationRefLevelDlg&>(d);
+        EXPECT_STREQ(entry.m_strUnit, "s");
+        EXPECT_DOUBLE_EQ(entry.m_dMaximum, 3600.0);
+        TypeDlgItemText(d, 610, "10");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 33180);
+    EXPECT_DOUBLE_EQ(engine.m_dDelayedStart, 10.0);
+    v->SendMessage(WM_COMMAND, 33075);
+    EXPECT_EQ(analyser.m_bEnabled, 1);
+    EXPECT_GE(analyser.resets, 1);
+    EXPECT_EQ(engine.m_bLongtermBusy, 0);
+    auto* countdown = dynamic_cast<CCountdownWnd*>(v->GetOwnedWindow(VIEW_WND_COUNTDOWN));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_DOUBLE_EQ(countdown->m_dSecondsLeft, 10.0);
+    EXPECT_TRUE(countdown->IsWindowVisible());
+    EXPECT_EQ(Check(v, 33076), 0); // started here, no stop asked for
+    v->SendMessage(WM_COMMAND, 33076);
+    EXPECT_EQ(analyser.m_bEnabled, 0);
+    EXPECT_EQ(Check(v, 33076), 1);
+    EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST_F(LevelCommands, AMemoryNeedAboveOneThousandUnitsShowsTheGermanMessageAndStartsNothing) {
+    class BigLogger : public TestLogger {
+    public:
+        int64_t GetMemoryEstimate(int) override { return 600000000; }
+    } big;
+    SetViewLoggerNeighbour(&big);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    engine.m_nSPLChannels = 2;
+    v->SendMessage(WM_COMMAND, 33075);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().rfind("Der Speicherbedarf beträgt mehr als 1GB!\n", 0), 0u) << boxes.back();
+    EXPECT_NE(boxes.back().find("64Bit Version"), std::string::npos);
+    EXPECT_EQ(v->m_bSPLStartedHere, 0);
+    EXPECT_EQ(analyser.m_bEnabled, 1); // set up, not started
+    SetViewLoggerNeighbour(&logger);
+}
+
+TEST_F(LevelCommands, StartWhileASecondInstanceRunsTellsItToStartTooButNotWhenStartedRemotely) {
+    ScopedRuntimeFolder runtime;
+    TempDir dir;
+    const std::string log = dir.file("peer.log");
+    ScopedEnv title("QVX_PEER_TITLE", "Measurements");
+    ScopedEnv logEnv("QVX_PEER_LOG", log.c_str());
+    QvxProcessStart start;
+    start.argv = {QVX_WINDOW_PEER};
+    // The peer ends with the test, whatever the test's outcome.
+    struct Peer {
+        HANDLE h;
+        ~Peer() {
+            if (h) {
+                TerminateProcess(h, 1);
+                WaitForSingleObject(h, 5000);
+                CloseHandle(h);
+            }
+        }
+    } peer{QvxStartProcess(start, nullptr)};
+    ASSERT_NE(peer.h, nullptr);
+    for (int waited = 0; waited < 10000 && !FindForeignMeasurementsWindow(); waited += 20)
+        Sleep(20);
+    ASSERT_NE(FindForeignMeasurementsWindow(), nullptr);
+
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33163); // started by another instance: tells no one
+    EXPECT_EQ(ReadFile(log), "");
+    v->SendMessage(WM_COMMAND, 33075);
+    // 20024 and 18, each with 0.50000006 (0x3f000001); the stop before the start is not forwarded.
+    // Each line: the carrier's dwData, the byte count, whether a sender was named, the bytes.
+    auto records = [&] {
+        std::string out;
+        std::istringstream lines(ReadFile(log));
+        for (std::string line; std::getline(lines, line);)
+            out += line.substr(line.find(' ') + 1) + "\n";
+        return out;
+    };
+    EXPECT_EQ(records(), "24 0 384e00000100003f00000000000000000000000000000000\n"
+                         "24 0 120000000100003f00000000000000000000000000000000\n");
+    v->SendMessage(WM_COMMAND, 33076);
+    EXPECT_NE(records().find("24 0 110000000000000000000000000000000000000000000000\n"), std::string::npos);
+}
+
+TEST_F(LevelCommands, RemoteCommands17And18StopAndStartWithoutForwarding20024SetsTheParameter) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &analyser;
+    auto send = [&](int command, float arg) {
+        CRemoteCommand c;
+        c.m_nCommand = command;
+        c.SetFloatArg(0, arg);
+        COPYDATASTRUCT data{1, sizeof c, &c};
+        v->SendMessage(WM_VIEW_REMOTE_CMD, 0, reinterpret_cast<LPARAM>(&data));
+    };
+    send(20024, 0.50000006f);
+    EXPECT_DOUBLE_EQ(analyser.m_dParameter, static_cast<double>(0.50000006f));
+    send(18, 0.50000006f);
+    EXPECT_EQ(analyser.m_bEnabled, 1);
+    EXPECT_EQ(v->m_bSPLStartedHere, 1);
+    send(17, 0.0f);
+    EXPECT_EQ(analyser.m_bEnabled, 0);
+    EXPECT_EQ(v->m_nSPLStopRequest, 1);
+}
+
+TEST_F(LevelCommands, SaveOfALongtermMeasurementOnlyTellsThatItIsSavedAutomatically) {
+    class SavingLogger : public TestLogger {
+    public:
+        bool IsLongtermMeasurement(int) override { return longterm; }
+        bool ExportAll(int channel, const CString& path) override {
+            exports.push_back(std::to_string(channel) + " " + path.GetString());
+            return true;
+        }
+        bool longterm = true;
+        std::vector<std::string> exports;
+    } saving;
+    SetViewLoggerNeighbour(&saving);
+    TempDir dir;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33073);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "This is a longterm measurement. All data is saved automatically!\nPlease refer to the "
+              "special functions for longterm measurements.");
+    EXPECT_TRUE(saving.exports.empty());
+    v->SendMessage(WM_COMMAND, 33077);
+    EXPECT_EQ(boxes.size(), 2u);
+
+    // Three channels: the first in the folder, the others in their channel folders.
+    saving.longterm = false;
+    engine.m_nSPLChannels = 3;
+    const CString folder = dir.file("Messung").c_str();
+    CreateDirectoryLong(folder);
+    EXPECT_EQ(v->SaveSPLMeasurement(folder), 3);
+    ASSERT_EQ(saving.exports.size(), 3u);
+    // The wizard's position name follows each channel's folder.
+    const std::string base = dir.file("Messung");
+    EXPECT_EQ(std::filesystem::path(saving.exports[0].substr(2)).parent_path().string(), base);
+    for (int ch = 1; ch < 3; ++ch) {
+        const std::filesystem::path channelFolder =
+            std::filesystem::path(saving.exports[ch].substr(2)).parent_path();
+        EXPECT_EQ(channelFolder.parent_path().string(), base);
+        EXPECT_TRUE(std::filesystem::is_directory(channelFolder)) << channelFolder;
+    }
+    SetViewLoggerNeighbour(&logger);
+}
+
+namespace {
+class RangeApp : public TestApp {
+public:
+    CSPL_Range_settings* GetRangeSettings() override { return withRanges ? &ranges : nullptr; }
+    CSPL_Range_settings ranges;
+    bool withRanges = true;
+};
+} // namespace
+
+TEST_F(LevelCommands, EnteringASensitivitySetsTheCalibrationOffsetAndWithoutRangesNothingRuns) {
+    RangeApp rangeApp;
+    rangeApp.ranges.m_nRanges = 1;
+    rangeApp.ranges.m_dRefVoltage = 1.0;
+    rangeApp.ranges.m_dRefRMS_dB = 0.0;
+    SetViewAppNeighbour(&rangeApp);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    PushDialogScript([&](CDialog& d) {
+        EXPECT_STREQ(dynamic_cast<CCalibrationRefLevelDlg&>(d).m_strUnit, "mV/Pa");
+        TypeDlgItemText(d, 610, "50");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 33130);
+    EXPECT_EQ(engine.m_bCalibrated, 1);
+    EXPECT_NEAR(engine.m_fCalibrationOffset_dB, 94.0 - 20.0 * std::log10(0.05), 1e-4);
+    EXPECT_NEAR(engine.m_fCalibrationOffset_dB, 120.02, 0.005);
+    EXPECT_NEAR(engine.m_fCalibrationFactor / std::pow(10.0, engine.m_fCalibrationOffset_dB / 20.0), 1.0,
+                1e-6);
+    EXPECT_DOUBLE_EQ(rangeApp.ranges.m_dSensitivity, 50.0);
+    EXPECT_TRUE(boxes.empty());
+
+    rangeApp.withRanges = false;
+    for (UINT id : {33129u, 33130u, 33132u}) {
+        boxes.clear();
+        v->SendMessage(WM_COMMAND, id);
+        ASSERT_EQ(boxes.size(), 1u) << id;
+        EXPECT_EQ(boxes[0], "No sensor calibration data available.");
+    }
+    SetViewAppNeighbour(&app);
+}
+
+TEST_F(LevelCommands, ASteadyInputMakesWaitForStableLevelReturnAfterItsSecondReading) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    logger.aValue = 0.1; // -20 dB, steady
+    const DWORD start = GetTickCount();
+    EXPECT_NEAR(v->WaitForStableLevel(0, 0.15, 4.0), -20.0, 1e-9);
+    EXPECT_LT(GetTickCount() - start, 1500u); // one wait of 150 ms, far from the time-out
+}

@@ -1,0 +1,99 @@
+// Saving a long-term level measurement into a measurement folder, and the long-term viewer command.
+#include "common/controls/measurement_folders.h"
+#include "common/controls/room_manager_record.h"
+#include "common/file_helpers.h"
+#include "common/folder_tree.h"
+#include "common/path_helpers.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/framework/cmd_ui.h"
+#include "platform/system/message_box.h"
+#include "remote/lan_client.h"
+#include "room/wizard_level_settings.h"
+#include "texts/lang_string.h"
+#include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
+#include "view/view_logger_neighbour.h"
+
+namespace {
+
+const char kLongtermSavedText[] =
+    "This is a longterm measurement. All data is saved automatically!\nPlease refer to "
+    "the special functions for longterm measurements.";
+
+// The level measurement's place and name, kept for the program's run.
+CWizardLevel_settings& LevelWizard() {
+    static CWizardLevel_settings wizard;
+    return wizard;
+}
+
+bool IsLongterm() {
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    return logger && logger->IsLongtermMeasurement(0);
+}
+
+} // namespace
+
+int CSndView::SaveSPLMeasurement(const CString& folder) {
+    CWizardLevel_settings& wizard = LevelWizard();
+    wizard.m_strMeasurementName = GetFileNameOfPath(folder);
+    wizard.m_nWizardKind = 256;
+    wizard.Save(folder, "");
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    const int n = GetSPLChannelCount();
+    int written = 0;
+    auto channelPath = [&](int channel, bool create) {
+        CString base = folder + CRoomManagerRecord::GetChannelPathPart(channel);
+        if (create && channel > 0)
+            CreateDirectoryLong(base);
+        if (wizard.m_bUseManager)
+            base = JoinPath(base, wizard.GetCurrentPositionName());
+        DeleteFileLong(base);
+        return base;
+    };
+    for (int i = 0; i < n; ++i) {
+        const CString base = channelPath(i, true);
+        if (logger && logger->ExportAll(i, base))
+            ++written;
+    }
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    if (IsMultiInstanceMaster() && app && app->m_bRemoteSave) {
+        const CString base = channelPath(1, true);
+        cmdLAN_sendText(1, 2048, base);
+    }
+    return written;
+}
+
+void CSndView::OnSaveSPL() {
+    if (IsLongterm()) {
+        AfxMessageBox(kLongtermSavedText);
+        return;
+    }
+    CWizardLevel_settings& wizard = LevelWizard();
+    CRoomManagerRecord* record = &wizard;
+    const CString folder =
+        SelectMeasurementFolder(GetLangString(1000018), GetAppFolderTree().GetPath(FOLDER_LEVEL),
+                                wizard.m_strMeasurementName, record);
+    if (folder.IsEmpty())
+        return;
+    SaveSPLMeasurement(folder);
+}
+
+void CSndView::OnViewSPLResults() {
+    if (IsLongterm()) {
+        AfxMessageBox(kLongtermSavedText);
+        return;
+    }
+    // The viewer's result selection belongs to the logging windows; without them nothing opens.
+}
+
+void CSndView::OnUpdateSaveSPL(CCmdUI* pCmdUI) {
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    const CSoundIn* engine = GetSoundIn();
+    pCmdUI->Enable(logger && logger->GetBlockCount(0) >= 1 && engine && engine->m_bLongtermBusy == 0);
+}
+
+void CSndView::OnUpdateViewSPLResults(CCmdUI* pCmdUI) {
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    pCmdUI->Enable(logger && logger->GetBlockCount(0) >= 1);
+}

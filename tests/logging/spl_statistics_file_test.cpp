@@ -86,10 +86,13 @@ TEST_F(SplStatisticsFileTest, SavingOverAFileWritesTheBytesOfANewFile) {
     ASSERT_EQ(big.SaveToIni_SPL(over, "", 0, 9), 0);
     CIniWriter(over).WriteInt("Foreign", "Key", 1);
     ForgetPrivateProfile(over);
-    CSPL_Statistics s;
+    // Two loggers alike: a save from block 0 evaluates the blocks for the level file, which sets
+    // "Samples processed" for the next save.
+    CSPL_Statistics s, t;
     Fill(s, 4, 4);
+    Fill(t, 4, 4);
     ASSERT_EQ(s.SaveToIni_SPL(fresh, "", 0, 4), 0);
-    ASSERT_EQ(s.SaveToIni_SPL(over, "", 0, 4), 0);
+    ASSERT_EQ(t.SaveToIni_SPL(over, "", 0, 4), 0);
     const std::string expected = Bytes(fresh);
     EXPECT_NE(expected.find("Data blocks cnt=4\n"), std::string::npos);
     EXPECT_EQ(Bytes(over), expected);

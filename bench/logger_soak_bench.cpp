@@ -8,7 +8,8 @@
 // Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes),
 // resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
 // the start and the end (target: equal), bytes written per block, syncs per block per channel, files
-// checked (target: 1344) and files that failed the check (target: 0). QVX_SOAK_DAYS shortens the run.
+// checked (target: 1344) and files that failed the check (target: 0). QVX_SOAK_DAYS (whole days) or
+// QVX_SOAK_HOURS (whole hours, for profiling) shortens the run.
 //
 // FlushCycle: one new 1-s block on each of 8 channels and the worker's flush with every sync performed,
 // on the real disk of the temporary folder; milliseconds per cycle (target: below 250).
@@ -106,8 +107,9 @@ int64_t FilesBytes(const CString& path) {
 
 void SoakWeek(benchmark::State& state) {
     const char* daysText = std::getenv("QVX_SOAK_DAYS");
+    const char* hoursText = std::getenv("QVX_SOAK_HOURS");
     const int64_t days = daysText ? std::max(1, std::atoi(daysText)) : 7;
-    const int64_t blocks = days * 86400;
+    const int64_t blocks = hoursText ? std::max(1, std::atoi(hoursText)) * int64_t{3600} : days * 86400;
     for (auto _ : state) {
         const std::string folder = TempFolder("qvx_soak");
         CFolderTree tree(CString(folder.c_str()), 0);

@@ -60,15 +60,34 @@ void CopyBroadband(CSPL_Meter* const* meters, int count, Record& target) {
 } // namespace
 
 void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logger, CSPL_Meter* const* widebandMeters,
-                             CSPL_Meter* const* bandMeters, bool ignoreMarkers) {
+                             CSPL_Meter* const* bandMeters, bool ignoreMarkers, bool summaryOnly) {
     // One result per wideband channel and band (at most kResults).
     const int channels = std::clamp(logger.m_data.m_nWidebandsAllocated + logger.m_data.m_nBandsAllocated, 1,
                                     CSPL_Statistics::kResults);
-    std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[static_cast<size_t>(channels)]);
-    logger.computeStatistics(results.get(), first, last, ignoreMarkers);
-    logger.m_samplesProcessed = results[0].totalSamples;
     const int widebands = std::clamp(logger.m_data.m_nWidebandsAllocated, 0, CSPL_Statistics::kWidebandMeters);
     const int bands = std::clamp(logger.m_data.m_nBandsAllocated, 0, CSPL_Statistics::kBandMeters);
+    // The parts each result needs: nothing without a meter to fill.
+    std::vector<unsigned> fields(static_cast<size_t>(channels), 0u);
+    for (int i = 0; widebandMeters && i < std::min(widebands, channels); ++i) {
+        if (!widebandMeters[i])
+            continue;
+        unsigned need = CSPL_Statistics::kStatAll;
+        if (summaryOnly) {
+            // Z: LZEQ; A: LAEQ, LAFMAX, LASMAX; C: LCEQ, CPEAK.
+            constexpr unsigned kSummaryNeeds[3] = {
+                CSPL_Statistics::kStatEnergy,
+                CSPL_Statistics::kStatEnergy | CSPL_Statistics::kStatFast | CSPL_Statistics::kStatSlowDetector,
+                CSPL_Statistics::kStatEnergy | CSPL_Statistics::kStatPeak};
+            need = i < 3 ? kSummaryNeeds[i] : 0u;
+        }
+        fields[static_cast<size_t>(i)] = need;
+    }
+    for (int b = 0; bandMeters && b < bands && widebands + b < channels; ++b)
+        if (bandMeters[b])
+            fields[static_cast<size_t>(widebands + b)] = summaryOnly ? CSPL_Statistics::kStatEnergy : CSPL_Statistics::kStatAll;
+    std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[static_cast<size_t>(channels)]);
+    logger.computeStatistics(results.get(), first, last, ignoreMarkers, fields.data());
+    logger.m_samplesProcessed = results[0].totalSamples;
     const bool stored = logger.getUsableBlocks() > 0;
 
     for (int i = 0; widebandMeters && i < widebands; ++i) {

@@ -112,8 +112,18 @@ public:
     void removeExcludedPoints(CFloatMatrix& curve) const;
 
     // Statistics of every wideband channel and band over a range into results (one per wideband channel
-    // and band, at most kResults).
-    void computeStatistics(CSPL_StatisticsResult* results, int64_t first, int64_t last, bool ignoreMarkers) const;
+    // and band, at most kResults). fields, when given, holds one mask of kStat* parts per result: only
+    // those parts of the records are read, the others keep their cleared values (the sample and block
+    // counts are always filled). Without it every part is gathered.
+    static constexpr unsigned kStatEnergy = 1;         // energyBlock (sum, minimum, maximum)
+    static constexpr unsigned kStatFast = 2;           // rmsFast
+    static constexpr unsigned kStatSlow = 4;           // rmsSlow
+    static constexpr unsigned kStatPeak = 8;           // splMin and splMax into maximum.splMax
+    static constexpr unsigned kStatSlowDetector = 16;  // the slow detector record
+    static constexpr unsigned kStatOtherDetectors = 32; // the sample, impulse and fast detector records
+    static constexpr unsigned kStatAll = 63;
+    void computeStatistics(CSPL_StatisticsResult* results, int64_t first, int64_t last, bool ignoreMarkers,
+                           const unsigned* fields = nullptr) const;
     // The logger's own meters (created when missing) and summary over a range, markers applied.
     void evaluateRange(int64_t first, int64_t last);
     // Temporary meters, markers ignored. bandLevels, when given, receives bands per octave, the band

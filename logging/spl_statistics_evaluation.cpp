@@ -12,26 +12,36 @@
 
 namespace {
 
-void Accumulate(CSPL_StatisticsResult& s, const CSPL_BlockLevels& r, double d, double f, int64_t samples) {
-    const double energy = d * r.energyBlock;
-    const double fast = f * r.rmsFast;
-    const double slow = f * r.rmsSlow;
-    s.sum.energyBlock += energy;
-    s.sum.rmsFast += fast;
-    s.sum.rmsSlow += slow;
-    s.sum.sampleStats.merge(r.sampleStats, f);
-    s.sum.impulseStats.merge(r.impulseStats, f);
-    s.sum.fastStats.merge(r.fastStats, f);
-    s.sum.slowStats.merge(r.slowStats, f);
-    s.minimum.energyBlock = std::min(s.minimum.energyBlock, energy);
-    s.minimum.rmsFast = std::min(s.minimum.rmsFast, fast);
-    s.minimum.rmsSlow = std::min(s.minimum.rmsSlow, slow);
-    s.maximum.energyBlock = std::max(s.maximum.energyBlock, energy);
-    s.maximum.rmsFast = std::max(s.maximum.rmsFast, fast);
-    s.maximum.rmsSlow = std::max(s.maximum.rmsSlow, slow);
-    s.maximum.splMax = std::max(s.maximum.splMax, std::max(std::fabs(f * r.splMin), std::fabs(f * r.splMax)));
-    s.totalSamples += samples;
-    s.blocks += 1;
+// One record into a result, the parts of fields only; the sample and block counts are the caller's.
+// Each part keeps the operations of the whole accumulation, so that a part gives the same bits alone.
+void Accumulate(CSPL_StatisticsResult& s, const CSPL_BlockLevels& r, double d, double f, unsigned fields) {
+    if (fields & CSPL_Statistics::kStatEnergy) {
+        const double energy = d * r.energyBlock;
+        s.sum.energyBlock += energy;
+        s.minimum.energyBlock = std::min(s.minimum.energyBlock, energy);
+        s.maximum.energyBlock = std::max(s.maximum.energyBlock, energy);
+    }
+    if (fields & CSPL_Statistics::kStatFast) {
+        const double fast = f * r.rmsFast;
+        s.sum.rmsFast += fast;
+        s.minimum.rmsFast = std::min(s.minimum.rmsFast, fast);
+        s.maximum.rmsFast = std::max(s.maximum.rmsFast, fast);
+    }
+    if (fields & CSPL_Statistics::kStatSlow) {
+        const double slow = f * r.rmsSlow;
+        s.sum.rmsSlow += slow;
+        s.minimum.rmsSlow = std::min(s.minimum.rmsSlow, slow);
+        s.maximum.rmsSlow = std::max(s.maximum.rmsSlow, slow);
+    }
+    if (fields & CSPL_Statistics::kStatOtherDetectors) {
+        s.sum.sampleStats.merge(r.sampleStats, f);
+        s.sum.impulseStats.merge(r.impulseStats, f);
+        s.sum.fastStats.merge(r.fastStats, f);
+    }
+    if (fields & CSPL_Statistics::kStatSlowDetector)
+        s.sum.slowStats.merge(r.slowStats, f);
+    if (fields & CSPL_Statistics::kStatPeak)
+        s.maximum.splMax = std::max(s.maximum.splMax, std::max(std::fabs(f * r.splMin), std::fabs(f * r.splMax)));
 }
 
 void Finish(CSPL_StatisticsResult& s) {
@@ -48,11 +58,11 @@ void Finish(CSPL_StatisticsResult& s) {
     s.sum.energyTotal = s.sum.energyBlock;
 }
 
-// The meters of one call: one per wideband channel and band of the logger.
+// The meters of one call: one per wideband channel and, unless left out, band of the logger.
 struct TemporaryMeters {
-    explicit TemporaryMeters(const CSPL_Statistics& logger) {
+    explicit TemporaryMeters(const CSPL_Statistics& logger, bool withBands = true) {
         const int w = std::clamp(logger.m_data.m_nWidebandsAllocated, 0, CSPL_Statistics::kWidebandMeters);
-        const int b = std::clamp(logger.m_data.m_nBandsAllocated, 0, CSPL_Statistics::kBandMeters);
+        const int b = withBands ? std::clamp(logger.m_data.m_nBandsAllocated, 0, CSPL_Statistics::kBandMeters) : 0;
         for (int i = 0; i < w; ++i)
             owned.push_back(std::make_unique<CSPL_Meter>()), wideband[i] = owned.back().get();
         for (int i = 0; i < b; ++i)
@@ -68,7 +78,7 @@ struct TemporaryMeters {
 } // namespace
 
 void CSPL_Statistics::computeStatistics(CSPL_StatisticsResult* results, int64_t first, int64_t last,
-                                        bool ignoreMarkers) const {
+                                        bool ignoreMarkers, const unsigned* fields) const {
     if (!results)
         return;
     const int channels = std::min(m_data.m_nWidebandsAllocated + m_data.m_nBandsAllocated, kResults);
@@ -76,10 +86,22 @@ void CSPL_Statistics::computeStatistics(CSPL_StatisticsResult* results, int64_t 
         results[j].clear();
     if (!ClampRange(getUsableBlocks() - 1, first, last))
         return;
+    // The results to gather and their parts: with a mask the records of the others are never touched.
+    std::vector<int> gathered;
+    std::vector<unsigned> parts;
+    for (int j = 0; j < channels; ++j) {
+        const unsigned mask = fields ? fields[j] & kStatAll : kStatAll;
+        if (mask != 0) {
+            gathered.push_back(j);
+            parts.push_back(mask);
+        }
+    }
+    const size_t n = gathered.size();
     const CTimeMarkerList& markers = m_data.m_markers;
     const bool useMarkers = !ignoreMarkers && markers.m_enable && markers.getCount() > 0;
     const double fi = m_data.m_dIntervalFast;
     const int64_t allocated = m_data.m_nBlocksAllocated;
+    int64_t totalSamples = 0, blocks = 0;
     for (int64_t k = first; k <= last; ++k) {
         double d = 1.0, f = 1.0;
         if (useMarkers) {
@@ -95,11 +117,16 @@ void CSPL_Statistics::computeStatistics(CSPL_StatisticsResult* results, int64_t 
         const CSPL_Block& block = m_blocks[static_cast<size_t>(k % allocated)];
         if (!block.levels)
             continue;
-        for (int j = 0; j < channels; ++j)
-            Accumulate(results[j], block.levels[j], d, f, block.samples);
+        for (size_t i = 0; i < n; ++i)
+            Accumulate(results[gathered[i]], block.levels[gathered[i]], d, f, parts[i]);
+        totalSamples += block.samples;
+        blocks += 1;
     }
-    for (int j = 0; j < channels; ++j)
+    for (int j = 0; j < channels; ++j) {
+        results[j].totalSamples = totalSamples;
+        results[j].blocks = blocks;
         Finish(results[j]);
+    }
 }
 
 void CSPL_Statistics::evaluateRange(int64_t first, int64_t last) {
@@ -117,8 +144,9 @@ void CSPL_Statistics::evaluateRange(int64_t first, int64_t last) {
 
 void CSPL_Statistics::evaluateRangeToSummary(int64_t first, int64_t last, CLevelSummary& summary,
                                              CTimeMarker* bandLevels) {
-    TemporaryMeters meters(*this);
-    setResultDataMarkerGain(first, last, *this, meters.wideband, meters.band, true);
+    // The summary reads a few values of the Z, A and C records; the bands only for bandLevels.
+    TemporaryMeters meters(*this, bandLevels != nullptr);
+    setResultDataMarkerGain(first, last, *this, meters.wideband, meters.band, true, true);
     fillLevelSummaryFromMeters(meters.wideband, meters.widebands, summary);
     if (!bandLevels)
         return;

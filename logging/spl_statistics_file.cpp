@@ -55,22 +55,9 @@ CString SplCompanionPath(const CString& path, const char* extension) {
 }
 
 int SplReplaceProfileFile(const CString& path) {
-    // Every section of what the process holds of the file goes, so that the new text replaces the old one
-    // as a whole when the batch writes it.
-    std::vector<char> names(1 << 16);
-    for (;;) {
-        const DWORD n = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path);
-        if (n + 2 < names.size())
-            break;
-        if (names.size() >= (1u << 28))
-            return -1;
-        names.resize(names.size() * 4);
-    }
-    std::vector<CString> sections;
-    for (const char* p = names.data(); *p; p += std::strlen(p) + 1)
-        sections.emplace_back(p);
-    for (const CString& s : sections)
-        WritePrivateProfileString(s, nullptr, nullptr, path);
+    // The new text replaces the old one as a whole when the batch writes it; the old file is never read
+    // (a header is rewritten at every poll of a running period).
+    ProfileStartFile(path);
     return 0;
 }
 

@@ -11,8 +11,8 @@ constexpr const char* kSplTempSuffix = ".tmp";
 
 // The path of a companion: the statistics file's extension replaced (the final name's for a ".part").
 CString SplCompanionPath(const CString& path, const char* extension);
-// Removes every section that the process holds of an INI file, inside an open profile batch, so that
-// the batch writes the file anew. 0, or -1 when its section list cannot be read.
+// Starts the text of an INI file afresh, inside an open profile batch, so that the batch writes the file
+// anew with only the keys written since (the old file is not read). 0.
 int SplReplaceProfileFile(const CString& path);
 // The count line and one text per line, as SaveStringArray writes them, replaced atomically with a sync.
 // 0 or -1.

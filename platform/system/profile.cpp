@@ -46,6 +46,23 @@ struct Line {
     std::string name; // section name or key, as written (trimmed)
 };
 
+Line ParseLine(std::string text);
+
+// The line "key=value" of a trimmed key without '=' that does not start a section or a comment:
+// what ParseLine makes of it, without parsing.
+Line KeyLine(const std::string& key, const std::string& value) {
+    if (key.empty() || key[0] == '[' || key[0] == ';')
+        return ParseLine(key + "=" + value);
+    Line l;
+    l.text.reserve(key.size() + 1 + value.size());
+    l.text += key;
+    l.text += '=';
+    l.text += value;
+    l.kind = Kind::Key;
+    l.name = key;
+    return l;
+}
+
 Line ParseLine(std::string text) {
     Line l;
     l.text = std::move(text);
@@ -150,8 +167,9 @@ struct Doc {
         return out;
     }
 
-    Block* Find(const std::string& section) {
-        auto it = firstSection.find(AsciiLower(section));
+    Block* Find(const std::string& section) { return FindLower(AsciiLower(section)); }
+    Block* FindLower(const std::string& lowerSection) {
+        auto it = firstSection.find(lowerSection);
         return it == firstSection.end() ? nullptr : &blocks[it->second];
     }
 
@@ -358,6 +376,16 @@ void ForgetPrivateProfile(const char* path) {
     S().cache.erase(path);
 }
 
+void ProfileStartFile(const char* path) {
+    if (!path || !*path)
+        return;
+    std::lock_guard<std::mutex> lock(S().mutex);
+    std::unique_ptr<CachedFile>& f = S().cache[path];
+    f = std::make_unique<CachedFile>();
+    f->exists = true;
+    f->dirty = true;
+}
+
 DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                                DWORD nSize, LPCSTR lpFileName) {
     if (!lpReturnedString || nSize == 0)
@@ -497,7 +525,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     for (char& c : value)
         if (c == '\n' || c == '\r')
             c = ' ';
-    Block* sec = doc.Find(section);
+    Block* sec = doc.FindLower(lowSection);
     if (sec) {
         auto it = sec->keys.find(lowKey);
         if (it != sec->keys.end()) {
@@ -511,7 +539,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
             size_t at = sec->lines.size();
             while (at > 0 && IsEmptyLine(sec->lines[at - 1].text))
                 --at;
-            sec->lines.insert(sec->lines.begin() + static_cast<long>(at), ParseLine(key + "=" + value));
+            sec->lines.insert(sec->lines.begin() + static_cast<long>(at), KeyLine(key, value));
             sec->keys.emplace(lowKey, at);
         }
     } else {
@@ -522,7 +550,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
         b.hasHeader = true;
         b.header = ParseLine("[" + section + "]");
         b.lowerName = lowSection;
-        b.lines.push_back(ParseLine(key + "=" + value));
+        b.lines.push_back(KeyLine(key, value));
         b.keys.emplace(lowKey, 0);
         doc.blocks.push_back(std::move(b));
         doc.firstSection.emplace(lowSection, doc.blocks.size() - 1);

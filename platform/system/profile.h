@@ -38,6 +38,11 @@ int FlushPrivateProfiles(bool sync = false);
 int FlushPrivateProfile(const char* path, bool sync);
 // Drops what the process holds of a file (pending changes included), so that the next read sees the disk.
 void ForgetPrivateProfile(const char* path);
+// Starts the text of a file afresh for a writer of a whole file: what the disk holds is neither read nor
+// kept, the process holds an empty text with pending changes, and the next write of it (at once, or when
+// the open batches close or FlushPrivateProfile names it) replaces the file with what was written since.
+// The text is the same as that of the same writes to a file that did not exist.
+void ProfileStartFile(const char* path);
 
 inline DWORD GetPrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR d, LPSTR r, DWORD n, LPCSTR f) {
     return GetPrivateProfileStringA(a, k, d, r, n, f);

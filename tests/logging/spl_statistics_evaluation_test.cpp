@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "logging/spl_meter.h"
+#include "logging/spl_range_evaluation.h"
 #include "logging/spl_statistics.h"
 #include "logging/spl_statistics_result.h"
 #include "noise_reports/records/level_result.h"
+#include "noise_reports/records/level_summary.h"
 #include "platform/system/handle.h"
 #include "platform/system/sync.h"
 #include "platform/system/threads.h"
@@ -153,6 +155,70 @@ TEST(SplStatisticsEvaluation, OneWidebandFillsNoSummaryAndNoCMeterLeavesCUnset) 
     EXPECT_DOUBLE_EQ(summary.LAEQ, 1.0);
     EXPECT_EQ(summary.LCEQ, -1.0);
     EXPECT_EQ(summary.CPEAK, -1.0);
+}
+
+// The summary reads only a few parts of each record; it must equal, bit for bit, the summary of meters
+// filled from every part. Each value of each record is a different number, so that a wrong or missing
+// part shows.
+TEST(SplStatisticsEvaluation, SummaryEqualsTheSummaryOfTheWholeReplay) {
+    CSPL_Statistics s;
+    logger_fixture::Build(s, 200, 3, 4, 3, 48000.0, 0.1, 4800);
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return 0.001 + ((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    for (int64_t k = 0; k < 200; ++k) {
+        for (int j = 0; j < 7; ++j) {
+            CSPL_BlockLevels r;
+            r.energyBlock = next() * 4800.0;
+            r.energyTotal = next() * 4800.0;
+            r.rmsFast = next();
+            r.rmsSlow = next();
+            r.splMax = next();
+            r.splMin = -next();
+            for (CSPL_LevelStats* st : {&r.sampleStats, &r.impulseStats, &r.fastStats, &r.slowStats}) {
+                st->current = next();
+                st->minimum = next();
+                st->minimumCopy = next();
+                st->maximum = next();
+                st->maximumCopy = next();
+                st->blockSum = next();
+                st->totalSum = next();
+            }
+            s.setBlockRecord(k, j < 3 ? j : -1, j < 3 ? -1 : j - 3, r);
+        }
+    }
+    CLevelSummary lean;
+    CTimeMarker bands;
+    s.evaluateRangeToSummary(20, 150, lean, &bands);
+    const int64_t samples = s.m_samplesProcessed;
+
+    std::unique_ptr<CSPL_Meter> w[3], b[4];
+    CSPL_Meter* wp[3];
+    CSPL_Meter* bp[4];
+    for (int i = 0; i < 3; ++i)
+        wp[i] = (w[i] = std::make_unique<CSPL_Meter>()).get();
+    for (int i = 0; i < 4; ++i)
+        bp[i] = (b[i] = std::make_unique<CSPL_Meter>()).get();
+    setResultDataMarkerGain(20, 150, s, wp, bp, true);
+    CLevelSummary whole;
+    fillLevelSummaryFromMeters(wp, 3, whole);
+
+    EXPECT_EQ(samples, 131 * 4800);
+    EXPECT_EQ(s.m_samplesProcessed, samples);
+    EXPECT_EQ(lean.LAEQ, whole.LAEQ);
+    EXPECT_EQ(lean.LZEQ, whole.LZEQ);
+    EXPECT_EQ(lean.LCEQ, whole.LCEQ);
+    EXPECT_EQ(lean.LAFMAX, whole.LAFMAX);
+    EXPECT_EQ(lean.LASMAX, whole.LASMAX);
+    EXPECT_EQ(lean.LAFTEQ, whole.LAFTEQ);
+    EXPECT_EQ(lean.CPEAK, whole.CPEAK);
+    EXPECT_GT(lean.LASMAX, 0.0);
+    EXPECT_GT(lean.CPEAK, 0.0);
+    ASSERT_EQ(bands.m_bandCount, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bands.m_bandValue[i], static_cast<float>(bp[i]->getValue(5))) << i;
 }
 
 TEST(SplStatisticsEvaluation, LevelResultCarriesTheBands) {

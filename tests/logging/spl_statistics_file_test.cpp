@@ -14,6 +14,7 @@
 #include "common/ini_writer.h"
 #include "common/path_helpers.h"
 #include "logging/spl_statistics.h"
+#include "logging/spl_statistics_file_io.h"
 #include "noise_reports/records/level_result.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/profile.h"
@@ -69,6 +70,33 @@ TEST_F(SplStatisticsFileTest, SaveAndLoadKeepEveryRecordBitForBit) {
     EXPECT_EQ(t.getBlock(2)->levels[1].sampleStats.maximum, 0.123456789);
     EXPECT_EQ(t.m_samplesProcessed.load(), 600);
     EXPECT_TRUE(FileExistsLong(JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
+}
+
+// A save replaces what the file held as a whole: over a larger file with a section of its own it writes
+// the same bytes as into a folder where the file did not exist.
+TEST_F(SplStatisticsFileTest, SavingOverAFileWritesTheBytesOfANewFile) {
+    const CString root(dir.path().c_str());
+    CreateDirectoryLong(JoinPath(root, "new"));
+    CreateDirectoryLong(JoinPath(root, "over"));
+    const CString fresh = JoinPath(JoinPath(root, "new"), "x.spl");
+    const CString over = JoinPath(JoinPath(root, "over"), "x.spl");
+    CSPL_Statistics big;
+    Fill(big, 9, 9);
+    big.m_data.m_nDIN15905on = 1;
+    ASSERT_EQ(big.SaveToIni_SPL(over, "", 0, 9), 0);
+    CIniWriter(over).WriteInt("Foreign", "Key", 1);
+    ForgetPrivateProfile(over);
+    // Two loggers alike: a save from block 0 evaluates the blocks for the level file, which sets
+    // "Samples processed" for the next save.
+    CSPL_Statistics s, t;
+    Fill(s, 4, 4);
+    Fill(t, 4, 4);
+    ASSERT_EQ(s.SaveToIni_SPL(fresh, "", 0, 4), 0);
+    ASSERT_EQ(t.SaveToIni_SPL(over, "", 0, 4), 0);
+    const std::string expected = Bytes(fresh);
+    EXPECT_NE(expected.find("Data blocks cnt=4\n"), std::string::npos);
+    EXPECT_EQ(Bytes(over), expected);
+    EXPECT_EQ(Bytes(SplCompanionPath(over, "bin")), Bytes(SplCompanionPath(fresh, "bin")));
 }
 
 TEST_F(SplStatisticsFileTest, SavingNoBlocksWritesHeaderDebugAndEmptyCompanions) {

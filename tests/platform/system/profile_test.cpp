@@ -197,3 +197,43 @@ TEST(Profile, SectionNamesWithOuterBlanksMeetTheirWrites) {
     char buf[64] = {};
     EXPECT_GT(GetPrivateProfileSectionA(" info", buf, sizeof buf, f.c_str()), 0u);
 }
+
+// A whole-file writer starts the file afresh: the old file is not read, and the new text is exactly that
+// of the same writes to a file that did not exist.
+TEST(Profile, StartFileReplacesTheFileWithTheWritesSince) {
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Write writes[] = {{"Info", "A", "1"},    {"Info", "B", " two "}, {"info.Sub", "C", "3"},
+                            {"INFO", "a", "4"},    {"Info", ";c", "5"},    {"Info", "[k", "6"},
+                            {" info.sub ", "D", "\"7\""}};
+    const std::string expected = "[Info]\nA=4\nB= two \n;c=5\n[k=6\n\n[info.Sub]\nC=3\nD=\"7\"\n";
+    TempDir dir;
+    const std::string fresh = dir.file("fresh.ini");
+    for (const Write& w : writes)
+        EXPECT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, fresh.c_str()));
+    EXPECT_EQ(ReadFile(fresh), expected);
+
+    const std::string f = dir.file("old.ini");
+    const std::string old = "; old\n[Info]\nOld=1\nA=old\n\n[Gone]\nx=1\n";
+    WriteFile(f, old);
+    EXPECT_EQ(Get("Info", "Old", "", f), "1");
+    {
+        ProfileWriteBatch batch;
+        ProfileStartFile(f.c_str());
+        EXPECT_EQ(Get("Info", "Old", "none", f), "none");
+        for (const Write& w : writes)
+            EXPECT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, f.c_str()));
+        EXPECT_EQ(ReadFile(f), old) << "held back until the batch closes";
+    }
+    EXPECT_EQ(ReadFile(f), expected);
+    EXPECT_EQ(Get("info.sub", "d", "", f), "7");
+
+    // Outside a batch the first write replaces the file.
+    WriteFile(f, old);
+    ProfileStartFile(f.c_str());
+    EXPECT_TRUE(WritePrivateProfileStringA("New", "k", "v", f.c_str()));
+    EXPECT_EQ(ReadFile(f), "[New]\nk=v\n");
+}

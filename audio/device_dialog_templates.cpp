@@ -7,14 +7,6 @@
 namespace {
 using namespace dlg;
 
-DialogItemTemplate Hidden(DialogItemTemplate item) {
-    item.style &= ~WS_VISIBLE;
-    return item;
-}
-DialogItemTemplate Group(DialogItemTemplate item) {
-    item.style |= WS_GROUP;
-    return item;
-}
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL;
 
 void OkCancel(DialogTemplate& t, const char* ok = "OK") {

@@ -8,11 +8,6 @@
 namespace {
 using namespace dlg;
 
-DialogItemTemplate Group(DialogItemTemplate item) {
-    item.style |= WS_GROUP;
-    return item;
-}
-
 void RegisterSmallProcessingDialogs() {
     DialogTemplate delay = ModalFrame(IDD_DELAY, "Delay", 230, 70);
     AddEditRow(delay, "Delay", IDC_DELAY_LABEL, IDC_DELAY_SAMPLES, 7, nullptr, 60);

@@ -14,16 +14,6 @@ void AddOkCancelBottom(DialogTemplate& t) {
     t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, t.cy - 21, 50, 14));
 }
 
-DialogItemTemplate Hidden(DialogItemTemplate item) {
-    item.style &= ~WS_VISIBLE;
-    return item;
-}
-
-DialogItemTemplate Group(DialogItemTemplate item) {
-    item.style |= WS_GROUP;
-    return item;
-}
-
 void AddEditRow(DialogTemplate& t, const char* label, int labelId, int editId, int y, const char* unit,
                 int labelWidth) {
     t.items.push_back(LText(label, labelId, 7, y + 2, labelWidth, 8));

@@ -4,15 +4,6 @@
 
 #include "platform/system/message_box.h"
 
-namespace {
-
-DialogItemTemplate Hidden(DialogItemTemplate item) {
-    item.style &= ~WS_VISIBLE;
-    return item;
-}
-
-} // namespace
-
 void RegisterEntryDialogTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -4,13 +4,6 @@
 
 #include "platform/system/message_box.h"
 
-namespace {
-DialogItemTemplate Hidden(DialogItemTemplate item) {
-    item.style &= ~WS_VISIBLE;
-    return item;
-}
-} // namespace
-
 void RegisterValueDialogTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -67,6 +67,16 @@ DialogTemplate ModalFrame(UINT id, const char* caption, int cx, int cy) {
 DialogItemTemplate DefPushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
     return Item("Button", text, id, x, y, cx, cy, BS_DEFPUSHBUTTON | WS_TABSTOP | style);
 }
+DialogItemTemplate Hidden(DialogItemTemplate item) {
+    item.style &= ~WS_VISIBLE;
+    return item;
+}
+
+DialogItemTemplate Group(DialogItemTemplate item) {
+    item.style |= WS_GROUP;
+    return item;
+}
+
 DialogItemTemplate PushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
     return Item("Button", text, id, x, y, cx, cy, BS_PUSHBUTTON | WS_TABSTOP | style);
 }

@@ -67,6 +67,9 @@ DialogItemTemplate CText(const char* text, int id, int x, int y, int cx, int cy,
 DialogItemTemplate EditText(int id, int x, int y, int cx, int cy, DWORD style = ES_AUTOHSCROLL);
 DialogItemTemplate ComboBox(int id, int x, int y, int cx, int cy, DWORD style = CBS_DROPDOWNLIST);
 DialogItemTemplate ListBox(int id, int x, int y, int cx, int cy, DWORD style = LBS_NOTIFY);
+// The item without WS_VISIBLE; the item starting a group (WS_GROUP: the first button of a radio group).
+DialogItemTemplate Hidden(DialogItemTemplate item);
+DialogItemTemplate Group(DialogItemTemplate item);
 // Any class, with exactly the given style (add WS_VISIBLE yourself).
 DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx,
                            int cy, DWORD exStyle = 0);

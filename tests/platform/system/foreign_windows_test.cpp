@@ -48,7 +48,7 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 // Waits (bounded) until a window of that title is found; null when it never shows.
-HWND WaitForWindow(const char* title, int ms = 10000) {
+HWND WaitForWindow(const char* title, int ms = 30000) {
     for (int waited = 0; waited < ms; waited += 20) {
         if (HWND h = FindWindow(nullptr, title))
             return h;

@@ -9,11 +9,6 @@ using namespace dlg;
 
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL;
 
-void OkCancel(DialogTemplate& t, const char* ok = "OK") {
-    t.items.push_back(DefPushButton(ok, IDOK, t.cx - 114, t.cy - 21, 50, 14));
-    t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, t.cy - 21, 50, 14));
-}
-
 void RegisterDeviceInfo() {
     DialogTemplate info = ModalFrame(IDD_DEVICE_INFO, "Device", 260, 125);
     for (int row = 0; row < 6; ++row) {
@@ -46,7 +41,7 @@ void RegisterVibrationDialogs() {
         LText("Displacement", IDC_STATIC, 14, 113, 60, 8),
         ComboBox(IDC_VIB_DIS_UNIT, 80, 111, 50, 80, kList),
     };
-    OkCancel(vib);
+    AddOkCancelBottom(vib);
     RegisterDialogTemplate(vib);
 
     DialogTemplate cal = ModalFrame(IDD_VIBRO_CALIBRATION, "Calibration Vibro", 220, 80);
@@ -57,7 +52,7 @@ void RegisterVibrationDialogs() {
         CheckBox("disable", IDC_VCAL_DISABLE, 7, 26, 80, 10),
         CheckBox("save", IDC_VCAL_SAVE, 7, 40, 80, 10),
     };
-    OkCancel(cal);
+    AddOkCancelBottom(cal);
     RegisterDialogTemplate(cal);
 
     DialogTemplate presets = ModalFrame(IDD_VIBRO_RANGE_PRESETS, "Vibrometer range presets", 240, 95);
@@ -77,7 +72,7 @@ void RegisterVibrationDialogs() {
         Hidden(EditText(IDC_VRP_DIS_MAX, 125, 51, 50, 12)),
         Hidden(LText("m", IDC_STATIC, 180, 53, 30, 8)),
     };
-    OkCancel(presets, "SAVE");
+    AddOkCancelBottom(presets, "SAVE");
     RegisterDialogTemplate(presets);
 }
 

@@ -9,11 +9,6 @@ using namespace dlg;
 
 constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL;
 
-void OkCancel(DialogTemplate& t) {
-    t.items.push_back(DefPushButton("OK", IDOK, t.cx - 114, t.cy - 21, 50, 14));
-    t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, t.cy - 21, 50, 14));
-}
-
 void RegisterCurveDialogs() {
     DialogTemplate curve = ModalFrame(IDD_CURVE_PROPERTIES, "Properties", 200, 80);
     curve.items = {
@@ -23,13 +18,13 @@ void RegisterCurveDialogs() {
         CheckBox("", IDC_CURVE_ACTIVE, 50, 25, 20, 10),
         PushButton("Line Styles", IDC_CURVE_LINE_STYLES, 7, 40, 70, 14),
     };
-    OkCancel(curve);
+    AddOkCancelBottom(curve);
     RegisterDialogTemplate(curve);
 
     DialogTemplate bands = ModalFrame(IDD_SELECT_BANDS, "Select bands", 180, 50);
     bands.items = {LText("number of bars per octave", IDC_BANDS_LABEL, 7, 9, 110, 8),
                    EditText(IDC_BANDS_PER_OCTAVE, 120, 7, 40, 12)};
-    OkCancel(bands);
+    AddOkCancelBottom(bands);
     RegisterDialogTemplate(bands);
 
     DialogTemplate spg = ModalFrame(IDD_SPECTROGRAM_SETTINGS, "Spectrogram Settings", 200, 130);
@@ -46,14 +41,14 @@ void RegisterCurveDialogs() {
         ComboBox(IDC_SPG_FACTOR, 80, 95, 50, 80, kList),
     };
     spg.cy = 135;
-    OkCancel(spg);
+    AddOkCancelBottom(spg);
     RegisterDialogTemplate(spg);
 
     DialogTemplate phase = ModalFrame(IDD_PHASE_OPTIONS, "Phase options", 200, 60);
     phase.items = {CheckBox("unwrap", IDC_PHASE_UNWRAP, 7, 9, 60, 10),
                    LText("start frequency [Hz]", 1652, 7, 24, 80, 8),
                    EditText(IDC_PHASE_START, 90, 22, 60, 12)};
-    OkCancel(phase);
+    AddOkCancelBottom(phase);
     RegisterDialogTemplate(phase);
 }
 
@@ -72,7 +67,7 @@ void RegisterOverlayDialogs() {
         LText("store data to overlay #", IDC_OVL_STORE_LABEL, 7, 98, 100, 8),
         EditText(IDC_OVL_NUMBER, 110, 96, 40, 12),
     };
-    OkCancel(select);
+    AddOkCancelBottom(select);
     RegisterDialogTemplate(select);
 
     DialogTemplate exists = ModalFrame(IDD_OVERLAY_EXISTS, "Overwrite", 200, 110);
@@ -83,7 +78,7 @@ void RegisterOverlayDialogs() {
         RadioButton("Subtract", IDC_OVL_SUBTRACT, 14, 53, 80, 10),
         RadioButton("Average", IDC_OVL_AVERAGE, 14, 66, 80, 10),
     };
-    OkCancel(exists);
+    AddOkCancelBottom(exists);
     RegisterDialogTemplate(exists);
 
     DialogTemplate config = ModalFrame(IDD_CONFIG_OVERLAYS, "Config Overlays", 260, 200);
@@ -97,7 +92,7 @@ void RegisterOverlayDialogs() {
         PushButton("Hide all", IDC_OVL_HIDE_ALL, 7, 179, 50, 14),
         PushButton("Show all", IDC_OVL_SHOW_ALL, 60, 179, 50, 14),
     };
-    OkCancel(config);
+    AddOkCancelBottom(config);
     RegisterDialogTemplate(config);
 
     for (UINT id : {IDD_LOAD_OVERLAY, IDD_SAVE_OVERLAY}) {
@@ -111,7 +106,7 @@ void RegisterOverlayDialogs() {
             RadioButton("linear %", IDC_OVL_FORMAT_PERCENT, 14, 47, 100, 10),
             RadioButton("linear", IDC_OVL_FORMAT_LINEAR, 14, 59, 100, 10),
         };
-        OkCancel(file);
+        AddOkCancelBottom(file);
         RegisterDialogTemplate(file);
     }
 }
@@ -122,7 +117,7 @@ void RegisterEntryDialogs() {
         PushButton("copy to clipboard", IDC_RESULTS_COPY, 7, 229, 80, 14),
         CheckBox("transpose", IDC_RESULTS_TRANSPOSE, 95, 231, 60, 10),
     };
-    OkCancel(results);
+    AddOkCancelBottom(results);
     RegisterDialogTemplate(results);
 
     DialogTemplate time = ModalFrame(IDD_DATE_TIME, "Time", 190, 120);
@@ -136,7 +131,7 @@ void RegisterEntryDialogs() {
         time.items.push_back(EditText(fields[i], 76, y, 50, 12));
         time.items.push_back(PushButton("+", IDC_DT_PLUS_YEAR + i, 128, y, 14, 12));
     }
-    OkCancel(time);
+    AddOkCancelBottom(time);
     RegisterDialogTemplate(time);
 
     DialogTemplate trigger = ModalFrame(IDD_TRIGGER_SETTINGS, "Trigger Settings", 230, 170);
@@ -157,7 +152,7 @@ void RegisterEntryDialogs() {
         EditText(IDC_TRG_DELAY, 80, 114, 60, 12),
         reset,
     };
-    OkCancel(trigger);
+    AddOkCancelBottom(trigger);
     RegisterDialogTemplate(trigger);
 
     DialogTemplate histogram = ModalFrame(IDD_HISTOGRAM_SETTINGS, "Histogram Settings", 220, 130);
@@ -175,13 +170,13 @@ void RegisterEntryDialogs() {
         LText("time window [ms]", 1604, 7, 73, 80, 8),
         EditText(IDC_HIS_WINDOW, 100, 71, 50, 12),
     };
-    OkCancel(histogram);
+    AddOkCancelBottom(histogram);
     RegisterDialogTemplate(histogram);
 
     DialogTemplate impedance = ModalFrame(IDD_IMPEDANCE, "Impedance", 200, 50);
     impedance.items = {LText("measurement resistor [Ohm]", IDC_IMP_LABEL, 7, 9, 100, 8),
                        EditText(IDC_IMP_RESISTOR, 110, 7, 60, 12)};
-    OkCancel(impedance);
+    AddOkCancelBottom(impedance);
     RegisterDialogTemplate(impedance);
 
     DialogTemplate band = ModalFrame(IDD_SELECT_FREQUENCY_BAND, "Select frequency band", 200, 80);
@@ -192,7 +187,7 @@ void RegisterEntryDialogs() {
         ComboBox(IDC_BAND_OCTAVE_LIST, 80, 7, 70, 120, kList),
         ComboBox(IDC_BAND_THIRD_LIST, 80, 23, 70, 160, kList),
     };
-    OkCancel(band);
+    AddOkCancelBottom(band);
     RegisterDialogTemplate(band);
 }
 

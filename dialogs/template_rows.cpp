@@ -9,11 +9,6 @@ void AddOkCancel(DialogTemplate& t) {
     t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, 24, 50, 14));
 }
 
-void AddOkCancelBottom(DialogTemplate& t) {
-    t.items.push_back(DefPushButton("OK", IDOK, t.cx - 114, t.cy - 21, 50, 14));
-    t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, t.cy - 21, 50, 14));
-}
-
 void AddEditRow(DialogTemplate& t, const char* label, int labelId, int editId, int y, const char* unit,
                 int labelWidth) {
     t.items.push_back(LText(label, labelId, 7, y + 2, labelWidth, 8));

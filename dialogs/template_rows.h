@@ -6,8 +6,6 @@
 namespace dlg {
 // OK and Cancel at the top of the right edge.
 void AddOkCancel(DialogTemplate& t);
-// OK and Cancel side by side at the bottom right.
-void AddOkCancelBottom(DialogTemplate& t);
 // A label (with its own id, or IDC_STATIC), an edit field at x = labelWidth + 10 and, when given, a unit.
 void AddEditRow(DialogTemplate& t, const char* label, int labelId, int editId, int y,
                 const char* unit = nullptr, int labelWidth = 100);

@@ -58,11 +58,6 @@ public:
     // state of the generator (2: running); 0 without a generator.
     virtual void SyncCoupledFrequencies() {}
     virtual int GetGeneratorRunState() { return 0; }
-    // Mutes or unmutes the generator; false without a generator.
-    virtual bool SetGeneratorMute(int mute) {
-        (void)mute;
-        return false;
-    }
     // The program's generator matrix (null without the generator) and the refresh of the generator
     // window's controls after its outputs changed.
     virtual CGeneratorMatrix* GetGeneratorMatrix() { return nullptr; }

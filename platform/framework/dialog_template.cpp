@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/system/message_box.h"
+
 namespace {
 
 std::mutex& Mx() {
@@ -67,6 +69,11 @@ DialogTemplate ModalFrame(UINT id, const char* caption, int cx, int cy) {
 DialogItemTemplate DefPushButton(const char* text, int id, int x, int y, int cx, int cy, DWORD style) {
     return Item("Button", text, id, x, y, cx, cy, BS_DEFPUSHBUTTON | WS_TABSTOP | style);
 }
+void AddOkCancelBottom(DialogTemplate& t, const char* ok) {
+    t.items.push_back(DefPushButton(ok, IDOK, t.cx - 114, t.cy - 21, 50, 14));
+    t.items.push_back(PushButton("Cancel", IDCANCEL, t.cx - 57, t.cy - 21, 50, 14));
+}
+
 DialogItemTemplate Hidden(DialogItemTemplate item) {
     item.style &= ~WS_VISIBLE;
     return item;

@@ -70,6 +70,8 @@ DialogItemTemplate ListBox(int id, int x, int y, int cx, int cy, DWORD style = L
 // The item without WS_VISIBLE; the item starting a group (WS_GROUP: the first button of a radio group).
 DialogItemTemplate Hidden(DialogItemTemplate item);
 DialogItemTemplate Group(DialogItemTemplate item);
+// OK (with its own text when given) and Cancel side by side at the bottom right.
+void AddOkCancelBottom(DialogTemplate& t, const char* ok = "OK");
 // Any class, with exactly the given style (add WS_VISIBLE yourself).
 DialogItemTemplate Control(const char* text, int id, const char* className, DWORD style, int x, int y, int cx,
                            int cy, DWORD exStyle = 0);

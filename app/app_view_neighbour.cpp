@@ -56,3 +56,8 @@ void CAppViewNeighbour::ReadToolbarConfig(const CString& path) {
     }
     frame->RecalcLayout();
 }
+
+CWnd* CAppViewNeighbour::GetFrontPanel() {
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return frame ? frame->m_pFrontPanel : nullptr;
+}

@@ -13,6 +13,8 @@ public:
     // bar that has a window at the top with its rectangle.
     void WriteToolbarConfig(const CString& path) override;
     void ReadToolbarConfig(const CString& path) override;
+    // The main frame's front panel.
+    CWnd* GetFrontPanel() override;
 
     // Rebuilds the preset popup of a menu; the application object installs it.
     std::function<void(CMenu&)> m_fillPresetMenu;

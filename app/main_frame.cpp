@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/front_panel_dlg.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
@@ -116,10 +118,30 @@ std::vector<UINT> CMainFrame::StatusPanes(int guiMode) {
 }
 
 CMainFrame::CMainFrame() = default;
-CMainFrame::~CMainFrame() = default;
+
+CMainFrame::~CMainFrame() {
+    if (m_frontPanel && m_frontPanel->GetSafeHwnd())
+        m_frontPanel->DestroyWindow();
+}
+
+void CMainFrame::CreateFrontPanel() {
+    auto panel = std::make_unique<CFrontPanelDlg>();
+    panel->m_bCalibratedDevice = m_bCalibratedDevice;
+    if (!panel->CreatePanel())
+        return;
+    m_frontPanel = std::move(panel);
+    m_pFrontPanel = m_frontPanel.get();
+    m_pFrontPanel->ShowWindow(SW_HIDE);
+    m_pFrontPanel->SetForegroundWindow();
+    if (m_pFrontPanelLayout && m_pFrontPanelLayout->left >= 0) {
+        CRect r;
+        m_pFrontPanel->GetWindowRect(&r);
+        m_pFrontPanel->MoveWindow(m_pFrontPanelLayout->left, m_pFrontPanelLayout->top, r.Width(), r.Height());
+    }
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    // The front panel is a window of its own that this program does not make yet: m_pFrontPanel stays null.
+    CreateFrontPanel();
     DragAcceptFiles(GetSafeHwnd(), TRUE);
     if (CMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;

@@ -2,13 +2,17 @@
 // The main window of Vexmora: the multi-document frame with the tool bars and the status bar, the
 // one-shot follow-up timers and the slave's refusal to close.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "common/controls/status_bar_combo.h"
+#include "common/window_layout.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
+
+class CFrontPanelDlg;
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -42,7 +46,13 @@ public:
     CRect m_rectLevelBar;
     CStatusBar m_statusBar;
     CStatusBarCombo m_comboWeighting, m_comboFFTSize, m_comboSpare, m_comboSpeed, m_comboRange;
-    CWnd* m_pFrontPanel = nullptr; // the front panel comes with its own window; none yet
+    // The front panel, made with the frame (null when it could not be made) and destroyed with it.
+    CWnd* m_pFrontPanel = nullptr;
+    std::unique_ptr<CFrontPanelDlg> m_frontPanel;
+    // Set by the application before the frame is loaded: the saved layout of the front panel and
+    // whether the input is a measurement device with its own calibration.
+    const CListLayout* m_pFrontPanelLayout = nullptr;
+    int m_bCalibratedDevice = 0;
 
     // Set by the application before the frame is loaded.
     int m_guiMode = 0;                        // 1: the simple interface
@@ -65,5 +75,6 @@ protected:
     void SelectFFTSize(int size);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     void HideFullInterfaceBars();
+    void CreateFrontPanel();
     DECLARE_MESSAGE_MAP()
 };

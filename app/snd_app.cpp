@@ -208,6 +208,24 @@ ON_COMMAND(32904, OnDualSettings)
 ON_COMMAND(33244, OnVibroRangePresets)
 ON_COMMAND(33173, OnUsbDeviceInfo)
 ON_COMMAND(33198, OnLanServerSlave)
+// Predefined measurement set-ups and their chain.
+ON_COMMAND(33001, OnSetupStandard)
+ON_COMMAND(33093, OnSetupOctave)
+ON_COMMAND(33100, OnSetupRecording)
+ON_COMMAND(33106, OnSetupAudioMonitor)
+ON_COMMAND(33165, OnSetupSourceRoom)
+ON_COMMAND(33164, OnSetupReceivingRoom)
+ON_COMMAND(33199, OnSetupBothRooms)
+ON_COMMAND(33081, OnSetupUltrasonic)
+ON_COMMAND(33088, OnSetupUltrasonic96)
+ON_COMMAND(33082, OnSetupLowFrequency)
+ON_COMMAND(33084, OnSetupEventLevels)
+ON_COMMAND(33071, SetupFFTMonitor)
+ON_COMMAND(33118, SetupScope)
+ON_COMMAND(33089, OnStartSetup)
+ON_COMMAND(33072, OnSetupComplete)
+ON_COMMAND(33119, OnClearPendingMessage)
+ON_COMMAND(33095, OnPredefinedMeasurements)
 END_MESSAGE_MAP()
 
 std::function<void(const CString&)>& CSndApp::RestartHook() {
@@ -408,6 +426,9 @@ BOOL CSndApp::InitInstance() {
         frame->m_pSlaveReleased = &m_slaveReleased;
         frame->m_pNerixChannels = &m_nerixChannels;
         frame->m_selectRange = [this](int index) { SetSPL_range(index); };
+        frame->m_pFrontPanelLayout = &m_layoutPresetsMain;
+        // The USB measurement microphone carries its own calibration.
+        frame->m_bCalibratedDevice = engine && engine->m_InputDevice.deviceType == 11 ? 1 : 0;
         if (!frame->LoadFrame(kTemplateId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
             return FALSE;
         m_pMainWnd = frame;

@@ -37,6 +37,8 @@ class CSoundIn;
 class CCmdUI;
 class CMenu;
 class CSndView;
+class CDIN15905_protocol;
+class CSndDoc;
 
 // The random table: 1024 values in 0 .. 1, filled once at start-up.
 constexpr int kRandomTableSize = 1024;
@@ -236,9 +238,61 @@ public:
     std::unique_ptr<CAudioPipeCaptureClient> m_captureClient;
     std::unique_ptr<CAudioPipe_server> m_pipeServer;
 
+    // --- predefined measurement set-ups: one command makes a new document with ready views, and the
+    // main frame's timers carry the chain set-up, start (33089), calibration or completion (33072).
+    enum SetupType { kSetupLive = 0, kSetupFFT = 1, kSetupUltrasonic = 2, kSetupDIN45680 = 3,
+                     kSetupDIN15905 = 4, kSetupScope = 5 };
+    void SetupLiveMonitor(int type, int bandVariant, int roomVariant);
+    void SetupFFTMonitor();  // 33071
+    void SetupScope();       // 33118
+    // The slave instance of the second room: remote slot 1 on 127.0.0.1, the program started from its
+    // own file unless another instance's Measurements window exists.
+    void StartSlaveInstance();
+    void OnStartSetup();     // 33089
+    void OnSetupComplete();  // 33072
+    void OnClearPendingMessage(); // 33119
+    void OnPredefinedMeasurements(); // 33095
+    void OnSetupStandard() { SetupLiveMonitor(0, 0, 0); }      // 33001
+    void OnSetupOctave() { SetupLiveMonitor(0, 1, 0); }        // 33093
+    void OnSetupRecording() { SetupLiveMonitor(0, 2, 0); }     // 33100
+    void OnSetupAudioMonitor() { SetupLiveMonitor(0, 3, 0); }  // 33106
+    void OnSetupSourceRoom() { SetupLiveMonitor(0, 0, 1); }    // 33165
+    void OnSetupReceivingRoom() { SetupLiveMonitor(0, 0, 2); } // 33164
+    void OnSetupBothRooms();                                   // 33199
+    void OnSetupUltrasonic() { SetupLiveMonitor(2, 0, 0); }    // 33081
+    void OnSetupUltrasonic96() { SetupLiveMonitor(2, 1, 0); }  // 33088
+    void OnSetupLowFrequency() { SetupLiveMonitor(3, 0, 0); }  // 33082
+    void OnSetupEventLevels() { SetupLiveMonitor(4, 0, 0); }   // 33084
+    int m_setupType = 0;
+    int m_setupPending = 0;
+    int m_rangesPending = 0;
+    int m_roomPair = 0;
+    int m_roomPairReady = 0;
+    int m_setupStarted = 0;
+    UINT m_pendingMessage = 0; // posted to the main frame by the completion; 0: none
+    WPARAM m_pendingWParam = 0;
+    LPARAM m_pendingLParam = 0;
+    CString m_pendingText;
+    // Where the slave instance is started; tests install their own (program file, command line).
+    static std::function<void(const CString& program, const CString& commandLine)>& SlaveStartHook();
+    // The two DIN 15905-5 protocol dialogs (event, then measurement) on a copy of the protocol; IDOK or
+    // IDCANCEL. Installed by the logging windows; without them the set-up goes on as after Cancel.
+    std::function<int(CDIN15905_protocol&)> m_din15905EventDialog;
+    std::function<int(CDIN15905_protocol&)> m_din15905MeasurementDialog;
+    // The two-channel start-up of a room pair, run on its own thread; none installed: nothing starts.
+    std::function<void()> m_twoChannelPartnerStart;
+
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Steps of the set-ups.
+    CSndDoc* BeginSetup(int type, int views);
+    void SetupLevelAxis(double& minimum, double& maximum) const;
+    void EndSetup();
+    void ApplyLevelLoggerSettings(int type, int bandVariant, int roomVariant, CSndDoc* doc);
+    void SetupEventProtocol(CSndDoc* doc);
+    static void AddLowFrequencyOverlays(CSndView* view);
+    static void SetLevelMeterRange(CSndView* view, double minimum, double maximum);
     void ReadLayoutFile(const CString& path);
     void ReadStartupValues();
     void SelectReverbModel(int model);

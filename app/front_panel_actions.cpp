@@ -1,6 +1,7 @@
 #include "app/front_panel_actions.h"
 
-#include "app/snd_app.h"
+#include "app/front_panel_app.h"
+
 #include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/view.h"
@@ -14,16 +15,16 @@ namespace {
 constexpr UINT kSaveLevelMeasurement = 33073;
 
 void ClearShownFlag() {
-    if (CSndApp* app = GetSndApp())
-        app->m_frontPanelShown = 0;
+    if (CFrontPanelApp* app = GetFrontPanelApp())
+        app->SetFrontPanelShown(0);
 }
 
 } // namespace
 
 bool FrontPanelMayStartSetup() {
-    CSndApp* app = GetSndApp();
     CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
-    const bool slave = app && app->m_cmdLine.m_slave;
+    const CFrontPanelApp* app = GetFrontPanelApp();
+    const bool slave = app && app->IsSlaveInstance();
     if (!slave && windows && windows->LoggerHasUnsavedData()) {
         if (AfxMessageBox(GetLangString(1000668), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             if (CWnd* frame = AfxGetMainWnd())

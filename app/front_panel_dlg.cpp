@@ -1,8 +1,8 @@
 #include "app/front_panel_dlg.h"
 
 #include "app/front_panel_actions.h"
+#include "app/front_panel_app.h"
 #include "app/front_panel_templates.h"
-#include "app/snd_app.h"
 #include "common/no_timer_message.h"
 #include "platform/framework/main_window.h"
 #include "texts/lang_string.h"
@@ -28,8 +28,8 @@ BOOL CFrontPanelDlg::CreatePanel() {
 }
 
 bool CFrontPanelDlg::HasSecondRoom() {
-    const CSndApp* app = GetSndApp();
-    return app && app->IsNerixMaster();
+    const CFrontPanelApp* app = GetFrontPanelApp();
+    return app && app->HasSecondRoom();
 }
 
 BOOL CFrontPanelDlg::OnInitDialog() {
@@ -139,12 +139,8 @@ BOOL CFrontPanelDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_FP_PRESET:
     case IDC_FP_AUTOSTART_COMMAND:
         // The live monitor, then the saved level-monitor settings; the panel stays open.
-        if (CSndApp* app = GetSndApp()) {
-            app->m_pendingMessage = WM_COMMAND;
-            app->m_pendingWParam = kApplyLevelMonitorFile;
-            app->m_pendingLParam = 0;
-            app->m_pendingText.Empty();
-        }
+        if (CFrontPanelApp* app = GetFrontPanelApp())
+            app->SetPendingMessage(WM_COMMAND, kApplyLevelMonitorFile, 0);
         if (CWnd* frame = AfxGetMainWnd())
             frame->PostMessage(WM_COMMAND, 33001, 0);
         break;

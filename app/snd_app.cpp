@@ -251,6 +251,7 @@ CString CSndApp::InstanceSuffix() {
 
 CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
+    SetFrontPanelApp(this);
     m_serviceCodeFile = m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM);
     m_viewNeighbour.m_fillPresetMenu = [this](CMenu& menu) { UpdatePresetMenu(1, &menu); };
     SetViewAppNeighbour(&m_viewNeighbour);
@@ -311,6 +312,8 @@ CSndApp::~CSndApp() {
         SetViewDspDialogsNeighbour(nullptr);
     if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)
         SetAppAudioFileReportSettings(nullptr);
+    if (GetFrontPanelApp() == this)
+        SetFrontPanelApp(nullptr);
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }

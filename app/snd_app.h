@@ -5,6 +5,7 @@
 
 #include "app/app_dsp_dialogs.h"
 #include "app/app_view_neighbour.h"
+#include "app/front_panel_app.h"
 #include "app/input_mixer_settings.h"
 #include "audio/dsound_device_list.h"
 #include "audio/interface_info_sheet.h"
@@ -44,7 +45,7 @@ class CSndDoc;
 constexpr int kRandomTableSize = 1024;
 extern float g_randomTable[kRandomTableSize];
 
-class CSndApp : public CWinApp {
+class CSndApp : public CWinApp, public CFrontPanelApp {
 public:
     // Builds the members, ends stray generator and capture-server processes of this instance and
     // reads the layout files.
@@ -275,6 +276,12 @@ public:
     CString m_pendingText;
     // Where the slave instance is started; tests install their own (program file, command line).
     static std::function<void(const CString& program, const CString& commandLine)>& SlaveStartHook();
+    // What the front panels use of this object.
+    bool IsSlaveInstance() const override { return m_cmdLine.m_slave != 0; }
+    bool HasSecondRoom() const override { return IsNerixMaster() != 0; }
+    void SetFrontPanelShown(int shown) override { m_frontPanelShown = shown; }
+    // The pending text is emptied with it.
+    void SetPendingMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The two DIN 15905-5 protocol dialogs (event, then measurement) on a copy of the protocol; IDOK or
     // IDCANCEL. Installed by the logging windows; without them the set-up goes on as after Cancel.
     std::function<int(CDIN15905_protocol&)> m_din15905EventDialog;

@@ -616,10 +616,15 @@ void CSndApp::OnSetupComplete() {
     }
 }
 
+void CSndApp::SetPendingMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    m_pendingMessage = message;
+    m_pendingWParam = wParam;
+    m_pendingLParam = lParam;
+    m_pendingText.Empty();
+}
+
 void CSndApp::OnClearPendingMessage() {
-    m_pendingMessage = 0;
-    m_pendingWParam = 0;
-    m_pendingLParam = 0;
+    SetPendingMessage(0, 0, 0);
     CMDIFrameWnd* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
     CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
     if (CSndView* first = ViewAt(child ? dynamic_cast<CSndDoc*>(child->GetActiveDocument()) : nullptr, 0))

@@ -50,6 +50,8 @@ TEST_F(FrontPanel, TheMainFrameMakesItHiddenAndMovesItToTheSavedLayout) {
         EXPECT_EQ(frame->m_pFrontPanel, static_cast<CWnd*>(frame->m_frontPanel.get()));
         EXPECT_FALSE(frame->m_pFrontPanel->IsWindowVisible());
         EXPECT_EQ(frame->m_pFrontPanel->GetParent(), nullptr);
+        // The views reach it through the application.
+        EXPECT_EQ(app->m_viewNeighbour.GetFrontPanel(), frame->m_pFrontPanel);
         CRect r;
         frame->m_pFrontPanel->GetWindowRect(&r);
         if (c.moved) {

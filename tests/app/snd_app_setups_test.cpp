@@ -18,6 +18,8 @@
 #include "settings/view_settings.h"
 #include "tests/app/setup_fixture.h"
 #include "tests/support/scoped_runtime_folder.h"
+#include "view/measured_param_view.h"
+#include "view/param_view_manager.h"
 
 namespace {
 
@@ -428,4 +430,32 @@ TEST_F(Setups, PredefinedMeasurementsBringsTheFrontPanelBack) {
     Run(33095);
     EXPECT_TRUE(frame->m_pFrontPanel->IsWindowVisible());
     EXPECT_EQ(app->m_frontPanelShown, 1);
+}
+
+TEST_F(Setups, TheEventLevelCompletionKeepsTheParameterWindowsAndSetsTheAlarmOfTheFirstTwo) {
+    Run(33084);
+    CParamViewManager& windows = View(0)->m_ParamViews;
+    for (int i = 0; i < 3; ++i)
+        windows.Add();
+    ASSERT_EQ(windows.GetCount(), 3);
+    Run(33089);
+    Run(33072);
+    ASSERT_EQ(windows.GetCount(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const CMeasuredParamView* w = windows.GetWindow(i);
+        EXPECT_EQ(w->m_fontThr[0].enable, 1);
+        EXPECT_DOUBLE_EQ(w->m_fontThr[0].value, 95.0);
+        EXPECT_EQ(w->m_fontThr[0].color, 0xFFFFu);
+        EXPECT_EQ(w->m_fontThr[1].enable, 1);
+        EXPECT_DOUBLE_EQ(w->m_fontThr[1].value, 99.0);
+        EXPECT_EQ(w->m_fontThr[1].color, 255u);
+    }
+    EXPECT_EQ(windows.GetWindow(2)->m_fontThr[0].enable, 0);
+    // Every other set-up removes them.
+    Run(33001);
+    for (int i = 0; i < 3; ++i)
+        View(0)->m_ParamViews.Add();
+    Run(33089);
+    Run(33072);
+    EXPECT_EQ(View(0)->m_ParamViews.GetCount(), 0);
 }

@@ -118,15 +118,22 @@ CSndDoc* CSndApp::BeginSetup(int type, int views) {
         for (POSITION d = tpl->GetFirstDocPosition(); d;)
             if (auto* sd = dynamic_cast<CSndDoc*>(tpl->GetNextDoc(d)))
                 doc = sd;
-    if (!doc)
+    auto restore = [&] {
+        engine->m_fLinearGain = linearGain;
+        engine->m_fLevelOffset_dB = offset_dB;
+        engine->m_bLevelOffset = calibrated;
+        engine->m_fCalibrationFactor = factor;
+    };
+    if (!doc) {
+        // Nothing to set up: the views that are there keep drawing with the calibration they had.
+        restore();
+        engine->m_bDisplayUpdate = 1;
         return nullptr;
+    }
     doc->createViews(views, TRUE);
     if (views == 2 && m_pMainWnd)
         m_pMainWnd->PostMessage(WM_COMMAND, kTileViews, 0);
-    engine->m_fLinearGain = linearGain;
-    engine->m_fLevelOffset_dB = offset_dB;
-    engine->m_bLevelOffset = calibrated;
-    engine->m_fCalibrationFactor = factor;
+    restore();
     engine->m_bDCBlock = m_dcBlockDefault;
     return doc;
 }

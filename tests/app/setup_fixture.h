@@ -52,8 +52,9 @@ protected:
         app = std::make_unique<CSndApp>();
         app->m_channelAnalysers = std::make_unique<CChannelAnalyserSet>();
         app->m_channelAnalysers->Install(*engine);
-        app->AddDocTemplate(new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
-                                                  RUNTIME_CLASS(CSndView)));
+        if (m_addTemplate)
+            app->AddDocTemplate(new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
+                                                      RUNTIME_CLASS(CSndView)));
     }
     void TearDown() override {
         if (frame && ::IsWindow(frameHwnd))
@@ -106,6 +107,8 @@ protected:
     }
     CTerzanalyzer* Analyser() const { return app->m_channelAnalysers->Analyser(0); }
 
+    // A program without its document template makes no documents.
+    bool m_addTemplate = true;
     UnsavedMarkWindows windows;
     std::unique_ptr<CSoundIn> engine;
     std::unique_ptr<CSndApp> app;

@@ -459,3 +459,24 @@ TEST_F(Setups, TheEventLevelCompletionKeepsTheParameterWindowsAndSetsTheAlarmOfT
     Run(33072);
     EXPECT_EQ(View(0)->m_ParamViews.GetCount(), 0);
 }
+
+namespace {
+
+class SetupsWithoutDocuments : public Setups {
+protected:
+    SetupsWithoutDocuments() { m_addTemplate = false; }
+};
+
+} // namespace
+
+TEST_F(SetupsWithoutDocuments, ASetupWithoutANewDocumentStopsAndLeavesTheViewsDrawing) {
+    Calibrate(94.0);
+    engine->m_bDisplayUpdate = 1;
+    Run(33001);
+    EXPECT_EQ(engine->m_bDisplayUpdate, 1);
+    EXPECT_EQ(engine->m_bLevelOffset, 1);
+    EXPECT_FLOAT_EQ(engine->m_fLevelOffset_dB, 94.0f);
+    EXPECT_EQ(app->m_setupPending, 0);
+    RunTimers(frameHwnd, 1000);
+    EXPECT_TRUE(TakeCommands(frameHwnd).empty());
+}

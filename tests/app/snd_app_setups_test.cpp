@@ -63,6 +63,9 @@ TEST_F(Setups, StandardLiveMonitorRunsItsChainWithAndWithoutCalibration) {
         Run(33001);
         ASSERT_NE(View(1), nullptr);
         EXPECT_EQ(View(2), nullptr);
+        // The level meter is asked for its display with the parameter windows (taken first: the
+        // frame's queue holds its children's messages too).
+        EXPECT_TRUE(Has(TakeCommands(View(0)->GetSafeHwnd()), 32959));
         EXPECT_TRUE(Has(TakeCommands(frameHwnd), kTile));
         CSndView* analyser = View(1);
         const CViewSettings& s = *analyser->m_pSettings;

@@ -141,6 +141,20 @@ void BuildMainMenu(CMenu& menu) {
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(options.Detach()), "Options");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(presets.Detach()), "Presets");
     AppendViewCommandMenus(menu);
+    // The predefined set-ups.
+    CMenu wizards, predefined, live;
+    wizards.CreatePopupMenu();
+    wizards.AppendMenu(MF_STRING, 33001, "LIVE Monitor");
+    live.CreatePopupMenu();
+    live.AppendMenu(MF_STRING, 33001, "Standard");
+    live.AppendMenu(MF_STRING, 33071, "FFT");
+    live.AppendMenu(MF_STRING, 33081, "Ultraschall");
+    live.AppendMenu(MF_STRING, 33082, "DIN45680");
+    live.AppendMenu(MF_STRING, 33084, "DIN15905-5");
+    predefined.CreatePopupMenu();
+    predefined.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(live.Detach()), "Live Monitor");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(wizards.Detach()), "Wizards");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(predefined.Detach()), "Vordefinierte Messungen");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(help.Detach()), "&Help");
 }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/front_panel_dlg.h"
 #include "common/window_search.h"
 #include "logging/din15905_protocol.h"
+#include "platform/framework/menu.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
@@ -482,4 +485,61 @@ TEST_F(SetupsWithoutDocuments, ASetupWithoutANewDocumentStopsAndLeavesTheViewsDr
     EXPECT_EQ(app->m_setupPending, 0);
     RunTimers(frameHwnd, 1000);
     EXPECT_TRUE(TakeCommands(frameHwnd).empty());
+}
+
+namespace {
+
+// The popup item of a command anywhere in the menu, with the texts of the popups above it.
+bool FindMenuPath(CMenu* menu, UINT id, std::vector<std::string>& path) {
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        CString text;
+        menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (CMenu* popup = menu->GetSubMenu(i)) {
+            path.push_back(text.GetString());
+            if (FindMenuPath(popup, id, path))
+                return true;
+            path.pop_back();
+        } else if (menu->GetMenuItemID(i) == id) {
+            path.push_back(text.GetString());
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SetupsAtStartUp, TheStartedProgramHasItsFrontPanelAndRunsTheLiveMonitorFromItsMenu) {
+    TempDir dir{"setups-start-"};
+    ScopedConfigHome config;
+    ScopedEnv docs{"XDG_DOCUMENTS_DIR", dir.path()};
+    std::filesystem::create_directories(dir.file("Measurements/Config"));
+    std::ofstream(dir.file("Measurements/Config/default.cal")) << "[Presets Main]\nleft=33\ntop=44\n";
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->m_pFrontPanel, nullptr);
+        EXPECT_FALSE(frame->m_pFrontPanel->IsWindowVisible());
+        CRect r;
+        frame->m_pFrontPanel->GetWindowRect(&r);
+        EXPECT_EQ(r.left, 33);
+        EXPECT_EQ(r.top, 44);
+        std::vector<std::string> path;
+        ASSERT_TRUE(FindMenuPath(frame->GetMenu(), 33084, path));
+        EXPECT_EQ(path, (std::vector<std::string>{"Vordefinierte Messungen", "Live Monitor", "DIN15905-5"}));
+        frame->SendMessage(WM_COMMAND, 33001, 0);
+        auto* doc = dynamic_cast<CSndDoc*>(frame->MDIGetActive()->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_NE(doc->findView(1), nullptr);
+        EXPECT_EQ(app.m_setupPending, 1);
+        frame->SendMessage(WM_COMMAND, 33095, 0);
+        EXPECT_TRUE(frame->m_pFrontPanel->IsWindowVisible());
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
 }

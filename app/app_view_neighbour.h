@@ -18,4 +18,6 @@ public:
 
     // Rebuilds the preset popup of a menu; the application object installs it.
     std::function<void(CMenu&)> m_fillPresetMenu;
+    CLoudnessRating* GetLoudnessRating() override { return m_pLoudnessRating; }
+    CLoudnessRating* m_pLoudnessRating = nullptr; // the application's, set by it
 };

@@ -7,6 +7,7 @@
 
 #include "app/batch_analysis.h"
 #include "app/channel_analyser_set.h"
+#include "app/level_calibration_hook.h"
 #include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
 #include "audio/device_detection.h"
@@ -110,6 +111,7 @@ void BuildMainMenu(CMenu& menu) {
     options.AppendMenu(MF_STRING, 32955, "Language");
     options.AppendMenu(MF_STRING, 32845, "Preferences");
     options.AppendMenu(MF_STRING, 32769, "Adv. Settings");
+    options.AppendMenu(MF_STRING, 32998, "Calibrate levels");
     options.AppendMenu(MF_STRING, 32773, "Synchronize");
     options.AppendMenu(MF_STRING, 33173, "USB device Info");
     options.AppendMenu(MF_STRING, 33105, "Expert Mode");
@@ -268,6 +270,8 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetFrontPanelApp(this);
     m_serviceCodeFile = m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM);
     m_viewNeighbour.m_fillPresetMenu = [this](CMenu& menu) { UpdatePresetMenu(1, &menu); };
+    m_viewNeighbour.m_pLoudnessRating = &m_loudnessRating;
+    InstallLevelCalibrationHook();
     SetViewAppNeighbour(&m_viewNeighbour);
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
@@ -328,6 +332,7 @@ CSndApp::~CSndApp() {
         SetAppAudioFileReportSettings(nullptr);
     if (GetFrontPanelApp() == this)
         SetFrontPanelApp(nullptr);
+    RemoveLevelCalibrationHook();
     if (g_sndApp == this)
         g_sndApp = nullptr;
 }
@@ -420,6 +425,7 @@ BOOL CSndApp::InitInstance() {
                                          RUNTIME_CLASS(CSndView)));
     m_cmdLine.parse(AfxGetArgc(), AfxGetArgv());
     m_viewNeighbour.m_bSlave = m_cmdLine.m_slave;
+    m_viewNeighbour.m_nInterfaceChannel = m_cmdLine.m_interfaceChannel;
     m_viewNeighbour.m_nGuiMode = m_guiMode;
     if (m_cmdLine.m_waveInput)
         m_cmdLine.m_batchMode = 1;

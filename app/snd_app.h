@@ -14,6 +14,7 @@
 #include "common/cmd_line_options.h"
 #include "common/folder_tree.h"
 #include "common/window_layout.h"
+#include "dialogs/loudness_rating.h"
 #include "dsp/analysis_block_settings.h"
 #include "file_evaluation/file_evaluation_logger_link.h"
 #include "file_evaluation/settings/audio_file_report_settings.h"
@@ -214,6 +215,8 @@ public:
     int m_dcBlockDefault = 0;
     CFolderTree m_folders;
     int m_viewSwitches[3] = {1, 1, 1};
+    // The telephone loudness-rating data of the run (the views' rating commands fill and store it).
+    CLoudnessRating m_loudnessRating;
     TA_Laerm_Server_settings m_taLaermServer;
     // Measuring-range settings; the first is the one in use (the engine reaches it through its
     // application fields).

@@ -108,6 +108,29 @@ void AppendPlugInsMenu(CMenu& bar) {
     din.AppendMenu(MF_STRING, 33101, "Laden");
     din.AppendMenu(MF_STRING, 33102, "Bericht");
     din.AppendMenu(MF_STRING, 33103, "Export");
+    // The telephone loudness ratings, each submenu in the order of its measurement.
+    CMenu itu, slr, rlr;
+    slr.CreatePopupMenu();
+    slr.AppendMenu(MF_STRING, 33182, "akustisch kalibrieren");
+    slr.AppendMenu(MF_STRING, 33183, "Pm messen");
+    slr.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    slr.AppendMenu(MF_STRING, 33184, "elektrisch kalibrieren");
+    slr.AppendMenu(MF_STRING, 33186, "SLR messen");
+    slr.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    slr.AppendMenu(MF_STRING, 33188, "speichern");
+    slr.AppendMenu(MF_STRING, 33187, "Pm laden");
+    rlr.CreatePopupMenu();
+    rlr.AppendMenu(MF_STRING, 33192, "elektrisch kalibrieren");
+    rlr.AppendMenu(MF_STRING, 33191, "Ej messen");
+    rlr.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    rlr.AppendMenu(MF_STRING, 33189, "akustisch kalibrieren");
+    rlr.AppendMenu(MF_STRING, 33190, "RLR messen");
+    rlr.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    rlr.AppendMenu(MF_STRING, 33194, "speichern");
+    rlr.AppendMenu(MF_STRING, 33193, "Ej laden");
+    itu.CreatePopupMenu();
+    AppendPopup(itu, slr, "SLR");
+    AppendPopup(itu, rlr, "RLR");
     plugins.CreatePopupMenu();
     plugins.AppendMenu(MF_STRING, 32804, "External input driver");
     plugins.AppendMenu(MF_STRING, 32805, "configure external input driver");
@@ -123,6 +146,7 @@ void AppendPlugInsMenu(CMenu& bar) {
     AppendPopup(plugins, waterfall, "3D waterfall");
     AppendPopup(plugins, phonetogram, "Phontetogram");
     AppendPopup(plugins, din, "DIN15905");
+    AppendPopup(plugins, itu, "ITU P.1010");
     AppendPopup(bar, plugins, "Plug-Ins");
 }
 

@@ -102,6 +102,25 @@ double CVibroSettings::getReferenceAcceleration() const {
     return m_dReferenceAcceleration / getUnitFactor(0, m_nReferenceAccelerationUnit);
 }
 
+double CVibroSettings::getUnitScale(int unit) const {
+    if (unit == -1)
+        unit = m_nScaleModeA;
+    switch (unit) {
+    case 1:
+        return 0.10193679918450561;
+    case 2:
+        return 100.0;
+    case 3:
+        return 1000.0;
+    default:
+        return 1.0;
+    }
+}
+
+double CVibroSettings::getReferenceInUnit() const {
+    return m_dReferenceAcceleration / getUnitScale(m_nReferenceAccelerationUnit);
+}
+
 void CVibroSettings::writeIni(const CString& path, const CString& section) const {
     CIniWriter ini(path);
     const char* s = section;

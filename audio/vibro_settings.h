@@ -27,6 +27,11 @@ public:
     void updateScale();
     // Reference acceleration in m/s².
     double getReferenceAcceleration() const;
+    // The scale of an acceleration unit index as the vibration calibration divides by it (-1: Scale mode
+    // a): 0.10193679918450561 for 1, 100 for 2, 1000 for 3, 1 for any other.
+    double getUnitScale(int unit) const;
+    // Reference acceleration divided by the scale of Reference acceleration unit.
+    double getReferenceInUnit() const;
 
     void writeIni(const CString& path, const CString& section) const;
     // Resets first and reads every key with its reset value as default; the factor stays 0 until

@@ -116,6 +116,7 @@ public:
     int32_t historyDepth = 0;
     int32_t jetColor = 1;
     int32_t decimateMode = 0; // data reduction of the display; not part of the archive record
+    int32_t levelDisplayKind = 0; // 1 and 3: the level-meter display; not part of the archive record
     CPlotElementList annotations;
     Cchannel_settings_array channels;
     CWindow_settings frameWindow;

@@ -13,6 +13,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
+#include "dialogs/channel_reading_source.h"
 #include "platform/framework/view.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
@@ -94,7 +95,7 @@ constexpr UINT WM_VIEW_WAVE_ANALYZER_DONE = 0x412;
 constexpr UINT WM_VIEW_MESSAGE_41D = 0x41d;
 constexpr UINT WM_VIEW_WATERFALL_CLICK = 0x40f;
 
-class CSndView : public CView, public CSndViewLink {
+class CSndView : public CView, public CSndViewLink, public CChannelReadingSource {
     DECLARE_DYNCREATE(CSndView)
 public:
     static constexpr int kOverlays = 64;
@@ -829,6 +830,41 @@ public:
     // Set while this view started the logging; above 0 once a stop was asked for.
     int m_bSPLStartedHere = 0;
     int m_nSPLStopRequest = 0;
+
+public:
+    // --- calibration: the level calibration dialogs, the quick and vibration calibrations, the shift to
+    // a given reference and the telephone loudness ratings
+    // What the calibration dialogs read of the view: the engine's block values of an input channel
+    // (after the channel's calibration), the view's channel records and the generator matrix.
+    bool GetChannelReading(int channel, double* rms, double* zeroPeak, double* peakPeak) override;
+    Cchannel_settings_array* GetReadingChannels() override;
+    CGeneratorMatrix* GetReadingGeneratorMatrix() override;
+    void RefreshGeneratorControls() override;
+    // 1 to go on, or -1 after telling the user why the level cannot be calibrated against the reference.
+    int CheckCalibrationLevel(float level, float reference, int skip);
+    // Shifts the calibration so that channel 1 reads the reference (dB); flags 1 show the dialog, 2 save,
+    // 4 disable, 8 skip the level checks. A span above 0 centres a level axis of that span.
+    void CalibrateTo(double reference, double span, int flags);
+    // The present level of a channel in dB as the calibrations compare it with a reference.
+    double GetCalibrationLevel(int channel);
+    // Fills the live spectrum of the shown rating and its text (called with the level read-outs).
+    void UpdateLoudnessRatingText();
+    // "SLR=..." or "RLR=..." while a rating display is on, else empty.
+    CString m_strLoudnessRating;
+    // The two rating displays (program-wide; at most one is on).
+    static int s_bSLRDisplay;
+    static int s_bRLRDisplay;
+    afx_msg void OnQuickCalibration();
+    afx_msg void OnCalibrateLevels();
+    afx_msg void OnLoudnessCommand(UINT id);
+    afx_msg void OnUpdateLoudnessCommand(CCmdUI* pCmdUI);
+
+private:
+    void VibrationCalibration();
+    // The channel of the quick and vibration calibrations.
+    int CalibrationChannelIndex() const;
+    // Writes the calibration into the user's default.cal (with the input channel settings first).
+    void SaveQuickCalibration(double offset_dB, bool withChannelSettings);
 
 public:
     // Set once one of the two device warnings was shown: at most one is shown per program run.

@@ -126,6 +126,7 @@ void CSndView::UpdateLevelReadouts() {
                                ? logger->GetWidebandValue(c, CViewLoggerNeighbour::kMeterZ, t)
                                : 0.0;
     }
+    UpdateLoudnessRatingText();
 }
 
 void CSndView::EnsureValueRecords() {

@@ -5,6 +5,7 @@
 #include "platform/base/cstring.h"
 #include "platform/system/window_api.h"
 
+class CLoudnessRating;
 class CMenu;
 class CSPL_Range_settings;
 class CWnd;
@@ -109,6 +110,11 @@ public:
     int m_bRemoteSave = 0;
     // The user's clipping level in dB; 10000.0 or more: the device's own threshold is used.
     double m_clipLevelUser_dB = 10000.0;
+    // The calibrations: the application's telephone loudness-rating data (null without an application:
+    // the rating commands are off) and the interface channel of the command line, for which a slave
+    // stores its calibration.
+    virtual CLoudnessRating* GetLoudnessRating() { return nullptr; }
+    int m_nInterfaceChannel = 0;
 };
 
 // The installed application neighbour, or null.

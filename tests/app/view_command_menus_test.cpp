@@ -36,6 +36,9 @@ TEST(ViewCommandMenus, TheFourMenusWithTheViewsCommands) {
                  {32982, "Schnelle Anzeige"},
                  {33027, "ASIO Generator #11"},
                  {33102, "Bericht"},
+                 {33187, "Pm laden"},
+                 {33190, "RLR messen"},
+                 {33192, "elektrisch kalibrieren"},
                  {33328, "Load"}};
     for (const auto& item : items) {
         CString text;

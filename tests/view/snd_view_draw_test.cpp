@@ -368,3 +368,38 @@ TEST_F(Drawing, RecordedFileAndRoomLayersFollowTheCurvesInTheirOrder) {
     v->UpdateWindow();
     EXPECT_TRUE(layers.empty());
 }
+
+TEST_F(Drawing, DutyCycleAndSilenceLinesAreDrawnOnlyWhileTheyRun) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    // The ink the post-draw layers leave in rows top .. bottom of a white 600 x 120 picture.
+    const auto inkInRows = [&](int top, int bottom) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, 600, 120);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(CRect(0, 0, 600, 120), RGB(255, 255, 255));
+        v->DrawPostLayers(&dc, RECT{0, 0, 600, 120});
+        dc.SelectObject(old);
+        int w = 0, h = 0;
+        const std::vector<COLORREF> px = Pixels(static_cast<HBITMAP>(bitmap.GetSafeHandle()), &w, &h);
+        long ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < w; ++x)
+                ink += px[static_cast<size_t>(y) * w + x] != RGB(255, 255, 255);
+        return ink;
+    };
+    EXPECT_EQ(inkInRows(0, 120), 0);
+    engine.m_DutyCycle.active = 1;
+    engine.m_DutyCycle.totalTime = 10.0;
+    EXPECT_GT(inkInRows(20, 40), 0);
+    EXPECT_EQ(inkInRows(41, 120), 0);
+    engine.m_DutyCycle.active = 0;
+    engine.m_Silence.running = 1;
+    engine.m_Silence.startTime = 5.0;
+    engine.m_Silence.currentTime = 17.5;
+    EXPECT_GT(inkInRows(20, 50), 0);
+    EXPECT_EQ(inkInRows(51, 120), 0);
+    engine.m_Silence.running = 0;
+}

@@ -1,5 +1,7 @@
 #include "app/app_view_neighbour.h"
 
+#include <cstdlib>
+
 #include "app/main_frame.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
@@ -60,4 +62,69 @@ void CAppViewNeighbour::ReadToolbarConfig(const CString& path) {
 CWnd* CAppViewNeighbour::GetFrontPanel() {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     return frame ? frame->m_pFrontPanel : nullptr;
+}
+
+namespace {
+
+CMainFrame* StatusFrame() {
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return frame && frame->m_statusBar.GetSafeHwnd() ? frame : nullptr;
+}
+
+// A box of the status bar, or null when the frame or the box has no window.
+CStatusBarCombo* Box(CStatusBarCombo CMainFrame::*member) {
+    CMainFrame* frame = StatusFrame();
+    CStatusBarCombo* box = frame ? &(frame->*member) : nullptr;
+    return box && box->GetSafeHwnd() ? box : nullptr;
+}
+
+} // namespace
+
+bool CAppViewNeighbour::HasStatusBar() {
+    return StatusFrame() != nullptr;
+}
+
+void CAppViewNeighbour::SetStatusPane(int pane, const CString& text) {
+    CMainFrame* frame = StatusFrame();
+    if (frame && pane >= 0 && pane < frame->m_statusBar.GetCount())
+        frame->m_statusBar.SetPaneText(pane, text);
+}
+
+void CAppViewNeighbour::SelectFFTSizeEntry(int index) {
+    if (CStatusBarCombo* box = Box(&CMainFrame::m_comboFFTSize))
+        box->SetCurSel(index);
+}
+
+int CAppViewNeighbour::GetFirstFFTSize() {
+    CStatusBarCombo* box = Box(&CMainFrame::m_comboFFTSize);
+    if (!box || box->GetCount() < 1)
+        return 0;
+    CString text;
+    box->GetLBText(0, text);
+    return std::atoi(text.GetString());
+}
+
+void CAppViewNeighbour::SelectWeightingEntry(int index) {
+    if (CStatusBarCombo* box = Box(&CMainFrame::m_comboWeighting))
+        box->SetCurSel(index);
+}
+
+void CAppViewNeighbour::SelectTimeWeightingEntry(int index) {
+    if (CStatusBarCombo* box = Box(&CMainFrame::m_comboSpeed))
+        box->SetCurSel(index);
+}
+
+void CAppViewNeighbour::ResetRangeBox() {
+    if (CStatusBarCombo* box = Box(&CMainFrame::m_comboRange))
+        box->ResetContent();
+}
+
+void CAppViewNeighbour::AddRangeBoxEntry(const CString& text) {
+    if (CStatusBarCombo* box = Box(&CMainFrame::m_comboRange))
+        box->AddString(text);
+}
+
+void CAppViewNeighbour::SelectRangeBoxEntry(int index) {
+    if (CStatusBarCombo* box = Box(&CMainFrame::m_comboRange))
+        box->SetCurSel(index);
 }

@@ -15,6 +15,16 @@ public:
     void ReadToolbarConfig(const CString& path) override;
     // The main frame's front panel.
     CWnd* GetFrontPanel() override;
+    // The main frame's status bar and its boxes (nothing without a main frame with a status bar).
+    bool HasStatusBar() override;
+    void SetStatusPane(int pane, const CString& text) override;
+    void SelectFFTSizeEntry(int index) override;
+    int GetFirstFFTSize() override;
+    void SelectWeightingEntry(int index) override;
+    void SelectTimeWeightingEntry(int index) override;
+    void ResetRangeBox() override;
+    void AddRangeBoxEntry(const CString& text) override;
+    void SelectRangeBoxEntry(int index) override;
 
     // Rebuilds the preset popup of a menu; the application object installs it.
     std::function<void(CMenu&)> m_fillPresetMenu;

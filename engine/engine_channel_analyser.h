@@ -31,6 +31,9 @@ public:
     virtual int openLongterm() { return 0; }
     virtual void startLongterm() {}
     virtual void stopLongterm() {}
+    // The stored blocks first..last (-1: all) the level results are evaluated over; an analyser without
+    // stored blocks has none.
+    virtual void updateResultRange(int64_t first, int64_t last) { (void)first, (void)last; }
 
     struct AnalyserSettings {
         double fMin = 20.0;

@@ -54,7 +54,9 @@
 #include "engine/engine_app_fields.h"
 #include "engine/input_clock_check.h"
 #include "engine/performance_monitor.h"
+#include "engine/duty_cycle_state.h"
 #include "engine/pulse_histogram.h"
+#include "engine/silence_measurement.h"
 #include "engine/socket_stream_sender.h"
 #include "engine/stationary_loudness_model.h"
 #include "engine/tone_analyzer.h"
@@ -511,6 +513,10 @@ public:
 
     // --- vibration settings and their integrators; m_bVibration switches the vibration input on
     CVibroProcessor m_VibroProcessor;
+
+    // --- the duty-cycle and the silence measurement as the views show them
+    CDutyCycleState m_DutyCycle;
+    CSilenceMeasurement m_Silence;
 
     // --- window functions, expert performance settings
     CFFTwindow m_FFTWindow[2];

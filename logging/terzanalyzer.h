@@ -75,7 +75,7 @@ public:
     // Replays the stored blocks first..last (-1: all) with the marker gains and exclusions into the
     // wideband and band meters; nothing while the logger runs or for the range evaluated last while
     // the results are valid.
-    void updateResultRange(int64_t first, int64_t last);
+    void updateResultRange(int64_t first, int64_t last) override;
     // The broadband levels from the wideband meters, the bands from the logger's table and the band meters.
     void getLevelResult(CLevelResult& result) const;
     // Fills the display record: band count, centres and the Slow value of each band meter (-1e-30

@@ -287,6 +287,8 @@ ON_UPDATE_COMMAND_UI(33128, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(33220, OnUpdateAlwaysEnabled)
 ON_MESSAGE(0x40B, OnGeneratorLinkRatio)
 ON_MESSAGE(0x40C, OnSmoothingBoxChanged)
+ON_UPDATE_COMMAND_UI(32970, OnUpdateSmoothingBox)
+ON_MESSAGE(0x408, OnLoadDefaultIni)
 // The remote-command interface.
 ON_MESSAGE(CSndView::kMsgSetSigGen, OnSetSigGenMessage)
 // Configuration file, state dump and channel matrix

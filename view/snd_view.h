@@ -31,6 +31,7 @@ class CSTIAnalyzer;
 class CSTI_SNR;
 struct CBandMeterRecord;
 class CDspFilterArray;
+struct CDutyCycleState;
 class CBitmap;
 class CDC;
 class CPlotEngine;
@@ -157,6 +158,10 @@ public:
     // The text of status-bar panes 3 and 4 for an averaging time of t seconds; the minutes form goes on
     // past 60000 s.
     static CString FormatAveragingTime(double t);
+    // The smoothing box's entry for the engine's smoothing: 0 off, the entry of the width, else "other".
+    static int SmoothingEntryOf(int on, double octaves);
+    // Command 32970's update: the smoothing box follows the engine (also called without a command UI).
+    afx_msg void OnUpdateSmoothingBox(CCmdUI* pCmdUI);
 
     // --- curve table
     int GetCurveCount() const;
@@ -196,6 +201,14 @@ public:
     // The view's layers, drawn by its plot engine before and after the plot's own drawing.
     void DrawPreLayers(CDC* pDC, const RECT& plot);
     void DrawPostLayers(CDC* pDC, const RECT& plot);
+    // The engine's reference spectrum, while its switch is on, in the engine's third global line style.
+    void DrawReferenceCurve(CDC* pDC, const RECT& rect);
+    // The status line of a running duty-cycle measurement with the view's peak level and position.
+    static CString DutyCycleText(const CDutyCycleState& state, const CValueRecord* values);
+    // Message 0x408: "default.ini" of the program's folder, when it exists, read with the input
+    // stopped and closed; the input is not restarted.
+    afx_msg LRESULT OnLoadDefaultIni(WPARAM wParam, LPARAM lParam);
+    static CString DefaultIniPath();
     // The caption line of pictures and printed pages.
     static const char* kCaptionText;
 
@@ -517,6 +530,7 @@ private:
     void ApplyModeDefaults(CSoundIn* engine, int mode, double fs);
     void ApplyModeRows(CSoundIn* engine, int mode, double fs);
     void ApplyChannels(CSoundIn* engine, int mode);
+    void ApplyReadouts(CSoundIn* engine, int mode);
     void ApplyMarkers();
     static void ApplyTimeScaling(CPlotXYMapping& m);
     const CAxisProp* ModeAxis(int mode) const;

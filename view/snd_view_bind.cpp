@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/input_device.h"
 #include "audio/spl_range.h"
 #include "audio/spl_range_settings.h"
 #include "engine/engine_capture_client.h"
@@ -39,10 +40,11 @@ const CSPL_Range* CurrentRange(const CSoundIn& engine) {
     return ranges->getCurrentRange();
 }
 
-// Device kinds and channel modes that bring their own overload indication.
+// Device kinds, front-ends and channel modes that bring their own overload indication.
 bool HasOwnClipIndication(const CSoundIn& engine) {
     const int kind = engine.m_App.m_nInterfaceType;
-    return kind == 11 || kind == 12 || engine.m_nChannelMode == 4;
+    return kind == 11 || kind == 12 || CInputDevice::isDTdevice(engine.m_InputDevice) ||
+           engine.m_nChannelMode == 4;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // CSndView: painting, printing, the fixed-size picture of the view with its clipboard copy and PNG file,
 // and the view's own layers that its plot engine draws before and after the curves.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/engine_channel_analyser.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/client_dc.h"
@@ -13,10 +15,13 @@
 #include "platform/graphics/image_file.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/message_box.h"
+#include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_file_evaluation_neighbour.h"
+#include "view/view_room_neighbour.h"
 
 const char* CSndView::kCaptionText = "Quorvex measurement suite";
 
@@ -164,8 +169,29 @@ void CSndView::OnEndPrinting(CDC*, CPrintInfo*) {
 
 void CSndView::PrepareDraw() {
     BindPlotData(); // 1
-    // 2 to 4: the measure rectangle's values for the modes 36, 260 and 271 and the impulse-response
-    // display step join with the measure-rectangle commands and the room-acoustics view.
+    // 2 and 3, the measure rectangle's values for the modes 36 and 260 and the impulse-response display
+    // step, join with the room-acoustics view.
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || !m_pPlot || GetViewMode() != MODE_SPL_VIEWER) // 4
+        return;
+    const CMeasureRect* rect = m_pPlot->m_measureRect;
+    const bool marked = rect && rect->IsActive();
+    const double scale = m_pPlot->m_view.m_xFactor;
+    for (CEngineChannelAnalyser* analyser : engine->m_pAnalyser) {
+        if (!analyser)
+            continue;
+        int64_t first = -1, last = -1;
+        const double block = analyser->m_levelMonitor.averageTime;
+        if (marked && scale > 0.0 && block > 0.0) {
+            // Times beyond what a block index holds count as the whole range.
+            const double a = rect->m_x1 / scale / block, b = rect->m_x2 / scale / block;
+            if (std::isfinite(a) && std::isfinite(b) && std::fabs(a) < 9e18 && std::fabs(b) < 9e18) {
+                first = static_cast<int64_t>(a);
+                last = static_cast<int64_t>(b);
+            }
+        }
+        analyser->updateResultRange(first, last);
+    }
 }
 
 void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect) {
@@ -249,24 +275,96 @@ void CSndView::SaveScreenshot(const CString& path) {
     SavePicture(path, IMAGE_FORMAT_PNG);
 }
 
+CString CSndView::DutyCycleText(const CDutyCycleState& state, const CValueRecord* values) {
+    const char* kind = state.mode == 1 ? "Period" : state.mode == 3 ? "Differentiate" : "Active duration";
+    double cycle = state.totalTime > 0.0 ? state.activeTime / state.totalTime : 0.0;
+    if (!(cycle >= 0.0 && cycle <= 1.0))
+        cycle = 0.0;
+    const char* level = state.levelState == 1   ? "  signal level too low!"
+                        : state.levelState == 2 ? "  signal level too high!"
+                        : state.levelState == 3 ? "  countdown elapsed!"
+                                                : "";
+    CString text;
+    text.Format("%s    Time %.0fs Cnt: %i DCycle:%.2f%% %s Peak:%0.1f Pos:%.2fms", kind, state.totalTime,
+                state.count, cycle * 100.0, level, values ? values->peakLevel : 0.0,
+                values ? values->peakPosition : 0.0);
+    return text;
+}
+
+void CSndView::DrawReferenceCurve(CDC* pDC, const RECT& rect) {
+    CSoundIn* engine = GetSoundIn();
+    if (!pDC || !engine || !m_pPlot || !m_pRefPlot || !engine->m_bDisplayReference)
+        return;
+    const CReferenceRecord& reference = engine->m_Reference;
+    const int n = std::min(reference.m_nPoints, static_cast<int>(reference.m_values.size()));
+    if (n < 1)
+        return;
+    CPlotEngine& ref = *m_pRefPlot;
+    ref.m_data = m_pPlot->m_data;
+    ref.m_view = m_pPlot->m_view;
+    ref.m_data.m_pointCount = n;
+    ref.m_view.m_pointCount = n;
+    // The reference holds the spectrum's n lines from 0 up to half its sample rate.
+    ref.m_xSpacing = static_cast<double>(reference.m_nSampleRate) / n / 2.0;
+    ref.m_xArray = nullptr;
+    ref.m_yData = nullptr;
+    ref.m_channelCount = 1;
+    ref.m_channelOn[0] = 1;
+    for (int c = 1; c < PLOT_MAX_CHANNELS; ++c) {
+        ref.m_channelOn[c] = 0;
+        ref.m_channelData[c] = nullptr;
+    }
+    ref.m_channelData[0] = const_cast<float*>(reference.m_values.data());
+    ref.m_polarMode = 0;
+    ref.m_bandBarMode = 0;
+    ref.m_levelLineOn = 0;
+    ref.m_curveStyles[0] = engine->m_LineStyle[2];
+    ref.UpdateCurvePens();
+    ref.PrepareCurves();
+    ref.Draw(pDC, rect.left, rect.top, rect.right, rect.bottom);
+}
+
 void CSndView::DrawPreLayers(CDC* pDC, const RECT& plotRect) {
-    // The reference curve needs the engine's reference record, which is not there yet.
-    DrawOvlPlot(pDC, plotRect);
+    DrawReferenceCurve(pDC, plotRect); // 1
+    DrawOvlPlot(pDC, plotRect);        // 2
 }
 
 void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
     if (!m_pSettings || !m_pPlot)
         return;
-    DrawDynamicOverlays(pDC, plotRect);
+    DrawDynamicOverlays(pDC, plotRect); // 1
     CPlotEngine& plot = *m_pPlot;
+    CSoundIn* engine = GetSoundIn();
+    if (engine && engine->m_DutyCycle.active) { // 2
+        CFont* oldFont = pDC->SelectObject(&plot.m_fontReadout);
+        CRect band(plotRect.left, 20, plotRect.right, 40);
+        pDC->DrawText(DutyCycleText(engine->m_DutyCycle, GetLiveValues()), -1, &band, DT_CENTER);
+        pDC->SelectObject(oldFont);
+    }
     if (m_pSettings->tonality) { // 3: no tonality result is kept by the view yet
         CFont* oldFont = pDC->SelectObject(&plot.m_fontReadout);
         CRect band(plotRect.left, 20, plotRect.right, 40);
         pDC->DrawText("Tonality: no data available", -1, &band, DT_CENTER);
         pDC->SelectObject(oldFont);
     }
+    if (engine && engine->m_Silence.running) { // 4
+        CString text;
+        text.Format("Messung Ruhepegel %.1fs", engine->m_Silence.currentTime - engine->m_Silence.startTime);
+        CFont* oldFont = pDC->SelectObject(&plot.m_fontLarge);
+        CRect band(plotRect.left, 20, plotRect.right, 50);
+        pDC->DrawText(text, -1, &band, DT_CENTER);
+        pDC->SelectObject(oldFont);
+    }
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);
+    CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour(); // 7
+    CViewRoomNeighbour* room = GetViewRoomNeighbour();
+    if (files)
+        files->UpdateRecordedFileMarkers(*this, pDC, plotRect);
+    if (room)
+        room->DrawRoomAcousticsLayer(this, pDC, plotRect);
+    if (files)
+        files->UpdateLevelTimeCursor(*this, pDC, plotRect);
     m_pSettings->annotations.Draw(pDC); // 8
 }

@@ -564,10 +564,12 @@ void CSndView::OnLinLogX() {
 }
 
 void CSndView::OnVibrationRange() {
-    // The vibration settings join the engine with their own record; the vibration range preset of
-    // the application stays disabled until then, and the limits are kept.
-    if (GetViewMode() == MODE_SCOPE)
+    // The axis takes the vibration display's dB switch; the application offers no vibration range
+    // preset, so the limits are kept.
+    CSoundIn* engine = GetSoundIn();
+    if (GetViewMode() == MODE_SCOPE || !engine || !m_pSettings)
         return;
+    CurrentAxis().dbY = engine->m_VibroProcessor.m_settings.m_nDisplayLogMode ? 1 : 0;
     SndViewUpdate();
 }
 

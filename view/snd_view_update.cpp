@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/spl_range_settings.h"
 #include "engine/engine_instance.h"
 #include "common/no_timer_message.h"
 #include "engine/sound_in.h"
@@ -14,11 +15,27 @@
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
 constexpr UINT kRefreshTimer = 1;
+// Quantities of the level viewer shown without the dB scale (loudness in sone, sharpness in acum).
+constexpr int kQuantityLoudness = 0x2009;
+constexpr int kQuantitySharpness = 0x2014;
 constexpr int kTimeWeightingCodes[] = {1, 2, 3, 6, 7, 4};
+// The smoothing box's entry values: off, 1/1 to 1/32 octave, "other".
+constexpr int kSmoothingValues[] = {-1, 1, 3, 6, 10, 12, 24, 32, 1024};
+
+// The plot style number of a mode is the plot engine's column reduction: 0 peak, 1 average, 3 the
+// minimum-maximum band of time signals, 4 minimum, 5 maximum, 6 sum.
+enum { kStylePeak = 0, kStyleAverage = 1, kStyleBand = 3 };
+// The reduction chosen on the display sheet (1 maximum, 2 minimum, 3 maximum of the magnitude,
+// 4 average, 5 sum, 6 envelope); any other positive choice averages.
+int StyleOfDecimateMode(int mode) {
+    static constexpr int kStyles[] = {5, 4, 0, 1, 6, 3};
+    return mode >= 1 && mode <= 6 ? kStyles[mode - 1] : kStyleAverage;
+}
 
 double EffectiveSampleRate(const CSoundIn& engine) {
     double fs = engine.m_nSampleRate;
@@ -44,6 +61,7 @@ void CSndView::SndViewUpdate() {
             ShowNoTimerMessage(GetSafeHwnd());
     }
     UpdateStatusBar();
+    OnUpdateSmoothingBox(nullptr);
     if (engine) {
         engine->m_bDisplayUpdate = saved;
         if (engine->m_bInvalidateRequest == 1 && GetSafeHwnd())
@@ -80,7 +98,8 @@ void CSndView::ApplyModeDefaults(CSoundIn* engine, int mode, double fs) {
     d.m_yLog = 0;
     d.m_xOffset = 0.0;
     d.m_xFactor = 1.0;
-    plot.m_legendCaption.Empty();
+    plot.m_customLevelLabel.Empty(); // text A
+    plot.m_reductionMode = kStylePeak;
     if (mode < 256 && mode != MODE_FREQ_SWEEP && mode != MODE_LEVEL_SWEEP) {
         d.m_pointCount = engine->m_nHalfFFT;
         plot.m_xSpacing = engine->fft_size > 0 ? fs / engine->fft_size : 0.0;
@@ -127,9 +146,18 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
         d.m_xMax = fs > 0 ? N * d.m_xFactor / fs : 0.0;
         d.m_xLog = 0;
         m_strYUnit = " ";
+        plot.m_reductionMode = kStyleBand;
     }
     if (mode == MODE_SIMPLE_SCOPE && fs > 0) // 2
         d.m_xMax = static_cast<float>(N * 1000.0 / fs);
+    if (engine->m_PulseHistogram[0].m_bEnabled || engine->m_PulseHistogram[1].m_bEnabled) // 3
+        plot.m_reductionMode = kStyleBand;
+    if (IsIRPlotMode(mode) && m_pIRData && GetCurveData(0) == m_pIRData) { // 4
+        double yMin = d.m_yMin, yMax = d.m_yMax;
+        calcYAutoscale(&yMin, &yMax);
+        d.m_yMin = yMin;
+        d.m_yMax = yMax;
+    }
     if (IsIRPlotMode(mode) && !IsIRTimePlotMode(mode) && m_nIRLength > 0) // 5
         plot.m_xSpacing = m_dIRSampleRate / m_nIRLength;
     if (IsIRTimePlotMode(mode)) { // 6
@@ -139,8 +167,10 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
         d.m_xMin = 0.0;
         d.m_xMax = d.m_pointCount * plot.m_xSpacing;
         m_strYUnit = "dB";
-        if (mode == MODE_TIMEDATA || mode == MODE_STEPDATA)
+        if (mode == MODE_TIMEDATA || mode == MODE_STEPDATA) {
             m_strYUnit = " ";
+            plot.m_reductionMode = kStyleBand;
+        }
     }
     if (mode == MODE_MLS_PRESP || mode == MODE_PHASEDATA || mode == MODE_FFT_PHASE ||
         m_pSettings->resultCount == 4) {
@@ -149,12 +179,14 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
         d.m_yMax = 180.0;
         m_strYUnit = "°";
         current.dbY = 0;
+        plot.m_reductionMode = kStyleAverage;
     }
     if (mode == MODE_IMPEDANCE) { // 8
         m_strXLabel = frequencyText;
         d.m_yMin = 0.0;
         d.m_yMax = 1000.0;
         m_strYUnit = "Ohm";
+        plot.m_reductionMode = kStyleAverage;
         d.m_yLog = current.dbY;
         d.m_valueLogMode = 0;
         if (current.dbY) {
@@ -252,14 +284,22 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
             current.xMin = 1.0;
         }
     }
-    if (mode == MODE_SPL_VIEWER) { // 23 (the logger's records join with the logger)
+    if (mode == MODE_SPL_VIEWER) { // 23
         m_strXLabel = timeText;
+        const int quantity = m_pSettings->longTermSelect1;
+        if (quantity == kQuantityLoudness || quantity == kQuantitySharpness) {
+            d.m_valueLogMode = 0;
+            current.dbY = d.m_valueLogMode;
+        }
+        CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+        const int n = logger ? std::max(0, logger->GetRecordCount()) : 0;
+        const float* times = logger ? logger->GetRecordTimes() : nullptr;
         plot.m_xSpacing = 0.0;
         d.m_xMin = 0.0;
-        d.m_xMax = 0.0;
+        d.m_xMax = n < 1 || !times ? 0.0 : times[n - 1];
         ApplyTimeScaling(d);
         d.m_logFactor = 20.0;
-        d.m_pointCount = 0;
+        d.m_pointCount = n;
         m_strYUnit = "dB";
         current.scale = d.m_xFactor;
     }
@@ -274,23 +314,88 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
         d.m_yMin = -0.1;
         d.m_yMax = 1.1;
     }
+    if (engine->m_bVibration) { // 25
+        const CVibroSettings& vibration = engine->m_VibroProcessor.m_settings;
+        const CString unit = vibration.getUnitText(-1, -1);
+        plot.m_customLevelLabel = "RMS/" + vibration.getModeLetter(-1) + " "; // text A
+        plot.m_customLevelSuffix = unit;                                       // texts B and C
+    }
+    if (m_pSettings->decimateMode > 0) // 26
+        plot.m_reductionMode = StyleOfDecimateMode(m_pSettings->decimateMode);
     if (m_strYUnit == "dB" && !current.dbY && mode != MODE_FREQ_SWEEP && mode != MODE_LEVEL_SWEEP) // 27
         m_strYUnit.Empty();
     if (mode == MODE_MAN_XY) // 28
         d = m_manualMapping;
 }
 
+void CSndView::ApplyReadouts(CSoundIn* engine, int mode) {
+    CPlotEngine& plot = *m_pPlot;
+    CPlotReadoutSettings& readout = plot.m_readout;
+    readout.m_triggerOn = engine->IsTriggerActive() ? 1 : 0; // 1
+    readout.m_triggerLevel = engine->m_dTriggerLevel;
+    readout.m_triggerMode = engine->m_nTriggerMode;
+    readout.m_triggerText = engine->GetTriggerModeName();
+    plot.m_refreshInterval = m_pSettings->refreshMs / 1000.0; // 2
+    // 3: harmonic and intermodulation markers only on a spectrum.
+    plot.m_thdMarker[0] = mode == MODE_FFT ? m_pSettings->thdMarking : 0;
+    plot.m_thdMarker[1] = mode == MODE_FFT ? m_pSettings->intermodulation : 0;
+    if (plot.m_blockFFTSize != engine->fft_size) // 5
+        plot.m_blockFFTSize = engine->fft_size;
+    plot.m_frequencyWeighting = engine->m_nWeightType; // 6
+    plot.m_levelLineOn = 1;
+    if (mode == MODE_MAN_XY) { // a manual plot shows none of the live read-outs
+        readout.m_cursorOn = 0;
+        readout.m_triggerOn = 0;
+        readout.m_barsOn = 0;
+        plot.m_thdMarker[0] = plot.m_thdMarker[1] = 0;
+        plot.m_curveMode = 0; // hold
+        plot.m_peakHold = 0;
+        plot.m_bandBarMode = 0;
+        plot.m_levelLineOn = 0;
+        plot.m_reductionMode = kStyleBand;
+    }
+}
+
+void CSndView::ApplyMarkers() {
+    CPlotEngine& plot = *m_pPlot;
+    const int k = GetSelectedCurve();
+    const int thd = plot.m_thdMarker[0], imd = plot.m_thdMarker[1];
+    auto show = [](CPlotEngine& p, int harmonics, int products) {
+        p.m_thdMarker[0] = harmonics;
+        p.m_thdMarker[1] = products;
+        p.m_readout.m_harmonicsOn = harmonics;
+        p.m_readout.m_productsOn = products;
+    };
+    show(plot, 0, 0);
+    for (CPlotEngine* overlay : m_pOverlayPlot)
+        if (overlay) {
+            show(*overlay, 0, 0);
+            overlay->m_cursorCurve = 0;
+        }
+    if (k < MeasurementCurveCount()) {
+        plot.m_cursorCurve = k;
+        show(plot, thd, imd);
+        return;
+    }
+    const int slot = GetOverlaySlot(k);
+    if (slot >= 0 && m_pOverlayPlot[slot])
+        show(*m_pOverlayPlot[slot], thd, imd);
+}
+
 void CSndView::ApplyChannels(CSoundIn* engine, int mode) {
     CPlotEngine& plot = *m_pPlot;
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
     int channels = engine->m_nChannels < 2 ? 1 : engine->m_nChannels;
     if (mode == MODE_LOUDNESS_BARK)
         channels = std::min(channels, 2);
     if (mode == MODE_BAR_DIN && GetSetupCurveMode() == 3)
         channels = 2;
+    if (mode == MODE_BAR_DIN && GetSetupCurveMode() != 3 && logger && logger->HasStoredData())
+        channels = logger->GetLoggerChannelCount();
     if (mode == MODE_FREQ_SWEEP || mode == MODE_LEVEL_SWEEP)
         channels = m_nSweepChannels;
     if (mode == MODE_SPL_VIEWER)
-        channels = 1;
+        channels = std::max(1, logger ? logger->GetLoggerChannelCount() : 0);
     if (mode == MODE_PLOT_POLAR)
         channels = m_nPolarCurves;
     if (IsIRPlotMode(mode))
@@ -316,6 +421,8 @@ void CSndView::ModeChange() {
 
     const double fs = EffectiveSampleRate(*engine);
     m_pSettings->sampleRate = fs;
+    if (GetViewMode() == MODE_ENERGY_TIME) // the level monitor runs from now on
+        engine->m_LevelMonitor.enable = 1;
     if (!m_pSettings->windowTitle.IsEmpty())
         if (CFrameWnd* frame = GetParentFrame())
             if (frame->GetSafeHwnd())
@@ -333,6 +440,7 @@ void CSndView::ModeChange() {
             *ModeAxis(m_nLastMode) = CurrentAxis();
         CurrentAxis() = *ModeAxis(mode);
         m_nLastMode = mode;
+        m_pPlot->m_bModeChanged = 1;
         m_pSettings->workAxes[1] = CurrentAxis();
         m_pSettings->workAxes[2] = CurrentAxis();
     }
@@ -368,10 +476,11 @@ void CSndView::ModeChange() {
         plot.m_holdMode = m_pSettings->mathFunction;
         OnClearMeasurement();
     }
-    plot.m_refreshInterval = m_pSettings->refreshMs / 1000.0;
+    ApplyReadouts(engine, mode);
 
     ApplyChannels(engine, mode);
     plot.PrepareCurves();
+    ApplyOverlaySettings(); // the overlay plots of the shown overlays
     *ModeAxis(GetViewMode()) = current;
     // A channel is measured while any view of the document shows it.
     if (CSndDoc* doc = GetDocument())
@@ -384,6 +493,7 @@ void CSndView::ModeChange() {
         }
     m_bRubberBand = 0;
     SyncPlotCurveStyles();
+    ApplyMarkers();
     plot.m_spectrogramMode = m_pSettings->spectrogram;
     plot.m_xTitle = GetXAxisLabel(mode);
     plot.m_yTitle = GetYAxisLabel(mode);
@@ -478,4 +588,30 @@ void CSndView::UpdateStatusBar() {
         if (kTimeWeightingCodes[i] == m_pSettings->timeWeighting)
             weighting = i;
     app->SelectTimeWeightingEntry(weighting);
+    app->ResetRangeBox();
+    if (const CSPL_Range_settings* ranges = engine->m_App.m_pRangeSettings) {
+        for (int r = 0; r < ranges->m_nRanges; ++r)
+            app->AddRangeBoxEntry(ranges->getRangeText(r, engine->m_nSampleRate));
+        app->SelectRangeBoxEntry(ranges->m_nCurrentRange);
+    }
+}
+
+int CSndView::SmoothingEntryOf(int on, double octaves) {
+    if (!on)
+        return 0;
+    constexpr int count = static_cast<int>(sizeof(kSmoothingValues) / sizeof(kSmoothingValues[0]));
+    for (int i = 1; i < count - 1; ++i)
+        if (kSmoothingValues[i] == octaves)
+            return i;
+    return count - 1;
+}
+
+void CSndView::OnUpdateSmoothingBox(CCmdUI*) {
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    CSoundIn* engine = GetSoundIn();
+    if (!app || !engine)
+        return;
+    const int entry = SmoothingEntryOf(engine->m_bSmoothing, engine->m_dSmoothingOctaves);
+    if (app->GetSmoothingEntry() != entry)
+        app->SelectSmoothingEntry(entry);
 }

@@ -28,6 +28,13 @@ public:
     virtual int GetFirstFFTSize() { return 0; }
     virtual void SelectWeightingEntry(int index) { (void)index; }
     virtual void SelectTimeWeightingEntry(int index) { (void)index; }
+    // The measuring-range box: emptied, filled entry by entry, then its selection.
+    virtual void ResetRangeBox() {}
+    virtual void AddRangeBoxEntry(const CString& text) { (void)text; }
+    virtual void SelectRangeBoxEntry(int index) { (void)index; }
+    // The smoothing box's selected entry (-1 without the box) and its selection.
+    virtual int GetSmoothingEntry() { return -1; }
+    virtual void SelectSmoothingEntry(int index) { (void)index; }
 
     // The start-up input gain in dB; 0 leaves the engine's gain alone.
     double m_dStartupInputGain_dB = 0.0;

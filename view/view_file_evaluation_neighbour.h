@@ -4,6 +4,7 @@
 // commands' menu items are disabled and the completion message does nothing.
 #include "platform/base/win_types.h"
 
+class CDC;
 class CSndView;
 
 // What the view keeps of the file evaluation for its whole life (its audio file analyser). Deleting it
@@ -29,6 +30,14 @@ public:
     // 0x412: the analysis has finished (wParam: the analyser).
     virtual LRESULT OnWaveAnalyzerDone(CSndView& view, CViewFileEvaluationState& state, WPARAM wParam,
                                        LPARAM lParam) = 0;
+    // Layers drawn over the view's curves: the time markers and evaluations of a recorded file, and the
+    // cursor of the level over time. Without them nothing is drawn.
+    virtual void UpdateRecordedFileMarkers(CSndView& view, CDC* dc, const RECT& plot) {
+        (void)view, (void)dc, (void)plot;
+    }
+    virtual void UpdateLevelTimeCursor(CSndView& view, CDC* dc, const RECT& plot) {
+        (void)view, (void)dc, (void)plot;
+    }
 };
 
 CViewFileEvaluationNeighbour* GetViewFileEvaluationNeighbour();

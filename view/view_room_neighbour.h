@@ -4,6 +4,9 @@
 // start-up; without it these jobs end at once. The reports run on the view's worker thread at
 // below-normal priority and should end soon after the view's cancel request
 // (CSndView::IsControlCancelRequested).
+#include "platform/base/win_types.h"
+
+class CDC;
 class CSndView;
 
 class CViewRoomNeighbour {
@@ -12,6 +15,10 @@ public:
     virtual void RunImpulseResponseReport(CSndView* view) = 0;
     virtual void RunReverberationReport(CSndView* view) = 0;
     virtual void RunDecayCurveReport(CSndView* view) = 0;
+    // The room-acoustics layer over the view's curves; without room acoustics nothing is drawn.
+    virtual void DrawRoomAcousticsLayer(CSndView* view, CDC* dc, const RECT& plot) {
+        (void)view, (void)dc, (void)plot;
+    }
 };
 
 CViewRoomNeighbour* GetViewRoomNeighbour();

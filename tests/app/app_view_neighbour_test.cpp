@@ -41,3 +41,38 @@ TEST(AppViewNeighbour, ToolbarsAreWrittenByNameAndMovedToTheRectanglesOfTheirSec
     AfxSetMainWnd(nullptr);
     frame->DestroyWindow();
 }
+
+TEST(AppViewNeighbour, StatusBarPanesAndBoxesOfTheMainFrame) {
+    CAppViewNeighbour app;
+    EXPECT_FALSE(app.HasStatusBar()); // no main frame
+    app.SetStatusPane(1, "48000");
+    EXPECT_EQ(app.GetFirstFFTSize(), 0);
+
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    AfxSetMainWnd(frame);
+    ASSERT_TRUE(app.HasStatusBar());
+    app.SetStatusPane(1, "48000");
+    app.SetStatusPane(99, "none"); // no such pane
+    EXPECT_EQ(frame->m_statusBar.GetPaneText(1), "48000");
+    EXPECT_EQ(app.GetFirstFFTSize(), 64);
+    app.SelectFFTSizeEntry(3);
+    EXPECT_EQ(frame->m_comboFFTSize.GetCurSel(), 3);
+    app.SelectWeightingEntry(2);
+    EXPECT_EQ(frame->m_comboWeighting.GetCurSel(), 2);
+    app.SelectTimeWeightingEntry(1);
+    EXPECT_EQ(frame->m_comboSpeed.GetCurSel(), 1);
+    app.ResetRangeBox();
+    app.AddRangeBoxEntry("55-145dB");
+    app.AddRangeBoxEntry("44-121dB");
+    app.SelectRangeBoxEntry(1);
+    ASSERT_EQ(frame->m_comboRange.GetCount(), 2);
+    CString text;
+    frame->m_comboRange.GetLBText(1, text);
+    EXPECT_EQ(text, "44-121dB");
+    EXPECT_EQ(frame->m_comboRange.GetCurSel(), 1);
+    app.ResetRangeBox();
+    EXPECT_EQ(frame->m_comboRange.GetCount(), 0);
+    AfxSetMainWnd(nullptr);
+    frame->DestroyWindow();
+}

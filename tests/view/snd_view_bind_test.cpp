@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "live_view_fixture.h"
@@ -210,6 +211,17 @@ TEST_F(Bind, OverloadThreshold) {
         EXPECT_EQ(v->m_pPlot->m_overload, c.overload)
             << c.peak_dB << " dB, kind " << c.deviceKind << ", clip " << c.userClip;
     }
+    // The Data Translation front-ends bring their own overload indication too.
+    engine.m_App.m_nInterfaceType = 0;
+    app.m_clipLevelUser_dB = 10000.0;
+    engine.m_bLevelOffset = 0;
+    logger.peak = std::pow(10.0, -0.1 / 20.0);
+    for (const auto& c : {std::pair<int, int>{13, 0}, {19, 0}, {22, 0}, {14, 1}}) {
+        engine.m_InputDevice.deviceType = c.first;
+        v->BindPlotData();
+        EXPECT_EQ(v->m_pPlot->m_overload, c.second) << "input device type " << c.first;
+    }
+    engine.m_InputDevice.deviceType = 0;
     // A running logger counts each overloaded binding with the level.
     logger.running = true;
     engine.m_bLevelOffset = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "platform/graphics/window_dc.h"
 #include "platform/system/clipboard.h"
 #include "tests/support/temp_dir.h"
+#include "view/view_file_evaluation_neighbour.h"
+#include "view/view_room_neighbour.h"
 
 namespace {
 
@@ -238,4 +241,165 @@ TEST_F(Drawing, TonalityTextAndElementListAfterTheCurves) {
     v->UpdateWindow();
     EXPECT_EQ(v->m_pSettings->plotRect.right > v->m_pSettings->plotRect.left, true)
         << "the drawn plot rectangle is kept in the view settings";
+}
+
+TEST_F(Drawing, ReferenceSpectrumIsDrawnUnderTheCurvesWhileItsSwitchIsOn) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->MoveWindow(0, 0, 800, 500);
+    const COLORREF turquoise = RGB(64, 224, 208);
+    engine.m_LineStyle[2].m_colorIndex = 19;
+    engine.m_LineStyle[2].m_width = 2;
+    CReferenceRecord& ref = engine.m_Reference;
+    ref.m_nPoints = 512;
+    ref.m_nSampleRate = 44100;
+    ref.m_values.assign(512, 1e-5f); // -50 dB
+    const auto turquoiseRows = [&] {
+        v->Invalidate();
+        v->UpdateWindow();
+        int w = 0, h = 0;
+        const std::vector<COLORREF> px = Pixels(GetWindowSurface(v->GetSafeHwnd()), &w, &h);
+        const RECT& a = v->m_pPlot->m_plot;
+        std::vector<int> rows;
+        for (int y = a.top + 1; y < a.bottom - 1; ++y)
+            for (int x = a.left + 1; x < a.right - 1; ++x)
+                if (px[static_cast<size_t>(y) * w + x] == turquoise) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    engine.m_bDisplayReference = 0;
+    EXPECT_TRUE(turquoiseRows().empty());
+    engine.m_bDisplayReference = 1;
+    const std::vector<int> rows = turquoiseRows();
+    ASSERT_FALSE(rows.empty());
+    POINT p;
+    v->m_pPlot->ValueToPixel(&p, 1000.0, -50.0);
+    for (int y : rows)
+        EXPECT_NEAR(y, p.y, 3) << "the flat reference lies at -50 dB";
+    EXPECT_EQ(v->m_pRefPlot->m_xSpacing, 44100.0 / 512 / 2);
+    // A reference without points draws nothing.
+    ref.m_nPoints = 0;
+    EXPECT_TRUE(turquoiseRows().empty());
+}
+
+TEST(DrawingTexts, DutyCycleLine) {
+    auto record = std::make_unique<CValueRecord>(); // large: not on the stack
+    CValueRecord& values = *record;
+    values.peakLevel = -3.25;
+    values.peakPosition = 1.5;
+    const struct {
+        CDutyCycleState state;
+        const char* text;
+    } cases[] = {
+        {{1, 1, 0, 7, 2.0, 8.0}, "Period    Time 8s Cnt: 7 DCycle:25.00%  Peak:-3.2 Pos:1.50ms"},
+        {{1, 3, 1, 0, 1.0, 4.0}, "Differentiate    Time 4s Cnt: 0 DCycle:25.00%   signal level too low! Peak:-3.2 Pos:1.50ms"},
+        {{1, 0, 2, 1, 5.0, 4.0}, "Active duration    Time 4s Cnt: 1 DCycle:0.00%   signal level too high! Peak:-3.2 Pos:1.50ms"},
+        {{1, 2, 3, 1, 1.0, 0.0}, "Active duration    Time 0s Cnt: 1 DCycle:0.00%   countdown elapsed! Peak:-3.2 Pos:1.50ms"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CSndView::DutyCycleText(c.state, &values), c.text);
+}
+
+namespace {
+
+std::vector<std::string>* g_layers = nullptr;
+
+class LayerFiles : public CViewFileEvaluationNeighbour {
+public:
+    CViewFileEvaluationState* CreateWaveAnalyzer() override { return nullptr; }
+    void OnAnalyzeWaveFile(CSndView&, CViewFileEvaluationState&) override {}
+    void OnAnalyzeWaveFolder(CSndView&, CViewFileEvaluationState&) override {}
+    void OnImportWaveFile(CSndView&, CViewFileEvaluationState&) override {}
+    void OnAudioFileReportSettings(CSndView&) override {}
+    LRESULT OnWaveAnalyzerDone(CSndView&, CViewFileEvaluationState&, WPARAM, LPARAM) override { return 0; }
+    void UpdateRecordedFileMarkers(CSndView& view, CDC* dc, const RECT& plot) override {
+        Note("markers", view, dc, plot);
+    }
+    void UpdateLevelTimeCursor(CSndView& view, CDC* dc, const RECT& plot) override {
+        Note("cursor", view, dc, plot);
+    }
+    static void Note(const char* what, CSndView& view, CDC* dc, const RECT& plot) {
+        EXPECT_NE(dc, nullptr);
+        EXPECT_EQ(view.m_pSettings->plotRect.right, plot.right) << what;
+        g_layers->push_back(what);
+    }
+};
+
+class LayerRoom : public CViewRoomNeighbour {
+public:
+    void RunImpulseResponseReport(CSndView*) override {}
+    void RunReverberationReport(CSndView*) override {}
+    void RunDecayCurveReport(CSndView*) override {}
+    void DrawRoomAcousticsLayer(CSndView* view, CDC* dc, const RECT& plot) override {
+        LayerFiles::Note("room", *view, dc, plot);
+    }
+};
+
+} // namespace
+
+TEST_F(Drawing, RecordedFileAndRoomLayersFollowTheCurvesInTheirOrder) {
+    std::vector<std::string> layers;
+    g_layers = &layers;
+    LayerFiles files;
+    LayerRoom room;
+    SetViewFileEvaluationNeighbour(&files);
+    SetViewRoomNeighbour(&room);
+    struct Restore {
+        ~Restore() {
+            SetViewRoomNeighbour(nullptr);
+            SetViewFileEvaluationNeighbour(nullptr);
+            g_layers = nullptr;
+        }
+    } restore;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->Invalidate();
+    v->UpdateWindow();
+    ASSERT_GE(layers.size(), 3u);
+    EXPECT_EQ(layers[0], "markers");
+    EXPECT_EQ(layers[1], "room");
+    EXPECT_EQ(layers[2], "cursor");
+    SetViewRoomNeighbour(nullptr);
+    SetViewFileEvaluationNeighbour(nullptr);
+    layers.clear();
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_TRUE(layers.empty());
+}
+
+TEST_F(Drawing, DutyCycleAndSilenceLinesAreDrawnOnlyWhileTheyRun) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    // The ink the post-draw layers leave in rows top .. bottom of a white 600 x 120 picture.
+    const auto inkInRows = [&](int top, int bottom) {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, 600, 120);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(CRect(0, 0, 600, 120), RGB(255, 255, 255));
+        v->DrawPostLayers(&dc, RECT{0, 0, 600, 120});
+        dc.SelectObject(old);
+        int w = 0, h = 0;
+        const std::vector<COLORREF> px = Pixels(static_cast<HBITMAP>(bitmap.GetSafeHandle()), &w, &h);
+        long ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < w; ++x)
+                ink += px[static_cast<size_t>(y) * w + x] != RGB(255, 255, 255);
+        return ink;
+    };
+    EXPECT_EQ(inkInRows(0, 120), 0);
+    engine.m_DutyCycle.active = 1;
+    engine.m_DutyCycle.totalTime = 10.0;
+    EXPECT_GT(inkInRows(20, 40), 0);
+    EXPECT_EQ(inkInRows(41, 120), 0);
+    engine.m_DutyCycle.active = 0;
+    engine.m_Silence.running = 1;
+    engine.m_Silence.startTime = 5.0;
+    engine.m_Silence.currentTime = 17.5;
+    EXPECT_GT(inkInRows(20, 50), 0);
+    EXPECT_EQ(inkInRows(51, 120), 0);
+    engine.m_Silence.running = 0;
 }

@@ -16,4 +16,10 @@ public:
 
     // Rebuilds the preset popup of a menu; the application object installs it.
     std::function<void(CMenu&)> m_fillPresetMenu;
+    // The program's restart (CSndApp::Restart), installed by the application object.
+    void RestartProgram() override {
+        if (m_restart)
+            m_restart();
+    }
+    std::function<void()> m_restart;
 };

@@ -235,6 +235,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     g_sndApp = this;
     m_serviceCodeFile = m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM);
     m_viewNeighbour.m_fillPresetMenu = [this](CMenu& menu) { UpdatePresetMenu(1, &menu); };
+    m_viewNeighbour.m_restart = [this] { Restart(); };
     SetViewAppNeighbour(&m_viewNeighbour);
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);

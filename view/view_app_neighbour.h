@@ -5,6 +5,7 @@
 #include "platform/base/cstring.h"
 #include "platform/system/window_api.h"
 
+class CComboBox;
 class CMenu;
 class CSPL_Range_settings;
 class CWnd;
@@ -109,6 +110,14 @@ public:
     int m_bRemoteSave = 0;
     // The user's clipping level in dB; 10000.0 or more: the device's own threshold is used.
     double m_clipLevelUser_dB = 10000.0;
+
+    // --- the view's tool commands
+    // Where the parameter windows are lined up (x -1: next to the plot of the view).
+    POINT m_paramViewPosition{-1, -1};
+    // The main frame's smoothing combo box, or null when it has none.
+    virtual CComboBox* GetSmoothingBox() { return nullptr; }
+    // Closes the engine and the main window and starts the program again; nothing without an application.
+    virtual void RestartProgram() {}
 };
 
 // The installed application neighbour, or null.

@@ -30,4 +30,10 @@ public:
     std::function<void(CMenu&)> m_fillPresetMenu;
     CLoudnessRating* GetLoudnessRating() override { return m_pLoudnessRating; }
     CLoudnessRating* m_pLoudnessRating = nullptr; // the application's, set by it
+    // The program's restart (CSndApp::Restart), installed by the application object.
+    void RestartProgram() override {
+        if (m_restart)
+            m_restart();
+    }
+    std::function<void()> m_restart;
 };

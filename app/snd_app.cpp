@@ -272,6 +272,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_viewNeighbour.m_fillPresetMenu = [this](CMenu& menu) { UpdatePresetMenu(1, &menu); };
     m_viewNeighbour.m_pLoudnessRating = &m_loudnessRating;
     InstallLevelCalibrationHook();
+    m_viewNeighbour.m_restart = [this] { Restart(); };
     SetViewAppNeighbour(&m_viewNeighbour);
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);

@@ -25,6 +25,8 @@
 
 class CAxisProp;
 class CLevelMonitor_settings;
+class CMeasureRect;
+class CMeasuredParamView;
 class CCmdUI;
 class CAppForm;
 class CSTIAnalyzer;
@@ -321,6 +323,29 @@ public:
     int m_bLegendHover = 0;
     CPoint m_ptLegendStart{0, 0};
     CPoint m_ptLegendOffsetStart{0, 0};
+    // The default ranges and offsets of the second scales back into the shown mapping and the record.
+    void ResetSecondaryAxisRanges();
+    // The rubber band on the screen (drawn a second time it is gone), and whether it is shown now.
+    static void DrawRubberBand(const RECT& band);
+    void EraseRubberBand();
+    int m_bBandDrawn = 0;
+    int m_bTriggerDrag = 0;
+    // The measure rectangle: placed by a double click, its corners dragged; the readings are the values
+    // at its corners and the texts their differences.
+    void PlaceMeasureRect(CPoint point);
+    void UpdateMeasureReadings(bool firstCorner, bool secondCorner);
+    struct MeasureRectDeleter {
+        void operator()(CMeasureRect* rect) const;
+    };
+    std::unique_ptr<CMeasureRect, MeasureRectDeleter> m_pMeasureRect;
+    // "Set as reference": the engine's reference curve from the selected curve, shown and hidden.
+    afx_msg void OnSetAsReference();
+    afx_msg void OnUpdateSetAsReference(CCmdUI* pCmdUI);
+    // The band values of curve 0 from 50 Hz to 5 kHz, one "%.1f" a line, for the clipboard.
+    CString GetBandSpectrumText() const;
+    afx_msg void OnCopyBandSpectrum();
+    double m_dMeasureX1 = 0.0, m_dMeasureY1 = 0.0, m_dMeasureX2 = 0.0, m_dMeasureY2 = 0.0;
+    CString m_strMeasureDx, m_strMeasureDy;
 
     // --- tool and service commands: owned windows, service menus, generator link ratio, smoothing box
     afx_msg void OnShowMeasurements1();
@@ -350,6 +375,39 @@ public:
     afx_msg void OnLinkByFactor() { ToggleGeneratorLink(1); }
     afx_msg void OnLinkByDifference() { ToggleGeneratorLink(2); }
     afx_msg void OnUpdateGeneratorLink(CCmdUI* pCmdUI);
+    // The smoothing box entry of the engine's smoothing (0 off, 8 "other"), and its update handler, which
+    // brings the main frame's box in line (it is also called without a command-UI object).
+    int SmoothingBoxEntry() const;
+    afx_msg void OnUpdateSmoothingBox(CCmdUI* pCmdUI);
+    // The value for the 3-D waterfall window (its pause switch) while the waterfall is in use.
+    void NotifyWaterfall(int value);
+    void RestartProgram();
+    afx_msg void OnHistogramMode();
+    afx_msg void OnHistogramConfig();
+    afx_msg void OnVSTHost();
+    afx_msg void OnExtractWaveFileList();
+    afx_msg void OnUpdateExtractWaveFileList(CCmdUI* pCmdUI);
+    // Dialogs of the calibration, room-acoustics and generator neighbours.
+    static constexpr UINT kCalibrateLevelsCommand = 32998;
+    static constexpr UINT kReverbPropertiesCommand = 32893;
+    static constexpr UINT kReverbAdvancedCommand = 33224;
+    static constexpr UINT kDIN18041Command = 33117;
+    static constexpr UINT kGeneratorVolumeCommand = 32967;
+    static constexpr UINT kGeneratorMatrixCommand = 32994;
+    static constexpr UINT kGeneratorLevelCommand = 32995;
+    afx_msg void OnToolDialog(UINT id);
+    afx_msg void OnUpdateToolDialog(CCmdUI* pCmdUI);
+    // Raised whenever a dialog changed settings of the view behind its back.
+    int m_nSettingsChangeCounter = 0;
+    // Parameter windows: one more, lined up next to the plot, the LEQ set (32958 with the level monitor's
+    // dialog, 32959 without it), and one window of a kind, green, 350 x 196 pixels centred over the top
+    // of the view (null when all windows are in use).
+    static constexpr UINT kLeqWindowsCommand = 32958;
+    afx_msg void OnAddParamView();
+    afx_msg void OnAlignParamViews();
+    afx_msg void OnLeqParamViews(UINT id);
+    void ArrangeParamViews();
+    CMeasuredParamView* AddParamViewOfKind(int kind);
 
     // --- configuration file, state dump and channel matrix
     // The longest configuration path (in characters, terminator included) the reader takes.
@@ -550,6 +608,12 @@ private:
     // Value read-outs: the ring of value records, the first copy, the live copy and its snapshot.
     void EnsureValueRecords();
     void FillValueRecord(CValueRecord& rec, bool interpolated);
+    // The smallest and largest block energy of a channel since the measurement's last reset (0 before
+    // the first block).
+    void TrackLeqExtremes(int channel, double energy, double* minimum, double* maximum);
+    double m_dLeqMin[64] = {};
+    double m_dLeqMax[64] = {};
+    int64_t m_nLeqSamplesSeen = INT64_MAX; // the first tick starts afresh
     void UpdatePitchDeviation();
     std::unique_ptr<CValueRecord[]> m_pValueRing;
     std::unique_ptr<CValueRecord> m_pValueFirst;

@@ -38,4 +38,7 @@ void CSndView::OnChannelConfiguration() {
             m_pPlot->SetCurveStyle(i + 64, style);
         }
     }
+    ++m_nSettingsChangeCounter;
+    SndViewUpdate();
+    engine->m_bSettingsChanged = 1;
 }

@@ -150,6 +150,7 @@ void CSndView::ConfigureLevelMonitor(int kind, int keepViewMode, const CLevelMon
         ApplyLevelMonitorSettings(*record);
         OnStart();
         ModeChange();
+        ResetSecondaryAxisRanges();
         ResetPlot(this);
         ModeChange();
         return;
@@ -168,6 +169,7 @@ void CSndView::ConfigureLevelMonitor(int kind, int keepViewMode, const CLevelMon
         OnStart();
         SndViewUpdate();
         ResumeDisplay();
+        ResetSecondaryAxisRanges();
         ResetPlot(this);
         SndViewUpdate();
         break;
@@ -203,8 +205,10 @@ void CSndView::ConfigureLevelMonitor(int kind, int keepViewMode, const CLevelMon
         ResumeDisplay();
         ResetPlot(this);
         SndViewUpdate();
-        if (dlg.m_settings.numberOfSamples * dlg.m_settings.averageTime != spanBefore)
+        if (dlg.m_settings.numberOfSamples * dlg.m_settings.averageTime != spanBefore) {
+            ResetSecondaryAxisRanges();
             ResetPlot(this);
+        }
         SndViewUpdate();
         ResetPlot(this);
         break;

@@ -8,15 +8,24 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/menu.h"
+#include "platform/graphics/dc.h"
+#include "platform/graphics/pen.h"
+#include "platform/graphics/window_dc.h"
 #include "platform/system/key_state.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/plot_line_element.h"
 #include "plot/styles/plot_text_element.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "texts/menu_translation.h"
 #include "view/snd_view.h"
+#include "view/view_context_menus.h"
 
 namespace {
 
@@ -28,6 +37,8 @@ constexpr double kLogStep = 1.3;
 constexpr int kMaxMarkers = 256;
 constexpr int kLanguageGerman = 1;
 constexpr UINT kDisplayPropertiesCommand = 32783;
+constexpr UINT kTriggerSettingsCommand = 32834;
+constexpr int kMeasureRectSize = 80;
 
 // lo and hi moved by one zoom or scroll step: 1 in, 2 out, 3 down (left), 4 up (right).
 void StepRange(double* lo, double* hi, int kind, bool logarithmic, double step) {
@@ -114,7 +125,25 @@ void CSndView::OnZoomReset() {
     current.yMax = m_pPlot->m_data.m_yMax;
     current.xMin = m_pPlot->m_data.m_xMin;
     current.xMax = m_pPlot->m_data.m_xMax;
+    ResetSecondaryAxisRanges();
     SndViewUpdate();
+}
+
+void CSndView::ResetSecondaryAxisRanges() {
+    if (!m_pPlot)
+        return;
+    CPlotXYMapping& view = m_pPlot->m_view;
+    const CPlotXYMapping& defaults = m_pPlot->m_data;
+    view.m_x = defaults.m_x;
+    view.m_y = defaults.m_y;
+    view.m_xOffset = defaults.m_xOffset;
+    view.m_yOffset = defaults.m_yOffset;
+    if (m_pSettings) {
+        // The record keeps the second (right-hand) scale's range.
+        CAxisProp& current = CurrentAxis();
+        current.m_values[0] = defaults.m_y.m_min;
+        current.m_values[1] = defaults.m_y.m_max;
+    }
 }
 
 void CSndView::OnUndoZoom() {
@@ -183,21 +212,103 @@ void CSndView::OnLButtonDown(UINT, CPoint point) {
         m_ptLegendOffsetStart = legend.m_offset;
         return;
     }
+    if (m_pMeasureRect && (m_pMeasureRect->OnButtonDown(point) || m_pMeasureRect->m_dragPart))
+        return;
     CPoint screen = point;
     if (GetSafeHwnd())
         ClientToScreen(&screen);
     m_bRubberBand = 1;
+    m_bBandDrawn = 0;
     m_rcRubberBand = RECT{screen.x, screen.y, screen.x, screen.y};
+}
+
+void CSndView::DrawRubberBand(const RECT& band) {
+    CDC screen;
+    if (!screen.CreateDC("DISPLAY", nullptr, nullptr, nullptr))
+        return;
+    CRect r(band);
+    r.NormalizeRect();
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = screen.SelectObject(&pen);
+    CGdiObject* oldBrush = screen.SelectStockObject(NULL_BRUSH);
+    // Drawn twice the band is gone again.
+    const int oldRop = screen.SetROP2(R2_NOTXORPEN);
+    screen.Rectangle(r);
+    screen.SetROP2(oldRop);
+    screen.SelectObject(oldPen);
+    if (oldBrush)
+        screen.SelectObject(oldBrush);
+}
+
+void CSndView::EraseRubberBand() {
+    if (m_bBandDrawn)
+        DrawRubberBand(m_rcRubberBand);
+    m_bBandDrawn = 0;
+}
+
+void CSndView::UpdateMeasureReadings(bool firstCorner, bool secondCorner) {
+    if (!m_pMeasureRect || !m_pPlot)
+        return;
+    CMeasureRect& m = *m_pMeasureRect;
+    float x = 0.0f, y = 0.0f;
+    if (firstCorner) {
+        m_pPlot->PixelToValue(CPoint(m.m_rect.left, m.m_rect.top), &x, &y);
+        m_dMeasureX1 = m.m_x1 = x;
+        m_dMeasureY1 = m.m_y1 = y;
+    }
+    if (secondCorner) {
+        m_pPlot->PixelToValue(CPoint(m.m_rect.right, m.m_rect.bottom), &x, &y);
+        m_dMeasureX2 = m.m_x2 = x;
+        m_dMeasureY2 = m.m_y2 = y;
+    }
+    m_strMeasureDx.Format("%0.2f", m_dMeasureX2 - m_dMeasureX1);
+    m_strMeasureDy.Format("%0.2f", m_dMeasureY1 - m_dMeasureY2);
+    m.m_bottomText = m_strMeasureDx;
+    m.m_sideText = m_strMeasureDy;
+}
+
+void CSndView::PlaceMeasureRect(CPoint point) {
+    if (!m_pPlot)
+        return;
+    if (!m_pMeasureRect)
+        m_pMeasureRect.reset(new CMeasureRect);
+    CMeasureRect& m = *m_pMeasureRect;
+    m.m_rect = CRect(point.x, point.y, point.x + kMeasureRectSize, point.y + kMeasureRectSize);
+    m.m_shown = 1;
+    m.m_dragPart = 0;
+    m_pPlot->m_measureRect = &m;
+    UpdateMeasureReadings(true, true);
+}
+
+void CSndView::MeasureRectDeleter::operator()(CMeasureRect* rect) const {
+    delete rect;
 }
 
 void CSndView::OnMouseMove(UINT nFlags, CPoint point) {
     if (!m_pPlot)
         return;
     m_pPlot->m_mouse = point;
-    if (!(nFlags & MK_LBUTTON))
+    if (!(nFlags & MK_LBUTTON)) {
+        EraseRubberBand();
         m_bRubberBand = 0;
+    }
     if (m_pSettings && m_pSettings->annotations.OnMouseMove(nFlags, point.x, point.y))
         return;
+    // The trigger level line follows the mouse while it is dragged.
+    if (!(nFlags & MK_LBUTTON))
+        m_bTriggerDrag = 0;
+    else if (m_pPlot->m_readout.m_triggerOn && m_pPlot->m_readout.m_triggerHover)
+        m_bTriggerDrag = 1;
+    if (m_bTriggerDrag) {
+        float x = 0.0f, y = 0.0f;
+        m_pPlot->PixelToValue(point, &x, &y);
+        // The engine keeps a linear level; a dB plot shows 20 log10 of it.
+        const double level = m_pPlot->m_data.m_valueLogMode == 1 ? std::pow(10.0, y / 20.0) : y;
+        m_pPlot->m_readout.m_triggerLevel = level;
+        if (CSoundIn* engine = GetSoundIn())
+            engine->m_dTriggerLevel = level;
+        return;
+    }
     CPlotLegend& legend = m_pPlot->m_legend;
     if (m_bLegendDrag) {
         legend.m_offset = CPoint(m_ptLegendOffsetStart.x + point.x - m_ptLegendStart.x,
@@ -214,24 +325,43 @@ void CSndView::OnMouseMove(UINT nFlags, CPoint point) {
         return;
     }
     m_bLegendHover = 0;
+    if (m_pMeasureRect) {
+        m_pMeasureRect->OnMouseMove(nFlags, point);
+        const int part = m_pMeasureRect->m_dragPart;
+        if (part == 1 || part == 2) {
+            const bool shift = (nFlags & MK_SHIFT) != 0;
+            UpdateMeasureReadings(part == 1 || shift, part == 2 || shift);
+            return;
+        }
+    }
     if (m_bRubberBand) {
         CPoint screen = point;
         if (GetSafeHwnd())
             ClientToScreen(&screen);
+        EraseRubberBand();
         m_rcRubberBand.right = screen.x;
         m_rcRubberBand.bottom = screen.y;
+        DrawRubberBand(m_rcRubberBand);
+        m_bBandDrawn = 1;
     }
 }
 
-void CSndView::OnLButtonUp(UINT, CPoint) {
+void CSndView::OnLButtonUp(UINT, CPoint point) {
     if (m_bLegendDrag) {
         m_bLegendDrag = 0;
         return;
+    }
+    if (m_pMeasureRect) {
+        const int part = m_pMeasureRect->m_dragPart;
+        if (part == 1 || part == 2)
+            UpdateMeasureReadings(part == 1, part == 2);
+        m_pMeasureRect->OnButtonUp(point);
     }
     if (!m_bRubberBand)
         return;
     CRect band(m_rcRubberBand);
     band.NormalizeRect();
+    EraseRubberBand();
     if (band.Width() == 0 || band.Height() == 0) {
         m_bRubberBand = 0;
         return;
@@ -241,12 +371,18 @@ void CSndView::OnLButtonUp(UINT, CPoint) {
     ZoomToBand(band);
     m_bRubberBand = 0;
     SndViewUpdate();
+    if (CWnd* first = m_pOwned[VIEW_WND_MEASUREMENTS1])
+        if (first->GetSafeHwnd())
+            first->Invalidate();
 }
 
 BOOL CSndView::PreTranslateMessage(MSG* pMsg) {
     if (pMsg && m_pPlot) {
         const UINT key = static_cast<UINT>(pMsg->wParam);
-        if (pMsg->message == WM_KEYDOWN && key == VK_SHIFT) {
+        if (pMsg->message == WM_CHAR && key == 'A') {
+            // The band display's value texts on and off.
+            m_pPlot->m_bandValueTextsOn = m_pPlot->m_bandValueTextsOn ? 0 : 1;
+        } else if (pMsg->message == WM_KEYDOWN && key == VK_SHIFT) {
             ++m_nShiftCounter;
         } else if (pMsg->message == WM_KEYUP && key == VK_SHIFT) {
             m_nShiftCounter = 0;
@@ -381,7 +517,26 @@ UINT CSndView::ChooseContextMenu(CPoint point) const {
 
 void CSndView::OnRButtonDown(UINT, CPoint point) {
     m_ptContext = point;
-    m_nContextMenu = static_cast<int>(ChooseContextMenu(point));
+    const UINT id = ChooseContextMenu(point);
+    m_nContextMenu = static_cast<int>(id);
+    RegisterViewContextMenus();
+    CMenu menu;
+    if (!LoadMenuResource(id, menu))
+        return;
+    const int language = GetDefaultLanguageCode();
+    if (id == IDR_VIEW_MENU_PLAIN || id == IDR_VIEW_MENU_LEVEL_VIEWER || language > kLanguageGerman)
+        TranslateMenu(&menu, language);
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return;
+    CPoint screen = point;
+    if (GetSafeHwnd())
+        ClientToScreen(&screen);
+    // The main window routes the pick to the active view.
+    CWnd* owner = AfxGetMainWnd();
+    if (!owner || !owner->GetSafeHwnd())
+        owner = this;
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, owner);
 }
 
 void CSndView::OnLButtonDblClk(UINT, CPoint point) {
@@ -389,6 +544,12 @@ void CSndView::OnLButtonDblClk(UINT, CPoint point) {
         return;
     if (m_pSettings->annotations.HitTest(point.x, point.y)) { // 1
         m_pSettings->annotations.EditAt(point.x, point.y);
+        return;
+    }
+    if (m_pPlot->m_readout.m_triggerOn && m_pPlot->m_readout.m_triggerHover) { // 2
+        if (CWnd* main = AfxGetMainWnd())
+            if (main->GetSafeHwnd())
+                main->PostMessage(WM_COMMAND, kTriggerSettingsCommand, 0);
         return;
     }
     CPlotLegend& legend = m_pPlot->m_legend;
@@ -402,7 +563,9 @@ void CSndView::OnLButtonDblClk(UINT, CPoint point) {
         PostMessage(WM_COMMAND, kDisplayPropertiesCommand, 0);
         return;
     }
-    m_bRubberBand = 0; // 5: the measure rectangle is placed by the read-outs
+    if (!IsDisplayLocked()) // 5
+        PlaceMeasureRect(point);
+    m_bRubberBand = 0;
 }
 
 void CSndView::EditLegendRow(int row) {

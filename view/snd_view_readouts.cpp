@@ -1,12 +1,14 @@
 // The value read-outs of a drawn refresh tick: the plot's level read-outs before the draw, and after it
 // the view's value record, the texts of the two Measurements windows and the parameter windows.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "common/text_format.h"
 #include "dialogs/measurements_dlg.h"
 #include "engine/engine_instance.h"
+#include "engine/performance_monitor_dlg.h"
 #include "engine/sound_in.h"
 #include "plot/plot_engine.h"
 #include "room/reverb_results.h"
@@ -106,6 +108,18 @@ void CSndView::UpdateLevelReadouts() {
     const int kind = weighting == 1 ? CViewLoggerNeighbour::kMeterA
                      : weighting == 2 ? CViewLoggerNeighbour::kMeterC
                                       : CViewLoggerNeighbour::kMeterZ;
+    // 1: the level bars of channels 0 and 1 show the RMS of the last block.
+    for (int c = 0; c < 2; ++c)
+        plot.m_level[c] = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[c]));
+    // 3: the bars' two marks (one pair for both bars, from channel 0): the held peak over the floor of
+    // a dB plot, or the block's maximum and minimum of a linear one.
+    if (plot.m_data.m_valueLogMode == 1) {
+        plot.m_barPeak = engine->m_dPeakHold[0];
+        plot.m_barPeak2 = 0.0;
+    } else {
+        plot.m_barPeak = engine->m_dBlockMax[0];
+        plot.m_barPeak2 = engine->m_dBlockMin[0];
+    }
     const int channels = std::clamp(plot.m_channelCount, 0, PLOT_MAX_CHANNELS);
     for (int c = 0; c < channels; ++c) {
         if (m_bLANSecondChannel && c == 1) {
@@ -136,6 +150,25 @@ void CSndView::EnsureValueRecords() {
     m_pValueFirst = std::make_unique<CValueRecord>();
     m_pValueLive = std::make_unique<CLiveValueRecord>();
     m_pValueSnapshot = std::make_unique<CLiveValueRecord>();
+}
+
+void CSndView::TrackLeqExtremes(int channel, double energy, double* minimum, double* maximum) {
+    const CSoundIn* engine = GetSoundIn();
+    if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
+        return;
+    // A sample count that went back means the measurement was reset.
+    if (engine->m_nTotalSamples < m_nLeqSamplesSeen)
+        for (int c = 0; c < CSoundIn::kChannels; ++c)
+            m_dLeqMin[c] = m_dLeqMax[c] = -1.0;
+    m_nLeqSamplesSeen = engine->m_nTotalSamples;
+    if (engine->m_nTotalSamples > 0 && std::isfinite(energy) && energy >= 0.0) {
+        if (m_dLeqMin[channel] < 0.0 || energy < m_dLeqMin[channel])
+            m_dLeqMin[channel] = energy;
+        if (energy > m_dLeqMax[channel])
+            m_dLeqMax[channel] = energy;
+    }
+    *minimum = std::max(0.0, m_dLeqMin[channel]);
+    *maximum = std::max(0.0, m_dLeqMax[channel]);
 }
 
 void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
@@ -171,10 +204,11 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
             v.longMin = engine->m_dMinHold[channel];
             v.longSumSquares = engine->m_dEnergy[channel];
             v.cPeak = engine->m_dPeakHoldC[channel];
-            // The engine keeps the energy since the last reset and that of the block; it tracks no
-            // LEQ minimum or maximum (they stay 0, shown as no value).
+            // The engine keeps the energy since the last reset and that of the block; the view keeps
+            // the smallest and largest block energy since then.
             v.leq = v.leqLong = engine->m_nTotalSamples > 0 ? v.longSumSquares / engine->m_nTotalSamples : 0.0;
             v.leqShort = v.leqBlock = engine->m_dBlockMeanSquare[channel];
+            TrackLeqExtremes(channel, v.leqShort, &v.leqMin, &v.leqMax);
             if (logger) {
                 using L = CViewLoggerNeighbour;
                 auto meter = [&](int kind, int quantity) {
@@ -325,22 +359,40 @@ void CSndView::UpdateValueTexts() {
     std::memcpy(static_cast<void*>(&live), m_pValueFirst.get(), sizeof(CValueRecord));
     const CValueRecord& first = *m_pValueFirst;
 
-    // 4. The live copy's own values.
-    // The view has no markers yet, and the engine neither a load resistance nor a remote transmit
-    // buffer: those values stay 0.
-    for (int c = 0; c < 2; ++c)
-        live.marker1[c] = live.marker2[c] = 0.0;
+    // 4. The live copy's own values: the levels at the first two markers, the measuring resistor and
+    // the sender's buffer fill of the last remote sample packet.
+    for (int c = 0; c < 2; ++c) {
+        live.marker1[c] = plot.GetScaledArrayValue(0, c);
+        live.marker2[c] = plot.GetScaledArrayValue(1, c);
+    }
     live.delay = 0.0;
     live.phaseDiff = 0.0;
     live.tonalityFlag = 0;
-    live.loadResistance = 0.0;
-    live.remoteBufferLevel = 0.0;
+    live.loadResistance = engine->m_dResistor;
+    live.remoteBufferLevel = engine->m_fRemoteBufferFill;
     m_ParamViews.m_source = &live;
     m_nValuePrevIndex = m_nValueIndex;
     m_nValueIndex = (m_nValueIndex + 1) % kValueRing;
 
     // 6. The snapshot.
     std::memcpy(static_cast<void*>(m_pValueSnapshot.get()), &live, sizeof(CLiveValueRecord));
+
+    // 8. The Performance Monitor: the engine's losses, its input ring and the stage timers.
+    if (auto* monitor = dynamic_cast<CPerformanceMonitorDlg*>(m_pOwned[VIEW_WND_PERFORMANCE])) {
+        monitor->m_nDroppedBlocks = static_cast<int>(std::min<long long>(engine->m_nDroppedBlocks, INT_MAX));
+        monitor->m_nLostSamples = static_cast<int>(std::min<long long>(engine->m_nLostSamples, INT_MAX));
+        const int size = engine->m_InputRing.m_nFramesPerChannel;
+        monitor->m_nRingSize = size;
+        monitor->m_dRingFill = size < 1 ? 0.0 : 100.0 * engine->m_InputRing.GetCount() / size;
+        for (int t = 0; t < CPerformanceMonitorDlg::kTimers; ++t) {
+            const CPerformanceTimer& timer = engine->m_PerformanceMonitor.m_Timer[t];
+            monitor->m_dAverageRate[t] = timer.GetAverageRate();
+            monitor->m_dMinRate[t] = timer.m_dMinRate;
+            monitor->m_nLastCount[t] = timer.m_nLastCount;
+            monitor->m_dSlowTime[t] = timer.m_dSlowTime;
+        }
+        monitor->Update();
+    }
 
     // 9. The Measurements texts.
     const CPlotCurveResult* r = GetCurveAxisRecord(s);

@@ -1,18 +1,27 @@
 // CSndView: the view's tool and service commands — its owned windows, the service-menu rules, the
-// generator link ratio, the smoothing box and the custom-report information.
+// generator link ratio, the smoothing box, the custom-report information, the histogram and VST host
+// dialogs, and the dialogs of the calibration, room-acoustics, generator and logging neighbours.
+#include "audio/vst_host.h"
+#include "common/controls/file_choosers.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
+#include "dialogs/histogram_curve_select_dlg.h"
+#include "dialogs/histogram_settings_dlg.h"
 #include "dialogs/page_setup_dlg.h"
 #include "engine/engine_instance.h"
+#include "engine/engine_waterfall_window.h"
 #include "engine/sound_in.h"
 #include "generator/generator_matrix.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/combo_box.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_logger_neighbour.h"
+#include "view/view_tool_dialogs_neighbour.h"
 
 namespace {
 
@@ -21,8 +30,9 @@ struct SmoothingEntry {
     const char* text;
     int value;
 };
-constexpr SmoothingEntry kSmoothing[] = {{"off", -1}, {"1/1", 1},   {"1/3", 3},   {"1/6", 6},    {"1/10", 10},
-                                         {"1/12", 12}, {"1/24", 24}, {"1/32", 32}, {"other", 1024}};
+constexpr SmoothingEntry kSmoothing[] = {{"off", -1},  {"1/1", 1},   {"1/3", 3},
+                                         {"1/6", 6},   {"1/10", 10}, {"1/12", 12},
+                                         {"1/24", 24}, {"1/32", 32}, {"other", 1024}};
 
 constexpr int kOtherText = 1000181;
 constexpr UINT kLinkByDifference = 32924;
@@ -182,4 +192,161 @@ void CSndView::OnUpdateGeneratorLink(CCmdUI* pCmdUI) {
     CGeneratorMatrix* matrix = windows ? windows->GetGeneratorMatrix() : nullptr;
     const int mode = pCmdUI->m_nID == kLinkByDifference ? 2 : 1;
     pCmdUI->SetCheck(matrix && matrix->m_linkMode == mode ? 1 : 0);
+}
+
+// --- the smoothing box, the waterfall and program wrappers
+
+int CSndView::SmoothingBoxEntry() const {
+    const CSoundIn* engine = GetSoundIn();
+    if (!engine || !engine->m_bSmoothing)
+        return 0;
+    constexpr int kEntries = static_cast<int>(sizeof kSmoothing / sizeof kSmoothing[0]);
+    for (int i = 1; i + 1 < kEntries; ++i)
+        if (kSmoothing[i].value == engine->m_dSmoothingOctaves)
+            return i;
+    return kEntries - 1; // "other"
+}
+
+void CSndView::OnUpdateSmoothingBox(CCmdUI*) {
+    CViewAppNeighbour* app = GetViewAppNeighbour();
+    CComboBox* box = app ? app->GetSmoothingBox() : nullptr;
+    if (!box || !box->GetSafeHwnd())
+        return;
+    const int entry = SmoothingBoxEntry();
+    if (box->GetCurSel() != entry)
+        box->SetCurSel(entry);
+}
+
+void CSndView::NotifyWaterfall(int value) {
+    CSoundIn* engine = GetSoundIn();
+    if (engine && engine->m_bWaterfallInUse && engine->m_pWaterfall)
+        engine->m_pWaterfall->Pause(value);
+}
+
+void CSndView::RestartProgram() {
+    if (CViewAppNeighbour* app = GetViewAppNeighbour())
+        app->RestartProgram();
+}
+
+// --- dialogs of the engine's analysers and of the neighbours
+
+void CSndView::OnHistogramMode() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine)
+        return;
+    CHistogramCurveSelectDlg dlg(this);
+    dlg.m_nCurve = engine->m_PulseHistogram[0].m_nDisplayKind;
+    if (dlg.DoModal() != IDOK)
+        return;
+    for (CPulseHistogram& h : engine->m_PulseHistogram)
+        h.m_nDisplayKind = dlg.m_nCurve;
+}
+
+void CSndView::OnHistogramConfig() {
+    CSoundIn* engine = GetSoundIn();
+    if (!engine)
+        return;
+    CPulseHistogram& first = engine->m_PulseHistogram[0];
+    CHistogramSettingsDlg dlg(this);
+    dlg.m_dAutoScale = first.m_dThresholdFactor;
+    dlg.m_dCaptureTime = first.m_dTimeLimit;
+    dlg.m_nPoints = first.m_nLengthBins;
+    dlg.m_dRmsThreshold = first.m_dMinSwing;
+    dlg.m_dTimeWindowMs = first.m_dFourth * 1000.0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    first.m_dThresholdFactor = dlg.m_dAutoScale;
+    first.m_dTimeLimit = dlg.m_dCaptureTime;
+    first.m_nLengthBins = dlg.m_nPoints;
+    first.m_nDistanceBins = dlg.m_nPoints;
+    first.m_dMinSwing = dlg.m_dRmsThreshold;
+    first.m_dFourth = dlg.m_dTimeWindowMs / 1000.0;
+    // The second channel detects its pulses with the same thresholds.
+    CPulseHistogram& second = engine->m_PulseHistogram[1];
+    second.m_dThresholdFactor = first.m_dThresholdFactor;
+    second.m_dMinSwing = first.m_dMinSwing;
+    for (CPulseHistogram& h : engine->m_PulseHistogram)
+        h.reset();
+}
+
+void CSndView::OnVSTHost() {
+    if (CSoundIn* engine = GetSoundIn())
+        engine->m_VSTHost.DoModal();
+}
+
+void CSndView::OnExtractWaveFileList() {
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    if (!logger || !logger->HasWaveFileListExtraction())
+        return;
+    const CString path = AskOpenSplFileName("");
+    if (!path.IsEmpty())
+        logger->ExtractWaveFileList(path);
+}
+
+void CSndView::OnUpdateExtractWaveFileList(CCmdUI* pCmdUI) {
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    pCmdUI->Enable(logger && logger->HasWaveFileListExtraction() ? TRUE : FALSE);
+}
+
+void CSndView::OnToolDialog(UINT id) {
+    CViewToolDialogsNeighbour* dialogs = GetViewToolDialogsNeighbour();
+    if (!dialogs)
+        return;
+    switch (id) {
+    case kCalibrateLevelsCommand:
+        if (dialogs->HasLevelCalibrationDialog())
+            dialogs->RunLevelCalibrationDialog(this);
+        break;
+    case kReverbPropertiesCommand:
+    case kReverbAdvancedCommand:
+        if (dialogs->HasReverbDialogs() &&
+            dialogs->RunReverbPropertiesDialog(this, id == kReverbAdvancedCommand))
+            ++m_nSettingsChangeCounter;
+        break;
+    case kDIN18041Command:
+        if (dialogs->HasDIN18041Dialogs())
+            dialogs->RunDIN18041Settings(this);
+        break;
+    case kGeneratorVolumeCommand:
+        if (dialogs->HasGeneratorDialogs())
+            dialogs->RunGeneratorVolumeDialog(this, -85.0, 35.0, m_dGeneratorLinkRatio);
+        break;
+    case kGeneratorMatrixCommand:
+        if (dialogs->HasGeneratorDialogs())
+            dialogs->RunGeneratorMatrixDialog(this);
+        break;
+    case kGeneratorLevelCommand:
+        if (dialogs->HasGeneratorDialogs())
+            dialogs->ShowGeneratorLevelWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSndView::OnUpdateToolDialog(CCmdUI* pCmdUI) {
+    CViewToolDialogsNeighbour* dialogs = GetViewToolDialogsNeighbour();
+    bool on = false;
+    if (dialogs) {
+        switch (pCmdUI->m_nID) {
+        case kCalibrateLevelsCommand:
+            on = dialogs->HasLevelCalibrationDialog();
+            break;
+        case kReverbPropertiesCommand:
+        case kReverbAdvancedCommand:
+            on = dialogs->HasReverbDialogs();
+            break;
+        case kDIN18041Command:
+            on = dialogs->HasDIN18041Dialogs();
+            break;
+        case kGeneratorVolumeCommand:
+        case kGeneratorMatrixCommand:
+        case kGeneratorLevelCommand:
+            on = dialogs->HasGeneratorDialogs();
+            break;
+        default:
+            break;
+        }
+    }
+    pCmdUI->Enable(on ? TRUE : FALSE);
 }

@@ -6,6 +6,7 @@
 #include "platform/system/window_api.h"
 
 class CLoudnessRating;
+class CComboBox;
 class CMenu;
 class CSPL_Range_settings;
 class CWnd;
@@ -122,6 +123,14 @@ public:
     // stores its calibration.
     virtual CLoudnessRating* GetLoudnessRating() { return nullptr; }
     int m_nInterfaceChannel = 0;
+
+    // --- the view's tool commands
+    // Where the parameter windows are lined up (x -1: next to the plot of the view).
+    POINT m_paramViewPosition{-1, -1};
+    // The main frame's smoothing combo box, or null when it has none.
+    virtual CComboBox* GetSmoothingBox() { return nullptr; }
+    // Closes the engine and the main window and starts the program again; nothing without an application.
+    virtual void RestartProgram() {}
 };
 
 // The installed application neighbour, or null.

@@ -104,6 +104,11 @@ public:
         *decimation = 1;
         *duration = 0.0;
     }
+
+    // --- service: the wave-recorder file list of a long-term measurement file; without the logging
+    // subsystem the command is disabled.
+    virtual bool HasWaveFileListExtraction() { return false; }
+    virtual void ExtractWaveFileList(const CString& path) { (void)path; }
 };
 
 // The installed logger neighbour, or null.

@@ -17,6 +17,7 @@ struct HeadlessState {
     FileDialogResponder fileResponder;
     FolderBrowseResponder folderResponder;
     PrintDialogResponder printResponder;
+    PopupMenuResponder popupResponder;
 };
 
 HeadlessState& H() {
@@ -167,6 +168,21 @@ PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder) {
     std::lock_guard<std::mutex> lock(H().mx);
     std::swap(H().printResponder, responder);
     return responder;
+}
+
+PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) {
+    std::lock_guard<std::mutex> lock(H().mx);
+    std::swap(H().popupResponder, responder);
+    return responder;
+}
+
+UINT CUiBackend::TrackPopupMenu(const PopupMenuRequest& request) {
+    PopupMenuResponder r;
+    {
+        std::lock_guard<std::mutex> lock(H().mx);
+        r = H().popupResponder;
+    }
+    return r ? r(request) : 0;
 }
 
 BOOL ClickDlgButton(CWnd& dlg, int id) {

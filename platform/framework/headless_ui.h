@@ -56,6 +56,16 @@ struct PrintDialogAnswer {
     int printerKind = 0;
 };
 
+// A pop-up menu tracked at a point in screen coordinates; the answer is the command id the user picks,
+// 0 for none (the menu closed without a choice).
+struct PopupMenuRequest {
+    HMENU menu = nullptr;
+    UINT flags = 0; // TPM_...
+    int x = 0;
+    int y = 0;
+    HWND owner = nullptr;
+};
+
 class CUiBackend {
 public:
     virtual ~CUiBackend() = default;
@@ -71,6 +81,8 @@ public:
         (void)request;
         return PrintDialogAnswer{};
     }
+    // The user's pick from a pop-up menu; the headless backend asks the pop-up responder.
+    virtual UINT TrackPopupMenu(const PopupMenuRequest& request);
 };
 
 CUiBackend& GetUiBackend();
@@ -102,6 +114,9 @@ FolderBrowseResponder SetFolderBrowseResponder(FolderBrowseResponder responder);
 // The print dialog's responder; without one printing is cancelled.
 typedef std::function<PrintDialogAnswer(const PrintDialogRequest&)> PrintDialogResponder;
 PrintDialogResponder SetPrintDialogResponder(PrintDialogResponder responder);
+// The pop-up menu's responder; without one every pop-up menu closes without a choice.
+typedef std::function<UINT(const PopupMenuRequest&)> PopupMenuResponder;
+PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder);
 
 // A user's actions on a dialog's controls; each returns FALSE when the control is missing or disabled.
 BOOL ClickDlgButton(CWnd& dlg, int id);               // push, check and radio buttons

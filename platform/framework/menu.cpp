@@ -8,6 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/framework/headless_ui.h"
+#include "platform/framework/wnd.h"
+
 namespace {
 
 struct MenuNode;
@@ -360,4 +363,27 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
     UINT previous = it.flags & (MF_GRAYED | MF_DISABLED);
     it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
     return previous;
+}
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
+    if (!IsMenu(m_hMenu))
+        return FALSE;
+    PopupMenuRequest request;
+    request.menu = m_hMenu;
+    request.flags = nFlags;
+    request.x = x;
+    request.y = y;
+    request.owner = pWnd ? pWnd->GetSafeHwnd() : nullptr;
+    const UINT id = GetUiBackend().TrackPopupMenu(request);
+    if (id == 0 || id == kMenuPopupId)
+        return 0;
+    // Only an item the menu holds and offers can be picked.
+    const UINT state = GetMenuState(id, MF_BYCOMMAND);
+    if (state == kMenuPopupId || (state & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP)) != 0)
+        return 0;
+    if (nFlags & TPM_RETURNCMD)
+        return static_cast<BOOL>(id);
+    if (request.owner)
+        ::SendMessage(request.owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+    return TRUE;
 }

@@ -25,6 +25,15 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 // missing item.
 constexpr UINT kMenuPopupId = 0xFFFFFFFFu;
 
+// TrackPopupMenu flags.
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+class CWnd;
+
 BOOL IsMenu(HMENU hMenu);
 
 class CMenu {
@@ -67,6 +76,11 @@ public:
     // for a missing item.
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    // Shows the menu as a pop-up at the point (screen coordinates) and lets the user pick an item (the
+    // UI backend asks; headless without a responder nobody picks). A picked item that is in the menu and
+    // enabled is sent to the owner as WM_COMMAND, or with TPM_RETURNCMD returned instead; otherwise the
+    // result is 0 and nothing is sent.
+    BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 
     HMENU m_hMenu = nullptr;
 

@@ -85,8 +85,10 @@ int CWinApp::Run() {
                 idle = FALSE;
         if (GetMessage(&msg, nullptr, 0, 0) <= 0)
             break;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        if (!PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
         // A repaint alone changes no command state.
         if (msg.message != WM_PAINT) {
             idle = TRUE;
@@ -94,6 +96,16 @@ int CWinApp::Run() {
         }
     }
     return ExitInstance();
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
+    if (!pMsg || pMsg->message < WM_KEYDOWN || pMsg->message > WM_SYSKEYUP)
+        return FALSE;
+    for (HWND h = pMsg->hwnd; h; h = ::GetParent(h))
+        if (CWnd* w = CWnd::FromHandlePermanent(h))
+            if (w->PreTranslateMessage(pMsg))
+                return TRUE;
+    return FALSE;
 }
 
 BOOL CWinApp::OnIdle(LONG lCount) {

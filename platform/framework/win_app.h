@@ -25,6 +25,9 @@ public:
     // The message loop; whenever the queue has run empty after a message, OnIdle runs with 0, 1, ...
     // until it answers FALSE or a message comes.
     virtual int Run();
+    // Keyboard messages of the loop go first to the PreTranslateMessage of their window and then of each
+    // window above it; TRUE from one of them: the message is neither translated nor dispatched.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Count 0: the main frame updates its tool bars and menu items from the command route. FALSE:
     // no more idle work.
     virtual BOOL OnIdle(LONG lCount);

@@ -25,6 +25,8 @@ public:
     HDC GetSafeHdc() const { return m_hDC; }
 
     BOOL CreateCompatibleDC(CDC* dc);
+    // ::CreateDC: "DISPLAY" gives a DC on the whole screen.
+    BOOL CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
     BOOL DeleteDC();
     BOOL Attach(HDC dc);
     HDC Detach();

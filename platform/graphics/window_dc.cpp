@@ -23,7 +23,18 @@ Surfaces& All() {
 }
 
 HBITMAP ScreenBitmap() {
-    static HBITMAP h = CreateCompatibleBitmap(nullptr, 1, 1);
+    static HBITMAP h = [] {
+        const int w = std::max(1, GetSystemMetrics(SM_CXSCREEN)),
+                  ht = std::max(1, GetSystemMetrics(SM_CYSCREEN));
+        HBITMAP bm = CreateCompatibleBitmap(nullptr, w, ht);
+        if (auto data = GdiLookupAs<BitmapData>(bm, OBJ_BITMAP)) {
+            GdiSurface& s = *data->surface;
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x)
+                    s.Set(x, y, 0xFFFFFF);
+        }
+        return bm;
+    }();
     return h;
 }
 
@@ -72,6 +83,23 @@ HBITMAP GetWindowSurface(HWND hWnd) {
     }
     bm = fresh;
     return bm;
+}
+
+HBITMAP GetScreenSurface() {
+    return ScreenBitmap();
+}
+
+HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
+    if (!driver || strcmp(driver, "DISPLAY") != 0)
+        return nullptr;
+    return CreateSurfaceDC(ScreenBitmap());
+}
+
+BOOL CDC::CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData) {
+    if (m_hDC)
+        return FALSE;
+    HDC dc = ::CreateDC(driver, device, output, initData);
+    return dc ? Attach(dc) : FALSE;
 }
 
 HDC GetDC(HWND hWnd) {

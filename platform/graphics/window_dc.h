@@ -15,6 +15,12 @@ struct PAINTSTRUCT {
 };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
+// The screen is a desktop-sized picture (SM_CXSCREEN x SM_CYSCREEN, white at the start) in screen
+// coordinates; what is drawn on it stays until it is drawn over. The DC of driver "DISPLAY" draws on it
+// (free it with DeleteDC); any other driver gives null.
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
+// The screen's picture (it belongs to the layer).
+HBITMAP GetScreenSurface();
 // A DC on the window's backing bitmap (null window: a DC of the screen). Free it with ReleaseDC.
 HDC GetDC(HWND hWnd);
 HDC GetWindowDC(HWND hWnd);

@@ -22,6 +22,7 @@
 #include "settings/view_settings.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
 #include "view/view_windows_neighbour.h"
 
 namespace fs = std::filesystem;
@@ -358,4 +359,12 @@ TEST_F(SndAppCommands, SaveAxisRangesTakesTheLevelAndFrequencyLimitsOfTheFirstVi
         app.ExitInstance();
     }
     SetSoundIn(nullptr);
+}
+
+TEST_F(SndAppCommands, ViewsRestartTheProgramThroughTheApplication) {
+    CSndApp app;
+    CViewAppNeighbour* neighbour = GetViewAppNeighbour();
+    ASSERT_NE(neighbour, nullptr);
+    neighbour->RestartProgram();
+    EXPECT_EQ(m_restarts, 1);
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "live_view_fixture.h"
 #include "dialogs/display_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/menu.h"
+#include "platform/graphics/window_dc.h"
 #include "platform/system/key_state.h"
+#include "plot/measure_rect.h"
 #include "plot/styles/plot_line_element.h"
 #include "plot/styles/plot_text_element.h"
 
@@ -138,6 +142,15 @@ TEST_F(Mouse, ArrowKeysScrollAndWithShiftZoom) {
     Key(v, WM_KEYUP, VK_PRIOR); // up by 20 %
     EXPECT_NEAR(v->CurrentAxis().yMin, -80.0, 1e-9);
     EXPECT_NEAR(v->CurrentAxis().yMax, 20.0, 1e-9);
+
+    // "A" switches the band value texts.
+    const int texts = v->m_pPlot->m_bandValueTextsOn;
+    Key(v, WM_CHAR, 'A');
+    EXPECT_EQ(v->m_pPlot->m_bandValueTextsOn, texts ? 0 : 1);
+    Key(v, WM_CHAR, 'a');
+    EXPECT_EQ(v->m_pPlot->m_bandValueTextsOn, texts ? 0 : 1);
+    Key(v, WM_CHAR, 'A');
+    EXPECT_EQ(v->m_pPlot->m_bandValueTextsOn, texts);
 
     // A logarithmic axis zooms by the factor 1.3.
     CPlotEngine& p = *v->m_pPlot;
@@ -279,4 +292,200 @@ TEST_F(Mouse, LabelAndLineAnnotationsGoWhereTheMenuWasOpened) {
     EXPECT_EQ(line->m_x, 0.0);
     EXPECT_EQ(line->m_point2.m_x, 1.0);
     EXPECT_NEAR(line->m_y, 0.5, 1e-2);
+}
+
+namespace {
+
+// The whole screen picture.
+std::vector<unsigned char> ScreenBytes() {
+    BITMAP bm{};
+    HBITMAP screen = GetScreenSurface();
+    GetObject(screen, sizeof bm, &bm);
+    std::vector<unsigned char> bytes(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
+    GetBitmapBits(screen, static_cast<LONG>(bytes.size()), bytes.data());
+    return bytes;
+}
+
+CString ItemText(HMENU menu, UINT id) {
+    CString s;
+    if (CMenu* m = CMenu::FromHandle(menu))
+        m->GetMenuString(id, s, MF_BYCOMMAND);
+    return s;
+}
+
+// Picks one command from every pop-up menu shown, noting the requests and two captions of each menu
+// (the menu is gone once the pick is made).
+struct MenuPick {
+    struct Shown {
+        PopupMenuRequest request;
+        CString undoText, referenceText;
+    };
+    UINT pick = 0;
+    std::vector<Shown> shown;
+    PopupMenuResponder previous;
+    MenuPick() {
+        previous = SetPopupMenuResponder([this](const PopupMenuRequest& r) {
+            shown.push_back(Shown{r, ItemText(r.menu, 32901), ItemText(r.menu, 32949)});
+            return pick;
+        });
+    }
+    ~MenuPick() { SetPopupMenuResponder(previous); }
+};
+
+} // namespace
+
+TEST_F(Mouse, BandIsDrawnOnTheScreenAndErasedToTheSamePicture) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    SetUpLinearPlot(v);
+    engine.m_bDisplayLock = 1;
+    const std::vector<unsigned char> before = ScreenBytes();
+    v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(190, 60));
+    v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(250, 90));
+    EXPECT_NE(ScreenBytes(), before);
+    v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(290, 110));
+    EXPECT_NE(ScreenBytes(), before);
+    v->SendMessage(WM_LBUTTONUP, 0, At(290, 110));
+    EXPECT_EQ(ScreenBytes(), before);
+    EXPECT_EQ(v->CurrentAxis().xMin, 0.0);
+    EXPECT_EQ(v->CurrentAxis().xMax, 1000.0);
+    // A band never pulled open leaves the screen as it was too.
+    v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(400, 200));
+    v->SendMessage(WM_LBUTTONUP, 0, At(400, 200));
+    EXPECT_EQ(ScreenBytes(), before);
+    engine.m_bDisplayLock = 0;
+}
+
+TEST_F(Mouse, TriggerLevelFollowsTheDraggedLine) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    SetUpLinearPlot(v);
+    CPlotEngine& p = *v->m_pPlot;
+    p.m_readout.m_triggerOn = 1;
+    p.m_readout.m_triggerHover = 1; // the mouse is on the level line
+    const struct {
+        int valueLogMode;
+        double level;
+    } cases[] = {{1, std::pow(10.0, -10.0 / 20.0)}, {0, -10.0}};
+    for (const auto& c : cases) {
+        p.m_data.m_valueLogMode = c.valueLogMode;
+        v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(300, 60)); // y -10
+        EXPECT_NEAR(engine.m_dTriggerLevel, c.level, 1e-4);
+        EXPECT_NEAR(p.m_readout.m_triggerLevel, c.level, 1e-4);
+        EXPECT_EQ(v->m_bRubberBand, 0);
+        v->SendMessage(WM_MOUSEMOVE, 0, At(300, 60)); // button up: the drag ends
+        EXPECT_EQ(v->m_bTriggerDrag, 0);
+    }
+    // The double click on the line asks the main window for the trigger settings.
+    Pump();
+    v->SendMessage(WM_LBUTTONDBLCLK, 0, At(91, 60));
+    MSG m;
+    bool posted = false;
+    while (PeekMessage(&m, main->GetSafeHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        posted |= LOWORD(m.wParam) == 32834;
+    EXPECT_TRUE(posted);
+}
+
+TEST_F(Mouse, MeasureRectangleReadsTheValuesAtItsCorners) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    SetUpLinearPlot(v);
+    v->m_pPlot->m_overlays = 0;
+    v->SendMessage(WM_LBUTTONDBLCLK, 0, At(190, 60));
+    ASSERT_NE(v->m_pMeasureRect, nullptr);
+    CMeasureRect& r = *v->m_pMeasureRect;
+    EXPECT_EQ(r.m_shown, 1);
+    EXPECT_EQ(r.m_dragPart, 0);
+    EXPECT_EQ(CRect(r.m_rect), CRect(190, 60, 270, 140));
+    EXPECT_EQ(v->m_pPlot->m_measureRect, &r);
+    EXPECT_NEAR(v->m_dMeasureX1, 100.0, 1e-3);
+    EXPECT_NEAR(v->m_dMeasureY1, -10.0, 1e-3);
+    EXPECT_NEAR(v->m_dMeasureX2, 180.0, 1e-3);
+    EXPECT_NEAR(v->m_dMeasureY2, -26.0, 1e-3);
+    EXPECT_EQ(v->m_strMeasureDx, "80.00");
+    EXPECT_EQ(v->m_strMeasureDy, "16.00");
+
+    // Dragging the second corner moves only its readings; with Shift the whole rectangle moves.
+    r.m_bottomRightHandle = CRect(265, 135, 275, 145); // where the last draw put it
+    v->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(270, 140));
+    EXPECT_EQ(r.m_dragPart, 2);
+    EXPECT_EQ(v->m_bRubberBand, 0); // the rectangle has the mouse
+    v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(290, 160));
+    EXPECT_NEAR(v->m_dMeasureX1, 100.0, 1e-3);
+    EXPECT_NEAR(v->m_dMeasureX2, 200.0, 1e-3);
+    EXPECT_NEAR(v->m_dMeasureY2, -30.0, 1e-3);
+    EXPECT_EQ(v->m_strMeasureDx, "100.00");
+    EXPECT_EQ(v->m_strMeasureDy, "20.00");
+    v->SendMessage(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, At(300, 170));
+    EXPECT_NEAR(v->m_dMeasureX1, 110.0, 1e-3);
+    EXPECT_NEAR(v->m_dMeasureY1, -12.0, 1e-3);
+    EXPECT_NEAR(v->m_dMeasureX2, 210.0, 1e-3);
+    EXPECT_EQ(v->m_strMeasureDx, "100.00");
+    v->SendMessage(WM_LBUTTONUP, 0, At(300, 170));
+    EXPECT_EQ(r.m_dragPart, 0);
+    EXPECT_EQ(v->CurrentAxis().xMax, 1000.0); // no zoom
+
+    // With the display locked a double click places nothing.
+    r.Hide();
+    engine.m_bDisplayLock = 1;
+    v->SendMessage(WM_LBUTTONDBLCLK, 0, At(400, 200));
+    EXPECT_EQ(r.m_shown, 0);
+    engine.m_bDisplayLock = 0;
+}
+
+TEST_F(Mouse, ZoomResetAlsoResetsTheSecondScales) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    SetUpLinearPlot(v);
+    CPlotEngine& p = *v->m_pPlot;
+    p.m_data.m_y.m_min = -5.0;
+    p.m_data.m_y.m_max = 5.0;
+    p.m_data.m_x.m_min = 20.0;
+    p.m_data.m_x.m_max = 2000.0;
+    p.m_data.m_xOffset = 2.5;
+    p.m_view.m_y.m_min = -50.0;
+    p.m_view.m_x.m_max = 1.0;
+    v->ResetSecondaryAxisRanges();
+    EXPECT_EQ(p.m_view.m_y.m_min, -5.0);
+    EXPECT_EQ(p.m_view.m_y.m_max, 5.0);
+    EXPECT_EQ(p.m_view.m_x.m_max, 2000.0);
+    EXPECT_EQ(p.m_view.m_xOffset, 2.5);
+    EXPECT_EQ(v->CurrentAxis().m_values[0], -5.0);
+    EXPECT_EQ(v->CurrentAxis().m_values[1], 5.0);
+}
+
+TEST_F(Mouse, RightClickShowsTheMenuAndThePickReachesTheView) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    SetUpLinearPlot(v);
+    ASSERT_EQ(v->IsFrequencyXAxis(), 1);
+    MenuPick menus;
+    menus.pick = 32897; // set marker
+    const int markers = engine.m_nMarkerCount;
+    v->SendMessage(WM_RBUTTONDOWN, 0, At(390, 100));
+    ASSERT_EQ(menus.shown.size(), 1u);
+    const PopupMenuRequest& r = menus.shown[0].request;
+    CPoint screen(390, 100);
+    v->ClientToScreen(&screen);
+    EXPECT_EQ(r.x, screen.x);
+    EXPECT_EQ(r.y, screen.y);
+    EXPECT_TRUE(r.flags & TPM_RIGHTBUTTON);
+    EXPECT_EQ(r.owner, main->GetSafeHwnd());
+    EXPECT_EQ(menus.shown[0].undoText, "undo zoom");
+    EXPECT_EQ(engine.m_nMarkerCount, markers + 1);
+    EXPECT_NEAR(engine.m_dMarker[markers], 300.0, 1e-3); // the x where the menu was opened
+
+    // The German menu and the legend menu.
+    SetDefaultLanguageCode(1);
+    menus.pick = 0;
+    v->SendMessage(WM_RBUTTONDOWN, 0, At(390, 100));
+    ASSERT_EQ(menus.shown.size(), 2u);
+    EXPECT_EQ(menus.shown[1].undoText, "Zoom zurück");
+    SetDefaultLanguageCode(0);
+    v->m_pPlot->m_overlays = 1;
+    v->m_pPlot->m_legend.m_box = CRect(800, 20, 1000, 100);
+    v->SendMessage(WM_RBUTTONDOWN, 0, At(900, 50));
+    ASSERT_EQ(menus.shown.size(), 3u);
+    EXPECT_EQ(menus.shown[2].referenceText, "Set as reference");
+    EXPECT_EQ(engine.m_nMarkerCount, markers + 1); // nothing picked
 }

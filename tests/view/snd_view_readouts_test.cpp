@@ -6,6 +6,7 @@
 
 #include "common/text_format.h"
 #include "dialogs/measurements_dlg.h"
+#include "engine/performance_monitor_dlg.h"
 #include "room/reverb_results.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
@@ -240,6 +241,84 @@ TEST_F(Readouts, TheRecordTakesTheEnginesLevelsOfTheShownChannels) {
     EXPECT_DOUBLE_EQ(r.measurementTime, 2.0);
     EXPECT_DOUBLE_EQ(r.longTermSamples, 88200.0);
     EXPECT_DOUBLE_EQ(CMeasuredParamView::GetParamRawValue(10, 0, &r), 1.2 / 0.5); // crest
+}
+
+TEST_F(Readouts, LevelBarsShowTheBlockRmsAndTheirMarks) {
+    engine.m_dBlockMeanSquare[0] = 0.25;
+    engine.m_dBlockMeanSquare[1] = 0.01;
+    engine.m_dPeakHold[0] = 0.8;
+    engine.m_dBlockMax[0] = 0.6;
+    engine.m_dBlockMin[0] = -0.7;
+    CPlotEngine& plot = *v->m_pPlot;
+    for (int dB : {1, 0}) {
+        plot.m_data.m_valueLogMode = dB;
+        v->UpdateLevelReadouts();
+        EXPECT_DOUBLE_EQ(plot.m_level[0], 0.5);
+        EXPECT_DOUBLE_EQ(plot.m_level[1], 0.1);
+        EXPECT_DOUBLE_EQ(plot.m_barPeak, dB ? 0.8 : 0.6);
+        EXPECT_DOUBLE_EQ(plot.m_barPeak2, dB ? 0.0 : -0.7);
+    }
+}
+
+TEST_F(Readouts, PerformanceMonitorShowsTheEnginesLossesRingAndTimers) {
+    auto* monitor = new CPerformanceMonitorDlg;
+    delete v->m_pOwned[VIEW_WND_PERFORMANCE];
+    v->m_pOwned[VIEW_WND_PERFORMANCE] = monitor; // the view owns it from now on
+    engine.m_nDroppedBlocks = 3;
+    engine.m_nLostSamples = 4096;
+    engine.m_PerformanceMonitor.m_Timer[2].m_nTotalSamples = 96000;
+    engine.m_PerformanceMonitor.m_Timer[2].m_dTotalSeconds = 2.0;
+    engine.m_PerformanceMonitor.m_Timer[2].m_nLastCount = 1024;
+    engine.m_InputRing.m_nFramesPerChannel = 0; // no ring: no fill
+    v->UpdateValueTexts();
+    EXPECT_EQ(monitor->m_strDropped, "3");
+    EXPECT_EQ(monitor->m_strLost, "4096");
+    EXPECT_EQ(monitor->m_strAverage[2], "48.0kHz");
+    EXPECT_EQ(monitor->m_strCount[2], "1024");
+    EXPECT_EQ(monitor->m_strRing, "Ringbuffer filled 0% size:0");
+    engine.m_InputRing.m_nFramesPerChannel = 4000;
+    engine.m_InputRing.m_nStoredFrames = 1000;
+    v->UpdateValueTexts();
+    EXPECT_EQ(monitor->m_strRing, "Ringbuffer filled 25% size:4000");
+    engine.m_InputRing.m_nFramesPerChannel = engine.m_InputRing.m_nStoredFrames = 0;
+}
+
+TEST_F(Readouts, LeqMinimumAndMaximumSinceTheLastReset) {
+    engine.m_nSampleRate = 48000;
+    const struct {
+        int64_t samples;
+        double block;
+        double minimum, maximum;
+    } ticks[] = {
+        {4800, 0.5, 0.5, 0.5}, {9600, 0.1, 0.1, 0.5}, {14400, 2.0, 0.1, 2.0},
+        {4800, 0.3, 0.3, 0.3}, // the measurement was reset: both start again
+        {9600, 0.4, 0.3, 0.4},
+    };
+    for (const auto& t : ticks) {
+        engine.m_nTotalSamples = t.samples;
+        engine.m_dBlockMeanSquare[0] = t.block;
+        v->UpdateValueTexts();
+        const CLiveValueRecord& r = *v->GetLiveValues();
+        EXPECT_DOUBLE_EQ(r.ch[0].leqMin, t.minimum) << t.samples;
+        EXPECT_DOUBLE_EQ(r.ch[0].leqMax, t.maximum) << t.samples;
+    }
+    // An LEQ window shows them as its minimum and maximum.
+    v->m_ParamViews.Add();
+    CMeasuredParamView* w = v->m_ParamViews.GetWindow(0);
+    w->m_kind = 17;
+    v->UpdateValueTexts();
+    EXPECT_NEAR(w->m_statMin, 10.0 * std::log10(0.3), 1e-9);
+    EXPECT_NEAR(w->m_statMax, 10.0 * std::log10(0.4), 1e-9);
+}
+
+TEST_F(Readouts, TheLiveCopyTakesTheMarkersResistorAndRemoteBuffer) {
+    engine.m_dResistor = 8.0;
+    engine.m_fRemoteBufferFill = 0.75f;
+    v->UpdateValueTexts();
+    const CLiveValueRecord& r = *v->GetLiveValues();
+    EXPECT_DOUBLE_EQ(r.loadResistance, 8.0);
+    EXPECT_DOUBLE_EQ(r.remoteBufferLevel, 0.75);
+    EXPECT_DOUBLE_EQ(r.marker1[0], 0.0); // no cursor list: no marker values
 }
 
 TEST_F(Readouts, ParameterWindowsComeBackWithTheDocumentAsSaved) {

@@ -158,3 +158,78 @@ TEST(Menu, WrapperThatDestroysItsOwnMenu) {
 }
 
 } // namespace
+
+// Tracking a pop-up menu: the UI backend's pick goes to the owner as a command, or comes back with
+// TPM_RETURNCMD; nothing reaches the owner for no pick or an item the menu does not offer.
+#include <vector>
+
+#include "platform/framework/headless_ui.h"
+#include "platform/framework/wnd.h"
+
+namespace {
+
+class MenuOwner : public CWnd {
+public:
+    std::vector<UINT> commands;
+    MenuOwner() { EXPECT_TRUE(CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr)); }
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        commands.push_back(LOWORD(w));
+        return CWnd::OnCommand(w, l);
+    }
+};
+
+struct PopupPick {
+    PopupMenuResponder previous;
+    explicit PopupPick(PopupMenuResponder r) : previous(SetPopupMenuResponder(std::move(r))) {}
+    ~PopupPick() { SetPopupMenuResponder(previous); }
+};
+
+} // namespace
+
+TEST(Menu, TrackPopupMenuSendsThePickedCommandToTheOwner) {
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10, "Ten");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, 11, "Eleven");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(NewPopup("Inner")), "Sub");
+    MenuOwner owner;
+    struct Case {
+        UINT pick;
+        UINT flags;
+        BOOL result;
+        std::vector<UINT> sent;
+    };
+    const Case cases[] = {
+        {10, TPM_RIGHTBUTTON, TRUE, {10}},
+        {100, TPM_RIGHTBUTTON, TRUE, {100}}, // an item of a sub-menu
+        {10, TPM_RETURNCMD, 10, {}},
+        {0, TPM_RIGHTBUTTON, FALSE, {}},  // closed without a pick
+        {11, TPM_RIGHTBUTTON, FALSE, {}}, // greyed
+        {55, TPM_RIGHTBUTTON, FALSE, {}}, // not in the menu
+    };
+    for (const Case& c : cases) {
+        PopupMenuRequest seen;
+        PopupPick pick([&](const PopupMenuRequest& r) {
+            seen = r;
+            return c.pick;
+        });
+        owner.commands.clear();
+        EXPECT_EQ(menu.TrackPopupMenu(c.flags, 300, 200, &owner), c.result) << c.pick;
+        EXPECT_EQ(owner.commands, c.sent) << c.pick;
+        EXPECT_EQ(seen.menu, menu.GetSafeHmenu());
+        EXPECT_EQ(seen.x, 300);
+        EXPECT_EQ(seen.y, 200);
+        EXPECT_EQ(seen.flags, c.flags);
+        EXPECT_EQ(seen.owner, owner.GetSafeHwnd());
+    }
+}
+
+TEST(Menu, TrackPopupMenuWithoutResponderPicksNothing) {
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10, "Ten");
+    MenuOwner owner;
+    PopupPick none(nullptr);
+    EXPECT_FALSE(menu.TrackPopupMenu(TPM_RIGHTBUTTON, 0, 0, &owner));
+    EXPECT_TRUE(owner.commands.empty());
+}

@@ -55,8 +55,8 @@ Cwavwrite::Cwavwrite() {
 
 Cwavwrite::~Cwavwrite() {
     // An owner that forgot close loses the trailer, not the handle.
-    if (m_file)
-        fclose(m_file);
+    m_out.Close();
+    m_file = nullptr;
     m_ring.Free();
 }
 
@@ -162,13 +162,13 @@ int Cwavwrite::createFile(const CString& path) {
     WaveTimeNow(m_fileStart);
     m_blockAlign = m_bits * m_channels / 8;
     m_currentPath = path;
-    m_file = fopen(path.GetString(), "wb");
-    if (!m_file) {
+    if (const int err = m_out.Open(path.GetString(), "wb")) {
         CString why;
-        why.Format("cannot create %s: %s", path.GetString(), strerror(errno));
+        why.Format("cannot create %s: %s", path.GetString(), strerror(err));
         fail(why);
         return 0;
     }
+    m_file = m_out.stream();
     unsigned char h[wave::kHeaderBytes];
     uint32_t rate = static_cast<uint32_t>(m_fileRate);
     std::memcpy(h, "RIFF", 4);
@@ -185,7 +185,7 @@ int Cwavwrite::createFile(const CString& path) {
     std::memcpy(h + 38, "data", 4);
     wave::put32(h + 42, 0);
     if (fwrite(h, 1, sizeof h, m_file) != sizeof h) {
-        fclose(m_file);
+        m_out.Close();
         m_file = nullptr;
         CString why;
         why.Format("cannot write %s", path.GetString());
@@ -237,15 +237,39 @@ int Cwavwrite::finishFile() {
     ok &= fseeko(m_file, 4, SEEK_SET) == 0 && fwrite(b, 1, 4, m_file) == 4;
     wave::put32(b, dataBytes);
     ok &= fseeko(m_file, 42, SEEK_SET) == 0 && fwrite(b, 1, 4, m_file) == 4;
-    ok &= fclose(m_file) == 0;
+    ok &= m_out.Close() == 0;
     m_file = nullptr;
-    m_bytesBeforeFile += dataBytes;
     if (!ok) {
         CString why;
         why.Format("cannot finish %s", m_currentPath.GetString());
         fail(why);
+        salvageFile();
+        dataBytes = static_cast<uint32_t>(m_bytesInFile);
     }
+    m_bytesBeforeFile += dataBytes;
     return ok ? 1 : 0;
+}
+
+void Cwavwrite::salvageFile() {
+    // What the stream still buffers cannot be written any more.
+    m_out.Close();
+    m_file = nullptr;
+    const int64_t size = GetFileSizeBytes(m_currentPath.GetString());
+    const int64_t align = m_blockAlign > 0 ? m_blockAlign : 1;
+    const int64_t data = size > wave::kHeaderBytes ? (size - wave::kHeaderBytes) / align * align : 0;
+    m_bytesInFile = static_cast<double>(data);
+    CCheckedFile f;
+    if (size < wave::kHeaderBytes || f.Open(m_currentPath.GetString(), "r+b") != 0)
+        return;
+    // Cutting and rewriting bytes the file has takes no space, also on a full disk.
+    unsigned char b[4];
+    f.Truncate(wave::kHeaderBytes + data);
+    wave::put32(b, static_cast<uint32_t>(wave::kHeaderBytes - 8 + data));
+    bool ok = fseeko(f.stream(), 4, SEEK_SET) == 0 && f.Write(b, 4) == 0;
+    wave::put32(b, static_cast<uint32_t>(data));
+    ok = ok && fseeko(f.stream(), 42, SEEK_SET) == 0 && f.Write(b, 4) == 0;
+    if (f.Close() != 0 || !ok)
+        DebugPrintf("wave writer: cannot correct the sizes of %s\n", m_currentPath.GetString());
 }
 
 int Cwavwrite::split() {
@@ -312,7 +336,7 @@ int Cwavwrite::store(const unsigned char* bytes, int length) {
             // The recording cannot go on: keep what reached the disk as a valid file.
             CString why = m_error;
             if (m_file)
-                finishFile();
+                salvageFile();
             m_error = why;
             m_ring.Free();
             m_open = 0;
@@ -413,7 +437,7 @@ void Cwavwrite::close() {
     if (drain() < 0) {
         CString why = m_error;
         if (m_file)
-            finishFile();
+            salvageFile();
         m_error = why;
     } else {
         finishFile();

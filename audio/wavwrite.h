@@ -5,7 +5,9 @@
 // whenever the current one has reached its size limit.
 //
 // The owner fills the settings fields, then calls open, write as often as needed, and close. A write
-// or split that fails ends the recording: isOpen() turns 0 and getError() tells why.
+// or split that fails ends the recording: isOpen() turns 0 and getError() tells why, and the file keeps
+// the whole frames that reached the disk, with header sizes that say so (a full disk may cost the
+// trailer chunks, never the samples written).
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "dsp/iir_filter.h"
 #include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
+#include "platform/system/checked_file.h"
 
 class Cwavwrite {
 public:
@@ -90,6 +93,8 @@ public:
 private:
     int createFile(const CString& path);
     int finishFile();
+    // After a failed write: the file cut to its whole frames on disk and its sizes set to them.
+    void salvageFile();
     int store(const unsigned char* bytes, int length);
     int drain();
     int split();
@@ -100,7 +105,8 @@ private:
 
     std::vector<unsigned char> m_convert;
     std::vector<float> m_filterBuffer;
-    FILE* m_file = nullptr;
+    CCheckedFile m_out;
+    FILE* m_file = nullptr; // m_out's stream while a file is open
     CString m_currentPath;
     uint64_t m_recordingBytes = 0;  // sample bytes of all files of the recording
     uint64_t m_bytesBeforeFile = 0; // sample bytes of the files before the current one

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/double_array.h"
+#include "common/ini_text_capture.h"
 #include "platform/system/profile.h"
 
 namespace {
@@ -52,12 +53,24 @@ CString IniElementKey(const char* name, int number) {
     return s;
 }
 
+namespace {
+
+// Into the thread's capture of the file when there is one, else through the profile layer.
+void Put(const CString& file, const char* section, const char* key, const char* value) {
+    if (CIniTextBuilder* builder = CIniTextCapture::Find(file))
+        builder->Write(section, key, value);
+    else
+        WritePrivateProfileStringA(section, key, value, file);
+}
+
+} // namespace
+
 void CIniWriter::WriteStringSz(const char* section, const char* key, const char* value) {
-    WritePrivateProfileStringA(section, key, value ? value : "", m_strFile);
+    Put(m_strFile, section, key, value ? value : "");
 }
 
 void CIniWriter::WriteString(const char* section, const char* key, CString value) {
-    WritePrivateProfileStringA(section, key, value, m_strFile);
+    Put(m_strFile, section, key, value);
 }
 
 void CIniWriter::WriteInt(const char* section, const char* key, int value) {
@@ -178,5 +191,5 @@ void CIniWriter::WriteStringArray(const char* section, const char* name, const C
 }
 
 void CIniWriter::DeleteSection(const char* section) {
-    WritePrivateProfileStringA(section, nullptr, nullptr, m_strFile);
+    Put(m_strFile, section, nullptr, nullptr);
 }

@@ -2,8 +2,10 @@
 // CEngineChannelAnalyser: what the engine uses of one channel analyser of the long-term logging (with
 // its logger and band meters). The logging subsystem implements it and installs one per channel; a
 // channel without one is skipped.
+#include <atomic>
 #include <cstdint>
 
+class CPerformanceTimer;
 class CRingBufferMulti;
 
 class CEngineChannelAnalyser {
@@ -89,4 +91,9 @@ public:
     // Level output: one mean square per level step, and the step in seconds.
     CRingBufferMulti* m_pLevelOutput = nullptr;
     double m_dLevelInterval = 0.125;
+    // Links into the engine, set when it prepares its analysers: the timer of the analysers' wave
+    // recording (shared by all channels) and the analyser pause in milliseconds, slept before each
+    // analysed block when positive. Null: no timing, no pause.
+    CPerformanceTimer* m_pRecorderTimer = nullptr;
+    const std::atomic<int>* m_pAnalyserPause = nullptr;
 };

@@ -655,7 +655,9 @@ public:
     int m_nSyncAverage = 0; // blocks of time-domain averaging; 0 off
     int m_nSyncCountdown = -1;
     int m_bApplyWindow = 1;
-    int m_bAnalyserPause = 0;
+    // Non-zero: the work thread feeds no channel analyser; the analysers sleep this many milliseconds
+    // before each block they analyse (set while view commands rebuild analyser data).
+    std::atomic<int> m_bAnalyserPause{0};
     double* m_pDoubleScratch = nullptr;     // N doubles of the 64-bit spectrum
     float* m_pCorrelationScratch = nullptr; // 2 N floats of the cross spectrum
     int m_nPeakBin[kChannels] = {};

@@ -91,6 +91,8 @@ void CSoundIn::PrepareChannelAnalysers() {
             analyser->m_outputWord = 1000;
         }
         analyser->m_configured = 1;
+        analyser->m_pRecorderTimer = &m_PerformanceMonitor.m_Timer[3];
+        analyser->m_pAnalyserPause = &m_bAnalyserPause;
         analyser->m_nChannels = m_nChannels;
         analyser->m_nChannel = c;
         analyser->m_dSampleRate = static_cast<double>(m_nSampleRate);

@@ -12,6 +12,7 @@
 #include "logging/logger_report_neighbour.h"
 #include "logging/spl_meter.h"
 #include "logging/spl_statistics.h"
+#include "platform/system/atomic_file_writer.h"
 
 namespace {
 
@@ -39,23 +40,26 @@ CString CSPL_CsvExport::getFilePath(const char* prefix) const {
     return JoinPath(m_folder, CString(prefix) + m_stamp + ".csv");
 }
 
-void CSPL_CsvExport::run(CSPL_Statistics& logger, const CString& path) {
+int CSPL_CsvExport::run(CSPL_Statistics& logger, const CString& path) {
     m_logger = &logger;
     m_folder = GetFolderOfPath(path);
     m_startTime = logger.m_data.m_startTime;
     m_stamp.Format("%i-%02i-%02i_%02i-%02i-%02i", m_startTime.GetYear(), m_startTime.GetMonth(), m_startTime.GetDay(),
                    m_startTime.GetHour(), m_startTime.GetMinute(), m_startTime.GetSecond());
     logger.evaluateRange(-1, -1);
-    writeSpectrum();
-    writeReport();
-    writePegelZeit();
+    int err = 0;
+    for (int e : {writeSpectrum(), writeReport(), writePegelZeit()})
+        if (err == 0)
+            err = e;
+    return err;
 }
 
-void CSPL_CsvExport::writeSpectrum() {
+int CSPL_CsvExport::writeSpectrum() {
     const CString path = getFilePath("Spektrum_");
-    FILE* f = std::fopen(path.GetString(), "w");
-    if (!f)
-        return;
+    CAtomicFileWriter file;
+    if (const int err = file.Open(path.GetString()))
+        return err;
+    FILE* f = file.stream();
     CSPL_Statistics& s = *m_logger;
     const int bands = s.getNumberOfBands();
     if (bands > 0) {
@@ -84,14 +88,15 @@ void CSPL_CsvExport::writeSpectrum() {
             Line(f, text);
         }
     }
-    std::fclose(f);
+    return file.Commit();
 }
 
-void CSPL_CsvExport::writeReport() {
+int CSPL_CsvExport::writeReport() {
     const CString path = getFilePath("Bericht_");
-    FILE* f = std::fopen(path.GetString(), "w");
-    if (!f)
-        return;
+    CAtomicFileWriter file;
+    if (const int err = file.Open(path.GetString()))
+        return err;
+    FILE* f = file.stream();
     CSPL_Statistics& s = *m_logger;
     const CSPL_Statistics_data& d = s.m_data;
     const int64_t blocks = d.m_nDataBlocksCnt.load();
@@ -142,17 +147,18 @@ void CSPL_CsvExport::writeReport() {
     }
     level("L_pC_peak;", cPeak);
     level("L_pZ_peak;", zPeak);
-    std::fclose(f);
+    return file.Commit();
 }
 
-void CSPL_CsvExport::writePegelZeit() {
+int CSPL_CsvExport::writePegelZeit() {
     const CString path = getFilePath("PegelZeit_");
-    FILE* f = std::fopen(path.GetString(), "w");
-    if (!f)
-        return;
+    CAtomicFileWriter file;
+    if (const int err = file.Open(path.GetString()))
+        return err;
+    FILE* f = file.stream();
     CString text;
     text.Format("Dateiname;%s", GetFileNameOfPath(path).GetString());
     Line(f, text);
     CLoggerReportNeighbour::Get().writePegelZeitRows(f, *m_logger);
-    std::fclose(f);
+    return file.Commit();
 }

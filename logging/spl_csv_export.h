@@ -16,8 +16,9 @@ public:
     virtual ~CSPL_CsvExport() = default;
 
     // Evaluates all stored blocks into the logger's meters and writes the three tables into the folder
-    // of path. A table that cannot be created is skipped.
-    void run(CSPL_Statistics& logger, const CString& path);
+    // of path, each replacing its old file in one step. A table that cannot be written is skipped (its
+    // old file stays); 0, or the errno of the first table that failed.
+    int run(CSPL_Statistics& logger, const CString& path);
     // folder / prefix + stamp + ".csv".
     CString getFilePath(const char* prefix) const;
 
@@ -29,7 +30,7 @@ public:
     const CRoomManagerRecord* m_place = nullptr;
 
 private:
-    void writeSpectrum();
-    void writeReport();
-    void writePegelZeit();
+    int writeSpectrum();
+    int writeReport();
+    int writePegelZeit();
 };

@@ -1,17 +1,31 @@
 #include "logging/spl_memory_estimate.h"
 
-#include <limits>
+#include <algorithm>
 
 #include "logging/spl_statistics_data.h"
 
+namespace {
+
+std::unique_ptr<CSPL_Statistics_data> CopyOf(const CSPL_Statistics_data& header, bool bands) {
+    auto copy = std::make_unique<CSPL_Statistics_data>();
+    copy->copySettings(header);
+    // The buffer of a loaded recording depends on its auto-save set-up as well.
+    copy->m_autosave_mode = header.m_autosave_mode;
+    copy->m_dAutosaveInterval = header.m_dAutosaveInterval;
+    if (!bands)
+        copy->m_bands.setNumberOfBands(0);
+    return copy;
+}
+
+} // namespace
+
 CSPL_MemoryEstimate::CSPL_MemoryEstimate(const CSPL_Statistics_data& header)
-    : m_nBands(header.getNumberOfBands()), m_nWidebands(header.m_nWidebandBlocks) {}
+    : m_withBands(CopyOf(header, true)), m_withoutBands(CopyOf(header, false)) {}
+
+CSPL_MemoryEstimate::~CSPL_MemoryEstimate() = default;
 
 int64_t CSPL_MemoryEstimate::GetMemoryNeed(int points, bool skipSpectral) const {
-    const int64_t records = static_cast<int64_t>(skipSpectral ? 0 : m_nBands) + m_nWidebands;
-    const int64_t perPoint = records * CSPL_Statistics_data::kBlockLevelsBytes;
-    const int64_t n = points > 0 ? points : 0;
-    if (perPoint > 0 && n > std::numeric_limits<int64_t>::max() / perPoint)
-        return -1;
-    return n * perPoint;
+    CSPL_Statistics_data& d = skipSpectral ? *m_withoutBands : *m_withBands;
+    d.m_nDataBlocks = std::max(points, 0);
+    return d.getBytesToAllocate();
 }

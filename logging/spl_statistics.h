@@ -154,7 +154,8 @@ public:
     int LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t first, int64_t limit, int noQuestions);
     int saveBlock(const CSPL_Block& block, const CString& path, const CString& section, CSplCompanions& files);
     int loadBlock(CSPL_Block& block, const CString& path, const CString& section, CSplReadFiles& files);
-    // All stored blocks into path, then the CSV tables next to it; the save's result.
+    // All stored blocks into path, then the CSV tables next to it: the save's result, else minus the
+    // errno of the first table that could not be written (that table keeps its old file).
     int exportAll(const CString& path, const CString& prefix);
     // Closes the current DIN 15905 rating interval into a file of its own and rewrites "blocks.list";
     // 0 or -1 when a write failed.

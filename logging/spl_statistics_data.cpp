@@ -305,6 +305,8 @@ void CSPL_Statistics_data::resolveRecorderFiles(const CString& file, const CStri
         const CString candidate = JoinPath(chosen, GetFileNameOfPath(m_strWaveRecorderFile));
         if (FileExistsLong(candidate)) {
             m_strWaveRecorderFile = candidate;
+            // Later searches of this program run look in the folder the user pointed at.
+            tree.m_strUserWaveFolder = GetFolderOfPath(candidate);
             writer.WriteString(section, "Wave recorder USR path", m_strWaveRecorderUserPath);
         } else {
             search.Add(chosen);

@@ -115,6 +115,8 @@ public:
     // The recorder's sample format: 32-bit float, else PCM of the given bits (32 or more: float).
     int m_nWaveRecorderFloat = 1;
     int m_nWaveRecorderBits = 24;
+    // The recorder's option word, handed to the writer when a measurement opens (not stored).
+    int m_nWaveRecorderOptions = 0;
     CTime m_startTimeBlock;
     CTime m_stopTimeBlock;
     CTime m_startTime;

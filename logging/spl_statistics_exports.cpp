@@ -1,4 +1,5 @@
-// CSPL_Statistics: the band levels of all blocks as a CSV table and as a binary file.
+// CSPL_Statistics: the band levels of all blocks as a CSV table and as a binary file, each replacing its
+// old file in one step (a failed write leaves the old file).
 #include <cmath>
 #include <cstdio>
 
@@ -6,6 +7,7 @@
 #include "common/text_format.h"
 #include "logging/spl_binary_io.h"
 #include "logging/spl_statistics.h"
+#include "platform/system/atomic_file_writer.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -16,9 +18,10 @@ constexpr int kBinReservedBytes = 512;
 } // namespace
 
 int CSPL_Statistics::exportBandLevelsCsv(const CString& path) const {
-    FILE* f = std::fopen(path.GetString(), "w");
-    if (!f)
+    CAtomicFileWriter file;
+    if (file.Open(path.GetString()) != 0)
         return -1;
+    FILE* f = file.stream();
     const int bands = std::min(getNumberOfBands(), m_data.m_nBandsAllocated);
     const int64_t blocks = getUsableBlocks();
     CString line = "\"" + GetLangString(1000031) + "[s]\"";
@@ -37,14 +40,14 @@ int CSPL_Statistics::exportBandLevelsCsv(const CString& path) const {
             line += ";\"" + FormatLevel(20.0 * std::log10(static_cast<float>(getBandRms(b, i)))) + "\"";
         std::fprintf(f, "%s\n", line.GetString());
     }
-    std::fclose(f);
-    return 0;
+    return file.Commit() == 0 ? 0 : -1;
 }
 
 int CSPL_Statistics::exportBandLevelsBin(const CString& path) const {
-    FILE* f = std::fopen(path.GetString(), "wb");
-    if (!f)
+    CAtomicFileWriter file;
+    if (file.Open(path.GetString()) != 0)
         return -1;
+    FILE* f = file.stream();
     const int bands = std::min(getNumberOfBands(), m_data.m_nBandsAllocated);
     const int64_t blocks = getUsableBlocks();
     bool ok = WriteInt32LE(f, kBinHeaderBytes) && WriteInt32LE(f, 1) && WriteInt32LE(f, 3) && WriteInt32LE(f, 1) &&
@@ -57,6 +60,5 @@ int CSPL_Statistics::exportBandLevelsBin(const CString& path) const {
     for (int64_t b = 0; ok && b < blocks; ++b)
         for (int i = 0; ok && i < bands; ++i)
             ok = WriteFloatLE(f, static_cast<float>(getBandRms(b, i)));
-    const bool closed = std::fclose(f) == 0;
-    return ok && closed ? 0 : -1;
+    return ok && file.Commit() == 0 ? 0 : -1;
 }

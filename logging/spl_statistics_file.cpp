@@ -3,7 +3,8 @@
 // files.
 //
 // Every file reaches the disk whole: the companions are written under temporary names and renamed, the
-// INI text is written once, inside one profile batch, through an atomic replacement with a sync. A
+// INI text is built in memory (the writers' keys captured, not passed through the profile layer) and
+// written once through an atomic replacement with a sync. A
 // failed write leaves what was on disk and returns a negative code.
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "common/file_helpers.h"
 #include "common/ini_reader.h"
+#include "common/ini_text_capture.h"
 #include "common/ini_writer.h"
 #include "common/path_helpers.h"
 #include "common/text_format.h"
@@ -52,13 +54,6 @@ CString SplCompanionPath(const CString& path, const char* extension) {
     if (GetExtensionNoDot(base) == kSplPartExtension)
         base = RemoveExtension(base);
     return ChangeExtension(base, extension);
-}
-
-int SplReplaceProfileFile(const CString& path) {
-    // The new text replaces the old one as a whole when the batch writes it; the old file is never read
-    // (a header is rewritten at every poll of a running period).
-    ProfileStartFile(path);
-    return 0;
 }
 
 int CSPL_Statistics::saveBlock(const CSPL_Block& block, const CString& path, const CString& section, CSplCompanions& files) {
@@ -155,9 +150,7 @@ int CSPL_Statistics::SaveToIni_SPL(const CString& path, const CString& prefix, i
     CSplCompanions files;
     int err = 0;
     {
-        ProfileWriteBatch batch;
-        if (SplReplaceProfileFile(path) != 0)
-            err = ENOMEM;
+        CIniTextCapture header(path);
         openCompanions(path, files, false);
         writeHeaderSections(path, prefix, count);
         int64_t slot = ring > 0 ? ((first % ring) + ring) % ring : 0;
@@ -186,9 +179,7 @@ int CSPL_Statistics::SaveToIni_SPL(const CString& path, const CString& prefix, i
                 DeleteFileLong(f->path().c_str());
         }
         if (err == 0)
-            err = FlushPrivateProfile(path, true);
-        if (err != 0)
-            ForgetPrivateProfile(path);
+            err = WriteFileAtomically(path.GetString(), header.Text(), true);
     }
     ForgetPrivateProfile(path);
     if (err == 0 && first == 0) {
@@ -196,10 +187,9 @@ int CSPL_Statistics::SaveToIni_SPL(const CString& path, const CString& prefix, i
         evaluateRangeToLevelResult(0, count - 1, result);
         const CString rta = JoinPath(GetFolderOfPath(path), CLevelResult::getFileName(d.m_nChannel));
         {
-            ProfileWriteBatch batch;
-            SplReplaceProfileFile(rta);
+            CIniTextCapture text(rta);
             result.save(rta, "");
-            err = FlushPrivateProfile(rta, true);
+            err = WriteFileAtomically(rta.GetString(), text.Text(), true);
         }
         ForgetPrivateProfile(rta);
     }
@@ -375,8 +365,8 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
 int CSPL_Statistics::exportAll(const CString& path, const CString& prefix) {
     const int result = SaveToIni_SPL(path, prefix, 0, m_data.m_nDataBlocksCnt.load());
     CSPL_CsvExport csv;
-    csv.run(*this, path);
-    return result;
+    const int tables = csv.run(*this, path);
+    return result != 0 ? result : (tables != 0 ? -tables : 0);
 }
 
 int SplSaveStringArrayAtomically(const CString& path, const CStringArray& list) {

@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the statistics-file writers: companion names, whole-file replacement of an INI file through
-// the profile layer, and the atomic text-list file.
+// Helpers of the statistics-file writers: companion names and the atomic text-list file.
 #include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
 
@@ -11,9 +10,6 @@ constexpr const char* kSplTempSuffix = ".tmp";
 
 // The path of a companion: the statistics file's extension replaced (the final name's for a ".part").
 CString SplCompanionPath(const CString& path, const char* extension);
-// Starts the text of an INI file afresh, inside an open profile batch, so that the batch writes the file
-// anew with only the keys written since (the old file is not read). 0.
-int SplReplaceProfileFile(const CString& path);
 // The count line and one text per line, as SaveStringArray writes them, replaced atomically with a sync.
 // 0 or -1.
 int SplSaveStringArrayAtomically(const CString& path, const CStringArray& list);

@@ -15,6 +15,7 @@
 #include "common/find_files.h"
 #include "common/process_helpers.h"
 #include "common/ini_reader.h"
+#include "common/ini_text_capture.h"
 #include "common/path_helpers.h"
 #include "logging/logger_file_evaluation_link.h"
 #include "logging/spl_growing_file.h"
@@ -23,6 +24,7 @@
 #include "logging/spl_statistics_file_io.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/records/level_result.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/debug_output.h"
@@ -75,10 +77,9 @@ int CSPL_Statistics::writeLevelFile(const CString& path, int64_t count) {
     const CString rta = JoinPath(GetFolderOfPath(path), CLevelResult::getFileName(m_data.m_nChannel));
     int err = 0;
     {
-        ProfileWriteBatch batch;
-        SplReplaceProfileFile(rta);
+        CIniTextCapture text(rta);
         result.save(rta, "");
-        err = FlushPrivateProfile(rta, true);
+        err = WriteFileAtomically(rta.GetString(), text.Text(), true);
     }
     ForgetPrivateProfile(rta);
     return err;
@@ -135,12 +136,11 @@ int CSPL_Statistics::flushGrowing(int64_t target, bool complete) {
         d.m_stopTimeBlock = d.m_startTimeBlock +
                             CTimeSpan(static_cast<time_t>(static_cast<double>(g.companionBlocks) * d.m_dIntervalFast));
     {
-        ProfileWriteBatch batch;
-        SplReplaceProfileFile(g.partPath);
+        CIniTextCapture header(g.partPath);
         writeHeaderSections(g.partPath, "", g.companionBlocks);
         if (complete)
             writeDIN15905Sections(g.partPath, "");
-        err = FlushPrivateProfile(g.partPath, true);
+        err = WriteFileAtomically(g.partPath.GetString(), header.Text(), true);
     }
     ForgetPrivateProfile(g.partPath);
     d.m_stopTimeBlock = stopBlock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 
 #include "common/file_helpers.h"
@@ -10,10 +11,12 @@
 #include "common/text_format.h"
 #include "dsp/band_filters.h"
 #include "engine/analyser_run_flag.h"
+#include "engine/performance_timer.h"
 #include "logging/channel_analyser_open_flag.h"
 #include "logging/spl_range_evaluation.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
@@ -39,6 +42,16 @@ void SetButterworth(CIIRfilter& f, double low, double high, int order, int casca
     f.prepare();
     f.reset();
 }
+
+int64_t PerformanceCount() {
+    LARGE_INTEGER c{};
+    QueryPerformanceCounter(&c);
+    return c.QuadPart;
+}
+
+// The analysers of all channels share the engine's recording timer, and with the multithreaded runner
+// they write it from threads of their own.
+std::mutex g_recorderTimerMutex;
 
 } // namespace
 
@@ -291,10 +304,22 @@ void CTerzanalyzer::process(float* samples, int count) {
     // 2. The recorder is fed while the logger runs, with the calibration taken out.
     if (logger.isRunning() && logger.m_data.m_nWaveRecorderOn && recorder.isOpen()) {
         recorder.m_scale = 1.0 / std::pow(10.0, logger.m_data.m_dCalibrationOffset / 20.0);
+        const int64_t started = m_pRecorderTimer ? PerformanceCount() : 0;
         recorder.write(samples, count);
+        if (m_pRecorderTimer) {
+            const int64_t stopped = PerformanceCount();
+            std::lock_guard<std::mutex> lock(g_recorderTimerMutex);
+            m_pRecorderTimer->StartAt(started);
+            m_pRecorderTimer->StopAt(stopped, count);
+        }
     }
     if (!enabled)
         return;
+    if (m_pAnalyserPause) {
+        const int pause = m_pAnalyserPause->load(std::memory_order_relaxed);
+        if (pause > 0)
+            Sleep(static_cast<DWORD>(pause));
+    }
     // 3. Chunks of at most 256 samples that end at the logger's block ends.
     if (!fftAverager.m_framers.empty())
         fftAverager.process(samples, count);
@@ -453,7 +478,9 @@ int CTerzanalyzer::openAt(const CTime& now) {
     if (!d.m_nWaveRecorderOn)
         return 1;
     recorder.setMono();
+    recorder.m_ownerTag = d.m_nChannel;
     recorder.m_inputRate = sampleRate;
+    recorder.m_align = d.m_nWaveRecorderOptions;
     if (d.m_nWaveRecorderFloat || d.m_nWaveRecorderBits >= 32) {
         recorder.setFormatFloat32();
     } else {

@@ -66,15 +66,32 @@ int WriteAll(int fd, const char* p, size_t n) {
     return 0;
 }
 
+// Bytes of a write at the descriptor's position that lie beyond the end of the file; rewriting bytes
+// a file already has takes no space on a full disk.
+int64_t GrowthOf(int fd, int64_t size) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND))
+        return size;
+    struct stat st;
+    const off_t pos = ::lseek(fd, 0, SEEK_CUR);
+    if (pos < 0 || ::fstat(fd, &st) != 0)
+        return size;
+    const int64_t beyond = static_cast<int64_t>(pos) + size - static_cast<int64_t>(st.st_size);
+    return beyond < 0 ? 0 : (beyond > size ? size : beyond);
+}
+
 ssize_t CookieWrite(void* cookie, const char* buf, size_t size) {
     auto* file = static_cast<CCheckedFile*>(cookie);
     if (file->m_error != 0) {
         errno = file->m_error;
         return -1;
     }
-    const int64_t allowed = Allowance(static_cast<int64_t>(size));
-    if (allowed < 0)
+    const int64_t n = static_cast<int64_t>(size);
+    const int64_t growth = g_armed.load(std::memory_order_relaxed) ? GrowthOf(file->m_fd, n) : n;
+    const int64_t allowedGrowth = Allowance(growth);
+    if (allowedGrowth < 0)
         return static_cast<ssize_t>(size);
+    const int64_t allowed = n - growth + allowedGrowth;
     int err = WriteAll(file->m_fd, buf, static_cast<size_t>(allowed));
     if (err == 0 && allowed < static_cast<int64_t>(size))
         err = ENOSPC;

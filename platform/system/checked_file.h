@@ -4,8 +4,9 @@
 // short or failed write is seen by Close or Sync. Errors are errno values (0 = success).
 //
 // Test-only I/O faults (off unless a test arms them; the program never does): ENOSPC once a byte budget
-// is spent, or a simulated power cut after which every file operation does nothing. They cover the
-// checked files, WriteFileAtomically and SyncFolder.
+// of new file bytes is spent (as on a full disk, rewriting bytes a file already has still works), or a
+// simulated power cut after which every file operation does nothing. They cover the checked files,
+// WriteFileAtomically and SyncFolder.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -53,7 +54,7 @@ int SyncFolder(const std::string& folder);
 int RenameFileChecked(const std::string& from, const std::string& to);
 
 // Test-only fault switches.
-// Writes fail with ENOSPC once `bytes` more bytes have been written (-1 disarms).
+// Writes fail with ENOSPC once `bytes` more bytes have been added to files (-1 disarms).
 void ArmIoFaultNoSpace(int64_t bytes);
 // Every file operation (open for writing, write, sync, close, rename, remove) after the next `ops` ones
 // does nothing and reports success, as if the power had gone (-1 disarms).

@@ -1,5 +1,6 @@
 #include "platform/system/debug_output.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +10,22 @@ bool IsDebugOutputEnabled() {
     return enabled;
 }
 
+namespace {
+
+std::atomic<void (*)(const char*)> g_hook{nullptr};
+
+} // namespace
+
+void SetDebugOutputHook(void (*hook)(const char*)) {
+    g_hook = hook;
+}
+
 void OutputDebugStringA(LPCSTR s) {
-    if (!s || !IsDebugOutputEnabled())
+    if (!s)
+        return;
+    if (void (*hook)(const char*) = g_hook.load())
+        hook(s);
+    if (!IsDebugOutputEnabled())
         return;
     // One write per call so that lines of several threads do not interleave.
     size_t n = std::strlen(s);

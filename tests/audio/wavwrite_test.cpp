@@ -4,6 +4,7 @@
 
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
+#include "platform/system/checked_file.h"
 #include "tests/audio/wave_test_util.h"
 
 namespace {
@@ -255,6 +256,45 @@ TEST_F(WaveWriter, WriteFailureEndsTheRecordingWithAnError) {
     EXPECT_FALSE(w.getError().IsEmpty());
     EXPECT_EQ(0, w.write(in.data(), 10));
     w.close();
+}
+
+TEST_F(WaveWriter, AFullDiskEndsTheRecordingAndKeepsEveryWholeFrameOnDiskReadable) {
+    // 24-bit mono: 3 bytes a frame. Budgets that run out in the header, inside a frame, on a frame
+    // boundary, and just after the last sample (only the trailer is lost).
+    constexpr int kFrames = 30000;
+    struct Case {
+        int64_t budget;
+        int64_t frames; // frames the file holds afterwards
+    } cases[] = {{20, -1}, {1000, (1000 - 46) / 3}, {46 + 3 * 5001, 5001}, {46 + 3 * kFrames, kFrames}};
+    std::vector<float> in(kFrames);
+    for (int i = 0; i < kFrames; i++)
+        in[static_cast<size_t>(i)] = static_cast<float>((i % 2000) - 1000) / 1024.f;
+    for (const Case& c : cases) {
+        Cwavwrite w;
+        w.m_inputRate = 8000;
+        w.setMono();
+        w.m_bits = 24;
+        ASSERT_EQ(1, w.open(path("full.wav")));
+        ArmIoFaultNoSpace(c.budget);
+        int r = 0;
+        for (int p = 0; p < kFrames && r == 0; p += 1000)
+            r = w.write(in.data() + p, 1000);
+        w.close();
+        DisarmIoFaults();
+        EXPECT_EQ(0, w.isOpen()) << c.budget;
+        EXPECT_FALSE(w.getError().IsEmpty()) << c.budget;
+        Cwavread reader;
+        reader.open(path("full.wav").c_str());
+        if (c.frames < 0) {
+            EXPECT_EQ(0, reader.m_info.m_channels) << c.budget;
+            continue;
+        }
+        ASSERT_EQ(c.frames, reader.m_info.m_frames) << c.budget << " " << reader.getError().GetString();
+        std::vector<float> out(static_cast<size_t>(c.frames) + 1);
+        ASSERT_EQ(c.frames, reader.readAll(out.data(), static_cast<int>(c.frames) + 1));
+        for (int64_t i = 0; i < c.frames; i++)
+            ASSERT_NEAR(in[static_cast<size_t>(i)], out[static_cast<size_t>(i)], 2.0 / 8388608) << c.budget << " " << i;
+    }
 }
 
 TEST_F(WaveWriter, FailedSplitEndsTheRecording) {

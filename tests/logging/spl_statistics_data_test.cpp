@@ -13,6 +13,7 @@
 #include "common/ini_writer.h"
 #include "common/path_helpers.h"
 #include "common/text_list_file.h"
+#include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
@@ -273,6 +274,55 @@ TEST_F(SplStatisticsDataTest, SavingTwiceCopiesARecorderFileOnce) {
     d.saveHeader(file, " info");
     EXPECT_EQ(ReadFile(target), "CHANGED");
     EXPECT_EQ(d.m_strWaveRecorderFile, target.c_str());
+}
+
+TEST_F(SplStatisticsDataTest, KeepInPlaceLeavesRecorderFilesWhereTheyAre) {
+    const CString source = File("Recorder_ch2.wav");
+    Touch(source);
+    CSPL_Statistics_data d;
+    d.m_nKeepRecorderFilesInPlace = 1;
+    d.m_strWaveRecorderFile = source;
+    d.m_waveRecorderFileList.Add(source);
+    d.saveHeader(File("kept.spl"), " info");
+    const std::string copy = std::string(GetAppFolderTree().GetPath(FOLDER_WAVES).GetString()) + "/Recorder_ch2.wav";
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(d.m_strWaveRecorderFile, source);
+    EXPECT_EQ(d.m_waveRecorderFileList[0], source);
+}
+
+TEST_F(SplStatisticsDataTest, AFolderChosenForAMissingRecorderFileIsRememberedAndSearchedNext) {
+    const CString file = File("y.spl");
+    CSPL_Statistics_data d;
+    d.m_nKeepRecorderFilesInPlace = 1;
+    d.m_nWaveRecorderOn = 1;
+    d.m_strWaveRecorderFile = File("gone/Recorder_ch3.wav");
+    d.saveHeader(file, " info");
+    std::filesystem::create_directories(dir.file("empty"));
+    std::filesystem::create_directories(dir.file("moved"));
+    const CString moved = File("moved/Recorder_ch3.wav");
+    Touch(moved);
+    // The first folder does not hold the file: the question comes again with that folder in the list.
+    std::vector<CString> offered = {File("empty"), File("moved")};
+    std::vector<FolderBrowseRequest> browsed;
+    FolderBrowseResponder before = SetFolderBrowseResponder([&](const FolderBrowseRequest& r) {
+        browsed.push_back(r);
+        const CString next = offered.front();
+        offered.erase(offered.begin());
+        return FolderBrowseAnswer{true, next};
+    });
+    answer = IDYES;
+    CSPL_Statistics_data a;
+    a.loadWithFileLists(file, "", 0);
+    SetFolderBrowseResponder(before);
+
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[1].find("Verzeichnissen:\n'" + dir.file("empty") + "'\n\n"), std::string::npos) << questions[1];
+    ASSERT_EQ(browsed.size(), 2u);
+    EXPECT_STREQ(browsed[0].title, ".wav Dateien");
+    EXPECT_EQ(a.m_strWaveRecorderFile, moved);
+    EXPECT_EQ(a.m_strWaveRecorderUserPath, File("moved"));
+    EXPECT_EQ(GetAppFolderTree().GetPath(FOLDER_USER_WAVES), File("moved"));
+    EXPECT_EQ(CIniReader(file).ReadString(" info", "Wave recorder USR path", ""), File("moved"));
 }
 
 TEST_F(SplStatisticsDataTest, MissingRecorderFileAsksOnceAndRemembersNo) {

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "common/decimal_comma.h"
 #include "logging/spl_statistics.h"
+#include "platform/system/checked_file.h"
 #include "tests/logging/logger_fixture.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
@@ -94,6 +97,27 @@ TEST(SplStatisticsExports, CsvBandLevels) {
         lines += c == '\n';
     EXPECT_EQ(lines, 4);
     EXPECT_EQ(s.exportBandLevelsCsv(CString((dir.path() + "/no/such.csv").c_str())), -1);
+}
+
+TEST(SplStatisticsExports, AFailedExportLeavesTheOldFileWhole) {
+    TempDir dir("spl_bandfull");
+    CSPL_Statistics s;
+    logger_fixture::Build(s, 3, 3, 30, 3, 48000.0, 0.125, 6000);
+    Fill(s);
+    using Export = int (CSPL_Statistics::*)(const CString&) const;
+    for (Export e : {&CSPL_Statistics::exportBandLevelsCsv, &CSPL_Statistics::exportBandLevelsBin}) {
+        const std::string path = dir.path() + "/bands.out";
+        WriteFile(path, "old");
+        for (int64_t budget : {0, 100, 600}) {
+            ArmIoFaultNoSpace(budget);
+            EXPECT_EQ((s.*e)(CString(path.c_str())), -1) << budget;
+            DisarmIoFaults();
+            EXPECT_EQ(ReadFile(path), "old") << budget;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1) << budget;
+        }
+        EXPECT_EQ((s.*e)(CString(path.c_str())), 0);
+        EXPECT_GT(ReadFile(path).size(), 600u);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -245,6 +246,57 @@ TEST_F(SplStatisticsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaries) {
     CSPL_Statistics t;
     EXPECT_EQ(t.LoadFromIni_SPL(path("f.spl"), "", 0, 0, 1), 0);
     EXPECT_EQ(t.m_data.m_nDataBlocksCnt.load(), 2);
+}
+
+TEST_F(SplStatisticsFileTest, ExportAllReplacesEachTableWholeOrNotAtAll) {
+    const char* tables[] = {"Spektrum_", "Bericht_", "PegelZeit_"};
+    auto table = [&](const std::string& folder, int i) {
+        return Bytes(CString((folder + "/" + tables[i] + "2024-05-01_10-07-02.csv").c_str()));
+    };
+    auto exportBlocks = [&](const std::string& folder, int64_t n) {
+        CSPL_Statistics s;
+        Fill(s, n, 4);
+        s.m_data.m_startTime = CTime(2024, 5, 1, 10, 7, 2);
+        return s.exportAll(CString((folder + "/e.spl").c_str()), "");
+    };
+    TempDir ref("spl_export_ref");
+    ASSERT_EQ(exportBlocks(ref.path(), 3), 0);
+    ASSERT_EQ(exportBlocks(dir.path(), 4), 0);
+    std::string before[3], after[3];
+    for (int i = 0; i < 3; ++i) {
+        before[i] = table(dir.path(), i);
+        after[i] = table(ref.path(), i);
+    }
+    ASSERT_NE(before[1], after[1]);
+    // Every file of an export is new, so its bytes are what the export writes; the tables come last.
+    int64_t total = 0, tableBytes = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ref.path()))
+        total += static_cast<int64_t>(e.file_size());
+    for (const std::string& t : after)
+        tableBytes += static_cast<int64_t>(t.size());
+    std::vector<int64_t> budgets = {0, 1000};
+    for (int64_t b = total - tableBytes - 20; b <= total + 20; b += 37)
+        budgets.push_back(b);
+    int partial = 0;
+    for (int64_t budget : budgets) {
+        ArmIoFaultNoSpace(budget);
+        const int result = exportBlocks(dir.path(), 3);
+        DisarmIoFaults();
+        bool allNew = true;
+        for (int i = 0; i < 3; ++i) {
+            const std::string now = table(dir.path(), i);
+            EXPECT_TRUE(now == before[i] || now == after[i]) << budget << " " << tables[i];
+            allNew = allNew && now == after[i];
+        }
+        EXPECT_TRUE(result != 0 || allNew) << budget;
+        if (table(dir.path(), 0) == after[0] && table(dir.path(), 1) == before[1])
+            ++partial;
+        CStringArray left;
+        EXPECT_EQ(FindFiles(CString(dir.path().c_str()), &left, "*.tmp*"), 0) << budget;
+        ASSERT_EQ(exportBlocks(dir.path(), 4), 0);
+    }
+    // Some budgets ran out between the tables.
+    EXPECT_GT(partial, 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +19,7 @@
 #include "logging/terzanalyzer.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/debug_output.h"
 #include "platform/system/profile.h"
 #include "tests/logging/logger_fixture.h"
 #include "tests/support/captured_message_boxes.h"
@@ -271,6 +274,40 @@ TEST_F(SplStatisticsWorkerTest, ANoSpaceBudgetOfZeroForAWholePeriodIsCaughtUpAft
     f.feed(60);
     EXPECT_EQ(CheckFolder(dir.path()), 72);
     EXPECT_EQ(CountTemporaries(dir.path()), 0);
+}
+
+std::vector<std::string>* g_debugLines = nullptr;
+void CollectDebugLine(const char* line) {
+    g_debugLines->push_back(line);
+}
+
+TEST_F(SplStatisticsWorkerTest, AFailureEpisodeGivesOneDebugLineWhenItStartsAndOneWhenSavingResumes) {
+    std::vector<std::string> lines;
+    g_debugLines = &lines;
+    SetDebugOutputHook(&CollectDebugLine);
+    Feeder f(dir.path(), 1.0, 60.0, CTime(2026, 1, 1, 0, 0, 50));
+    f.feed(2);
+    ArmIoFaultNoSpace(0);
+    f.feed(8); // eight polls, each a second after the last: eight retries
+    DisarmIoFaults();
+    f.feed(3);
+    ArmIoFaultNoSpace(0);
+    f.feed(2);
+    DisarmIoFaults();
+    f.feed(1);
+    SetDebugOutputHook(nullptr);
+    // The first episode hit the first file (its period of 10 s ended inside it), the second one the
+    // growing second file.
+    const auto files = FilesOf(dir.path());
+    ASSERT_EQ(files.size(), 2u);
+    const std::string second = files.at(1).substr(0, files.at(1).size() - std::strlen(".part"));
+    const std::string failed = std::string("' failed: ") + std::strerror(ENOSPC) + "\n";
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Auto save: writing '" + files.at(0) + failed);
+    EXPECT_EQ(lines[1], "Auto save: saving resumed\n");
+    EXPECT_EQ(lines[2], "Auto save: writing '" + second + failed);
+    EXPECT_EQ(lines[3], lines[1]);
+    EXPECT_EQ(CheckFolder(dir.path()), 16);
 }
 
 TEST_F(SplStatisticsWorkerTest, ABacklogBeyondTheMarginLeavesTheFileShortAndTheNextOneAligned) {

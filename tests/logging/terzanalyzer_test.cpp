@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "audio/wavread.h"
 #include "common/folder_tree.h"
+#include "engine/performance_timer.h"
 #include "engine/sound_in.h"
 #include "logging/channel_analyser_open_flag.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
+#include "platform/system/checked_file.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "logging/terzanalyzer_multithread.h"
@@ -325,6 +329,26 @@ TEST_F(TerzanalyzerInEngineTest, GetBandValueReadsARealBandMeter) {
     EXPECT_EQ(e.GetBandValue(0, 40, 2), 0.0f);
 }
 
+TEST_F(TerzanalyzerInEngineTest, TheEngineLinksItsRecordingTimerAndItsAnalyserPause) {
+    e.PrepareChannelAnalysers();
+    EXPECT_EQ(analyser.m_pRecorderTimer, &e.m_PerformanceMonitor.m_Timer[3]);
+    EXPECT_EQ(analyser.m_pAnalyserPause, &e.m_bAnalyserPause);
+    // The pause is slept before each analysed block (here four blocks of 5 ms at least).
+    e.m_bAnalyserPause = 5;
+    std::vector<float> x(480, 0.1f);
+    const DWORD before = GetTickCount();
+    for (int i = 0; i < 4; ++i)
+        analyser.process(x.data(), 480);
+    EXPECT_GE(GetTickCount() - before, 20u);
+    EXPECT_EQ(analyser.widebandMeters[0]->samplesTotal, 4 * 480);
+    // While it is set the work thread feeds no analyser.
+    e.ProcessResults(x.data(), 480, 480);
+    EXPECT_EQ(analyser.widebandMeters[0]->samplesTotal, 4 * 480);
+    e.m_bAnalyserPause = 0;
+    e.ProcessResults(x.data(), 480, 480);
+    EXPECT_EQ(analyser.widebandMeters[0]->samplesTotal, 5 * 480);
+}
+
 TEST_F(TerzanalyzerInEngineTest, AFailedRunnerLeavesTheAnalysisToTheEngineThread) {
     e.PrepareChannelAnalysers();
     CTerzanalyzerMultithread runner;
@@ -535,13 +559,21 @@ TEST_F(TerzanalyzerLongtermTest, RecorderWritesTheChannelWhileTheLoggerRuns) {
     d.m_nWaveRecorderOn = 1;
     d.m_nChannel = 1;
     d.m_dCalibrationOffset = 9.4;
+    d.m_nWaveRecorderOptions = 1;
+    CPerformanceTimer timer;
+    a->m_pRecorderTimer = &timer;
     ASSERT_EQ(a->openAt(CTime(2024, 5, 1, 13, 5, 9)), 1);
+    EXPECT_EQ(a->recorder.m_ownerTag, 1);
+    EXPECT_EQ(a->recorder.m_align, 1);
     const std::string expected = std::string(GetAppFolderTree().GetPath(FOLDER_WAVES).GetString()) +
                                  "/Recorder_ch1_94dBE_2024_05_01_13_05_09.wav";
     EXPECT_EQ(d.m_strWaveRecorderFile, expected.c_str());
     EXPECT_EQ(a->recorder.m_firstFileDuration, 1800.0 - 309.0);
     a->start();
     FeedSine(*a, 500.0, 0.1, 0, 8000);
+    // Every write is timed with the samples it took.
+    EXPECT_EQ(timer.m_nTotalSamples, 8000);
+    EXPECT_EQ(timer.m_nLastCount, 1000);
     a->stop();
     ASSERT_GE(d.m_waveRecorderFileList.GetSize(), 1);
     EXPECT_TRUE(std::filesystem::exists(d.m_waveRecorderFileList[0].GetString()));
@@ -562,6 +594,29 @@ TEST_F(TerzanalyzerLongtermTest, RecorderThatCannotOpenIsReportedAndTheRunGoesOn
     FeedSine(*a, 500.0, 0.1, 0, 1600);
     EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 2);
     a->stop();
+}
+
+TEST_F(TerzanalyzerLongtermTest, AFullDiskEndsTheRecordingAndTheLevelLoggingGoesOn) {
+    auto a = MakeAnalyser(8000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    CSPL_Statistics_data& d = a->logger.m_data;
+    d.m_nWaveRecorderOn = 1;
+    ASSERT_EQ(a->open(), 1);
+    a->start();
+    ArmIoFaultNoSpace(5000);
+    FeedSine(*a, 500.0, 0.1, 0, 16000);
+    DisarmIoFaults();
+    EXPECT_EQ(a->recorder.isOpen(), 0);
+    EXPECT_TRUE(a->logger.isRunning());
+    EXPECT_EQ(d.m_nDataBlocksCnt.load(), 20);
+    const CString head = d.m_strWaveRecorderFile;
+    a->stop();
+    // 32-bit float samples: the whole frames of the 5000 bytes that reached the disk.
+    Cwavread reader;
+    reader.open(head);
+    EXPECT_EQ(reader.m_info.m_frames, (5000 - 46) / 4) << reader.getError().GetString();
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST(Terzanalyzer, BandLevelsWithoutMetersAndTheNearestBand) {

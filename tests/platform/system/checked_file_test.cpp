@@ -55,6 +55,29 @@ TEST_F(CheckedFileTest, NoSpaceIsReportedByCloseAndRewindDropsTheRest) {
     EXPECT_EQ(Read(dir.file("b")), "abXY");
 }
 
+TEST_F(CheckedFileTest, AFullDiskStillRewritesTheBytesAFileHas) {
+    CCheckedFile f;
+    ASSERT_EQ(f.Open(dir.file("r"), "wb"), 0);
+    EXPECT_EQ(f.Write("abcdefgh", 8), 0);
+    EXPECT_EQ(f.Close(), 0);
+    ArmIoFaultNoSpace(0);
+    ASSERT_EQ(f.Open(dir.file("r"), "r+b"), 0);
+    ASSERT_EQ(fseeko(f.stream(), 2, SEEK_SET), 0);
+    EXPECT_EQ(f.Write("XY", 2), 0);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(Read(dir.file("r")), "abXYefgh");
+    // Past the end only the rewritten part goes out.
+    ASSERT_EQ(f.Open(dir.file("r"), "r+b"), 0);
+    ASSERT_EQ(fseeko(f.stream(), 6, SEEK_SET), 0);
+    EXPECT_EQ(f.Write("1234", 4), 0);
+    EXPECT_EQ(f.Close(), ENOSPC);
+    EXPECT_EQ(Read(dir.file("r")), "abXYef12");
+    ASSERT_EQ(f.Open(dir.file("r"), "ab"), 0);
+    EXPECT_EQ(f.Write("z", 1), 0);
+    EXPECT_EQ(f.Close(), ENOSPC);
+    EXPECT_EQ(Read(dir.file("r")), "abXYef12");
+}
+
 TEST_F(CheckedFileTest, APowerCutMakesEveryLaterOperationDoNothing) {
     ASSERT_EQ(WriteFileAtomically(dir.file("c"), "old", true), 0);
     ArmIoFaultPowerCut(0);

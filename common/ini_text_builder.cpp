@@ -1,0 +1,174 @@
+#include "common/ini_text_builder.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The trimmed part of s: start and length.
+void TrimmedSpan(const char* s, size_t& begin, size_t& length) {
+    size_t b = 0, e = std::strlen(s);
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    begin = b;
+    length = e - b;
+}
+
+std::string Trim(const char* s) {
+    size_t b, n;
+    TrimmedSpan(s, b, n);
+    return std::string(s + b, n);
+}
+
+void LowerInto(const std::string& s, std::string& out) {
+    out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+}
+
+std::string Lower(const std::string& s) {
+    std::string l;
+    LowerInto(s, l);
+    return l;
+}
+
+bool HasLineBreak(const char* s) {
+    return std::strpbrk(s, "\r\n") != nullptr;
+}
+
+bool IsEmptyLine(const std::string& s) {
+    for (char c : s)
+        if (!IsBlank(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CIniTextBuilder::IndexSections() {
+    m_index.clear();
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        m_index.emplace(m_sections[i].lowerName, i);
+    m_lastName.clear();
+}
+
+CIniTextBuilder::Section* CIniTextBuilder::FindSection(const std::string& section,
+                                                       const std::string& lowerSection) {
+    if (!m_lastName.empty() && section == m_lastName)
+        return &m_sections[m_last];
+    auto found = m_index.find(lowerSection);
+    if (found == m_index.end())
+        return nullptr;
+    m_lastName = section;
+    m_last = found->second;
+    return &m_sections[m_last];
+}
+
+bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char* value) {
+    if (!sectionIn || HasLineBreak(sectionIn))
+        return false;
+    const std::string section = Trim(sectionIn);
+    if (section.find(']') != std::string::npos)
+        return false;
+    size_t keyAt = 0, keyLength = 0;
+    if (keyIn) {
+        TrimmedSpan(keyIn, keyAt, keyLength);
+        if (keyLength == 0 || HasLineBreak(keyIn) || std::strchr(keyIn, '='))
+            return false;
+    }
+    const bool lastSection = !m_lastName.empty() && section == m_lastName;
+    const std::string lowerSection = lastSection ? m_sections[m_last].lowerName : Lower(section);
+    Section* sec = FindSection(section, lowerSection);
+
+    if (!keyIn) {
+        if (sec) {
+            m_sections.erase(m_sections.begin() + (sec - m_sections.data()));
+            IndexSections();
+        }
+        return true;
+    }
+    const std::string key(keyIn + keyAt, keyLength);
+    LowerInto(key, m_lowerKey);
+    if (!value) {
+        if (!sec)
+            return true;
+        auto k = sec->keys.find(m_lowerKey);
+        if (k == sec->keys.end())
+            return true;
+        sec->lines.erase(sec->lines.begin() + static_cast<long>(k->second));
+        sec->keys.clear();
+        for (size_t i = 0; i < sec->lines.size(); ++i)
+            if (sec->lines[i].key) {
+                const std::string& t = sec->lines[i].text;
+                sec->keys.emplace(Lower(t.substr(0, t.find('='))), i);
+            }
+        return true;
+    }
+
+    std::string text;
+    text.reserve(key.size() + 1 + std::strlen(value));
+    text += key;
+    text += '=';
+    const size_t valueAt = text.size();
+    text += value;
+    for (size_t i = valueAt; i < text.size(); ++i)
+        if (text[i] == '\n' || text[i] == '\r')
+            text[i] = ' ';
+    if (sec) {
+        auto k = sec->keys.find(m_lowerKey);
+        if (k != sec->keys.end()) {
+            // The key keeps the spelling of its first write.
+            std::string& line = sec->lines[k->second].text;
+            line.replace(line.find('=') + 1, std::string::npos, text, valueAt, std::string::npos);
+            return true;
+        }
+        // After the section's last non-empty line; only empty lines move, so the key lines keep their places.
+        size_t at = sec->lines.size();
+        while (at > 0 && IsEmptyLine(sec->lines[at - 1].text))
+            --at;
+        sec->lines.insert(sec->lines.begin() + static_cast<long>(at), Line{std::move(text), true});
+        sec->keys.emplace(m_lowerKey, at);
+        return true;
+    }
+    if (!m_sections.empty()) {
+        std::vector<Line>& last = m_sections.back().lines;
+        if (last.empty() || !IsEmptyLine(last.back().text))
+            last.push_back(Line{});
+    }
+    Section s;
+    s.header = "[" + section + "]";
+    s.lowerName = lowerSection;
+    s.lines.push_back(Line{std::move(text), true});
+    s.keys.emplace(m_lowerKey, 0);
+    m_sections.push_back(std::move(s));
+    m_index.emplace(lowerSection, m_sections.size() - 1);
+    m_lastName = section;
+    m_last = m_sections.size() - 1;
+    return true;
+}
+
+std::string CIniTextBuilder::Text() const {
+    size_t size = 0;
+    for (const Section& s : m_sections) {
+        size += s.header.size() + 1;
+        for (const Line& l : s.lines)
+            size += l.text.size() + 1;
+    }
+    std::string out;
+    out.reserve(size);
+    for (const Section& s : m_sections) {
+        out += s.header;
+        out += '\n';
+        for (const Line& l : s.lines) {
+            out += l.text;
+            out += '\n';
+        }
+    }
+    return out;
+}

@@ -28,6 +28,8 @@ CSPL_Statistics::~CSPL_Statistics() {
         }
         CloseHandle(m_workerThread);
     }
+    // No report run may be inside its schedule steps once the logger is gone.
+    m_reportGate.waitIdle();
     if (m_triggerThread) {
         if (m_triggerControl.load() != -1) {
             m_triggerControl = 1;
@@ -136,7 +138,11 @@ void CSPL_Statistics::startAt(const CTime& now) {
     m_samplesLeft = 0;
     m_fractionCarry = 0.0;
     d.m_nAnalyserBlockCounter = 0;
-    d.resetCounters();
+    {
+        // A report run of the previous start still inside its schedule steps finishes them first.
+        std::lock_guard<std::mutex> lock(m_reportGate.steps());
+        d.resetCounters();
+    }
     d.m_startTime = now;
     d.m_startTimeBlock = d.m_stopTimeBlock = now;
     d.m_dFirstPeriodLength = FirstPeriodLength(now, d.m_dAutosaveInterval);

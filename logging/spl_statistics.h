@@ -16,12 +16,14 @@
 #include "common/float_matrix.h"
 #include "logging/din15905_block.h"
 #include "logging/spl_block.h"
+#include "logging/spl_report_gate.h"
 #include "logging/spl_statistics_data.h"
 #include "noise_reports/records/level_summary.h"
 #include "platform/base/win_types.h"
 
 class CLevelResult;
 class CSPL_Meter;
+class CSPL_ReportUpload;
 class CSPL_StatisticsResult;
 class CSplCompanions;
 class CSplGrowingFile;
@@ -133,6 +135,14 @@ public:
     // Every marker but the wave markers gets the summary and band levels of its range.
     void evaluateMarkers();
 
+    // Aggregation: count source blocks from first on (negative first: 0; negative count: all stored)
+    // merged into blocks of newInterval seconds (0 or less: the fast interval) of dest from writeIndex on;
+    // returns the write index after the last block written, also through nextWriteIndex. A destination
+    // without a buffer takes this logger's settings and gets the blocks needed; one with a buffer is
+    // written up to its allocated blocks only. Blocks left over that do not fill a block are dropped.
+    int64_t CopyDecimate(CSPL_Statistics* dest, int64_t writeIndex, double newInterval, int64_t first, int64_t count,
+                         int64_t* nextWriteIndex = nullptr);
+
     // Band levels of all blocks; 0, or -1 when the file cannot be created.
     int exportBandLevelsCsv(const CString& path) const;
     int exportBandLevelsBin(const CString& path) const;
@@ -215,6 +225,11 @@ public:
     // Binary switches: level records into "bin"/"binX", sample counts into "bin1" (text form when off).
     int m_binaryRecordsOn = 1;
     int m_binarySamplesOn = 1;
+    // Scheduled reports (ThreadFuncSPL_Report): steps 1 to 8 of this logger's runs one at a time; the
+    // destructor waits for the runs not yet past them.
+    CSplReportGate m_reportGate;
+    // Adjusts the upload of each report run before it starts (tests: the port and the sleeper).
+    std::function<void(CSPL_ReportUpload&)> m_reportUploadSetup;
     // A second folder that receives a copy of every auto-save file; empty: none.
     CString m_strSecondFolder;
     int m_triggerOn = 0;

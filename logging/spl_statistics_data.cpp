@@ -54,8 +54,12 @@ void CSPL_Statistics_data::resetCounters() {
     m_report_run_count = 0;
     m_day_start_index = m_week_start_index = m_month_start_index = -2;
     m_day_start_time = m_week_start_time = m_month_start_time = CTime(0);
-    for (CStringArray* list : {&m_day_files, &m_week_files, &m_month_files, &m_report_folders, &m_report_times})
+    for (CStringArray* list : {&m_day_files, &m_week_files, &m_month_files, &m_period_report_folders,
+                               &m_day_report_folders, &m_week_report_folders, &m_month_report_folders})
         list->RemoveAll();
+    for (std::vector<CTime>* times :
+         {&m_period_report_times, &m_day_report_times, &m_week_report_times, &m_month_report_times})
+        times->clear();
 }
 
 void CSPL_Statistics_data::copySettings(const CSPL_Statistics_data& source) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "audio/vibro_settings.h"
 #include "dsp/analysis_block_settings.h"
@@ -149,8 +150,15 @@ public:
     CStringArray m_day_files;
     CStringArray m_week_files;
     CStringArray m_month_files;
-    CStringArray m_report_folders;
-    CStringArray m_report_times;
+    // The report folders made ("Report_" + title) and the time given to each report, per kind.
+    CStringArray m_period_report_folders;
+    CStringArray m_day_report_folders;
+    CStringArray m_week_report_folders;
+    CStringArray m_month_report_folders;
+    std::vector<CTime> m_period_report_times;
+    std::vector<CTime> m_day_report_times;
+    std::vector<CTime> m_week_report_times;
+    std::vector<CTime> m_month_report_times;
 
 private:
     CString sectionOrDefault(const CString& section) const {

@@ -20,6 +20,7 @@
 #include "logging/logger_file_evaluation_link.h"
 #include "logging/spl_growing_file.h"
 #include "logging/spl_report_entry.h"
+#include "logging/spl_report_thread_param.h"
 #include "logging/spl_statistics.h"
 #include "logging/spl_statistics_file_io.h"
 #include "logging/terzanalyzer.h"
@@ -40,18 +41,6 @@ constexpr DWORD kTriggerPollMs = 200;
 constexpr uint64_t kRetryMs = 1000;
 constexpr uint64_t kSyncIntervalMs = 1000;
 constexpr size_t kSideThreadStack = 500000;
-
-struct ReportParameter {
-    CSPL_Statistics* logger;
-    CString name;
-};
-
-DWORD ReportThread(LPVOID p) {
-    std::unique_ptr<ReportParameter> param(static_cast<ReportParameter*>(p));
-    if (SplReportEntry entry = GetSplReportEntry())
-        entry(*param->logger, param->name);
-    return 0;
-}
 
 } // namespace
 
@@ -298,10 +287,11 @@ int CSPL_Statistics::pollAutoSave() {
 }
 
 void CSPL_Statistics::startReport(const CString& name) {
-    if (!GetSplReportEntry())
+    const SplReportEntry entry = GetSplReportEntry();
+    if (!entry)
         return;
-    auto* param = new ReportParameter{this, name};
-    HANDLE h = CreateThread(nullptr, kSideThreadStack, &ReportThread, param, 0, nullptr);
+    auto* param = new CSPL_ReportThreadParam(*this, name);
+    HANDLE h = CreateThread(nullptr, kSideThreadStack, entry, param, 0, nullptr);
     if (!h) {
         delete param;
         GetSystemErrorText(GetLastError());

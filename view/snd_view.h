@@ -387,8 +387,7 @@ public:
     afx_msg void OnVSTHost();
     afx_msg void OnExtractWaveFileList();
     afx_msg void OnUpdateExtractWaveFileList(CCmdUI* pCmdUI);
-    // Dialogs of the calibration, room-acoustics and generator neighbours.
-    static constexpr UINT kCalibrateLevelsCommand = 32998;
+    // Dialogs of the room-acoustics and generator neighbours.
     static constexpr UINT kReverbPropertiesCommand = 32893;
     static constexpr UINT kReverbAdvancedCommand = 33224;
     static constexpr UINT kDIN18041Command = 33117;

@@ -293,10 +293,6 @@ void CSndView::OnToolDialog(UINT id) {
     if (!dialogs)
         return;
     switch (id) {
-    case kCalibrateLevelsCommand:
-        if (dialogs->HasLevelCalibrationDialog())
-            dialogs->RunLevelCalibrationDialog(this);
-        break;
     case kReverbPropertiesCommand:
     case kReverbAdvancedCommand:
         if (dialogs->HasReverbDialogs() &&
@@ -329,9 +325,6 @@ void CSndView::OnUpdateToolDialog(CCmdUI* pCmdUI) {
     bool on = false;
     if (dialogs) {
         switch (pCmdUI->m_nID) {
-        case kCalibrateLevelsCommand:
-            on = dialogs->HasLevelCalibrationDialog();
-            break;
         case kReverbPropertiesCommand:
         case kReverbAdvancedCommand:
             on = dialogs->HasReverbDialogs();

@@ -1,8 +1,7 @@
 #pragma once
 // CViewToolDialogsNeighbour: the set-up dialogs and windows of other subsystems that the view's tool
-// commands open: the level calibration of the input (calibration), the reverberation properties and the
-// DIN 18041 room settings (room acoustics) and the generator's volume link, output matrix and level
-// windows (signal generator). The subsystems install one at start-up; without it these commands are
+// commands open: the reverberation properties and the DIN 18041 room settings (room acoustics) and the
+// generator's volume link, output matrix and level windows (signal generator). The subsystems install one at start-up; without it these commands are
 // disabled and change nothing. Each Run call shows its dialog modally and answers true on OK, after the
 // values have been stored where the dialog keeps them.
 class CSndView;
@@ -10,13 +9,6 @@ class CSndView;
 class CViewToolDialogsNeighbour {
 public:
     virtual ~CViewToolDialogsNeighbour() = default;
-
-    // "Calibrate levels" with the view as owner.
-    virtual bool HasLevelCalibrationDialog() { return false; }
-    virtual bool RunLevelCalibrationDialog(CSndView* owner) {
-        (void)owner;
-        return false;
-    }
 
     // The engine's reverberation evaluation settings: the time window and frequency range (basic), or
     // also the start, stop and target levels and the average points (advanced).

@@ -185,12 +185,6 @@ public:
 
 class ToolDialogs : public CViewToolDialogsNeighbour {
 public:
-    bool HasLevelCalibrationDialog() override { return true; }
-    bool RunLevelCalibrationDialog(CSndView* owner) override {
-        calls.push_back("calibration");
-        EXPECT_NE(owner, nullptr);
-        return true;
-    }
     bool HasReverbDialogs() override { return true; }
     bool RunReverbPropertiesDialog(CSndView*, bool advanced) override {
         calls.push_back(advanced ? "reverb advanced" : "reverb");
@@ -321,7 +315,7 @@ TEST_F(Tools, HistogramModeAndSettingsGoIntoBothAnalysers) {
 TEST_F(Tools, NeighbourDialogsAreDisabledWithoutTheirSubsystems) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    const UINT ids[] = {32998, 32893, 33224, 33117, 32967, 32994, 32995, 33248};
+    const UINT ids[] = {32893, 33224, 33117, 32967, 32994, 32995, 33248};
     for (UINT id : ids) {
         EXPECT_EQ(EnabledState(v, id), 0) << id;
         v->SendMessage(WM_COMMAND, id); // nothing happens
@@ -330,13 +324,13 @@ TEST_F(Tools, NeighbourDialogsAreDisabledWithoutTheirSubsystems) {
 
     ToolDialogs dialogs;
     SetViewToolDialogsNeighbour(&dialogs);
-    for (UINT id : {32998u, 32893u, 33224u, 32967u, 32994u, 32995u})
+    for (UINT id : {32893u, 33224u, 32967u, 32994u, 32995u})
         EXPECT_EQ(EnabledState(v, id), 1) << id;
     EXPECT_EQ(EnabledState(v, 33117), 0); // that neighbour has no DIN 18041 dialogs
     v->SendMessage(0x40B, 1, 4);
-    for (UINT id : {32998u, 32893u, 33224u, 32967u, 32994u, 32995u, 33117u})
+    for (UINT id : {32893u, 33224u, 32967u, 32994u, 32995u, 33117u})
         v->SendMessage(WM_COMMAND, id);
-    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"calibration", "reverb", "reverb advanced", "volume",
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"reverb", "reverb advanced", "volume",
                                                        "matrix", "level"}));
     EXPECT_EQ(dialogs.range[0], -85.0);
     EXPECT_EQ(dialogs.range[1], 35.0);

@@ -70,6 +70,7 @@
 #include "platform/system/window_api.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
+#include "production/ext_func_gen_usb.h"
 #include "remote/socket_rx.h"
 #include "remote/socket_tx.h"
 #include "settings/axis_prop.h"
@@ -299,6 +300,24 @@ public:
     CEngineWizardRecords* m_pWizards = nullptr;
     int m_nTimerInts[2] = {0, 1};
     CEngineProductionTest* m_pProductionTest = nullptr;
+    // The sweeps' external function generator, built with the engine (its start-up lines go out then;
+    // without the chip library nothing is sent).
+    CExtFuncGen_USB m_ExtFuncGen;
+
+    // --- settings of the views' sweeps and data logger, one set for the program. The workers poll the
+    // two stop values: a negative sweep start stops a sweep, a negative interval the data logger.
+    int m_datalog_steps = 10;
+    int m_sweep_flags = 1; // bit 0 logarithmic steps; bits 1..3 level unit (0 dB, 1 V, 2 W)
+    double m_level_sweep_frequency = 1000.0;
+    std::atomic<double> m_sweep_start{100.0};
+    double m_sweep_stop = 10000.0;
+    double m_level_sweep_start = -40.0; // dB re 1 V
+    double m_level_sweep_stop = 0.0;
+    std::atomic<double> m_sweep_interval{500.0}; // ms
+    double m_datalog_rate = 60.0;    // per minute
+    double m_datalog_minutes = 1.0;
+    double m_sweep_level = -20.0; // dB re 1 V
+    double m_load_impedance = 8.0; // ohms
 
     // --- axis presets, line styles, colours, spectrum weighting
     CAxisProp m_AxisProp[kAxisPresets];

@@ -35,6 +35,8 @@
 #include "engine/sound_in.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "logging/logger_file_evaluation_link.h"
+#include "logging/spl_report_entry.h"
+#include "logging/spl_report_thread_param.h"
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
 #include "audio/input_device.h"
@@ -279,6 +281,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetViewFileEvaluationNeighbour(&m_fileEvaluation);
     SetLoggerFileEvaluationLink(&m_fileEvaluationLoggerLink);
     CLoggerReportNeighbour::Install(&m_loggerReportLink);
+    SetSplReportEntry(&ThreadFuncSPL_Report);
     SetViewDspDialogsNeighbour(&m_dspDialogs);
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
@@ -327,6 +330,8 @@ CSndApp::~CSndApp() {
         SetLoggerFileEvaluationLink(nullptr);
     if (&CLoggerReportNeighbour::Get() == &m_loggerReportLink)
         CLoggerReportNeighbour::Install(nullptr);
+    if (GetSplReportEntry() == &ThreadFuncSPL_Report)
+        SetSplReportEntry(nullptr);
     if (GetViewDspDialogsNeighbour() == &m_dspDialogs)
         SetViewDspDialogsNeighbour(nullptr);
     if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)

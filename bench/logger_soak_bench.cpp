@@ -2,13 +2,17 @@
 // 8 channels with widebands Z, A and C and no bands, auto-save files of 3600 s (168 per channel), the
 // worker's progressive writes and period ends and the trigger's polls, all on a simulated clock at CPU
 // speed. Each logger is fed through its sample clock and takeFromMeter from meters that get a short
-// synthetic chunk per block. Each period file is loaded, checked (3600 blocks, the values fed) and
-// deleted, so that the disk holds about one period per channel. Syncs are counted, not performed.
+// synthetic chunk per block. Each period file is loaded and checked (3600 blocks, the values fed). Every
+// period file starts a report run (empty FTP settings, no report pages): per channel 168 period runs,
+// 7 day aggregates of 17,280 blocks of 5 s and one week aggregate of 20,160 blocks of 30 s. The bench
+// waits for each run's schedule steps; period files are deleted once merged into their day, day
+// aggregates once merged into the week. Syncs are counted, not performed.
 //
 // Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes),
 // resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
-// the start and the end (target: equal), bytes written per block, syncs per block per channel, files
-// checked (target: 1344) and files that failed the check (target: 0). QVX_SOAK_DAYS (whole days) or
+// the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
+// block per channel, files checked (target: 1344) and files that failed the check (target: 0), day and
+// week aggregates made (targets: 56 and 8). QVX_SOAK_DAYS (whole days) or
 // QVX_SOAK_HOURS (whole hours, for profiling) shortens the run.
 //
 // FlushCycle: one new 1-s block on each of 8 channels and the worker's flush with every sync performed,
@@ -20,13 +24,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
 #include "logging/spl_meter.h"
+#include "logging/spl_report_entry.h"
+#include "logging/spl_report_thread_param.h"
 #include "logging/spl_statistics.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/process_resources.h"
@@ -45,7 +52,8 @@ uint64_t Clock() {
 
 std::string TempFolder(const char* name) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + std::to_string(std::random_device()());
+    std::string folder =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + std::to_string(std::random_device()());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -54,7 +62,27 @@ std::string TempFolder(const char* name) {
 struct Channel {
     std::unique_ptr<CSPL_Statistics> logger = std::make_unique<CSPL_Statistics>();
     CSPL_Meter meters[kWidebands];
+    // Files not yet deleted: period files by their list index, day aggregates by theirs.
+    int64_t periodsKept = 0;
+    int64_t daysKept = 0;
 };
+
+void RemoveStatisticsFile(const CString& path) {
+    for (const char* ext : {"spl", "dspl", "wspl", "bin", "binX", "bin1"})
+        std::remove(ChangeExtension(path, ext).GetString());
+}
+
+// After a report run has left its schedule steps: the files it merged are no longer needed.
+void RemoveMerged(Channel& c, const CString& folder) {
+    CSPL_Statistics& s = *c.logger;
+    s.m_reportGate.waitIdle();
+    std::lock_guard<std::mutex> lock(s.m_reportGate.steps());
+    const CSPL_Statistics_data& d = s.m_data;
+    for (; c.periodsKept < d.m_day_start_index; ++c.periodsKept)
+        RemoveStatisticsFile(JoinPath(folder, d.m_autosaveFileList[static_cast<int>(c.periodsKept)]));
+    for (; c.daysKept < d.m_week_start_index; ++c.daysKept)
+        RemoveStatisticsFile(JoinPath(folder, d.m_day_files[static_cast<int>(c.daysKept)]));
+}
 
 void Configure(Channel& c, int channel, const std::string& folder) {
     CSPL_Statistics& s = *c.logger;
@@ -115,6 +143,7 @@ void SoakWeek(benchmark::State& state) {
         CFolderTree tree(CString(folder.c_str()), 0);
         SetAppFolderTree(&tree);
         SetIoSyncSkipped(true);
+        SetSplReportEntry(&ThreadFuncSPL_Report);
         const int fdStart = CountOpenFileDescriptors();
         const int threadsStart = CountProcessThreads();
         const int64_t syncStart = GetIoSyncCount();
@@ -135,13 +164,13 @@ void SoakWeek(benchmark::State& state) {
                     const CString path = JoinPath(CString(folder.c_str()), list[list.GetSize() - 1]);
                     bytes += FilesBytes(path);
                     CSPL_Statistics t;
-                    const bool ok = t.LoadFromIni_SPL(path, "", 0, 0, 1) == 0 &&
-                                    t.m_data.m_nDataBlocksCnt.load() == 3600 &&
-                                    t.getBlock(0)->levels[1].energyTotal == s.getBlock(k - 3599)->levels[1].energyTotal;
+                    const bool ok =
+                        t.LoadFromIni_SPL(path, "", 0, 0, 1) == 0 &&
+                        t.m_data.m_nDataBlocksCnt.load() == 3600 &&
+                        t.getBlock(0)->levels[1].energyTotal == s.getBlock(k - 3599)->levels[1].energyTotal;
                     ++checked;
                     failed += ok ? 0 : 1;
-                    for (const char* ext : {"spl", "bin", "binX", "bin1"})
-                        std::remove(ChangeExtension(path, ext).GetString());
+                    RemoveMerged(c, CString(folder.c_str()));
                 }
                 s.pollTrigger();
             }
@@ -151,6 +180,16 @@ void SoakWeek(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         rssLast = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
         const int64_t syncs = GetIoSyncCount() - syncStart;
+        int64_t days = 0, weeks = 0;
+        for (Channel& c : channels) {
+            c.logger->m_reportGate.waitIdle();
+            days += c.logger->m_data.m_day_files.GetSize();
+            weeks += c.logger->m_data.m_week_files.GetSize();
+        }
+        SetSplReportEntry(nullptr);
+        // The runs end right after their (empty) upload.
+        for (int i = 0; i < 100 && CountProcessThreads() > threadsStart; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (Channel& c : channels)
             c.logger->stop();
         channels.clear();
@@ -163,10 +202,14 @@ void SoakWeek(benchmark::State& state) {
         state.counters["fd_end"] = CountOpenFileDescriptors();
         state.counters["threads_start"] = threadsStart;
         state.counters["threads_end"] = CountProcessThreads();
-        state.counters["bytes_per_block"] = static_cast<double>(bytes) / static_cast<double>(blocks * kChannels);
-        state.counters["syncs_per_block_channel"] = static_cast<double>(syncs) / static_cast<double>(blocks * kChannels);
+        state.counters["bytes_per_block"] =
+            static_cast<double>(bytes) / static_cast<double>(blocks * kChannels);
+        state.counters["syncs_per_block_channel"] =
+            static_cast<double>(syncs) / static_cast<double>(blocks * kChannels);
         state.counters["files_checked"] = static_cast<double>(checked);
         state.counters["files_failed"] = static_cast<double>(failed);
+        state.counters["day_aggregates"] = static_cast<double>(days);
+        state.counters["week_aggregates"] = static_cast<double>(weeks);
         SetAppFolderTree(nullptr);
         std::filesystem::remove_all(folder);
     }

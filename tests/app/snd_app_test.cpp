@@ -21,6 +21,8 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "logging/logger_report_neighbour.h"
+#include "logging/spl_report_entry.h"
+#include "logging/spl_report_thread_param.h"
 #include "logging/terzanalyzer.h"
 #include "logging/terzanalyzer_multithread.h"
 #include "platform/audio/loopback_bus.h"
@@ -725,6 +727,14 @@ TEST_F(SndApp, DeviceDetectionAsksTheUserCalibrationThroughTheValueEntryDialog) 
         ClearDialogScripts();
     }
     SetSoundIn(nullptr);
+}
+
+TEST_F(SndApp, TheLoggersScheduledReportsRunWhileTheApplicationExists) {
+    {
+        CSndApp app;
+        EXPECT_EQ(GetSplReportEntry(), &ThreadFuncSPL_Report);
+    }
+    EXPECT_EQ(GetSplReportEntry(), nullptr);
 }
 
 TEST_F(SndApp, TheNoiseReportsWriteTheLoggersLevelTimeRowsWhileTheApplicationExists) {

@@ -37,7 +37,8 @@ TEST(LoggerReportLink, WithoutTheLinkNoPageIsWritten) {
     TempDir dir{"report_link"};
     CTime start(2026, 6, 8, 10, 0, 0), out(0);
     CLoggerReportNeighbour& absent = CLoggerReportNeighbour::Get();
-    EXPECT_FALSE(absent.writeSPLReport(dir.file("x.spl").c_str(), dir.path().c_str(), "index.html", -1, -1, start, &out));
+    EXPECT_FALSE(absent.writeSPLReport(dir.file("x.spl").c_str(), dir.path().c_str(), "index.html", -1, -1,
+                                       start, &out));
     EXPECT_EQ(out, CTime(0));
     EXPECT_FALSE(absent.createSPLReport(dir.file("x.spl").c_str()));
     EXPECT_TRUE(absent.getReportIndexPath(dir.file("x.spl").c_str()).IsEmpty());

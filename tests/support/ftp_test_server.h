@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -16,6 +17,12 @@
 #include <unistd.h>
 #include <vector>
 
+// A proxy of the environment must not take the tests' connections away from loopback.
+inline void KeepLoopbackDirect() {
+    setenv("no_proxy", "127.0.0.1", 1);
+    setenv("NO_PROXY", "127.0.0.1", 1);
+}
+
 class FtpTestServer {
 public:
     // refuseName/refuseCount: the server refuses the first uploads of that file name.
@@ -23,6 +30,7 @@ public:
                   const std::string& eventsFile, const std::string& refuseName = std::string(),
                   int refuseCount = 0)
         : m_events(eventsFile) {
+        KeepLoopbackDirect();
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -102,6 +110,7 @@ private:
 
 // A port on 127.0.0.1 that refuses connections: bound once to find it free, then closed.
 inline int RefusingLoopbackPort() {
+    KeepLoopbackDirect();
     int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

@@ -36,6 +36,7 @@
 #include "logging/logger_file_evaluation_link.h"
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
+#include "room/windows/room_windows_install.h"
 #include "audio/input_device.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
@@ -244,6 +245,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetViewDspDialogsNeighbour(&m_dspDialogs);
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
+    InstallRoomWindows();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -278,6 +280,7 @@ CSndApp::~CSndApp() {
         }
     }
     ClosePipeServer();
+    RemoveRoomWindows();
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);

@@ -163,6 +163,7 @@ void CSndView::OnEndPrinting(CDC*, CPrintInfo*) {
 }
 
 void CSndView::PrepareDraw() {
+    UpdateImpulseResponseView(); // the impulse response re-evaluated before its curves are bound
     BindPlotData(); // 1
     // 2 to 4: the measure rectangle's values for the modes 36, 260 and 271 and the impulse-response
     // display step join with the measure-rectangle commands and the room-acoustics view.
@@ -265,6 +266,7 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
         pDC->DrawText("Tonality: no data available", -1, &band, DT_CENTER);
         pDC->SelectObject(oldFont);
     }
+    DrawRoomAcousticsLayer(); // the decay plot's fit lines
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);

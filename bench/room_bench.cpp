@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -71,16 +72,18 @@ BENCHMARK(BM_STIAnalysis)->Unit(benchmark::kMillisecond);
 // evaluation per channel and the octave and third-octave band analysis, as the energy-decay plot does
 // it. realtime_factor is the response's duration over the computing time.
 static void BM_ImpulseResponseReprocessing(benchmark::State& state) {
-    CSoundIn engine;
-    SetSoundIn(&engine);
+    // The engine, the settings and the view are large: on the heap.
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
     CWizardReverb_settings reverb;
     reverb.m_dMinFrequency = 0.0;
     reverb.m_dMaxFrequency = kRate / 2;
     CImpulseResponsePlugIn plugIn(&reverb);
-    CViewSettings settings;
+    auto settings = std::make_unique<CViewSettings>();
     {
-        CSndView view;
-        view.m_pSettings = &settings;
+        auto owned = std::make_unique<CSndView>();
+        CSndView& view = *owned;
+        view.m_pSettings = settings.get();
         CResultBuffer& b = view.m_IRBuffer;
         b.reserve(2, kLength);
         const std::vector<float>& ir = Response();

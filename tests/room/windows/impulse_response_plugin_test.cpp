@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -464,4 +465,33 @@ TEST_F(PlugIn, AutoUpdateTakesEachNewerMeasurementOnce) {
     delete[] engine.m_pImpulse;
     engine.m_pImpulse = nullptr;
     engine.m_nImpulseAllocated = 0;
+}
+
+TEST_F(PlugIn, TextSaveThatCannotBeWrittenSaysSo) {
+    WriteText(File("ir.txt"), 1000);
+    ASSERT_EQ(view->LoadImpulseResponseText(File("ir.txt").c_str()), 1000);
+    EXPECT_EQ(plugIn.SaveImpulseResponseText(*view, "/dev/full"), -2); // opens, but every write fails
+    AnswerFileDialog(dir.path() + "/no/such/folder/ir.txt");
+    view->SendMessage(WM_COMMAND, 32827);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], GetLangString(18).GetString());
+}
+
+TEST_F(PlugIn, NonFiniteSamplesGoThroughEveryPlot) {
+    std::vector<float> x = ExponentialDecay(kFs, 0.5, 0.4, true, 3);
+    x[10] = std::numeric_limits<float>::quiet_NaN();
+    x[2000] = std::numeric_limits<float>::infinity();
+    x[3000] = -std::numeric_limits<float>::infinity();
+    CResultBuffer b;
+    b.reserve(1, 65536);
+    std::copy(x.begin(), x.end(), b.data);
+    b.count = 65536;
+    b.m_word2 = static_cast<int>(x.size());
+    b.columns = 1;
+    b.value = kFs;
+    view->SetImpulseResponse(b);
+    for (UINT command : {32846u, 32936u, 32938u, 32880u, 32879u, 32940u, 32937u, 32941u}) {
+        Plot(command);
+        EXPECT_GT(view->m_nIRPoints, command == 32941u ? -1 : 0) << command;
+    }
 }

@@ -336,6 +336,7 @@ TEST_F(Sone, EndMessageSetsTheMeasurementBackAndPostsTheFollowUp) {
     view->SendMessage(CSndView::kMsgAssistantFinished, 0, 0);
     Pump();
     EXPECT_EQ(engine.fft_size, 1024);
+    EXPECT_TRUE(engine.IsRunning()); // the input restarted
     EXPECT_EQ(live_view::CountingView::s_loadDefaultIni, 0);
     view->SendMessage(CSndView::kMsgAssistantFinished, 0x408, 5);
     Pump();

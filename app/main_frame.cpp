@@ -467,10 +467,11 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
                 question.Format("Die Impulsantwort hat eine Länge von %.1fs. Die Berechnungen werden sehr "
                                 "rechenintensiv. Möchten Sie die Impulsantwort zeitlich begrenzen?",
                                 seconds);
-                // The length entry and the impulse loader of the view come with their own windows; the
-                // answer is asked for all the same.
+                // The length entry comes with its own window; the answer is asked for all the same.
                 AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
             }
+            view->ClearIRPlotFlags();
+            view->LoadImpulseFile(files[i], 0, 0);
             CString title = files[i];
             const int slash = title.ReverseFind('/');
             view->m_strName = slash < 0 ? title : title.Mid(slash + 1);

@@ -39,6 +39,7 @@
 #include "logging/spl_report_thread_param.h"
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
+#include "room/windows/room_windows_install.h"
 #include "audio/input_device.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
@@ -285,6 +286,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetViewDspDialogsNeighbour(&m_dspDialogs);
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
+    InstallRoomWindows();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -319,6 +321,7 @@ CSndApp::~CSndApp() {
         }
     }
     ClosePipeServer();
+    RemoveRoomWindows();
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);

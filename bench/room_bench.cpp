@@ -1,13 +1,21 @@
 // Room-acoustic evaluation of a 2^20-sample impulse response at 48 kHz (21.8 s): band analysis in
 // octaves and third octaves, and the speech transmission index. realtime_factor is the response's
 // duration over the computing time.
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "room/decay_evaluation.h"
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
+#include "room/windows/impulse_response_plugin.h"
+#include "room/wizard_reverb_settings.h"
+#include "settings/view_settings.h"
+#include "view/snd_view.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -59,3 +67,44 @@ static void BM_STIAnalysis(benchmark::State& state) {
     SetRealtime(state);
 }
 BENCHMARK(BM_STIAnalysis)->Unit(benchmark::kMillisecond);
+
+// The view's re-processing of a two-channel response after a settings change: filters, the decay
+// evaluation per channel and the octave and third-octave band analysis, as the energy-decay plot does
+// it. realtime_factor is the response's duration over the computing time.
+static void BM_ImpulseResponseReprocessing(benchmark::State& state) {
+    // The engine, the settings and the view are large: on the heap.
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    CWizardReverb_settings reverb;
+    reverb.m_dMinFrequency = 0.0;
+    reverb.m_dMaxFrequency = kRate / 2;
+    CImpulseResponsePlugIn plugIn(&reverb);
+    auto settings = std::make_unique<CViewSettings>();
+    {
+        auto owned = std::make_unique<CSndView>();
+        CSndView& view = *owned;
+        view.m_pSettings = settings.get();
+        CResultBuffer& b = view.m_IRBuffer;
+        b.reserve(2, kLength);
+        const std::vector<float>& ir = Response();
+        std::copy(ir.begin(), ir.end(), b.data);
+        std::copy(ir.rbegin(), ir.rend(), b.data + kLength);
+        b.count = kLength;
+        b.m_word2 = kLength;
+        b.columns = 2;
+        b.value = kRate;
+        b.flag = 0;
+        view.m_nIRSwitch[MODE_SCHROEDERDATA - 256] = 1;
+        view.m_nIRFFTSize = kLength;
+        view.m_nIRBandAnalysis = 1;
+        for (auto _ : state) {
+            ++b.m_word1; // a settings change
+            plugIn.ProcessImpulseResponse(view);
+            benchmark::DoNotOptimize(view.m_pReverbResults[1].T30);
+        }
+        view.m_pSettings = nullptr;
+    }
+    SetSoundIn(nullptr);
+    SetRealtime(state);
+}
+BENCHMARK(BM_ImpulseResponseReprocessing)->Unit(benchmark::kMillisecond);

@@ -148,7 +148,7 @@ int ReadFloatColumn(CString path, float* values, int maximum) {
     return n;
 }
 
-int CountFloatValues(CString path) {
+int CountFloatValuesInFile(CString path) {
     FILE* f = fopen(path.GetString(), "r");
     if (!f)
         return -1;

@@ -37,7 +37,7 @@ int WriteFloatXYCSVComma_RTA(CString path, int64_t count, const float* x, const 
 // stored. The number stored.
 int ReadFloatColumn(CString path, float* values, int maximum);
 // The number of values ReadFloatColumn would find without a maximum.
-int CountFloatValues(CString path);
+int CountFloatValuesInFile(CString path);
 // Every line that starts with two numbers gives a pair; other lines are skipped. The number stored.
 int ReadFloatXY(CString path, float* x, float* y, int maximum);
 // Lines of three numbers (or two: z is then left as it is) up to the first line with fewer than two.

@@ -312,6 +312,45 @@ ON_COMMAND(32957, OnAlignParamViews)
 ON_COMMAND_RANGE(32958, 32959, OnLeqParamViews)
 // The remote-command interface.
 ON_MESSAGE(CSndView::kMsgSetSigGen, OnSetSigGenMessage)
+// impulse-response plug-in and measurement assistants
+ON_COMMAND(32825, OnIRUseCurrentMeasurement)
+ON_UPDATE_COMMAND_UI(32825, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32826, 32826, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32826, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32827, 32827, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32827, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32943, 32943, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32943, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32939, 32939, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32939, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32944, 32944, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32944, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32831, 32831, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32831, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32846, 32846, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32846, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32936, 32936, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32936, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32938, 32938, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32938, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32880, 32880, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32880, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32879, 32879, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32879, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32940, 32940, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32940, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32937, 32937, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32937, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32941, 32941, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32941, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32984, 32984, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32984, OnUpdateImpulseCommand)
+ON_COMMAND_RANGE(32992, 32992, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32992, OnUpdateImpulseCommand)
+ON_COMMAND(32946, OnWizardSone)
+ON_UPDATE_COMMAND_UI(32946, OnUpdateImpulseCommand)
+ON_MESSAGE(CSndView::kMsgAssistantFinished, OnAssistantFinished)
+ON_MESSAGE(CSndView::kMsgIRPlugIn, OnIRPlugInMessage)
 // Configuration file, state dump and channel matrix
 ON_COMMAND(ID_VIEW_LOAD_CONFIG, OnLoadConfig)
 ON_COMMAND(ID_VIEW_SAVE_CONFIG, OnSaveConfig)
@@ -367,6 +406,7 @@ CSndView::CSndView() {
 CSndView::~CSndView() {
     // The control job reads the view: it ends before anything of the view goes.
     StopControlThread();
+    StopAssistant();
     m_bPulseEnable = 0;
     while (m_bPulseBusy == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -586,6 +626,7 @@ void CSndView::OnDestroy() {
     }
     if (windows && !skipClear)
         windows->ClearLoggerUnsavedData();
+    StopAssistant();
     // The report worker is asked to stop in every case, and it must end before the view's buffers go.
     if (std::atomic<int>* state = windows ? windows->ReportWorkerState() : nullptr) {
         int expected = 0;

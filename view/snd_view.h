@@ -18,11 +18,13 @@
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
 #include "remote/remote_command.h"
+#include "settings/result_buffer.h"
 #include "view/param_view_manager.h"
 #include "view/snd_view_link.h"
 #include "view/value_record.h"
 #include "view/view_windows_neighbour.h"
 
+class CAssistantProgress;
 class CAxisProp;
 class CLevelMonitor_settings;
 class CMeasureRect;
@@ -682,6 +684,91 @@ protected:
     afx_msg void OnUpdateDspDialog(CCmdUI* pCmdUI);
     afx_msg void OnSavePostFilters();
     afx_msg void OnLoadPostFilters();
+
+
+    // --- impulse-response plug-in and measurement assistants (room acoustics' code, reached through
+    // CViewImpulseNeighbour; these are the view's forwarders and the state the display reads)
+public:
+    static constexpr UINT kMsgAssistantFinished = 0x406;
+    static constexpr UINT kMsgIRPlugIn = 0x40E;
+    // The parameters of the last re-processing; any difference makes the next one evaluate again.
+    struct IRProcessParams {
+        int changeNumber = 0, mode = 0, fftSize = 0, windowType = 0, offset = 0, smoothing = 0;
+        double smoothingFraction = 0.0, startLevel = 0.0, stopLevel = 0.0;
+        int points = 0;
+        double timeWindow = 0.0, fMin = 0.0, fMax = 0.0;
+        int length = 0;
+        bool operator==(const IRProcessParams& o) const;
+        bool operator!=(const IRProcessParams& o) const { return !(*this == o); }
+    };
+    int IsIRPlotMode() const;
+    int IsIRTimePlotMode() const;
+    int IsIRFrequencyPlotMode() const;
+    static int IsIRPlotMode(int mode);
+    static int IsIRTimePlotMode(int mode);
+    static int IsIRFrequencyPlotMode(int mode);
+    void TakeCurrentImpulseResponse(int decayMethod);
+    int LoadImpulseResponseWave(const CString& path, int quiet, int maxFrames);
+    int LoadImpulseResponseText(const CString& path);
+    void LoadImpulseResponseFile();
+    int SaveImpulseRespWav(const CString& path);
+    // Makes this view's buffer a copy of the other's.
+    void SetImpulseResponse(const CResultBuffer& buffer);
+    void ProcessImpulseResponse();
+    bool IRNeedsReprocessing(const IRProcessParams& params) const;
+    void UpdateDecayFitLines();
+    // The names the view's draw path knows these steps by.
+    void UpdateImpulseResponseView() { ProcessImpulseResponse(); }
+    void DrawRoomAcousticsLayer() { UpdateDecayFitLines(); }
+    int LoadImpulseFile(const CString& path, int firstSample, int count);
+    // The buffer's fields into the members the display, the STI analysis and the 3-D view read.
+    void SyncImpulseResponseMembers();
+    // Points the plot at the processed curves of the impulse-response modes.
+    void BindImpulseResponseData();
+    // The response: name, padded size (count; 0 = none), change number (m_word1), sample rate (value),
+    // channels (columns), length per channel (m_word2), capacity, samples channel after channel, decay
+    // method (flag).
+    CResultBuffer m_IRBuffer;
+    int m_nIRShown[kIRSwitches] = {};
+    int m_nIRLastEvalLength = -1;
+    int m_nIRFFTSize = 0;
+    int m_nIRBandAnalysis = 1;
+    int m_nIRNarrowKind = 0; // 0 off, 1 octave, 3 third octave
+    double m_dIRNarrowCentre = 0.0;
+    int m_bIRLoadingFile = 0;
+    int m_nIRSeenMeasurement = 0;
+    int m_nIRForce = 0; // raised by the narrow-band choice
+    IRProcessParams m_IRLast;
+    std::vector<float> m_IRWork; // channels x m_nIRWorkStride
+    std::vector<float> m_IRWindow;
+    int m_nIRWorkStride = 0;
+    int m_nIRPoints = 0;
+    int m_nIRWindowSize = 0;
+    int m_nIRWindowKind = -1;
+    int m_nIRFitLineFirstId = 0; // the decay plot's three fit-line elements: their first id
+    // The assistant of this view: its thread (null when none runs), its state word (0 running, -1 stop
+    // asked for, 2 ended), the report folder and the report name.
+    std::atomic<HANDLE> m_hAssistantThread{nullptr};
+    // Shared with the run, which may outlive the view when a box of it is still open at the view's end.
+    std::shared_ptr<std::atomic<int>> m_pAssistantState = std::make_shared<std::atomic<int>>(2);
+    HANDLE m_hAssistantJoin = nullptr; // closed after the run has ended
+    // What the progress window shows of the run (made by the start command; kept with the view, so that
+    // the window may read it as long as it exists).
+    std::shared_ptr<CAssistantProgress> m_pAssistantProgress;
+    // The view's end: asks a running assistant to stop and waits 2 s, 2 s and 4 s for its end.
+    void StopAssistant();
+    CString m_strReportFolder;
+    CString m_strReportName;
+    int IsAssistantRunning() const { return m_hAssistantThread.load() != nullptr; }
+    // Command 32825, also run by the report runs.
+    afx_msg void OnIRUseCurrentMeasurement();
+
+protected:
+    afx_msg void OnImpulseCommand(UINT id);
+    afx_msg void OnUpdateImpulseCommand(CCmdUI* pCmdUI);
+    afx_msg void OnWizardSone();
+    afx_msg LRESULT OnAssistantFinished(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnIRPlugInMessage(WPARAM wParam, LPARAM lParam);
 
     // --- recorder of the room-acoustics wizard
 public:

@@ -176,6 +176,7 @@ void CSndView::BindPlotData() {
         BindBandDisplay();
     else
         plot.m_extBandCount = 0;
+    BindImpulseResponseData(); // the impulse-response plots' processed curves
     if (d.m_pointCount != remembered) // 13
         plot.m_bModeChanged = 1;
 }

@@ -168,6 +168,7 @@ void CSndView::OnEndPrinting(CDC*, CPrintInfo*) {
 }
 
 void CSndView::PrepareDraw() {
+    UpdateImpulseResponseView(); // the impulse response re-evaluated before its curves are bound
     BindPlotData(); // 1
     // 2 and 3, the measure rectangle's values for the modes 36 and 260 and the impulse-response display
     // step, join with the room-acoustics view.
@@ -355,6 +356,7 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
         pDC->DrawText(text, -1, &band, DT_CENTER);
         pDC->SelectObject(oldFont);
     }
+    DrawRoomAcousticsLayer(); // the decay plot's fit lines
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);

@@ -208,6 +208,8 @@ void CSndView::calcYAutoscale(double* outMin, double* outMax) const {
 
 void CSndView::OnYAutoscale() {
     if (m_pSettings) {
+        // The curves as they are now: a reopened input has new display buffers since the last draw.
+        BindPlotData();
         CAxisProp& current = CurrentAxis();
         double min = current.yMin, max = current.yMax;
         calcYAutoscale(&min, &max);

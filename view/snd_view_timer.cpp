@@ -24,6 +24,7 @@
 #include "settings/view_settings.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_impulse_neighbour.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_logger_neighbour.h"
 #include "view/view_windows_neighbour.h"
@@ -110,6 +111,8 @@ void CSndView::OnRefreshTick() {
     CViewAppNeighbour* app = GetViewAppNeighbour();
     if (app && !app->m_bViewsReady) // 3
         return;
+    if (CViewImpulseNeighbour* room = GetViewImpulseNeighbour()) // "Auto update" of the impulse response
+        room->OnViewTimerTick(*this);
     if (engine->m_bSettingsChanged == 1) { // 4
         if (CSndDoc* doc = GetDocument())
             doc->UpdateAllViews(nullptr, 0, nullptr);

@@ -168,9 +168,9 @@ TEST(NumberFiles, ReadFloatColumnStopsAtTheMaximumOrAtText) {
     EXPECT_EQ(ReadFloatColumn(dir.file("text").c_str(), out, 16), 2);
     EXPECT_EQ(out[1], 2.5f);
     EXPECT_EQ(ReadFloatColumn(dir.file("missing").c_str(), out, 16), -1);
-    EXPECT_EQ(CountFloatValues(dir.file("ten").c_str()), 10);
-    EXPECT_EQ(CountFloatValues(dir.file("text").c_str()), 2);
-    EXPECT_EQ(CountFloatValues(dir.file("missing").c_str()), -1);
+    EXPECT_EQ(CountFloatValuesInFile(dir.file("ten").c_str()), 10);
+    EXPECT_EQ(CountFloatValuesInFile(dir.file("text").c_str()), 2);
+    EXPECT_EQ(CountFloatValuesInFile(dir.file("missing").c_str()), -1);
 }
 
 TEST(NumberFiles, ReadFloatXYSkipsLinesWithoutTwoNumbers) {

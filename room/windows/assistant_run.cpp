@@ -1,0 +1,137 @@
+#include "room/windows/assistant_run.h"
+
+#include <algorithm>
+
+#include "common/controls/progress_dlg.h"
+#include "common/file_helpers.h"
+#include "platform/system/clock.h"
+#include "platform/system/message_box.h"
+#include "view/assistant_progress.h"
+#include "view/snd_view.h"
+
+namespace {
+constexpr int kSleepStep = 20;
+constexpr int kPicturePause = 200;
+} // namespace
+
+void (*CAssistantRun::s_pfnSleep)(DWORD ms) = &Sleep;
+
+CAssistantRun::CAssistantRun(CSndView& view, const CString& name)
+    : m_view(view), m_state(view.m_pAssistantState), m_folder(view.m_strReportFolder), m_name(name) {
+    // The run's own copy of the folder: a later start command may store a new one in the view.
+    view.m_strReportName = name;
+}
+
+CAssistantRun::~CAssistantRun() {
+    CloseLogAndDetails();
+    if (m_summary.m_file)
+        m_summary.Close();
+}
+
+int CAssistantRun::MeasuringWaitMs(int averages, int fftSize, double fs) {
+    if (!(fs > 0))
+        return 0;
+    return static_cast<int>(2.0 * 1.5 * averages * fftSize / fs * 1000.0);
+}
+
+bool CAssistantRun::Pause(int ms) {
+    for (int left = ms; left > 0 && !Stopped(); left -= kSleepStep)
+        s_pfnSleep(static_cast<DWORD>(std::min(left, kSleepStep)));
+    return !Stopped();
+}
+
+CString CAssistantRun::Path(const CString& file) const {
+    return m_folder + "/" + file;
+}
+
+void CAssistantRun::OpenFiles(const CString& detailsTitle) {
+    CreateDirectoryLong(m_folder);
+    m_log = std::fopen(Path(m_name + ".log").GetString(), "w");
+    m_details.m_path = Path(DetailsFile());
+    m_details.m_title = detailsTitle;
+    m_details.Open();
+}
+
+void CAssistantRun::OpenSummary(const CString& title) {
+    m_summary.m_path = Path(m_name + ".htm");
+    m_summary.m_title = title;
+    m_summary.Open();
+}
+
+void CAssistantRun::Log(const CString& text) {
+    if (m_log)
+        std::fputs(text.GetString(), m_log);
+}
+
+void CAssistantRun::StepLine(const CString& text, bool br) {
+    Log(text);
+    m_details.WriteLine(text);
+    if (br)
+        m_details.BR();
+}
+
+void CAssistantRun::Picture(CHtmlWriter& page, const CString& file) {
+    if (Stopped())
+        return;
+    m_view.RC_screenshot(Path(file));
+    page.Image(file);
+    Pause(kPicturePause);
+}
+
+void CAssistantRun::Record(const CString& file, int waitMs) {
+    if (Stopped())
+        return;
+    m_view.StartWaveRecording(Path(file));
+    const bool going = Pause(waitMs);
+    if (going)
+        m_view.StopWaveRecording();
+}
+
+void CAssistantRun::CloseLogAndDetails() {
+    if (m_log) {
+        std::fclose(m_log);
+        m_log = nullptr;
+    }
+    if (m_details.m_file)
+        m_details.Close();
+}
+
+void CAssistantRun::CloseSummary() {
+    if (m_summary.m_file)
+        m_summary.Close();
+}
+
+void CAssistantRun::ProgressTitle(const CString& title) {
+    if (!Stopped())
+        if (m_view.m_pAssistantProgress)
+            m_view.m_pAssistantProgress->SetTitle(title);
+}
+
+void CAssistantRun::ProgressPosition(int position) {
+    if (!Stopped())
+        if (m_view.m_pAssistantProgress)
+            m_view.m_pAssistantProgress->SetPosition(position);
+}
+
+void CAssistantRun::ShowProgress(bool show) {
+    if (Stopped())
+        return;
+    auto* progress = dynamic_cast<CProgressDlg*>(m_view.GetOwnedWindow(VIEW_WND_PROGRESS));
+    if (!progress || !progress->GetSafeHwnd())
+        return;
+    if (show)
+        progress->SetOwner(m_view.m_pAssistantProgress.get());
+    progress->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+int CAssistantRun::Box(const CString& text, UINT type, UINT help) {
+    if (Stopped())
+        return IDCANCEL;
+    return AfxMessageBox(text, type, help);
+}
+
+void CAssistantRun::End() {
+    CloseLogAndDetails();
+    CloseSummary();
+    m_state->store(2);
+}

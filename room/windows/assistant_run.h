@@ -1,0 +1,72 @@
+#pragma once
+// CAssistantRun: the frame of one measurement assistant's run on its worker thread — the report folder
+// and name taken at the start, the log, the details and the summary page, step lines, pictures, the
+// pauses and the measuring wait, the progress window and the state word. Every pause and wait watches
+// the state word: once the view asks the run to stop (-1) nothing of the view or the engine is touched
+// any more, and Stopped() tells the run to end. End() is the run's last act (state 2).
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "common/html_writer.h"
+#include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
+
+class CSndView;
+
+class CAssistantRun {
+public:
+    CAssistantRun(CSndView& view, const CString& name);
+    ~CAssistantRun();
+    CAssistantRun(const CAssistantRun&) = delete;
+    CAssistantRun& operator=(const CAssistantRun&) = delete;
+
+    // The sleep of the pauses (tests shorten it); the run sleeps in steps of at most 20 ms.
+    static void (*s_pfnSleep)(DWORD ms);
+    // 2 x 1.5 x averages x FFT size / fs seconds, in whole milliseconds.
+    static int MeasuringWaitMs(int averages, int fftSize, double fs);
+
+    bool Stopped() const { return m_state->load() == -1; }
+    // False when the run was asked to stop.
+    bool Pause(int ms);
+    // The folder, "/" and the file name.
+    CString Path(const CString& file) const;
+    const CString& Folder() const { return m_folder; }
+    const CString& Name() const { return m_name; }
+
+    // Creates the folder, opens the log and the details page. A log that cannot be opened is skipped.
+    void OpenFiles(const CString& detailsTitle);
+    // Opens (or opens anew, discarding what it held) the summary page.
+    void OpenSummary(const CString& title);
+    // To the log exactly as formatted and to the details page as one line, +BR when asked.
+    void StepLine(const CString& text, bool br);
+    void Log(const CString& text);
+    // A screenshot of the view into the folder, its reference on the page, then 200 ms.
+    void Picture(CHtmlWriter& page, const CString& file);
+    // Records the view's input into the folder's file during the wait.
+    void Record(const CString& file, int waitMs);
+    void CloseLogAndDetails();
+    void CloseSummary();
+    CString SummaryPath() const { return m_summary.m_path; }
+    CString DetailsFile() const { return m_name + "details.htm"; }
+
+    // The view's progress window: title and position; shown or hidden.
+    void ProgressTitle(const CString& title);
+    void ProgressPosition(int position);
+    void ShowProgress(bool show);
+    // A message box of the run; IDCANCEL without a box when the run was asked to stop.
+    int Box(const CString& text, UINT type, UINT help = 0);
+
+    // The state word 2: the run has ended. Nothing of the run is used afterwards.
+    void End();
+
+    CSndView& m_view;
+    CHtmlWriter m_details;
+    CHtmlWriter m_summary;
+
+private:
+    std::shared_ptr<std::atomic<int>> m_state;
+    CString m_folder;
+    CString m_name;
+    FILE* m_log = nullptr;
+};

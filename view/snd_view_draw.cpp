@@ -266,7 +266,8 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
         pDC->DrawText("Tonality: no data available", -1, &band, DT_CENTER);
         pDC->SelectObject(oldFont);
     }
-    DrawRoomAcousticsLayer(); // the decay plot's fit lines
+    // The decay plot's fit lines.
+    DrawRoomAcousticsLayer();
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);

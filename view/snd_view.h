@@ -685,7 +685,6 @@ protected:
     afx_msg void OnSavePostFilters();
     afx_msg void OnLoadPostFilters();
 
-
     // --- impulse-response plug-in and measurement assistants (room acoustics' code, reached through
     // CViewImpulseNeighbour; these are the view's forwarders and the state the display reads)
 public:

@@ -176,7 +176,8 @@ void CSndView::BindPlotData() {
         BindBandDisplay();
     else
         plot.m_extBandCount = 0;
-    BindImpulseResponseData(); // the impulse-response plots' processed curves
+    // The impulse-response plots' processed curves.
+    BindImpulseResponseData();
     if (d.m_pointCount != remembered) // 13
         plot.m_bModeChanged = 1;
 }

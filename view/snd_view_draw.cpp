@@ -356,7 +356,6 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
         pDC->DrawText(text, -1, &band, DT_CENTER);
         pDC->SelectObject(oldFont);
     }
-    DrawRoomAcousticsLayer(); // the decay plot's fit lines
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);
@@ -364,6 +363,7 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
     CViewRoomNeighbour* room = GetViewRoomNeighbour();
     if (files)
         files->UpdateRecordedFileMarkers(*this, pDC, plotRect);
+    DrawRoomAcousticsLayer(); // the impulse response's decay fit lines
     if (room)
         room->DrawRoomAcousticsLayer(this, pDC, plotRect);
     if (files)

@@ -24,8 +24,8 @@
 #include "settings/view_settings.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
-#include "view/view_impulse_neighbour.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_impulse_neighbour.h"
 #include "view/view_logger_neighbour.h"
 #include "view/view_windows_neighbour.h"
 

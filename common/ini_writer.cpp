@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "common/double_array.h"
 #include "common/ini_text_capture.h"
@@ -184,6 +185,18 @@ void CIniWriter::WriteUIntArray(const char* section, const char* name, const CUI
 }
 
 void CIniWriter::WriteStringArray(const char* section, const char* name, const CStringArray& values) {
+    if (CIniTextBuilder* builder = CIniTextCapture::Find(m_strFile)) {
+        // Straight into the captured text: long lists are written often (a statistics header's file list).
+        std::string key = std::string(name ? name : "") + ".";
+        const size_t stem = key.size();
+        builder->Write(section, (key + "Cnt").c_str(), std::to_string(values.GetSize()).c_str());
+        for (int i = 0; i < values.GetSize(); ++i) {
+            key.resize(stem);
+            key += std::to_string(i + 1);
+            builder->Write(section, key.c_str(), values[i].GetString());
+        }
+        return;
+    }
     ProfileWriteBatch batch; // one file write for all keys of the value
     WriteInt(section, IniSubKey(name, "Cnt"), values.GetSize());
     for (int i = 0; i < values.GetSize(); ++i)

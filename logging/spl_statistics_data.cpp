@@ -119,6 +119,9 @@ CString CSPL_Statistics_data::makeAutoSaveFileName() const {
 }
 
 void CSPL_Statistics_data::copyRecorderFiles() {
+    // Without recorder files the recordings folder (read from the user's settings) is not needed.
+    if (m_strWaveRecorderFile.IsEmpty() && m_waveRecorderFileList.GetSize() == 0)
+        return;
     const CString folder = GetAppFolderTree().GetPath(FOLDER_WAVES);
     auto toFolder = [&folder](CString& path) {
         if (path.IsEmpty() || !FileExistsLong(path))

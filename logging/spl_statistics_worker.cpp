@@ -111,7 +111,7 @@ int CSPL_Statistics::flushGrowing(int64_t target, bool complete) {
         g.companionBlocks = target;
         for (int i = 0; i < 3; ++i)
             if (parts[i]->IsOpen())
-                g.goodSize[i] = GetFileSizeBytes(parts[i]->path());
+                g.goodSize[i] = parts[i]->Size();
     }
     if (!complete && g.headerBlocks == g.companionBlocks)
         return 0;

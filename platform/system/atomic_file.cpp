@@ -13,14 +13,25 @@
 
 namespace {
 
-std::string ResolveTarget(const std::string& path) {
-    // Keep a symbolic link in place and replace the file it points to.
+// The file to replace: a symbolic link stays in place and the file it points to is replaced. Its mode
+// goes into *mode when it exists (else *mode is left alone).
+std::string ResolveTarget(const std::string& path, mode_t* mode, bool* exists) {
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    *exists = false;
+    if (lstat(path.c_str(), &st) != 0)
+        return path;
+    if (S_ISLNK(st.st_mode)) {
         char buf[PATH_MAX];
-        if (realpath(path.c_str(), buf))
+        if (!realpath(path.c_str(), buf))
+            return path;
+        if (stat(buf, &st) != 0)
             return buf;
+        *mode = st.st_mode;
+        *exists = true;
+        return buf;
     }
+    *mode = st.st_mode;
+    *exists = true;
     return path;
 }
 
@@ -28,7 +39,9 @@ std::string ResolveTarget(const std::string& path) {
 
 int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool sync) {
     static std::atomic<unsigned long> counter{0};
-    std::string path = ResolveTarget(pathIn);
+    mode_t mode = 0;
+    bool exists = false;
+    std::string path = ResolveTarget(pathIn, &mode, &exists);
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp%ld.%lu", static_cast<long>(getpid()), counter.fetch_add(1));
     std::string tmp = path + suffix;
@@ -38,9 +51,8 @@ int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        fchmod(fd, st.st_mode & 07777);
+    if (exists)
+        fchmod(fd, mode & 07777);
     const char* p = data.data();
     size_t left = data.size();
     const int fault = IoFaultCheck(static_cast<int64_t>(left));

@@ -232,6 +232,13 @@ int CCheckedFile::Sync() {
     return m_error;
 }
 
+int64_t CCheckedFile::Size() {
+    if (!m_stream || std::fflush(m_stream) != 0 || m_error != 0)
+        return -1;
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
 int CCheckedFile::Truncate(int64_t size) {
     if (!m_stream)
         return EBADF;

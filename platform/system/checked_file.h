@@ -30,6 +30,8 @@ public:
     int Close();
     // The first error seen so far (writes through the stream included).
     int Error() const { return m_error; }
+    // The file's size with what the stream holds written out; -1 when not open or on an error.
+    int64_t Size();
     // Cuts the file to its first bytes (stream flushed first).
     int Truncate(int64_t size);
     // After a failed write: drops what the stream still buffers, cuts the file to its first bytes and

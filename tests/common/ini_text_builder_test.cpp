@@ -81,6 +81,18 @@ TEST(IniTextBuilder, ACaptureTakesTheWritersKeysOfItsFileOnThisThreadOnly) {
         text = capture.Text();
     }
     EXPECT_EQ(text, "[S]\nn=5\nlist.Cnt=0\n\n[T]\nd=0.500000000000\n");
+    // A list written into a capture reads as one written through the profile layer.
+    CStringArray list;
+    list.Add("a.spl");
+    list.Add("b\nc.spl");
+    const CString plain(dir.file("plain.ini").c_str());
+    CIniWriter(plain).WriteStringArray(" info", "Auto save file list", list);
+    {
+        CIniTextCapture capture(captured);
+        CIniWriter(captured).WriteStringArray(" info", "Auto save file list", list);
+        EXPECT_EQ(capture.Text(), ReadFile(plain.GetString()));
+    }
+    ForgetPrivateProfile(plain);
     EXPECT_FALSE(std::filesystem::exists(captured.GetString()));
     EXPECT_EQ(ReadFile(other.GetString()), "[S]\nn=6\n");
     // Without the capture the writes reach the file again.

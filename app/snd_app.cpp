@@ -50,6 +50,7 @@
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_file_evaluation_neighbour.h"
+#include "view/view_sweep_neighbour.h"
 
 float g_randomTable[kRandomTableSize];
 
@@ -242,6 +243,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetLoggerFileEvaluationLink(&m_fileEvaluationLoggerLink);
     CLoggerReportNeighbour::Install(&m_loggerReportLink);
     SetViewDspDialogsNeighbour(&m_dspDialogs);
+    SetViewSweepNeighbour(&m_sweepFeatures);
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
     // The deletions of the program act below its measurement folder and nowhere else.
@@ -291,6 +293,8 @@ CSndApp::~CSndApp() {
         CLoggerReportNeighbour::Install(nullptr);
     if (GetViewDspDialogsNeighbour() == &m_dspDialogs)
         SetViewDspDialogsNeighbour(nullptr);
+    if (GetViewSweepNeighbour() == &m_sweepFeatures)
+        SetViewSweepNeighbour(nullptr);
     if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)
         SetAppAudioFileReportSettings(nullptr);
     if (g_sndApp == this)

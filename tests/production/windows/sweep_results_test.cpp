@@ -301,3 +301,28 @@ TEST_F(TwoViewSweepTest, CopyReplacesTheOtherViewsStoreCompletely) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SweepTest, PlotResultsWithoutPointsSaysTheSweepIsNotAvailable) {
+    m_view->m_pSettings->resultCount = THD_ITEM_THD;
+    m_view->OnPlotSweepResults();
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_NE(m_boxes.texts[0].find("not available"), std::string::npos);
+    EXPECT_NE(m_view->GetViewMode(), MODE_FREQ_SWEEP);
+}
+
+TEST_F(SweepTest, PlotResultsFillsTheChosenKindAndKeepsTheOptions) {
+    Fill(m_view->m_sweepResults, 3, 1, 0, 0);
+    m_view->m_pSettings->resultCount = THD_ITEM_THD;
+    m_view->m_pSettings->axisOptions = 1; // measured frequency as x
+    m_view->OnPlotSweepResults();
+    EXPECT_TRUE(m_boxes.texts.empty());
+    EXPECT_EQ(m_view->m_pSettings->resultCount, THD_ITEM_THD);
+    EXPECT_EQ(m_view->m_pSettings->axisOptions & 1, 1);
+    EXPECT_EQ(m_view->GetViewMode(), MODE_FREQ_SWEEP);
+    EXPECT_FLOAT_EQ(m_view->m_pSweepX[0], 990.0f);
+    EXPECT_FLOAT_EQ(m_view->m_pSweepY[0], 0.001f);
+}
+
+} // namespace

@@ -54,6 +54,7 @@
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_file_evaluation_neighbour.h"
+#include "view/view_sweep_neighbour.h"
 
 float g_randomTable[kRandomTableSize];
 
@@ -284,6 +285,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     CLoggerReportNeighbour::Install(&m_loggerReportLink);
     SetSplReportEntry(&ThreadFuncSPL_Report);
     SetViewDspDialogsNeighbour(&m_dspDialogs);
+    SetViewSweepNeighbour(&m_sweepFeatures);
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
     InstallRoomWindows();
@@ -337,6 +339,8 @@ CSndApp::~CSndApp() {
         SetSplReportEntry(nullptr);
     if (GetViewDspDialogsNeighbour() == &m_dspDialogs)
         SetViewDspDialogsNeighbour(nullptr);
+    if (GetViewSweepNeighbour() == &m_sweepFeatures)
+        SetViewSweepNeighbour(nullptr);
     if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)
         SetAppAudioFileReportSettings(nullptr);
     if (GetFrontPanelApp() == this)

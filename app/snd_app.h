@@ -23,6 +23,7 @@
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
+#include "production/windows/sweep_features.h"
 #include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
 #include "view/view_app_neighbour.h"
@@ -211,6 +212,8 @@ public:
     // The recorded-file evaluation as the view and the long-term logger reach it.
     CViewFileEvaluation m_fileEvaluation;
     CFileEvaluationLoggerLink m_fileEvaluationLoggerLink;
+    // The views' sweeps, data logger, their result files and plots.
+    CSweepFeatures m_sweepFeatures;
     int m_colorMode = 0;
     int m_dcBlockDefault = 0;
     CFolderTree m_folders;

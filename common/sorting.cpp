@@ -20,7 +20,7 @@ void SortFloats(float* values, int count) {
     std::sort(values, values + count, FloatLess);
 }
 
-void SortFloatPairs(float* a, float* b, int count) {
+void SortPairsByX(float* a, float* b, int count) {
     if (!a || !b || count < 2)
         return;
     std::vector<std::pair<float, float>> pairs(static_cast<size_t>(count));

@@ -356,6 +356,32 @@ ON_COMMAND(ID_VIEW_LOAD_CONFIG, OnLoadConfig)
 ON_COMMAND(ID_VIEW_SAVE_CONFIG, OnSaveConfig)
 ON_COMMAND(ID_VIEW_SAVE_STATE, OnSaveState)
 ON_COMMAND(ID_VIEW_CHANNEL_CONFIGURATION, OnChannelConfiguration)
+// Sweeps, data logger, their results and plots
+ON_COMMAND(32793, OnFrequencySweep)
+ON_COMMAND(32794, OnLevelSweep)
+ON_COMMAND(32792, OnLevelSweep)
+ON_COMMAND(32888, OnSweep2D)
+ON_COMMAND(32795, OnDatalogger)
+ON_COMMAND(32871, OnPlotSweepResults)
+ON_COMMAND(32960, OnPlotHarmonics)
+ON_COMMAND(32932, OnCopySweepResults)
+ON_COMMAND(32900, OnSaveSweepResults)
+ON_COMMAND(32899, OnLoadSweepResults)
+ON_UPDATE_COMMAND_UI(32793, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32794, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32792, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32888, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32795, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32871, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32960, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32932, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32900, OnUpdateSweepCommand)
+ON_UPDATE_COMMAND_UI(32899, OnUpdateSweepCommand)
+ON_MESSAGE(CSndView::kMsgFrequencySweepDone, OnFrequencySweepDone)
+ON_MESSAGE(CSndView::kMsgLevelSweepDone, OnLevelSweepDone)
+ON_MESSAGE(CSndView::kMsgDataloggerDone, OnDataloggerDone)
+ON_MESSAGE(CSndView::kMsgSweep2DDone, OnSweep2DDone)
+ON_MESSAGE(CSndView::kMsgCopyMeterRecord, OnCopyMeterRecordMessage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -407,6 +433,8 @@ CSndView::~CSndView() {
     // The control job reads the view: it ends before anything of the view goes.
     StopControlThread();
     StopAssistant();
+    // So do the sweep and data-logger workers.
+    StopSweepRuns();
     m_bPulseEnable = 0;
     while (m_bPulseBusy == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -635,6 +663,8 @@ void CSndView::OnDestroy() {
                 WaitForState(*state, 4000);
         windows->JoinReportWorker();
     }
+    // A sweep or data logger of this view stops (posting nothing) and ends while the window still answers.
+    StopSweepRuns();
     CView::OnDestroy();
 }
 

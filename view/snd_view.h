@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "dsp/thd_meter_history.h"
 #include "platform/base/geometry.h"
 #include "dialogs/channel_reading_source.h"
 #include "platform/framework/view.h"
@@ -19,6 +21,7 @@
 #include "plot/styles/plot_xy_mapping.h"
 #include "remote/remote_command.h"
 #include "settings/result_buffer.h"
+#include "view/datalogger_snapshot.h"
 #include "view/param_view_manager.h"
 #include "view/snd_view_link.h"
 #include "view/value_record.h"
@@ -40,6 +43,7 @@ class CBitmap;
 class CDC;
 class CPlotEngine;
 struct CPlotCurveResult;
+struct CTHDmeterResult;
 class CReverb_results;
 class CReportCurveRecord;
 class CSigGen_settings;
@@ -1035,6 +1039,81 @@ public:
     // The view's audio file analyser (null without the file-evaluation neighbour).
     CViewFileEvaluationState* GetWaveAnalyzer() const { return m_pWaveAnalyzer; }
 
+    // --- sweeps and the data logger. Their runs, files and plots are the sweep neighbour's (these
+    // forward to it); the results, the run markers and the plot arrays are the view's.
+    static constexpr UINT kMsgFrequencySweepDone = 0x401;
+    static constexpr UINT kMsgLevelSweepDone = 0x402;
+    static constexpr UINT kMsgDataloggerDone = 0x403;
+    static constexpr UINT kMsgSweep2DDone = 0x405;
+    // Sent by a worker: the meter reading copied on the view's thread, which writes it.
+    static constexpr UINT kMsgCopyMeterRecord = 0x420;
+    afx_msg void OnFrequencySweep();
+    afx_msg void OnLevelSweep();
+    afx_msg void OnSweep2D();
+    afx_msg void OnDatalogger();
+    afx_msg void OnPlotSweepResults();
+    afx_msg void OnPlotHarmonics();
+    afx_msg void OnCopySweepResults();
+    afx_msg void OnSaveSweepResults();
+    afx_msg void OnLoadSweepResults();
+    afx_msg void OnUpdateSweepCommand(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnFrequencySweepDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLevelSweepDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSweep2DDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDataloggerDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCopyMeterRecordMessage(WPARAM wParam, LPARAM lParam);
+    void StartFrequencySweep();
+    void StartLevelSweep();
+    void SaveSweepResults(int type);
+    void WriteSweepTable(FILE* file);
+    // "XVAL" and one column per curve of the view; 0 (nothing written when the file cannot be made).
+    int WriteCurveTable(const CString& path);
+    int SaveMeasurementArchive(const CString& path);
+    int LoadMeasurementArchive(const CString& path);
+    void FillSweepPlot(int kind);
+    void PrepareSweepPlot();
+    void LoadSweepResults(const CTHDmeterHistory& other);
+    CSndView* SelectTargetWindow(const CString& title);
+    // Run type 0: the point's frequency; 1: its output level in dB re 1 V; others 0.
+    float GetSweepX(int runType, int point) const;
+    float GetSweepValue(int kind, int point, int channel) const;
+    void SetSweepValue(double value, int kind, int point, int channel);
+    CString GetSweepKindLabel(int kind);
+    // Grows the plot arrays (never shrinks them) to points and points x channels.
+    void EnsureSweepPlotBuffers(int points, int channels);
+    // The current meter reading into a fresh THD-meter result, or as a data logger sample; from another
+    // thread the copy is made on the view's thread, which writes the reading.
+    void CopyMeterRecord(CTHDmeterResult& result);
+    void CopyMeterSnapshot(CDataloggerSnapshot& snapshot);
+    // Asks the running sweep and data logger of this view to stop and waits for their end.
+    void StopSweepRuns();
+    // Waits for a worker thread's end (answering what it sends this thread), closes and clears it.
+    void JoinSweepWorker(HANDLE& thread);
+    void SetStatusText(const CString& text);
+    CString GetStatusText() const;
+    CTHDmeterHistory m_sweepResults;
+    std::atomic<HANDLE> m_sweepThread{nullptr};
+    std::atomic<HANDLE> m_dataloggerThread{nullptr};
+    HANDLE m_hSweepJoin = nullptr; // the last sweep's thread, joined before the next one or at the end
+    HANDLE m_hDataloggerJoin = nullptr;
+    int m_sweepType = 0;
+    double m_sweepLevelStep = 0.0;
+    int m_savedHarmonicsFlag = 0;
+    int m_dataloggerSteps = 0;
+    std::vector<CDataloggerSnapshot> m_dataloggerSnapshots;
+    int m_qcError = 0;
+    std::vector<float> m_sweepPlotXBuffer; // m_pSweepX points at it
+    std::vector<float> m_sweepPlotYBuffer; // m_pSweepY, channel after channel
+    int m_nSweepPlotCapacityPoints = 0;
+    int m_nSweepPlotCapacityChannels = 0;
+
+private:
+    void CopyMeterRecordHere(CTHDmeterResult& result);
+    void CopyMeterSnapshotHere(CDataloggerSnapshot& snapshot);
+    mutable std::mutex m_statusLock;
+    CString m_strStatusText;
+
+public:
     // --- remote-command interface: the view's own senders, the completion counters and their waits
     static constexpr int kCounterAutoscale = 16;
     static constexpr int kCounterNewData = 200000;

@@ -268,11 +268,10 @@ void CSndView::NormalizeAt(double frequency) {
 }
 
 void CSndView::ShowSweepResult(int displayType, int value) {
-    // Without the sweeps there is no sweep result to show.
-    (void)displayType, (void)value;
+    (void)value;
+    FillSweepPlot(displayType);
 }
 
 void CSndView::RunSweep() {
-    // Without the sweeps no sweep runs: the sweep ends at once, so a caller waiting on the flag goes on.
-    __atomic_store_n(&m_bSweepBusy, 0, __ATOMIC_RELEASE);
+    StartFrequencySweep();
 }

@@ -147,22 +147,7 @@ void CSndView::RC_dumpRealTimeTable() {
 }
 
 void CSndView::DumpCurves(const CString& path) {
-    FILE* f = std::fopen(path.GetString(), "w");
-    if (!f)
-        return;
-    const int curves = MeasurementCurveCount();
-    std::fputs("XVAL", f);
-    for (int c = 0; c < curves; ++c)
-        std::fprintf(f, "\tCH%i", c + 1);
-    std::fputs("\n", f);
-    const int n = curves > 0 ? GetCurveLength(0) : 0;
-    for (int i = 0; i < n; ++i) {
-        std::fprintf(f, "%e", GetCurveXValue(0, i));
-        for (int c = 0; c < curves; ++c)
-            std::fprintf(f, "\t%e", i < GetCurveLength(c) ? GetCurveValue(c, i) : 0.0);
-        std::fputs("\n", f);
-    }
-    std::fclose(f);
+    WriteCurveTable(path);
 }
 
 void CSndView::RC_takeStreamPacket(const void* bytes, size_t count) {
@@ -406,7 +391,10 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         if (IntOf(c, 0, &n) && n >= 0) {
             m_strSweepLogFile = "default.log";
             OnStart();
-            RunSweep();
+            if (c.m_nCommand == 20014)
+                StartFrequencySweep();
+            else
+                StartLevelSweep();
         }
         break;
     // The long-term logging, started and stopped by another instance: not forwarded again.

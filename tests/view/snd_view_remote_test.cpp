@@ -12,6 +12,8 @@
 #include "live_view_fixture.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
+#include "platform/framework/cmd_ui.h"
+#include "view/view_sweep_neighbour.h"
 
 namespace {
 
@@ -145,6 +147,36 @@ TEST_F(RemoteInterface, SweepsMarkTheSweepBusy) {
     view->RC_levelSweep(0);
     EXPECT_EQ(view->m_bSweepBusy, 1);
     EXPECT_EQ(records.back().m_nCommand, 20015);
+}
+
+// Records what the sweep commands' update handler answers.
+class EnableProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    int enabled = -1;
+};
+
+TEST_F(RemoteInterface, WithoutTheSweepsTheStartsEndAtOnceAndTheCommandsAreOff) {
+    ASSERT_EQ(GetViewSweepNeighbour(), nullptr);
+    view->RC_levelSweep(0);
+    ASSERT_EQ(view->m_bSweepBusy, 1);
+    view->StartLevelSweep();
+    EXPECT_EQ(view->m_bSweepBusy, 0);
+    view->RC_frequencySweep(0);
+    view->StartFrequencySweep();
+    EXPECT_EQ(view->m_bSweepBusy, 0);
+    EXPECT_EQ(view->m_sweepThread.load(), nullptr);
+    for (UINT id : {32793u, 32794u, 32792u, 32888u, 32795u, 32871u, 32960u, 32932u, 32900u, 32899u}) {
+        EnableProbe probe;
+        probe.m_nID = id;
+        EXPECT_TRUE(probe.DoUpdate(view, TRUE)) << id;
+        EXPECT_EQ(probe.enabled, FALSE) << id;
+    }
+    // The commands and the completions do nothing.
+    view->SendMessage(WM_COMMAND, 32793, 0);
+    view->SendMessage(CSndView::kMsgFrequencySweepDone, 0, 0);
+    EXPECT_EQ(view->m_sweepResults.m_nSteps, 0);
+    EXPECT_EQ(view->SaveMeasurementArchive("unused.mta"), 0);
 }
 
 TEST_F(RemoteInterface, WaitDoneCountsItsTime) {

@@ -381,10 +381,6 @@ public:
     afx_msg void OnLinkByFactor() { ToggleGeneratorLink(1); }
     afx_msg void OnLinkByDifference() { ToggleGeneratorLink(2); }
     afx_msg void OnUpdateGeneratorLink(CCmdUI* pCmdUI);
-    // The smoothing box entry of the engine's smoothing (0 off, 8 "other"), and its update handler, which
-    // brings the main frame's box in line (it is also called without a command-UI object).
-    int SmoothingBoxEntry() const;
-    afx_msg void OnUpdateSmoothingBox(CCmdUI* pCmdUI);
     // The value for the 3-D waterfall window (its pause switch) while the waterfall is in use.
     void NotifyWaterfall(int value);
     void RestartProgram();

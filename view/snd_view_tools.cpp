@@ -194,28 +194,7 @@ void CSndView::OnUpdateGeneratorLink(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(matrix && matrix->m_linkMode == mode ? 1 : 0);
 }
 
-// --- the smoothing box, the waterfall and program wrappers
-
-int CSndView::SmoothingBoxEntry() const {
-    const CSoundIn* engine = GetSoundIn();
-    if (!engine || !engine->m_bSmoothing)
-        return 0;
-    constexpr int kEntries = static_cast<int>(sizeof kSmoothing / sizeof kSmoothing[0]);
-    for (int i = 1; i + 1 < kEntries; ++i)
-        if (kSmoothing[i].value == engine->m_dSmoothingOctaves)
-            return i;
-    return kEntries - 1; // "other"
-}
-
-void CSndView::OnUpdateSmoothingBox(CCmdUI*) {
-    CViewAppNeighbour* app = GetViewAppNeighbour();
-    CComboBox* box = app ? app->GetSmoothingBox() : nullptr;
-    if (!box || !box->GetSafeHwnd())
-        return;
-    const int entry = SmoothingBoxEntry();
-    if (box->GetCurSel() != entry)
-        box->SetCurSel(entry);
-}
+// --- the waterfall and program wrappers
 
 void CSndView::NotifyWaterfall(int value) {
     CSoundIn* engine = GetSoundIn();

@@ -33,9 +33,10 @@ public:
     virtual void ResetRangeBox() {}
     virtual void AddRangeBoxEntry(const CString& text) { (void)text; }
     virtual void SelectRangeBoxEntry(int index) { (void)index; }
-    // The smoothing box's selected entry (-1 without the box) and its selection.
-    virtual int GetSmoothingEntry() { return -1; }
-    virtual void SelectSmoothingEntry(int index) { (void)index; }
+    // The smoothing box's selected entry (-1 without the box) and its selection; by default on the box
+    // of GetSmoothingBox.
+    virtual int GetSmoothingEntry();
+    virtual void SelectSmoothingEntry(int index);
 
     // The start-up input gain in dB; 0 leaves the engine's gain alone.
     double m_dStartupInputGain_dB = 0.0;

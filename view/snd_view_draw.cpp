@@ -356,6 +356,12 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
         pDC->DrawText(text, -1, &band, DT_CENTER);
         pDC->SelectObject(oldFont);
     }
+    if (!m_strLoudnessRating.IsEmpty()) { // the telephone loudness rating while its display is on
+        CFont* oldFont = pDC->SelectObject(&plot.m_fontReadout);
+        CRect band(plotRect.left, 60, plotRect.right, 80);
+        pDC->DrawText(m_strLoudnessRating, -1, &band, DT_CENTER);
+        pDC->SelectObject(oldFont);
+    }
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);

@@ -369,7 +369,7 @@ TEST_F(Drawing, RecordedFileAndRoomLayersFollowTheCurvesInTheirOrder) {
     EXPECT_TRUE(layers.empty());
 }
 
-TEST_F(Drawing, DutyCycleAndSilenceLinesAreDrawnOnlyWhileTheyRun) {
+TEST_F(Drawing, DutyCycleSilenceAndRatingLinesAreDrawnOnlyWhileTheyRun) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
     // The ink the post-draw layers leave in rows top .. bottom of a white 600 x 120 picture.
@@ -402,4 +402,11 @@ TEST_F(Drawing, DutyCycleAndSilenceLinesAreDrawnOnlyWhileTheyRun) {
     EXPECT_GT(inkInRows(20, 50), 0);
     EXPECT_EQ(inkInRows(51, 120), 0);
     engine.m_Silence.running = 0;
+    // The loudness rating's text has a band of its own below them.
+    v->m_strLoudnessRating = "SLR=-5.55dB";
+    EXPECT_GT(inkInRows(60, 80), 0);
+    EXPECT_EQ(inkInRows(0, 59), 0);
+    EXPECT_EQ(inkInRows(81, 120), 0);
+    v->m_strLoudnessRating.Empty();
+    EXPECT_EQ(inkInRows(0, 120), 0);
 }

@@ -60,8 +60,12 @@ TEST_F(SweepTest, LevelSweepInWattsStepsInPowerAndStoresTheAmplitudes) {
     m_engine.m_sweep_flags = 2 << 1;
     m_engine.m_load_impedance = 8.0;
     m_engine.m_sweep_interval = 500.0;
+    m_view->m_pSettings->thdMarking = 0;
     m_view->StartLevelSweep();
+    // The harmonics are shown while the sweep runs and the earlier choice comes back at its end.
+    EXPECT_EQ(m_view->m_pSettings->thdMarking, 1);
     FinishSweep();
+    EXPECT_EQ(m_view->m_pSettings->thdMarking, 0);
     const double expected[] = {0.1, 0.710633, 1.0};
     const CTHDmeterHistory& store = m_view->m_sweepResults;
     ASSERT_EQ(store.m_nSteps, 3);
@@ -312,6 +316,28 @@ TEST_F(SweepTest, ClosingTheViewStopsItsRunWithoutACompletion) {
     Pump();
     EXPECT_FALSE(std::filesystem::exists(Path("sweep.log")));
     CSweepFeatures::s_pfnWait = &RecordWait;
+}
+
+class TwoViewRunTest : public SweepTest {
+protected:
+    int Views() const override { return 2; }
+};
+
+TEST_F(TwoViewRunTest, FinishedFrequencySweepIsCopiedIntoTheOtherView) {
+    auto* other = dynamic_cast<CSndView*>(m_doc->findView(1));
+    ASSERT_NE(other, nullptr);
+    m_engine.m_datalog_steps = 3;
+    m_engine.m_sweep_start = 200.0;
+    m_engine.m_sweep_stop = 800.0;
+    m_engine.m_sweep_flags = 0;
+    m_engine.m_sweep_interval = 100.0;
+    __atomic_store_n(&m_view->m_bSweepBusy, 1, __ATOMIC_RELEASE);
+    m_view->StartFrequencySweep();
+    FinishSweep();
+    EXPECT_EQ(m_view->m_bSweepBusy, 0);
+    ASSERT_EQ(other->m_sweepResults.m_nSteps, 3);
+    EXPECT_EQ(other->m_sweepResults.m_trackingFrequency[1], 500.0);
+    EXPECT_EQ(other->GetViewMode(), MODE_FREQ_SWEEP);
 }
 
 } // namespace

@@ -174,6 +174,11 @@ void CSweepFeatures::OnPlotSweepResults(CSndView* view) {
             view->FillSweepPlot(kind);
             view->SndViewUpdate();
         }
+        // A level sweep shown in another unit or over its measured level gets its secondary axes anew.
+        const bool unitChanged = GetBits(options, 1, 4) != GetBits(oldOptions, 1, 4) ||
+                                 GetBits(options, 5, 4) != GetBits(oldOptions, 5, 4);
+        if (unitChanged && store.m_nSweepKind == 1)
+            view->ResetSecondaryAxisRanges();
         if (kind != oldKind || GetBits(options, 9, 4) != GetBits(oldOptions, 9, 4))
             view->OnYAutoscale();
     } else {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dialogs/sweep_dialog_templates.h"
+#include "plot/plot_engine.h"
 #include "production/windows/measurement_archive.h"
 #include "sweep_fixture.h"
 #include "tests/support/file_contents.h"
@@ -323,6 +325,32 @@ TEST_F(SweepTest, PlotResultsFillsTheChosenKindAndKeepsTheOptions) {
     EXPECT_EQ(m_view->GetViewMode(), MODE_FREQ_SWEEP);
     EXPECT_FLOAT_EQ(m_view->m_pSweepX[0], 990.0f);
     EXPECT_FLOAT_EQ(m_view->m_pSweepY[0], 0.001f);
+}
+
+TEST_F(SweepTest, PlotResultsResetsTheSecondaryAxesOnlyForALevelSweepShownAnew) {
+    ASSERT_NE(m_view->m_pPlot, nullptr);
+    CPlotXYMapping& shown = m_view->m_pPlot->m_view;
+    const double defaultOffset = m_view->m_pPlot->m_data.m_xOffset;
+    struct Case {
+        int runType;
+        bool toggleMeasuredLevel;
+        bool reset;
+    };
+    const Case cases[] = {{1, true, true}, {1, false, false}, {0, true, false}};
+    for (const Case& c : cases) {
+        Fill(m_view->m_sweepResults, 3, 1, 0, c.runType);
+        m_view->m_pSettings->resultCount = THD_ITEM_RMS;
+        m_view->m_pSettings->axisOptions = 0;
+        shown.m_xOffset = defaultOffset + 7.0;
+        const bool toggle = c.toggleMeasuredLevel;
+        PushDialogScript([toggle](CDialog& dlg) {
+            if (toggle)
+                ClickDlgButton(dlg, IDC_SWRES_MEASURED_LEVEL);
+            ClickDlgButton(dlg, IDOK);
+        });
+        m_view->OnPlotSweepResults();
+        EXPECT_EQ(shown.m_xOffset == defaultOffset, c.reset) << c.runType << " " << c.toggleMeasuredLevel;
+    }
 }
 
 } // namespace

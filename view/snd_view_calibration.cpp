@@ -74,6 +74,33 @@ void PostSetupComplete() {
         main->PostMessage(WM_COMMAND, kSetupCompleteCommand, 0);
 }
 
+// The level axis after a calibration to reference R: 0.3 R .. 1.3 R in a dB display (the other way
+// round below 0 dB, -zeroHalfSpan .. +zeroHalfSpan at exactly 0 dB, R -/+ span / 2 for a span above 0,
+// -130 .. 5 dB when the calibration was disabled); 0.001 .. 1 in a linear display.
+void CalibratedAxisRange(bool dbY, double R, double zeroHalfSpan, double span, bool disabled, double* low,
+                         double* high) {
+    *low = 0.001;
+    *high = 1.0;
+    if (!dbY)
+        return;
+    *low = 0.3 * R;
+    *high = 1.3 * R;
+    if (R < 0.0)
+        std::swap(*low, *high);
+    if (R == 0.0) {
+        *low = -zeroHalfSpan;
+        *high = zeroHalfSpan;
+    }
+    if (span > 0.0) {
+        *low = R - span / 2.0;
+        *high = R + span / 2.0;
+    }
+    if (disabled) {
+        *low = -130.0;
+        *high = 5.0;
+    }
+}
+
 } // namespace
 
 // --- what the calibration dialogs read of the view
@@ -229,21 +256,8 @@ void CSndView::OnQuickCalibration() {
         engine->m_bCalibrated = 1;
         if (disable)
             Disable(engine, true);
-        double low = 0.001, high = 1.0;
-        if (CurrentAxis().dbY) {
-            low = 0.3 * R;
-            high = 1.3 * R;
-            if (R < 0.0)
-                std::swap(low, high);
-            if (R == 0.0) {
-                low = -5.0;
-                high = 5.0;
-            }
-            if (disable) {
-                low = -130.0;
-                high = 5.0;
-            }
-        }
+        double low, high;
+        CalibratedAxisRange(CurrentAxis().dbY, R, 5.0, 0.0, disable, &low, &high);
         if (dlg.m_bSave) {
             CSPL_Range_settings* ranges = Ranges(engine);
             const double rangeOffset =
@@ -288,25 +302,8 @@ void CSndView::CalibrateTo(double reference, double span, int flags) {
     engine->m_bCalibrated = 1;
     if (disable)
         Disable(engine, false);
-    double low = 0.001, high = 1.0;
-    if (CurrentAxis().dbY) {
-        low = 0.3 * R;
-        high = 1.3 * R;
-        if (R < 0.0)
-            std::swap(low, high);
-        if (R == 0.0) {
-            low = -15.0;
-            high = 15.0;
-        }
-        if (span > 0.0) {
-            low = R - span / 2.0;
-            high = R + span / 2.0;
-        }
-        if (disable) {
-            low = -130.0;
-            high = 5.0;
-        }
-    }
+    double low, high;
+    CalibratedAxisRange(CurrentAxis().dbY, R, 15.0, span, disable, &low, &high);
     if (dlg.m_bSave) {
         CSPL_Range_settings* ranges = Ranges(engine);
         SaveQuickCalibration(engine->m_fCalibrationOffset_dB + (ranges ? ranges->getScaleOffset_dB() : 0.0),

@@ -92,6 +92,16 @@ void CSndView::OnCustomReportInfo() {
                   MB_ICONINFORMATION);
 }
 
+int CSndView::SmoothingEntryOf(int on, double octaves) {
+    if (!on)
+        return 0;
+    constexpr int count = static_cast<int>(sizeof kSmoothing / sizeof kSmoothing[0]);
+    for (int i = 1; i < count - 1; ++i)
+        if (kSmoothing[i].value == octaves)
+            return i;
+    return count - 1;
+}
+
 LRESULT CSndView::OnGeneratorLinkRatio(WPARAM wParam, LPARAM lParam) {
     if (lParam != 0)
         m_dGeneratorLinkRatio = static_cast<double>(wParam) / static_cast<double>(lParam);

@@ -24,8 +24,6 @@ constexpr UINT kRefreshTimer = 1;
 constexpr int kQuantityLoudness = 0x2009;
 constexpr int kQuantitySharpness = 0x2014;
 constexpr int kTimeWeightingCodes[] = {1, 2, 3, 6, 7, 4};
-// The smoothing box's entry values: off, 1/1 to 1/32 octave, "other".
-constexpr int kSmoothingValues[] = {-1, 1, 3, 6, 10, 12, 24, 32, 1024};
 
 // The plot style number of a mode is the plot engine's column reduction: 0 peak, 1 average, 3 the
 // minimum-maximum band of time signals, 4 minimum, 5 maximum, 6 sum.
@@ -594,16 +592,6 @@ void CSndView::UpdateStatusBar() {
             app->AddRangeBoxEntry(ranges->getRangeText(r, engine->m_nSampleRate));
         app->SelectRangeBoxEntry(ranges->m_nCurrentRange);
     }
-}
-
-int CSndView::SmoothingEntryOf(int on, double octaves) {
-    if (!on)
-        return 0;
-    constexpr int count = static_cast<int>(sizeof(kSmoothingValues) / sizeof(kSmoothingValues[0]));
-    for (int i = 1; i < count - 1; ++i)
-        if (kSmoothingValues[i] == octaves)
-            return i;
-    return count - 1;
 }
 
 void CSndView::OnUpdateSmoothingBox(CCmdUI*) {

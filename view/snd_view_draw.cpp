@@ -56,6 +56,14 @@ void ClearFirstPeakHold(CPlotEngine& plot) {
     std::fill(std::begin(plot.m_barHold), std::end(plot.m_barHold), 0.0f);
 }
 
+// One line of text centred across the plot between rows top and bottom.
+void DrawCentredLine(CDC* dc, CFont& font, const CString& text, const RECT& plot, int top, int bottom) {
+    CFont* oldFont = dc->SelectObject(&font);
+    CRect band(plot.left, top, plot.right, bottom);
+    dc->DrawText(text, -1, &band, DT_CENTER);
+    dc->SelectObject(oldFont);
+}
+
 } // namespace
 
 void CSndView::ApplyColorScheme(bool fromEngineTable, bool monochrome) {
@@ -336,32 +344,18 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
     DrawDynamicOverlays(pDC, plotRect); // 1
     CPlotEngine& plot = *m_pPlot;
     CSoundIn* engine = GetSoundIn();
-    if (engine && engine->m_DutyCycle.active) { // 2
-        CFont* oldFont = pDC->SelectObject(&plot.m_fontReadout);
-        CRect band(plotRect.left, 20, plotRect.right, 40);
-        pDC->DrawText(DutyCycleText(engine->m_DutyCycle, GetLiveValues()), -1, &band, DT_CENTER);
-        pDC->SelectObject(oldFont);
-    }
-    if (m_pSettings->tonality) { // 3: no tonality result is kept by the view yet
-        CFont* oldFont = pDC->SelectObject(&plot.m_fontReadout);
-        CRect band(plotRect.left, 20, plotRect.right, 40);
-        pDC->DrawText("Tonality: no data available", -1, &band, DT_CENTER);
-        pDC->SelectObject(oldFont);
-    }
+    if (engine && engine->m_DutyCycle.active) // 2
+        DrawCentredLine(pDC, plot.m_fontReadout, DutyCycleText(engine->m_DutyCycle, GetLiveValues()), plotRect,
+                        20, 40);
+    if (m_pSettings->tonality) // 3: no tonality result is kept by the view yet
+        DrawCentredLine(pDC, plot.m_fontReadout, "Tonality: no data available", plotRect, 20, 40);
     if (engine && engine->m_Silence.running) { // 4
         CString text;
         text.Format("Messung Ruhepegel %.1fs", engine->m_Silence.currentTime - engine->m_Silence.startTime);
-        CFont* oldFont = pDC->SelectObject(&plot.m_fontLarge);
-        CRect band(plotRect.left, 20, plotRect.right, 50);
-        pDC->DrawText(text, -1, &band, DT_CENTER);
-        pDC->SelectObject(oldFont);
+        DrawCentredLine(pDC, plot.m_fontLarge, text, plotRect, 20, 50);
     }
-    if (!m_strLoudnessRating.IsEmpty()) { // the telephone loudness rating while its display is on
-        CFont* oldFont = pDC->SelectObject(&plot.m_fontReadout);
-        CRect band(plotRect.left, 60, plotRect.right, 80);
-        pDC->DrawText(m_strLoudnessRating, -1, &band, DT_CENTER);
-        pDC->SelectObject(oldFont);
-    }
+    if (!m_strLoudnessRating.IsEmpty()) // the telephone loudness rating while its display is on
+        DrawCentredLine(pDC, plot.m_fontReadout, m_strLoudnessRating, plotRect, 60, 80);
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);

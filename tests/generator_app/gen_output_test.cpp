@@ -129,6 +129,7 @@ TEST(GenOutput, DirectSoundDeviceThatCannotBeCreatedGivesMinusOne) {
 }
 
 TEST(GenOutput, WithoutJackThereAreNoAsioDrivers) {
+    JackTestLock noServerStarts;
     ScopedEnv server("JACK_DEFAULT_SERVER", "qvx-no-such-server");
     EXPECT_EQ(CGenOutput::asioDriverCount(), 0);
     EXPECT_EQ(CGenOutput::asioDriverName(0), CString());

@@ -372,6 +372,7 @@ TEST_F(TonvaleTest, AsioDialogOkSetsTheBackEndAndTheDeviceCombo) {
 }
 
 TEST_F(TonvaleTest, ControlPanelWithoutADriverSaysSo) {
+    JackTestLock noServerStarts;
     ScopedEnv server("JACK_DEFAULT_SERVER", "qvx-no-such-server");
     CASIOSettingsDlg dlg(view);
     dlg.m_entries = {"do not use ASIO"};

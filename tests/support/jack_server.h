@@ -1,7 +1,8 @@
 #pragma once
 // A JACK server of a test's own: `jackd -d dummy` (no sound card, real-time pacing by the clock) under
 // a server name unique to the process and the object, made the process's default server
-// (JACK_DEFAULT_SERVER) while the object lives. Only this server's process is ended afterwards.
+// (JACK_DEFAULT_SERVER) while the object lives. Only this server's process is ended afterwards. The
+// object holds the JACK test lock for its whole life.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "tests/support/jack_test_lock.h"
 
 class JackServer {
 public:
@@ -68,6 +71,7 @@ public:
     const std::string& name() const { return m_name; }
 
 private:
+    JackTestLock m_lock; // first: taken before the server starts, released after it has ended
     std::string m_name, m_old;
     bool m_hadOld = false;
     bool m_running = false;

@@ -41,6 +41,7 @@ std::vector<ASIOBufferInfo>* Driver::infos = nullptr;
 } // namespace
 
 TEST(AsioHost, WithoutAServerThereIsNoDriverAndEveryCallAnswersNotPresent) {
+    JackTestLock noServerStarts;
     ScopedEnv server("JACK_DEFAULT_SERVER", "qvx-no-such-server");
     EXPECT_EQ(AsioDriverCount(), 0);
     char name[64] = "x";
@@ -129,6 +130,7 @@ public:
 } // namespace
 
 TEST(AsioHost, TestDriversReplaceTheSystemListUntilCleared) {
+    JackTestLock noServerStarts;
     ScopedEnv server("JACK_DEFAULT_SERVER", "qvx-no-such-server");
     QvxSetAsioTestDrivers({{"One", [] { return std::make_unique<NamedDriver>(); }},
                            {"Two", [] { return std::make_unique<NamedDriver>(); }}});

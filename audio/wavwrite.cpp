@@ -169,7 +169,7 @@ int Cwavwrite::createFile(const CString& path) {
         return 0;
     }
     m_file = m_out.stream();
-    unsigned char h[wave::kHeaderBytes];
+    unsigned char* h = m_header;
     uint32_t rate = static_cast<uint32_t>(m_fileRate);
     std::memcpy(h, "RIFF", 4);
     wave::put32(h + 4, 0);
@@ -184,7 +184,7 @@ int Cwavwrite::createFile(const CString& path) {
     wave::put16(h + 36, 0);
     std::memcpy(h + 38, "data", 4);
     wave::put32(h + 42, 0);
-    if (fwrite(h, 1, sizeof h, m_file) != sizeof h) {
+    if (fwrite(h, 1, wave::kHeaderBytes, m_file) != static_cast<size_t>(wave::kHeaderBytes)) {
         m_out.Close();
         m_file = nullptr;
         CString why;
@@ -332,20 +332,40 @@ int Cwavwrite::store(const unsigned char* bytes, int length) {
         m_ring.Write(bytes, fit);
         bytes += fit;
         length -= fit;
-        if (drain() < 0) {
-            // The recording cannot go on: keep what reached the disk as a valid file.
-            CString why = m_error;
-            if (m_file)
-                salvageFile();
-            m_error = why;
-            m_ring.Free();
-            m_open = 0;
-            m_channels = 0;
-            m_inputChannels = 0;
-            return m_splitResult == 0 ? 0 : -1;
+        if (drain() < 0)
+            return endAfterFailure();
+    }
+    if (m_file) {
+        if (const int err = publishSizes()) {
+            CString why;
+            why.Format("write to %s failed: %s", m_currentPath.GetString(), strerror(err));
+            fail(why);
+            return endAfterFailure();
         }
     }
     return m_splitResult >= 0 ? m_splitResult : 0;
+}
+
+int Cwavwrite::endAfterFailure() {
+    // The recording cannot go on: keep what reached the disk as a valid file.
+    CString why = m_error;
+    if (m_file)
+        salvageFile();
+    m_error = why;
+    m_ring.Free();
+    m_open = 0;
+    m_channels = 0;
+    m_inputChannels = 0;
+    return m_splitResult == 0 ? 0 : -1;
+}
+
+int Cwavwrite::publishSizes() {
+    const uint64_t align = m_blockAlign > 0 ? static_cast<uint64_t>(m_blockAlign) : 1;
+    const uint32_t data = static_cast<uint32_t>(static_cast<uint64_t>(m_bytesInFile) / align * align);
+    // One write from the RIFF size to the data size: the bytes between them stay as they are.
+    wave::put32(m_header + 4, static_cast<uint32_t>(wave::kHeaderBytes - 8) + data);
+    wave::put32(m_header + 42, data);
+    return m_out.WriteAt(m_header + 4, wave::kHeaderBytes - 4, 4);
 }
 
 unsigned char* Cwavwrite::conversion(size_t bytes) {

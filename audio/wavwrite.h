@@ -7,7 +7,9 @@
 // The owner fills the settings fields, then calls open, write as often as needed, and close. A write
 // or split that fails ends the recording: isOpen() turns 0 and getError() tells why, and the file keeps
 // the whole frames that reached the disk, with header sizes that say so (a full disk may cost the
-// trailer chunks, never the samples written).
+// trailer chunks, never the samples written). While a file is being written its header already gives
+// the sizes of the frames written so far, so a recording whose program was killed reads to its last
+// write.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -96,6 +98,10 @@ private:
     // After a failed write: the file cut to its whole frames on disk and its sizes set to them.
     void salvageFile();
     int store(const unsigned char* bytes, int length);
+    // The RIFF and data sizes of the current file set to the whole frames written; 0 or errno.
+    int publishSizes();
+    // Ends the recording after a failed write or split; the result store returns.
+    int endAfterFailure();
     int drain();
     int split();
     void fail(const CString& why);
@@ -108,6 +114,7 @@ private:
     CCheckedFile m_out;
     FILE* m_file = nullptr; // m_out's stream while a file is open
     CString m_currentPath;
+    unsigned char m_header[wave::kHeaderBytes] = {}; // the current file's header as written
     uint64_t m_recordingBytes = 0;  // sample bytes of all files of the recording
     uint64_t m_bytesBeforeFile = 0; // sample bytes of the files before the current one
     int m_splitResult = -1;         // result of the last split in this write call, -1 none

@@ -32,12 +32,16 @@ int CHtmlWriter::Open() {
 }
 
 int CHtmlWriter::Close() {
+    int result = 0;
     if (m_file) {
         fputs(m_closing.GetString(), m_file);
-        fclose(m_file);
+        if (ferror(m_file))
+            result = -1;
+        if (fclose(m_file) != 0)
+            result = -1;
         m_file = nullptr;
     }
-    return 0;
+    return result;
 }
 
 int CHtmlWriter::OpenForAppend() {

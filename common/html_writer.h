@@ -18,7 +18,8 @@ public:
     // Creates or empties the page at m_path and writes the page head with m_title; 1 when the page
     // is open, else 0. A page still open is closed first, as by Close.
     int Open();
-    // Writes the closing text and closes the page; 0.
+    // Writes the closing text and closes the page; 0, or -1 when a write to the page or its closing
+    // failed (a full disk: the page on disk is not whole).
     int Close();
     // Reopens a closed page for appending after removing its closing text; 1 when the page is open,
     // else 0 (the page is then left as it was). A page that does not exist is created empty.

@@ -14,6 +14,7 @@
 #include "logging/spl_statistics.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/checked_file.h"
+#include "platform/system/debug_output.h"
 
 namespace {
 
@@ -64,11 +65,18 @@ int CSPL_Statistics::exportDIN15905() {
         peak.Add(t);
     }
     page.WriteText(HtmlTable4Texts(start, duration, leq, peak, "Beginn der Messung", "Dauer", "LAEQ [dB]", "CPEAK [dB]"));
-    page.Close();
-    if (RenameFileChecked(temp.GetString(), target.GetString()) == 0)
+    // The page replaces the old one only when it is whole and on the disk.
+    bool whole = page.Close() == 0;
+    if (whole) {
+        CCheckedFile written;
+        whole = written.Open(temp.GetString(), "r+b") == 0 && written.Sync() == 0 && written.Close() == 0;
+    }
+    if (whole && RenameFileChecked(temp.GetString(), target.GetString()) == 0) {
         SyncFolder(folder.GetString());
-    else
+    } else {
+        OutputDebugString("DIN 15905 export: cannot write " + target + "\n");
         std::remove(temp.GetString());
+    }
     return 0;
 }
 

@@ -217,6 +217,39 @@ int CCheckedFile::Write(const void* data, size_t size) {
     return m_error;
 }
 
+int CCheckedFile::WriteAt(const void* data, size_t size, int64_t offset) {
+    if (!m_stream)
+        return EBADF;
+    if (std::fflush(m_stream) != 0 && m_error == 0)
+        m_error = EIO;
+    if (m_error != 0)
+        return m_error;
+    int64_t growth = static_cast<int64_t>(size);
+    struct stat st;
+    if (g_armed.load(std::memory_order_relaxed) && ::fstat(m_fd, &st) == 0) {
+        const int64_t beyond = offset + growth - static_cast<int64_t>(st.st_size);
+        growth = beyond < 0 ? 0 : (beyond > growth ? growth : beyond);
+    }
+    const int64_t allowed = Allowance(growth);
+    if (allowed < 0)
+        return 0;
+    if (allowed < growth)
+        return m_error = ENOSPC;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t w = ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return m_error = errno;
+        }
+        p += w;
+        offset += w;
+        size -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
 int CCheckedFile::Sync() {
     if (!m_stream)
         return EBADF;

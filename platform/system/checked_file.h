@@ -24,6 +24,10 @@ public:
     // Null when not open.
     FILE* stream() const { return m_stream; }
     int Write(const void* data, size_t size);
+    // Writes bytes at a position of the file without moving the stream's own position; what the
+    // stream holds goes out first, so the bytes written here never reach the disk before the ones
+    // written before them. 0 or errno.
+    int WriteAt(const void* data, size_t size, int64_t offset);
     // Flushes the stream and the file's data to the disk (fdatasync).
     int Sync();
     // Flushes and closes; the first error of the file's life (0 when none). Closing a closed file: 0.

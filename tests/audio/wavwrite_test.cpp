@@ -1,6 +1,10 @@
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
@@ -294,6 +298,56 @@ TEST_F(WaveWriter, AFullDiskEndsTheRecordingAndKeepsEveryWholeFrameOnDiskReadabl
         ASSERT_EQ(c.frames, reader.readAll(out.data(), static_cast<int>(c.frames) + 1));
         for (int64_t i = 0; i < c.frames; i++)
             ASSERT_NEAR(in[static_cast<size_t>(i)], out[static_cast<size_t>(i)], 2.0 / 8388608) << c.budget << " " << i;
+    }
+}
+
+// A recorder killed between two writes (SIGKILL: no destructor, no stdio flush) leaves a file that
+// reads to the last frame it was given; after a split, that is the series' newest file.
+TEST_F(WaveWriter, AKilledRecordingReadsToItsLastWrite) {
+    constexpr int kFrames = 9000;
+    std::vector<float> in(2 * kFrames);
+    for (size_t i = 0; i < in.size(); i++)
+        in[i] = static_cast<float>(static_cast<int>(i % 3001) - 1500) / 2048.f;
+    struct Case {
+        const char* name;
+        int bits;
+        double firstFileSeconds; // -1: no split
+        const char* killedFile;  // the file the kill leaves open: the name, or the start of a split name
+        int64_t firstFrame, frames;
+    } cases[] = {{"killed16.wav", 16, -1.0, "killed16.wav", 0, kFrames},
+                 {"killed24.wav", 24, 0.5, "killed24_0_", 4000, kFrames - 4000}};
+    for (const Case& c : cases) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Cwavwrite w;
+            w.m_inputRate = 8000;
+            w.m_channels = 2;
+            w.m_bits = c.bits;
+            w.m_firstFileDuration = c.firstFileSeconds;
+            if (w.open(path(c.name)) != 1)
+                _exit(3);
+            for (int p = 0; p < kFrames; p += 1500)
+                w.write(in.data() + 2 * p, 1500);
+            raise(SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.name << " " << status;
+        std::string killed;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().rfind(c.killedFile, 0) == 0)
+                killed = e.path().string();
+        ASSERT_FALSE(killed.empty()) << c.name;
+        Cwavread reader;
+        reader.open(killed.c_str());
+        ASSERT_EQ(c.frames, reader.m_info.m_frames) << killed << " " << reader.getError().GetString();
+        std::vector<float> out(2 * static_cast<size_t>(c.frames));
+        ASSERT_EQ(c.frames, reader.readAll(out.data(), static_cast<int>(c.frames)));
+        const double step = c.bits == 16 ? 1.0 / 32768 : 1.0 / 8388608;
+        for (size_t i = 0; i < out.size(); i++)
+            ASSERT_NEAR(in[2 * static_cast<size_t>(c.firstFrame) + i], out[i], 2 * step) << killed << " " << i;
     }
 }
 

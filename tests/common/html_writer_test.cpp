@@ -73,6 +73,16 @@ TEST(HtmlWriter, ClosedWriterWritesNothing) {
     EXPECT_EQ(empty.Open(), 0);
 }
 
+// A page that could not be written whole says so when it is closed (/dev/full: every write-out fails).
+TEST(HtmlWriter, CloseReportsAPageThatDidNotReachTheDisk) {
+    CHtmlWriter w;
+    w.m_path = "/dev/full";
+    ASSERT_EQ(w.Open(), 1);
+    w.H1("lost");
+    EXPECT_EQ(w.Close(), -1);
+    EXPECT_EQ(w.m_file, nullptr);
+}
+
 TEST(HtmlWriter, DestroyedWhileOpenLeavesThePageWithoutClosingText) {
     TempDir dir;
     {

@@ -354,6 +354,7 @@ ON_COMMAND_RANGE(33226, 33226, OnImpulseCommand)
 ON_COMMAND_RANGE(33284, 33287, OnImpulseCommand)
 ON_UPDATE_COMMAND_UI(32946, OnUpdateImpulseCommand)
 ON_MESSAGE(CSndView::kMsgAssistantFinished, OnAssistantFinished)
+ON_MESSAGE(CSndView::kMsgChirpFinished, OnChirpFinished)
 ON_MESSAGE(CSndView::kMsgIRPlugIn, OnIRPlugInMessage)
 // Configuration file, state dump and channel matrix
 ON_COMMAND(ID_VIEW_LOAD_CONFIG, OnLoadConfig)

@@ -30,6 +30,7 @@
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
 #include "room/windows/chirp_commands.h"
+#include "room/windows/chirp_frequency_response.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
@@ -738,4 +739,8 @@ void CImpulseResponsePlugIn::OnWizardSone(CSndView& view) {
 
 LRESULT CImpulseResponsePlugIn::OnAssistantFinished(CSndView& view, WPARAM wParam, LPARAM lParam) {
     return FinishAssistant(view, wParam, lParam);
+}
+
+LRESULT CImpulseResponsePlugIn::OnChirpFinished(CSndView& view) {
+    return OnChirpMeasurementFinished(view);
 }

@@ -19,16 +19,20 @@
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
+#include "dsp/spectral_transfer.h"
 #include "platform/framework/headless_ui.h"
 #include "room/reverb_results.h"
 #include "room/room_size_dlg.h"
 #include "room/sti_result.h"
+#include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/chirp_commands.h"
+#include "room/windows/chirp_frequency_response.h"
 #include "room/windows/chirp_measurement.h"
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "texts/lang_string.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
@@ -198,6 +202,7 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
     EXPECT_NEAR(number("C80="), 10.0 * std::log10(std::exp(0.08 * 13.8155 / 0.25) - 1.0), 0.5);
     EXPECT_NEAR(number("D50="), 93.7, 1.0);
     EXPECT_FALSE(BoxWith("Assistant")); // a quiet start shows no box
+    EXPECT_TRUE(Has(summary, "RT60(T20) [s]")); // the band tables
 
     // The archive holds every other file of the folder, not itself.
     const std::string list = root.path() + "/zip.txt";
@@ -207,6 +212,46 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(Has(zipped, name), name != "report.zip") << name;
     }
+}
+
+TEST_F(ChirpRun, AWindowBeyondTheDecayGivesTheHintsAndALongDecayTheWarning) {
+    room.response = ExponentialDecay(kFs, 2.0, 1.0, true, 5);
+    GetRoomReverbSettings().m_dTimeWindow = 1000.0;
+    ASSERT_TRUE(Run(32945));
+    const std::string details = Report("Room_Reportdetails.htm");
+    EXPECT_TRUE(Has(details, "Hinweise:"));
+    EXPECT_TRUE(Has(details, "Das aktuelle Zeitfenster beträgt 1000ms."));
+    const size_t at = details.find("also ca. ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::atof(details.c_str() + at + 9), 750.0, 30.0);
+    // 1 s is above what the default sequence measures: the warning in both reports.
+    EXPECT_TRUE(Has(details, "Wichtiger Hinweis!!:"));
+    EXPECT_TRUE(Has(Report("Room_Report.htm"), "Wichtiger Hinweis!!:"));
+}
+
+// The sine step's readings: a tone found elsewhere than at 1 kHz.
+class ToneMeter : public CAssistantMeter {
+public:
+    double GetToneFrequency(CSndView&) override { return 2100.0; }
+    double GetThdNRatio(CSndView&) override { return 0.001; }
+    double GetRmsLevel(CSndView&) override { return -20.0; }
+};
+
+TEST_F(ChirpRun, AFailedCheckOfAQuietRunEndsInTheFailedSummaryWithoutAsking) {
+    ToneMeter meter;
+    SetAssistantMeter(&meter);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    ASSERT_TRUE(Run(32945));
+    SetAssistantMeter(nullptr);
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(summary, GetLangString(1000076).GetString()));
+    EXPECT_TRUE(Has(summary, "Room_Reportdetails.htm"));
+    EXPECT_FALSE(Has(summary, "RT60(EDT)="));
+    EXPECT_TRUE(Has(Report("Room_Report.log"), "Peak found at  2100.00Hz"));
+    EXPECT_TRUE(Exists("silence.png"));
+    EXPECT_TRUE(Exists("SineFFTShort.png"));
+    EXPECT_FALSE(BoxWith("Möchten Sie die Messung trotzdem starten?"));
+    EXPECT_EQ(room.takes.load(), 0);
 }
 
 TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
@@ -222,7 +267,23 @@ TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
         for (const char* file : {"Room_Report.htm", "Room_Reportdetails.htm", "reverb.png", "Schroeder.png"})
             EXPECT_FALSE(std::filesystem::exists(folder + "/" + file)) << file;
         EXPECT_EQ(std::filesystem::exists(folder + "/Room_Report.log_STI"), slave);
-        EXPECT_EQ(GetRoomReverbSettings().m_method.m_nRunState, 2);
+        // The chirp completion after the view was set back: the frequency-response page of the response.
+        for (int i = 0; i < 2000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(GetRoomReverbSettings().m_method.m_nRunState, 100);
+        const std::string page = ReadAll(folder + "/ChirpMeasurement.htm");
+        EXPECT_TRUE(Has(page, "Frequenzbereich von 42.0Hz bis 12000.0Hz"));
+        EXPECT_TRUE(Has(page, "Sample Rate 48000.0Hz"));
+        Cwavread saved;
+        saved.open((folder + "/impulse.wav").c_str());
+        ASSERT_TRUE(saved.isOpen());
+        char size[80];
+        std::snprintf(size, sizeof size, "Impulse Response size %i samples(%.1fs)",
+                      static_cast<int>(saved.m_info.m_frames), saved.m_info.m_frames / kFs);
+        EXPECT_TRUE(Has(page, size)) << size << page;
+        EXPECT_EQ(ReadAll(folder + "/ChirpFreqResponse.png").substr(0, 4), "\x89PNG");
     }
 }
 
@@ -270,4 +331,27 @@ TEST_F(ChirpRun, OpenLoopSettingsStoreTheChirpLengthAndWholeMilliseconds) {
     EXPECT_EQ(o.m_nRoomSizeId, 3);
     EXPECT_EQ(o.m_nChirpSize, 262144);
     EXPECT_EQ(o.m_nTimeWindowMs, 12);
+}
+
+TEST(ChirpWave, LoadingRefusesAFileLongerThanTenMinutes) {
+    TempDir dir{"chirp-wave-"};
+    for (int frames : {60000, 60001}) { // 10 minutes at 100 Hz, and one sample more
+        SCOPED_TRACE(frames);
+        const std::string path = dir.path() + "/w.wav";
+        Cwavwrite w;
+        w.setFormatPCM();
+        w.setMono();
+        w.m_bits = 16;
+        w.m_inputRate = 100.0;
+        ASSERT_EQ(w.open(path.c_str()), 1);
+        std::vector<float> x(static_cast<size_t>(frames), 0.25f);
+        w.write(x.data(), frames);
+        w.close();
+        CSpectralTransfer t;
+        const bool accepted = frames == 60000;
+        EXPECT_EQ(LoadChirpWave(t, path.c_str()), accepted);
+        EXPECT_EQ(t.m_count, accepted ? frames : 0);
+    }
+    CSpectralTransfer missing;
+    EXPECT_FALSE(LoadChirpWave(missing, (dir.path() + "/none.wav").c_str()));
 }

@@ -22,6 +22,8 @@
 #include "dsp/spectral_transfer.h"
 #include "platform/framework/headless_ui.h"
 #include "room/reverb_results.h"
+#include "platform/framework/combo_box.h"
+#include "room/reverb_properties_dlg.h"
 #include "room/room_size_dlg.h"
 #include "room/sti_result.h"
 #include "room/windows/assistant_meter.h"
@@ -354,4 +356,81 @@ TEST(ChirpWave, LoadingRefusesAFileLongerThanTenMinutes) {
     }
     CSpectralTransfer missing;
     EXPECT_FALSE(LoadChirpWave(missing, (dir.path() + "/none.wav").c_str()));
+}
+
+// Interactive starts: the measurement folder by name (no room manager), then the room size and the
+// reverberation properties dialogs.
+class ChirpStart : public ChirpRun {
+protected:
+    void SetUp() override {
+        ChirpRun::SetUp();
+        remote.automatic = 0;
+        CWizardReverb_settings& s = GetRoomReverbSettings();
+        s.m_bUseManager = 0;
+        s.m_strMeasurementName = "Saal";
+        PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // the measurement's name
+    }
+    std::string Measurement() const {
+        return std::string(GetAppFolderTree().GetPath(FOLDER_REVERBERATION).GetString()) + "/Saal";
+    }
+    int LongSequenceMessages() {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        int n = 0;
+        for (const std::string& b : boxes)
+            n += Has(b, "Bei langen Mess-Sequenzen wird die automatische Signal-Überprüfung abgeschaltet.");
+        return n;
+    }
+};
+
+TEST_F(ChirpStart, ALongSequenceSwitchesTheSignalValidationOffOnce) {
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, CRoomSizeDlg::IDC_SIZE_SMALL_HALL);
+        ClickDlgButton(d, IDOK);
+    });
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
+    view->SendMessage(WM_COMMAND, 32945);
+    EXPECT_EQ(LongSequenceMessages(), 1);
+    const CWizardReverb_settings& s = GetRoomReverbSettings();
+    EXPECT_EQ(s.m_bSkipLevelling, 1);
+    EXPECT_EQ(s.m_nRoomSizeId, 3);
+    EXPECT_EQ(s.m_nBlockSize, 262144);
+    EXPECT_EQ(std::string(view->m_strReportFolder.GetString()), Measurement());
+    EXPECT_EQ(std::string(view->m_strReportName.GetString()), "Saal");
+    // The settings of the run are stored in its folder before it starts.
+    CWizardReverb_settings stored;
+    stored.Load((Measurement() + "/settings.cal").c_str(), "");
+    EXPECT_EQ(stored.m_nBlockSize, 262144);
+    ASSERT_TRUE(WaitForEnd());
+}
+
+TEST_F(ChirpStart, ASmallRoomKeepsTheValidationAndCancelledPropertiesStartNothing) {
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, CRoomSizeDlg::IDC_SIZE_LARGE_ROOM);
+        ClickDlgButton(d, IDOK);
+    });
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
+    view->SendMessage(WM_COMMAND, 32945);
+    EXPECT_EQ(LongSequenceMessages(), 0);
+    EXPECT_EQ(GetRoomReverbSettings().m_bSkipLevelling, 0);
+    EXPECT_EQ(GetRoomReverbSettings().m_nBlockSize, 131072);
+    EXPECT_FALSE(view->IsAssistantRunning());
+    EXPECT_EQ(GetRoomReverbSettings().m_method.m_nRunState, 1);
+}
+
+TEST_F(ChirpStart, ModalAnalysisMeasuresTheLongerBlockAndListsFromSixteenHertz) {
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDCANCEL); }); // room size left as it is
+    PushDialogScript([](CDialog& d) {
+        CString first;
+        static_cast<CComboBox*>(d.GetDlgItem(CReverbPropertiesDlg::IDC_LOWEST_LIST))->GetLBText(0, first);
+        EXPECT_STREQ(first, " 16");
+        ClickDlgButton(d, IDCANCEL);
+    });
+    view->SendMessage(WM_COMMAND, 33226);
+    const CWizardReverb_settings& s = GetRoomReverbSettings();
+    EXPECT_EQ(s.m_nBlockSize, 131072);
+    EXPECT_EQ(s.m_dTimeWindow, 1000.0);
+    EXPECT_EQ(s.m_din18041.m_show, 0);
+    EXPECT_FALSE(view->IsAssistantRunning());
 }

@@ -39,6 +39,7 @@
 #include "logging/spl_report_thread_param.h"
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
+#include "noise_reports/open_plan_chart_link.h"
 #include "room/windows/room_windows_install.h"
 #include "audio/input_device.h"
 #include "platform/framework/main_window.h"
@@ -289,6 +290,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
     InstallRoomWindows();
+    InstallOpenPlanCharts();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -324,6 +326,7 @@ CSndApp::~CSndApp() {
     }
     ClosePipeServer();
     RemoveRoomWindows();
+    RemoveOpenPlanCharts();
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);

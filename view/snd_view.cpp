@@ -195,7 +195,7 @@ ON_COMMAND(32983, OnToneSettings)
 // speech intelligibility
 ON_COMMAND(32822, OnCalcSTI)
 ON_COMMAND(32824, OnDisplaySTI)
-ON_COMMAND(32829, OnSaveSTI)
+ON_COMMAND(32829, OnSaveSTIResults)
 ON_COMMAND(33000, OnEditSTISnr)
 ON_UPDATE_COMMAND_UI(33000, OnUpdateEditSTISnr)
 // 3-D waterfall

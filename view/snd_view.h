@@ -844,7 +844,7 @@ protected:
     static void ShowSTINotAvailable();
     afx_msg void OnCalcSTI();
     afx_msg void OnDisplaySTI();
-    afx_msg void OnSaveSTI();
+    afx_msg void OnSaveSTIResults();
     afx_msg void OnEditSTISnr();
     afx_msg void OnUpdateEditSTISnr(CCmdUI* pCmdUI);
     struct STIAnalyzerDeleter {

@@ -9,6 +9,7 @@
 #include "platform/framework/file_dialog.h"
 #include "platform/system/message_box.h"
 #include "room/sti_analyzer.h"
+#include "room/stipa_analyzer.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
 #include "view/view_speech_neighbour.h"
@@ -18,6 +19,10 @@ void CSndView::STIAnalyzerDeleter::operator()(CSTIAnalyzer* analyzer) const {
 }
 
 CSTI_SNR& CSndView::GetSTISnrTable() {
+    // The system's table is the one of the engine's STIPA analyser; without it the view keeps its own.
+    CSoundIn* engine = GetSoundIn();
+    if (auto* stipa = dynamic_cast<CSTIPAanalyzer*>(engine ? engine->m_pSTIPA : nullptr))
+        return stipa->m_snr;
     static CSTI_SNR table(CViewSpeechNeighbour::kBands);
     return table;
 }
@@ -74,19 +79,21 @@ void CSndView::OnCalcSTI() {
 }
 
 void CSndView::OnDisplaySTI() {
+    // The system's table goes to the analyser first, so that the dialog shows the correction in use.
+    CSTIAnalyzer& analyzer = GetSTIAnalyzer();
+    const CSTI_SNR& table = GetSTISnrTable();
+    analyzer.snr = table;
     if (!HasSTIResult()) {
         ShowSTINotAvailable();
         return;
     }
-    CSTIAnalyzer& analyzer = GetSTIAnalyzer();
-    const CSTI_SNR& table = GetSTISnrTable();
     for (int k = 0; k < CViewSpeechNeighbour::kBands && k < kSTIBands; ++k)
         analyzer.result.snr[k] = table.value[k];
     if (CViewSpeechNeighbour* speech = GetViewSpeechNeighbour())
         speech->ShowSTIResults(*this, analyzer);
 }
 
-void CSndView::OnSaveSTI() {
+void CSndView::OnSaveSTIResults() {
     if (!HasSTIResult()) {
         ShowSTINotAvailable();
         return;

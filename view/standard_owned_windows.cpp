@@ -9,6 +9,7 @@
 #include "dialogs/splash.h"
 #include "view/countdown_wnd.h"
 #include "view/snd_view.h"
+#include "view/stipa_results_dlg.h"
 #include "view/view_windows_neighbour.h"
 
 namespace {
@@ -55,6 +56,11 @@ CWnd* CreateStandardOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
         auto countdown = std::make_unique<CCountdownWnd>(nullptr);
         const BOOL ok = countdown->Create(IDD_PARAM_VIEW_BIG, nullptr);
         return Created(std::move(countdown), ok);
+    }
+    case VIEW_WND_STIPA: {
+        auto stipa = std::make_unique<CSTIPAResultsDlg>(view);
+        const BOOL ok = stipa->Create(CSTIPAResultsDlg::IDD, view);
+        return Created(std::move(stipa), ok);
     }
     default:
         return nullptr;

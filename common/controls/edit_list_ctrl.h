@@ -36,6 +36,8 @@ public:
 
     void SetDataSource(CEditListDataSource* pSource) { m_pDataSource = pSource; }
     void SetAlternateRowColor(BOOL bEnable, COLORREF color);
+    // While on, the odd rows (1, 3, ...) are filled with the colour.
+    void SetSelectionColors(BOOL bOn, COLORREF color) { SetAlternateRowColor(bOn, color); }
 
     // Texts of the attached arrays (column 0..9, one text per row).
     virtual int GetDispInfoText(int nRow, int nItem, int nColumn, unsigned nMask, int nImage, unsigned nState,

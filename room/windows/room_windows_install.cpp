@@ -4,15 +4,24 @@
 
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
+#include "engine/engine_instance.h"
+#include "room/stipa_install.h"
 #include "room/windows/impulse_response_plugin.h"
+#include "room/windows/speech_windows.h"
 #include "room/wizard_reverb_settings.h"
 #include "view/view_impulse_neighbour.h"
+#include "view/view_speech_neighbour.h"
 
 namespace {
 
 std::unique_ptr<CImpulseResponsePlugIn>& PlugIn() {
     static std::unique_ptr<CImpulseResponsePlugIn> plugIn;
     return plugIn;
+}
+
+CSpeechWindows& SpeechWindows() {
+    static CSpeechWindows windows;
+    return windows;
 }
 
 } // namespace
@@ -24,10 +33,15 @@ void InstallRoomWindows() {
     if (!PlugIn())
         PlugIn() = std::make_unique<CImpulseResponsePlugIn>(&GetRoomReverbSettings());
     SetViewImpulseNeighbour(PlugIn().get());
+    SetViewSpeechNeighbour(&SpeechWindows());
+    InstallSTIPAAnalyzer(GetSoundIn());
 }
 
 void RemoveRoomWindows() {
     if (GetViewImpulseNeighbour() == PlugIn().get())
         SetViewImpulseNeighbour(nullptr);
     PlugIn().reset();
+    if (GetViewSpeechNeighbour() == &SpeechWindows())
+        SetViewSpeechNeighbour(nullptr);
+    RemoveSTIPAAnalyzer(GetSoundIn());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The room-acoustics features of the measurement views, installed by the program's start-up: the
-// impulse-response plug-in and the assistants, with the reverberation evaluation settings loaded from
+// impulse-response plug-in and the assistants, the speech-intelligibility windows and the engine's STIPA
+// analyser, with the reverberation evaluation settings loaded from
 // the program's default settings file (path id 1003, no prefix).
 #include "room/windows/room_reverb_settings.h"
 

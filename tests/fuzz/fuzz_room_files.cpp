@@ -1,4 +1,5 @@
-// Any bytes as a room-acoustics settings or result file ("STI.data", "*.sti_snr", "settings.cal"): loading
+// Any bytes as a room-acoustics settings or result file ("STI.data", "*.sti_snr", "settings.cal",
+// "*.DIN3382_3"): loading
 // must neither crash nor index past the records, and the limits and windows derived from whatever was
 // loaded must be computable.
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "room/din18041_limits.h"
+#include "room/din3382_3_dlg.h"
 #include "room/sti_result.h"
 #include "room/sti_snr.h"
 #include "room/wizard_reverb_settings.h"
@@ -39,6 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wizard.Load(file, "");
     wizard.UpdateTimeWindow();
     sink = sink + wizard.m_dEffectiveTimeWindow;
+    // Measuring lines: every loaded line is regressed (no chart builder is installed: no charts).
+    CDIN3382_3Dlg lines;
+    lines.LoadLines(file, "");
+    for (int i = 0; i < lines.GetLineCount(); i++) {
+        COpenPlanLine& line = *lines.GetLine(i);
+        line.Evaluate("", "");
+        sink = sink + line.m_rD + line.m_rP + line.m_Lp4m + line.m_D2S;
+    }
     (void)sink;
     std::remove(path.c_str());
     return 0;

@@ -46,10 +46,12 @@ void RegisterDIN15905DialogTemplates() {
         m.items.push_back(GroupBox("Messung", IDC_STATIC, 7, 7, 416, 220));
         Row(m, "Messdurchführung, Firma", IDC_DIN_FIRM, 20, false, 0, 200);
         Row(m, "Verantwortlicher Techniker / Ingenieur FoH", IDC_DIN_TECHNICIAN, 36, false, 0, 200);
-        Row(m, "Beginn der Messung", IDC_DIN_MEASUREMENT_BEGIN, 52, true, IDC_DIN_SET_MEASUREMENT_BEGIN, 200, 100);
+        Row(m, "Beginn der Messung", IDC_DIN_MEASUREMENT_BEGIN, 52, true, IDC_DIN_SET_MEASUREMENT_BEGIN, 200,
+            100);
         Row(m, "Ende der Messung", IDC_DIN_MEASUREMENT_END, 68, true, IDC_DIN_SET_MEASUREMENT_END, 200, 100);
         Row(m, "Typ und Anordnung der Beschallungsanlage", IDC_DIN_SOUND_SYSTEM, 84, false, 0, 200);
-        Row(m, "Maßgeblicher Immissionspunkt (lautester Punkt)", IDC_DIN_IMMISSION_POINT, 100, false, 0, 200, 150);
+        Row(m, "Maßgeblicher Immissionspunkt (lautester Punkt)", IDC_DIN_IMMISSION_POINT, 100, false, 0, 200,
+            150);
         m.items.push_back(PushButton("Info", IDC_DIN_INFO_IMMISSION, 375, 100, 40, 12));
         Row(m, "Ersatzimmisionsort (Messpunkt)", IDC_DIN_SUBSTITUTE_POINT, 116, false, 0, 200, 150);
         m.items.push_back(PushButton("Info", IDC_DIN_INFO_SUBSTITUTE, 375, 116, 40, 12));
@@ -60,9 +62,10 @@ void RegisterDIN15905DialogTemplates() {
         m.items.push_back(EditText(IDC_DIN_K2, 252, 134, 40, 12));
         m.items.push_back(LText("dB", IDC_STATIC, 296, 136, 15, 8));
         m.items.push_back(PushButton("Info", IDC_DIN_INFO_CORRECTIONS, 375, 134, 40, 12));
-        m.items.push_back(LText("Die Korrekturwerte K1 und K2 wurden ermittelt durch (Messdurchführung /Art der "
-                                "Ermittlung)",
-                                IDC_STATIC, 14, 154, 350, 8));
+        m.items.push_back(
+            LText("Die Korrekturwerte K1 und K2 wurden ermittelt durch (Messdurchführung /Art der "
+                  "Ermittlung)",
+                  IDC_STATIC, 14, 154, 350, 8));
         m.items.push_back(EditText(IDC_DIN_CORRECTION_METHOD, 14, 166, 355, 12));
         m.items.push_back(PushButton("Info", IDC_DIN_INFO_METHOD, 375, 166, 40, 12));
         m.items.push_back(GroupBox("Messgeräte", IDC_STATIC, 7, 232, 416, 72));

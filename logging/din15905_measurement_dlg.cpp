@@ -13,10 +13,12 @@ namespace {
 const char* InfoText(int id) {
     switch (id) {
     case IDC_DIN_INFO_IMMISSION:
-        return "Der maßgebliche Immissionsort ist der für das Pubklikum zugängliche Platz, an dem der höchste "
+        return "Der maßgebliche Immissionsort ist der für das Pubklikum zugängliche Platz, an dem der "
+               "höchste "
                "Schalldruckpegel erwartet wird.";
     case IDC_DIN_INFO_SUBSTITUTE:
-        return "Die Messung kann an einem anderen Punkt erfolgen, dem 'Ersatzimmsionsort'. Dies ist häufig am "
+        return "Die Messung kann an einem anderen Punkt erfolgen, dem 'Ersatzimmsionsort'. Dies ist häufig "
+               "am "
                "FOH.\n Die unterschiedliche Schallausbreitung wird durch 2 Korrekturfaktoren K1 und K2 "
                "berücksichtigt.";
     case IDC_DIN_INFO_CORRECTIONS:
@@ -24,8 +26,10 @@ const char* InfoText(int id) {
                "jeweils A und C bewertet gemessen.\nK1 ist der Pegelunterschied mit A-Bewertung\nK2 ist der "
                "Pegelunterschied mit C-Bewertung.";
     case IDC_DIN_INFO_METHOD:
-        return "Bei einem weit verbreiteten Verfahren wird rosa Rauschen auf die PA gegeben. Es wird der mittlere "
-               "Schallpegel am lautesten Punkt jeweils A und C bewertet gemessen.\nBei gleichem Signal wird die "
+        return "Bei einem weit verbreiteten Verfahren wird rosa Rauschen auf die PA gegeben. Es wird der "
+               "mittlere "
+               "Schallpegel am lautesten Punkt jeweils A und C bewertet gemessen.\nBei gleichem Signal wird "
+               "die "
                "Messung am Ersatzimmsionsort wiederholt. Die Differenz ergibt die Korrekturfaktoren.\n"
                "Beispiel:\nmaßgeblicher Immisionsort: 95dB(A) und 97dB(C)\nErsatzimmisionsort: 84dB(A) und "
                "86,3dB(C)\n"

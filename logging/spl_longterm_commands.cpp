@@ -1,5 +1,6 @@
 #include "logging/spl_longterm_commands.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -32,7 +33,8 @@ CTimeSpan Seconds(double s) {
 }
 
 // The result logger of a merge: the header's set-up and a buffer for the blocks expected plus 10.
-std::unique_ptr<CSPL_Statistics> MakeResult(const CSPL_Statistics_data& header, int64_t blocks, bool noBands) {
+std::unique_ptr<CSPL_Statistics> MakeResult(const CSPL_Statistics_data& header, int64_t blocks,
+                                            bool noBands) {
     auto result = std::make_unique<CSPL_Statistics>();
     result->m_data.copySettings(header);
     if (noBands)
@@ -56,7 +58,8 @@ void FinishResult(CSPL_Statistics& result, const CSPL_Statistics_data& header) {
 
 CString DayPath(const CString& firstFile, const CSPL_Statistics_data& header, int k) {
     CString name;
-    name.Format("%s_Day_%i.%s", GetFileTitle(firstFile).GetString(), k, header.m_strAutosaveExtension.GetString());
+    name.Format("%s_Day_%i.%s", GetFileTitle(firstFile).GetString(), k,
+                header.m_strAutosaveExtension.GetString());
     return JoinPath(GetFolderOfPath(firstFile), name);
 }
 
@@ -123,7 +126,8 @@ void CSPL_LongtermCommands::RunLongtermCommand(CSndView& view, unsigned id) {
 }
 
 CString CSPL_LongtermCommands::OverviewPath(const CString& firstFile, const CSPL_Statistics_data& header) {
-    const CString ext = header.m_strAutosaveExtension.IsEmpty() ? CString("spl") : header.m_strAutosaveExtension;
+    const CString ext =
+        header.m_strAutosaveExtension.IsEmpty() ? CString("spl") : header.m_strAutosaveExtension;
     return JoinPath(GetFolderOfPath(firstFile), GetFileTitle(firstFile) + "_overview." + ext);
 }
 
@@ -291,8 +295,9 @@ void CSPL_LongtermCommands::OnLongtermDeleteMeasurement(CSndView& view) {
     if (chain.GetSize() == 0)
         return;
     CString question;
-    question.Format("Sind Sie sicher, dass Sie die Messung:\n'%s'\nunwideruflich und VOLLSTÄNDIG löschen möchten?",
-                    chain[0].GetString());
+    question.Format(
+        "Sind Sie sicher, dass Sie die Messung:\n'%s'\nunwideruflich und VOLLSTÄNDIG löschen möchten?",
+        chain[0].GetString());
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     CSPL_Statistics_data header;
@@ -383,8 +388,7 @@ void CSPL_LongtermCommands::OnLongtermAllReports(CSndView& view) {
 namespace {
 
 // Cuts the chain from the run's file and block on into files of run.fileSeconds; returns their paths.
-void CutChain(const CutRun& run, CSndView& view, const std::function<void(const char*, int)>& progress,
-              CStringArray* saved) {
+void CutChain(const CutRun& run, const std::function<void(const char*, int)>& progress, CStringArray* saved) {
     const CSPL_Statistics_data& header = *run.header;
     const double fast = header.m_dIntervalFast;
     int64_t W = 0;
@@ -433,9 +437,8 @@ void CutChain(const CutRun& run, CSndView& view, const std::function<void(const 
             }
         }
         source.reset();
-        progress("processing...", (i - run.firstFile) * 100 / std::max(files - run.firstFile, 1));
+        progress("processing...", i * 100 / files);
     }
-    (void)view;
     if (day && day->m_data.m_nDataBlocksCnt.load() > 0 && !run.interval)
         save(day->m_data.m_nDataBlocksCnt.load());
 }
@@ -468,8 +471,8 @@ void CSPL_LongtermCommands::OnLongtermDailyProtocols(CSndView& view) {
     run.offsetSeconds = offset;
     m_savedFiles.RemoveAll();
     progress(view, "process data...", 0);
-    CutChain(run, view, [&](const char* title, int pos) { progress(view, title, pos); },
-             &m_savedFiles);
+    CutChain(
+        run, [&](const char* title, int pos) { progress(view, title, pos); }, &m_savedFiles);
     progress(view, "process data...", 0);
     const int days = static_cast<int>(m_savedFiles.GetSize());
     for (int i = 0; i < days; ++i) {
@@ -510,7 +513,8 @@ void CSPL_LongtermCommands::OnPluginsLongtermReportTimespan(CSndView& view) {
     CSPL_Statistics_data header;
     header.loadHeader(chain[0], "");
     // The chain's first file holds the start plus 2 s, so the start lies at most 2 s before it.
-    const double offset = std::max<double>(static_cast<double>((start - header.m_startTimeBlock).GetTotalSeconds()), 0.0);
+    const double offset =
+        std::max<double>(static_cast<double>((start - header.m_startTimeBlock).GetTotalSeconds()), 0.0);
     CutRun run;
     if (db.locateInChain(offset, &run.firstFile, &run.firstBlock) != 0)
         return;
@@ -522,8 +526,8 @@ void CSPL_LongtermCommands::OnPluginsLongtermReportTimespan(CSndView& view) {
     run.interval = true;
     m_savedFiles.RemoveAll();
     progress(view, "process data...", 0);
-    CutChain(run, view, [&](const char* title, int pos) { progress(view, title, pos); },
-             &m_savedFiles);
+    CutChain(
+        run, [&](const char* title, int pos) { progress(view, title, pos); }, &m_savedFiles);
     progress(view, "process data...", 0);
     if (m_savedFiles.GetSize() > 0) {
         CSPL_Statistics_data first;

@@ -22,14 +22,14 @@ public:
     bool HasLongtermCommands() override { return true; }
     void RunLongtermCommand(CSndView& view, unsigned id) override;
 
-    void OnLongtermOverallReport(CSndView& view);     // 33136
-    void OnLongtermLoadMeasurement(CSndView& view);   // 33137
-    void OnLongtermShowReports(CSndView& view);       // 33138
-    void OnLongtermCopyMeasurement(CSndView& view);   // 33139
-    void OnLongtermDeleteMeasurement(CSndView& view); // 33140
-    void OnLongtermAllReports(CSndView& view);        // 33175
-    void OnLongtermDailyProtocols(CSndView& view);    // 33176
-    void OnLongtermAdjustInterval();                  // 33177
+    void OnLongtermOverallReport(CSndView& view);         // 33136
+    void OnLongtermLoadMeasurement(CSndView& view);       // 33137
+    void OnLongtermShowReports(CSndView& view);           // 33138
+    void OnLongtermCopyMeasurement(CSndView& view);       // 33139
+    void OnLongtermDeleteMeasurement(CSndView& view);     // 33140
+    void OnLongtermAllReports(CSndView& view);            // 33175
+    void OnLongtermDailyProtocols(CSndView& view);        // 33176
+    void OnLongtermAdjustInterval();                      // 33177
     void OnPluginsLongtermReportTimespan(CSndView& view); // 33296
 
     // The overview file of a measurement: first file's folder and title, "_overview." and the extension.

@@ -114,7 +114,8 @@ const CSPL_Statistics_data* CSPL_Longterm_database::header(int index) const {
 }
 
 bool CSPL_Longterm_database::isMeasurementStart(const CSPL_Statistics_data& h) {
-    return h.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL && h.m_nAutosaveFileCnt == 0 && h.m_dLongtermDuration > 0.0;
+    return h.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL && h.m_nAutosaveFileCnt == 0 &&
+           h.m_dLongtermDuration > 0.0;
 }
 
 void CSPL_Longterm_database::deleteLists() {
@@ -191,7 +192,8 @@ int CSPL_Longterm_database::rebuild() {
             m_chain_indexes.RemoveAll();
             clear();
             ignoreLists = true;
-            AfxMessageBox("Database is not up to date. We need to do a full rebuild. Database will be deleted.", MB_OK);
+            AfxMessageBox(
+                "Database is not up to date. We need to do a full rebuild. Database will be deleted.", MB_OK);
             continue;
         }
         for (int k = 0; k < newCount; ++k) {
@@ -335,6 +337,9 @@ void CSPL_Longterm_database::load() {
 void CSPL_Longterm_database::loadChain(const CString& file) {
     m_chain_files.RemoveAll();
     m_chain_indexes.RemoveAll();
+    // No file, no chain (its default id would gather the files of id 0).
+    if (file.IsEmpty())
+        return;
     CSPL_Statistics_data probe;
     probe.loadHeader(file, "");
     ++m_nHeadersRead;
@@ -342,8 +347,9 @@ void CSPL_Longterm_database::loadChain(const CString& file) {
     const int n = std::min(static_cast<int>(m_files.GetSize()), m_header_count);
     auto inChain = [this, id](int i) {
         const CSPL_Statistics_data& h = m_headers[static_cast<size_t>(i)];
-        return h.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL && h.m_nIdMagic == id && h.m_dLongtermDuration > 0.0 &&
-               h.m_nAutosaveFileCnt >= 0 && h.m_nAutosaveFileCnt <= kMaxChainCounter;
+        return h.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL && h.m_nIdMagic == id &&
+               h.m_dLongtermDuration > 0.0 && h.m_nAutosaveFileCnt >= 0 &&
+               h.m_nAutosaveFileCnt <= kMaxChainCounter;
     };
     int largest = -1;
     for (int i = 0; i < n; ++i)

@@ -155,7 +155,8 @@ void CSPL_LongtermDlg::OnSelchangeMeasurement() {
 }
 
 void CSPL_LongtermDlg::OnOtherFolder() {
-    const CString folder = BrowseForFolderSimple("Wählen Sie ein Verzeichnis mit Ihren Messungen aus", m_path);
+    const CString folder =
+        BrowseForFolderSimple("Wählen Sie ein Verzeichnis mit Ihren Messungen aus", m_path);
     if (folder.IsEmpty())
         return;
     m_path = folder;

@@ -202,7 +202,8 @@ TEST_F(DIN15905DialogsTest, InfoButtonsExplainWithTheInformationIcon) {
     });
     CDIN15905MeasurementDlg dlg;
     PushDialogScript([](CDialog& d) {
-        for (int id : {IDC_DIN_INFO_IMMISSION, IDC_DIN_INFO_SUBSTITUTE, IDC_DIN_INFO_CORRECTIONS, IDC_DIN_INFO_METHOD})
+        for (int id :
+             {IDC_DIN_INFO_IMMISSION, IDC_DIN_INFO_SUBSTITUTE, IDC_DIN_INFO_CORRECTIONS, IDC_DIN_INFO_METHOD})
             ClickDlgButton(d, id);
         ClickDlgButton(d, IDCANCEL);
     });

@@ -11,7 +11,7 @@
 struct LongtermFileSpec {
     int id = 1;
     int counter = 0;
-    CTime start;        // the block period's start; the measurement starts counter periods earlier
+    CTime start; // the block period's start; the measurement starts counter periods earlier
     int64_t blocks = 3600;
     double interval = 1.0;
     double duration = 86400.0;

@@ -13,10 +13,11 @@
 #include "common/find_files.h"
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
+#include "dialogs/level_dialog_templates.h"
 #include "logging/logger_report_neighbour.h"
 #include "logging/spl_longterm_dlg.h"
-#include "dialogs/level_dialog_templates.h"
 #include "logging/spl_statistics.h"
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "tests/logging/longterm_folder.h"
@@ -85,8 +86,8 @@ protected:
     }
     CString File(const std::string& name) const { return JoinPath(folder, name.c_str()); }
     // A measurement of files with real blocks (3 widebands, no bands), one file per `blocks`.
-    std::vector<CString> AddMeasurement(int id, const CTime& start, int files, int64_t blocks, double interval,
-                                        const CString& recorder = CString()) {
+    std::vector<CString> AddMeasurement(int id, const CTime& start, int files, int64_t blocks,
+                                        double interval, const CString& recorder = CString()) {
         std::vector<CString> paths;
         for (int c = 0; c < files; ++c) {
             CSPL_Statistics s;
@@ -154,8 +155,9 @@ protected:
 
 TEST_F(LongtermCommandsTest, AMissingOverviewIsReportedByLoadAndShow) {
     const std::vector<CString> files = AddMeasurement(3, CTime(2026, 5, 1, 10, 0, 0), 2, 60, 1.0);
-    const std::string expected =
-        "Die Datei:\n'" + std::string(File("Autosave_ch0_3_0_overview.spl").GetString()) + "'\nexistiert nicht.";
+    const std::string expected = "Die Datei:\n'" +
+                                 std::string(File("Autosave_ch0_3_0_overview.spl").GetString()) +
+                                 "'\nexistiert nicht.";
     Choose(0, 0);
     commands.OnLongtermLoadMeasurement(*view->view);
     Choose(0, 0);
@@ -207,9 +209,10 @@ TEST_F(LongtermCommandsTest, CopyAndDeleteWorkOnTheSameFiles) {
     for (const auto& e : fs::directory_iterator(target.path()))
         copied.push_back(e.path().filename().string());
     std::sort(copied.begin(), copied.end());
-    const std::vector<std::string> expected = {"Autosave_ch0_4_0.bin", "Autosave_ch0_4_0.bin1", "Autosave_ch0_4_0.ini",
-                                               "Autosave_ch0_4_0.spl", "Autosave_ch0_4_1.bin", "Autosave_ch0_4_1.bin1",
-                                               "Autosave_ch0_4_1.spl", "rec_0815.wav",         "rec_0815_2.wav"};
+    const std::vector<std::string> expected = {
+        "Autosave_ch0_4_0.bin", "Autosave_ch0_4_0.bin1", "Autosave_ch0_4_0.ini",
+        "Autosave_ch0_4_0.spl", "Autosave_ch0_4_1.bin",  "Autosave_ch0_4_1.bin1",
+        "Autosave_ch0_4_1.spl", "rec_0815.wav",          "rec_0815_2.wav"};
     EXPECT_EQ(copied, expected);
 
     answer = IDNO;
@@ -246,7 +249,8 @@ TEST_F(LongtermCommandsTest, ARecorderTitleWithWildcardsTouchesNoWaveFile) {
     }
     CSPL_Statistics_data header;
     header.m_strWaveRecorderFile = File("*.wav");
-    const std::vector<CString> files = AddMeasurement(6, CTime(2026, 5, 1, 10, 0, 0), 1, 10, 1.0, File("*.wav"));
+    const std::vector<CString> files =
+        AddMeasurement(6, CTime(2026, 5, 1, 10, 0, 0), 1, 10, 1.0, File("*.wav"));
     answer = IDYES;
     Choose();
     commands.OnLongtermDeleteMeasurement(*view->view);
@@ -296,11 +300,12 @@ TEST_F(LongtermCommandsTest, FileFactorKeepsAFileWithinOneBlockPerSecond) {
         double seconds, fast;
         int q;
         int64_t blocks;
-    } const cases[] = {{86400, 0.125, 8, 86400}, {86400, 1.0, 1, 86400}, {86400, 0.1, 16, 54000},
+    } const cases[] = {{86400, 0.125, 8, 86400}, {86400, 1.0, 1, 86400},  {86400, 0.1, 16, 54000},
                        {86400, 60.0, 1, 1440},   {3600, 0.125, 1, 28800}, {172800, 1.0, 2, 86400}};
     for (const Case& c : cases) {
         int64_t blocks = -1;
-        EXPECT_EQ(CSPL_LongtermCommands::FileFactor(c.seconds, c.fast, &blocks), c.q) << c.seconds << " " << c.fast;
+        EXPECT_EQ(CSPL_LongtermCommands::FileFactor(c.seconds, c.fast, &blocks), c.q)
+            << c.seconds << " " << c.fast;
         EXPECT_EQ(blocks, c.blocks) << c.seconds << " " << c.fast;
     }
 }
@@ -373,8 +378,10 @@ TEST_F(LongtermCommandsTest, TheIntervalCommandsMessages) {
         CTime start, end;
         const char* message;
     } const cases[] = {
-        {CTime(2026, 5, 1, 12, 0, 0), CTime(2026, 5, 1, 12, 0, 0), "Das gewünschte Intervall ist 0 oder negativ."},
-        {CTime(2027, 5, 1, 0, 0, 0), CTime(2027, 5, 1, 1, 0, 0), "No Files found, which match the date intervall"},
+        {CTime(2026, 5, 1, 12, 0, 0), CTime(2026, 5, 1, 12, 0, 0),
+         "Das gewünschte Intervall ist 0 oder negativ."},
+        {CTime(2027, 5, 1, 0, 0, 0), CTime(2027, 5, 1, 1, 0, 0),
+         "No Files found, which match the date intervall"},
         {CTime(2026, 5, 1, 10, 0, 0), CTime(2026, 5, 1, 14, 0, 0), "Die Messung ist zu kurz"},
     };
     AddMeasurement(9, CTime(2026, 5, 1, 10, 0, 0), 2, 60, 60.0);
@@ -450,3 +457,41 @@ TEST_F(LongtermCommandsTest, TheTestFolderLoadsItsFilesInTurn) {
 }
 
 } // namespace
+
+namespace {
+
+// Records the answer of an update query.
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override {
+        enabled = on;
+        CCmdUI::Enable(on);
+    }
+    BOOL enabled = -1;
+};
+
+BOOL UpdateState(CSndView& view, UINT id) {
+    RecordingCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&view, TRUE);
+    return ui.enabled;
+}
+
+} // namespace
+
+// The view's popup commands run on the installed bodies; without them they are disabled and do nothing.
+TEST_F(LongtermCommandsTest, TheViewsCommandsForwardToTheInstalledBodies) {
+    CViewLoggerNeighbour* previous = GetViewLoggerNeighbour();
+    SetViewLoggerNeighbour(nullptr);
+    for (UINT id : {33136u, 33137u, 33138u, 33139u, 33140u, 33175u, 33176u, 33177u, 33296u})
+        EXPECT_FALSE(UpdateState(*view->view, id)) << id;
+    view->view->SendMessage(WM_COMMAND, 33177, 0);
+    EXPECT_TRUE(boxes.empty());
+
+    SetViewLoggerNeighbour(&commands);
+    for (UINT id : {33136u, 33137u, 33138u, 33139u, 33140u, 33175u, 33176u, 33177u, 33296u})
+        EXPECT_TRUE(UpdateState(*view->view, id)) << id;
+    view->view->SendMessage(WM_COMMAND, 33177, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Diese Funktion ist nur für Supportzwecke verfügbar."});
+    SetViewLoggerNeighbour(previous);
+}

@@ -123,7 +123,8 @@ TEST_F(LongtermDatabaseTest, AGoneFileForcesAFullRebuild) {
     CSPL_Longterm_database db;
     EXPECT_EQ(Rebuild(db), 6);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Database is not up to date. We need to do a full rebuild. Database will be deleted.");
+    EXPECT_EQ(messages[0],
+              "Database is not up to date. We need to do a full rebuild. Database will be deleted.");
     EXPECT_EQ(db.m_files.GetSize(), 6);
     EXPECT_EQ(db.m_index.GetSize(), 2);
 }
@@ -206,7 +207,8 @@ TEST_F(LongtermDatabaseTest, DamagedListsAreReadAgainFromTheHeaders) {
     };
     const std::vector<Case> cases = {
         {"file count beyond the bytes", "fileList", std::string("\xff\xff\x00\x00\x00\x01", 6)},
-        {"file count above the limit", "fileList", std::string("\xff\xff\x81\x96\x98\x00", 6) + std::string(10000010, 'a')},
+        {"file count above the limit", "fileList",
+         std::string("\xff\xff\x81\x96\x98\x00", 6) + std::string(10000010, 'a')},
         {"truncated file name", "fileList", fileList.substr(0, fileList.size() - 3)},
         {"index entry beyond the files", "indexList", std::string("\x01\x00\x04\x00\x00\x00", 6)},
         {"truncated index", "indexList", indexList.substr(0, 3)},
@@ -306,7 +308,8 @@ TEST_F(LongtermDatabaseTest, LocatingASecondInTheChain) {
         double seconds;
         int result, file;
         int64_t block;
-    } const cases[] = {{3700.0, 0, 1, 20}, {0.0, 0, 0, 0}, {3599.0, 0, 0, 719}, {7699.0, 0, 2, 99}, {7700.0, -1, -7, -7}};
+    } const cases[] = {
+        {3700.0, 0, 1, 20}, {0.0, 0, 0, 0}, {3599.0, 0, 0, 719}, {7699.0, 0, 2, 99}, {7700.0, -1, -7, -7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         file = -7;

@@ -36,4 +36,10 @@ public:
             m_restart();
     }
     std::function<void()> m_restart;
+    // The pending command with its text (the application's slot), installed by the application object.
+    void SetPendingCommand(const CString& text, UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (m_setPendingCommand)
+            m_setPendingCommand(text, message, wParam, lParam);
+    }
+    std::function<void(const CString&, UINT, WPARAM, LPARAM)> m_setPendingCommand;
 };

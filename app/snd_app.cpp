@@ -7,7 +7,9 @@
 
 #include "app/batch_analysis.h"
 #include "app/channel_analyser_set.h"
+#include "app/din15905_protocol_dialogs.h"
 #include "app/level_calibration_hook.h"
+#include "app/longterm_commands_link.h"
 #include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
 #include "audio/device_detection.h"
@@ -277,7 +279,13 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_viewNeighbour.m_fillPresetMenu = [this](CMenu& menu) { UpdatePresetMenu(1, &menu); };
     m_viewNeighbour.m_pLoudnessRating = &m_loudnessRating;
     InstallLevelCalibrationHook();
+    InstallDIN15905ProtocolDialogs(m_din15905EventDialog, m_din15905MeasurementDialog);
+    InstallLongtermCommands();
     m_viewNeighbour.m_restart = [this] { Restart(); };
+    m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
+        SetPendingMessage(message, wParam, lParam);
+        m_pendingText = text;
+    };
     SetViewAppNeighbour(&m_viewNeighbour);
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
@@ -344,6 +352,7 @@ CSndApp::~CSndApp() {
         SetViewDspDialogsNeighbour(nullptr);
     if (GetViewSweepNeighbour() == &m_sweepFeatures)
         SetViewSweepNeighbour(nullptr);
+    RemoveLongtermCommands();
     if (GetAppAudioFileReportSettings() == &m_audioFileReportSettings)
         SetAppAudioFileReportSettings(nullptr);
     if (GetFrontPanelApp() == this)

@@ -289,7 +289,8 @@ public:
     // The pending text is emptied with it.
     void SetPendingMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The two DIN 15905-5 protocol dialogs (event, then measurement) on a copy of the protocol; IDOK or
-    // IDCANCEL. Installed by the logging windows; without them the set-up goes on as after Cancel.
+    // IDCANCEL. The application installs the logging's dialogs; without them the set-up goes on as after
+    // Cancel.
     std::function<int(CDIN15905_protocol&)> m_din15905EventDialog;
     std::function<int(CDIN15905_protocol&)> m_din15905MeasurementDialog;
     // The two-channel start-up of a room pair, run on its own thread; none installed: nothing starts.

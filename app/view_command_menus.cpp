@@ -131,6 +131,20 @@ void AppendPlugInsMenu(CMenu& bar) {
     itu.CreatePopupMenu();
     AppendPopup(itu, slr, "SLR");
     AppendPopup(itu, rlr, "RLR");
+    // The finished long-term measurements, with the support entry in a sub-popup of its own.
+    CMenu longterm, support;
+    support.CreatePopupMenu();
+    support.AppendMenu(MF_STRING, 33177, "Intervall anpassen");
+    longterm.CreatePopupMenu();
+    longterm.AppendMenu(MF_STRING, 33136, "Gesamtbericht erstellen");
+    longterm.AppendMenu(MF_STRING, 33137, "Einzelne Messung laden");
+    longterm.AppendMenu(MF_STRING, 33175, "Alle Berichte einer Messung erstellen");
+    longterm.AppendMenu(MF_STRING, 33176, "Alle Tagesprotokolle erstellen");
+    longterm.AppendMenu(MF_STRING, 33296, "Für ein Zeitintervall laden");
+    longterm.AppendMenu(MF_STRING, 33138, "Berichte anzeigen");
+    longterm.AppendMenu(MF_STRING, 33139, "Messung kopieren");
+    longterm.AppendMenu(MF_STRING, 33140, "Messung löschen");
+    AppendPopup(longterm, support, "Support");
     plugins.CreatePopupMenu();
     plugins.AppendMenu(MF_STRING, 32804, "External input driver");
     plugins.AppendMenu(MF_STRING, 32805, "configure external input driver");
@@ -146,6 +160,7 @@ void AppendPlugInsMenu(CMenu& bar) {
     AppendPopup(plugins, waterfall, "3D waterfall");
     AppendPopup(plugins, phonetogram, "Phontetogram");
     AppendPopup(plugins, din, "DIN15905");
+    AppendPopup(plugins, longterm, "Langzeitmessung");
     AppendPopup(plugins, itu, "ITU P.1010");
     AppendPopup(bar, plugins, "Plug-Ins");
 }

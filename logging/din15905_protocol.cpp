@@ -98,8 +98,8 @@ void CDIN15905_protocol::loadMeasurement(const CString& path, const CString& pre
     m_meterSerial = ini.ReadString(s, "Messgeraet Seriennummer", m_meterSerial);
     m_calibrator = ini.ReadString(s, "Kalibrator", m_calibrator);
     m_calibrationResult = ini.ReadString(s, "Ergebnis Kalibrierung", m_calibrationResult);
-    m_K1 = ini.ReadDouble(s, "K1", m_K1);
-    m_K2 = ini.ReadDouble(s, "K2", m_K2);
+    m_K1 = ini.ReadDoubleOrDefault(s, "K1", m_K1);
+    m_K2 = ini.ReadDoubleOrDefault(s, "K2", m_K2);
 }
 
 int CDIN15905_protocol::writeEventHtml(CHtmlWriter& page) const {

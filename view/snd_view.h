@@ -15,6 +15,7 @@
 #include "platform/base/cstring.h"
 #include "dsp/thd_meter_history.h"
 #include "platform/base/geometry.h"
+#include "common/controls/progress_dlg.h"
 #include "dialogs/channel_reading_source.h"
 #include "platform/framework/view.h"
 #include "plot/styles/line_style.h"
@@ -995,6 +996,29 @@ public:
     // Set while this view started the logging; above 0 once a stop was asked for.
     int m_bSPLStartedHere = 0;
     int m_nSPLStopRequest = 0;
+
+    // --- finished long-term measurements (popup "Langzeitmessung"): the handlers forward to the logger
+    // neighbour, which holds their bodies; without it the commands are disabled.
+    afx_msg void OnLongtermOverallReport();          // 33136
+    afx_msg void OnLongtermLoadMeasurement();        // 33137
+    afx_msg void OnLongtermShowReports();            // 33138
+    afx_msg void OnLongtermCopyMeasurement();        // 33139
+    afx_msg void OnLongtermDeleteMeasurement();      // 33140
+    afx_msg void OnLongtermAllReports();             // 33175
+    afx_msg void OnLongtermDailyProtocols();         // 33176
+    afx_msg void OnLongtermAdjustInterval();         // 33177
+    afx_msg void OnPluginsLongtermReportTimespan();  // 33296
+    afx_msg void OnUpdateLongtermCommand(CCmdUI* pCmdUI);
+    // Opens the statistics file in a new measurement window (through the application's pending
+    // command); 0.
+    int openInNewWindow(const CString& path);
+    // The remote command that loads the statistics files of the test folder ("QVX" in the temporary
+    // folder) one after another.
+    static constexpr int RC_LOAD_TEST_SPL_FILE = 100010;
+    void loadNextTestSplFile();
+    // The progress window of the long-term commands, made on first use.
+    CProgressDlg* GetProgressDlg();
+    std::unique_ptr<CProgressDlg> m_progressDlg;
 
 public:
     // --- calibration: the level calibration dialogs, the quick and vibration calibrations, the shift to

@@ -404,6 +404,9 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
     case 18:
         StartSPLLongterm(1);
         break;
+    case RC_LOAD_TEST_SPL_FILE:
+        loadNextTestSplFile();
+        break;
     case 20019:
         // A numbered configuration file of the configuration folder; nothing for a file that is missing.
         if (engine && IntOf(c, 0, &n) && n >= 1 && n <= 999) {

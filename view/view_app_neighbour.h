@@ -133,6 +133,12 @@ public:
     virtual CComboBox* GetSmoothingBox() { return nullptr; }
     // Closes the engine and the main window and starts the program again; nothing without an application.
     virtual void RestartProgram() {}
+
+    // --- finished long-term measurements: the application's pending command (handed to the next new
+    // window) with its text; nothing without an application.
+    virtual void SetPendingCommand(const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
+        (void)text, (void)message, (void)wParam, (void)lParam;
+    }
 };
 
 // The installed application neighbour, or null.

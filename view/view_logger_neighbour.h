@@ -8,6 +8,8 @@
 #include "platform/base/cstring.h"
 #include "platform/framework/time.h"
 
+class CSndView;
+
 class CViewLoggerNeighbour {
 public:
     virtual ~CViewLoggerNeighbour() = default;
@@ -109,6 +111,11 @@ public:
     // subsystem the command is disabled.
     virtual bool HasWaveFileListExtraction() { return false; }
     virtual void ExtractWaveFileList(const CString& path) { (void)path; }
+
+    // --- finished long-term measurements: the commands of the popup "Langzeitmessung" run on the view
+    // (33136-33140, 33175-33177, 33296); without the logging subsystem they are disabled.
+    virtual bool HasLongtermCommands() { return false; }
+    virtual void RunLongtermCommand(CSndView& view, unsigned id) { (void)view, (void)id; }
 };
 
 // The installed logger neighbour, or null.

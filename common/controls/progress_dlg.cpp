@@ -94,6 +94,11 @@ int CProgressDlg::GetBarPos() {
     return m_bar.GetSafeHwnd() ? m_bar.GetPos() : 0;
 }
 
+void CProgressDlg::SetBarPos(int nPos) {
+    if (m_bar.GetSafeHwnd())
+        m_bar.SetPos(nPos);
+}
+
 void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == 1) {
         CProgressOwner* owner = m_pOwner.load();

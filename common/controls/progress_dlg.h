@@ -43,6 +43,8 @@ public:
     CProgressOwner* GetOwner() const { return m_pOwner; }
     void SetStep(int nStep) { m_nStep = nStep; }
     int GetBarPos();
+    // Puts the bar at a position of its range (when the window has been created).
+    void SetBarPos(int nPos);
     BOOL HasTimer() const { return m_bTimer; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "platform/base/c_locale.h"
 
+#include <climits>
 #include <clocale>
 #include <locale.h>
 #include <string>
@@ -17,9 +18,14 @@ locale_t CLocale() {
 constexpr long long kFileTimeEpoch = 116444736000000000LL;
 
 time_t MakeLocal(int y, int mo, int d, int h, int mi, int s, int dst) {
+    // Fields from a file may be anything: a year or month that the calendar fields cannot hold is no time.
+    const long long year = static_cast<long long>(y) - 1900;
+    const long long month = static_cast<long long>(mo) - 1;
+    if (year < INT_MIN || year > INT_MAX || month < INT_MIN || month > INT_MAX)
+        return static_cast<time_t>(-1);
     struct tm tm = {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
+    tm.tm_year = static_cast<int>(year);
+    tm.tm_mon = static_cast<int>(month);
     tm.tm_mday = d;
     tm.tm_hour = h;
     tm.tm_min = mi;

@@ -39,6 +39,10 @@ TEST(ViewCommandMenus, TheFourMenusWithTheViewsCommands) {
                  {33187, "Pm laden"},
                  {33190, "RLR messen"},
                  {33192, "elektrisch kalibrieren"},
+                 {33136, "Gesamtbericht erstellen"},
+                 {33296, "Für ein Zeitintervall laden"},
+                 {33140, "Messung löschen"},
+                 {33177, "Intervall anpassen"},
                  {33328, "Load"}};
     for (const auto& item : items) {
         CString text;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 
 TEST(CTime, LocalFieldsRoundTrip) {
@@ -72,4 +73,11 @@ TEST(CTime, FileTimeConversion) {
     CTime t(ft);
     EXPECT_EQ(t.GetTime(), 946684800);
     EXPECT_STREQ(t.FormatGmt("%Y-%m-%d %H:%M:%S"), "2000-01-01 00:00:00");
+}
+
+// Calendar fields read from a file may be anything; those the calendar cannot hold give no time.
+TEST(CTime, FieldsBeyondTheCalendarGiveNoTime) {
+    const int cases[][2] = {{INT_MIN, 1}, {2026, INT_MIN}, {INT_MIN, INT_MIN}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CTime(c[0], c[1], 1, 0, 0, 0).GetTime(), static_cast<time_t>(-1)) << c[0] << " " << c[1];
 }

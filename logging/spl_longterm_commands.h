@@ -1,0 +1,62 @@
+#pragma once
+// CSPL_LongtermCommands: the bodies of the view's commands on finished long-term measurements (popup
+// "Langzeitmessung"): loading a measurement or its overview into a new window, showing, copying and
+// deleting it, the overall report, all reports of a measurement, the daily protocols and the files of
+// a time interval. The application installs it as the view's logger neighbour.
+#include <cstdint>
+#include <functional>
+
+#include "platform/base/cstring.h"
+#include "platform/framework/arrays.h"
+#include "platform/framework/time.h"
+#include "view/view_logger_neighbour.h"
+
+class CSPL_LongtermDlg;
+class CSPL_Statistics;
+class CSPL_Statistics_data;
+
+class CSPL_LongtermCommands : public CViewLoggerNeighbour {
+public:
+    CSPL_LongtermCommands();
+
+    bool HasLongtermCommands() override { return true; }
+    void RunLongtermCommand(CSndView& view, unsigned id) override;
+
+    void OnLongtermOverallReport(CSndView& view);         // 33136
+    void OnLongtermLoadMeasurement(CSndView& view);       // 33137
+    void OnLongtermShowReports(CSndView& view);           // 33138
+    void OnLongtermCopyMeasurement(CSndView& view);       // 33139
+    void OnLongtermDeleteMeasurement(CSndView& view);     // 33140
+    void OnLongtermAllReports(CSndView& view);            // 33175
+    void OnLongtermDailyProtocols(CSndView& view);        // 33176
+    void OnLongtermAdjustInterval();                      // 33177
+    void OnPluginsLongtermReportTimespan(CSndView& view); // 33296
+
+    // The overview file of a measurement: first file's folder and title, "_overview." and the extension.
+    static CString OverviewPath(const CString& firstFile, const CSPL_Statistics_data& header);
+    // The factor q (doubled while one file would hold more than 86,400 blocks) and the blocks per file.
+    static int FileFactor(double fileSeconds, double fastInterval, int64_t* blocksPerFile);
+    // The recorder title of a header when it can stand in a file pattern (no wildcard, no separator, not
+    // empty); empty otherwise.
+    static CString SafeRecorderTitle(const CSPL_Statistics_data& header);
+    // The files copy and delete work on, in their order: the recorder files, then per chain file its
+    // "spl", "ini", "bin" and "bin1" files.
+    static void MeasurementFiles(const CStringArray& chain, const CSPL_Statistics_data& header,
+                                 CStringArray* files);
+
+    // Opens a report index with the desktop (tests install their own).
+    std::function<void(const CString&)> m_open;
+    // The interval of 33296 (tests install their own); false: cancelled. The default asks for the start
+    // and the end with the date and time dialog.
+    std::function<bool(CTime* start, CTime* end)> m_askInterval;
+    // The pause before a measurement opens in a new window, in ms.
+    int m_nOpenDelayMs = 500;
+    // The paths of the day or interval files the last run saved.
+    CStringArray m_savedFiles;
+
+private:
+    bool select(CSndView& view, bool showChain, CSPL_LongtermDlg& dlg);
+    void report(const CString& file, const CTime& origin, bool always);
+    void progress(CSndView& view, const char* title, int position);
+    void done(CSndView& view);
+};

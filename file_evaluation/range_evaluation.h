@@ -67,6 +67,10 @@ struct CRangeFile {
 // recorded-file charts), or 20 .. 20000 Hz and 0 .. 140 dB with automatic level scaling.
 void ApplyRangeChartPresets(const CAxisRangePresets* presets, CRangeFile& file);
 
+// Passes the rendered file through the engine's file-analysis filter bank. The filtered copy replaces
+// it only once written whole; otherwise the rendered file stays as it is. The path to evaluate.
+CString FilterRenderedFile(CSoundIn& engine, const CString& path);
+
 // The spectrum block schedule: overlap samples = floor(size x overlap) within 0 .. size - 1, blocks =
 // frames / (size - overlap samples).
 struct CRangeSpectrumBlocks {

@@ -46,6 +46,16 @@ void ApplyRangeChartPresets(const CAxisRangePresets* presets, CRangeFile& file) 
     }
 }
 
+CString FilterRenderedFile(CSoundIn& engine, const CString& path) {
+    const CString filtered = path + "t.wav";
+    if (engine.m_FilterBank.processFile(path, filtered) != 0) {
+        DeleteFileLong(filtered);
+        return path;
+    }
+    DeleteFileLong(path);
+    return MoveFileLong(filtered, path) ? path : filtered;
+}
+
 LRESULT CViewFileEvaluation::OnNotifyAudioOut_close(CSndView& view, CViewFileEvaluationState& state,
                                                     WPARAM wParam, LPARAM lParam) {
     CSoundIn* engine = GetSoundIn();
@@ -56,16 +66,8 @@ LRESULT CViewFileEvaluation::OnNotifyAudioOut_close(CSndView& view, CViewFileEva
     engine->m_bFileOutputBusy = 0;
     CRangeFile file;
     file.path = engine->m_AudioOutFile.m_FileName;
-    // 1. The filtered copy replaces the rendered file only once it was written whole; otherwise the
-    // rendered file is evaluated as it is.
-    const CString filtered = file.path + "t.wav";
-    if (engine->m_FilterBank.processFile(file.path, filtered) == 0) {
-        DeleteFileLong(file.path);
-        if (!MoveFileLong(filtered, file.path))
-            file.path = filtered;
-    } else {
-        DeleteFileLong(filtered);
-    }
+    // 1.
+    file.path = FilterRenderedFile(*engine, file.path);
     // 2.
     if (code == kRangeLevelExport)
         return 0;

@@ -145,7 +145,9 @@ void CViewFileEvaluation::RenderRange(CSndView& view, double start, double end, 
             ShowText(kNoRecordingText);
             return;
         }
-        out.m_NotifyClose = code == kRangePlay ? 0 : 1;
+        // The level export is written here and now; its notification would come too late for the
+        // following channels, which reuse the output.
+        out.m_NotifyClose = code == kRangePlay || code == kRangeLevelExport ? 0 : 1;
         out.m_hNotifyWnd = view.GetSafeHwnd();
         out.m_NotifyWParam = reinterpret_cast<WPARAM>(&out);
         out.m_NotifyLParam = code;
@@ -170,8 +172,11 @@ void CViewFileEvaluation::RenderRange(CSndView& view, double start, double end, 
         out.m_multiReader.seek(position);
         out.m_Countdown = 1;
         out.m_RemainingFrames = static_cast<int64_t>(samples);
-        if (code != kRangePlay)
+        if (code != kRangePlay) {
+            // The temporary-data folder may not exist yet (it is made at the program's start).
+            CreateDirectoryRecursive(GetTempFolder());
             engine->m_bFileOutputBusy = 1;
+        }
         if (out.open() != 0) {
             engine->m_bFileOutputBusy = 0;
             return;
@@ -179,9 +184,11 @@ void CViewFileEvaluation::RenderRange(CSndView& view, double start, double end, 
         // Opening rewinds the source.
         out.m_multiReader.seek(position);
         out.m_StartOffset = static_cast<int64_t>(origin * rate);
-        if (code == kRangeLevelExport)
+        if (code == kRangeLevelExport) {
             static_cast<CAudioOut_FILE&>(out).writeSync();
-        else
+            FilterRenderedFile(*engine, out.m_FileName);
+            engine->m_bFileOutputBusy = 0;
+        } else
             out.start();
     }
 }

@@ -38,6 +38,8 @@
 #include "settings/view_settings.h"
 #include "tests/audio/capture_test_util.h"
 #include "tests/file_evaluation/wave_files.h"
+#include "tests/logging/logger_fixture.h"
+#include "tests/support/audio_server.h"
 #include "tests/support/command_output.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
@@ -682,4 +684,64 @@ TEST_F(RangeEvaluation, TheRangeCommandsAreThereWithTheNeighbourOnly) {
     EXPECT_EQ(view->RunRangeEvaluation(kRangeExportWave), 1);
     view->GetRangeRect().m_shown = 0;
     EXPECT_EQ(view->RunRangeEvaluation(-1), 0);
+}
+
+TEST_F(RangeEvaluation, APlayedRangeReachesTheSoundServersNullSinkWithItsGain) {
+    AudioServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    engine.m_nPlaybackDevice = WaveDeviceIndex("pulse", false);
+    ASSERT_GE(engine.m_nPlaybackDevice, 0) << "ALSA defines no \"pulse\" device";
+    // 0.2 RMS played with the gain 0.5 arrives at 0.1 RMS (-20 dB).
+    Record(0, 48000, {{0, 2}, {2, 2}}, [](long k) { return Sine(1000.0, 0.2, 48000)(0, k); });
+    const std::string recorded = server.dir().file("recorded.wav");
+    std::thread recorder([&] {
+        // parecord's first data come about 2 s after its start: it runs well into the playing.
+        RunCommand("timeout -s INT 4.5 parecord --latency-msec=20 --device=null.monitor --rate=48000 --channels=1 "
+                   "--format=s16le --file-format=wav '" +
+                   recorded + "'");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    view->RenderRange(0.5, 3.5, 0.5, kRangePlay, 0);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Running.load(), 1);
+    recorder.join();
+    engine.m_AudioOutMME.close();
+    const std::string stat = RunCommand("sox '" + recorded + "' -n silence 1 0.01 2% trim 0.1 0.4 stat");
+    const size_t rms = stat.find("RMS     amplitude:");
+    ASSERT_NE(rms, std::string::npos) << stat;
+    EXPECT_NEAR(20.0 * std::log10(std::atof(stat.c_str() + rms + 18)), -20.0, 1.0) << stat;
+    const size_t rough = stat.find("Rough   frequency:");
+    ASSERT_NE(rough, std::string::npos) << stat;
+    EXPECT_NEAR(std::atof(stat.c_str() + rough + 18), 1000.0, 30.0) << stat;
+}
+
+TEST_F(RangeEvaluation, SetToPeakCentresTheRangeOnTheLoudestBlock) {
+    logger_fixture::Build(stats(), 100, 3, 0, 0, 8000.0, 1.0, 8000);
+    for (int64_t k = 0; k < 100; ++k)
+        logger_fixture::SetAll(stats(), k, k == 30 || k == 2 ? 1.0 : 0.01);
+    Range(20.0, 40.0);
+    view->SendMessage(WM_COMMAND, 33303, 0);
+    EXPECT_DOUBLE_EQ(view->GetRangeEnd() - view->GetRangeStart(), 20.0);
+    EXPECT_NEAR((view->GetRangeStart() + view->GetRangeEnd()) / 2.0, 30.0, 1.0);
+    // Near the beginning the start stops at 0.
+    Range(0.0, 10.0);
+    view->SendMessage(WM_COMMAND, 33303, 0);
+    EXPECT_EQ(view->GetRangeStart(), 0.0);
+    EXPECT_NEAR(view->GetRangeEnd(), 7.0, 1.0);
+}
+
+TEST_F(RangeEvaluation, NormalisedPlayScalesByTheRangesLevelAndARangeWithoutBlocksPlaysUnscaled) {
+    engine.m_nPlaybackDevice = WaveDeviceIndex("Loopback", false);
+    Record(0, 8000, {{0, 20}});
+    Range(2.0, 6.0);
+    view->SendMessage(WM_COMMAND, 33127, 0);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Running.load(), 1);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Gain, 1.0);
+    engine.m_AudioOutMME.close();
+    // LAEQ 0.1 (-20 dB) at a level offset of 0 dB: 10^(-50/20) / 0.1.
+    logger_fixture::Build(stats(), 20, 3, 0, 0, 8000.0, 1.0, 8000);
+    logger_fixture::SetAllBlocks(stats(), 0.1);
+    Record(0, 8000, {{0, 20}});
+    view->SendMessage(WM_COMMAND, 33127, 0);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Running.load(), 1);
+    EXPECT_NEAR(engine.m_AudioOutMME.m_Gain, std::pow(10.0, -2.5) / 0.1, 1e-6);
 }

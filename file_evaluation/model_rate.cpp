@@ -13,7 +13,8 @@ std::vector<float> ConvertToModelRate(const std::vector<float>& input, double ra
     // The converter's output lags its input by a few samples, so its tail is flushed with zeros.
     CPolyphaseResampler resampler;
     resampler.m_ratio = kPsychoacousticModelRate / rate;
-    const size_t wanted = static_cast<size_t>(std::floor(static_cast<double>(input.size()) * resampler.m_ratio));
+    const size_t wanted =
+        static_cast<size_t>(std::floor(static_cast<double>(input.size()) * resampler.m_ratio));
     std::vector<float> output;
     output.reserve(wanted + 64);
     std::vector<float> piece;

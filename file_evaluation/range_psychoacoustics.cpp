@@ -68,8 +68,8 @@ void EvaluateLoudness(CSndView& view, const CRangeFile& file, int code) {
     const double factor = LoadWavMonoLevel(file.path);
     const double pressure = file.calibration * kReferencePressure * kPressureCorrection;
     CString note;
-    note.Format("Wave RMS: %.3f %f dBFS scale_lin: %f %f db Calfactor:%f \n", factor, 20.0 * std::log10(factor),
-                pressure, 20.0 * std::log10(pressure), kReferencePressure);
+    note.Format("Wave RMS: %.3f %f dBFS scale_lin: %f %f db Calfactor:%f \n", factor,
+                20.0 * std::log10(factor), pressure, 20.0 * std::log10(pressure), kReferencePressure);
     WriteCalibrationNoteLine(note);
     // 5.-6.
     std::vector<float> signal = ReadBlocks(file.path, blocks, pressure);
@@ -125,7 +125,8 @@ void EvaluateRoughness(const CRangeFile& file) {
     chart.m_autoLevelRange = 0;
     chart.m_levelMin = 0.0;
     chart.m_levelMax = 100.0;
-    chart.createTimeChart(nullptr, CString("Roughness.png"), &curve, CString("Roughness"), CString("Roughness [asper]"));
+    chart.createTimeChart(nullptr, CString("Roughness.png"), &curve, CString("Roughness"),
+                          CString("Roughness [asper]"));
     ShellOpenFile(JoinPath(chart.m_reportFolder, "Roughness.png"));
     model->FreeBuffer();
 }
@@ -167,7 +168,8 @@ void CViewFileEvaluation::OnStationaryLoudness(CSndView& view) {
     for (int b = 0; b < bands; ++b) {
         frequencies[static_cast<size_t>(b)] = engine->GetBandCenter(0, b);
         if (const CSPL_Meter* meter = analyser->bandMeters[b].get())
-            levels[static_cast<size_t>(b)] = static_cast<float>(20.0 * std::log10(meter->getValue(kEquivalentLevel)));
+            levels[static_cast<size_t>(b)] =
+                static_cast<float>(20.0 * std::log10(meter->getValue(kEquivalentLevel)));
     }
     // 4. The loudness model knows third-octave bands only.
     if (analyser->bandsPerOctave != 3)

@@ -212,8 +212,8 @@ void CViewFileEvaluation::OnSetRangeToPeak(CSndView& view) {
 
 void CViewFileEvaluation::OnShowTime(CSndView& view) {
     CSPL_Statistics* statistics = RangeStatistics(GetSoundIn(), 0);
-    if (view.GetViewMode() != kLevelTimeMode || !statistics || statistics->m_data.m_nDataBlocksCnt.load() < 1 ||
-        !view.m_pPlot)
+    if (view.GetViewMode() != kLevelTimeMode || !statistics ||
+        statistics->m_data.m_nDataBlocksCnt.load() < 1 || !view.m_pPlot)
         return;
     const double seconds = view.m_pPlot->m_cursorX / view.GetRangeUnitFactor();
     if (!std::isfinite(seconds))
@@ -255,10 +255,12 @@ void CViewFileEvaluation::OnPlayRangeNormalized(CSndView& view) {
 void CViewFileEvaluation::OnPlayMarker(CSndView& view) {
     CSPL_Statistics* statistics = RangeStatistics(GetSoundIn(), 0);
     const CPlotElement* hover = view.m_pSettings ? view.m_pSettings->annotations.GetHoverElement() : nullptr;
-    const CTimeMarker* marker = hover && statistics ? statistics->m_data.m_markers.findById(hover->m_key) : nullptr;
+    const CTimeMarker* marker =
+        hover && statistics ? statistics->m_data.m_markers.findById(hover->m_key) : nullptr;
     if (!marker || !marker->isEvaluationType()) {
         AfxMessageBox("There is no marker selected");
         return;
     }
-    view.RenderRange(marker->m_start, marker->m_start + marker->m_duration, 1.0, kRangePlay, view.GetRangeChannel());
+    view.RenderRange(marker->m_start, marker->m_start + marker->m_duration, 1.0, kRangePlay,
+                     view.GetRangeChannel());
 }

@@ -198,7 +198,8 @@ void EvaluateRangeSpectrum(CSndView& view, CViewFileEvaluationState& state, cons
         if (smooth)
             SmoothSpectrumInPlace(block.data(), half, p.m_nSmoothingBandsPerOctave);
         if (din)
-            din->AnalyzeSpectrum(axis.GetXArray(), dinLines, block.data(), 0, 1, &results[static_cast<size_t>(i)]);
+            din->AnalyzeSpectrum(axis.GetXArray(), dinLines, block.data(), 0, 1,
+                                 &results[static_cast<size_t>(i)]);
         else if (iec)
             iec->AnalyzeSpectrum(axis.GetXArray(), iecLines, block.data(), &results[static_cast<size_t>(i)]);
         for (int k = 0; k < half; ++k) {
@@ -230,8 +231,9 @@ void EvaluateRangeSpectrum(CSndView& view, CViewFileEvaluationState& state, cons
         chart.createFFTChart(nullptr, CString("rectangle_FFT.png"), &spectrum, CString("FFT"));
         ShellOpenFile(JoinPath(folder, "rectangle_FFT.png"));
     } else if (IsTonalityCode(code)) {
-        writeTonalityReport(folder, "Tonzuschlag.htm", &spectrum, file.fmin, file.fmax, static_cast<int>(blocks),
-                            file.sampleRate, size, fft.m_dOverlap, 1, results.get(), IsIECCode(code) ? 1 : 0);
+        writeTonalityReport(folder, "Tonzuschlag.htm", &spectrum, file.fmin, file.fmax,
+                            static_cast<int>(blocks), file.sampleRate, size, fft.m_dOverlap, 1, results.get(),
+                            IsIECCode(code) ? 1 : 0);
         ShellOpen(JoinPath(folder, "Tonzuschlag.htm"));
     } else if (code == kRangeFFTExport) {
         const CString path = JoinPath(folder, "rectangle.csv");

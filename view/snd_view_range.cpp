@@ -31,8 +31,8 @@ constexpr int kPlayLineBottom = 50000;
 constexpr struct {
     UINT id;
     int code;
-} kRangeCommands[] = {{33124, 0}, {33157, 1}, {33158, 2},  {33170, 3},  {33174, 4},  {33207, 5},
-                      {33206, 6}, {33208, 7}, {33209, 8},  {33276, 11}, {33299, 12}};
+} kRangeCommands[] = {{33124, 0}, {33157, 1}, {33158, 2}, {33170, 3},  {33174, 4}, {33207, 5},
+                      {33206, 6}, {33208, 7}, {33209, 8}, {33276, 11}, {33299, 12}};
 
 CViewFileEvaluationNeighbour* RangeNeighbour() {
     CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour();
@@ -247,7 +247,8 @@ void CSndView::UpdatePlayPositionLine() {
         if (out.m_SampleRate > 0) {
             const double rate = out.m_SampleRate;
             if (out.m_SourceSelect == 1)
-                position = static_cast<double>(out.m_multiReader.m_position) / rate + out.m_StartOffset / rate;
+                position =
+                    static_cast<double>(out.m_multiReader.m_position) / rate + out.m_StartOffset / rate;
             else
                 position = static_cast<double>(out.m_wavReader.position()) / rate;
         }

@@ -107,8 +107,8 @@ protected:
         main = new CMDIFrameWnd;
         ASSERT_TRUE(main->LoadFrame(kTemplate, WS_OVERLAPPEDWINDOW));
         AfxSetMainWnd(main);
-        tpl = std::make_unique<CMultiDocTemplate>(kTemplate, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(RangeViewFrame),
-                                                  RUNTIME_CLASS(CSndView));
+        tpl = std::make_unique<CMultiDocTemplate>(kTemplate, RUNTIME_CLASS(CSndDoc),
+                                                  RUNTIME_CLASS(RangeViewFrame), RUNTIME_CLASS(CSndView));
         doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
         ASSERT_NE(doc, nullptr);
         doc->createViews(1, TRUE);
@@ -156,10 +156,12 @@ protected:
         s.m_data.m_dCalibrationOffset = offset;
         std::vector<std::string> paths;
         for (const auto& span : spans) {
-            const std::string path = dir.file("rec_ch" + std::to_string(c) + "_" + std::to_string(paths.size()) + ".wav");
+            const std::string path =
+                dir.file("rec_ch" + std::to_string(c) + "_" + std::to_string(paths.size()) + ".wav");
             const long first = std::lround(span.first * rate);
             const long frames = std::lround(span.second * rate);
-            EXPECT_TRUE(WriteTestWave(path, rate, 1, frames, [&](int, long k) { return signal(first + k); }, -1.0, 16));
+            EXPECT_TRUE(WriteTestWave(
+                path, rate, 1, frames, [&](int, long k) { return signal(first + k); }, -1.0, 16));
             CTimeMarker m;
             m.m_type = TIME_MARKER_WAVE;
             m.m_start = span.first;
@@ -272,8 +274,11 @@ TEST(RangeSpectrum, TheOverlapIsClampedAndGivesTheBlockCount) {
         int64_t frames;
         int overlapSamples;
         int64_t blocks;
-    } cases[] = {{4096, 0.5, 10000, 2048, 4}, {4096, 0.0, 10000, 0, 2}, {4096, 1.0, 10000, 4095, 10000},
-                 {4096, -0.3, 10000, 0, 2},   {256, 0.999, 1000, 255, 1000}};
+    } cases[] = {{4096, 0.5, 10000, 2048, 4},
+                 {4096, 0.0, 10000, 0, 2},
+                 {4096, 1.0, 10000, 4095, 10000},
+                 {4096, -0.3, 10000, 0, 2},
+                 {256, 0.999, 1000, 255, 1000}};
     for (const auto& c : cases) {
         const CRangeSpectrumBlocks b = RangeSpectrumBlocks(c.size, c.overlap, c.frames);
         EXPECT_EQ(b.overlapSamples, c.overlapSamples) << c.overlap;
@@ -289,7 +294,8 @@ TEST_F(RangeEvaluation, ARangeOverThreeFilesRendersTheRecordedAudioWithoutSeam) 
     ASSERT_TRUE(std::filesystem::exists(temp("rectangle.wav"))) << ::testing::PrintToString(boxes);
     EXPECT_TRUE(hasBox("Die Daten wurden in die Datei'" + temp("rectangle.wav") + "' geschrieben"));
     const std::string reference = dir.file("reference.wav");
-    RunCommand("sox '" + files[0] + "' '" + files[1] + "' '" + files[2] + "' '" + reference + "' trim 1.5 3.5");
+    RunCommand("sox '" + files[0] + "' '" + files[1] + "' '" + files[2] + "' '" + reference +
+               "' trim 1.5 3.5");
     const std::vector<float> want = ReadWave(reference);
     const std::vector<float> got = ReadWave(temp("rectangle.wav"));
     ASSERT_EQ(want.size(), 28000u);
@@ -441,7 +447,8 @@ TEST_F(RangeEvaluation, APlayedRangeIsCapturedBackWithItsGainAndThePlayLineFollo
 
 TEST_F(RangeEvaluation, TheSpectrumOfAToneShowsItsCalibratedLevelAndThePictureIsMade) {
     // 0.1 RMS is -20 dB; with a level offset of 94 dB the tone has 74 dB.
-    Record(0, 8192, {{0, 3}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k); }, 94.0);
+    Record(
+        0, 8192, {{0, 3}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k); }, 94.0);
     engine.m_FFTSettings.m_nFFTLength = 4096;
     engine.m_FFTSettings.m_nWindow = 3;
     Range(0.0, 2.5);
@@ -499,7 +506,8 @@ TEST_F(RangeEvaluation, PeakHoldKeepsTheLargestBinAndMeanEnergyTheMean) {
 }
 
 TEST_F(RangeEvaluation, TonalityNeedsTheStandardsBlockAndWritesItsPage) {
-    Record(0, 8192, {{0, 6}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k) + 0.01f * Noise(k); }, 94.0);
+    Record(
+        0, 8192, {{0, 6}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k) + 0.01f * Noise(k); }, 94.0);
     Range(0.0, 1.5);
     view->RunRangeEvaluation(kRangeTonalityDINMean);
     WaitRendered();
@@ -510,7 +518,8 @@ TEST_F(RangeEvaluation, TonalityNeedsTheStandardsBlockAndWritesItsPage) {
     EXPECT_TRUE(hasBox("Block is too short. We need at least 32768 samples"));
     view->RunRangeEvaluation(kRangeTonalityDINMean);
     WaitRendered();
-    EXPECT_NE(ReadText(temp("Tonzuschlag.htm")).find("Tonhaltigkeitsanalyse gemäß DIN45681:2006"), std::string::npos);
+    EXPECT_NE(ReadText(temp("Tonzuschlag.htm")).find("Tonhaltigkeitsanalyse gemäß DIN45681:2006"),
+              std::string::npos);
     Range(0.0, 5.0);
     view->RunRangeEvaluation(kRangeTonalityIECTime);
     WaitRendered();
@@ -546,7 +555,8 @@ TEST_F(RangeEvaluation, ChartRangesComeFromValidPresetsAndZoomProposesItsOwn) {
 
 TEST_F(RangeEvaluation, TheLoudnessOfAFortyDecibelToneAtFortyFourKilohertzIsAboutOneSone) {
     // 0.01 RMS is -40 dB; with a level offset of 80 dB the tone has 40 dB.
-    Record(0, 44100, {{0, 2}}, [](long k) { return Sine(1000.0, 0.01, 44100)(0, k); }, 80.0);
+    Record(
+        0, 44100, {{0, 2}}, [](long k) { return Sine(1000.0, 0.01, 44100)(0, k); }, 80.0);
     Range(0.0, 1.9);
     view->RunRangeEvaluation(kRangeLoudness);
     WaitRendered();
@@ -696,9 +706,10 @@ TEST_F(RangeEvaluation, APlayedRangeReachesTheSoundServersNullSinkWithItsGain) {
     const std::string recorded = server.dir().file("recorded.wav");
     std::thread recorder([&] {
         // parecord's first data come about 2 s after its start: it runs well into the playing.
-        RunCommand("timeout -s INT 4.5 parecord --latency-msec=20 --device=null.monitor --rate=48000 --channels=1 "
-                   "--format=s16le --file-format=wav '" +
-                   recorded + "'");
+        RunCommand(
+            "timeout -s INT 4.5 parecord --latency-msec=20 --device=null.monitor --rate=48000 --channels=1 "
+            "--format=s16le --file-format=wav '" +
+            recorded + "'");
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     view->RenderRange(0.5, 3.5, 0.5, kRangePlay, 0);

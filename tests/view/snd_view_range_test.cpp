@@ -52,8 +52,8 @@ protected:
         main = new CMDIFrameWnd;
         ASSERT_TRUE(main->LoadFrame(kTemplate, WS_OVERLAPPEDWINDOW));
         AfxSetMainWnd(main);
-        tpl = std::make_unique<CMultiDocTemplate>(kTemplate, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(RangeFrame),
-                                                  RUNTIME_CLASS(CSndView));
+        tpl = std::make_unique<CMultiDocTemplate>(kTemplate, RUNTIME_CLASS(CSndDoc),
+                                                  RUNTIME_CLASS(RangeFrame), RUNTIME_CLASS(CSndView));
         doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
         ASSERT_NE(doc, nullptr);
         doc->createViews(1, TRUE);
@@ -134,11 +134,11 @@ TEST_F(ViewRange, AnEdgeThatWouldCrossTheOtherKeepsOneSecondBetweenThem) {
         double wantStart, wantEnd;
         const char* length;
     } cases[] = {
-        {true, 10, 20, 25, 19, 20, "1.00"},   // at or after the end: end - 1 s
+        {true, 10, 20, 25, 19, 20, "1.00"}, // at or after the end: end - 1 s
         {true, 10, 20, 20, 19, 20, "1.00"},
-        {true, 0.2, 0.5, 3, 0, 0.5, "0.50"},  // end - 1 s is negative: 0
+        {true, 0.2, 0.5, 3, 0, 0.5, "0.50"}, // end - 1 s is negative: 0
         {true, 10, 20, 12, 12, 20, "8.00"},
-        {false, 10, 20, 5, 10, 11, "1.00"},   // at or before the start: start + 1 s
+        {false, 10, 20, 5, 10, 11, "1.00"}, // at or before the start: start + 1 s
         {false, 10, 20, 10, 10, 11, "1.00"},
         {false, 10, 20, 30, 10, 30, "20.00"},
     };
@@ -179,9 +179,7 @@ TEST_F(ViewRange, TheRangeChannelIsTheSelectedCurveAmongTheActiveChannels) {
     engine.m_nChannels = 4;
     for (int c = 0; c < 4; ++c)
         engine.m_ChannelSettings.get(c).active = c != 1;
-    const struct {
-        int curve, channel;
-    } cases[] = {{0, 0}, {1, 2}, {2, 3}, {3, 0}, {-1, 0}, {4, 0}};
+    const struct { int curve, channel; } cases[] = {{0, 0}, {1, 2}, {2, 3}, {3, 0}, {-1, 0}, {4, 0}};
     for (const auto& c : cases) {
         view->m_pPlot->m_cursorCurve = c.curve;
         EXPECT_EQ(view->GetRangeChannel(), c.channel) << c.curve;
@@ -192,8 +190,8 @@ TEST_F(ViewRange, TheRangeChannelIsTheSelectedCurveAmongTheActiveChannels) {
 }
 
 TEST_F(ViewRange, WithoutTheNeighbourTheEvaluationsAreDisabledAndOnlyTheRangeIsChecked) {
-    for (UINT id : {33124u, 33127u, 33125u, 33157u, 33158u, 33170u, 33174u, 33206u, 33207u, 33208u, 33209u, 33213u,
-                    33275u, 33276u, 33299u, 33300u, 33303u, 33329u, 33210u, 33135u})
+    for (UINT id : {33124u, 33127u, 33125u, 33157u, 33158u, 33170u, 33174u, 33206u, 33207u, 33208u,
+                    33209u, 33213u, 33275u, 33276u, 33299u, 33300u, 33303u, 33329u, 33210u, 33135u})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_TRUE(enabled(33280));
     EXPECT_TRUE(enabled(33302));

@@ -290,6 +290,8 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetViewFileEvaluationNeighbour(&m_fileEvaluation);
+    m_fileEvaluation.m_pAppFFTSettings = &m_analysisBlock;
+    m_fileEvaluation.m_pAppAxisPresets = &m_axisPresets;
     SetLoggerFileEvaluationLink(&m_fileEvaluationLoggerLink);
     CLoggerReportNeighbour::Install(&m_loggerReportLink);
     SetSplReportEntry(&ThreadFuncSPL_Report);

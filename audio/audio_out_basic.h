@@ -46,6 +46,9 @@ public:
     int m_TestTone = 0;
     int m_BlockSize = 1024;
     double m_Gain = 1.0;
+    // Frames of the recording before the source's first frame (a range of recorder files starts in the
+    // middle of the recording); the play position counts from there.
+    int64_t m_StartOffset = 0;
     int m_Countdown = 0;
     std::atomic<int64_t> m_RemainingFrames{0};
     std::atomic<int> m_AutoCloseState{0}; // 0 not started, 1 running, 2 ended, 3 closing, 4 closed

@@ -30,6 +30,7 @@
 #include "common/rand15_generator.h"
 #include "common/ring_buffer_interleaved.h"
 #include "common/ring_buffer_multi.h"
+#include "dsp/analysis_block_settings.h"
 #include "dsp/band_filters.h"
 #include "dsp/biquad_bilinear.h"
 #include "dsp/block_detector.h"
@@ -816,6 +817,10 @@ public:
     CAudioIn_MMEthreaded m_AudioInMMEthreaded;
     CTestToneInput m_TestToneInput;
     CAudioOut_MME m_AudioOutMME;
+    // The FFT settings of the range evaluations (the application keeps a copy of them), and the flag
+    // that is set before the file output renders a range.
+    CAnalysisBlock_settings m_FFTSettings;
+    int m_bFileOutputBusy = 0;
     CAudioOut_FILE m_AudioOutFile;
     CSweepGenerator* m_pSweepGenerator = nullptr;
     // The equaliser files' filter bank and the spectrogram of the analysis results.

@@ -19,3 +19,12 @@ bool WriteCalibrationNote(double calibrationFactor, double gain) {
     std::fclose(f);
     return true;
 }
+
+bool WriteCalibrationNoteLine(const CString& line) {
+    FILE* f = std::fopen(GetCalibrationNotePath().GetString(), "wb");
+    if (!f)
+        return false;
+    std::fputs(line.GetString(), f);
+    std::fclose(f);
+    return true;
+}

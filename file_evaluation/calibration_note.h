@@ -9,3 +9,6 @@
 bool WriteCalibrationNote(double calibrationFactor, double gain);
 // The note's path: "caldata.txt" in the temporary-data folder.
 CString GetCalibrationNotePath();
+// Writes the line as the whole note (the range evaluations' own formats); false when it cannot be
+// created.
+bool WriteCalibrationNoteLine(const CString& line);

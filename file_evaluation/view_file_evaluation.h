@@ -2,7 +2,9 @@
 // CViewFileEvaluation: the measurement view's file-analysis commands. Each analysis asks for a file,
 // shows the file dialog (not for the import), then starts the view's CWaveAnalyzer on its thread; the
 // completion message shows where the results are and opens the report.
+#include "dsp/analysis_block_settings.h"
 #include "file_evaluation/wave_analyzer.h"
+#include "settings/axis_range_presets.h"
 #include "view/view_file_evaluation_neighbour.h"
 
 // The view's analyser, kept for the view's whole life.
@@ -24,6 +26,25 @@ public:
     void OnAudioFileReportSettings(CSndView& view) override;
     LRESULT OnWaveAnalyzerDone(CSndView& view, CViewFileEvaluationState& state, WPARAM wParam,
                                LPARAM lParam) override;
+
+    // The time range of the level-time view (range_*.cpp).
+    bool HasRangeEvaluation() override { return true; }
+    void RenderRange(CSndView& view, double start, double end, double gain, int code, int channel) override;
+    void OnSetRangeToPeak(CSndView& view) override;
+    void OnShowTime(CSndView& view) override;
+    void OnPlayRangeNormalized(CSndView& view) override;
+    void OnPlayMarker(CSndView& view) override;
+    LRESULT OnNotifyAudioOut_close(CSndView& view, CViewFileEvaluationState& state, WPARAM wParam,
+                                   LPARAM lParam) override;
+    void OnFFTSetup(CSndView& view) override;
+    void OnSpectrogramSetup(CSndView& view) override;
+    void OnRangeZoom(CSndView& view) override;
+    void OnStationaryLoudness(CSndView& view) override;
+
+    // The application's FFT settings and axis-range presets, which the range commands edit beside the
+    // engine's copy (null: only the engine's settings and the built-in chart ranges).
+    CAnalysisBlock_settings* m_pAppFFTSettings = nullptr;
+    CAxisRangePresets* m_pAppAxisPresets = nullptr;
 
     // Starts an analysis for command 33112, 33113 or 33297.
     static void StartAnalysis(CSndView& view, CWaveAnalyzer& analyzer, int command);

@@ -1,5 +1,6 @@
 #include "file_evaluation/wave_loudness_roughness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -7,46 +8,16 @@
 #include "audio/wave_loaders.h"
 #include "audio/wavread.h"
 #include "dsp/float_array_stats.h"
-#include "dsp/polyphase_resampler.h"
 #include "file_evaluation/calibration_note.h"
+#include "file_evaluation/model_rate.h"
 #include "platform/system/message_box.h"
 #include "psychoacoustics/roughness.h"
 #include "psychoacoustics/time_varying_loudness_block.h"
 
 namespace {
 
-constexpr double kModelRate = 48000.0;
-
 int64_t FramesOf(const CAudioFileInfo& info) {
     return info.m_frames > 0 ? info.m_frames : 0;
-}
-
-bool NeedsConversion(double rate) {
-    return rate > 0.0 && rate != kModelRate;
-}
-
-// The whole signal at 48 kHz. The converter's output lags its input by a few samples, so its tail is
-// flushed with zeros and the result is cut to the converted length of the input.
-std::vector<float> ConvertTo48k(const std::vector<float>& input, double rate) {
-    CPolyphaseResampler resampler;
-    resampler.m_ratio = kModelRate / rate;
-    const size_t wanted = static_cast<size_t>(std::floor(static_cast<double>(input.size()) * resampler.m_ratio));
-    std::vector<float> output;
-    output.reserve(wanted + 64);
-    std::vector<float> piece;
-    const int step = 16384;
-    auto push = [&](const float* samples, int count) {
-        piece.resize(static_cast<size_t>(std::ceil(count * resampler.m_ratio)) + 2);
-        const int n = resampler.push(samples, count, piece.data());
-        output.insert(output.end(), piece.begin(), piece.begin() + n);
-    };
-    for (size_t start = 0; start < input.size(); start += step)
-        push(input.data() + start, static_cast<int>(std::min<size_t>(step, input.size() - start)));
-    const std::vector<float> silence(static_cast<size_t>(CPolyphaseResampler::kHistory) * 2, 0.0f);
-    while (output.size() < wanted)
-        push(silence.data(), static_cast<int>(silence.size()));
-    output.resize(wanted);
-    return output;
 }
 
 // Reads blocks whole blocks of the channel, each scaled by gain, one after the other.
@@ -83,8 +54,8 @@ int calcLoudnessOfWave(CTimeVaryingLoudnessBlock* analyser, CString path, int ch
     analyser->m_bandLevelOffset = 1.82;
     std::vector<float> signal = ReadScaledBlocks(reader, channel, blocks, gain);
     reader.close();
-    if (NeedsConversion(info.m_sampleRate))
-        signal = ConvertTo48k(signal, info.m_sampleRate);
+    if (NeedsModelRateConversion(info.m_sampleRate))
+        signal = ConvertToModelRate(signal, info.m_sampleRate);
     return analyser->ProcessBlock(signal.data(), static_cast<int>(signal.size()));
 }
 
@@ -96,13 +67,13 @@ int calcRoughnessOfWave(CRoughness* model, CString path, int channel, double gai
     const int64_t frames = FramesOf(info);
     Cwavread reader;
     reader.m_loop = 0;
-    const bool convert = NeedsConversion(info.m_sampleRate);
+    const bool convert = NeedsModelRateConversion(info.m_sampleRate);
     int64_t blocks = frames / kWaveAnalysisBlock;
     std::vector<float> converted;
     if (convert && blocks > 0) {
         // The model's blocks are cut from the whole-block signal converted to 48 kHz.
         reader.open(path);
-        converted = ConvertTo48k(ReadScaledBlocks(reader, channel, blocks, gain), info.m_sampleRate);
+        converted = ConvertToModelRate(ReadScaledBlocks(reader, channel, blocks, gain), info.m_sampleRate);
         reader.close();
         blocks = static_cast<int64_t>(converted.size()) / kWaveAnalysisBlock;
     }

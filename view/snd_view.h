@@ -1061,6 +1061,46 @@ public:
     // The view's audio file analyser (null without the file-evaluation neighbour).
     CViewFileEvaluationState* GetWaveAnalyzer() const { return m_pWaveAnalyzer; }
 
+    // --- the time range of the level-time view (the measure rectangle over the time axis) and the
+    // evaluations of the recorded audio behind it. The range itself is the view's; playing, rendering and
+    // evaluating it are the file-evaluation neighbour's (the handlers forward to it).
+    static constexpr UINT kMsgAudioOutClosed = 0x419;
+    static constexpr int kTagPlayPositionLine = 2011;
+    int GetRangeChannel() const;
+    double GetRangeStart() const;
+    double GetRangeEnd() const;
+    void SetRangeStart(double t);
+    void SetRangeEnd(double t);
+    int GetChannelCountAtLeastOne() const;
+    // The rectangle of the range (made when missing; the plot draws it).
+    CMeasureRect& GetRangeRect();
+    // 1 when the range is usable (a code of 0 or more then starts the rendering), else 0 after the
+    // message 1000738.
+    int RunRangeEvaluation(int code);
+    void RenderRange(double start, double end, double gain, int code, int channel);
+    // The play line (tag 2011) at the playback position, hidden while nothing plays.
+    void UpdatePlayPositionLine();
+    // The plot's x units per second, and the x of the plot cursor.
+    double GetRangeUnitFactor() const;
+    CString m_strRangeLength;
+    afx_msg void OnSelectAll();
+    afx_msg void OnUpdateSelectAll(CCmdUI* pCmdUI);
+    afx_msg void OnSetRangeLength();
+    afx_msg void OnSetRangeToPeak();
+    afx_msg void OnShowTime();
+    afx_msg void OnRangeEvaluationCommand(UINT id);
+    afx_msg void OnPlayRangeNormalized();
+    afx_msg void OnPlayMarker();
+    afx_msg void OnFFTSetup();
+    afx_msg void OnSpectrogramSetup();
+    afx_msg void OnRangeZoom();
+    afx_msg void OnImpulsivenessRange();
+    afx_msg void OnStationaryLoudness();
+    afx_msg void OnUpdateRangeCommand(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnNotifyAudioOut_close(WPARAM wParam, LPARAM lParam);
+    // The range evaluation code of a one-line range command, -1 for other ids.
+    static int RangeEvaluationCode(UINT id);
+
     // --- sweeps and the data logger. Their runs, files and plots are the sweep neighbour's (these
     // forward to it); the results, the run markers and the plot arrays are the view's.
     static constexpr UINT kMsgFrequencySweepDone = 0x401;

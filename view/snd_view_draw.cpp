@@ -369,5 +369,6 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
         room->DrawRoomAcousticsLayer(this, pDC, plotRect);
     if (files)
         files->UpdateLevelTimeCursor(*this, pDC, plotRect);
+    UpdatePlayPositionLine(); // the play line of a range being played
     m_pSettings->annotations.Draw(pDC); // 8
 }

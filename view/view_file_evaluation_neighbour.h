@@ -38,6 +38,31 @@ public:
     virtual void UpdateLevelTimeCursor(CSndView& view, CDC* dc, const RECT& plot) {
         (void)view, (void)dc, (void)plot;
     }
+
+    // --- the time range of the level-time view: the recorded audio behind its curves, played or
+    // rendered into a temporary file and evaluated. Without them the commands are disabled.
+    virtual bool HasRangeEvaluation() { return false; }
+    // Plays or renders start .. end s of the channel (all channels for code 10) with the gain.
+    virtual void RenderRange(CSndView& view, double start, double end, double gain, int code, int channel) {
+        (void)view, (void)start, (void)end, (void)gain, (void)code, (void)channel;
+    }
+    // 33303, 33135, 33127, 33125.
+    virtual void OnSetRangeToPeak(CSndView& view) { (void)view; }
+    virtual void OnShowTime(CSndView& view) { (void)view; }
+    virtual void OnPlayRangeNormalized(CSndView& view) { (void)view; }
+    virtual void OnPlayMarker(CSndView& view) { (void)view; }
+    // 0x419: the file output has closed (wParam: the output, lParam: the range evaluation code).
+    virtual LRESULT OnNotifyAudioOut_close(CSndView& view, CViewFileEvaluationState& state, WPARAM wParam,
+                                           LPARAM lParam) {
+        (void)view, (void)state, (void)wParam, (void)lParam;
+        return 0;
+    }
+    // 33275, 33329, 33210, 33213: the FFT and spectrogram settings, the chart ranges and the stationary
+    // loudness of channel 0's band levels.
+    virtual void OnFFTSetup(CSndView& view) { (void)view; }
+    virtual void OnSpectrogramSetup(CSndView& view) { (void)view; }
+    virtual void OnRangeZoom(CSndView& view) { (void)view; }
+    virtual void OnStationaryLoudness(CSndView& view) { (void)view; }
 };
 
 CViewFileEvaluationNeighbour* GetViewFileEvaluationNeighbour();

@@ -33,6 +33,8 @@ public:
     // when the source has no channels or no samples, when the target is the source itself, or when the
     // target cannot be written.
     int equalizeFile(const CString& source, const CString& target);
+    // The file analyses' name for equalizeFile.
+    int processFile(const CString& source, const CString& target) { return equalizeFile(source, target); }
 
     // Writes the equaliser file; 0, or -1 when the archive could not be made (an older file of that
     // name is then left as it was).
@@ -53,3 +55,6 @@ public:
     std::unique_ptr<CBiquadBilinear[]> m_sections; // in the same order
     std::unique_ptr<CParametricEQ[]> m_equalizers; // one per channel, for the bank's owners
 };
+
+// The engine's bank as the file analyses know it.
+using CFileAnalysisFilterBank = CIIRfilterBank;

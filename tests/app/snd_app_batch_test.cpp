@@ -389,7 +389,23 @@ TEST_F(Batch, WithoutAnAnalysisSwitchTheAnalyserReportLandsBesideTheFile) {
     ASSERT_TRUE(Sox("-n -r 48000 -b 24 " + wave + " synth 2 sine 1000 vol 0.1"));
     ASSERT_EQ(run(wave, {}), 0) << program.Stderr();
     EXPECT_TRUE(fs::exists(file("w/WavReport.htm")));
-    EXPECT_TRUE(fs::exists(file("w/FFT_dB.txt")));
+    EXPECT_EQ(Lines(file("w/FFT_dB.txt")).size(), 512u);  // half the default FFT size
+    // The FFT size reaches the analyser.
+    ASSERT_EQ(run(wave, {"-FFTSIZE", "4096"}), 0) << program.Stderr();
+    const std::vector<std::string> lines = Lines(file("w/FFT_dB.txt"));
+    ASSERT_EQ(lines.size(), 2048u);
+    EXPECT_NEAR(std::atof(lines[1].c_str()), 48000.0 / 4096.0, 1e-3);
+}
+
+TEST_F(Batch, ReversedFrequencyLimitsGiveTheBandsBetweenThem) {
+    const std::string wave = file("s.wav");
+    ASSERT_TRUE(Sox("-n -r 48000 -b 24 " + wave + " synth 1 sine 1000 vol 0.1"));
+    ASSERT_EQ(run(wave, {"-RTA_CSV", "-FREQ_MIN", "5000", "-FREQ_MAX", "100"}), 0) << program.Stderr();
+    const Points bands = ReadPoints(temp("RTA.csv"));
+    ASSERT_FALSE(bands.empty());
+    EXPECT_NEAR(bands.front().first, 100.0, 1.0);
+    EXPECT_LE(bands.back().first, 5000.0);
+    EXPECT_GE(bands.back().first, 4000.0);
 }
 
 TEST_F(Batch, ATableThatCannotBeWrittenIsReported) {
@@ -411,6 +427,8 @@ TEST_F(Batch, BadWaveFilesEndWithAMessageAndFailure) {
     none[22] = none[23] = 0; // 0 channels in the format chunk
     std::ofstream(file("nochannels.wav"), std::ios::binary) << none;
     WriteWave(file("tiny.wav"), std::vector<float>(2400, 0.1f), 1, 48000.0); // 50 ms
+    // Long enough for the analyses, too short for their first block.
+    WriteWave(file("small.wav"), std::vector<float>(7200, 0.1f), 1, 48000.0); // 150 ms
     ASSERT_EQ(std::system(("lame --quiet " + file("good.wav") + " " + file("good.mp3")).c_str()), 0);
     struct Case {
         const char* wave;
@@ -424,6 +442,9 @@ TEST_F(Batch, BadWaveFilesEndWithAMessageAndFailure) {
                  {"truncated.wav", "-SPL_AF", 3, "could not be analysed"},
                  {"empty.wav", "-RTA_CSV", 3, "could not be analysed"},
                  {"nochannels.wav", "", 3, "could not be analysed"},
+                 {"small.wav", "-SONEA1", 3, "No loudness data has been processed"},
+                 {"small.wav", "-ROUGHNESS", 3, "Tessavo:No roughness data has been processed"},
+                 {"small.wav", "-TONAL_ISO61400", 3, "Tessavo:No tonal data has been processed"},
                  {"good.mp3", "-SONEA1", 3, "is not a wave file"},
                  {"good.mp3", "", 3, "is not a wave file"}};
     for (const Case& c : cases) {
@@ -432,11 +453,11 @@ TEST_F(Batch, BadWaveFilesEndWithAMessageAndFailure) {
                   c.code);
         EXPECT_NE(program.Stderr().find(c.message), std::string::npos) << program.Stderr();
     }
-    std::vector<std::string> written;
-    if (fs::exists(temp("")))
+    // No result table or chart (the roughness run's calibration note may be there).
+    if (fs::exists(temp(""))) {
         for (const auto& e : fs::directory_iterator(temp("")))
-            written.push_back(e.path().filename().string());
-    EXPECT_TRUE(written.empty()) << written.front();
+            EXPECT_EQ(e.path().filename(), "caldata.txt");
+    }
 }
 
 } // namespace

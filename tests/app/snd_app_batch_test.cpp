@@ -353,9 +353,11 @@ TEST_F(Batch, TonalityOfAToneInNoiseByBothStandards) {
         const char* method;
         double low, high;
     } cases[] = {{"t.wav", "-TONAL_DIN45681", 4.0, 6.0},
-                 // The main tone's tonality delta L: clearly a tone, never K's -1. One block's
-                 // spectrum reads it above the 10 dB of the averaged spectra.
-                 {"t.wav", "-TONAL_ISO61400", 8.5, 13.5},
+                 // The main tone's tonality delta L, never K's -1. Each result rates one block's
+                 // spectrum, whose noise lines scatter exponentially (mean 1): the lines below four
+                 // times the mean of the lowest 70 % average 0.674, so the masking level reads
+                 // 1.7 dB low and delta L 1.7 dB high.
+                 {"t.wav", "-TONAL_ISO61400", 10.0 + 1.7 - 1.5, 10.0 + 1.7 + 1.5},
                  {"n.wav", "-TONAL_DIN45681", 0.0, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.wave) + " " + c.method);

@@ -146,24 +146,3 @@ CString BatchTooShortMessage(BatchAnalysisKind kind) {
         return CString();
     }
 }
-
-CString BatchAnalysisName(BatchAnalysisKind kind) {
-    switch (kind) {
-    case BATCH_LOUDNESS:
-        return "loudness";
-    case BATCH_IMPULSIVENESS:
-        return "impulsiveness";
-    case BATCH_SHARPNESS:
-        return "sharpness";
-    case BATCH_TONALITY:
-        return "tonality";
-    case BATCH_LEVEL_HISTORY:
-        return "level history";
-    case BATCH_BAND_SPECTRUM:
-        return "band spectrum";
-    case BATCH_ROUGHNESS:
-        return "roughness";
-    default:
-        return "wave file";
-    }
-}

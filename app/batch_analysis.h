@@ -45,5 +45,3 @@ CString BatchResultFileName(const CCmdLineOptions& options, BatchAnalysisKind ki
 // The shortest file the analysis takes, in seconds (0: any), and the message for a shorter one.
 double BatchMinimumDuration(BatchAnalysisKind kind);
 CString BatchTooShortMessage(BatchAnalysisKind kind);
-// The analysis's name in the message that says it is not available ("loudness", "level history" ...).
-CString BatchAnalysisName(BatchAnalysisKind kind);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/batch_analysis.h"
 #include "app/channel_analyser_set.h"
 #include "app/din15905_protocol_dialogs.h"
 #include "app/level_calibration_hook.h"
@@ -945,32 +944,4 @@ int CSndApp::GetDtChannelCount() const {
     if (m_selectedDeviceType == 22)
         return 16;
     return 1;
-}
-
-int CSndApp::RunBatchAnalysis() {
-    if (!m_cmdLine.m_waveInput)
-        return 0;
-    CString text;
-    if (!FileExistsLong(m_cmdLine.m_waveFile)) {
-        text.Format("Wave input file '%s' does not exist", m_cmdLine.m_waveFile.GetString());
-        AfxMessageBox(text);
-        return kBatchNoFile;
-    }
-    const BatchAnalysisKind kind = ChooseBatchAnalysis(m_cmdLine);
-    // The file's duration; an unreadable file has none.
-    CAudioFileInfo info;
-    double seconds = 0.0;
-    if (ReadAudioFileInfoWithScales(m_cmdLine.m_waveFile, info) > 0 && info.m_sampleRate > 0)
-        seconds = static_cast<double>(info.m_frames) / info.m_sampleRate;
-    if (seconds < BatchMinimumDuration(kind)) {
-        AfxMessageBox(BatchTooShortMessage(kind));
-        return kBatchTooShort;
-    }
-    // The analysers of wave files (the file evaluations, the loudness, roughness and level-statistics
-    // runs and the report charts) are not part of this program yet: say so and end without result
-    // files. An existing result file is left as it is.
-    text.Format("The %s analysis of '%s' is not available in this version; no result file was written.",
-                BatchAnalysisName(kind).GetString(), m_cmdLine.m_waveFile.GetString());
-    AfxMessageBox(text);
-    return kBatchNotAvailable;
 }

@@ -162,7 +162,7 @@ public:
     // code of the failure (the message is shown).
     int RunBatchAnalysis();
     static constexpr int kBatchNoFile = 2;       // the wave file does not exist
-    static constexpr int kBatchNotAvailable = 3; // the chosen analysis is not part of the program
+    static constexpr int kBatchFailed = 3;       // no values, an unreadable file or a result not written
     static constexpr int kBatchTooShort = 4;     // the file is too short for the analysis
     // Whatever follows "vexmora" in the program file's name ("" for the plain program); for a program
     // file of another name, "-" and that name.

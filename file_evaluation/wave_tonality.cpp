@@ -164,6 +164,8 @@ int tonalityToCurve(CTonalityResultList* list, CFloatMatrix* curve) {
     const int count = list->results && list->count > 0 ? list->count : 0;
     curve->SetLinearX(TonalityResultStep(list->fftSize, list->overlap, list->sampleRate), count);
     for (int i = 0; i < count; ++i)
-        curve->Set(static_cast<float>(list->results[i].m_adjustment), i, 0);
+        curve->Set(static_cast<float>(list->standard == kTonalityIEC61400 ? list->results[i].GetMainToneDeltaL()
+                                                                          : list->results[i].m_adjustment),
+                   i, 0);
     return 1;
 }

@@ -20,7 +20,9 @@ int TonalityFFTSize(int standard, double sampleRate);
 // shorter than one FFT (the list then stays empty). Writes the calibration note.
 int calcTonalityOfWave(CTonalityResultList* list, CString path, int channel, double gainDb, int standard);
 
-// count points at x = i x step (the time between evaluations), y = the tonal adjustment K of result i.
+// count points at x = i x step (the time between evaluations), y = the tonal adjustment K of result i
+// after DIN 45681, and the main tone's tonality delta L after IEC 61400-11 (whose evaluator leaves K
+// unset).
 int tonalityToCurve(CTonalityResultList* list, CFloatMatrix* curve);
 
 // Seconds between two results of a list with these fields.

@@ -16,106 +16,13 @@
 #include <vector>
 
 #include "common/registry_values.h"
+#include "tests/app/vexmora_program.h"
 #include "platform/system/registry.h"
 #include "tests/dsp/files/wave_files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
-extern char** environ;
-
-namespace {
-
-class Program {
-public:
-    explicit Program(const TempDir& dir) : m_dir(dir) {
-        fs::create_directories(Bin());
-        fs::create_directories(Docs());
-        fs::create_directories(dir.file("home"));
-        fs::create_directories(dir.file("config"));
-        m_program = Bin() + "/vexmora-" + std::to_string(getpid()) + "-" + fs::path(dir.path()).filename().string();
-        fs::create_hard_link(VEXMORA_PATH, m_program);
-    }
-    std::string Bin() const { return m_dir.file("bin"); }
-    std::string Docs() const { return m_dir.file("docs"); }
-
-    void Start(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
-        args.insert(args.begin(), m_program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        std::vector<std::string> env = {"HOME=" + m_dir.file("home"), "QVX_CONFIG_HOME=" + m_dir.file("config"),
-                                        "XDG_DOCUMENTS_DIR=" + Docs(), "XDG_CONFIG_HOME=" + m_dir.file("home"),
-                                        "XDG_RUNTIME_DIR=" + m_dir.path(), "LANG=C"};
-        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR"})
-            if (const char* v = getenv(keep))
-                env.push_back(std::string(keep) + "=" + v);
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(&e[0]);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, m_dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        ASSERT_EQ(posix_spawn(&m_pid, m_program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    // The exit code, or -1 when it had not ended within the time.
-    int Wait(int seconds) {
-        for (int i = 0; i < seconds * 20; ++i) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    bool WaitFor(const std::function<bool()>& ready, int seconds) {
-        for (int i = 0; i < seconds * 20; ++i) {
-            if (ready())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    void Signal(int sig) { kill(m_pid, sig); }
-    std::string Stderr() const {
-        std::ifstream in(m_dir.file("stderr.txt"));
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // Every registry store file's text.
-    std::string Registry() const {
-        std::string all;
-        for (const auto& e : fs::recursive_directory_iterator(m_dir.file("config")))
-            if (e.is_regular_file()) {
-                std::ifstream in(e.path());
-                std::stringstream s;
-                s << in.rdbuf();
-                all += s.str();
-            }
-        return all;
-    }
-    ~Program() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    const TempDir& m_dir;
-    std::string m_program;
-    pid_t m_pid = 0;
-};
-
-} // namespace
 
 TEST(Vexmora, NewUserStartsAndEndsOnSigterm) {
     TempDir dir("vexmora-");
@@ -236,14 +143,14 @@ TEST(Vexmora, MissingWaveFileEndsWithFailureAndNoWindow) {
     EXPECT_NE(p.Stderr().find("Tessavo."), std::string::npos) << p.Stderr(); // the title of every box
 }
 
-TEST(Vexmora, ExistingWaveFileWithoutAnalyserFailsClearly) {
+TEST(Vexmora, UnreadableWaveFileForTheLevelHistoryFailsClearly) {
     TempDir dir("vexmora-");
     Program p(dir);
     std::ofstream(dir.file("a.wav")) << "RIFF";
     p.Start({"/WAV", dir.file("a.wav"), "/SPL_AF"});
     EXPECT_EQ(p.Wait(60), 3);
-    EXPECT_NE(p.Stderr().find("The level history analysis of"), std::string::npos) << p.Stderr();
-    EXPECT_NE(p.Stderr().find("not available"), std::string::npos) << p.Stderr();
+    EXPECT_NE(p.Stderr().find("could not be analysed"), std::string::npos) << p.Stderr();
+    EXPECT_FALSE(fs::exists(p.Docs() + "/Measurements/Temp/SPL_AF.csv"));
 }
 
 TEST(Vexmora, WaveFileTooShortForTheAnalysisFailsWithItsMessage) {

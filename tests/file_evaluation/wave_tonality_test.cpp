@@ -120,4 +120,31 @@ TEST_F(WaveTonality, ToneTenDecibelsAboveTheBandNoiseIsFound) {
     }
 }
 
+TEST(TonalityToCurve, KAfterDin45681AndTheMainTonesDeltaLAfterIec61400) {
+    // The IEC evaluator leaves K at -1 and rates the main tone's delta L.
+    for (int standard : {kTonalityDIN45681, kTonalityIEC61400}) {
+        CTonalityResultList list;
+        list.standard = standard;
+        list.fftSize = 32768;
+        list.sampleRate = 48000.0;
+        list.count = 2;
+        list.results = new CTonalityResult[2];
+        list.results[0].m_adjustment = standard == kTonalityDIN45681 ? 3 : -1;
+        ASSERT_TRUE(list.results[0].ReplaceTones(2));
+        list.results[0].m_tones[0].deltaL = 4.5;
+        list.results[0].m_tones[1].deltaL = 9.5;
+        list.results[1].m_adjustment = standard == kTonalityDIN45681 ? 0 : -1;
+        CFloatMatrix curve;
+        ASSERT_EQ(tonalityToCurve(&list, &curve), 1);
+        ASSERT_EQ(curve.GetColumns(), 2);
+        if (standard == kTonalityDIN45681) {
+            EXPECT_EQ(curve.Get(0, 0), 3.0f);
+            EXPECT_EQ(curve.Get(1, 0), 0.0f);
+        } else {
+            EXPECT_EQ(curve.Get(0, 0), 9.5f);
+            EXPECT_EQ(curve.Get(1, 0), 0.0f); // no tone found
+        }
+    }
+}
+
 } // namespace

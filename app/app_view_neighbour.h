@@ -36,4 +36,6 @@ public:
             m_restart();
     }
     std::function<void()> m_restart;
+    TA_Laerm_Server_settings* GetStationSettings() override { return m_pStationSettings; }
+    TA_Laerm_Server_settings* m_pStationSettings = nullptr; // the application's, set by it
 };

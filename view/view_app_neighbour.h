@@ -9,6 +9,7 @@ class CLoudnessRating;
 class CComboBox;
 class CMenu;
 class CSPL_Range_settings;
+class TA_Laerm_Server_settings;
 class CWnd;
 
 class CViewAppNeighbour {
@@ -132,6 +133,8 @@ public:
     virtual CComboBox* GetSmoothingBox() { return nullptr; }
     // Closes the engine and the main window and starts the program again; nothing without an application.
     virtual void RestartProgram() {}
+    // The application's noise-monitoring station settings; null without an application.
+    virtual TA_Laerm_Server_settings* GetStationSettings() { return nullptr; }
 };
 
 // The installed application neighbour, or null.

@@ -42,4 +42,6 @@ public:
             m_setPendingCommand(text, message, wParam, lParam);
     }
     std::function<void(const CString&, UINT, WPARAM, LPARAM)> m_setPendingCommand;
+    TA_Laerm_Server_settings* GetStationSettings() override { return m_pStationSettings; }
+    TA_Laerm_Server_settings* m_pStationSettings = nullptr; // the application's, set by it
 };

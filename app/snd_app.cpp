@@ -277,6 +277,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_serviceCodeFile = m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM);
     m_viewNeighbour.m_fillPresetMenu = [this](CMenu& menu) { UpdatePresetMenu(1, &menu); };
     m_viewNeighbour.m_pLoudnessRating = &m_loudnessRating;
+    m_viewNeighbour.m_pStationSettings = &m_taLaermServer;
     InstallLevelCalibrationHook();
     InstallDIN15905ProtocolDialogs(m_din15905EventDialog, m_din15905MeasurementDialog);
     InstallLongtermCommands();

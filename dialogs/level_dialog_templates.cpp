@@ -74,5 +74,37 @@ void RegisterLevelDialogTemplates() {
         };
         AddOkCancel(p);
         RegisterDialogTemplate(p);
+
+        DialogTemplate v = ModalFrame(IDD_SPL_VIEWER_SELECT_RESULTS, "SPL Viewer  select results", 280, 150);
+        v.items = {
+            LText("Type", IDC_STATIC, 7, 9, 70, 8),
+            ComboBox(IDC_SVS_TYPE, 80, 7, 120, 120),
+            LText("Weighting", IDC_STATIC, 7, 27, 70, 8),
+            ComboBox(IDC_SVS_WEIGHTING, 80, 25, 120, 80),
+            LText("Center frequency", IDC_STATIC, 7, 45, 70, 8),
+            ComboBox(IDC_SVS_CENTRE, 80, 43, 120, 120),
+            LText("Time resolution", IDC_STATIC, 7, 67, 70, 8),
+            LText("", IDC_SVS_INTERVAL, 80, 67, 120, 8),
+            LText("Duration", IDC_STATIC, 7, 81, 70, 8),
+            LText("", IDC_SVS_DURATION, 80, 81, 120, 8),
+            LText("Data blocks", IDC_STATIC, 7, 95, 70, 8),
+            LText("", IDC_SVS_BLOCKS, 80, 95, 120, 8),
+            LText("Start", IDC_STATIC, 7, 109, 70, 8),
+            LText("", IDC_SVS_START, 80, 109, 190, 8),
+        };
+        AddOkCancel(v);
+        RegisterDialogTemplate(v);
+
+        DialogTemplate r = ModalFrame(IDD_RTA_LOGGER, "RTA Logger", 230, 70);
+        r.items = {
+            LText("Filename", IDC_STATIC, 7, 9, 50, 8),
+            EditText(IDC_RTA_FILE_NAME, 60, 7, 100, 12),
+            LText("Intervall", IDC_STATIC, 7, 27, 50, 8),
+            EditText(IDC_RTA_INTERVAL, 60, 25, 60, 12),
+            LText("s", IDC_STATIC, 123, 27, 10, 8),
+            PushButton("Save", IDC_RTA_SAVE, 7, 48, 50, 14),
+        };
+        AddOkCancel(r);
+        RegisterDialogTemplate(r);
     });
 }

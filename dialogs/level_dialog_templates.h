@@ -1,10 +1,12 @@
 #pragma once
-// Dialog templates of the level monitor dialog and of the number-of-measurement-points dialog, with
-// their control ids.
+// Dialog templates of the level monitor dialog, the number-of-measurement-points dialog, the SPL
+// Viewer's result selection and the RTA Logger dialog, with their control ids.
 #include "platform/framework/dialog_template.h"
 
 constexpr UINT IDD_LEVEL_MONITOR = 69;
 constexpr UINT IDD_NUMBER_OF_MEASUREMENT_POINTS = 1553;
+constexpr UINT IDD_SPL_VIEWER_SELECT_RESULTS = 1466;
+constexpr UINT IDD_RTA_LOGGER = 1517;
 
 // Level monitor
 constexpr int IDC_LM_ACTIVE = 506;
@@ -47,5 +49,19 @@ constexpr int IDC_NMP_SET_INTERVAL = 1843;
 constexpr int IDC_NMP_SKIP_SPECTRAL = 1848;
 constexpr int IDC_NMP_NO_ACTION = 1849;
 constexpr int IDC_NMP_MEMORY = 1850;
+
+// SPL Viewer select results
+constexpr int IDC_SVS_WEIGHTING = 602;
+constexpr int IDC_SVS_TYPE = 1478;
+constexpr int IDC_SVS_CENTRE = 603;
+constexpr int IDC_SVS_INTERVAL = 1479;
+constexpr int IDC_SVS_DURATION = 1480;
+constexpr int IDC_SVS_BLOCKS = 1481;
+constexpr int IDC_SVS_START = 1482;
+
+// RTA Logger
+constexpr int IDC_RTA_FILE_NAME = 1655;
+constexpr int IDC_RTA_INTERVAL = 1656;
+constexpr int IDC_RTA_SAVE = 1447;
 
 void RegisterLevelDialogTemplates();

@@ -101,6 +101,7 @@ ON_COMMAND(33073, OnSaveSPL)
 ON_COMMAND(33077, OnViewSPLResults)
 ON_UPDATE_COMMAND_UI(33073, OnUpdateSaveSPL)
 ON_UPDATE_COMMAND_UI(33077, OnUpdateViewSPLResults)
+ON_COMMAND(33169, OnRTATextLogger)
 ON_COMMAND(33129, OnShowSensitivity)
 // Calibrations and telephone loudness ratings.
 ON_COMMAND(32925, OnQuickCalibration)

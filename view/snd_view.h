@@ -971,6 +971,9 @@ public:
     afx_msg void OnViewSPLResults();
     afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);
+    // The RTA text logger's file and interval in the application's station settings (read from the
+    // station settings file first); nothing without an application.
+    afx_msg void OnRTATextLogger();
     afx_msg void OnOctaveRTA();
     afx_msg void OnThirdOctaveRTA();
     afx_msg void OnNthOctaveRTA();

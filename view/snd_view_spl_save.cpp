@@ -4,12 +4,14 @@
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
+#include "dialogs/spl_viewer_select_results_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/system/message_box.h"
 #include "remote/lan_client.h"
 #include "room/wizard_level_settings.h"
+#include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
@@ -84,7 +86,22 @@ void CSndView::OnViewSPLResults() {
         AfxMessageBox(kLongtermSavedText);
         return;
     }
-    // The viewer's result selection belongs to the logging windows; without them nothing opens.
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    const std::unique_ptr<CMeasurementPointsMemory> header = logger ? logger->GetLoggerHeader(0) : nullptr;
+    CSPLViewerSelectResultsDlg dlg(this);
+    dlg.m_nQuantityCode = m_pSettings->longTermSelect1;
+    dlg.m_nWeighting = m_pSettings->longTermSelect2;
+    dlg.m_dFrequency = m_pSettings->m_longTermValue;
+    dlg.m_pLogger = header.get();
+    if (dlg.DoModal() != IDOK || !logger || logger->GetBlockCount(0) < 1)
+        return;
+    SetViewMode(0);
+    m_pSettings->longTermSelect1 = dlg.m_nQuantityCode;
+    m_pSettings->longTermSelect2 = dlg.m_nWeighting;
+    m_pSettings->m_longTermValue = dlg.m_dFrequency;
+    SetViewMode(MODE_SPL_VIEWER);
+    SndViewUpdate();
+    OnYAutoscale();
 }
 
 void CSndView::OnUpdateSaveSPL(CCmdUI* pCmdUI) {

@@ -9,6 +9,7 @@ class CLoudnessRating;
 class CComboBox;
 class CMenu;
 class CSPL_Range_settings;
+class TA_Laerm_Server_settings;
 class CWnd;
 
 class CViewAppNeighbour {
@@ -139,6 +140,8 @@ public:
     virtual void SetPendingCommand(const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
         (void)text, (void)message, (void)wParam, (void)lParam;
     }
+    // The application's noise-monitoring station settings; null without an application.
+    virtual TA_Laerm_Server_settings* GetStationSettings() { return nullptr; }
 };
 
 // The installed application neighbour, or null.

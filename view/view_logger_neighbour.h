@@ -4,7 +4,9 @@
 // wideband meters of the level analysers and the DIN 15905 block logger. The logging subsystem installs
 // one at start-up; without it no logger runs, nothing is stored and no channel has a wideband meter.
 #include <cstdint>
+#include <memory>
 
+#include "dialogs/measurement_points_memory.h"
 #include "platform/base/cstring.h"
 #include "platform/framework/time.h"
 
@@ -94,6 +96,11 @@ public:
     virtual int64_t GetBlockRecordSize(int channel) {
         (void)channel;
         return 0;
+    }
+    // The channel's logger as the level dialogs read it (its recording's facts); null without one.
+    virtual std::unique_ptr<CMeasurementPointsMemory> GetLoggerHeader(int channel) {
+        (void)channel;
+        return nullptr;
     }
     // Writes the channel's statistics file and CSV exports to the path; false without a logger.
     virtual bool ExportAll(int channel, const CString& path) {

@@ -1,5 +1,6 @@
 #include "noise_reports/records/ta_laerm_server_settings.h"
 
+#include <cmath>
 #include <string>
 
 #include "common/ini_reader.h"
@@ -7,6 +8,17 @@
 #include "platform/system/data_protection.h"
 #include "platform/system/owner_only_file.h"
 #include "platform/system/profile.h"
+
+namespace {
+
+// A stored number that is not finite ("nan", "inf") keeps the field: it would pass as a switched-on
+// interval or threshold.
+double ReadFinite(const CIniReader& ini, const CString& section, const char* key, double current) {
+    const double v = ini.ReadDouble(section, key, current);
+    return std::isfinite(v) ? v : current;
+}
+
+} // namespace
 
 TA_Laerm_Server_settings::TA_Laerm_Server_settings()
     : m_startOffset(0.0), m_autologInterval(-1.0), m_webserverInterval(-1.0), m_stepDay(5.0),
@@ -26,10 +38,10 @@ CString TA_Laerm_Server_settings::SectionName(const CString& prefix) {
 void TA_Laerm_Server_settings::load(CString file, CString prefix) {
     const CString s = SectionName(prefix);
     CIniReader ini(file);
-    m_startOffset = ini.ReadDouble(s, "Start Offset", m_startOffset);
-    m_autologInterval = ini.ReadDouble(s, "Autolog Intervall", m_autologInterval);
+    m_startOffset = ReadFinite(ini, s, "Start Offset", m_startOffset);
+    m_autologInterval = ReadFinite(ini, s, "Autolog Intervall", m_autologInterval);
     m_autologFileName = ini.ReadString(s, "Autolog File Name", m_autologFileName);
-    m_webserverInterval = ini.ReadDouble(s, "Webserver Intervall", m_webserverInterval);
+    m_webserverInterval = ReadFinite(ini, s, "Webserver Intervall", m_webserverInterval);
     m_ftpPath = ini.ReadString(s, "FTP server path", m_ftpPath);
     m_ftpUrl = ini.ReadString(s, "FTP server URL", m_ftpUrl);
     m_ftpUser = ini.ReadString(s, "FTP server username", m_ftpUser);
@@ -52,9 +64,9 @@ void TA_Laerm_Server_settings::load(CString file, CString prefix) {
     m_commentMicrophone = ini.ReadString(s, "Comment microphone", m_commentMicrophone);
     m_commentLastCalibration = ini.ReadString(s, "Comment last calibration", m_commentLastCalibration);
     m_alertEmail = ini.ReadString(s, "Alert email address", m_alertEmail);
-    m_alertThresholdSlow = ini.ReadDouble(s, "Alert threshold SPL A slow", m_alertThresholdSlow);
-    m_alertThresholdFast = ini.ReadDouble(s, "Alert threshold SPL A fast", m_alertThresholdFast);
-    m_alertInterval = ini.ReadDouble(s, "Alert intervall", m_alertInterval);
+    m_alertThresholdSlow = ReadFinite(ini, s, "Alert threshold SPL A slow", m_alertThresholdSlow);
+    m_alertThresholdFast = ReadFinite(ini, s, "Alert threshold SPL A fast", m_alertThresholdFast);
+    m_alertInterval = ReadFinite(ini, s, "Alert intervall", m_alertInterval);
     m_stationComment = ini.ReadString(s, "Station comment", m_stationComment);
 }
 

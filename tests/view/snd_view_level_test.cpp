@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "audio/spl_range_settings.h"
@@ -16,6 +17,9 @@
 #include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dialogs/level_dialog_templates.h"
 #include "dialogs/level_monitor_dlg.h"
+#include "dialogs/measurement_points_memory.h"
+#include "noise_reports/records/ta_laerm_server_settings.h"
+#include "platform/framework/combo_box.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/clock.h"
@@ -512,4 +516,106 @@ TEST_F(LevelCommands, ASteadyInputMakesWaitForStableLevelReturnAfterItsSecondRea
     const DWORD start = GetTickCount();
     EXPECT_NEAR(v->WaitForStableLevel(0, 0.15, 4.0), -20.0, 1e-9);
     EXPECT_LT(GetTickCount() - start, 1500u); // one wait of 150 ms, far from the time-out
+}
+
+namespace {
+// Channel 1's recording as the viewer's selection dialog reads it: widebands Z, A, C, two bands.
+class HeaderLogger : public TestLogger {
+public:
+    class Header : public CMeasurementPointsMemory {
+    public:
+        int64_t GetMemoryNeed(int, bool) const override { return 0; }
+        int GetWidebandCount() const override { return 3; }
+        int GetWidebandWeighting(int index) const override { return index; }
+        int GetBandCount() const override { return 2; }
+        double GetBandCentre(int index) const override { return index == 0 ? 500.0 : 1000.0; }
+        int64_t GetBlockCount() const override { return 360; }
+        double GetBlockInterval() const override { return 10.0; }
+    };
+    std::unique_ptr<CMeasurementPointsMemory> GetLoggerHeader(int channel) override {
+        asked.push_back(channel);
+        return std::make_unique<Header>();
+    }
+    int64_t GetBlockCount(int) override { return blocks; }
+    std::vector<int> asked;
+    int64_t blocks = 360;
+};
+} // namespace
+
+TEST_F(LevelCommands, ViewResultsChoosesTheViewersQuantityWithChannelOnesLogger) {
+    HeaderLogger header;
+    SetViewLoggerNeighbour(&header);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->m_pSettings->longTermSelect1 = 8193;
+    v->m_pSettings->longTermSelect2 = 1;
+    v->m_pSettings->m_longTermValue = 1000.0;
+    PushDialogScript([](CDialog& d) {
+        auto* weightings = static_cast<CComboBox*>(d.GetDlgItem(IDC_SVS_WEIGHTING));
+        EXPECT_EQ(weightings->GetCount(), 3);
+        EXPECT_EQ(weightings->GetCurSel(), 1);
+        EXPECT_EQ(static_cast<CComboBox*>(d.GetDlgItem(IDC_SVS_CENTRE))->GetCurSel(), 2);
+        SelectDlgItem(d, IDC_SVS_TYPE, 2); // "SPL Slow"
+        SelectDlgItem(d, IDC_SVS_CENTRE, 0);
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 33077);
+    EXPECT_EQ(header.asked, std::vector<int>{0});
+    EXPECT_EQ(v->m_pSettings->longTermSelect1, 8194);
+    EXPECT_EQ(v->m_pSettings->longTermSelect2, 1);
+    EXPECT_EQ(v->m_pSettings->m_longTermValue, -1.0);
+    EXPECT_EQ(v->GetViewMode(), 271);
+
+    // Cancel, and OK while channel 1 holds no blocks, change nothing.
+    header.blocks = 0;
+    PushDialogScript([](CDialog& d) {
+        SelectDlgItem(d, IDC_SVS_TYPE, 1);
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 33077);
+    EXPECT_EQ(v->m_pSettings->longTermSelect1, 8194);
+    SetViewLoggerNeighbour(&logger);
+}
+
+namespace {
+class StationApp : public TestApp {
+public:
+    TA_Laerm_Server_settings* GetStationSettings() override { return &station; }
+    TA_Laerm_Server_settings station;
+};
+} // namespace
+
+TEST_F(LevelCommands, TheRtaTextLoggerEditsTheApplicationsStationSettings) {
+    TempDir dir;
+    ScopedFolderTreeRoot root(dir.path());
+    const CString file = GetAppFolderTree().GetPath(FILE_TA_LAERM_CFG);
+    std::filesystem::create_directories(std::filesystem::path(file.GetString()).parent_path());
+    std::ofstream(file.GetString()) << "[TA_Laerm_Server_settings]\nAutolog File Name=stored\nAutolog Intervall=30\n";
+    StationApp station;
+    SetViewAppNeighbour(&station);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    PushDialogScript([](CDialog& d) {
+        CString name;
+        d.GetDlgItemText(IDC_RTA_FILE_NAME, name);
+        EXPECT_STREQ(name, "stored"); // loaded from the file first
+        TypeDlgItemText(d, IDC_RTA_FILE_NAME, "log1");
+        TypeDlgItemText(d, IDC_RTA_INTERVAL, "5");
+        ClickDlgButton(d, IDC_RTA_SAVE);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    v->SendMessage(WM_COMMAND, 33169);
+    EXPECT_STREQ(station.station.m_autologFileName, "stored");
+    EXPECT_NE(ReadFile(file.GetString()).find("Autolog File Name=log1"), std::string::npos);
+
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, IDC_RTA_FILE_NAME, "log2");
+        TypeDlgItemText(d, IDC_RTA_INTERVAL, "10");
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 33169);
+    EXPECT_STREQ(station.station.m_autologFileName, "log2");
+    EXPECT_EQ(station.station.m_autologInterval, 10.0);
+    EXPECT_NE(ReadFile(file.GetString()).find("Autolog File Name=log1"), std::string::npos); // OK writes nothing
+    SetViewAppNeighbour(&app);
 }

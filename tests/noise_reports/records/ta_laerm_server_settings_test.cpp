@@ -78,3 +78,17 @@ TEST_F(StationSettings, PlainPasswordOfAnOlderFileIsRead) {
     damaged.load(path.c_str(), "");
     EXPECT_TRUE(damaged.m_ftpPassword.IsEmpty());
 }
+
+// A number that is not finite would pass the "0 or less is off" test as switched on.
+TEST_F(StationSettings, NumbersThatAreNotFiniteKeepTheFields) {
+    const std::string path = Path("TA_Laerm.cfg");
+    std::ofstream(path) << "[TA_Laerm_Server_settings]\nAutolog Intervall=nan\nWebserver Intervall=inf\n"
+                           "Alert intervall=-inf\nStart Offset=12\n";
+    TA_Laerm_Server_settings s;
+    s.m_alertInterval = 300.0;
+    s.load(path.c_str(), "");
+    EXPECT_EQ(s.m_autologInterval, -1.0);
+    EXPECT_EQ(s.m_webserverInterval, -1.0);
+    EXPECT_EQ(s.m_alertInterval, 300.0);
+    EXPECT_EQ(s.m_startOffset, 12.0);
+}

@@ -13,6 +13,7 @@
 #include "platform/framework/dialog.h"
 #include "platform/framework/list_box.h"
 #include "tests/common/controls/dialog_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_folder_tree_root.h"
 
 namespace fs = std::filesystem;
@@ -317,4 +318,22 @@ TEST_F(PositionsDlgTest, SelectionsAreSavedUnlessKeepSelection) {
     });
     stored.LoadProject();
     EXPECT_STREQ(stored.m_location.m_strRoomName, "Eins");
+}
+
+TEST_F(PositionsDlgTest, AnOverwriteWhoseDeletionFailsIsSaidAndKeepsTheDialog) {
+    rec.AddRoom("Saal");
+    Measure(0, 0);
+    const std::string position = rec.GetPositionFolder(0, 0).GetString();
+    // The folder outside every folder the program may delete in: the deletion is refused, as for a
+    // folder another program holds.
+    fs::create_directories(Path("othertmp"));
+    ScopedEnv tmp{"TMPDIR", Path("othertmp")};
+    ScopedEnv test{"QVX_TEST_TMP", nullptr};
+    answers = {IDYES};
+    EXPECT_EQ(Run(0, [](CDialog& d) { ClickDlgButton(d, IDOK); }), IDCANCEL);
+    ASSERT_EQ(boxes.size(), 2u);
+    CString expected;
+    expected.Format(GetLangString(1000832), position.c_str());
+    EXPECT_STREQ(boxes[1].text, expected);
+    EXPECT_TRUE(fs::exists(position + "/Room_Report.htm"));
 }

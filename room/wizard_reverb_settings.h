@@ -68,6 +68,7 @@ public:
     CString m_strCalibrationFile;
     CString m_strImpulseFile;
     int m_nReportMode; // "Report mode"
+    CString m_strReportFolder; // the folder of the current run
     CReverbMethodRecord m_method;
     COpenLoopRecord m_openLoop;
 

@@ -348,8 +348,13 @@ ON_UPDATE_COMMAND_UI(32984, OnUpdateImpulseCommand)
 ON_COMMAND_RANGE(32992, 32992, OnImpulseCommand)
 ON_UPDATE_COMMAND_UI(32992, OnUpdateImpulseCommand)
 ON_COMMAND(32946, OnWizardSone)
+// chirp reverberation runs (32945, 33226, 33286, 33287, 33284) and the open-loop chirp's settings
+ON_COMMAND_RANGE(32945, 32945, OnImpulseCommand)
+ON_COMMAND_RANGE(33226, 33226, OnImpulseCommand)
+ON_COMMAND_RANGE(33284, 33287, OnImpulseCommand)
 ON_UPDATE_COMMAND_UI(32946, OnUpdateImpulseCommand)
 ON_MESSAGE(CSndView::kMsgAssistantFinished, OnAssistantFinished)
+ON_MESSAGE(CSndView::kMsgChirpFinished, OnChirpFinished)
 ON_MESSAGE(CSndView::kMsgIRPlugIn, OnIRPlugInMessage)
 // Configuration file, state dump and channel matrix
 ON_COMMAND(ID_VIEW_LOAD_CONFIG, OnLoadConfig)

@@ -689,6 +689,7 @@ protected:
     // CViewImpulseNeighbour; these are the view's forwarders and the state the display reads)
 public:
     static constexpr UINT kMsgAssistantFinished = 0x406;
+    static constexpr UINT kMsgChirpFinished = 0x41C;
     static constexpr UINT kMsgIRPlugIn = 0x40E;
     // The parameters of the last re-processing; any difference makes the next one evaluate again.
     struct IRProcessParams {
@@ -767,6 +768,7 @@ protected:
     afx_msg void OnUpdateImpulseCommand(CCmdUI* pCmdUI);
     afx_msg void OnWizardSone();
     afx_msg LRESULT OnAssistantFinished(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnChirpFinished(WPARAM wParam, LPARAM lParam); // 0x41C
     afx_msg LRESULT OnIRPlugInMessage(WPARAM wParam, LPARAM lParam);
 
     // --- recorder of the room-acoustics wizard

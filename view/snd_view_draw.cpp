@@ -226,6 +226,7 @@ void CSndView::RenderPicture(CBitmap& bitmap) {
     }
     CBitmap* old = mem.SelectObject(&bitmap);
     ApplyColorScheme(false, false); // 3
+    UpdateImpulseResponseView(); // a picture taken before the next draw shows the current evaluation
     BindPlotData(); // 4: the pre-draw step
     SyncPlotCurveStyles();
     plot.ResetState();

@@ -173,6 +173,11 @@ LRESULT CSndView::OnAssistantFinished(WPARAM wParam, LPARAM lParam) {
     return room ? room->OnAssistantFinished(*this, wParam, lParam) : 0;
 }
 
+LRESULT CSndView::OnChirpFinished(WPARAM, LPARAM) {
+    CViewImpulseNeighbour* room = GetViewImpulseNeighbour();
+    return room ? room->OnChirpFinished(*this) : 0;
+}
+
 LRESULT CSndView::OnIRPlugInMessage(WPARAM, LPARAM) {
     return 0;
 }

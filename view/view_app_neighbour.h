@@ -81,6 +81,7 @@ public:
     virtual void ToggleLANNoiseGenerator() {}
     // The program's automatic-run switch, which the remote commands of the automatic room runs set.
     virtual void SetAutomaticRun(int on) { (void)on; }
+    virtual int GetAutomaticRun() const { return 0; }
     // The LAN instance in remote slot 1: the band values of its channel 0 for a quantity code (the
     // number received, or -1 when it did not answer) and its current range's "Name min" and "Name max"
     // values (false when it did not answer).

@@ -41,6 +41,11 @@ public:
     virtual void OnWizardSone(CSndView& view) = 0;
     // Message 0x406: an assistant or report thread of the view has ended.
     virtual LRESULT OnAssistantFinished(CSndView& view, WPARAM wParam, LPARAM lParam) = 0;
+    // Message 0x41C: a chirp run has ended and the view is set back. Without room acoustics: 0.
+    virtual LRESULT OnChirpFinished(CSndView& view) {
+        (void)view;
+        return 0;
+    }
 };
 
 CViewImpulseNeighbour* GetViewImpulseNeighbour();

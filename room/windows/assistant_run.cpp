@@ -40,13 +40,30 @@ bool CAssistantRun::Pause(int ms) {
     return !Stopped();
 }
 
+bool CAssistantRun::Wait(int ms) {
+    for (int left = ms; left > 0 && !StopAsked(); left -= kSleepStep)
+        s_pfnSleep(static_cast<DWORD>(std::min(left, kSleepStep)));
+    return !StopAsked();
+}
+
 CString CAssistantRun::Path(const CString& file) const {
     return m_folder + "/" + file;
 }
 
 void CAssistantRun::OpenFiles(const CString& detailsTitle) {
     CreateDirectoryLong(m_folder);
+    OpenLog();
+    OpenDetails(detailsTitle);
+}
+
+bool CAssistantRun::OpenLog() {
+    if (m_log)
+        std::fclose(m_log);
     m_log = std::fopen(Path(m_name + ".log").GetString(), "w");
+    return m_log != nullptr;
+}
+
+void CAssistantRun::OpenDetails(const CString& detailsTitle) {
     m_details.m_path = Path(DetailsFile());
     m_details.m_title = detailsTitle;
     m_details.Open();

@@ -27,8 +27,15 @@ public:
     static int MeasuringWaitMs(int averages, int fftSize, double fs);
 
     bool Stopped() const { return m_state->load() == -1; }
+    // The view's stop command (1) or the view closing (below 0).
+    bool StopAsked() const {
+        const int s = m_state->load();
+        return s == 1 || s < 0;
+    }
     // False when the run was asked to stop.
     bool Pause(int ms);
+    // The wait of the runs that end at the stop command as well: false once StopAsked.
+    bool Wait(int ms);
     // The folder, "/" and the file name.
     CString Path(const CString& file) const;
     const CString& Folder() const { return m_folder; }
@@ -36,6 +43,9 @@ public:
 
     // Creates the folder, opens the log and the details page. A log that cannot be opened is skipped.
     void OpenFiles(const CString& detailsTitle);
+    // The log alone (false when it cannot be opened) and the details page alone.
+    bool OpenLog();
+    void OpenDetails(const CString& detailsTitle);
     // Opens (or opens anew, discarding what it held) the summary page.
     void OpenSummary(const CString& title);
     // To the log exactly as formatted and to the details page as one line, +BR when asked.

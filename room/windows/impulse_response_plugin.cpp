@@ -29,6 +29,8 @@
 #include "room/decay_evaluation.h"
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
+#include "room/windows/chirp_commands.h"
+#include "room/windows/chirp_frequency_response.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
@@ -155,6 +157,14 @@ int CImpulseResponsePlugIn::PaddedSize(int frames) {
 }
 
 bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
+    if (const int chirpMode = ChirpModeOfCommand(id); chirpMode >= 0) {
+        StartChirpRun(view, chirpMode);
+        return true;
+    }
+    if (id == kChirpOpenLoopSettingsCommand) {
+        OnChirpOpenLoopSettings(view);
+        return true;
+    }
     if (const int mode = ModeOfCommand(id)) {
         TogglePlot(view, mode);
         return true;
@@ -729,4 +739,8 @@ void CImpulseResponsePlugIn::OnWizardSone(CSndView& view) {
 
 LRESULT CImpulseResponsePlugIn::OnAssistantFinished(CSndView& view, WPARAM wParam, LPARAM lParam) {
     return FinishAssistant(view, wParam, lParam);
+}
+
+LRESULT CImpulseResponsePlugIn::OnChirpFinished(CSndView& view) {
+    return OnChirpMeasurementFinished(view);
 }

@@ -36,6 +36,7 @@ public:
     void OnViewTimerTick(CSndView& view) override;
     void OnWizardSone(CSndView& view) override;
     LRESULT OnAssistantFinished(CSndView& view, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnChirpFinished(CSndView& view) override;
 
     // The plot switch of the mode (256 .. 263).
     void TogglePlot(CSndView& view, int mode);

@@ -17,11 +17,6 @@ std::unique_ptr<CImpulseResponsePlugIn>& PlugIn() {
 
 } // namespace
 
-CWizardReverb_settings& GetRoomReverbSettings() {
-    static CWizardReverb_settings settings;
-    return settings;
-}
-
 void InstallRoomWindows() {
     const CString file = GetAppFolderTree().GetPath(FILE_DEFAULT_CAL);
     if (PathExistsLong(file))

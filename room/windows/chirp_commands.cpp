@@ -1,0 +1,226 @@
+#include "room/windows/chirp_commands.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/controls/measurement_folders.h"
+#include "common/file_helpers.h"
+#include "common/folder_tree.h"
+#include "common/path_helpers.h"
+#include "platform/system/handle.h"
+#include "platform/system/message_box.h"
+#include "platform/system/sync.h"
+#include "platform/system/threads.h"
+#include "room/reverb_properties_dlg.h"
+#include "room/room_size_dlg.h"
+#include "room/windows/chirp_report_run.h"
+#include "room/windows/room_reverb_settings.h"
+#include "room/wizard_reverb_settings.h"
+#include "texts/lang_string.h"
+#include "view/assistant_progress.h"
+#include "view/measured_param_view.h"
+#include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
+
+namespace {
+
+constexpr UINT kHelpButton = 0x4000;
+constexpr char kLongSequences[] = "Bei langen Mess-Sequenzen wird die automatische Signal-Überprüfung abgeschaltet.";
+
+int RemoteRun() {
+    const CViewAppNeighbour* app = GetViewAppNeighbour();
+    return app ? app->GetAutomaticRun() : 0;
+}
+
+CString LastComponent(const CString& folder) {
+    CString f = folder;
+    while (f.GetLength() > 1 && (f.Right(1) == "/" || f.Right(1) == "\\"))
+        f = f.Left(f.GetLength() - 1);
+    const int slash = std::max(f.ReverseFind('/'), f.ReverseFind('\\'));
+    return slash >= 0 ? f.Mid(slash + 1) : f;
+}
+
+// Two hidden parameter windows side by side at the view's top left, each the size of the first.
+void PrepareParamWindows(CSndView& view) {
+    view.m_ParamViews.RemoveAll();
+    view.m_ParamViews.Add();
+    view.m_ParamViews.Add();
+    CMeasuredParamView* first = view.m_ParamViews.GetWindow(0);
+    if (!first || !first->GetSafeHwnd())
+        return;
+    WINDOWPLACEMENT placement{};
+    first->GetWindowPlacement(&placement);
+    const int w = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
+    const int h = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+    for (int i = 0; i < 2; ++i) {
+        CMeasuredParamView* window = view.m_ParamViews.GetWindow(i);
+        if (!window || !window->GetSafeHwnd())
+            continue;
+        CPoint origin(i * w, 0);
+        if (view.GetSafeHwnd())
+            view.ClientToScreen(&origin);
+        placement.rcNormalPosition = {origin.x, origin.y, origin.x + w, origin.y + h};
+        placement.showCmd = SW_HIDE;
+        window->SetWindowPlacement(&placement);
+        window->ShowWindow(SW_HIDE);
+    }
+}
+
+void StartThread(CSndView& view, LPTHREAD_START_ROUTINE proc, CWizardReverb_settings& settings) {
+    if (view.m_hAssistantJoin) { // the handle of a run that has ended
+        WaitForSingleObject(view.m_hAssistantJoin, INFINITE);
+        CloseHandle(view.m_hAssistantJoin);
+        view.m_hAssistantJoin = nullptr;
+    }
+    if (!view.m_pAssistantProgress)
+        view.m_pAssistantProgress = std::make_shared<CAssistantProgress>();
+    view.m_pAssistantState->store(0);
+    HANDLE thread = CreateThread(nullptr, 0, proc, &view, CREATE_SUSPENDED, nullptr);
+    if (!thread) {
+        view.m_pAssistantState->store(2);
+        return;
+    }
+    view.m_hAssistantThread = thread;
+    view.m_hAssistantJoin = thread;
+    settings.m_method.m_nRunState = 2;
+    ResumeThread(thread);
+}
+
+} // namespace
+
+int ChirpModeOfCommand(unsigned id) {
+    switch (id) {
+    case 32945:
+        return 0;
+    case 33226:
+        return 1;
+    case 33286:
+        return 3;
+    case 33287:
+        return 4;
+    case 33284:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+void StartChirpRun(CSndView& view, int mode) {
+    CWizardReverb_settings& s = GetRoomReverbSettings();
+    s.m_method.m_nMethod = mode; // 1
+    s.m_method.m_nSubtype = RemoteRun();
+    s.m_method.m_nRunState = 1;
+    s.m_nMeasurementMethod = 2;
+    s.m_nMeasurementSubtype = mode;
+    const bool quiet = s.m_method.m_nSubtype > 0 || mode == 3 || mode == 4;
+
+    if (mode != 4 && mode != 5 && !view.CheckSigGen(1)) { // 2
+        MessageBox(view.GetSafeHwnd(), GetLangString(1000077), "Error", MB_OK);
+        return;
+    }
+    if (view.IsAssistantRunning()) { // 3
+        if (!quiet && AfxMessageBox(GetLangString(3), MB_YESNO | MB_ICONQUESTION) == IDYES)
+            view.m_pAssistantState->store(1);
+        return;
+    }
+    s.m_dSampleRate = view.RC_getSampleRate(); // 4
+    const CString configFile = GetAppFolderTree().GetPath(FILE_DEFAULT_CAL);
+
+    CString folder; // 5
+    if (!quiet) {
+        if (s.m_bSkipParameters < 1 && s.m_bShowHints)
+            AfxMessageBox(GetLangString(1), MB_OK | MB_ICONINFORMATION | kHelpButton, 100);
+        CRoomManagerRecord* record = &s;
+        folder = SelectMeasurementFolder(GetLangString(1000018), GetAppFolderTree().GetPath(FOLDER_REVERBERATION),
+                                         s.m_strMeasurementName, record);
+        if (folder.IsEmpty())
+            return;
+    } else if (mode == 3 || mode == 4) {
+        folder = s.CreateRunFolder();
+    } else {
+        folder = JoinPath(GetAppFolderTree().GetRootPath(), "autoreport_Test");
+    }
+    if (folder.IsEmpty())
+        return;
+
+    view.m_strReportFolder = folder; // 6
+    s.m_strReportFolder = folder;
+    view.m_strReportName = LastComponent(folder);
+    s.m_strMeasurementName = LastComponent(folder);
+    s.SaveFlags(configFile, "");
+
+    if (mode == 1) { // 7
+        s.m_din18041.m_show = 0;
+        s.m_nBlockSize = 131072;
+        s.m_dTimeWindow = 1000.0;
+    }
+
+    if (!quiet && s.m_bSkipParameters < 1) { // 8
+        if (mode != 5) {
+            CRoomSizeDlg size(&view);
+            size.m_nRoomSize = s.m_nRoomSizeId;
+            size.m_dTimeWindowMs = std::max(0.0, s.m_dTimeWindow);
+            if (size.DoModal() == IDOK) {
+                s.SetRoomSize(size.m_nRoomSize);
+                s.m_nRoomSizeId = size.m_nRoomSize;
+                s.m_dTimeWindow = size.m_dTimeWindowMs;
+                s.UpdateTimeWindow();
+            }
+            if (!s.m_bSkipLevelling && s.m_nRoomSizeId >= 3) {
+                AfxMessageBox(kLongSequences);
+                s.m_bSkipLevelling = 1;
+            }
+        }
+        view.SendMessage(WM_COMMAND, CSndView::kDIN18041Command, 0);
+        CReverbPropertiesDlg properties(&view);
+        properties.m_bShowHints = s.m_bShowHints;
+        properties.m_bMeasureBackgroundNoise = s.m_bMeasureBackgroundNoise;
+        properties.m_dLowestFrequency = s.m_dMinFrequency;
+        properties.m_dHighestFrequency = s.m_dMaxFrequency;
+        properties.m_dDecayStart = s.m_dDecayStart;
+        properties.m_dDecayStop = s.m_dDecayStop;
+        if (mode == 1) {
+            properties.m_dLowerListBound = 16.0;
+            properties.m_dUpperListBound = 20000.0;
+            properties.m_dLowestFrequency = 16.0;
+            properties.m_dHighestFrequency = 1000.0;
+        }
+        if (properties.DoModal() != IDOK)
+            return;
+        s.m_bShowHints = properties.m_bShowHints;
+        s.m_bMeasureBackgroundNoise = properties.m_bMeasureBackgroundNoise;
+        s.m_dMinFrequency = properties.m_dLowestFrequency;
+        s.m_dMaxFrequency = properties.m_dHighestFrequency;
+        s.m_dDecayStart = properties.m_dDecayStart;
+        s.m_dDecayStop = properties.m_dDecayStop;
+        if (properties.m_bReset) {
+            if (mode == 1)
+                s.SetModalAnalysisDefaults();
+            else
+                s.SetDefaults();
+        }
+        if (properties.m_bSave)
+            s.Save(configFile, "");
+    }
+
+    s.UpdateTimeWindow(); // 9
+    CreateDirectoryRecursive(folder);
+    s.Save(JoinPath(folder, s.m_strCalibrationFile), "");
+
+    if (view.IsAssistantRunning()) // 10
+        return;
+    PrepareParamWindows(view);
+    StartThread(view, &ThreadProc_Reverb_Report_Chirp, s);
+}
+
+void OnChirpOpenLoopSettings(CSndView& view) {
+    CWizardReverb_settings& s = GetRoomReverbSettings();
+    CRoomSizeDlg size(&view);
+    size.m_nRoomSize = s.m_openLoop.m_nRoomSizeId;
+    size.m_dTimeWindowMs = std::max(0, s.m_openLoop.m_nTimeWindowMs);
+    if (size.DoModal() != IDOK)
+        return;
+    s.m_openLoop.m_nRoomSizeId = size.m_nRoomSize;
+    s.m_openLoop.m_nChirpSize = CWizardReverb_settings::BlockSizeForRoomSize(size.m_nRoomSize);
+    s.m_openLoop.m_nTimeWindowMs = static_cast<int>(size.m_dTimeWindowMs);
+}

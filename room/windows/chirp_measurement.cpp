@@ -1,0 +1,59 @@
+#include "room/windows/chirp_measurement.h"
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/weighting_filters.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/system/threads.h"
+#include "view/snd_view.h"
+
+namespace {
+CChirpMeasurement* g_pInstalled = nullptr;
+} // namespace
+
+void CChirpMeasurement::TakeResponse(CSndView& view) {
+    view.OnIRUseCurrentMeasurement();
+}
+
+bool CChirpMeasurement::ChirpBufferEmpty(CSndView& view) {
+    (void)view;
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || !engine->m_pImpulse || engine->m_nImpulseAllocated < 2)
+        return true;
+    return engine->m_pImpulse[0] == 0.0f && engine->m_pImpulse[1] == 0.0f;
+}
+
+double CChirpMeasurement::NoiseLevelLAeq(CSndView& view) {
+    (void)view;
+    CSoundIn* engine = GetSoundIn();
+    if (!engine)
+        return -200.0;
+    std::vector<float> x;
+    EnterCriticalSection(&engine->m_csFFTSize);
+    const int n = engine->fft_size;
+    if (engine->m_pFFTBuffer[0] && n > 0 && n <= engine->m_nFFTAllocated)
+        x.assign(engine->m_pFFTBuffer[0], engine->m_pFFTBuffer[0] + n);
+    LeaveCriticalSection(&engine->m_csFFTSize);
+    if (x.empty())
+        return -200.0;
+    CWeightingA a;
+    a.m_sampleRate = static_cast<double>(engine->m_nSampleRate);
+    a.m_enable = 1;
+    a.process(x.data(), static_cast<int>(x.size()));
+    double energy = 0.0;
+    for (float v : x)
+        energy += static_cast<double>(v) * v;
+    energy /= static_cast<double>(x.size());
+    return energy > 0 ? 10.0 * std::log10(energy) : -200.0;
+}
+
+CChirpMeasurement& GetChirpMeasurement() {
+    static CChirpMeasurement standard;
+    return g_pInstalled ? *g_pInstalled : standard;
+}
+
+void SetChirpMeasurement(CChirpMeasurement* measurement) {
+    g_pInstalled = measurement;
+}

@@ -1,0 +1,357 @@
+// The chirp reverberation run on the view's assistant thread, started by the view's chirp commands: its
+// report folder and files, the evaluation of the measured response in them, the quiet starts, the
+// modes without reports, a stop during the run, and the open-loop chirp's settings.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/wavread.h"
+#include "audio/wavwrite.h"
+#include "common/folder_tree.h"
+#include "common/ini_reader.h"
+#include "dsp/spectral_transfer.h"
+#include "platform/framework/headless_ui.h"
+#include "room/reverb_results.h"
+#include "room/room_size_dlg.h"
+#include "room/sti_result.h"
+#include "room/windows/assistant_meter.h"
+#include "room/windows/assistant_run.h"
+#include "room/windows/chirp_commands.h"
+#include "room/windows/chirp_frequency_response.h"
+#include "room/windows/chirp_measurement.h"
+#include "room/windows/impulse_response_plugin.h"
+#include "room/windows/room_reverb_settings.h"
+#include "room/wizard_reverb_settings.h"
+#include "texts/lang_string.h"
+#include "tests/room/room_signals.h"
+#include "tests/support/temp_dir.h"
+#include "tests/view/live_view_fixture.h"
+
+namespace {
+
+constexpr double kFs = 48000.0;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+void ShortSleep(DWORD) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+// The room the chirp measures: an exponential decay of the response, taken as the view's take-over
+// would, through a float wave of the response. An empty response stands for a silent path.
+class RoomResponse : public CChirpMeasurement {
+public:
+    void TakeResponse(CSndView& view) override {
+        ++takes;
+        if (response.empty())
+            return;
+        Cwavwrite w;
+        w.setFormatPCM();
+        w.setMono();
+        w.m_bits = 32;
+        w.setFormatFloat32();
+        w.m_inputRate = kFs;
+        if (w.open(file.c_str()) != 1)
+            return;
+        w.write(response.data(), static_cast<int>(response.size()));
+        w.close();
+        view.LoadImpulseResponseWave(file.c_str(), 1, 0);
+    }
+    bool ChirpBufferEmpty(CSndView&) override { return false; }
+    double NoiseLevelLAeq(CSndView&) override { return -60.0; }
+    std::vector<float> response;
+    std::string file;
+    std::atomic<int> takes{0};
+};
+
+class RemoteApp : public live_view::TestApp {
+public:
+    int GetAutomaticRun() const override { return automatic; }
+    int automatic = 1;
+};
+
+struct TitledWnd : CWnd {
+    explicit TitledWnd(const char* title) { CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr); }
+    ~TitledWnd() override { DestroyWindow(); }
+};
+
+class ChirpRun : public live_view::Fixture {
+protected:
+    void SetUp() override {
+        live_view::Fixture::SetUp();
+        GetAppFolderTree().SetRootPath(root.path().c_str());
+        GetAppFolderTree().CreateFolders();
+        GetRoomReverbSettings() = CWizardReverb_settings();
+        SetViewImpulseNeighbour(&plugIn);
+        SetViewAppNeighbour(&remote);
+        room.file = root.path() + "/room.wav";
+        room.response = ExponentialDecay(kFs, 1.5, 0.25, true, 3);
+        SetChirpMeasurement(&room);
+        savedSleep = CAssistantRun::s_pfnSleep;
+        CAssistantRun::s_pfnSleep = &ShortSleep;
+        savedRCSleep = CSndView::s_pfnRCSleep;
+        CSndView::s_pfnRCSleep = &ShortSleep;
+        SetMessageBoxResponder([this](const MessageBoxRequest& r) {
+            std::lock_guard<std::mutex> lock(boxMutex);
+            boxes.push_back(r.text.GetString());
+            return (r.style & 0xF) == MB_YESNO ? answer : DefaultMessageBoxAnswer(r.style);
+        });
+        NewDocument(1);
+        engine.m_nSampleRate = 48000;
+        view = ViewOf(0);
+        view->m_pSettings->sampleRate = kFs;
+    }
+    void TearDown() override {
+        SetChirpMeasurement(nullptr);
+        SetViewImpulseNeighbour(nullptr);
+        CAssistantRun::s_pfnSleep = savedSleep;
+        CSndView::s_pfnRCSleep = savedRCSleep;
+        live_view::Fixture::TearDown(); // the fixture's own app neighbour is put back and removed there
+        GetRoomReverbSettings() = CWizardReverb_settings();
+    }
+    bool WaitForEnd() {
+        std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+        for (int i = 0; i < 120000 && state->load() != 2; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Pump();
+        return state->load() == 2 && !view->IsAssistantRunning();
+    }
+    bool Run(UINT command) {
+        view->SendMessage(WM_COMMAND, command);
+        return WaitForEnd();
+    }
+    std::string Folder() const { return root.path() + "/autoreport_Test"; }
+    std::string Report(const std::string& file) const { return ReadAll(Folder() + "/" + file); }
+    bool Exists(const std::string& file) const { return std::filesystem::exists(Folder() + "/" + file); }
+    bool BoxWith(const std::string& part) {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        for (const std::string& b : boxes)
+            if (Has(b, part))
+                return true;
+        return false;
+    }
+
+    TempDir root{"chirp-root-"};
+    CImpulseResponsePlugIn plugIn{&GetRoomReverbSettings()};
+    RemoteApp remote;
+    RoomResponse room;
+    TitledWnd generator{"Tonvale"};
+    CSndView* view = nullptr;
+    std::mutex boxMutex;
+    std::vector<std::string> boxes;
+    int answer = IDNO;
+    void (*savedSleep)(DWORD) = nullptr;
+    void (*savedRCSleep)(DWORD) = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFolder) {
+    ASSERT_TRUE(Run(32945));
+    for (const char* file : {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "impulse.wav",
+                             "ChirpImpulse.png", "Schroeder.png", "FreqResponse.png", "reverb.png",
+                             "reverb_CH1.rt60", "STI.data", "report.zip", "settings.cal"})
+        EXPECT_TRUE(Exists(file)) << file;
+    for (const char* file : {"noise.wav", "silence.png", "SineFFTShort.png", "SineFFT.png", "ChirpFFT.png"})
+        EXPECT_FALSE(Exists(file)) << file;
+
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.03);
+    EXPECT_NEAR(r.T30, 0.25, 0.25 * 0.03);
+    EXPECT_NEAR(r.EDT, 0.25, 0.25 * 0.05);
+    EXPECT_NEAR(r.STI, 0.86, 0.02);
+    CSTIResult sti;
+    sti.Load((Folder() + "/STI.data").c_str(), "STI");
+    EXPECT_NEAR(sti.STI, 0.86, 0.02);
+
+    const std::string details = Report("Room_Reportdetails.htm");
+    const std::string log = Report("Room_Report.log");
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(details, "Sample Rate 48000.00Hz"));
+    EXPECT_TRUE(Has(log, "Sample Rate 48000.00Hz\n"));
+    EXPECT_TRUE(Has(log, "Chirp sequence length 65536 points\n"));
+    EXPECT_TRUE(Has(summary, "Room_Reportdetails.htm"));
+    EXPECT_TRUE(Has(summary, "reverb.png"));
+    // C80 and D50 of a decay of T = 0.25 s: 19.1 dB and 93.7 %.
+    const auto number = [&](const std::string& key) {
+        const size_t at = summary.find(key);
+        return at == std::string::npos ? -1e9 : std::atof(summary.c_str() + at + key.size());
+    };
+    EXPECT_NEAR(number("C80="), 10.0 * std::log10(std::exp(0.08 * 13.8155 / 0.25) - 1.0), 0.5);
+    EXPECT_NEAR(number("D50="), 93.7, 1.0);
+    EXPECT_FALSE(BoxWith("Assistant")); // a quiet start shows no box
+    EXPECT_TRUE(Has(summary, "RT60(T20) [s]")); // the band tables
+
+    // The archive holds every other file of the folder, not itself.
+    const std::string list = root.path() + "/zip.txt";
+    ASSERT_EQ(std::system(("unzip -Z1 '" + Folder() + "/report.zip' > '" + list + "'").c_str()), 0);
+    const std::string zipped = ReadAll(list);
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(Has(zipped, name), name != "report.zip") << name;
+    }
+}
+
+TEST_F(ChirpRun, AWindowBeyondTheDecayGivesTheHintsAndALongDecayTheWarning) {
+    room.response = ExponentialDecay(kFs, 2.0, 1.0, true, 5);
+    GetRoomReverbSettings().m_dTimeWindow = 1000.0;
+    ASSERT_TRUE(Run(32945));
+    const std::string details = Report("Room_Reportdetails.htm");
+    EXPECT_TRUE(Has(details, "Hinweise:"));
+    EXPECT_TRUE(Has(details, "Das aktuelle Zeitfenster beträgt 1000ms."));
+    const size_t at = details.find("also ca. ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NEAR(std::atof(details.c_str() + at + 9), 750.0, 30.0);
+    // 1 s is above what the default sequence measures: the warning in both reports.
+    EXPECT_TRUE(Has(details, "Wichtiger Hinweis!!:"));
+    EXPECT_TRUE(Has(Report("Room_Report.htm"), "Wichtiger Hinweis!!:"));
+}
+
+// The sine step's readings: a tone found elsewhere than at 1 kHz.
+class ToneMeter : public CAssistantMeter {
+public:
+    double GetToneFrequency(CSndView&) override { return 2100.0; }
+    double GetThdNRatio(CSndView&) override { return 0.001; }
+    double GetRmsLevel(CSndView&) override { return -20.0; }
+};
+
+TEST_F(ChirpRun, AFailedCheckOfAQuietRunEndsInTheFailedSummaryWithoutAsking) {
+    ToneMeter meter;
+    SetAssistantMeter(&meter);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    ASSERT_TRUE(Run(32945));
+    SetAssistantMeter(nullptr);
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(summary, GetLangString(1000076).GetString()));
+    EXPECT_TRUE(Has(summary, "Room_Reportdetails.htm"));
+    EXPECT_FALSE(Has(summary, "RT60(EDT)="));
+    EXPECT_TRUE(Has(Report("Room_Report.log"), "Peak found at  2100.00Hz"));
+    EXPECT_TRUE(Exists("silence.png"));
+    EXPECT_TRUE(Exists("SineFFTShort.png"));
+    EXPECT_FALSE(BoxWith("Möchten Sie die Messung trotzdem starten?"));
+    EXPECT_EQ(room.takes.load(), 0);
+}
+
+TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
+    for (UINT command : {33286u, 33287u}) { // master and slave: quiet, a run folder of their own
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(Run(command));
+        const std::string folder = view->m_strReportFolder.GetString();
+        EXPECT_NE(folder, Folder());
+        const bool slave = command == 33287;
+        EXPECT_NE(folder.find(slave ? "/RT60_SL" : "/RT60_MA"), std::string::npos);
+        for (const char* file : {"Room_Report.log", "impulse.wav", "reverb_CH1.rt60", "STI.data", "report.zip"})
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
+        for (const char* file : {"Room_Report.htm", "Room_Reportdetails.htm", "reverb.png", "Schroeder.png"})
+            EXPECT_FALSE(std::filesystem::exists(folder + "/" + file)) << file;
+        EXPECT_EQ(std::filesystem::exists(folder + "/Room_Report.log_STI"), slave);
+        // The chirp completion after the view was set back: the frequency-response page of the response.
+        for (int i = 0; i < 2000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(GetRoomReverbSettings().m_method.m_nRunState, 100);
+        const std::string page = ReadAll(folder + "/ChirpMeasurement.htm");
+        EXPECT_TRUE(Has(page, "Frequenzbereich von 42.0Hz bis 12000.0Hz"));
+        EXPECT_TRUE(Has(page, "Sample Rate 48000.0Hz"));
+        Cwavread saved;
+        saved.open((folder + "/impulse.wav").c_str());
+        ASSERT_TRUE(saved.isOpen());
+        char size[80];
+        std::snprintf(size, sizeof size, "Impulse Response size %i samples(%.1fs)",
+                      static_cast<int>(saved.m_info.m_frames), saved.m_info.m_frames / kFs);
+        EXPECT_TRUE(Has(page, size)) << size << page;
+        EXPECT_EQ(ReadAll(folder + "/ChirpFreqResponse.png").substr(0, 4), "\x89PNG");
+    }
+}
+
+void MillisecondSleep(DWORD) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(ChirpRun, StopDuringTheChirpWaitEndsTheRunAtItsNextWait) {
+    CAssistantRun::s_pfnSleep = &MillisecondSleep; // the chirp's wait lasts long enough to be caught
+    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    view->SendMessage(WM_COMMAND, 32945);
+    ASSERT_TRUE(view->IsAssistantRunning());
+    for (int i = 0; i < 20000 && engine.m_bChirp == 0; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(engine.m_bChirp, 1);
+    state->store(1);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(room.takes.load(), 0);
+    EXPECT_TRUE(Exists("Room_Report.log"));
+    EXPECT_TRUE(Exists("report.zip")); // the end step ran
+    EXPECT_FALSE(Exists("reverb_CH1.rt60"));
+}
+
+TEST_F(ChirpRun, AChirpCommandDuringARunStartsNoSecondRun) {
+    remote.automatic = 1;
+    view->SendMessage(WM_COMMAND, 32945);
+    HANDLE running = view->m_hAssistantThread.load();
+    ASSERT_NE(running, nullptr);
+    view->SendMessage(WM_COMMAND, 32945); // quiet: no question either
+    EXPECT_EQ(view->m_hAssistantThread.load(), running);
+    EXPECT_FALSE(BoxWith("Assistant"));
+    ASSERT_TRUE(WaitForEnd());
+}
+
+TEST_F(ChirpRun, OpenLoopSettingsStoreTheChirpLengthAndWholeMilliseconds) {
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, CRoomSizeDlg::IDC_SIZE_SMALL_HALL);
+        TypeDlgItemText(d, CRoomSizeDlg::IDC_TIME_WINDOW, "12.7");
+        ClickDlgButton(d, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, kChirpOpenLoopSettingsCommand);
+    const COpenLoopRecord& o = GetRoomReverbSettings().m_openLoop;
+    EXPECT_EQ(o.m_nRoomSizeId, 3);
+    EXPECT_EQ(o.m_nChirpSize, 262144);
+    EXPECT_EQ(o.m_nTimeWindowMs, 12);
+}
+
+TEST(ChirpWave, LoadingRefusesAFileLongerThanTenMinutes) {
+    TempDir dir{"chirp-wave-"};
+    for (int frames : {60000, 60001}) { // 10 minutes at 100 Hz, and one sample more
+        SCOPED_TRACE(frames);
+        const std::string path = dir.path() + "/w.wav";
+        Cwavwrite w;
+        w.setFormatPCM();
+        w.setMono();
+        w.m_bits = 16;
+        w.m_inputRate = 100.0;
+        ASSERT_EQ(w.open(path.c_str()), 1);
+        std::vector<float> x(static_cast<size_t>(frames), 0.25f);
+        w.write(x.data(), frames);
+        w.close();
+        CSpectralTransfer t;
+        const bool accepted = frames == 60000;
+        EXPECT_EQ(LoadChirpWave(t, path.c_str()), accepted);
+        EXPECT_EQ(t.m_count, accepted ? frames : 0);
+    }
+    CSpectralTransfer missing;
+    EXPECT_FALSE(LoadChirpWave(missing, (dir.path() + "/none.wav").c_str()));
+}

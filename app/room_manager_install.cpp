@@ -2,7 +2,7 @@
 
 #include "common/controls/measurement_positions_dlg.h"
 #include "common/controls/room_report_neighbour.h"
-#include "room/windows/room_windows_install.h"
+#include "room/windows/room_reverb_settings.h"
 #include "room_projects/room_report_link.h"
 
 namespace {

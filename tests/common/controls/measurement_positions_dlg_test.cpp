@@ -7,6 +7,7 @@
 
 #include "common/controls/entry_dialog_templates.h"
 #include "common/controls/measurement_positions_dlg.h"
+#include "common/controls/room_description.h"
 #include "common/controls/room_manager_dialog_templates.h"
 #include "common/controls/room_manager_record.h"
 #include "common/controls/room_report_neighbour.h"
@@ -336,4 +337,50 @@ TEST_F(PositionsDlgTest, AnOverwriteWhoseDeletionFailsIsSaidAndKeepsTheDialog) {
     expected.Format(GetLangString(1000832), position.c_str());
     EXPECT_STREQ(boxes[1].text, expected);
     EXPECT_TRUE(fs::exists(position + "/Room_Report.htm"));
+}
+
+TEST_F(PositionsDlgTest, DescriptionButtonEditsAndSavesTheSectionsDescription) {
+    rec.AddRoom("Saal");
+    for (int button : {IDOK, IDCANCEL}) {
+        CMeasurementPositionsDlg dlg;
+        dlg.m_pRoomManager = &rec;
+        dlg.m_nMode = 2;
+        PushDialogScript([](CDialog& d) {
+            ClickDlgButton(d, IDC_POS_DESCRIPTION);
+            ClickDlgButton(d, IDCANCEL);
+        });
+        PushDialogScript([button](CDialog& d) {
+            EXPECT_EQ(d.GetTemplateID(), IDD_ROOM_DESCRIPTION);
+            TypeDlgItemText(d, IDC_DESC_GENERAL, button == IDOK ? "first\r\nsecond" : "not kept");
+            ClickDlgButton(d, button);
+        });
+        dlg.DoModal();
+    }
+    CRoomDescription stored;
+    stored.Load(rec.GetDescriptionFileName(), "");
+    EXPECT_STREQ(stored.m_GeneralDescription, "first\\nsecond");
+}
+
+TEST_F(PositionsDlgTest, DeletingASectionAndResettingKeepTheFolders) {
+    rec.AddRoom("Saal");
+    rec.AddSection("Bühne");
+    const std::string stage = rec.GetSectionFolder().GetString();
+    answers = {IDYES, IDNO, IDYES};
+    Run(2, [this](CDialog& d) {
+        ClickDlgButton(d, IDC_POS_DELETE_SECTION); // the selected "Bühne"
+        EXPECT_EQ(Count(d, IDC_POS_SECTIONS), 1);
+        ClickDlgButton(d, IDC_POS_RESET); // No
+        EXPECT_EQ(Count(d, IDC_POS_ROOMS), 1);
+        ClickDlgButton(d, IDC_POS_RESET); // Yes
+        EXPECT_EQ(Count(d, IDC_POS_ROOMS), 0);
+        EXPECT_EQ(rec.m_roomNames.GetSize(), 0);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_STREQ(boxes[0].text, "Are you sure to remove section 'Bühne'?");
+    EXPECT_STREQ(boxes[1].text, "Sind Sie sicher, das Sie die Datenbank löschen wollen?");
+    EXPECT_TRUE(IsFolder(stage));
+    CRoomManagerRecord stored;
+    stored.LoadProject();
+    EXPECT_EQ(stored.m_roomNames.GetSize(), 0);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/controls/application_gui_mode.h"
 #include "common/controls/entry_dialog_templates.h"
 #include "common/controls/measurement_positions_dlg.h"
 #include "common/controls/room_description.h"
@@ -383,4 +384,39 @@ TEST_F(PositionsDlgTest, DeletingASectionAndResettingKeepTheFolders) {
     CRoomManagerRecord stored;
     stored.LoadProject();
     EXPECT_EQ(stored.m_roomNames.GetSize(), 0);
+}
+
+TEST_F(PositionsDlgTest, InterfaceModeMethodAndSubtypeSetTheOptions) {
+    rec.AddRoom("Saal");
+    struct Case {
+        int guiMode, method, subtype;
+        bool managerShown;
+        int useManager;
+        const char* levelText; // nullptr: hidden
+        int levelling;
+    } cases[] = {{0, -1, 0, true, 0, "adjust levels", 1},
+                 {1, -1, 0, false, 1, "adjust levels", 1},
+                 {0, 0, 0, true, 0, "Measure background noise", 1},
+                 {0, 2, 0, true, 0,
+                  "Level adjustment. Please use this function only, after contacting your service partner.", 1},
+                 {0, 0, 2, true, 0, nullptr, 0}};
+    for (const Case& c : cases) {
+        SetApplicationGuiMode(c.guiMode);
+        rec.m_nMeasurementSubtype = c.subtype;
+        CMeasurementPositionsDlg dlg;
+        dlg.m_pRoomManager = &rec;
+        dlg.m_nMeasurementMethod = c.method;
+        PushDialogScript([c](CDialog& d) {
+            EXPECT_EQ(Visible(d, IDC_USE_MANAGER), c.managerShown) << c.guiMode;
+            EXPECT_EQ(Visible(d, IDC_LEVEL_MEASUREMENT), c.levelText != nullptr) << c.method << c.subtype;
+            if (c.levelText) {
+                EXPECT_STREQ(Item(d, IDC_LEVEL_MEASUREMENT), c.levelText);
+            }
+            ClickDlgButton(d, IDCANCEL);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(dlg.m_bUseManager, c.useManager) << c.guiMode;
+        EXPECT_EQ(dlg.m_bLevelMeasurement, c.levelling) << c.subtype;
+    }
+    SetApplicationGuiMode(0);
 }

@@ -31,10 +31,11 @@ DialogTemplate RoomAcousticTemplate() {
         int x;
         int y;
     };
-    const Row rows[] = {{"RT60", IDC_RA_RT60, 10, 18},  {"T20", IDC_RA_T20, 10, 32}, {"T30", IDC_RA_T30, 10, 46},
-                        {"EDT", IDC_RA_EDT, 10, 60},    {"TS", IDC_RA_TS, 10, 74},   {"C30", IDC_RA_C30, 130, 18},
-                        {"C50", IDC_RA_C50, 130, 32},   {"C80", IDC_RA_C80, 130, 46}, {"D50", IDC_RA_D50, 130, 80},
-                        {"D80", IDC_RA_D80, 130, 94}};
+    const Row rows[] = {{"RT60", IDC_RA_RT60, 10, 18}, {"T20", IDC_RA_T20, 10, 32},
+                        {"T30", IDC_RA_T30, 10, 46},   {"EDT", IDC_RA_EDT, 10, 60},
+                        {"TS", IDC_RA_TS, 10, 74},     {"C30", IDC_RA_C30, 130, 18},
+                        {"C50", IDC_RA_C50, 130, 32},  {"C80", IDC_RA_C80, 130, 46},
+                        {"D50", IDC_RA_D50, 130, 80},  {"D80", IDC_RA_D80, 130, 94}};
     t.items.push_back(GroupBox("reverberation time", IDC_RA_REVERB_GROUP, 5, 5, 115, 85));
     t.items.push_back(GroupBox("clarity", IDC_RA_CLARITY_GROUP, 125, 5, 120, 57));
     t.items.push_back(GroupBox("definition", IDC_RA_DEFINITION_GROUP, 125, 67, 120, 43));

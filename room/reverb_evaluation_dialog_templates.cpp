@@ -65,8 +65,8 @@ DialogTemplate RoomSizeReportTemplate() {
         t.items.push_back(i == 0 ? Hidden(radio) : radio);
     }
     for (int i = 0; i < 4; i++)
-        t.items.push_back(LText(kTimes[i], IDC_RVE_SIZE_LABEL_FIRST + i, 120, 19 + 14 * i, 60, 8,
-                                i == 0 ? WS_GROUP : 0));
+        t.items.push_back(
+            LText(kTimes[i], IDC_RVE_SIZE_LABEL_FIRST + i, 120, 19 + 14 * i, 60, 8, i == 0 ? WS_GROUP : 0));
     t.items.push_back(DefPushButton("OK", IDOK, 10, 98, 50, 14));
     t.items.push_back(PushButton("Cancel", IDCANCEL, 65, 98, 50, 14));
     return t;

@@ -2,10 +2,10 @@
 
 #include "platform/framework/combo_box.h"
 #include "platform/framework/ddx.h"
+#include "platform/system/message_box.h"
 #include "room/reverb_evaluation_dialog_templates.h"
 #include "room/reverb_order_checks.h"
 #include "room/third_octave_choice.h"
-#include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
 CReverbRangeDlg::CReverbRangeDlg(CWnd* pParent) : CDialog(IDD_REVERB_RANGE, pParent) {
@@ -33,20 +33,20 @@ BOOL CReverbRangeDlg::OnInitDialog() {
         if (CWnd* w = GetDlgItem(t.id))
             w->SetWindowText(GetLangString(t.text));
     }
-    CThirdOctaveChoice::FillLowest(static_cast<CComboBox*>(GetDlgItem(IDC_RVE_LOWEST_LIST)), m_dLowerListBound,
-                                   m_dUpperListBound, m_dLowestFrequency);
-    CThirdOctaveChoice::FillHighest(static_cast<CComboBox*>(GetDlgItem(IDC_RVE_HIGHEST_LIST)), m_dLowerListBound,
-                                    m_dUpperListBound, m_dHighestFrequency);
+    CThirdOctaveChoice::FillLowest(static_cast<CComboBox*>(GetDlgItem(IDC_RVE_LOWEST_LIST)),
+                                   m_dLowerListBound, m_dUpperListBound, m_dLowestFrequency);
+    CThirdOctaveChoice::FillHighest(static_cast<CComboBox*>(GetDlgItem(IDC_RVE_HIGHEST_LIST)),
+                                    m_dLowerListBound, m_dUpperListBound, m_dHighestFrequency);
     return TRUE;
 }
 
 void CReverbRangeDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
-    const double lowest =
-        CThirdOctaveChoice::LowestOf(static_cast<CComboBox*>(GetDlgItem(IDC_RVE_LOWEST_LIST)), m_dLowestFrequency);
-    const double highest = CThirdOctaveChoice::HighestOf(static_cast<CComboBox*>(GetDlgItem(IDC_RVE_HIGHEST_LIST)),
-                                                         m_dHighestFrequency);
+    const double lowest = CThirdOctaveChoice::LowestOf(
+        static_cast<CComboBox*>(GetDlgItem(IDC_RVE_LOWEST_LIST)), m_dLowestFrequency);
+    const double highest = CThirdOctaveChoice::HighestOf(
+        static_cast<CComboBox*>(GetDlgItem(IDC_RVE_HIGHEST_LIST)), m_dHighestFrequency);
     if (!CheckFrequencyOrder(lowest, highest))
         return;
     m_dLowestFrequency = lowest;

@@ -1,9 +1,9 @@
 #include "room/reverb_slope_dlg.h"
 
 #include "platform/framework/ddx.h"
+#include "platform/system/message_box.h"
 #include "room/reverb_evaluation_dialog_templates.h"
 #include "room/reverb_order_checks.h"
-#include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
 CReverbSlopeDlg::CReverbSlopeDlg(CWnd* pParent) : CDialog(IDD_REVERB_SLOPE, pParent) {
@@ -34,9 +34,14 @@ BOOL CReverbSlopeDlg::OnInitDialog() {
     const struct {
         int id;
         int text;
-    } texts[] = {{IDCANCEL, 1000112},          {IDC_RVE_STOP_LABEL, 1000647},       {IDC_RVE_START_LABEL, 1000646},
-                 {IDC_RVE_TARGET_LABEL, 1000648}, {IDC_RVE_POINTS_LABEL, 1000649},    {IDC_RVE_SLOPE_GROUP, 1000650},
-                 {IDC_RVE_TIME_WINDOW_LABEL, 1000301}, {IDC_RVE_FREQUENCY_GROUP, 1000651}};
+    } texts[] = {{IDCANCEL, 1000112},
+                 {IDC_RVE_STOP_LABEL, 1000647},
+                 {IDC_RVE_START_LABEL, 1000646},
+                 {IDC_RVE_TARGET_LABEL, 1000648},
+                 {IDC_RVE_POINTS_LABEL, 1000649},
+                 {IDC_RVE_SLOPE_GROUP, 1000650},
+                 {IDC_RVE_TIME_WINDOW_LABEL, 1000301},
+                 {IDC_RVE_FREQUENCY_GROUP, 1000651}};
     for (const auto& t : texts) {
         if (CWnd* w = GetDlgItem(t.id))
             w->SetWindowText(GetLangString(t.text));

@@ -42,8 +42,8 @@ void SetLeafrendFolder(const CString& folder) {
     g_leafrendFolder = folder;
 }
 
-void FillReport_DIN3382(CReportData& data, const CWizardReverb_settings& settings, const CReverb_results& result,
-                        const CString& chartFile) {
+void FillReport_DIN3382(CReportData& data, const CWizardReverb_settings& settings,
+                        const CReverb_results& result, const CString& chartFile) {
     CRoomDescription description;
     description.Load(settings.GetDescriptionFileName(), "");
 
@@ -84,8 +84,8 @@ void FillReport_DIN3382(CReportData& data, const CWizardReverb_settings& setting
                             GetLangString(1000056).GetString(), settings.m_dMaxFrequency, result.T20);
 }
 
-int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings, const CReverb_results& result,
-                         CString chartFile) {
+int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                         const CReverb_results& result, CString chartFile) {
     CReportData data;
     FillReport_DIN3382(data, settings, result, chartFile);
     const CString dataFile = folder + "/report.data";

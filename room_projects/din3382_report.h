@@ -10,12 +10,12 @@ class CReportData;
 
 // Fills the report data of the result (the chart file empty: "reverb.png"). The room description is
 // read from the description file of the settings' section.
-void FillReport_DIN3382(CReportData& data, const CWizardReverb_settings& settings, const CReverb_results& result,
-                        const CString& chartFile);
+void FillReport_DIN3382(CReportData& data, const CWizardReverb_settings& settings,
+                        const CReverb_results& result, const CString& chartFile);
 // Writes "report.data" and "test.bat" (the call once more, for the user) into the folder and starts
 // Leafrend; a missing program is reported and the start tried all the same. Returns 0.
-int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings, const CReverb_results& result,
-                         CString chartFile);
+int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                         const CReverb_results& result, CString chartFile);
 // The report of the current position of the settings, from its first channel's result file. Returns 0.
 int CreateReportForCurrentPosition(const CWizardReverb_settings& settings);
 

@@ -23,7 +23,8 @@ bool RunPositionsDialog(CMeasurementPositionsDlg& dlg, CRoomManagerRecord& recor
 
 } // namespace
 
-CString SelectMeasurementPlaceFolder(const CString&, const CString&, const CString&, CRoomManagerRecord& record) {
+CString SelectMeasurementPlaceFolder(const CString&, const CString&, const CString&,
+                                     CRoomManagerRecord& record) {
     CMeasurementPositionsDlg dlg;
     dlg.m_nMeasurementMethod = record.m_nMeasurementMethod;
     if (!RunPositionsDialog(dlg, record))

@@ -96,9 +96,10 @@ bool FileWriteTimeText(const CString& path, CString& text) {
     return true;
 }
 
-const char* const kRenameHint = "Vermutlich haben Sie mit einem anderen Programm (Browser, Editor etc) eine Datei "
-                                "in diesem Verzeichnis offen\n"
-                                "Bitte schliessen Sie alle anderen Programme und versuchen Sie es erneut";
+const char* const kRenameHint =
+    "Vermutlich haben Sie mit einem anderen Programm (Browser, Editor etc) eine Datei "
+    "in diesem Verzeichnis offen\n"
+    "Bitte schliessen Sie alle anderen Programme und versuchen Sie es erneut";
 
 // The rename failure with the system's text of the error that made the move fail.
 void ReportRenameFailure(const CString& what, DWORD error) {
@@ -141,7 +142,8 @@ ON_BN_CLICKED(IDC_POS_RESET, OnReset)
 ON_BN_CLICKED(IDC_POS_REBUILD, OnRebuild)
 END_MESSAGE_MAP()
 
-CMeasurementPositionsDlg::CMeasurementPositionsDlg(CWnd* pParent) : CDialog(IDD_MEASUREMENT_POSITIONS, pParent) {
+CMeasurementPositionsDlg::CMeasurementPositionsDlg(CWnd* pParent)
+    : CDialog(IDD_MEASUREMENT_POSITIONS, pParent) {
     RegisterRoomManagerDialogTemplates();
     InstallDescriptionCopyChooser();
 }
@@ -206,8 +208,8 @@ BOOL CMeasurementPositionsDlg::OnInitDialog() {
     if (m_nMode == 3) {
         m_bKeepSelection = 1;
         for (int id : {IDC_POS_DELETE_MEASUREMENT, IDC_POS_DELETE_MICROPHONE, IDC_POS_DELETE_LOUDSPEAKER,
-                       IDC_POS_DELETE_SECTION, IDC_POS_DELETE_ROOM, IDC_POS_RENAME_ROOM, IDC_POS_RENAME_SECTION,
-                       IDC_POS_DESCRIPTION, IDC_POS_SET_DISTANCE})
+                       IDC_POS_DELETE_SECTION, IDC_POS_DELETE_ROOM, IDC_POS_RENAME_ROOM,
+                       IDC_POS_RENAME_SECTION, IDC_POS_DESCRIPTION, IDC_POS_SET_DISTANCE})
             Hide(*this, id);
     }
     if (m_pRoomManager && (m_pRoomManager->m_nWizardKind == 10 || m_pRoomManager->m_nWizardKind == 11)) {
@@ -268,7 +270,8 @@ void CMeasurementPositionsDlg::RefreshSections() {
         list->ResetContent();
     if (rec.m_location.m_strRoomName.IsEmpty())
         return;
-    if (IndexOfExact(rec.m_sectionNames, rec.m_location.m_strSectionName) < 0 && rec.m_sectionNames.GetSize() > 0)
+    if (IndexOfExact(rec.m_sectionNames, rec.m_location.m_strSectionName) < 0 &&
+        rec.m_sectionNames.GetSize() > 0)
         rec.m_location.m_strSectionName = rec.m_sectionNames[0];
     FillList(list, rec.m_sectionNames, rec.m_location.m_strSectionName);
     RefreshPositions();
@@ -301,7 +304,7 @@ void CMeasurementPositionsDlg::RefreshPositions() {
     CString date;
     if (exists) {
         const CString data = rec.m_strMeasurementList.IsEmpty() ? folder + "/reverb.png"
-                                                                 : folder + "/" + rec.m_strMeasurementList;
+                                                                : folder + "/" + rec.m_strMeasurementList;
         CString when;
         if (FileWriteTimeText(data, when) || FileWriteTimeText(folder + "/" + rec.m_strReportPage, when))
             date.Format("%s: %s", GetLangString(1000680).GetString(), when.GetString());
@@ -444,7 +447,8 @@ void CMeasurementPositionsDlg::OnRenameRoom() {
     if (PathExistsLong(target)) {
         // A folder of no listed room, but it may hold a whole room of measurements: ask first.
         CString text;
-        text.Format("Das Verzeichnis '%s' existiert bereits und wird gelöscht. Fortfahren?", target.GetString());
+        text.Format("Das Verzeichnis '%s' existiert bereits und wird gelöscht. Fortfahren?",
+                    target.GetString());
         if (!Ask(text))
             return;
         ShellDeletePath(target);
@@ -476,7 +480,8 @@ void CMeasurementPositionsDlg::OnRenameSection() {
     const CString target = rec.GetRoomFolder() + "/" + name;
     if (PathExistsLong(target)) {
         CString text;
-        text.Format("Das Verzeichnis '%s' existiert bereits und wird gelöscht. Fortfahren?", target.GetString());
+        text.Format("Das Verzeichnis '%s' existiert bereits und wird gelöscht. Fortfahren?",
+                    target.GetString());
         if (!Ask(text))
             return;
         ShellDeletePath(target);
@@ -484,9 +489,9 @@ void CMeasurementPositionsDlg::OnRenameSection() {
     if (!MoveFileLong(rec.GetSectionFolder(), target)) {
         const DWORD error = GetLastError();
         CString what;
-        what.Format(
-            (CString("Raum: '%s'\nDer Bereich\n->%s\nkonnte nicht umbenannt werden.\n") + kRenameHint).GetString(),
-            rec.m_location.m_strRoomName.GetString(), old.GetString());
+        what.Format((CString("Raum: '%s'\nDer Bereich\n->%s\nkonnte nicht umbenannt werden.\n") + kRenameHint)
+                        .GetString(),
+                    rec.m_location.m_strRoomName.GetString(), old.GetString());
         ReportRenameFailure(what, error);
         return;
     }
@@ -543,7 +548,8 @@ void CMeasurementPositionsDlg::OnDeleteLoudspeaker() {
     CRoomManagerRecord& rec = *m_pRoomManager;
     const int l = rec.m_location.m_nLoudspeakerPosition;
     CString text;
-    text.Format("Sind Sie sicher, dass Sie alle Messungen mit der Schallquellen-Position %i löschen möchten?", l + 1);
+    text.Format("Sind Sie sicher, dass Sie alle Messungen mit der Schallquellen-Position %i löschen möchten?",
+                l + 1);
     if (!Ask(text))
         return;
     for (int m = 0; m < rec.m_nMicrophonePositions; m++)
@@ -561,7 +567,8 @@ void CMeasurementPositionsDlg::OnDeleteMicrophone() {
     CRoomManagerRecord& rec = *m_pRoomManager;
     const int m = rec.m_location.m_nMicrophonePosition;
     CString text;
-    text.Format("Sind Sie sicher, dass Sie alle Messungen mit der Mikrofon-Position %i löschen möchten?", m + 1);
+    text.Format("Sind Sie sicher, dass Sie alle Messungen mit der Mikrofon-Position %i löschen möchten?",
+                m + 1);
     if (!Ask(text))
         return;
     for (int l = 0; l < rec.m_nLoudspeakerPositions; l++)
@@ -587,7 +594,8 @@ void CMeasurementPositionsDlg::OnDeleteMeasurement() {
     if (!Ask(text))
         return;
     ShellDeletePath(rec.GetCurrentPositionFolder());
-    if (rec.m_nLoudspeakerPositions == 1 && rec.m_location.m_nMicrophonePosition == rec.m_nMicrophonePositions - 1)
+    if (rec.m_nLoudspeakerPositions == 1 &&
+        rec.m_location.m_nMicrophonePosition == rec.m_nMicrophonePositions - 1)
         rec.m_nMicrophonePositions--;
     rec.m_location.m_nMicrophonePosition = rec.m_location.m_nLoudspeakerPosition = 0;
     rec.SaveSection();
@@ -641,8 +649,9 @@ void CMeasurementPositionsDlg::OnReset() {
 }
 
 void CMeasurementPositionsDlg::OnRebuild() {
-    if (!m_pRoomManager || !Ask("Sind Sie sicher, das Sie die Datenbank aus den einzelnen Dateien neu erzeugen "
-                                "wollen?\nDiese Funktion ist nur für fortgeschrittene Benutzer vorgesehen"))
+    if (!m_pRoomManager ||
+        !Ask("Sind Sie sicher, das Sie die Datenbank aus den einzelnen Dateien neu erzeugen "
+             "wollen?\nDiese Funktion ist nur für fortgeschrittene Benutzer vorgesehen"))
         return;
     m_pRoomManager->RebuildFromFolders();
     m_pRoomManager->SaveProject();

@@ -27,7 +27,7 @@ public:
     int m_bKeepSelection = 0;    // selections are not saved into the manager's files
     // 0 new measurement, 1 choose an existing place, 2 manage, 3 choose a place to copy from.
     int m_nMode = 0;
-    int m_nMeasurementMethod = -1; // selects the text of check box 1561
+    int m_nMeasurementMethod = -1;                // selects the text of check box 1561
     CRoomManagerRecord* m_pRoomManager = nullptr; // not owned; set before DoModal
 
     // The tool tips of the buttons (control, text) and their delay in ms, set when the dialog opens.

@@ -38,7 +38,9 @@ BOOL CMeasurementResultsDlg::OnInitDialog() {
     const struct {
         int id;
         int text;
-    } texts[] = {{IDCANCEL, 1000112}, {IDC_SET_PARAMETERS, 1000718}, {IDC_LEVEL_MEASUREMENT, 1000719},
+    } texts[] = {{IDCANCEL, 1000112},
+                 {IDC_SET_PARAMETERS, 1000718},
+                 {IDC_LEVEL_MEASUREMENT, 1000719},
                  {IDC_USE_MANAGER, 1000720}};
     for (const auto& t : texts) {
         if (CWnd* w = GetDlgItem(t.id))

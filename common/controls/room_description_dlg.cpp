@@ -14,21 +14,20 @@
 namespace {
 
 // The edit field of each text of the description, in the description's order.
-const int kEditIds[CRoomDescription::kTexts] = {
-    IDC_DESC_DATE,      IDC_DESC_GENERAL, IDC_DESC_SIGNAL,       IDC_DESC_POSITIONS,
-    IDC_DESC_EQUIPMENT, IDC_DESC_MOVABLE, IDC_DESC_PERSONS,      IDC_DESC_ORGANIZATION,
-    IDC_DESC_VOLUME,    IDC_DESC_CLIMATE, IDC_DESC_WALL};
+const int kEditIds[CRoomDescription::kTexts] = {IDC_DESC_DATE,      IDC_DESC_GENERAL,      IDC_DESC_SIGNAL,
+                                                IDC_DESC_POSITIONS, IDC_DESC_EQUIPMENT,    IDC_DESC_MOVABLE,
+                                                IDC_DESC_PERSONS,   IDC_DESC_ORGANIZATION, IDC_DESC_VOLUME,
+                                                IDC_DESC_CLIMATE,   IDC_DESC_WALL};
 
 // The label buttons and the text whose label each shows.
 struct LabelButton {
     int id;
     int text;
 };
-const LabelButton kLabelButtons[] = {{IDC_DESC_PERSONS_LABEL, 6},   {IDC_DESC_ORGANIZATION_LABEL, 7},
-                                     {IDC_DESC_POSITIONS_LABEL, 3}, {IDC_DESC_MOVABLE_LABEL, 5},
-                                     {IDC_DESC_SIGNAL_LABEL, 2},    {IDC_DESC_EQUIPMENT_LABEL, 4},
-                                     {IDC_DESC_WALL_LABEL, 10},     {IDC_DESC_GENERAL_LABEL, 1},
-                                     {IDC_DESC_CLIMATE_LABEL, 9}};
+const LabelButton kLabelButtons[] = {
+    {IDC_DESC_PERSONS_LABEL, 6}, {IDC_DESC_ORGANIZATION_LABEL, 7}, {IDC_DESC_POSITIONS_LABEL, 3},
+    {IDC_DESC_MOVABLE_LABEL, 5}, {IDC_DESC_SIGNAL_LABEL, 2},       {IDC_DESC_EQUIPMENT_LABEL, 4},
+    {IDC_DESC_WALL_LABEL, 10},   {IDC_DESC_GENERAL_LABEL, 1},      {IDC_DESC_CLIMATE_LABEL, 9}};
 
 std::atomic<CRoomDescriptionDlg::PlaceChooser> g_chooser{nullptr};
 
@@ -141,8 +140,9 @@ void CRoomDescriptionDlg::OnExample() {
     m_GeneralDescription = german ? "Seminarraum 1.12 im ersten Obergeschoss des Hauptgebäudes"
                                   : "Seminar room 1.12 on the first floor of the main building";
     m_MeasurementEquipment =
-        german ? "Messmikrofon Klasse 1 mit Vorverstärker, Audio-Interface, Dodekaeder-Lautsprecher"
-               : "Class 1 measurement microphone with preamplifier, audio interface, dodecahedron loudspeaker";
+        german
+            ? "Messmikrofon Klasse 1 mit Vorverstärker, Audio-Interface, Dodekaeder-Lautsprecher"
+            : "Class 1 measurement microphone with preamplifier, audio interface, dodecahedron loudspeaker";
     m_Organization = german ? "Ingenieurbüro für Akustik, Musterstraße 1, 12345 Musterstadt"
                             : "Acoustic consultants, 1 Sample Street, Sample Town";
     UpdateData(FALSE);

@@ -12,7 +12,8 @@ TEST_F(RoomValueDialogs, TimesAreSecondsAboveHalfASecondElseMilliseconds) {
     struct Case {
         double seconds;
         const char* text;
-    } cases[] = {{0.5, "500ms"}, {0.51, "0.51s"}, {-1.0, "--"}, {0.0, "0ms"}, {2.345, "2.35s"}, {0.0456, "46ms"}};
+    } cases[] = {{0.5, "500ms"}, {0.51, "0.51s"},  {-1.0, "--"},
+                 {0.0, "0ms"},   {2.345, "2.35s"}, {0.0456, "46ms"}};
     for (const Case& c : cases)
         EXPECT_STREQ(CRoomAcousticDlg::FormatTime(c.seconds), c.text) << c.seconds;
 }

@@ -78,10 +78,10 @@ TEST_F(ReverbDialogs, SlopeDialogRanges) {
         int id;
         const char* text;
         bool accepted;
-    } cases[] = {{IDC_RVE_POINTS, "1", false},        {IDC_RVE_POINTS, "128", true},
-                 {IDC_RVE_STOP_LEVEL, "-61", false},   {IDC_RVE_TARGET_LEVEL, "1", false},
+    } cases[] = {{IDC_RVE_POINTS, "1", false},          {IDC_RVE_POINTS, "128", true},
+                 {IDC_RVE_STOP_LEVEL, "-61", false},    {IDC_RVE_TARGET_LEVEL, "1", false},
                  {IDC_RVE_TIME_WINDOW, "10001", false}, {IDC_RVE_TIME_WINDOW, "10000", true},
-                 {IDC_RVE_HIGHEST, "0", false},        {IDC_RVE_LOWEST, "0", true}};
+                 {IDC_RVE_HIGHEST, "0", false},         {IDC_RVE_LOWEST, "0", true}};
     for (const Case& c : cases) {
         CReverbSlopeDlg dlg;
         dlg.m_nRegressionPoints = 10;
@@ -148,7 +148,8 @@ TEST_F(ReverbDialogs, RoomSizeReportSelectsItsIndexAndNoneOutsideTheRange) {
         dlg.m_nRoomSize = c.index;
         PushDialogScript([c](CDialog& d) {
             for (int i = 0; i < 5; i++)
-                EXPECT_EQ(d.IsDlgButtonChecked(IDC_RVE_SIZE_FIRST + i) != 0, i == c.checked) << c.index << " " << i;
+                EXPECT_EQ(d.IsDlgButtonChecked(IDC_RVE_SIZE_FIRST + i) != 0, i == c.checked)
+                    << c.index << " " << i;
             CString heading;
             d.GetDlgItemText(IDC_RVE_SIZE_HEADING, heading);
             EXPECT_STREQ(heading, "max reverberation time");

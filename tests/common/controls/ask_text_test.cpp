@@ -62,10 +62,10 @@ TEST_F(AskTextTest, NamesRefusedAndAccepted) {
     struct Case {
         const char* name;
         bool allowed;
-    } cases[] = {{"Saal 1", true},  {"Großer Saal", true}, {"21°C", true}, {"a\\b", false}, {"a*", false},
-                 {"a+b", false},    {"#1", false},         {"A-B", false}, {"?", false},    {"a/b", false},
-                 {"50%", false},    {"a&b", false},        {"$", false},   {"§3", false},   {"\"x\"", false},
-                 {"x!", false},     {"a|b", false},        {".", false},   {"..", false},   {"...", true},
+    } cases[] = {{"Saal 1", true}, {"Großer Saal", true}, {"21°C", true}, {"a\\b", false}, {"a*", false},
+                 {"a+b", false},   {"#1", false},         {"A-B", false}, {"?", false},    {"a/b", false},
+                 {"50%", false},   {"a&b", false},        {"$", false},   {"§3", false},   {"\"x\"", false},
+                 {"x!", false},    {"a|b", false},        {".", false},   {"..", false},   {"...", true},
                  {".hidden", true}};
     for (const Case& c : cases)
         EXPECT_EQ(IsAllowedName(c.name), c.allowed) << c.name;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "common/controls/application_gui_mode.h"
@@ -85,20 +85,22 @@ public:
 } // namespace
 
 TEST_F(PositionsDlgTest, NewRoomAndOkCreateThePositionFolder) {
-    const int result = Run(0, [this](CDialog& d) {
-        CString title;
-        d.GetWindowText(title);
-        EXPECT_STREQ(title, "");
-        ClickDlgButton(d, IDOK); // no room yet: refused
-        ClickDlgButton(d, IDC_POS_NEW_ROOM);
-        EXPECT_EQ(Count(d, IDC_POS_ROOMS), 1);
-        EXPECT_EQ(Count(d, IDC_POS_SECTIONS), 1);
-        EXPECT_STREQ(Item(d, IDC_POS_MICROPHONE_COUNT), "1/1");
-        EXPECT_STREQ(Item(d, IDC_POS_NAME), "Name(does not exist): MIC_1_LS_1");
-        ClickDlgButton(d, IDC_POS_NEW_MICROPHONE);
-        EXPECT_STREQ(Item(d, IDC_POS_MICROPHONE_COUNT), "2/2");
-        ClickDlgButton(d, IDOK);
-    }, {"Saal"});
+    const int result = Run(0,
+                           [this](CDialog& d) {
+                               CString title;
+                               d.GetWindowText(title);
+                               EXPECT_STREQ(title, "");
+                               ClickDlgButton(d, IDOK); // no room yet: refused
+                               ClickDlgButton(d, IDC_POS_NEW_ROOM);
+                               EXPECT_EQ(Count(d, IDC_POS_ROOMS), 1);
+                               EXPECT_EQ(Count(d, IDC_POS_SECTIONS), 1);
+                               EXPECT_STREQ(Item(d, IDC_POS_MICROPHONE_COUNT), "1/1");
+                               EXPECT_STREQ(Item(d, IDC_POS_NAME), "Name(does not exist): MIC_1_LS_1");
+                               ClickDlgButton(d, IDC_POS_NEW_MICROPHONE);
+                               EXPECT_STREQ(Item(d, IDC_POS_MICROPHONE_COUNT), "2/2");
+                               ClickDlgButton(d, IDOK);
+                           },
+                           {"Saal"});
     EXPECT_EQ(result, IDOK);
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_STREQ(boxes[0].text, "You must create at least one room");
@@ -110,10 +112,12 @@ TEST_F(PositionsDlgTest, NewRoomAndOkCreateThePositionFolder) {
 
 TEST_F(PositionsDlgTest, RenameRefusesAnExistingNameWithoutRegardToCase) {
     rec.AddRoom("A");
-    Run(2, [](CDialog& d) {
-        ClickDlgButton(d, IDC_POS_RENAME_ROOM);
-        ClickDlgButton(d, IDCANCEL);
-    }, {"a"});
+    Run(2,
+        [](CDialog& d) {
+            ClickDlgButton(d, IDC_POS_RENAME_ROOM);
+            ClickDlgButton(d, IDCANCEL);
+        },
+        {"a"});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_STREQ(boxes[0].text, "Name 'a' already exists");
     EXPECT_STREQ(rec.m_roomNames[0], "A");
@@ -127,12 +131,15 @@ TEST_F(PositionsDlgTest, RenameOntoAFolderOnlyOnDiskAsksFirst) {
     std::ofstream(other + "/keep.txt") << "data";
 
     answers = {IDNO};
-    Run(2, [](CDialog& d) {
-        ClickDlgButton(d, IDC_POS_RENAME_ROOM);
-        ClickDlgButton(d, IDCANCEL);
-    }, {"B"});
+    Run(2,
+        [](CDialog& d) {
+            ClickDlgButton(d, IDC_POS_RENAME_ROOM);
+            ClickDlgButton(d, IDCANCEL);
+        },
+        {"B"});
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Das Verzeichnis '" + other + "' existiert bereits und wird gelöscht. Fortfahren?");
+    EXPECT_EQ(boxes[0].text,
+              "Das Verzeichnis '" + other + "' existiert bereits und wird gelöscht. Fortfahren?");
     EXPECT_EQ(boxes[0].style & MB_TYPEMASK, MB_YESNO);
     EXPECT_EQ(DefaultMessageBoxAnswer(boxes[0].style), IDNO);
     EXPECT_TRUE(IsFolder(old));
@@ -141,10 +148,12 @@ TEST_F(PositionsDlgTest, RenameOntoAFolderOnlyOnDiskAsksFirst) {
 
     boxes.clear();
     answers = {IDYES};
-    Run(2, [](CDialog& d) {
-        ClickDlgButton(d, IDC_POS_RENAME_ROOM);
-        ClickDlgButton(d, IDCANCEL);
-    }, {"B"});
+    Run(2,
+        [](CDialog& d) {
+            ClickDlgButton(d, IDC_POS_RENAME_ROOM);
+            ClickDlgButton(d, IDCANCEL);
+        },
+        {"B"});
     EXPECT_FALSE(IsFolder(old));
     EXPECT_TRUE(IsFolder(other + "/Standard"));
     EXPECT_FALSE(fs::exists(other + "/keep.txt")); // the old folder of that name is gone
@@ -205,7 +214,8 @@ TEST_F(PositionsDlgTest, NoBeforeDeletingAMeasurementKeepsItsFolder) {
         ClickDlgButton(d, IDCANCEL);
     });
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_STREQ(boxes[0].text, "Sind Sie sicher, dass Sie die Messung\nMikrofon 1 Schallquelle 1\nlöschen möchten?");
+    EXPECT_STREQ(boxes[0].text,
+                 "Sind Sie sicher, dass Sie die Messung\nMikrofon 1 Schallquelle 1\nlöschen möchten?");
     EXPECT_TRUE(fs::exists(std::string(rec.GetPositionFolder(0, 0).GetString()) + "/Room_Report.htm"));
 }
 
@@ -232,8 +242,8 @@ TEST_F(PositionsDlgTest, ModesAndKindsHideTheirControls) {
         int mode;
         int kind;
         bool newRoom, useManager, reset, rename, pdf;
-    } cases[] = {{0, 0, true, true, false, true, true},   {1, 0, false, true, false, true, true},
-                 {2, 0, false, false, true, true, true},  {3, 0, false, false, false, false, true},
+    } cases[] = {{0, 0, true, true, false, true, true},    {1, 0, false, true, false, true, true},
+                 {2, 0, false, false, true, true, true},   {3, 0, false, false, false, false, true},
                  {0, 10, true, false, false, true, false}, {0, 11, true, false, false, true, false}};
     for (const Case& c : cases) {
         rec.m_nWizardKind = c.kind;
@@ -398,7 +408,8 @@ TEST_F(PositionsDlgTest, InterfaceModeMethodAndSubtypeSetTheOptions) {
                  {1, -1, 0, false, 1, "adjust levels", 1},
                  {0, 0, 0, true, 0, "Measure background noise", 1},
                  {0, 2, 0, true, 0,
-                  "Level adjustment. Please use this function only, after contacting your service partner.", 1},
+                  "Level adjustment. Please use this function only, after contacting your service partner.",
+                  1},
                  {0, 0, 2, true, 0, nullptr, 0}};
     for (const Case& c : cases) {
         SetApplicationGuiMode(c.guiMode);

@@ -150,7 +150,8 @@ TEST_F(RoomDescriptionDlgTest, ExampleFollowsTheLanguage) {
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_FALSE(dlg.m_Date.IsEmpty());
         EXPECT_STREQ(dlg.m_RoomVolume, "30m³");
-        EXPECT_STREQ(dlg.m_NumberOfPersons, language == LANG_CODE_GERMAN ? "Raum war leer." : "Room was empty");
+        EXPECT_STREQ(dlg.m_NumberOfPersons,
+                     language == LANG_CODE_GERMAN ? "Raum war leer." : "Room was empty");
         EXPECT_FALSE(dlg.m_Organization.IsEmpty());
     }
 }

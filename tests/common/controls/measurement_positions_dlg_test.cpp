@@ -431,3 +431,25 @@ TEST_F(PositionsDlgTest, InterfaceModeMethodAndSubtypeSetTheOptions) {
     }
     SetApplicationGuiMode(0);
 }
+
+TEST_F(PositionsDlgTest, AFailedRenameIsSaidWithTheSystemsReasonAndChangesNothing) {
+    rec.AddRoom("Saal");
+    const std::string section = rec.GetSectionFolder().GetString();
+    Run(2,
+        [&](CDialog& d) {
+            fs::remove_all(section); // gone behind the program's back: the move fails
+            ClickDlgButton(d, IDC_POS_RENAME_SECTION);
+            ClickDlgButton(d, IDCANCEL);
+        },
+        {"Neu"});
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string text = boxes[0].text.GetString();
+    EXPECT_EQ(
+        text.rfind(
+            "Raum: 'Saal'\nDer Bereich\n->Standard\nkonnte nicht umbenannt werden.\nVermutlich haben Sie", 0),
+        0u)
+        << text;
+    EXPECT_NE(text.find("erneut\n\nDetaillierter Fehler: "), std::string::npos) << text;
+    EXPECT_STREQ(rec.m_location.m_strSectionName, "Standard");
+    EXPECT_STREQ(rec.m_sectionNames[0], "Standard");
+}

@@ -9,6 +9,7 @@
 #include "app/din15905_protocol_dialogs.h"
 #include "app/level_calibration_hook.h"
 #include "app/longterm_commands_link.h"
+#include "app/room_manager_install.h"
 #include "audio/audio_file_info.h"
 #include "audio/audio_mixer.h"
 #include "audio/device_detection.h"
@@ -21,6 +22,7 @@
 #include "app/main_frame.h"
 #include "app/socket_rx_handler.h"
 #include "app/view_command_menus.h"
+#include "common/controls/application_gui_mode.h"
 #include "common/fast_log.h"
 #include "common/file_helpers.h"
 #include "common/find_files.h"
@@ -301,6 +303,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetAppFolderTree(&m_folders);
     InstallRoomWindows();
     InstallOpenPlanCharts();
+    InstallRoomManager();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -335,6 +338,7 @@ CSndApp::~CSndApp() {
         }
     }
     ClosePipeServer();
+    RemoveRoomManager();
     RemoveRoomWindows();
     RemoveOpenPlanCharts();
     SetAppFolderTree(nullptr);
@@ -384,6 +388,7 @@ void CSndApp::ReadLayoutFile(const CString& path) {
     }
     m_colorMode = ini.ReadIntOrDefault("Display Settings", "Color mode background", m_colorMode);
     m_guiMode = ini.ReadIntOrDefault("GUI", "Mode", m_guiMode);
+    SetApplicationGuiMode(m_guiMode);
     m_clipLevelUser_dB = ini.ReadDoubleOrDefault("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
     m_mainFrameRect.left = ini.ReadIntOrDefault("Mainframe", "left", m_mainFrameRect.left);
     m_mainFrameRect.top = ini.ReadIntOrDefault("Mainframe", "top", m_mainFrameRect.top);

@@ -5,6 +5,7 @@
 
 #include "app/main_frame.h"
 #include "app/snd_app.h"
+#include "common/controls/application_gui_mode.h"
 #include "common/file_helpers.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
@@ -125,6 +126,7 @@ void CSndApp::OnUpdateServiceItem(CCmdUI* pCmdUI) { pCmdUI->Enable(GetServiceMen
 
 void CSndApp::OnExpertMode() {
     m_guiMode = m_guiMode == 1 ? 0 : 1;
+    SetApplicationGuiMode(m_guiMode);
     CIniWriter(m_folders.GetPath(FILE_DEFAULT_CAL)).WriteInt("GUI", "Mode", m_guiMode);
     Restart();
 }

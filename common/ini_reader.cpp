@@ -119,6 +119,18 @@ CString CIniReader::ReadString(const char* section, const char* key, CString def
     return Text(section, key, defaultValue);
 }
 
+CString CIniReader::ReadStringWhole(const char* section, const char* key, CString defaultValue) const {
+    // The profile layer reports a value cut to the buffer by a length of the buffer less one.
+    std::vector<char> buf(1024);
+    for (;;) {
+        const DWORD n = GetPrivateProfileStringA(section, key, defaultValue, buf.data(),
+                                                 static_cast<DWORD>(buf.size()), m_strFile);
+        if (n + 1 < buf.size() || buf.size() > static_cast<size_t>(kMaxWholeString))
+            return CString(buf.data());
+        buf.resize(buf.size() * 2);
+    }
+}
+
 int CIniReader::ReadColor(const char* section, const char* key, int defaultValue) const {
     CString text = Text(section, key, "");
     if (text.IsEmpty())

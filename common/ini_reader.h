@@ -27,6 +27,9 @@ public:
     BOOL ReadBool(const char* section, const char* key, BOOL defaultValue) const;
     CString ReadStringSz(const char* section, const char* key, const char* defaultValue) const;
     CString ReadString(const char* section, const char* key, CString defaultValue) const;
+    // As ReadString, but the whole value however long (bounded by kMaxWholeString characters).
+    CString ReadStringWhole(const char* section, const char* key, CString defaultValue) const;
+    static constexpr int kMaxWholeString = 1 << 20;
     int ReadColor(const char* section, const char* key, int defaultValue) const;
     CRect ReadRect(const char* section, const char* name, const RECT& defaultValue) const;
     CPoint ReadPoint(const char* section, const char* name, const POINT& defaultValue) const;

@@ -5,6 +5,7 @@
 #include "common/controls/progress_dlg.h"
 #include "dialogs/cancel_button_dlg.h"
 #include "dialogs/measurements_dlg.h"
+#include "dialogs/room_acoustic_dlg.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "dialogs/splash.h"
 #include "view/countdown_wnd.h"
@@ -51,6 +52,12 @@ CWnd* CreateStandardOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
         cancel->m_pCancelFlag = &view->m_bCancelRequest;
         const BOOL ok = cancel->Create(IDD_CANCEL_BUTTON, nullptr);
         return Created(std::move(cancel), ok);
+    }
+    case VIEW_WND_ROOM: {
+        // Without values every field shows "--" until the view hands it its room-acoustic values.
+        auto room = std::make_unique<CRoomAcousticDlg>(view);
+        const BOOL ok = room->CreateWindowFor(view);
+        return Created(std::move(room), ok);
     }
     case VIEW_WND_COUNTDOWN: {
         auto countdown = std::make_unique<CCountdownWnd>(nullptr);

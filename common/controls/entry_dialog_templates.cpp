@@ -63,17 +63,5 @@ void RegisterEntryDialogTemplates() {
             CheckBox("Manager für Messungen verwenden", IDC_USE_MANAGER, 7, 114, 170, 10),
         };
         RegisterDialogTemplate(results);
-
-        DialogTemplate positions = dlg::ModalFrame(IDD_MEASUREMENT_POSITIONS, "Messpositionen", 220, 110);
-        positions.items = {
-            DefPushButton("OK", IDOK, 15, 88, 50, 15),
-            PushButton("Cancel", IDCANCEL, 93, 89, 50, 14),
-            LText("Messposition", IDC_NAME_LABEL, 7, 8, 200, 8),
-            EditText(IDC_POSITION_FOLDER, 7, 20, 206, 14, ES_AUTOHSCROLL),
-            CheckBox("Manager für Messungen verwenden", IDC_USE_MANAGER, 7, 42, 200, 10),
-            CheckBox("Parameter der Messung einstellen", IDC_SET_PARAMETERS, 7, 56, 200, 10),
-            CheckBox("Messung einpegeln", IDC_LEVEL_MEASUREMENT, 7, 70, 200, 10),
-        };
-        RegisterDialogTemplate(positions);
     });
 }

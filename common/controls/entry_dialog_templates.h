@@ -6,7 +6,6 @@ constexpr UINT IDD_RESULT_NAME = 1474;
 constexpr UINT IDD_TEXT_ENTRY = 1490;
 constexpr UINT IDD_NAME_LEVEL = 1492;
 constexpr UINT IDD_MEASUREMENT_RESULTS = 1486;
-constexpr UINT IDD_MEASUREMENT_POSITIONS = 1487;
 
 // Control ids
 constexpr int IDC_RESULT_NAME = 335;
@@ -26,7 +25,6 @@ constexpr int IDC_HIDDEN_CHECK = 177;
 constexpr int IDC_SET_PARAMETERS = 1560;
 constexpr int IDC_LEVEL_MEASUREMENT = 1561;
 constexpr int IDC_USE_MANAGER = 1562;
-constexpr int IDC_POSITION_FOLDER = 1563;
 
 // Registers them once (every dialog class calls it before it is shown).
 void RegisterEntryDialogTemplates();

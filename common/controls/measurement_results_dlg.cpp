@@ -2,6 +2,8 @@
 
 #include "common/controls/entry_dialog_templates.h"
 #include "platform/framework/ddx.h"
+#include "platform/system/message_box.h"
+#include "texts/lang_string.h"
 
 BEGIN_MESSAGE_MAP(CMeasurementResultsDlg, CDialog)
 ON_BN_CLICKED(IDC_CHOICE_1, OnChoice1)
@@ -30,8 +32,25 @@ void CMeasurementResultsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_USE_MANAGER, m_bUseManager);
 }
 
+BOOL CMeasurementResultsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(GetLangString(1000111));
+    const struct {
+        int id;
+        int text;
+    } texts[] = {{IDCANCEL, 1000112},
+                 {IDC_SET_PARAMETERS, 1000718},
+                 {IDC_LEVEL_MEASUREMENT, 1000719},
+                 {IDC_USE_MANAGER, 1000720}};
+    for (const auto& t : texts) {
+        if (CWnd* w = GetDlgItem(t.id))
+            w->SetWindowText(GetLangString(t.text));
+    }
+    return TRUE;
+}
+
 void CMeasurementResultsDlg::Choose(int i) {
-    if (i < 0 || i >= m_choices.GetSize())
+    if (i < 0 || i >= m_choices.GetSize() || i >= m_nChoices)
         return;
     // The other fields keep what the user set: read them before writing the name back.
     UpdateData(TRUE);

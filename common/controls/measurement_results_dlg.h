@@ -13,9 +13,11 @@ public:
     CString m_strName;       // field 335
     int m_bUseManager;       // check box 1562
     CStringArray m_choices;  // "1" to "5"
+    int m_nChoices = 5;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     void Choose(int i);
     afx_msg void OnChoice1() { Choose(0); }
     afx_msg void OnChoice2() { Choose(1); }

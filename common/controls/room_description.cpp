@@ -85,9 +85,10 @@ void CRoomDescription::Save(CString file, CString section) const {
 }
 
 void CRoomDescription::Load(CString file, CString section) {
+    // Whole values: a description the user typed must not come back shortened.
     CIniReader ini(file);
     for (int k = 0; k < kTexts; k++)
-        Text(k) = ini.ReadString(section, kTextKeys[k], Text(k));
+        Text(k) = ini.ReadStringWhole(section, kTextKeys[k], Text(k));
     for (int k = 0; k < kTexts; k++)
-        Label(k) = ini.ReadString(section, LabelKey(k), Label(k));
+        Label(k) = ini.ReadStringWhole(section, LabelKey(k), Label(k));
 }

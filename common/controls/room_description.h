@@ -15,7 +15,7 @@ public:
 
     // The eleven text keys in order, then the eleven label keys (the text key and " descr").
     void Save(CString file, CString section) const;
-    // Every key with the current value as its fallback.
+    // Every key with the current value as its fallback; values are read whole, however long.
     void Load(CString file, CString section);
 
     // Text and label k (0 ... 10) in the order of the file; the key names of text k.

@@ -37,6 +37,7 @@
 #include "tests/audio/usb_fake_sysfs.h"
 #include "tests/logging/logger_fixture.h"
 #include "tests/remote/tcp_ports.h"
+#include "common/controls/room_report_neighbour.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -754,4 +755,12 @@ TEST_F(SndApp, TheNoiseReportsWriteTheLoggersLevelTimeRowsWhileTheApplicationExi
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first.rfind("Zeit [s];Datum_Uhrzeit;", 0), 0u) << first;
+}
+
+TEST_F(SndApp, InstallsTheRoomManagersReportForTheProjectManager) {
+    {
+        CSndApp app;
+        ASSERT_NE(GetRoomReportNeighbour(), nullptr);
+    }
+    EXPECT_EQ(GetRoomReportNeighbour(), nullptr);
 }

@@ -1,6 +1,6 @@
-// Any bytes as a reverberation result file, a room-manager configuration file or a measurement record:
-// loading must neither crash nor index past the band arrays, and no path of the room manager may leave
-// its managed root whatever names the file holds.
+// Any bytes as a reverberation result file, a room-manager configuration file, a room description or a
+// measurement record: loading must neither crash nor index past the band arrays, and no path of the room
+// manager may leave its managed root whatever names the file holds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/controls/measurement_record.h"
+#include "common/controls/room_description.h"
 #include "common/controls/room_manager_record.h"
 #include "common/folder_tree.h"
 #include "room/reverb_results.h"
@@ -82,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPaths(place);
     place.ReadAllSettings(file, "");
     CheckPaths(place);
+
+    CRoomDescription description;
+    description.Load(file, "");
+    for (int k = 0; k < CRoomDescription::kTexts; k++)
+        sink = sink + description.Text(k).GetLength() + description.Label(k).GetLength();
 
     CMeasurementRecord m;
     m.Load(file, "");

@@ -7,6 +7,8 @@
 #include "common/window_search.h"
 #include "dialogs/cancel_button_dlg.h"
 #include "dialogs/measurements_dlg.h"
+#include "dialogs/room_acoustic_dlg.h"
+#include "dialogs/room_value_dialog_templates.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "dialogs/splash.h"
 #include "engine/engine_instance.h"
@@ -149,9 +151,15 @@ TEST_F(OwnedWindows, CancelRaisesTheViewsFlagAndTheCountdownWaitsHidden) {
     ASSERT_NE(countdown, nullptr);
     EXPECT_FALSE(countdown->IsWindowVisible());
     EXPECT_NE(v->GetOwnedWindow(VIEW_WND_PROGRESS), nullptr);
+    // The room-acoustic values window, hidden, with no values yet.
+    auto* room = dynamic_cast<CRoomAcousticDlg*>(v->GetOwnedWindow(VIEW_WND_ROOM));
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->IsWindowVisible());
+    CString rt60;
+    room->GetDlgItemText(IDC_RA_RT60, rt60);
+    EXPECT_STREQ(rt60, "--");
     // The kinds other subsystems make stay empty.
     EXPECT_EQ(v->GetOwnedWindow(VIEW_WND_PIANO), nullptr);
-    EXPECT_EQ(v->GetOwnedWindow(VIEW_WND_ROOM), nullptr);
 }
 
 TEST_F(OwnedWindows, SlaveInstanceHasTheSplashButNeverShowsIt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/controls/entry_dialog_templates.h"
+#include "common/controls/measurement_results_dlg.h"
 #include "common/controls/name_level_dlg.h"
 #include "common/controls/result_name_dlg.h"
 #include "common/controls/text_entry_dlg.h"
@@ -151,4 +152,22 @@ TEST_F(EntryDialogs, TemplatesHoldTheResourceLayout) {
             }
         EXPECT_TRUE(found) << w.dialog << "/" << w.id;
     }
+}
+
+TEST_F(EntryDialogs, MeasurementResultsTextsComeFromTheTextTable) {
+    CMeasurementResultsDlg d;
+    EXPECT_EQ(d.m_nChoices, 5);
+    PushDialogScript([](CDialog& dlg) {
+        CString title;
+        dlg.GetWindowText(title);
+        EXPECT_STREQ(title, "results");
+        EXPECT_STREQ(Text(dlg, IDC_SET_PARAMETERS), "configure");
+        EXPECT_STREQ(Text(dlg, IDC_LEVEL_MEASUREMENT), "adjust levels");
+        EXPECT_STREQ(Text(dlg, IDC_USE_MANAGER), "use manager");
+        EXPECT_STREQ(Text(dlg, IDCANCEL), "Cancel");
+        ClickDlgButton(dlg, IDC_CHOICE_4);
+        ClickDlgButton(dlg, IDOK);
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_STREQ(d.m_strName, "4");
 }

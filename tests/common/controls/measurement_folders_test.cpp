@@ -6,6 +6,7 @@
 #include "common/controls/file_choosers.h"
 #include "common/controls/folder_browse_dlg.h"
 #include "common/controls/measurement_folders.h"
+#include "common/controls/room_manager_dialog_templates.h"
 #include "platform/framework/dialog.h"
 #include "tests/common/controls/dialog_fixture.h"
 #include "tests/support/scoped_folder_tree_root.h"
@@ -92,15 +93,17 @@ TEST_F(MeasurementFolders, SelectMeasurementFolderStoresTheChecksInvertedInTheRe
 TEST_F(MeasurementFolders, WithTheManagerFlagSetTheResultsDialogIsNotShown) {
     CRoomManagerRecord rec;
     rec.m_bUseManager = 1;
-    rec.SetCurrentPositionFolder(Path("pos1").c_str());
+    rec.AddRoom("Saal");
+    const std::string position = rec.GetPositionFolder(0, 0).GetString();
+    std::filesystem::remove_all(position);
     CRoomManagerRecord* pRec = &rec;
     PushDialogScript([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateID(), IDD_MEASUREMENT_POSITIONS);
         ClickDlgButton(dlg, IDOK);
     });
     CString got = SelectMeasurementFolder("p", m_dir.c_str(), "m", pRec);
-    EXPECT_STREQ(got, Path("pos1").c_str());
-    EXPECT_TRUE(IsFolder(Path("pos1"))); // the positions dialog creates it
+    EXPECT_EQ(std::string(got.GetString()), position);
+    EXPECT_TRUE(IsFolder(position)); // the positions dialog creates it
     auto shown = ShownDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].templateId, IDD_MEASUREMENT_POSITIONS);

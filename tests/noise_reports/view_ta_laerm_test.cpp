@@ -1,0 +1,285 @@
+#include "noise_reports/view_ta_laerm.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+#include "common/clipboard_text.h"
+#include "common/folder_tree.h"
+#include "logging/terzanalyzer.h"
+#include "noise_reports/station_dialog_templates.h"
+#include "platform/system/messages.h"
+#include "tests/support/config_home_test.h"
+#include "tests/support/ftp_test_server.h"
+#include "tests/support/scoped_folder_tree_root.h"
+
+namespace {
+
+double Linear(double dB) {
+    return std::pow(10.0, dB / 20.0);
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ViewTALaerm : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        for (int id : {FOLDER_CONFIG, FOLDER_TEMP, FOLDER_WEBSERVER})
+            std::filesystem::create_directories(GetAppFolderTree().GetPath(id).GetString());
+        for (int slot : {1, 2, 3}) {
+            m_analyser.meterSlots[slot] = std::make_unique<CSPL_Meter>();
+            m_analyser.meterSlots[slot]->sampleRate = 48000.0;
+        }
+        SetLevels(94.0);
+        m_analyser.bandCount = 3;
+        const double centres[] = {100.0, 125.0, 160.0};
+        for (int i = 0; i < 3; ++i) {
+            m_analyser.bandCentre[i] = centres[i];
+            if (i == 1)
+                continue; // a band without meter
+            m_analyser.bandMeters[i] = std::make_unique<CSPL_Meter>();
+            m_analyser.bandMeters[i]->fast = Linear(60.0 + i);
+            m_analyser.bandMeters[i]->rmsTotal = Linear(50.0 + i);
+            m_analyser.bandMeters[i]->publish();
+        }
+        m_analyser.logger.m_data.m_dSampleRate = 48000.0;
+        m_analyser.logger.m_data.m_nChannelsTotal = 1;
+        m_window.m_pAnalyser[0] = &m_analyser;
+    }
+    void TearDown() override {
+        if (m_window.GetSafeHwnd())
+            m_window.DestroyWindow();
+        m_analyser.logger.m_state = CSPL_Statistics::kStateNew;
+        UseRealMessageClock();
+        ConfigHomeTest::TearDown();
+    }
+    // A constant level: fast, LEQ, fast maximum and the energy of the running measurement.
+    void SetLevels(double dB) {
+        for (int slot : {2, 3}) {
+            CSPL_Meter& m = *m_analyser.meterSlots[slot];
+            m.fast = m.rmsTotal = m.fastMax = m.maxTotal = Linear(dB);
+            m.minTotal = -Linear(dB);
+            m.taktRms = Linear(dB + 1.0);
+            m.fileEnergy.sumOfSquares = Linear(dB) * Linear(dB) * 48000.0;
+            m.fileEnergy.count = 48000;
+            m.publish();
+        }
+    }
+    void Create(const TA_Laerm_Server_settings& s = TA_Laerm_Server_settings()) {
+        m_window.SetSettings(s);
+        m_window.m_bandFileName = s.m_autologFileName + "_RTA";
+        ASSERT_TRUE(m_window.Create(IDD_SIGNAL_STATISTICS_TA, nullptr));
+    }
+    void Timer(UINT id) { m_window.SendMessage(WM_TIMER, id, 0); }
+    CString Text(int id) {
+        CString s;
+        m_window.GetDlgItemText(id, s);
+        return s;
+    }
+    static CString Cfg() { return GetAppFolderTree().GetPath(FILE_TA_LAERM_CFG); }
+
+    TempDir m_root;
+    ScopedFolderTreeRoot m_tree{m_root.path()};
+    CTerzanalyzer m_analyser;
+    CViewTA_Laerm m_window;
+};
+
+} // namespace
+
+TEST_F(ViewTALaerm, HistogramCountsTheRangeAndGivesLA95) {
+    const struct {
+        double level;
+        bool counted;
+    } table[] = {{94.0, true},   {-200.0, true},    {199.99, true},     {200.0, false},
+                 {250.0, false}, {-200.001, false}, {-INFINITY, false}, {NAN, false}};
+    for (const auto& c : table) {
+        m_window.resetStatistics();
+        m_window.addToHistogram(c.level);
+        EXPECT_EQ(m_window.m_histogramTotal, c.counted ? 1 : 0) << c.level;
+    }
+    m_window.resetStatistics();
+    for (int i = 0; i < 100; ++i)
+        m_window.addToHistogram(94.0);
+    EXPECT_EQ(m_window.m_histogram[1505], 100);
+    EXPECT_DOUBLE_EQ(m_window.histogramLA95(), -200.0 + 1504 * 400.0 / 2048); // 93.75
+    // All counts in bin 0: the sum passes 95 % only below bin 0.
+    m_window.resetStatistics();
+    for (int i = 0; i < 10; ++i)
+        m_window.addToHistogram(-199.9);
+    EXPECT_DOUBLE_EQ(m_window.histogramLA95(), -500.0);
+    // The top bins alone: near the top of the range.
+    m_window.resetStatistics();
+    for (int i = 0; i < 10; ++i)
+        m_window.addToHistogram(199.9);
+    EXPECT_GT(m_window.histogramLA95(), 199.0);
+}
+
+TEST_F(ViewTALaerm, RefreshShowsTheLevelsTheChannelAndLA95WhileLogging) {
+    Create();
+    m_analyser.logger.m_state = CSPL_Statistics::kStateRunning;
+    for (int i = 0; i < 40; ++i)
+        Timer(2);
+    Timer(1);
+    EXPECT_EQ(Text(IDC_TA_LAEQ), "94.0dB");
+    EXPECT_EQ(Text(IDC_TA_LCEQ), "94.0dB");
+    EXPECT_EQ(Text(IDC_TA_LAFTEQ), "95.0dB");
+    EXPECT_EQ(Text(IDC_TA_LAFMAX), "94.0dB");
+    EXPECT_EQ(Text(IDC_TA_LCPEAK), "94.0dB");
+    EXPECT_EQ(Text(IDC_TA_LA95), "93.8dB");
+    EXPECT_EQ(Text(IDC_TA_LCEQ_GROUP), "LCeq-LAeq: 0.0dB");
+    CString title;
+    m_window.GetWindowText(title);
+    EXPECT_EQ(title.Right(5), " CH#1");
+    EXPECT_EQ(m_window.GetValues().la95, -200.0 + 1504 * 400.0 / 2048);
+    // An empty histogram leaves LA95 as it was.
+    m_window.resetStatistics();
+    Timer(1);
+    EXPECT_EQ(Text(IDC_TA_LA95), "93.8dB");
+    // Not logging: the meter's percentile, and a reset meter (-1e99) keeps the value.
+    m_analyser.logger.m_state = CSPL_Statistics::kStateStopped;
+    m_analyser.meterSlots[3]->percentiles[6] = -1e99;
+    Timer(1);
+    EXPECT_EQ(Text(IDC_TA_LA95), "93.8dB");
+    m_analyser.meterSlots[3]->percentiles[6] = Linear(80.0);
+    Timer(1);
+    EXPECT_EQ(Text(IDC_TA_LA95), "80.0dB");
+    // A channel without an analyser changes nothing.
+    m_window.m_nChannel = 5;
+    SetLevels(60.0);
+    Timer(1);
+    Timer(2);
+    EXPECT_EQ(Text(IDC_TA_LAEQ), "94.0dB");
+}
+
+TEST_F(ViewTALaerm, AutologWritesTheBandAndValuesFilesWithACountingDataId) {
+    TA_Laerm_Server_settings s;
+    s.m_autologFileName = (m_root.path() + "/autolog.txt").c_str();
+    Create(s);
+    Timer(1);
+    Timer(3);
+    Timer(3);
+    const std::string values = Read(m_root.path() + "/autolog.txt");
+    EXPECT_EQ(values, "LAeq \t94.0dB\nLCeq \t94.0dB\nLCeq-LAeq \t0.0dB\nLAFteq \t95.0dB\nLCpeak \t94.0dB\n"
+                      "LAFmax \t94.0dB\nLAFteq-LAeq \t1.0dB\nLA95 \t-- dB\nData ID \t1\n");
+    EXPECT_EQ(m_window.m_dataId, 2);
+    // A band without meter counts 1e-99.
+    EXPECT_EQ(Read(m_root.path() + "/autolog.txt_RTA"),
+              "100.0Hz\t60.0dB\n125.0Hz\t-1980.0dB\n160.0Hz\t62.0dB\n");
+    // A values file that cannot be opened is skipped and the id stays.
+    s.m_autologFileName = (m_root.path() + "/no/such/folder/autolog.txt").c_str();
+    m_window.SetSettings(s);
+    Timer(3);
+    EXPECT_EQ(m_window.m_dataId, 2);
+}
+
+TEST_F(ViewTALaerm, TheCopyButtonPutsTheEightLinesOnTheClipboard) {
+    Create();
+    Timer(1);
+    m_window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TA_COPY, BN_CLICKED), 0);
+    const CString text = GetClipboardText();
+    EXPECT_EQ(text.Left(14), "LAeq \t94.0dB\r\n");
+    EXPECT_EQ(text.Right(13), "LA95 \t-- dB\r\n");
+    EXPECT_NE(text.Find("\r\nLAFteq-LAeq \t1.0dB\r\n"), -1);
+    EXPECT_EQ(text.Find("Data ID"), -1);
+}
+
+TEST_F(ViewTALaerm, AWebIntervalInTheSettingsFileStartsTheStationThreadAtTheNextReload) {
+    UseTestMessageClock();
+    TA_Laerm_Server_settings off;
+    off.m_webserverInterval = 0.0;
+    off.save(Cfg(), "");
+    Create(off);
+    EXPECT_EQ(m_window.m_threadStarted, 0);
+    TA_Laerm_Server_settings on = off;
+    on.m_webserverInterval = 60.0;
+    on.save(Cfg(), "");
+    AdvanceTestMessageClock(29000);
+    PumpWaitingMessages();
+    EXPECT_EQ(m_window.m_threadStarted, 0);
+    AdvanceTestMessageClock(1000);
+    PumpWaitingMessages();
+    EXPECT_EQ(m_window.m_threadStarted, 1);
+    EXPECT_EQ(m_window.m_thread.isRunning(), 1);
+    EXPECT_NE(m_window.m_timer4, -1);
+    m_window.DestroyWindow();
+    EXPECT_NE(m_window.m_thread.m_state.load(), CQVXthread::STATE_RUNNING);
+}
+
+TEST_F(ViewTALaerm, SizeFactorsKeepTheAspectAndFitTheScreen) {
+    const struct {
+        CRect initial;
+        double factor;
+        int sw, sh;
+        CRect expected;
+    } table[] = {
+        {CRect(0, 0, 300, 200), 1.0, 1920, 1080, CRect(810, 440, 1110, 640)},
+        {CRect(0, 0, 300, 200), 4.0, 800, 600, CRect(0, 33, 800, 567)},  // wider than the screen
+        {CRect(0, 0, 200, 300), 4.0, 800, 600, CRect(200, 0, 600, 600)}, // taller than the screen
+    };
+    for (const auto& c : table) {
+        const CRect r = CViewTA_Laerm::FitDlgRect(c.initial, c.factor, c.sw, c.sh);
+        EXPECT_EQ(r, c.expected) << c.factor << " " << c.sw;
+        EXPECT_LE(r.Width(), c.sw);
+        EXPECT_LE(r.Height(), c.sh);
+        EXPECT_NEAR(static_cast<double>(r.Width()) / r.Height(),
+                    static_cast<double>(c.initial.Width()) / c.initial.Height(), 0.01);
+    }
+    Create();
+    m_window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TA_SIZE4, BN_CLICKED), 0);
+    CRect r;
+    m_window.GetWindowRect(&r);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(m_window.IsWindowVisible());
+}
+
+TEST_F(ViewTALaerm, TheAlertMailWaitsForTheFirstReloadAndForARunningLogger) {
+    UseTestMessageClock();
+    TempDir out;
+    const std::string script = out.file("mailer.sh");
+    std::ofstream(script) << "#!/bin/sh\ncat > '" << out.file("mail.part") << "'\nmv '"
+                          << out.file("mail.part") << "' '" << out.file("mail.txt") << "'\n";
+    chmod(script.c_str(), 0755);
+    ScopedEnv mailer("QVX_MAILER", script);
+    TA_Laerm_Server_settings s;
+    s.m_alertInterval = 1.0;
+    s.m_alertEmail = "ops@example.org";
+    s.m_stationComment = "Station";
+    s.save(Cfg(), "");
+    Create(s);
+    m_analyser.logger.m_state = CSPL_Statistics::kStateRunning;
+    for (int i = 0; i < 29; ++i) {
+        AdvanceTestMessageClock(1000);
+        PumpWaitingMessages();
+    }
+    EXPECT_EQ(m_window.m_alertState, -1);
+    m_analyser.logger.m_state = CSPL_Statistics::kStateStopped; // the logger stands
+    for (int i = 0; i < 3; ++i) {
+        AdvanceTestMessageClock(1000);
+        PumpWaitingMessages();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(out.file("mail.txt")));
+    m_analyser.logger.m_state = CSPL_Statistics::kStateRunning;
+    for (int i = 0; i < 2; ++i) {
+        AdvanceTestMessageClock(1000);
+        PumpWaitingMessages();
+    }
+    for (int i = 0; i < 250 && !std::filesystem::exists(out.file("mail.txt")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(Read(out.file("mail.txt")).find("To: ops@example.org"), std::string::npos);
+}

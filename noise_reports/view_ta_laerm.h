@@ -68,6 +68,8 @@ public:
     int m_alertState = -1;
     std::atomic<int> m_pageRequests{0};
     int m_threadStarted = 0;
+    // The port of the page upload: the default FTP port (tests move it to their own server).
+    unsigned short m_ftpPort = 0;
     CQVXthread m_thread;
 
 protected:

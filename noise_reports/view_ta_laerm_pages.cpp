@@ -10,6 +10,7 @@
 #include "common/html_writer.h"
 #include "common/process_helpers.h"
 #include "common/text_format.h"
+#include "logging/spl_report_upload.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/audio_file_report.h"
 #include "noise_reports/station/public_ip_address.h"
@@ -207,12 +208,13 @@ void CViewTA_Laerm::writeStationWebPage() {
             CopyFile(source.GetString(), target.GetString(), FALSE);
     }
 
-    if (!s.m_ftpUrl.IsEmpty()) {
+    CString host;
+    if (!s.m_ftpUrl.IsEmpty() && CSPL_ReportUpload::HostOfUrl(s.m_ftpUrl, host)) {
         CInternetSession session("Quorvex/1.0", 1, PRE_CONFIG_INTERNET_ACCESS);
         CFtpConnection* ftp = nullptr;
         try {
-            ftp = session.GetFtpConnection(s.m_ftpUrl.GetString(), s.m_ftpUser.GetString(),
-                                           s.m_ftpPassword.GetString(), INTERNET_INVALID_PORT_NUMBER, FALSE);
+            ftp = session.GetFtpConnection(host.GetString(), s.m_ftpUser.GetString(),
+                                           s.m_ftpPassword.GetString(), m_ftpPort, FALSE);
             ftp->CreateDirectory(s.m_ftpPath.GetString()); // an existing folder is fine
             if (ftp->SetCurrentDirectory(s.m_ftpPath.GetString()))
                 for (const char* name : kUploadList) {

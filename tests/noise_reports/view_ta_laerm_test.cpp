@@ -14,6 +14,7 @@
 #include "common/folder_tree.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/station_dialog_templates.h"
+#include "platform/graphics/image_file.h"
 #include "platform/system/messages.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/ftp_test_server.h"
@@ -282,4 +283,149 @@ TEST_F(ViewTALaerm, TheAlertMailWaitsForTheFirstReloadAndForARunningLogger) {
     for (int i = 0; i < 250 && !std::filesystem::exists(out.file("mail.txt")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_NE(Read(out.file("mail.txt")).find("To: ops@example.org"), std::string::npos);
+}
+
+namespace {
+
+const char* const kPublished[] = {"index.html", "RTA_fast.png", "RTA_LEQ.png", "screenshot.png"};
+
+class StationPages : public ViewTALaerm {
+protected:
+    void SetUp() override {
+        ViewTALaerm::SetUp();
+        m_web = GetAppFolderTree().GetPath(FOLDER_WEBSERVER).GetString();
+        CSPL_Statistics_data& d = m_analyser.logger.m_data;
+        for (int i = 1; i <= 3; ++i) {
+            CString name;
+            name.Format("Report_%d", i);
+            d.m_period_report_folders.Add(name);
+            d.m_period_report_times.push_back(CTime(2026, 12, i, 10, 0, 0));
+        }
+        d.m_day_report_folders.Add("Report_Day1");
+        d.m_day_report_times.push_back(CTime(2026, 12, 1, 0, 0, 0));
+        std::ofstream(m_web + "/reports_Week.html") << "<HTML>an earlier week list</HTML>";
+        m_settings.m_ftpUrl = "127.0.0.1";
+        m_settings.m_ftpUser = "station";
+        m_settings.m_ftpPassword = "ftp-pw";
+        m_settings.m_ftpPath = "web";
+        m_settings.m_commentInfo = "Messstation Nord";
+    }
+    void ExpectUploaded(const std::string& ftpRoot) {
+        for (const char* name : kPublished) {
+            ASSERT_TRUE(std::filesystem::exists(m_web + "/" + name)) << name;
+            EXPECT_EQ(Read(ftpRoot + "/web/" + name), Read(m_web + "/" + name)) << name;
+        }
+        for (const char* name : {"reports.html", "reports_Day.html", "reports_Week.html"})
+            EXPECT_EQ(Read(ftpRoot + "/web/" + name), Read(m_web + "/" + name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(ftpRoot + "/web/reports_Month.html"));
+    }
+    std::string m_web;
+    TA_Laerm_Server_settings m_settings;
+};
+
+} // namespace
+
+TEST_F(StationPages, ThePageAndItsPicturesAreUploadedIntoTheFtpFolderAlsoWhenItExists) {
+    TempDir ftpRoot, log;
+    FtpTestServer server(ftpRoot.path(), "station", "ftp-pw", log.file("events"));
+    ASSERT_TRUE(server.running());
+    Create(m_settings);
+    m_window.m_ftpPort = static_cast<unsigned short>(server.port());
+    Timer(1);
+    m_window.writeStationWebPage();
+    ExpectUploaded(ftpRoot.path());
+    const std::string index = Read(m_web + "/index.html");
+    EXPECT_NE(index.find("<h1>Messstation Nord</h1>"), std::string::npos);
+    EXPECT_NE(index.find("<IMG SRC=\"screenshot.png\""), std::string::npos);
+    EXPECT_NE(index.find("<IMG SRC=\"RTA_fast.png\""), std::string::npos);
+    EXPECT_NE(index.find("<IMG SRC=\"RTA_LEQ.png\""), std::string::npos);
+    EXPECT_NE(index.find("LAeq"), std::string::npos);
+    EXPECT_NE(index.find("94.0"), std::string::npos);
+    EXPECT_NE(index.find("<a href=\"reports.html\">abgeschlossene Bl"), std::string::npos);
+    EXPECT_NE(index.find("<a href=\"reports_Day.html\">Tages-Berichte</a>"), std::string::npos);
+    EXPECT_EQ(index.find("Monats-Berichte"), std::string::npos);
+    // Newest first.
+    const std::string list = Read(m_web + "/reports.html");
+    const size_t r3 = list.find("Report_3/index.html"), r2 = list.find("Report_2/index.html"),
+                 r1 = list.find("Report_1/index.html");
+    ASSERT_NE(r1, std::string::npos);
+    EXPECT_LT(r3, r2);
+    EXPECT_LT(r2, r1);
+    CImageFile chart;
+    EXPECT_TRUE(chart.Load((m_web + "/RTA_fast.png").c_str()));
+
+    // Again, into the folder that now exists.
+    const int stored = server.count("stor web/index.html");
+    m_window.writeStationWebPage();
+    EXPECT_EQ(server.count("stor web/index.html"), stored + 1);
+    ExpectUploaded(ftpRoot.path());
+}
+
+TEST_F(StationPages, AStoppedServerFailsSilentlyAndTheNextRequestSucceeds) {
+    Create(m_settings);
+    Timer(1);
+    m_window.m_ftpPort = static_cast<unsigned short>(RefusingLoopbackPort());
+    m_window.writeStationWebPage(); // nothing to connect to: the page is still written
+    EXPECT_TRUE(std::filesystem::exists(m_web + "/index.html"));
+    TempDir ftpRoot, log;
+    FtpTestServer server(ftpRoot.path(), "station", "ftp-pw", log.file("events"));
+    ASSERT_TRUE(server.running());
+    m_window.m_ftpPort = static_cast<unsigned short>(server.port());
+    m_window.writeStationWebPage();
+    ExpectUploaded(ftpRoot.path());
+}
+
+TEST_F(StationPages, TheStationThreadServesPageRequests) {
+    m_settings.m_ftpUrl.Empty(); // no upload: the pages are still written
+    m_settings.m_webserverInterval = 3600.0;
+    Create(m_settings);
+    ASSERT_EQ(m_window.m_threadStarted, 1);
+    Timer(1);
+    m_window.m_pageRequests = 3;
+    for (int i = 0; i < 500 && m_window.m_pageRequests.load() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(m_window.m_pageRequests.load(), 0);
+    EXPECT_TRUE(std::filesystem::exists(m_web + "/index.html"));
+    EXPECT_TRUE(std::filesystem::exists(m_web + "/screenshot.png"));
+    // A channel without analyser writes no page.
+    std::filesystem::remove(m_web + "/index.html");
+    m_window.m_nChannel = 7;
+    m_window.writeStationWebPage();
+    EXPECT_FALSE(std::filesystem::exists(m_web + "/index.html"));
+}
+
+TEST_F(StationPages, TheInformationPageIsMailedWithItsScreenshotEmbedded) {
+    TempDir out;
+    const std::string script = out.file("mailer.sh");
+    std::ofstream(script) << "#!/bin/sh\ncat > '" << out.file("mail.part") << "'\nmv '"
+                          << out.file("mail.part") << "' '" << out.file("mail.txt") << "'\n";
+    chmod(script.c_str(), 0755);
+    ScopedEnv mailer("QVX_MAILER", script);
+    m_settings.m_alertEmail = "ops@example.org";
+    m_settings.m_stationComment = "Station Nord";
+    m_settings.save(Cfg(), "");
+    Create(TA_Laerm_Server_settings());
+    Timer(1);
+    m_window.SendMessage(WM_COMMAND, CViewTA_Laerm::kStationInfoCommand, 0); // reloads TA_Laerm.cfg first
+    for (int i = 0; i < 250 && !std::filesystem::exists(out.file("mail.txt")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string cmd = "/usr/bin/python3 " + std::string(QVX_SOURCE_DIR) +
+                            "/tests/support/mail_parts.py '" + out.file("mail.txt") + "' '" + out.path() +
+                            "'";
+    std::string parts;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p))
+            parts += buf;
+        pclose(p);
+    }
+    EXPECT_EQ(parts, "to\tops@example.org\nsubject\tStation Nord\npart\ttext/html\t\t\n"
+                     "part\timage/png\t<screenshot.png>\tscreenshot.png\n");
+    const std::string temp = GetAppFolderTree().GetPath(FOLDER_TEMP).GetString();
+    const std::string html = Read(out.file("part_0"));
+    EXPECT_EQ(html, Read(temp + "/index.html"));
+    EXPECT_NE(html.find("<IMG SRC=\"cid:screenshot.png\" ALT=\"Bildschirmfoto\">"), std::string::npos);
+    EXPECT_NE(html.find("IP Addresse (LAN) "), std::string::npos);
+    EXPECT_NE(html.find("<a href=\"web\">web</a>"), std::string::npos); // no web address: the FTP path
+    EXPECT_EQ(Read(out.file("part_1")), Read(temp + "/screenshot.png"));
 }

@@ -14,8 +14,10 @@
 #include "common/folder_tree.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/station_dialog_templates.h"
+#include "platform/framework/client_dc.h"
 #include "platform/graphics/image_file.h"
 #include "platform/system/messages.h"
+#include "tests/noise_reports/page_screenshot.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/scoped_folder_tree_root.h"
@@ -428,4 +430,55 @@ TEST_F(StationPages, TheInformationPageIsMailedWithItsScreenshotEmbedded) {
     EXPECT_NE(html.find("IP Addresse (LAN) "), std::string::npos);
     EXPECT_NE(html.find("<a href=\"web\">web</a>"), std::string::npos); // no web address: the FTP path
     EXPECT_EQ(Read(out.file("part_1")), Read(temp + "/screenshot.png"));
+}
+
+TEST_F(StationPages, TheUploadedPageShowsTheScreenshotAndBothChartsInABrowser) {
+    if (!HeadlessBrowserInstalled())
+        GTEST_SKIP() << "no headless browser";
+    // Two coloured windows make the screen picture recognisable on its sampled rows (540 and 1000).
+    CWnd red, blue;
+    ASSERT_TRUE(red.CreateEx(0, nullptr, "red", WS_OVERLAPPED, 100, 500, 700, 100, nullptr, nullptr));
+    ASSERT_TRUE(blue.CreateEx(0, nullptr, "blue", WS_OVERLAPPED, 300, 950, 900, 100, nullptr, nullptr));
+    for (auto [w, colour] : {std::pair<CWnd*, COLORREF>{&red, RGB(220, 30, 30)}, {&blue, RGB(30, 30, 220)}}) {
+        w->ShowWindow(SW_SHOW);
+        CClientDC dc(w);
+        CRect r;
+        w->GetClientRect(&r);
+        dc.FillSolidRect(&r, colour);
+    }
+    TempDir ftpRoot, log, browser;
+    FtpTestServer server(ftpRoot.path(), "station", "ftp-pw", log.file("events"));
+    ASSERT_TRUE(server.running());
+    Create(m_settings);
+    m_window.m_ftpPort = static_cast<unsigned short>(server.port());
+    Timer(1);
+    m_window.writeStationWebPage();
+    red.DestroyWindow();
+    blue.DestroyWindow();
+    const std::string html = ftpRoot.path() + "/web/index.html";
+    ASSERT_TRUE(std::filesystem::exists(html));
+    const std::string shot = browser.file("page.png");
+    ASSERT_EQ(ScreenshotPage(html, shot, browser.path(), 2000, 3600), 0u);
+    CImageFile page;
+    ASSERT_TRUE(page.Load(shot.c_str()));
+    for (const char* name : {"screenshot.png", "RTA_fast.png", "RTA_LEQ.png"}) {
+        CImageFile picture;
+        ASSERT_TRUE(picture.Load((ftpRoot.path() + "/web/" + name).c_str())) << name;
+        EXPECT_TRUE(findPicture(page, picture)) << name;
+    }
+    const std::string index = Read(html);
+    EXPECT_NE(index.find("<h2>TA L\xC3\xA4rm Parameter</h2>"), std::string::npos);
+    EXPECT_NE(index.find("LAFteq-LAeq"), std::string::npos);
+}
+
+TEST_F(StationPages, TheUserUploadScriptRunsInTheWebServerFolder) {
+    m_settings.m_ftpUrl.Empty();
+    Create(m_settings);
+    Timer(1);
+    m_window.writeStationWebPage(); // no script: skipped
+    std::ofstream(m_web + "/upload.bat") << "pwd > ran.txt\n";
+    m_window.writeStationWebPage();
+    for (int i = 0; i < 250 && !std::filesystem::exists(m_web + "/ran.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(std::filesystem::canonical(m_web).string() + "\n", Read(m_web + "/ran.txt"));
 }

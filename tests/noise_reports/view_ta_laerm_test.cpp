@@ -482,3 +482,19 @@ TEST_F(StationPages, TheUserUploadScriptRunsInTheWebServerFolder) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(std::filesystem::canonical(m_web).string() + "\n", Read(m_web + "/ran.txt"));
 }
+
+TEST_F(ViewTALaerm, VibrationInputShowsTheRmsInItsUnitAndClearsTheLevels) {
+    Create();
+    Timer(1);
+    m_analyser.logger.m_data.m_nInputMode = 1;
+    m_analyser.meterSlots[1]->rmsTotal = 0.25;
+    m_analyser.meterSlots[1]->publish();
+    Timer(1);
+    const CVibroSettings& vibro = m_analyser.logger.m_data.m_vibroSettings;
+    EXPECT_EQ(Text(IDC_TA_LABEL_LAEQ), "RMS");
+    EXPECT_EQ(Text(IDC_TA_LAEQ), "0.250" + vibro.getUnitText(-1, -1));
+    EXPECT_EQ(Text(IDC_TA_LCEQ_GROUP), vibro.getModeText(-1));
+    for (int id : {IDC_TA_LCEQ, IDC_TA_LA95, IDC_TA_LAFMAX, IDC_TA_LAFTEQ_GROUP})
+        EXPECT_EQ(Text(id), "") << id;
+    EXPECT_EQ(m_window.GetValues().laeq, 20.0 * std::log10(Linear(94.0))); // the stored dB values stay
+}

@@ -5,6 +5,7 @@
 
 #include "app/app_dsp_dialogs.h"
 #include "app/app_view_neighbour.h"
+#include "app/app_windows_neighbour.h"
 #include "app/front_panel_app.h"
 #include "app/input_mixer_settings.h"
 #include "audio/dsound_device_list.h"
@@ -181,9 +182,9 @@ public:
 
     // What the document and the views read of this object; installed while the object exists.
     CAppViewNeighbour m_viewNeighbour;
-    // Makes the views' own small windows (splash, Measurements, progress, cancel, countdown); installed
-    // unless another one is.
-    CViewWindowsNeighbour m_windowsNeighbour;
+    // Makes the views' own small windows (splash, Measurements, progress, cancel, countdown) and the
+    // station's signal-statistics window; installed unless another one is.
+    CAppWindowsNeighbour m_windowsNeighbour{m_taLaermServer, m_channelAnalysers};
     CCmdLineOptions m_cmdLine;
     int m_splashShown = 0;
     int m_startupActionsDone = 0;

@@ -535,7 +535,20 @@ protected:
     afx_msg void OnCmdStart() { OnStart(); }
     afx_msg void OnCmdStop() { OnStop(); }
     afx_msg void OnCmdResetSoundCard() { OnResetSoundCard(); }
-    afx_msg void OnCmdClearMeasurement() { OnClearMeasurement(); }
+    afx_msg void OnCmdClearMeasurement() {
+        OnClearMeasurement();
+        ResetSignalStatistics();
+    }
+    // --- the noise-monitoring station (snd_view_station.cpp)
+public:
+    static constexpr UINT kCmdStationServer = 33128;
+    static constexpr UINT kCmdStationInfo = 1047;
+
+protected:
+    afx_msg void OnStationServer();
+    // Forwards the station information request to the signal-statistics window of view 0 (posted).
+    afx_msg void OnStationInfoRequest();
+    void ResetSignalStatistics();
     afx_msg void OnCmdResetAllViews() { OnResetAllViews(); }
     afx_msg void OnCmdYAutoscale() { OnYAutoscale(); }
     afx_msg void OnModeFFT();

@@ -62,6 +62,10 @@ public:
     // window's controls after its outputs changed.
     virtual CGeneratorMatrix* GetGeneratorMatrix() { return nullptr; }
     virtual void RefreshGeneratorWindow() {}
+    // --- the noise-monitoring station: the server settings dialog (command 33128; nothing without the
+    // station) and the statistics reset of the signal-statistics window (command 33045).
+    virtual void OpenStationServerSettings(CSndView* view) { (void)view; }
+    virtual void ResetSignalStatistics(CWnd* window) { (void)window; }
     // The intermodulation settings dialog; false when it is not there.
     virtual bool HasIntermodulationDialog() { return false; }
     virtual bool RunIntermodulationDialog(double* f1, double* f2, int* negative, int* options) {

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ namespace {
 // Fields guarded by the wait lock.
 struct ProcessObject : QvxKernelObject {
     pid_t pid = 0;
+    std::vector<std::string> removeWhenEnded; // read by the reaper only
     bool exited = false; // the program has ended (it may not be reaped yet, so its pid is still ours)
     DWORD exitCode = STILL_ACTIVE;
     bool IsSignaled() const override { return exited; }
@@ -34,6 +37,9 @@ void Reap(std::shared_ptr<ProcessObject> object) {
     // Look first without reaping, so that the pid cannot be reused while TerminateProcess may still use it.
     while (waitid(P_PID, static_cast<id_t>(object->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
     }
+    // The program has ended: its files go before anyone waiting learns of the end.
+    for (const std::string& file : object->removeWhenEnded)
+        unlink(file.c_str());
     int status = 0;
     QvxChangeSignalState([&] {
         object->exited = true;
@@ -46,6 +52,30 @@ void Reap(std::shared_ptr<ProcessObject> object) {
         else
             object->exitCode = 0;
     });
+}
+
+// Writes the text into the pipe and closes it; a program that ends without reading it makes the
+// write fail (EPIPE) instead of raising SIGPIPE in this process.
+void FeedInput(int fd, std::string text) {
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+    // A SIGPIPE raised for this thread is taken back before the mask is restored.
+    timespec zero{0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &zero) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool IsFolder(const std::string& path) {
@@ -98,6 +128,11 @@ HANDLE QvxStartProcess(const QvxProcessStart& start, DWORD* processId) {
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
+    int inputPipe[2] = {-1, -1};
+    if (start.feedInput && pipe2(inputPipe, O_CLOEXEC) != 0) {
+        SetLastError(QvxErrorFromErrno(errno));
+        return nullptr;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!start.workingFolder.empty())
@@ -107,6 +142,8 @@ HANDLE QvxStartProcess(const QvxProcessStart& start, DWORD* processId) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
+    if (start.feedInput)
+        posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
     if (!start.outputFile.empty())
         posix_spawn_file_actions_addopen(&actions, 1, start.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
@@ -124,12 +161,24 @@ HANDLE QvxStartProcess(const QvxProcessStart& start, DWORD* processId) {
     int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    if (start.feedInput)
+        close(inputPipe[0]);
     if (rc != 0) {
+        if (start.feedInput)
+            close(inputPipe[1]);
         SetLastError(QvxErrorFromErrno(rc));
         return nullptr;
     }
+    if (start.feedInput) {
+        try {
+            std::thread(FeedInput, inputPipe[1], start.input).detach();
+        } catch (const std::system_error&) {
+            close(inputPipe[1]); // the program sees an empty input
+        }
+    }
     auto object = std::make_shared<ProcessObject>();
     object->pid = pid;
+    object->removeWhenEnded = start.removeWhenEnded;
     try {
         std::thread(Reap, object).detach();
     } catch (const std::system_error&) {

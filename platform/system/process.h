@@ -13,6 +13,13 @@ struct QvxProcessStart {
     std::string workingFolder;     // empty: the caller's
     bool hidden = false;           // no input and no output: standard streams on /dev/null
     std::string outputFile;        // when set, standard output goes into this file (made or replaced)
+    // With feedInput the program reads `input` on its standard input (through a pipe that a writer of
+    // the layer fills and closes, so the start does not wait for the program to read it).
+    bool feedInput = false;
+    std::string input;
+    // Files removed once the program has ended (a configuration file made for this one run); after a
+    // failed start they are left to the caller.
+    std::vector<std::string> removeWhenEnded;
 };
 
 // A process handle, or null with the last error set from the system's answer (ERROR_FILE_NOT_FOUND for

@@ -832,6 +832,11 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         sized = (old.right - old.left) != (r->rect.right - r->rect.left) ||
                 (old.bottom - old.top) != (r->rect.bottom - r->rect.top);
         if (!(flags & SWP_NOZORDER)) {
+            // The topmost flag stays with the window until HWND_NOTOPMOST takes it away.
+            if (insertAfter == HWND_TOPMOST)
+                r->exStyle |= WS_EX_TOPMOST;
+            else if (insertAfter == HWND_NOTOPMOST)
+                r->exStyle &= ~WS_EX_TOPMOST;
             std::vector<HWND>* siblings = &s.topLevel;
             if ((r->style & WS_CHILD) && r->parent)
                 siblings = &FindLocked(r->parent)->children;

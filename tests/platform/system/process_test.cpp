@@ -111,3 +111,37 @@ TEST(Process, FindProgramLooksInPath) {
     EXPECT_EQ(QvxFindProgram("qvx-no-such-program-xyz"), "");
     EXPECT_EQ(QvxFindProgram("/"), "");
 }
+
+TEST(Process, StandardInputReachesTheProgramAndItsFilesGoWhenItEnds) {
+    TempDir dir;
+    const std::string config = dir.file("run.conf");
+    FILE* f = fopen(config.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("x", f);
+    fclose(f);
+    std::string input(300000, '\0'); // more than a pipe holds: the start must not wait for the reader
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<char>('a' + i % 26);
+    QvxProcessStart start;
+    start.argv = {"sh", "-c", "cat > in.txt"};
+    start.workingFolder = dir.path();
+    start.feedInput = true;
+    start.input = input;
+    start.removeWhenEnded = {config};
+    EXPECT_EQ(RunAndWait(start), 0u);
+    EXPECT_FALSE(std::filesystem::exists(config));
+    std::string got;
+    if (FILE* in = fopen(dir.file("in.txt").c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, in)) > 0)
+            got.append(buf, n);
+        fclose(in);
+    }
+    EXPECT_EQ(got, input);
+
+    // A program that never reads its input ends normally and the caller goes on.
+    start.argv = {"sh", "-c", "exit 4"};
+    start.removeWhenEnded.clear();
+    EXPECT_EQ(RunAndWait(start), 4u);
+}

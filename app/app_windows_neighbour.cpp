@@ -1,0 +1,34 @@
+#include "app/app_windows_neighbour.h"
+
+#include "app/channel_analyser_set.h"
+#include "noise_reports/station_dialog_templates.h"
+#include "noise_reports/station_server_dlg.h"
+#include "noise_reports/view_ta_laerm.h"
+#include "platform/framework/main_window.h"
+
+CWnd* CAppWindowsNeighbour::CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
+    if (kind != VIEW_WND_SIGNAL_STATISTICS)
+        return CViewWindowsNeighbour::CreateOwnedWindow(kind, view);
+    auto* window = new CViewTA_Laerm(nullptr);
+    window->SetSettings(m_settings);
+    window->m_bandFileName = m_settings.m_autologFileName + "_RTA";
+    if (m_analysers)
+        for (int i = 0; i < CViewTA_Laerm::kChannels && i < CChannelAnalyserSet::kChannels; ++i)
+            window->m_pAnalyser[i] = m_analysers->Analyser(i);
+    if (!window->Create(IDD_SIGNAL_STATISTICS_TA, nullptr)) {
+        delete window;
+        return nullptr;
+    }
+    window->ShowWindow(SW_SHOW);
+    return window;
+}
+
+void CAppWindowsNeighbour::OpenStationServerSettings(CSndView* view) {
+    (void)view;
+    RunStationServerSettings(m_settings, AfxGetMainWnd());
+}
+
+void CAppWindowsNeighbour::ResetSignalStatistics(CWnd* window) {
+    if (auto* station = dynamic_cast<CViewTA_Laerm*>(window))
+        station->resetStatistics();
+}

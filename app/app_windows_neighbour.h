@@ -1,0 +1,27 @@
+#pragma once
+// CAppWindowsNeighbour: the owned windows of the measurement views that the application makes beyond the
+// views' own small windows: the signal-statistics window of the noise-monitoring station (view 0 of a
+// document, when the station option is on) and the station's server settings dialog.
+#include <memory>
+
+#include "view/view_windows_neighbour.h"
+
+class CChannelAnalyserSet;
+class TA_Laerm_Server_settings;
+
+class CAppWindowsNeighbour : public CViewWindowsNeighbour {
+public:
+    // The application's station settings and its channel analysers (the set may come later).
+    CAppWindowsNeighbour(TA_Laerm_Server_settings& settings, std::unique_ptr<CChannelAnalyserSet>& analysers)
+        : m_settings(settings), m_analysers(analysers) {}
+
+    // The signal-statistics window with a copy of the application's station settings and the program's
+    // channel analysers, created without a parent and shown; the other kinds as the views make them.
+    CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) override;
+    void OpenStationServerSettings(CSndView* view) override;
+    void ResetSignalStatistics(CWnd* window) override;
+
+private:
+    TA_Laerm_Server_settings& m_settings;
+    std::unique_ptr<CChannelAnalyserSet>& m_analysers;
+};

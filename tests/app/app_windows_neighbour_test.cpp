@@ -1,0 +1,35 @@
+#include "app/app_windows_neighbour.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/channel_analyser_set.h"
+#include "noise_reports/records/ta_laerm_server_settings.h"
+#include "noise_reports/view_ta_laerm.h"
+#include "tests/support/config_home_test.h"
+
+TEST(AppWindowsNeighbour, TheSignalStatisticsWindowGetsTheStationSettingsAndTheChannelAnalysers) {
+    ScopedConfigHome home;
+    TA_Laerm_Server_settings settings;
+    settings.m_autologFileName = "/tmp/station_autolog";
+    settings.m_stationComment = "Nord";
+    std::unique_ptr<CChannelAnalyserSet> analysers = std::make_unique<CChannelAnalyserSet>();
+    CAppWindowsNeighbour windows(settings, analysers);
+    CWnd* w = windows.CreateOwnedWindow(VIEW_WND_SIGNAL_STATISTICS, nullptr);
+    auto* station = dynamic_cast<CViewTA_Laerm*>(w);
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(station->IsWindowVisible());
+    EXPECT_EQ(station->GetSettings().m_stationComment, "Nord");
+    EXPECT_EQ(station->m_bandFileName, "/tmp/station_autolog_RTA");
+    EXPECT_EQ(station->m_pAnalyser[0], analysers->Analyser(0));
+    EXPECT_EQ(station->m_pAnalyser[63], analysers->Analyser(63));
+    station->m_dataId = 5;
+    station->addToHistogram(94.0);
+    windows.ResetSignalStatistics(station);
+    EXPECT_EQ(station->m_dataId, 0);
+    EXPECT_EQ(station->m_histogramTotal, 0);
+    station->DestroyWindow();
+    delete station;
+    // Windows of other kinds are the views' own.
+    EXPECT_EQ(windows.CreateOwnedWindow(VIEW_WND_PIANO, nullptr), nullptr);
+}

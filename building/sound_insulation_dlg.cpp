@@ -60,18 +60,18 @@ CString CSoundInsulationDlg::SelectLevelMeasurements(CString result, int kind, C
         else if (kind == kBackgroundNoise)
             place.GetMeasurementList(m_NoiseFolders);
         else if (kind == kSourceRoom)
-            place.GetMeasurementList(m_TXFolders, &m_record.m_TXPositionCount, &m_record.m_TXMicCounts);
+            place.GetMeasurementList(m_TXFolders, &m_Record.m_TXPositionCount, &m_Record.m_TXMicCounts);
         else
-            place.GetMeasurementList(m_RXFolders, &m_record.m_RXPositionCount, &m_record.m_RXMicCounts);
+            place.GetMeasurementList(m_RXFolders, &m_Record.m_RXPositionCount, &m_Record.m_RXMicCounts);
     } else {
         if (target)
             place.GetAllChannelsMeasurementList(*target);
         else if (kind == kSourceRoom)
-            place.GetAllChannelsMeasurementList(m_TXFolders, &m_record.m_TXPositionCount,
-                                                &m_record.m_TXMicCounts);
+            place.GetAllChannelsMeasurementList(m_TXFolders, &m_Record.m_TXPositionCount,
+                                                &m_Record.m_TXMicCounts);
         else if (kind == kReceivingRoom)
-            place.GetAllChannelsMeasurementList(m_RXFolders, &m_record.m_RXPositionCount,
-                                                &m_record.m_RXMicCounts);
+            place.GetAllChannelsMeasurementList(m_RXFolders, &m_Record.m_RXPositionCount,
+                                                &m_Record.m_RXMicCounts);
     }
     return result;
 }
@@ -136,7 +136,7 @@ void CSoundInsulationDlg::OnSourceLevel() {
     m_TXLoaded = 0;
     if (SelectLevelMeasurements(CString(), kSourceRoom).IsEmpty())
         return;
-    LoadLevelSeries(m_TXFolders, m_record.m_TXLevel, m_record.m_TXLevelArray, m_TXLoaded, true, false);
+    LoadLevelSeries(m_TXFolders, m_Record.m_TXLevel, m_Record.m_TXLevelArray, m_TXLoaded, true, false);
     if (HasSecondChannel())
         LoadSecondChannel();
 }
@@ -150,14 +150,14 @@ void CSoundInsulationDlg::OnReceivingLevel() {
 
 void CSoundInsulationDlg::OnRxLevelCommon() {
     m_RXLoaded = 0;
-    LoadLevelSeries(m_RXFolders, m_record.m_RXLevel, m_record.m_RXLevelArray, m_RXLoaded, true, true);
+    LoadLevelSeries(m_RXFolders, m_Record.m_RXLevel, m_Record.m_RXLevelArray, m_RXLoaded, true, true);
 }
 
 void CSoundInsulationDlg::OnBackgroundNoise() {
     m_NoiseLoaded = 0;
     if (SelectLevelMeasurements(CString(), kBackgroundNoise).IsEmpty())
         return;
-    LoadLevelSeries(m_NoiseFolders, m_record.m_RXNoise, m_record.m_RXNoiseArray, m_NoiseLoaded, false, false);
+    LoadLevelSeries(m_NoiseFolders, m_Record.m_RXNoise, m_Record.m_RXNoiseArray, m_NoiseLoaded, false, false);
 }
 
 bool CSoundInsulationDlg::HasSecondChannel() const {
@@ -168,8 +168,8 @@ bool CSoundInsulationDlg::HasSecondChannel() const {
 
 void CSoundInsulationDlg::LoadSecondChannel() {
     if (m_pLevelWizard)
-        m_pLevelWizard->GetChannelMeasurementList(1, m_RXFolders, &m_record.m_RXPositionCount,
-                                                  &m_record.m_RXMicCounts);
+        m_pLevelWizard->GetChannelMeasurementList(1, m_RXFolders, &m_Record.m_RXPositionCount,
+                                                  &m_Record.m_RXMicCounts);
     for (int i = 0; i < m_TXFolders.GetSize(); i++) {
         const CString folder = m_TXFolders[i] + CRoomManagerRecord::GetChannelPathPart(1);
         if (!FileExistsLong(LevelFile(folder, m_Channel))) {
@@ -185,7 +185,7 @@ void CSoundInsulationDlg::OnReverberation() {
     m_ReverbLoaded = 0;
     if (SelectReverbMeasurements(CString()).IsEmpty())
         return;
-    m_record.m_RXReverb.Clear();
+    m_Record.m_RXReverb.Clear();
     double lowCommon = 0, highCommon = 0, lowUnion = 0, highUnion = 0;
     const int files = CReverb_results::GetCommonFrequencyRange(m_ReverbFolders, m_Channel, lowCommon, highCommon);
     CReverb_results::GetFrequencyRangeUnion(m_ReverbFolders, m_Channel, lowUnion, highUnion);
@@ -195,7 +195,7 @@ void CSoundInsulationDlg::OnReverberation() {
     for (int i = 0; i < m_ReverbFolders.GetSize(); i++)
         if (FileExistsLong(ReverbFile(m_ReverbFolders[i], m_Channel)))
             existing++;
-    m_record.m_RXReverbArray.SetSize(existing);
+    m_Record.m_RXReverbArray.SetSize(existing);
     int k = 0;
     for (int i = 0; i < m_ReverbFolders.GetSize() && k < existing; i++) {
         const CString path = ReverbFile(m_ReverbFolders[i], m_Channel);
@@ -208,8 +208,8 @@ void CSoundInsulationDlg::OnReverberation() {
         const double highest = scratch.GetHighestBandFrequency();
         const bool lowCut = lowest > 100.0;
         if (lowCut || highest < 3150.0) {
-            CBuildingAcousticsRecord::ClearReverbArray(m_record.m_RXReverbArray);
-            m_record.m_RXReverb.ClearToZero();
+            CBuildingAcousticsRecord::ClearReverbArray(m_Record.m_RXReverbArray);
+            m_Record.m_RXReverb.ClearToZero();
             CString text;
             text.Format(GetLangString(lowCut ? 1000836 : 1000837), (const char*)m_ReverbFolders[i],
                         lowCut ? lowest : highest, lowCut ? 100.0 : 3150.0);
@@ -217,8 +217,8 @@ void CSoundInsulationDlg::OnReverberation() {
             m_ReverbLoaded = 0;
             return;
         }
-        m_record.m_RXReverbArray[k].Load(path, "");
-        m_record.m_RXReverb.AccumulateAverage(scratch, existing, lowCommon, highCommon);
+        m_Record.m_RXReverbArray[k].Load(path, "");
+        m_Record.m_RXReverb.AccumulateAverage(scratch, existing, lowCommon, highCommon);
         m_ReverbLoaded = 1;
         k++;
     }

@@ -31,7 +31,18 @@ public:
     bool HasSecondChannel() const;
     void LoadSecondChannel();
 
-    CBuildingAcousticsRecord m_record;
+    // The HTML page of an evaluated record at the path, with its pictures beside it; m_PlotFile and
+    // m_PdfFile are named here.
+    virtual void CreateReport(CString path);
+    void CreateLevelChart(CString picture, const CLevelResultArray& levels, int kind, double low, double high,
+                          const CUIntArray* indexes = nullptr);
+    // One chart of several level records (the listed ones, or all), in dB.
+    static void CreateLevelChartPNG(CString picture, const CLevelResultArray& levels, int kind, double low,
+                                    double high, const CUIntArray* indexes = nullptr);
+    // The rating line of the page's results heading.
+    static CString FormatRatingLine(const CBuildingAcousticsRecord& record);
+
+    CBuildingAcousticsRecord m_Record;
     CStringArray m_TXFolders;
     CStringArray m_RXFolders;
     CStringArray m_NoiseFolders;
@@ -41,6 +52,8 @@ public:
     int m_NoiseLoaded = 0;
     int m_ReverbLoaded = 0;
     int m_Channel = 0;
+    CString m_PlotFile;
+    CString m_PdfFile;
 
     // The places of the level and the reverberation wizard, owned by whoever opens the dialog; without
     // one the series cannot be selected and nothing is loaded.

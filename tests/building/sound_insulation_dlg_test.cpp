@@ -101,7 +101,7 @@ TEST_F(SoundInsulationLoading, SourceRoomFillsPositionsAndCounts) {
     m_dlg.OnSourceLevel();
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(m_dlg.m_TXLoaded, 1);
-    const CBuildingAcousticsRecord& r = m_dlg.m_record;
+    const CBuildingAcousticsRecord& r = m_dlg.m_Record;
     ASSERT_EQ(r.m_TXLevelArray.GetSize(), 4);
     EXPECT_STREQ(r.m_TXLevelArray[0].name, "MIC_1_LS_1");
     EXPECT_STREQ(r.m_TXLevelArray[3].name, "MIC_2_LS_2");
@@ -121,21 +121,21 @@ TEST_F(SoundInsulationLoading, MissingFileIsSkippedAndNamedForTheReceivingRoom) 
     WriteLevel(0, 2, 0, 80);
     fs::remove(std::string(m_place.GetPositionFolder(1, 0)) + "/level_CH1.rta");
     m_dlg.OnReceivingLevel();
-    ASSERT_EQ(m_dlg.m_record.m_RXLevelArray.GetSize(), 2);
-    EXPECT_STREQ(m_dlg.m_record.m_RXLevelArray[0].name, "MIC_1_LS_1");
-    EXPECT_STREQ(m_dlg.m_record.m_RXLevelArray[1].name, "MIC_3_LS_1");
+    ASSERT_EQ(m_dlg.m_Record.m_RXLevelArray.GetSize(), 2);
+    EXPECT_STREQ(m_dlg.m_Record.m_RXLevelArray[0].name, "MIC_1_LS_1");
+    EXPECT_STREQ(m_dlg.m_Record.m_RXLevelArray[1].name, "MIC_3_LS_1");
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].rfind("Messung für existiert nicht '", 0), 0u);
     EXPECT_NE(m_boxes[0].find("MIC_2_LS_1/level_CH1.rta"), std::string::npos);
     // Energy mean of 60 and 80 dB over the two files.
-    const double mean = 20 * std::log10(m_dlg.m_record.m_RXLevel.getBand3Value(0, 0));
+    const double mean = 20 * std::log10(m_dlg.m_Record.m_RXLevel.getBand3Value(0, 0));
     EXPECT_NEAR(mean, 10 * std::log10((1e6 + 1e8) / 2), 0.01);
 
     // The noise series says nothing about the same missing file.
     m_boxes.clear();
     m_dlg.OnBackgroundNoise();
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(m_dlg.m_record.m_RXNoiseArray.GetSize(), 2);
+    EXPECT_EQ(m_dlg.m_Record.m_RXNoiseArray.GetSize(), 2);
 }
 
 TEST_F(SoundInsulationLoading, TwoChannelPlace) {
@@ -148,17 +148,17 @@ TEST_F(SoundInsulationLoading, TwoChannelPlace) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "Diese Messung enthält 2 Kanäle. Bitte laden Sie diese in den Senderaum.");
     EXPECT_EQ(m_dlg.m_RXLoaded, 0);
-    EXPECT_EQ(m_dlg.m_record.m_RXLevelArray.GetSize(), 0);
+    EXPECT_EQ(m_dlg.m_Record.m_RXLevelArray.GetSize(), 0);
 
     m_boxes.clear();
     m_dlg.OnSourceLevel();
     EXPECT_TRUE(m_boxes.empty());
-    ASSERT_EQ(m_dlg.m_record.m_TXLevelArray.GetSize(), 2);
-    ASSERT_EQ(m_dlg.m_record.m_RXLevelArray.GetSize(), 2);
-    EXPECT_STREQ(m_dlg.m_record.m_RXLevelArray[0].name, "CH2");
+    ASSERT_EQ(m_dlg.m_Record.m_TXLevelArray.GetSize(), 2);
+    ASSERT_EQ(m_dlg.m_Record.m_RXLevelArray.GetSize(), 2);
+    EXPECT_STREQ(m_dlg.m_Record.m_RXLevelArray[0].name, "CH2");
     EXPECT_EQ(m_dlg.m_RXLoaded, 1);
-    EXPECT_EQ(m_dlg.m_record.m_RXPositionCount, 1);
-    EXPECT_NEAR(20 * std::log10(m_dlg.m_record.m_RXLevel.getBand3Value(0, 3)), 50, 0.01);
+    EXPECT_EQ(m_dlg.m_Record.m_RXPositionCount, 1);
+    EXPECT_NEAR(20 * std::log10(m_dlg.m_Record.m_RXLevel.getBand3Value(0, 3)), 50, 0.01);
 }
 
 TEST_F(SoundInsulationLoading, ThreeChannelsAreExtraMeasurementsPerPosition) {
@@ -169,13 +169,13 @@ TEST_F(SoundInsulationLoading, ThreeChannelsAreExtraMeasurementsPerPosition) {
             WriteLevel(c, 0, l, 80);
     m_dlg.OnReceivingLevel();
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(m_dlg.m_record.m_RXLevelArray.GetSize(), 6);
-    ASSERT_EQ(m_dlg.m_record.m_RXMicCounts.GetSize(), 2);
-    EXPECT_EQ(m_dlg.m_record.m_RXMicCounts[0], 3u);
+    EXPECT_EQ(m_dlg.m_Record.m_RXLevelArray.GetSize(), 6);
+    ASSERT_EQ(m_dlg.m_Record.m_RXMicCounts.GetSize(), 2);
+    EXPECT_EQ(m_dlg.m_Record.m_RXMicCounts[0], 3u);
     // Background noise takes nothing from such a place.
     m_dlg.OnBackgroundNoise();
     EXPECT_EQ(m_dlg.m_NoiseLoaded, 0);
-    EXPECT_EQ(m_dlg.m_record.m_RXNoiseArray.GetSize(), 0);
+    EXPECT_EQ(m_dlg.m_Record.m_RXNoiseArray.GetSize(), 0);
 }
 
 TEST_F(SoundInsulationLoading, DifferentRangesWarnAndAverageTheCommonRange) {
@@ -187,7 +187,7 @@ TEST_F(SoundInsulationLoading, DifferentRangesWarnAndAverageTheCommonRange) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find("Max. 50.0-5000 Hz und Min. 100.0-3150Hz"), std::string::npos);
     EXPECT_EQ(m_boxes[0].rfind("Die 2 Messungen", 0), 0u);
-    EXPECT_EQ(m_dlg.m_record.m_TXLevel.band3Count, 16);
+    EXPECT_EQ(m_dlg.m_Record.m_TXLevel.band3Count, 16);
 }
 
 TEST_F(SoundInsulationLoading, PlaceWithoutPositionsOrCancelLoadsNothing) {
@@ -203,7 +203,7 @@ TEST_F(SoundInsulationLoading, PlaceWithoutPositionsOrCancelLoadsNothing) {
     m_dlg.OnSourceLevel();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "Für den Raum 'Saal' Bereich 'Standard' existieren noch keine Messungen");
-    EXPECT_EQ(m_dlg.m_record.m_TXLevelArray.GetSize(), 0);
+    EXPECT_EQ(m_dlg.m_Record.m_TXLevelArray.GetSize(), 0);
 
     CSoundInsulationDlg alone; // no wizard place at all
     alone.OnSourceLevel();
@@ -230,7 +230,7 @@ TEST_F(SoundInsulationLoading, ReverberationRangeStops) {
         WriteReverb(0, 0, c.low, c.high);
         m_dlg.OnReverberation();
         EXPECT_EQ(m_dlg.m_ReverbLoaded, c.loaded);
-        EXPECT_EQ(m_dlg.m_record.m_RXReverbArray.GetSize(), c.loaded);
+        EXPECT_EQ(m_dlg.m_Record.m_RXReverbArray.GetSize(), c.loaded);
         if (c.loaded) {
             EXPECT_TRUE(m_boxes.empty());
         } else {

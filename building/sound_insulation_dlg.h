@@ -39,6 +39,11 @@ public:
     // One chart of several level records (the listed ones, or all), in dB.
     static void CreateLevelChartPNG(CString picture, const CLevelResultArray& levels, int kind, double low,
                                     double high, const CUIntArray* indexes = nullptr);
+    // The PDF report: the report data of the record into F/report.data, then the PDF program started on
+    // it in F, not waited for.
+    void CreatePdfDocument(CString folder);
+    // The standard the record is measured after ("ISO 16283-1" ...).
+    static CString GetStandardName(const CBuildingAcousticsRecord& record);
     // The rating line of the page's results heading.
     static CString FormatRatingLine(const CBuildingAcousticsRecord& record);
 

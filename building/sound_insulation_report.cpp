@@ -234,6 +234,7 @@ void CSoundInsulationDlg::CreateReport(CString path) {
         m_PdfFile = title + "_Report_ISO10140_2.pdf";
     else
         m_PdfFile = title + (perPosition ? "_Report_ISO16283_1.pdf" : "_Report_ISO140_4.pdf");
+    CreatePdfDocument(folder);
 
     page.BR();
     page.Link(Text(1000763), m_PdfFile);

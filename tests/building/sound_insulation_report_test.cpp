@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "building/sound_insulation_dlg.h"
+#include "pdf_report/report_document.h"
+#include "platform/system/special_folders.h"
 #include "tests/support/config_home_test.h"
 #include "texts/lang_string.h"
 
@@ -175,4 +179,111 @@ TEST_F(SoundInsulationReport, ImpactPageAndWindowArea) {
     r.m_WallArea = 1.9;
     const std::string window = Report();
     EXPECT_NE(window.find("Fläche des Fensters 1.9m²"), std::string::npos);
+}
+
+TEST_F(SoundInsulationReport, PdfReportDataAndBatchFile) {
+    m_dlg.m_Record.Calculate();
+    m_dlg.m_Record.m_UsePositions = 1; // named as evaluated per position
+    m_dlg.CreateReport(Path("Wand.htm").c_str());
+    CReportDocument doc;
+    doc.Read(Path("report.data").c_str(), "");
+    EXPECT_STREQ(doc.m_outputFile, "Wand_Report_ISO16283_1.pdf");
+    EXPECT_STREQ(doc.m_plotFile, "Wand_NormSchallpegeldiffernz.png");
+    EXPECT_STREQ(doc.m_resultBox, "Bewertung nach ISO 717-1  R'w (C;Ctr): 53 (-2;-5)dB");
+    ASSERT_EQ(doc.m_col1Data.GetSize(), 16);
+    ASSERT_EQ(doc.m_col2Data.GetSize(), 16);
+    EXPECT_STREQ(doc.m_col1Data[0], "100");
+    EXPECT_STREQ(doc.m_col1Data[15], "3150");
+    CString first;
+    first.Format("%.1f", m_dlg.m_Record.m_Result[0]);
+    EXPECT_STREQ(doc.m_col2Data[0], first);
+    ASSERT_GE(doc.m_lines.GetSize(), 3);
+    EXPECT_STREQ(doc.m_description[1], "Fläche der Trennwand");
+    EXPECT_STREQ(doc.m_lines[1], "12.0m²");
+    EXPECT_STREQ(doc.m_lines[2], "50.0m³");
+
+    const std::string batch = Read(Path("test.bat"));
+    const std::string program = std::string(GetModuleFolder()) + "/leafrend";
+    EXPECT_EQ(batch, "\"" + program + "\" \"" + Path("report.data") + "\"");
+}
+
+TEST_F(SoundInsulationReport, PdfReportDataOfTheModes) {
+    SetDefaultLanguageCode(0);
+    CBuildingAcousticsRecord& r = m_dlg.m_Record;
+    r.m_Rating = 54;
+    r.m_C = -1.2;
+    r.m_Ctr = -4.6;
+    r.m_CExt = -0.6;
+    r.m_CtrExt = -7.9;
+    r.m_FrequencyRangeMode = 1;
+    r.m_ExtBandCount = 21;
+    for (int i = 0; i < 21; i++) {
+        r.m_ExtFrequency[i] = 50 * std::pow(10.0, i / 10.0);
+        r.m_ExtResult[i] = 40 + i;
+    }
+    struct Case {
+        int mode, subMode, positions;
+        double area;
+        const char* title;
+        const char* box;
+        const char* areaRow;
+    } cases[] = {
+        {1, 0, 1, 12, "Report Air sound insulation ISO 16283-1",
+         "weighting to ISO 717-1  D'w (C;Ctr): 54 (-1;-5)dB\\n(C_50_5000;Ctr_50_5000): (-1;-8)dB", "12.0m²"},
+        {1, 1, 0, 1.875, "Report Air sound insulation ISO 140-4",
+         "Sound insulation ISO 717-1  Rw1.9 (C;Ctr): 54 (-1;-5)dB\\n(C_50_5000;Ctr_50_5000): (-1;-8)dB", "1.9m²"},
+        {2, 0, 0, 12, "Report Impact level ISO 140-7", "Impact level ISO 717-2  L'n,w (C1): 54 (-1)dB\\n(C_50_2500): (-1)dB",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        r.m_Mode = c.mode;
+        r.m_SubMode = c.subMode;
+        r.m_SubModeReporting = 1;
+        r.m_UsePositions = c.positions;
+        r.m_WallArea = c.area;
+        m_dlg.CreatePdfDocument(m_dir.c_str());
+        CReportDocument doc;
+        doc.Read(Path("report.data").c_str(), "");
+        EXPECT_STREQ(doc.m_title, c.title);
+        ASSERT_EQ(doc.m_col1Data.GetSize(), 21);
+        EXPECT_STREQ(doc.m_col1Data[0], "50");
+        EXPECT_STREQ(doc.m_col1Data[20], "5000");
+        EXPECT_STREQ(doc.m_col2Data[20], "60.0");
+        if (c.areaRow) {
+            EXPECT_STREQ(doc.m_description[1], c.subMode == 1 ? "Area of window" : "Area of partition wall");
+            EXPECT_STREQ(doc.m_lines[1], c.areaRow);
+        }
+        if (c.mode == 1 && c.subMode == 0)
+            EXPECT_NE(std::string(doc.m_resultBox).find("\\n(C_50_5000;Ctr_50_5000): (-1;-8)dB"), std::string::npos);
+        else
+            EXPECT_STREQ(doc.m_resultBox, c.box);
+    }
+}
+
+// The program is started from an argument vector: a report folder with a quote and a blank in its name
+// still gets its PDF.
+TEST_F(SoundInsulationReport, PdfProgramMakesThePdf) {
+    const std::string folder = Path("Bau \"A\" 1");
+    fs::create_directories(folder);
+    CBuildingAcousticsRecord& r = m_dlg.m_Record;
+    r.Calculate();
+    r.m_UsePositions = 1;
+    // The chart the PDF shows; any band chart serves here.
+    CLevelResultArray levels;
+    levels.Add(r.m_RXLevel);
+    CSoundInsulationDlg::CreateLevelChartPNG((folder + "/plot.png").c_str(), levels, LEVEL_BANDS_THIRD_OCTAVE, 50,
+                                             5000);
+    m_dlg.m_PlotFile = "plot.png";
+    m_dlg.m_PdfFile = "Wand.pdf";
+    m_dlg.CreatePdfDocument(folder.c_str());
+    const std::string pdf = folder + "/Wand.pdf";
+    for (int i = 0; i < 600 && !fs::exists(pdf); i++)
+        usleep(50000);
+    ASSERT_TRUE(fs::exists(pdf));
+    usleep(500000); // the program may still be writing
+    const std::string text = Path("pdf.txt");
+    const std::string command = "pdftotext '" + pdf + "' '" + text + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_NE(Read(text).find("53 (-2;-5)dB"), std::string::npos);
 }

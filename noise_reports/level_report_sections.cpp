@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "common/decimal_comma.h"
 #include "common/float_matrix.h"
@@ -248,4 +249,139 @@ void writeLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& logger, cons
     }
     table.WriteText("</TABLE>\n");
     table.BR();
+}
+
+void writeVibrometerWidebandStatistics(CHtmlWriter& page, const CSPL_Statistics& logger,
+                                       const CSPL_StatisticsResult* results, const CString& unit) {
+    page.H1(GetLangString(kTextWidebandStatistics));
+    page.H2(GetLangString(kTextWeighting) + ":" + GetWeightingName(logger.m_data.m_widebandConfig[0].weighting));
+    const CSPL_StatisticsResult& r = results[0];
+    const double mean = r.sum.energyBlock / ResultCount(r);
+    const char* u = unit.GetString();
+    CString text;
+    text.Format("RMS:  %.1fdB %.3f%s", Db10(mean), std::sqrt(mean), u);
+    page.WriteLineBR(text);
+    text.Format("RMS (Fast): min: %.1fdB max: %.1fdB", Db20(r.minimum.rmsFast), Db20(r.maximum.rmsFast));
+    page.WriteLineBR(text);
+    text.Format("RMS (Fast): min: %.3f%s max: %.3f%s", r.minimum.rmsFast, u, r.maximum.rmsFast, u);
+    page.WriteLineBR(text);
+    text.Format("RMS (Slow): min: %.1fdB max: %.1fdB", Db20(r.minimum.rmsSlow), Db20(r.maximum.rmsSlow));
+    page.WriteLineBR(text);
+    text.Format("RMS (Slow): min: %.3f%s max: %.3f%s", r.minimum.rmsSlow, u, r.maximum.rmsSlow, u);
+    page.WriteLineBR(text);
+    text.Format("%s (%s):  %.1fdB %.3f%s", GetLangString(kTextPeak).GetString(),
+                GetLangString(kTextNoTimeWeighting).GetString(), Db20(r.maximum.splMax), r.maximum.splMax, u);
+    page.WriteLineBR(text);
+    page.BR();
+}
+
+void writeVibrometerBandTable(CHtmlWriter& page, const CSPL_Statistics& logger,
+                              const CSPL_StatisticsResult* results, const CString& unit) {
+    const int bands = Bands(logger);
+    if (bands == 0) {
+        page.H1("Es sind keine Spektraldaten enthalten");
+        return;
+    }
+    CString heading;
+    heading.Format("Statistiken 1/%i Oktav", logger.getBandsPerOctave());
+    page.H1(heading + " " + GetLangString(kTextWeighting) + ":" +
+            GetWeightingName(logger.m_data.m_bands.weighting));
+    CString dbTitle, linearTitle;
+    dbTitle.Format("RMS %s [dB]", unit.GetString());
+    linearTitle.Format("RMS %s", unit.GetString());
+    const CString titles[] = {GetLangString(kTextFrequency) + " [Hz]", dbTitle, linearTitle};
+    const double n = ResultCount(results[0]);
+    const int widebands = Widebands(logger);
+    std::vector<CString> cells;
+    for (int j = 0; j < bands && widebands + j < CSPL_Statistics::kResults; ++j) {
+        const double e = results[widebands + j].sum.energyBlock / n;
+        CString centre, linear;
+        centre.Format("%.0f", logger.getBandCenter(j));
+        linear.Format("%.3f", std::sqrt(e));
+        cells.push_back(centre);
+        cells.push_back(FormatLevel(Db10(e)));
+        cells.push_back(linear);
+    }
+    page.WriteLineBR(BandTableText(titles, 3, cells.data(), static_cast<int>(cells.size() / 3)));
+}
+
+void writeVibrometerLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& logger, const CString& unit) {
+    table.H1("Pegel-Zeitverl\xC3\xA4"
+             "ufe");
+    CString linearTitle;
+    linearTitle.Format("RMS %s", unit.GetString());
+    const CString titles[] = {GetLangString(kTextTime) + " [s]", GetLangString(kTextDate), GetLangString(kTextClock),
+                              linearTitle};
+    table.WriteLine(TableHeader(titles, 4));
+    const double dt = logger.m_data.m_dIntervalFast;
+    const int64_t blocks = logger.m_data.m_nDataBlocksCnt.load();
+    for (int64_t i = 0; i < blocks; ++i) {
+        const double t = static_cast<double>(i) * dt;
+        CString cells[4];
+        cells[0].Format("%.3f", t);
+        ApplyDecimalComma(cells[0]);
+        BlockClockTexts(logger, t, cells[1], cells[2]);
+        cells[3].Format("%e", logger.getBlockValue(CSPL_Statistics::kValueRms, i, 0, -1));
+        table.WriteText(Row(cells, 4).GetString());
+    }
+    table.WriteText("</TABLE>\n");
+    table.BR();
+}
+
+void writeSoundPowerSettings(CHtmlWriter& page, const CSPL_Statistics& logger, int microphones, double surface) {
+    const CSPL_Statistics_data& d = logger.m_data;
+    const int64_t blocks = d.m_nDataBlocksCnt.load();
+    page.H1("Einstellungen");
+    page.WriteLineBR("Beginn der Messung: " + d.m_startTime.Format("%A, %B %d, %Y %H:%M:%S"));
+    CString text;
+    text.Format("Anzahl der Datenpunkte: %i", static_cast<int>(blocks));
+    page.WriteLineBR(text);
+    page.WriteLineBR("Me\xC3\x9Fintervall: " + FormatDuration(d.m_dIntervalFast));
+    page.WriteLineBR("Me\xC3\x9F"
+                     "dauer: " +
+                     FormatDuration(static_cast<double>(blocks) * d.m_dIntervalFast));
+    page.BR();
+    text.Format("Anzahl der Mikrofone: %i", microphones);
+    page.WriteLineBR(text);
+    text.Format("Me\xC3\x9F"
+                "fl\xC3\xA4"
+                "che: %.1fqm",
+                surface);
+    page.WriteLineBR(text);
+    page.BR();
+}
+
+void writeSoundPowerStatistics(CHtmlWriter& page, const CSPL_Statistics& logger,
+                               const CSPL_StatisticsResult* results) {
+    page.H1(GetLangString(kTextWidebandStatistics));
+    const double n = ResultCount(results[0]);
+    const int widebands = Widebands(logger);
+    if (widebands > 1) {
+        const CSPL_StatisticsResult& r = results[1];
+        page.H2(GetLangString(kTextWeighting) + ":" + GetWeightingName(logger.m_data.m_widebandConfig[1].weighting));
+        CString text;
+        text.Format("LEQ:  %.1fdB", Db10(r.sum.energyBlock / n));
+        page.WriteLineBR(text);
+        text.Format("SPL (Fast):  %.1fdB  min: %.1fdB max: %.1fdB", Db20(r.sum.rmsFast), Db20(r.minimum.rmsFast),
+                    Db20(r.maximum.rmsFast));
+        page.WriteLineBR(text);
+        text.Format("SPL (Slow):  %.1fdB  min: %.1fdB max: %.1fdB", Db20(r.sum.rmsSlow), Db20(r.minimum.rmsSlow),
+                    Db20(r.maximum.rmsSlow));
+        page.WriteLineBR(text);
+        text.Format("Spitzenwert:  %.1fdB", Db20(r.maximum.splMax));
+        page.WriteLineBR(text);
+        page.BR();
+    }
+    page.H1("Statistiken 1/3 Oktav " + GetLangString(kTextWeighting) + ":" +
+            GetWeightingName(logger.m_data.m_bands.weighting));
+    const CString titles[] = {GetLangString(kTextFrequency) + " [Hz]", "LEQ [dB]"};
+    std::vector<CString> cells;
+    for (int j = 0; j < Bands(logger) && widebands + j < CSPL_Statistics::kResults; ++j) {
+        CString centre, level;
+        centre.Format("%.0f", logger.getBandCenter(j));
+        level.Format("%.1f", Db10(results[widebands + j].sum.energyBlock / n));
+        cells.push_back(centre);
+        cells.push_back(level);
+    }
+    page.WriteLineBR(BandTableText(titles, 2, cells.data(), static_cast<int>(cells.size() / 2)));
 }

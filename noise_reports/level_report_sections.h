@@ -39,3 +39,18 @@ CString BandTableText(const CString* titles, int columns, const CString* cells, 
 double ResultCount(const CSPL_StatisticsResult& result);
 // The clock time of block time t (s) from the block period's start: "d.m.yyyy" and "h:m:s".
 void BlockClockTexts(const CSPL_Statistics& logger, double t, CString& date, CString& clock);
+
+// The vibrometer forms, with U the unit text of the vibrometer's scale mode: the statistics of wideband
+// channel 0 in dB and linear, the band table in dB and linear, and the level-time table with the
+// linear equivalent level of channel 0 ("%e", never with a decimal comma).
+void writeVibrometerWidebandStatistics(CHtmlWriter& page, const CSPL_Statistics& logger,
+                                       const CSPL_StatisticsResult* results, const CString& unit);
+void writeVibrometerBandTable(CHtmlWriter& page, const CSPL_Statistics& logger,
+                              const CSPL_StatisticsResult* results, const CString& unit);
+void writeVibrometerLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& logger, const CString& unit);
+
+// The sound-power page: its settings lines with the surface, and the A-weighted wideband statistics
+// and the band table of equivalent levels.
+void writeSoundPowerSettings(CHtmlWriter& page, const CSPL_Statistics& logger, int microphones, double surface);
+void writeSoundPowerStatistics(CHtmlWriter& page, const CSPL_Statistics& logger,
+                               const CSPL_StatisticsResult* results);

@@ -1,12 +1,18 @@
 // The report commands of the view: their refusals, questions and hand-over to the report neighbour.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/controls/entry_dialog_templates.h"
+#include "common/file_helpers.h"
 #include "dialogs/sound_power_surface_dlg.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/headless_ui.h"
+#include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
 #include "view/view_report_neighbour.h"
 
@@ -32,9 +38,10 @@ public:
         exports.push_back(path.GetString());
         return 0;
     }
-    AFX_THREADPROC GetLevelReportThreadProc() override { return nullptr; }
+    AFX_THREADPROC GetLevelReportThreadProc() override { return proc; }
     AFX_THREADPROC GetSoundPowerReportThreadProc() override { return nullptr; }
     AFX_THREADPROC GetAverageLevelReportThreadFunc() override { return nullptr; }
+    AFX_THREADPROC proc = nullptr;
     int autoSave = 0;
     bool din = false;
     int64_t blocks = 10;
@@ -64,6 +71,16 @@ protected:
     }
     TestReports reports;
 };
+
+// A report thread that notes the view's report folder and page and ends as the real ones do.
+std::string g_folder, g_page;
+UINT NotingReport(LPVOID param) {
+    auto* view = static_cast<CSndView*>(param);
+    g_folder = view->m_reportFolder.GetString();
+    g_page = view->m_reportFileName.GetString();
+    view->m_reportThread = nullptr;
+    return 0;
+}
 
 const char kLongterm[] = "This is a longterm measurement. All data is saved automatically!\nPlease refer to the "
                          "special functions for longterm measurements.";
@@ -147,6 +164,51 @@ TEST_F(ReportCommands, TheSurfaceDialogStoresOnOkAndCancelChangesNothing) {
     EXPECT_EQ(boxes[0], GetLangString(3).GetString());
     EXPECT_TRUE(reports.exports.empty());
     v->m_reportThread = nullptr;
+}
+
+TEST_F(ReportCommands, TheLevelReportAsksForItsFolderAndStartsItsThread) {
+    TempDir dir("level_report_cmd");
+    ScopedFolderTreeRoot root(dir.path());
+    reports.proc = &NotingReport;
+    SetViewReportNeighbour(&reports);
+    CWizardLevel_settings& wizard = GetLevelWizardSettings();
+    const CWizardLevel_settings saved = wizard;
+    wizard.m_bUseManager = 0;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    auto name = [](CDialog& d) {
+        d.SetDlgItemText(IDC_RESULT_NAME, "pos1");
+        ClickDlgButton(d, IDOK);
+    };
+    PushDialogScript(name);
+    g_folder.clear();
+    v->OnLevelReport();
+    v->StopReportThread();
+    EXPECT_EQ(g_page, "SPLviewer.htm");
+    ASSERT_FALSE(g_folder.empty());
+    EXPECT_EQ(g_folder.substr(g_folder.size() - 5), "/pos1");
+    EXPECT_STREQ(wizard.m_strMeasurementName, "pos1");
+    EXPECT_EQ(wizard.m_nWizardKind, 256);
+    EXPECT_TRUE(boxes.empty());
+
+    // An existing page is overwritten only after Yes; without stored blocks nothing starts.
+    std::filesystem::create_directories(g_folder);
+    std::FILE* f = std::fopen((g_folder + "/SPLviewer.htm").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::string useExisting = GetLangString(1000700).GetString();
+    SetMessageBoxResponder([this, useExisting](const MessageBoxRequest& r) {
+        boxes.push_back(r.text.GetString());
+        return r.text.GetString() == useExisting ? IDYES : IDNO;
+    });
+    PushDialogScript(name);
+    g_folder.clear();
+    v->OnLevelReport();
+    v->StopReportThread();
+    EXPECT_TRUE(g_folder.empty());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "M\xC3\xB6" "chten Sie den vorhandenen Bericht \xC3\xBC" "berschreiben?");
+    wizard = saved;
 }
 
 TEST_F(ReportCommands, StatisticsCancelledStartsNothing) {

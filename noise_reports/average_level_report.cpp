@@ -42,8 +42,9 @@ constexpr int kTextSpectrum = 1000658;
 constexpr int kTextAverage = 1000664;
 
 // The nominal octave centres; the report uses those from 20 Hz to 20 kHz.
-constexpr double kOctaves[] = {1.0,    2.0,    4.0,    8.0,    16.0,    31.5,    63.0,     125.0,    250.0, 500.0,
-                               1000.0, 2000.0, 4000.0, 8000.0, 16000.0, 31500.0, 63000.0, 125000.0, 250000.0};
+constexpr double kOctaves[] = {1.0,     2.0,     4.0,     8.0,      16.0,    31.5,   63.0,
+                               125.0,   250.0,   500.0,   1000.0,   2000.0,  4000.0, 8000.0,
+                               16000.0, 31500.0, 63000.0, 125000.0, 250000.0};
 
 const char* const kQuantities[] = {"LEQ"};
 
@@ -175,7 +176,8 @@ int createAverageLevelReport(CString folder, CString reportName, CWnd* notify, s
     page.H1(GetLangString(kTextReportTitle));
     CString text;
     if (wizard.m_bUseManager) {
-        text.Format("%s: %s", GetLangString(kTextRoom).GetString(), wizard.m_location.m_strRoomName.GetString());
+        text.Format("%s: %s", GetLangString(kTextRoom).GetString(),
+                    wizard.m_location.m_strRoomName.GetString());
         page.H2(text);
         page.BR();
         text.Format("%s: %s", GetLangString(kTextSection).GetString(),
@@ -309,8 +311,8 @@ int createAverageLevelReport(CString folder, CString reportName, CWnd* notify, s
         if (s.x.empty()) {
             TableFile empty(path);
         } else {
-            WriteFloatXYCSVComma_RTA(path, static_cast<int64_t>(s.x.size()), m.GetXArray(), m.GetRow(0), 0.0, 2,
-                                     1.0);
+            WriteFloatXYCSVComma_RTA(path, static_cast<int64_t>(s.x.size()), m.GetXArray(), m.GetRow(0), 0.0,
+                                     2, 1.0);
         }
     }
 

@@ -71,7 +71,8 @@ void EndReport(CSndView& view, const CString& page) {
 }
 
 // The mean band spectrum picture, when the logger holds bands.
-void BandSpectrumPicture(CReportViewDriver& driver, CSndView& view, CHtmlWriter& page, const CSPL_Statistics& logger) {
+void BandSpectrumPicture(CReportViewDriver& driver, CSndView& view, CHtmlWriter& page,
+                         const CSPL_Statistics& logger) {
     if (logger.getNumberOfBands() <= 0)
         return;
     const bool octaves = logger.getBandsPerOctave() == 1;
@@ -142,7 +143,8 @@ UINT LevelReportThreadProc(LPVOID param) {
             report.setTimeRange(logger.m_data.m_startTime);
             report.m_clockDisplay = 1;
             logger.fillCurveAll(spl_quantity::kFast, 1, -1);
-            report.createSPLChart(nullptr, JoinPath(folder, "SPL_clock_fast_wideband.png"), &logger.m_curve, heading);
+            report.createSPLChart(nullptr, JoinPath(folder, "SPL_clock_fast_wideband.png"), &logger.m_curve,
+                                  heading);
             page.Image("SPL_clock_fast_wideband.png");
         }
         if (taktmax) {
@@ -158,14 +160,14 @@ UINT LevelReportThreadProc(LPVOID param) {
         CHistogram histogram;
         histogram.fill(loudness.data(), static_cast<int>(loudness.size()));
         CString text;
-        text.Format("Percentile: (N1 %.2f) (N5 %.2f) (N10 %.2f) (N50 %.2f) (N95 %.2f)", histogram.getExceeded(0.01),
-                    histogram.getExceeded(0.05), histogram.getExceeded(0.1), histogram.getExceeded(0.5),
-                    histogram.getExceeded(0.95));
+        text.Format("Percentile: (N1 %.2f) (N5 %.2f) (N10 %.2f) (N50 %.2f) (N95 %.2f)",
+                    histogram.getExceeded(0.01), histogram.getExceeded(0.05), histogram.getExceeded(0.1),
+                    histogram.getExceeded(0.5), histogram.getExceeded(0.95));
         page.BR();
         page.WriteLine(text);
         page.BR();
-        WriteFloatXYCSVComma(JoinPath(folder, "loudness_vs_time.csv"), static_cast<int64_t>(loudness.size()), nullptr,
-                             loudness.data(), dt, 2, 1.0);
+        WriteFloatXYCSVComma(JoinPath(folder, "loudness_vs_time.csv"), static_cast<int64_t>(loudness.size()),
+                             nullptr, loudness.data(), dt, 2, 1.0);
         if (view.m_pSettings)
             view.m_pSettings->longTermSelect1 = spl_quantity::kLeqC;
         if (!driver.stopped())
@@ -212,7 +214,8 @@ UINT LevelReportThreadProc(LPVOID param) {
         // 10
         BandSpectrumPicture(driver, view, page, logger);
         // 11
-        std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
+        std::unique_ptr<CSPL_StatisticsResult[]> results(
+            new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
         logger.computeStatistics(results.get(), -1, -1, false);
         analyser->updateResultRange(-1, -1);
         driver.progress(40, 0);

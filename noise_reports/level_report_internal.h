@@ -15,6 +15,7 @@ void BeginProgress(CSndView& view);
 // opened (none when empty) and every view of the document invalidated.
 void EndReport(CSndView& view, const CString& page);
 // The mean band spectrum picture "spectrum3_LEQ.png", when the logger holds bands.
-void BandSpectrumPicture(CReportViewDriver& driver, CSndView& view, CHtmlWriter& page, const CSPL_Statistics& logger);
+void BandSpectrumPicture(CReportViewDriver& driver, CSndView& view, CHtmlWriter& page,
+                         const CSPL_Statistics& logger);
 
 } // namespace level_report

@@ -132,8 +132,8 @@ void writeLevelReportTaLaerm(CHtmlWriter& page, const CTerzanalyzer& analyser, b
     const struct {
         const char* name;
         int index;
-    } percentiles[] = {{"LAF95", kPercentile95}, {"LAF5", kPercentile5}, {"LAF1", kPercentile1},
-                       {"LAF0.1", kPercentile0_1}};
+    } percentiles[] = {
+        {"LAF95", kPercentile95}, {"LAF5", kPercentile5}, {"LAF1", kPercentile1}, {"LAF0.1", kPercentile0_1}};
     for (const auto& p : percentiles) {
         pNames.Add(p.name);
         pValues.Add(FormatLevel(a ? Db20(a->percentiles[p.index]) : -1e99));
@@ -148,7 +148,8 @@ void writeLevelReportWidebandStatistics(CHtmlWriter& page, const CSPL_Statistics
     const double n = ResultCount(results[0]);
     for (int k = 0; k < Widebands(logger); ++k) {
         const CSPL_StatisticsResult& r = results[k];
-        page.H2(GetLangString(kTextWeighting) + ":" + GetWeightingName(logger.m_data.m_widebandConfig[k].weighting));
+        page.H2(GetLangString(kTextWeighting) + ":" +
+                GetWeightingName(logger.m_data.m_widebandConfig[k].weighting));
         CString text;
         text.Format("LEQ:  %.1fdB", Db10(r.sum.energyBlock / n));
         page.WriteLineBR(text);
@@ -174,7 +175,8 @@ void writeLevelReportBandTable(CHtmlWriter& page, const CSPL_Statistics& logger,
     heading.Format("Statistiken 1/%i Oktav", logger.getBandsPerOctave());
     page.H1(heading + " " + GetLangString(kTextWeighting) + ":" +
             GetWeightingName(logger.m_data.m_bands.weighting));
-    const CString titles[] = {GetLangString(kTextFrequency) + " [Hz]", "LEQ(Z)[dB]", "LEQ(A)[dB]", "LEQ(C)[dB]"};
+    const CString titles[] = {GetLangString(kTextFrequency) + " [Hz]", "LEQ(Z)[dB]", "LEQ(A)[dB]",
+                              "LEQ(C)[dB]"};
     const double n = ResultCount(results[0]);
     const int widebands = Widebands(logger);
     std::vector<CString> cells;
@@ -221,8 +223,12 @@ void BlockClockTexts(const CSPL_Statistics& logger, double t, CString& date, CSt
 void writeLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& logger, const CFloatMatrix* taktmax) {
     table.H1("Pegel-Zeitverl\xC3\xA4"
              "ufe");
-    std::vector<CString> titles = {GetLangString(kTextTime) + " [s]", GetLangString(kTextDate),
-                                   GetLangString(kTextClock), "LEQ(A)[dB]", "LEQ(C)[dB]", "SPL F (A)[dB]"};
+    std::vector<CString> titles = {GetLangString(kTextTime) + " [s]",
+                                   GetLangString(kTextDate),
+                                   GetLangString(kTextClock),
+                                   "LEQ(A)[dB]",
+                                   "LEQ(C)[dB]",
+                                   "SPL F (A)[dB]"};
     if (taktmax)
         titles.push_back("LAFT5s[dB]");
     const int columns = static_cast<int>(titles.size());
@@ -254,7 +260,8 @@ void writeLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& logger, cons
 void writeVibrometerWidebandStatistics(CHtmlWriter& page, const CSPL_Statistics& logger,
                                        const CSPL_StatisticsResult* results, const CString& unit) {
     page.H1(GetLangString(kTextWidebandStatistics));
-    page.H2(GetLangString(kTextWeighting) + ":" + GetWeightingName(logger.m_data.m_widebandConfig[0].weighting));
+    page.H2(GetLangString(kTextWeighting) + ":" +
+            GetWeightingName(logger.m_data.m_widebandConfig[0].weighting));
     const CSPL_StatisticsResult& r = results[0];
     const double mean = r.sum.energyBlock / ResultCount(r);
     const char* u = unit.GetString();
@@ -310,8 +317,8 @@ void writeVibrometerLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& lo
              "ufe");
     CString linearTitle;
     linearTitle.Format("RMS %s", unit.GetString());
-    const CString titles[] = {GetLangString(kTextTime) + " [s]", GetLangString(kTextDate), GetLangString(kTextClock),
-                              linearTitle};
+    const CString titles[] = {GetLangString(kTextTime) + " [s]", GetLangString(kTextDate),
+                              GetLangString(kTextClock), linearTitle};
     table.WriteLine(TableHeader(titles, 4));
     const double dt = logger.m_data.m_dIntervalFast;
     const int64_t blocks = logger.m_data.m_nDataBlocksCnt.load();
@@ -328,7 +335,8 @@ void writeVibrometerLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& lo
     table.BR();
 }
 
-void writeSoundPowerSettings(CHtmlWriter& page, const CSPL_Statistics& logger, int microphones, double surface) {
+void writeSoundPowerSettings(CHtmlWriter& page, const CSPL_Statistics& logger, int microphones,
+                             double surface) {
     const CSPL_Statistics_data& d = logger.m_data;
     const int64_t blocks = d.m_nDataBlocksCnt.load();
     page.H1("Einstellungen");
@@ -358,15 +366,16 @@ void writeSoundPowerStatistics(CHtmlWriter& page, const CSPL_Statistics& logger,
     const int widebands = Widebands(logger);
     if (widebands > 1) {
         const CSPL_StatisticsResult& r = results[1];
-        page.H2(GetLangString(kTextWeighting) + ":" + GetWeightingName(logger.m_data.m_widebandConfig[1].weighting));
+        page.H2(GetLangString(kTextWeighting) + ":" +
+                GetWeightingName(logger.m_data.m_widebandConfig[1].weighting));
         CString text;
         text.Format("LEQ:  %.1fdB", Db10(r.sum.energyBlock / n));
         page.WriteLineBR(text);
-        text.Format("SPL (Fast):  %.1fdB  min: %.1fdB max: %.1fdB", Db20(r.sum.rmsFast), Db20(r.minimum.rmsFast),
-                    Db20(r.maximum.rmsFast));
+        text.Format("SPL (Fast):  %.1fdB  min: %.1fdB max: %.1fdB", Db20(r.sum.rmsFast),
+                    Db20(r.minimum.rmsFast), Db20(r.maximum.rmsFast));
         page.WriteLineBR(text);
-        text.Format("SPL (Slow):  %.1fdB  min: %.1fdB max: %.1fdB", Db20(r.sum.rmsSlow), Db20(r.minimum.rmsSlow),
-                    Db20(r.maximum.rmsSlow));
+        text.Format("SPL (Slow):  %.1fdB  min: %.1fdB max: %.1fdB", Db20(r.sum.rmsSlow),
+                    Db20(r.minimum.rmsSlow), Db20(r.maximum.rmsSlow));
         page.WriteLineBR(text);
         text.Format("Spitzenwert:  %.1fdB", Db20(r.maximum.splMax));
         page.WriteLineBR(text);

@@ -51,6 +51,7 @@ void writeVibrometerLevelTimeTable(CHtmlWriter& table, const CSPL_Statistics& lo
 
 // The sound-power page: its settings lines with the surface, and the A-weighted wideband statistics
 // and the band table of equivalent levels.
-void writeSoundPowerSettings(CHtmlWriter& page, const CSPL_Statistics& logger, int microphones, double surface);
+void writeSoundPowerSettings(CHtmlWriter& page, const CSPL_Statistics& logger, int microphones,
+                             double surface);
 void writeSoundPowerStatistics(CHtmlWriter& page, const CSPL_Statistics& logger,
                                const CSPL_StatisticsResult* results);

@@ -47,7 +47,8 @@ UINT SoundPowerReportThreadProc(LPVOID param) {
         driver.autoscaleY();
         driver.screenshot(page, "SPL_fast_wideband.png");
         // 5 - 8
-        std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
+        std::unique_ptr<CSPL_StatisticsResult[]> results(
+            new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
         logger.computeStatistics(results.get(), -1, -1, false);
         writeSoundPowerStatistics(page, logger, results.get());
         // 9

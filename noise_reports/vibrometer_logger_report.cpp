@@ -38,8 +38,8 @@ int createVibrometerLoggerReport(CSndView* pView) {
     const CWizardLevel_settings& wizard = view.m_reportWizard;
     // 1
     BeginProgress(view);
-    logger.exportAll(JoinPath(folder, wizard.m_bUseManager ? wizard.m_strMeasurementList : CString("SPLviewer.ini")),
-                     "");
+    logger.exportAll(
+        JoinPath(folder, wizard.m_bUseManager ? wizard.m_strMeasurementList : CString("SPLviewer.ini")), "");
     view.m_progressDlg.position = 10;
     CHtmlWriter page;
     {
@@ -78,7 +78,8 @@ int createVibrometerLoggerReport(CSndView* pView) {
         // 8
         BandSpectrumPicture(driver, view, page, logger);
         // 9
-        std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
+        std::unique_ptr<CSPL_StatisticsResult[]> results(
+            new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
         logger.computeStatistics(results.get(), -1, -1, false);
         analyser->updateResultRange(-1, -1);
         driver.progress(40, 0);

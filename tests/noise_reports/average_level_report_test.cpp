@@ -72,7 +72,8 @@ protected:
     }
     int run(const std::string& folder, std::atomic<int>* stop = nullptr) {
         std::atomic<double> progress{-1.0};
-        return createAverageLevelReport(dir.file(folder).c_str(), "average", nullptr, &progress, stop, wizard);
+        return createAverageLevelReport(dir.file(folder).c_str(), "average", nullptr, &progress, stop,
+                                        wizard);
     }
     bool exists(const std::string& f) const { return fs::exists(dir.file(f)); }
 
@@ -88,9 +89,10 @@ TEST_F(AverageLevelReport, ASectionOfThreePositionsGetsItsReportFolder) {
     position("S/P2", 60.0);
     position("S/P3", 60.0);
     ASSERT_EQ(run("S"), 3);
-    for (const char* f : {"report.htm", "statistic.csv", "statistic_LEQ_octave_3.csv", "statistic_LEQ_octave_1_1.csv",
-                          "statistic_AVG_octave_1_1.csv", "statistic_1_octave_1_1.csv", "statistic_2_octave_1_1.csv",
-                          "statistic_3_octave_1_1.csv", "level_CH1.rta", "RTA_LEQ.png"})
+    for (const char* f :
+         {"report.htm", "statistic.csv", "statistic_LEQ_octave_3.csv", "statistic_LEQ_octave_1_1.csv",
+          "statistic_AVG_octave_1_1.csv", "statistic_1_octave_1_1.csv", "statistic_2_octave_1_1.csv",
+          "statistic_3_octave_1_1.csv", "level_CH1.rta", "RTA_LEQ.png"})
         EXPECT_TRUE(exists(std::string("S/average/") + f)) << f;
     EXPECT_FALSE(exists("S/average/statistic_4_octave_1_1.csv"));
 

@@ -51,7 +51,9 @@ protected:
         w.Close();
         return ReadFile(dir.file("p.htm"));
     }
-    static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    static bool has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
     TempDir dir{"level_report"};
     std::unique_ptr<CSPL_Statistics> logger;
     std::unique_ptr<CSPL_StatisticsResult[]> results;
@@ -63,7 +65,8 @@ TEST(LevelReportTaktmax, OnlyForShortIntervalsAndAtLeastTwelveSeconds) {
         double interval;
         int64_t blocks;
         bool expected;
-    } cases[] = {{1.0, 20, true}, {6.0, 100, false}, {1.0, 11, false}, {1.0, 12, true}, {5.0, 3, true}, {0.1, 119, false}};
+    } cases[] = {{1.0, 20, true}, {6.0, 100, false}, {1.0, 11, false},
+                 {1.0, 12, true}, {5.0, 3, true},    {0.1, 119, false}};
     for (const auto& c : cases)
         EXPECT_EQ(LevelReportTaktmax(c.interval, c.blocks), c.expected) << c.interval << " " << c.blocks;
 }
@@ -94,7 +97,8 @@ TEST_F(LevelReportSections, TheClockMaximumColumnFollowsItsCurve) {
     EXPECT_TRUE(has(text, "LAFT5s[dB]"));
     // t = 0 reaches the second point at once (its first point is not later), t = 2 and on stay there.
     size_t rows = 0;
-    for (size_t at = text.find("<TD>40.0</TD>"); at != std::string::npos; at = text.find("<TD>40.0</TD>", at + 1))
+    for (size_t at = text.find("<TD>40.0</TD>"); at != std::string::npos;
+         at = text.find("<TD>40.0</TD>", at + 1))
         ++rows;
     EXPECT_EQ(rows, 4u);
 }
@@ -112,9 +116,11 @@ TEST_F(LevelReportSections, BandTableWithWeightedLevelsAndSilentBands) {
     fill(10, 1.0, 31, 3, Amplitude(60.0));
     logger_fixture::SetAllBlocks(*logger, 0.0);
     for (int64_t k = 0; k < 10; ++k)
-        logger->setBlockRecord(k, -1, 17, logger_fixture::Steady(Amplitude(60.0), logger->getBlockSamples(k)));
+        logger->setBlockRecord(k, -1, 17,
+                               logger_fixture::Steady(Amplitude(60.0), logger->getBlockSamples(k)));
     statistics();
-    const std::string text = page([&](CHtmlWriter& w) { writeLevelReportBandTable(w, *logger, results.get()); });
+    const std::string text =
+        page([&](CHtmlWriter& w) { writeLevelReportBandTable(w, *logger, results.get()); });
     EXPECT_TRUE(has(text, "<h1>Statistiken 1/3 Oktav weighting:Z</h1>"));
     EXPECT_TRUE(has(text, "<TD> frequency [Hz] </TD>\n<TD> LEQ(Z)[dB] </TD>\n<TD> LEQ(A)[dB] </TD>"));
     // A and C weighting are 0 dB at 1 kHz; a band without energy has no level.
@@ -127,14 +133,16 @@ TEST_F(LevelReportSections, BandTableWithWeightedLevelsAndSilentBands) {
 
 TEST_F(LevelReportSections, VibrometerValuesInDecibelsAndLinear) {
     fill(10, 1.0, 31, 3, 2.0); // a mean square of 4.0
-    const std::string text = page(
-        [&](CHtmlWriter& w) { writeVibrometerWidebandStatistics(w, *logger, results.get(), "mm/s\xC2\xB2"); });
+    const std::string text = page([&](CHtmlWriter& w) {
+        writeVibrometerWidebandStatistics(w, *logger, results.get(), "mm/s\xC2\xB2");
+    });
     EXPECT_TRUE(has(text, "RMS:  6.0dB 2.000mm/s\xC2\xB2\n"));
     EXPECT_TRUE(has(text, "RMS (Fast): min: 2.000mm/s\xC2\xB2 max: 2.000mm/s\xC2\xB2"));
     EXPECT_EQ(text.find("weighting:A"), std::string::npos); // channel 0 only
     const std::string bands =
         page([&](CHtmlWriter& w) { writeVibrometerBandTable(w, *logger, results.get(), "mm/s\xC2\xB2"); });
-    EXPECT_TRUE(has(bands, "<TD> frequency [Hz] </TD>\n<TD> RMS mm/s\xC2\xB2 [dB] </TD>\n<TD> RMS mm/s\xC2\xB2 </TD>"));
+    EXPECT_TRUE(has(
+        bands, "<TD> frequency [Hz] </TD>\n<TD> RMS mm/s\xC2\xB2 [dB] </TD>\n<TD> RMS mm/s\xC2\xB2 </TD>"));
     EXPECT_TRUE(has(bands, "<TD>1000</TD>\n<TD>6.0</TD>\n<TD>2.000</TD>"));
 }
 
@@ -154,9 +162,13 @@ TEST_F(LevelReportSections, SoundPowerSettingsAndStatistics) {
         writeSoundPowerStatistics(w, *logger, results.get());
     });
     EXPECT_TRUE(has(text, "Anzahl der Datenpunkte: 6000\n"));
-    EXPECT_TRUE(has(text, std::string("Me\xC3\x9F" "dauer: ") + FormatDuration(600.0).GetString() + "\n"));
+    EXPECT_TRUE(has(text, std::string("Me\xC3\x9F"
+                                      "dauer: ") +
+                              FormatDuration(600.0).GetString() + "\n"));
     EXPECT_TRUE(has(text, "Anzahl der Mikrofone: 6\n"));
-    EXPECT_TRUE(has(text, "Me\xC3\x9F" "fl\xC3\xA4" "che: 25.0qm\n"));
+    EXPECT_TRUE(has(text, "Me\xC3\x9F"
+                          "fl\xC3\xA4"
+                          "che: 25.0qm\n"));
     EXPECT_TRUE(has(text, "LEQ:  70.0dB\n"));
     EXPECT_TRUE(has(text, "SPL (Fast):  70.0dB  min: 70.0dB max: 70.0dB\n"));
     // Without bands the table has its header row only.

@@ -102,13 +102,15 @@ TEST_F(ReportThreads, TheLevelReportWritesItsFolder) {
     CSndView* v = ViewOf(0);
     ASSERT_NE(v, nullptr);
     run(v, &LevelReportThreadProc, "SPLviewer.htm");
-    for (const char* f : {"SPLviewer.htm", "TableSPLviewer.htm", "SPL_clock_fast_wideband.png", "loudness_vs_time.csv",
-                          "statistic_LEQ_octave_3.csv", "level_CH1.rta", "measurements.spl"})
+    for (const char* f :
+         {"SPLviewer.htm", "TableSPLviewer.htm", "SPL_clock_fast_wideband.png", "loudness_vs_time.csv",
+          "statistic_LEQ_octave_3.csv", "level_CH1.rta", "measurements.spl"})
         EXPECT_TRUE(exists(f)) << f;
     const std::string page = read("SPLviewer.htm");
-    for (const char* part : {"<TITLE>SPL DatenLogger</TITLE>", "<IMG SRC=\"SPL_fast_wideband.png\" ALIGN=center>",
-                             "SPL_Taktmax_wideband.png", "Loudness_sone.png", "SPL_LEQ_wideband.png",
-                             "spectrum3_LEQ.png", "<a href=\"TableSPLviewer.htm\">", "LAFteq", "Perzentile A F"})
+    for (const char* part :
+         {"<TITLE>SPL DatenLogger</TITLE>", "<IMG SRC=\"SPL_fast_wideband.png\" ALIGN=center>",
+          "SPL_Taktmax_wideband.png", "Loudness_sone.png", "SPL_LEQ_wideband.png", "spectrum3_LEQ.png",
+          "<a href=\"TableSPLviewer.htm\">", "LAFteq", "Perzentile A F"})
         EXPECT_NE(page.find(part), std::string::npos) << part;
     int lines = 0;
     for (char c : read("loudness_vs_time.csv"))

@@ -46,9 +46,9 @@ TEST_F(MeasurementListing, SubfoldersLeaveOutTheExcludedNameExactlyFilesAndLinks
 TEST_F(MeasurementListing, MeasurementFilesOfTheSubfoldersThatHoldOne) {
     CStringArray files;
     EXPECT_EQ(listMeasurementFiles(files, dir.path().c_str(), "measurements.spl", "average"), 3);
-    EXPECT_EQ(Sorted(files), (std::vector<std::string>{dir.file("Average/measurements.spl"),
-                                                        dir.file("P1/measurements.spl"),
-                                                        dir.file("P3/measurements.spl")}));
+    EXPECT_EQ(Sorted(files),
+              (std::vector<std::string>{dir.file("Average/measurements.spl"), dir.file("P1/measurements.spl"),
+                                        dir.file("P3/measurements.spl")}));
 }
 
 TEST_F(MeasurementListing, NothingFoundIsMinusOne) {

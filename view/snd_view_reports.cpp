@@ -14,9 +14,9 @@
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/system/clock.h"
+#include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "platform/system/sync.h"
-#include "platform/system/message_box.h"
 #include "room_projects/jobs/reverb_statistics_job.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
@@ -46,7 +46,8 @@ bool AskOverwrite(const CString& page) {
 // project's root when the level wizard uses the room manager, else at the level measurements.
 CString SelectLevelMeasurementFolder(const CString& title, const CWizardLevel_settings& wizard) {
     CString start = GetAppFolderTree().GetPath(FOLDER_LEVEL);
-    if (wizard.m_bUseManager && !wizard.m_strManagedRoot.IsEmpty() && IsDirectoryLong(wizard.m_strManagedRoot))
+    if (wizard.m_bUseManager && !wizard.m_strManagedRoot.IsEmpty() &&
+        IsDirectoryLong(wizard.m_strManagedRoot))
         start = wizard.m_strManagedRoot;
     return BrowseForFolderSimple(title, start);
 }
@@ -111,9 +112,9 @@ void CSndView::OnLevelReport() {
     }
     CWizardLevel_settings& wizard = GetLevelWizardSettings();
     CRoomManagerRecord* record = &wizard;
-    const CString folder = SelectMeasurementFolder(GetLangString(kTextReportFolder),
-                                                   GetAppFolderTree().GetPath(FOLDER_LEVEL),
-                                                   wizard.m_strMeasurementName, record);
+    const CString folder =
+        SelectMeasurementFolder(GetLangString(kTextReportFolder), GetAppFolderTree().GetPath(FOLDER_LEVEL),
+                                wizard.m_strMeasurementName, record);
     if (folder.IsEmpty())
         return;
     m_reportFolder = folder;
@@ -184,7 +185,8 @@ void CSndView::StartAverageLevelReport() {
     CViewReportNeighbour* reports = GetViewReportNeighbour();
     if (!reports)
         return;
-    const CString folder = SelectLevelMeasurementFolder(GetLangString(kTextAverage), GetLevelWizardSettings());
+    const CString folder =
+        SelectLevelMeasurementFolder(GetLangString(kTextAverage), GetLevelWizardSettings());
     if (folder.IsEmpty())
         return;
     std::unique_ptr<CReverbStatisticsJob>& job = m_statisticsJobs[kJobAverageLevel];

@@ -82,8 +82,9 @@ UINT NotingReport(LPVOID param) {
     return 0;
 }
 
-const char kLongterm[] = "This is a longterm measurement. All data is saved automatically!\nPlease refer to the "
-                         "special functions for longterm measurements.";
+const char kLongterm[] =
+    "This is a longterm measurement. All data is saved automatically!\nPlease refer to the "
+    "special functions for longterm measurements.";
 
 TEST_F(ReportCommands, WithoutTheNoiseReportsTheCommandsAreOffAndDoNothing) {
     NewDocument(1);
@@ -207,7 +208,9 @@ TEST_F(ReportCommands, TheLevelReportAsksForItsFolderAndStartsItsThread) {
     v->StopReportThread();
     EXPECT_TRUE(g_folder.empty());
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "M\xC3\xB6" "chten Sie den vorhandenen Bericht \xC3\xBC" "berschreiben?");
+    EXPECT_EQ(boxes.back(), "M\xC3\xB6"
+                            "chten Sie den vorhandenen Bericht \xC3\xBC"
+                            "berschreiben?");
     wizard = saved;
 }
 

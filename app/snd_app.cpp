@@ -296,6 +296,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_fileEvaluation.m_pAppAxisPresets = &m_axisPresets;
     SetLoggerFileEvaluationLink(&m_fileEvaluationLoggerLink);
     CLoggerReportNeighbour::Install(&m_loggerReportLink);
+    SetViewReportNeighbour(&m_viewReportLink);
     SetSplReportEntry(&ThreadFuncSPL_Report);
     SetViewDspDialogsNeighbour(&m_dspDialogs);
     SetViewSweepNeighbour(&m_sweepFeatures);
@@ -352,6 +353,8 @@ CSndApp::~CSndApp() {
         SetLoggerFileEvaluationLink(nullptr);
     if (&CLoggerReportNeighbour::Get() == &m_loggerReportLink)
         CLoggerReportNeighbour::Install(nullptr);
+    if (GetViewReportNeighbour() == &m_viewReportLink)
+        SetViewReportNeighbour(nullptr);
     if (GetSplReportEntry() == &ThreadFuncSPL_Report)
         SetSplReportEntry(nullptr);
     if (GetViewDspDialogsNeighbour() == &m_dspDialogs)

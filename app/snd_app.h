@@ -21,6 +21,7 @@
 #include "file_evaluation/settings/audio_file_report_settings.h"
 #include "file_evaluation/view_file_evaluation.h"
 #include "noise_reports/logger_report_link.h"
+#include "noise_reports/view_report_link.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
@@ -144,6 +145,7 @@ public:
     void OnLanServerSlave();
     CAppDspDialogs m_dspDialogs;   // the view's channel processing dialogs
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
+    CViewReportLink m_viewReportLink;     // the report commands of the measurement view
     // With MLS or chirp on, the FFT size doubled from the chosen one (at least 128) until it holds the time
     // window at the sample rate, but never beyond 16777216.
     static int GrowFFTSizeForMLS(int fftSize, double sampleRate, double windowSeconds);

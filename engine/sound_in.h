@@ -52,6 +52,7 @@
 #include "dsp/spectral_weighting.h"
 #include "dsp/spectrogram/spectrogram.h"
 #include "dsp/weighting_filters.h"
+#include "engine/enveloping_surface_settings.h"
 #include "engine/engine_app_fields.h"
 #include "engine/input_clock_check.h"
 #include "engine/performance_monitor.h"
@@ -529,6 +530,8 @@ public:
     double m_dDelayedStart = 0.0;
     int m_bCalibrated = 0;
     float m_fCalibrationOffset_dB = 0.0f;
+    // The enveloping surface of the sound-power report.
+    CEnvelopingSurface_settings m_EnvelopingSurface;
     float m_fChannelCalibration_dB[kChannels] = {};
 
     // --- vibration settings and their integrators; m_bVibration switches the vibration input on

@@ -78,6 +78,9 @@ public:
     int64_t m_nBlocksAllocated = 0;
     int m_live = 0;
     int m_nClippingIndicator = 0;
+    // The overloads the measurement noted: the highest level (dB) and their number.
+    double m_dOverloadLevel = 0.0;
+    int64_t m_nOverloads = 0;
     int m_clipWords[3] = {};
     int m_autosave_mode = SPL_AUTOSAVE_MODE_NONE;
     double m_dAutosaveInterval = 1800.0;

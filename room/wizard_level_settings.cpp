@@ -23,3 +23,8 @@ void CWizardLevel_settings::Save(CString path, CString prefix) const {
     ini.WriteInt(section, "Use room manager", m_bUseManager);
     ini.WriteString(section, "Measurement name", m_strMeasurementName);
 }
+
+CWizardLevel_settings& GetLevelWizardSettings() {
+    static CWizardLevel_settings wizard;
+    return wizard;
+}

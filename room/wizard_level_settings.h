@@ -13,3 +13,7 @@ public:
     // The three switches and "Measurement name".
     void Save(CString path, CString prefix) const;
 };
+
+// The program's level-measurement record: the place and names of the current level measurement, kept
+// for the program's run. Read and written on the user-interface thread; jobs take a copy.
+CWizardLevel_settings& GetLevelWizardSettings();

@@ -1,4 +1,5 @@
 #include "view/snd_view.h"
+#include "room_projects/jobs/reverb_statistics_job.h"
 
 #include <atomic>
 #include <chrono>
@@ -447,6 +448,12 @@ ON_COMMAND(33296, OnPluginsLongtermReportTimespan)
 ON_UPDATE_COMMAND_UI_RANGE(33136, 33140, OnUpdateLongtermCommand)
 ON_UPDATE_COMMAND_UI_RANGE(33175, 33177, OnUpdateLongtermCommand)
 ON_UPDATE_COMMAND_UI_RANGE(33296, 33296, OnUpdateLongtermCommand)
+// Reports of a level measurement
+ON_COMMAND(33080, OnLevelReport)
+ON_COMMAND(33098, OnSoundPowerReport)
+ON_COMMAND(32987, OnStatistics)
+ON_UPDATE_COMMAND_UI(33080, OnUpdateReportCommand)
+ON_UPDATE_COMMAND_UI(33098, OnUpdateReportCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -498,8 +505,11 @@ CSndView::~CSndView() {
     // The control job reads the view: it ends before anything of the view goes.
     StopControlThread();
     StopAssistant();
-    // So do the sweep and data-logger workers.
+    // So do the sweep and data-logger workers and the report threads.
     StopSweepRuns();
+    StopReportThread();
+    for (std::unique_ptr<CReverbStatisticsJob>& job : m_statisticsJobs)
+        job.reset();
     m_bPulseEnable = 0;
     while (m_bPulseBusy == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -728,8 +738,10 @@ void CSndView::OnDestroy() {
                 WaitForState(*state, 4000);
         windows->JoinReportWorker();
     }
-    // A sweep or data logger of this view stops (posting nothing) and ends while the window still answers.
+    // A sweep or data logger of this view stops (posting nothing) and ends while the window still answers;
+    // so does a report thread.
     StopSweepRuns();
+    StopReportThread();
     CView::OnDestroy();
 }
 

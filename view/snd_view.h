@@ -21,6 +21,7 @@
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
 #include "remote/remote_command.h"
+#include "room/wizard_level_settings.h"
 #include "settings/result_buffer.h"
 #include "view/datalogger_snapshot.h"
 #include "view/param_view_manager.h"
@@ -29,6 +30,8 @@
 #include "view/view_windows_neighbour.h"
 
 class CAssistantProgress;
+class CReverbStatisticsJob;
+class CWinThread;
 class CAxisProp;
 class CLevelMonitor_settings;
 class CMeasureRect;
@@ -1035,6 +1038,45 @@ public:
     // The progress window of the long-term commands, made on first use.
     CProgressDlg* GetProgressDlg();
     std::unique_ptr<CProgressDlg> m_progressDlg;
+
+public:
+    // --- report commands of a level measurement: the level report (its vibrometer form too), the
+    // sound-power report of an enveloping surface and the average over several measuring positions.
+    // The report threads are the noise reports' (CViewReportNeighbour); the level and sound-power
+    // threads drive this view through its remote-control operations.
+    afx_msg void OnLevelReport();
+    afx_msg void OnSoundPowerReport();
+    afx_msg void OnStatistics();
+    afx_msg void OnUpdateReportCommand(CCmdUI* pCmdUI);
+    void StartAverageLevelReport();
+    // Asks a running report thread to stop and waits for its end, answering what it sends meanwhile.
+    void StopReportThread();
+    // The end message of the averaged level report, which the view answers doing nothing (as it
+    // answers the impulse-response plug-ins' message of the same number).
+    static constexpr UINT kMsgAverageLevelReport = 0x40E;
+    // The folder and page name of the report being written; the running report thread (null when
+    // none), which clears it at its end; the stop word, cleared before a report thread starts.
+    CString m_reportFolder;
+    CString m_reportFileName;
+    std::atomic<CWinThread*> m_reportThread{nullptr};
+    std::atomic<int> m_reportStop{0};
+    // What the progress window of a report shows: caption, position 0 .. 100, state word (1 while a
+    // report runs), shown.
+    struct ReportProgress {
+        std::mutex lock;
+        CString caption;
+        std::atomic<int> position{0};
+        std::atomic<int> state{0};
+        std::atomic<int> shown{0};
+    } m_progressDlg;
+    // The statistics jobs: 0 the reverberation average, 1 the averaged level report.
+    std::unique_ptr<CReverbStatisticsJob> m_statisticsJobs[2];
+    // The level-measurement place and names as the report command found them (taken on this thread for
+    // the report thread).
+    CWizardLevel_settings m_reportWizard;
+
+private:
+    CWinThread* m_pReportJoin = nullptr; // the last report thread, joined before the next start
 
 public:
     // --- calibration: the level calibration dialogs, the quick and vibration calibrations, the shift to

@@ -23,10 +23,8 @@ const char kLongtermSavedText[] =
     "This is a longterm measurement. All data is saved automatically!\nPlease refer to "
     "the special functions for longterm measurements.";
 
-// The level measurement's place and name, kept for the program's run.
 CWizardLevel_settings& LevelWizard() {
-    static CWizardLevel_settings wizard;
-    return wizard;
+    return GetLevelWizardSettings();
 }
 
 bool IsLongterm() {

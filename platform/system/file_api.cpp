@@ -261,8 +261,10 @@ bool QvxListFolder(LPCSTR folder, std::vector<QvxFolderEntry>* entries) {
         struct stat st;
         if (stat(full.c_str(), &st) != 0)
             continue;
+        struct stat own;
+        const bool link = lstat(full.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
         if (entries)
-            entries->push_back({name, S_ISDIR(st.st_mode)});
+            entries->push_back({name, S_ISDIR(st.st_mode), link});
     }
     closedir(dir);
     return true;

@@ -43,6 +43,7 @@ bool QvxIsExecutable(LPCSTR path);
 struct QvxFolderEntry {
     std::string name;
     bool isFolder;
+    bool isLink = false; // the entry itself is a symbolic link (isFolder tells where it leads)
 };
 // The entries of the folder ("" for the current one) without "." and "..", links followed; entries
 // that cannot be queried (a dangling link) are left out. False when the folder cannot be read.

@@ -1,0 +1,168 @@
+// The report threads run against a live view and the engine's first channel analyser with a logger
+// filled in memory; the view's remote-control waits give up at once (no sleeping), so the screenshots
+// stay missing while every written file and page line is there.
+#include "noise_reports/level_report.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "common/decimal_comma.h"
+#include "common/folder_tree.h"
+#include "logging/terzanalyzer.h"
+#include "noise_reports/records/level_result.h"
+#include "platform/framework/win_thread.h"
+#include "platform/system/sync.h"
+#include "tests/logging/logger_fixture.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/temp_dir.h"
+#include "tests/view/live_view_fixture.h"
+
+namespace live_view {
+IMPLEMENT_DYNCREATE(Frame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CountingView, CSndView)
+BEGIN_MESSAGE_MAP(CountingView, CSndView)
+ON_MESSAGE(0x408, OnLoadDefaultIni)
+END_MESSAGE_MAP()
+BEGIN_MESSAGE_MAP(NotingWnd, CWnd)
+ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+int CountingView::s_loadDefaultIni = 0;
+} // namespace live_view
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Amplitude(double db) {
+    return std::pow(10.0, db / 20.0);
+}
+
+class ReportThreads : public live_view::Fixture {
+protected:
+    void SetUp() override {
+        live_view::Fixture::SetUp();
+        m_oldSleep = CSndView::s_pfnRCSleep;
+        CSndView::s_pfnRCSleep = [](DWORD) {};
+        m_comma = g_bDecimalComma;
+        g_bDecimalComma = 0;
+        GetLangString(1000120);
+        fs::create_directories(dir.file("report"));
+        engine.m_pAnalyser[0] = &terz;
+    }
+    void TearDown() override {
+        engine.m_pAnalyser[0] = nullptr;
+        g_bDecimalComma = m_comma;
+        CSndView::s_pfnRCSleep = m_oldSleep;
+        live_view::Fixture::TearDown();
+    }
+    // blocks of 1 s, three widebands and 31 third-octave bands, all at db.
+    void fill(int64_t blocks, double db, int inputMode = 0) {
+        terz.sampleRate = 48000.0;
+        terz.configureWidebands(0); // Z, A and C meters, which the level record reads
+        CSPL_Statistics& s = terz.logger;
+        logger_fixture::Build(s, blocks, 3, 31, 3, 1000.0, 1.0, 1000);
+        s.m_data.m_nInputMode = inputMode;
+        logger_fixture::SetAllBlocks(s, Amplitude(db));
+    }
+    // Runs the thread as the command does and answers the view's messages until it has cleared the
+    // view's thread member.
+    void run(CSndView* v, AFX_THREADPROC proc, const char* page) {
+        v->m_reportFolder = dir.file("report").c_str();
+        v->m_reportFileName = page;
+        v->m_reportWizard.m_bUseManager = 0;
+        CWinThread* t = AfxBeginThread(proc, v, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        ASSERT_NE(t, nullptr);
+        t->m_bAutoDelete = FALSE;
+        v->m_reportThread = t;
+        t->ResumeThread();
+        while (WaitForSingleObject(t->m_hThread, 1) != WAIT_OBJECT_0)
+            Pump();
+        delete t;
+        Pump();
+        EXPECT_EQ(v->m_reportThread.load(), nullptr);
+    }
+    bool exists(const std::string& f) const { return fs::exists(dir.file("report/" + f)); }
+    std::string read(const std::string& f) const { return ReadFile(dir.file("report/" + f)); }
+
+    TempDir dir{"level_report"};
+    ScopedFolderTreeRoot root{dir.path()};
+    CTerzanalyzer terz;
+    void (*m_oldSleep)(DWORD) = nullptr;
+    int m_comma = 0;
+};
+
+TEST_F(ReportThreads, TheLevelReportWritesItsFolder) {
+    fill(20, 60.0);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    ASSERT_NE(v, nullptr);
+    run(v, &LevelReportThreadProc, "SPLviewer.htm");
+    for (const char* f :
+         {"SPLviewer.htm", "TableSPLviewer.htm", "SPL_clock_fast_wideband.png", "loudness_vs_time.csv",
+          "statistic_LEQ_octave_3.csv", "level_CH1.rta", "measurements.spl"})
+        EXPECT_TRUE(exists(f)) << f;
+    const std::string page = read("SPLviewer.htm");
+    for (const char* part :
+         {"<TITLE>SPL DatenLogger</TITLE>", "<IMG SRC=\"SPL_fast_wideband.png\" ALIGN=center>",
+          "SPL_Taktmax_wideband.png", "Loudness_sone.png", "SPL_LEQ_wideband.png", "spectrum3_LEQ.png",
+          "<a href=\"TableSPLviewer.htm\">", "LAFteq", "Perzentile A F"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
+    int lines = 0;
+    for (char c : read("loudness_vs_time.csv"))
+        lines += c == '\n';
+    EXPECT_EQ(lines, 20);
+    const std::string table = read("TableSPLviewer.htm");
+    EXPECT_NE(table.find("<TITLE>Tabelle</TITLE>"), std::string::npos);
+    EXPECT_NE(table.find("LAFT5s[dB]"), std::string::npos);
+    CLevelResult saved;
+    saved.load(dir.file("report/level_CH1.rta").c_str(), "");
+    EXPECT_NEAR(20.0 * std::log10(saved.LAEQ), 60.0, 0.1);
+    // The display switches are back.
+    EXPECT_EQ(engine.m_nDisplayOption, 0);
+    ASSERT_NE(v->m_pPlot, nullptr);
+    EXPECT_EQ(v->m_pPlot->m_readout.m_logoOn, 1);
+}
+
+TEST_F(ReportThreads, ElevenSecondsDropTheClockMaximum) {
+    fill(11, 60.0);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    run(v, &LevelReportThreadProc, "SPLviewer.htm");
+    const std::string page = read("SPLviewer.htm");
+    EXPECT_EQ(page.find("SPL_Taktmax_wideband.png"), std::string::npos);
+    EXPECT_EQ(page.find("LAFteq"), std::string::npos);
+    EXPECT_EQ(read("TableSPLviewer.htm").find("LAFT5s[dB]"), std::string::npos);
+}
+
+TEST_F(ReportThreads, AVibrometerMeasurementGetsTheVibrometerReport) {
+    fill(12, 60.0, 1);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    run(v, &LevelReportThreadProc, "SPLviewer.htm");
+    EXPECT_TRUE(exists("SPLviewer.ini"));
+    EXPECT_TRUE(exists("statistic_RMS_octave_3.csv"));
+    const std::string page = read("SPLviewer.htm");
+    EXPECT_NE(page.find("<TITLE>Vibrometer DatenLogger</TITLE>"), std::string::npos);
+    EXPECT_NE(page.find("RMS_fast_wideband_lin.png"), std::string::npos);
+    EXPECT_NE(read("TableSPLviewer.htm").find("e+"), std::string::npos);
+}
+
+TEST_F(ReportThreads, TheSoundPowerPageNamesTheSurface) {
+    fill(12, 60.0);
+    engine.m_EnvelopingSurface.m_microphones = 6;
+    engine.m_EnvelopingSurface.m_surfaceArea = 25.0;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    run(v, &SoundPowerReportThreadProc, "Schallleistung.htm");
+    const std::string page = read("Schallleistung.htm");
+    EXPECT_NE(page.find("Anzahl der Mikrofone: 6"), std::string::npos);
+    EXPECT_NE(page.find("che: 25.0qm"), std::string::npos);
+    EXPECT_NE(page.find("LEQ:  60.0dB"), std::string::npos);
+}
+
+} // namespace

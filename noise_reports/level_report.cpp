@@ -50,18 +50,18 @@ namespace level_report {
 // The start of a report: the progress record shown with its caption at 0.
 void BeginProgress(CSndView& view) {
     {
-        std::lock_guard<std::mutex> lock(view.m_progressDlg.lock);
-        view.m_progressDlg.caption = "Report";
+        std::lock_guard<std::mutex> lock(view.m_reportProgress.lock);
+        view.m_reportProgress.caption = "Report";
     }
-    view.m_progressDlg.position = 0;
-    view.m_progressDlg.state = 1;
-    view.m_progressDlg.shown = 1;
+    view.m_reportProgress.position = 0;
+    view.m_reportProgress.state = 1;
+    view.m_reportProgress.shown = 1;
 }
 
 // The end of a report thread: the progress record hidden, the thread member cleared, the page opened.
 void EndReport(CSndView& view, const CString& page) {
-    view.m_progressDlg.shown = 0;
-    view.m_progressDlg.state = 0;
+    view.m_reportProgress.shown = 0;
+    view.m_reportProgress.state = 0;
     view.m_reportThread = nullptr;
     if (view.GetSafeHwnd())
         view.Invalidate(TRUE);
@@ -113,7 +113,7 @@ UINT LevelReportThreadProc(LPVOID param) {
     // 2: the measurement itself, under the name the averaged reports of a series look for.
     BeginProgress(view);
     logger.exportAll(JoinPath(folder, wizard.m_strMeasurementList), "");
-    view.m_progressDlg.position = 10;
+    view.m_reportProgress.position = 10;
     const int64_t blocks = logger.m_data.m_nDataBlocksCnt.load();
     const double dt = logger.m_data.m_dIntervalFast;
     const bool taktmax = LevelReportTaktmax(dt, blocks);

@@ -103,7 +103,7 @@ void CReportViewDriver::levelTimePicture(CHtmlWriter& page, const CString& headi
 }
 
 void CReportViewDriver::progress(int position, int state) {
-    m_view.m_progressDlg.position = position;
+    m_view.m_reportProgress.position = position;
     if (state >= 0)
-        m_view.m_progressDlg.state = state;
+        m_view.m_reportProgress.state = state;
 }

@@ -28,7 +28,7 @@ UINT SoundPowerReportThreadProc(LPVOID param) {
     }
     CSPL_Statistics& logger = analyser->logger;
     // 1
-    view.m_progressDlg.position = 0;
+    view.m_reportProgress.position = 0;
     CHtmlWriter page;
     {
         CReportViewDriver driver(view);

@@ -40,7 +40,7 @@ int createVibrometerLoggerReport(CSndView* pView) {
     BeginProgress(view);
     logger.exportAll(
         JoinPath(folder, wizard.m_bUseManager ? wizard.m_strMeasurementList : CString("SPLviewer.ini")), "");
-    view.m_progressDlg.position = 10;
+    view.m_reportProgress.position = 10;
     CHtmlWriter page;
     {
         // 2

@@ -1068,7 +1068,7 @@ public:
         std::atomic<int> position{0};
         std::atomic<int> state{0};
         std::atomic<int> shown{0};
-    } m_progressDlg;
+    } m_reportProgress;
     // The statistics jobs: 0 the reverberation average, 1 the averaged level report.
     std::unique_ptr<CReverbStatisticsJob> m_statisticsJobs[2];
     // The level-measurement place and names as the report command found them (taken on this thread for

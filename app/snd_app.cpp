@@ -36,6 +36,7 @@
 #include "dialogs/language_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "production/production_test_settings.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "logging/logger_file_evaluation_link.h"
 #include "logging/spl_report_entry.h"
@@ -431,6 +432,14 @@ BOOL CSndApp::InitInstance() {
             rx.m_pfnCallback = socketRXhandler;
             rx.m_pUserData = engine;
         }
+    }
+    if (engine) {
+        // The production test's limit folder: the one stored by its settings dialog, else the program's.
+        CString limits = m_folders.GetPath(FOLDER_PRODUCTION_TEST);
+        if (limits.GetLength() > 1 && limits[limits.GetLength() - 1] == '/')
+            limits = limits.Left(limits.GetLength() - 1);
+        engine->m_ProductionTest_settings.m_strLimitFolder = limits;
+        engine->m_ProductionTest_settings.LoadFromRegistry();
     }
     {
         CNerixSettings nerix;

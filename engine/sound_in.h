@@ -73,6 +73,7 @@
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
 #include "production/ext_func_gen_usb.h"
+#include "production/production_test_settings.h"
 #include "remote/socket_rx.h"
 #include "remote/socket_tx.h"
 #include "settings/axis_prop.h"
@@ -298,13 +299,15 @@ public:
     double m_dDefaultSampleRate = 44100.0;
     int m_nLanguageCode = -1;
 
-    // --- wizard records, read by the view's timer, production-test settings (neighbours)
+    // --- wizard records, read by the view's timer, the production-test station (neighbours)
     CEngineWizardRecords* m_pWizards = nullptr;
     int m_nTimerInts[2] = {0, 1};
     CEngineProductionTest* m_pProductionTest = nullptr;
     // The sweeps' external function generator, built with the engine (its start-up lines go out then;
     // without the chip library nothing is sent).
     CExtFuncGen_USB m_ExtFuncGen;
+    // The production test's limit folder, its list of tests and their active flags.
+    CProductionTest_settings m_ProductionTest_settings;
 
     // --- settings of the views' sweeps and data logger, one set for the program. The workers poll the
     // two stop values: a negative sweep start stops a sweep, a negative interval the data logger.

@@ -10,15 +10,17 @@
 #include "dialogs/load_overlay_dlg.h"
 #include "dialogs/save_overlay_dlg.h"
 #include "dialogs/select_overlay_dlg.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
+#include "production/production_test_settings.h"
 #include "settings/report_curve_record.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
-#include "view/view_production_neighbour.h"
 
 namespace {
 
@@ -119,12 +121,13 @@ void CSndView::OnDynamicOverlay() {
 
 void CSndView::OnAutoLoadLimits() {
     static const int kLimits[2][2] = {{4, 0}, {5, 1}};
-    CViewProductionNeighbour* production = GetViewProductionNeighbour();
+    CSoundIn* engine = GetSoundIn();
     for (const auto& limit : kLimits)
         if (LoadLimitOverlay(limit[0], limit[1]) < 1) {
             CString message;
             message.Format("Failed to load %s",
-                           (production ? production->GetLimitFilePath(limit[0]) : CString()).GetString());
+                           (engine ? engine->m_ProductionTest_settings.GetLimitFilePath(limit[0]) : CString())
+                               .GetString());
             AfxMessageBox(message);
         }
 }

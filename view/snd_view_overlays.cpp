@@ -13,6 +13,7 @@
 #include "dsp/float_array_stats.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "production/production_test_settings.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
@@ -23,7 +24,6 @@
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
-#include "view/view_production_neighbour.h"
 
 namespace {
 
@@ -352,18 +352,19 @@ int CSndView::SaveOverlayTextFile(const CString& path, int slot, int format) {
 int CSndView::LoadLimitOverlay(int limit, int slot) {
     if (!ValidSlot(slot) || !m_pSettings)
         return -1;
-    CViewProductionNeighbour* production = GetViewProductionNeighbour();
-    const CString path = production ? production->GetLimitFilePath(limit) : CString();
+    CSoundIn* engine = GetSoundIn();
+    const bool named = !CProductionTest_settings::GetLimitFileName(limit).IsEmpty();
     int result = 0;
-    if (!path.IsEmpty())
-        result = LoadOverlayTextFile(path, slot, GetLimitFileFormat(limit), 3);
+    if (engine && named)
+        result = LoadOverlayTextFile(engine->m_ProductionTest_settings.GetLimitFilePath(limit), slot,
+                                     CProductionTest_settings::GetValueKind(limit), 3);
     COverlay_settings& o = m_pSettings->overlays[slot];
     if (result < 1) {
         o.visible = 0;
         return result;
     }
     o.lineStyle.m_width = 2;
-    o.name = production->GetLimitDisplayName(limit);
+    o.name = CProductionTest_settings::GetOverlayName(limit);
     o.lineStyle.m_label = o.name;
     if (m_pOverlayPlot[slot])
         RebuildPen(o, *m_pOverlayPlot[slot]);

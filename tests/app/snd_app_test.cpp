@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/ini_writer.h"
+#include "common/folder_tree.h"
 #include "common/registry_values.h"
 #include "audio/device_detection_context.h"
 #include "dialogs/about_dlg.h"
@@ -31,6 +32,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
+#include "production/production_test_settings.h"
 #include "remote/audio_pipe_client.h"
 #include "remote/audio_pipe_server.h"
 #include "remote/block_pipes_tcp.h"
@@ -763,4 +765,34 @@ TEST_F(SndApp, InstallsTheRoomManagersReportForTheProjectManager) {
         ASSERT_NE(GetRoomReportNeighbour(), nullptr);
     }
     EXPECT_EQ(GetRoomReportNeighbour(), nullptr);
+}
+
+TEST_F(SndApp, StartUpGivesTheProductionTestItsStoredLimitFolderElseTheProgramsOwn) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        CString expected = app.m_folders.GetPath(FOLDER_PRODUCTION_TEST);
+        if (expected.GetLength() > 1 && expected[expected.GetLength() - 1] == '/')
+            expected = expected.Left(expected.GetLength() - 1);
+        EXPECT_EQ(engine->m_ProductionTest_settings.m_strLimitFolder, expected);
+        EXPECT_EQ(engine->m_ProductionTest_settings.IsActive(1), 1);
+        app.ExitInstance();
+    }
+    CProductionTest_settings stored;
+    stored.m_strLimitFolder = m_dir.file("limits").c_str();
+    stored.SetActive(2, 0);
+    stored.SaveToRegistry();
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(engine->m_ProductionTest_settings.m_strLimitFolder, stored.m_strLimitFolder);
+        EXPECT_EQ(engine->m_ProductionTest_settings.IsActive(2), 0);
+        EXPECT_EQ(engine->m_ProductionTest_settings.IsActive(1), 1);
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
 }

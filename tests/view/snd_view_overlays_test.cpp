@@ -2,6 +2,12 @@
 // the curve clipboard, the drawing passes, the overlay message and the overlay remote commands.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "production/production_test_settings.h"
+
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -14,7 +20,6 @@
 #include "platform/graphics/bitmap.h"
 #include "settings/report_curve_record.h"
 #include "tests/support/temp_dir.h"
-#include "view/view_production_neighbour.h"
 
 namespace {
 
@@ -60,19 +65,6 @@ int ShownOverlayExistsDialogs() {
         n += d.templateId == IDD_OVERLAY_EXISTS;
     return n;
 }
-
-class Limits : public CViewProductionNeighbour {
-public:
-    CString GetLimitFilePath(int index) override {
-        return index >= 0 && index < static_cast<int>(paths.size()) ? CString(paths[index].c_str()) : CString();
-    }
-    CString GetLimitDisplayName(int index) override {
-        CString name;
-        name.Format("lim:%i", index);
-        return name;
-    }
-    std::vector<std::string> paths;
-};
 
 } // namespace
 
@@ -246,17 +238,16 @@ TEST_F(Overlays, LimitFilesResampleShortCurvesTo512Points) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
     TempDir dir;
-    Limits limits;
-    limits.paths.resize(6);
+    CProductionTest_settings& limits = GetSoundIn()->m_ProductionTest_settings;
+    const CString folder = limits.m_strLimitFolder;
+    limits.m_strLimitFolder = dir.path().c_str();
     for (int limit : {4, 5}) {
         const int n = limit == 4 ? 100 : 600;
         std::string text;
         for (int i = 0; i < n; ++i)
             text += std::to_string(20.0 * std::pow(1000.0, i / (n - 1.0))) + " " + std::to_string(limit) + "\n";
-        limits.paths[static_cast<size_t>(limit)] = dir.path() + "/limit" + std::to_string(limit) + ".lim";
-        WriteFile(limits.paths[static_cast<size_t>(limit)], text);
+        WriteFile(limits.GetLimitFilePath(limit).GetString(), text);
     }
-    SetViewProductionNeighbour(&limits);
     EXPECT_EQ(v->LoadLimitOverlaysForTest(1), 0);
     const COverlay_settings& lower = v->m_pSettings->overlays[0];
     const COverlay_settings& upper = v->m_pSettings->overlays[1];
@@ -266,17 +257,19 @@ TEST_F(Overlays, LimitFilesResampleShortCurvesTo512Points) {
     // The last point lies one step below the last x.
     EXPECT_NEAR(lower.curve.xValues[511], 20000.0 / std::pow(1000.0, 1.0 / 512), 0.5);
     EXPECT_NEAR(lower.curve.yValues[300], std::pow(10.0, 4.0 / 20.0), 1e-4);
-    EXPECT_EQ(lower.name, "lim:4");
+    EXPECT_EQ(lower.name, "lim:Freq. resp. low");
     EXPECT_EQ(lower.lineStyle.m_width, 2);
 
     // Auto load: a missing limit file is named.
-    limits.paths[5] = dir.path() + "/gone.lim";
+    std::remove(limits.GetLimitFilePath(5).GetString());
     boxes.clear();
     v->SendMessage(WM_COMMAND, 33004);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Failed to load " + limits.paths[5]);
+    EXPECT_EQ(boxes[0], std::string("Failed to load ") + limits.GetLimitFilePath(5).GetString());
     EXPECT_EQ(v->m_pSettings->overlays[1].visible, 0);
-    SetViewProductionNeighbour(nullptr);
+    // A type without a file loads nothing, even with the folder at hand.
+    EXPECT_LT(v->LoadLimitOverlay(0, 0), 1);
+    limits.m_strLimitFolder = folder;
     EXPECT_LT(v->LoadLimitOverlay(4, 0), 1);
 }
 

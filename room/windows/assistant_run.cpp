@@ -5,8 +5,12 @@
 #include "common/controls/progress_dlg.h"
 #include "common/file_helpers.h"
 #include "platform/system/clock.h"
+#include "platform/system/handle.h"
 #include "platform/system/message_box.h"
+#include "platform/system/sync.h"
+#include "platform/system/threads.h"
 #include "view/assistant_progress.h"
+#include "view/measured_param_view.h"
 #include "view/snd_view.h"
 
 namespace {
@@ -151,4 +155,51 @@ void CAssistantRun::End() {
     CloseLogAndDetails();
     CloseSummary();
     m_state->store(2);
+}
+
+void PrepareAssistantParamWindows(CSndView& view) {
+    view.m_ParamViews.RemoveAll();
+    view.m_ParamViews.Add();
+    view.m_ParamViews.Add();
+    CMeasuredParamView* first = view.m_ParamViews.GetWindow(0);
+    if (!first || !first->GetSafeHwnd())
+        return;
+    WINDOWPLACEMENT placement{};
+    first->GetWindowPlacement(&placement);
+    const int w = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
+    const int h = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+    for (int i = 0; i < 2; ++i) {
+        CMeasuredParamView* window = view.m_ParamViews.GetWindow(i);
+        if (!window || !window->GetSafeHwnd())
+            continue;
+        CPoint origin(i * w, 0);
+        if (view.GetSafeHwnd())
+            view.ClientToScreen(&origin);
+        placement.rcNormalPosition = {origin.x, origin.y, origin.x + w, origin.y + h};
+        placement.showCmd = SW_HIDE;
+        window->SetWindowPlacement(&placement);
+        window->ShowWindow(SW_HIDE);
+    }
+}
+
+bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std::function<void()>& started) {
+    if (view.m_hAssistantJoin) { // the handle of a run that has ended
+        WaitForSingleObject(view.m_hAssistantJoin, INFINITE);
+        CloseHandle(view.m_hAssistantJoin);
+        view.m_hAssistantJoin = nullptr;
+    }
+    if (!view.m_pAssistantProgress)
+        view.m_pAssistantProgress = std::make_shared<CAssistantProgress>();
+    view.m_pAssistantState->store(0);
+    HANDLE thread = CreateThread(nullptr, 0, proc, &view, CREATE_SUSPENDED, nullptr);
+    if (!thread) {
+        view.m_pAssistantState->store(2);
+        return false;
+    }
+    view.m_hAssistantThread = thread;
+    view.m_hAssistantJoin = thread;
+    if (started)
+        started();
+    ResumeThread(thread);
+    return true;
 }

@@ -6,11 +6,13 @@
 // any more, and Stopped() tells the run to end. End() is the run's last act (state 2).
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "common/html_writer.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
+#include "platform/system/threads.h"
 
 class CSndView;
 
@@ -80,3 +82,11 @@ private:
     CString m_name;
     FILE* m_log = nullptr;
 };
+
+// Before an assistant starts: two hidden parameter windows side by side at the view's top left, each
+// the size of the first.
+void PrepareAssistantParamWindows(CSndView& view);
+// Starts an assistant's thread on the view, after the thread of an earlier run has ended, with the
+// state word 0; `started` runs after the thread exists and before it runs. False (state word 2) when
+// no thread could be made.
+bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std::function<void()>& started = {});

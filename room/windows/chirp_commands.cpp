@@ -7,18 +7,14 @@
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
-#include "platform/system/handle.h"
 #include "platform/system/message_box.h"
-#include "platform/system/sync.h"
-#include "platform/system/threads.h"
 #include "room/reverb_properties_dlg.h"
 #include "room/room_size_dlg.h"
+#include "room/windows/assistant_run.h"
 #include "room/windows/chirp_report_run.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "texts/lang_string.h"
-#include "view/assistant_progress.h"
-#include "view/measured_param_view.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
 
@@ -38,52 +34,6 @@ CString LastComponent(const CString& folder) {
         f = f.Left(f.GetLength() - 1);
     const int slash = std::max(f.ReverseFind('/'), f.ReverseFind('\\'));
     return slash >= 0 ? f.Mid(slash + 1) : f;
-}
-
-// Two hidden parameter windows side by side at the view's top left, each the size of the first.
-void PrepareParamWindows(CSndView& view) {
-    view.m_ParamViews.RemoveAll();
-    view.m_ParamViews.Add();
-    view.m_ParamViews.Add();
-    CMeasuredParamView* first = view.m_ParamViews.GetWindow(0);
-    if (!first || !first->GetSafeHwnd())
-        return;
-    WINDOWPLACEMENT placement{};
-    first->GetWindowPlacement(&placement);
-    const int w = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
-    const int h = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
-    for (int i = 0; i < 2; ++i) {
-        CMeasuredParamView* window = view.m_ParamViews.GetWindow(i);
-        if (!window || !window->GetSafeHwnd())
-            continue;
-        CPoint origin(i * w, 0);
-        if (view.GetSafeHwnd())
-            view.ClientToScreen(&origin);
-        placement.rcNormalPosition = {origin.x, origin.y, origin.x + w, origin.y + h};
-        placement.showCmd = SW_HIDE;
-        window->SetWindowPlacement(&placement);
-        window->ShowWindow(SW_HIDE);
-    }
-}
-
-void StartThread(CSndView& view, LPTHREAD_START_ROUTINE proc, CWizardReverb_settings& settings) {
-    if (view.m_hAssistantJoin) { // the handle of a run that has ended
-        WaitForSingleObject(view.m_hAssistantJoin, INFINITE);
-        CloseHandle(view.m_hAssistantJoin);
-        view.m_hAssistantJoin = nullptr;
-    }
-    if (!view.m_pAssistantProgress)
-        view.m_pAssistantProgress = std::make_shared<CAssistantProgress>();
-    view.m_pAssistantState->store(0);
-    HANDLE thread = CreateThread(nullptr, 0, proc, &view, CREATE_SUSPENDED, nullptr);
-    if (!thread) {
-        view.m_pAssistantState->store(2);
-        return;
-    }
-    view.m_hAssistantThread = thread;
-    view.m_hAssistantJoin = thread;
-    settings.m_method.m_nRunState = 2;
-    ResumeThread(thread);
 }
 
 } // namespace
@@ -209,8 +159,8 @@ void StartChirpRun(CSndView& view, int mode) {
 
     if (view.IsAssistantRunning()) // 10
         return;
-    PrepareParamWindows(view);
-    StartThread(view, &ThreadProc_Reverb_Report_Chirp, s);
+    PrepareAssistantParamWindows(view);
+    StartAssistantThread(view, &ThreadProc_Reverb_Report_Chirp, [&s] { s.m_method.m_nRunState = 2; });
 }
 
 void OnChirpOpenLoopSettings(CSndView& view) {

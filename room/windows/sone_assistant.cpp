@@ -13,10 +13,8 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
-#include "platform/system/handle.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
-#include "platform/system/threads.h"
 #include "room/report_version_lines.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
@@ -399,44 +397,8 @@ void StartSoneAssistant(CSndView& view) {
     view.m_strReportFolder = folder;
     if (folder.IsEmpty() || view.m_hAssistantThread.load()) // 3
         return;
-    view.m_ParamViews.RemoveAll();
-    view.m_ParamViews.Add();
-    view.m_ParamViews.Add();
-    CMeasuredParamView* first = view.m_ParamViews.GetWindow(0);
-    if (first && first->GetSafeHwnd()) {
-        WINDOWPLACEMENT placement{};
-        first->GetWindowPlacement(&placement);
-        const int w = placement.rcNormalPosition.right - placement.rcNormalPosition.left;
-        const int h = placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
-        for (int i = 0; i < 2; ++i) {
-            CMeasuredParamView* window = view.m_ParamViews.GetWindow(i);
-            if (!window || !window->GetSafeHwnd())
-                continue;
-            CPoint origin(i * w, 0);
-            if (view.GetSafeHwnd())
-                view.ClientToScreen(&origin);
-            placement.rcNormalPosition = {origin.x, origin.y, origin.x + w, origin.y + h};
-            placement.showCmd = SW_HIDE;
-            window->SetWindowPlacement(&placement);
-            window->ShowWindow(SW_HIDE);
-        }
-    }
-    if (view.m_hAssistantJoin) { // the handle of a run that has ended
-        WaitForSingleObject(view.m_hAssistantJoin, INFINITE);
-        CloseHandle(view.m_hAssistantJoin);
-        view.m_hAssistantJoin = nullptr;
-    }
-    if (!view.m_pAssistantProgress)
-        view.m_pAssistantProgress = std::make_shared<CAssistantProgress>();
-    view.m_pAssistantState->store(0);
-    HANDLE thread = CreateThread(nullptr, 0, &ThreadFuncSone_Report, &view, CREATE_SUSPENDED, nullptr);
-    if (!thread) {
-        view.m_pAssistantState->store(2);
-        return;
-    }
-    view.m_hAssistantThread = thread;
-    view.m_hAssistantJoin = thread;
-    ResumeThread(thread);
+    PrepareAssistantParamWindows(view);
+    StartAssistantThread(view, &ThreadFuncSone_Report);
 }
 
 DWORD ThreadFuncSone_Report(LPVOID param) {

@@ -62,6 +62,12 @@ protected:
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->m_pPlot, nullptr);
         engine.m_bDisplayUpdate = 0;
+        // No paint or refresh tick may set the plot up anew (its x factor too) while a test's dialog
+        // runs its message loop.
+        engine.m_bSettingsChanged = 0;
+        for (UINT timer : {1u, 2u, 3u, 10u, 253u, 256u, 257u})
+            view->KillTimer(timer);
+        Pump();
         // Two plot units per second, 100 s plotted.
         view->m_pPlot->m_data.m_xFactor = 2.0;
         view->m_pPlot->m_data.m_xMax = 200.0;

@@ -67,12 +67,15 @@ protected:
         SetViewAppNeighbour(nullptr);
         SetSoundIn(nullptr);
     }
-    CSndView* NewView() {
+    // pump = false leaves the view's timers unrun: on a loaded machine the start-up timer (3 s) can
+    // already be due when the queue is first pumped, and it hides the splash.
+    CSndView* NewView(bool pump = true) {
         auto* doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
         if (!doc)
             return nullptr;
         doc->createViews(1, TRUE);
-        Pump();
+        if (pump)
+            Pump();
         return dynamic_cast<CSndView*>(doc->findView(0));
     }
 
@@ -86,7 +89,7 @@ protected:
 } // namespace
 
 TEST_F(OwnedWindows, SplashAnswersForTheViewUnderTheTitleMeasurements) {
-    CSndView* v = NewView();
+    CSndView* v = NewView(false);
     ASSERT_NE(v, nullptr);
     auto* splash = dynamic_cast<CSplash*>(v->GetOwnedWindow(VIEW_WND_SPLASH));
     ASSERT_NE(splash, nullptr);

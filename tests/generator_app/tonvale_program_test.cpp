@@ -26,7 +26,8 @@
 
 namespace {
 
-HWND WaitForWindow(const char* title, int ms = 15000) {
+// Generous: a sanitizer build starting beside a full parallel test run can take many seconds to show.
+HWND WaitForWindow(const char* title, int ms = 60000) {
     for (int waited = 0; waited < ms; waited += 20) {
         if (HWND h = FindWindow(nullptr, title))
             return h;
@@ -99,7 +100,7 @@ protected:
 TEST_F(TonvaleProgram, RecordsFromAnotherProcessKeepTheRateAndSaveOnRequest) {
     AudioServer server; // code 101 also starts the output, which must open
     ASSERT_TRUE(server.running()) << server.error();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     CSigGen_settings all = Record(0);
     all.m_samplerate = 96000;
     all.m_frequency = 440.0;
@@ -126,7 +127,7 @@ TEST_F(TonvaleProgram, OutputThatCannotBeOpenedEndsWithAFailureCode) {
     std::ofstream(work.file("client.conf")) << "autospawn = no\n";
     ScopedEnv client("PULSE_CLIENTCONFIG", work.file("client.conf"));
     ScopedEnv server("PULSE_SERVER", "unix:" + work.file("no-such-server"));
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     Send(Record(4));
     ASSERT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
     DWORD code = 0;
@@ -141,7 +142,7 @@ TEST_F(TonvaleProgram, SenderOfAnotherUserIsRefused) {
         GTEST_SKIP() << "needs root to start a process of another user";
     AudioServer server;
     ASSERT_TRUE(server.running()) << server.error();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const std::string denied = work.file("denied.sgs");
     std::filesystem::permissions(work.path(), std::filesystem::perms::all); // the child may look
     pid_t child = fork();
@@ -190,7 +191,7 @@ TEST(TonvaleSender, SendsWhenAsked) {
 TEST_F(TonvaleProgram, RecordPlaysTheSineIntoTheSoundServer) {
     AudioServer server;
     ASSERT_TRUE(server.running()) << server.error();
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     CSigGen_settings r = Record(4);
     r.m_mute = 1;
     r.m_frequency = 1000.0;

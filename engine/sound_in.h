@@ -74,6 +74,7 @@
 #include "plot/styles/plot_colors.h"
 #include "production/ext_func_gen_usb.h"
 #include "production/production_test_settings.h"
+#include "production/turntable.h"
 #include "remote/socket_rx.h"
 #include "remote/socket_tx.h"
 #include "settings/axis_prop.h"
@@ -308,6 +309,8 @@ public:
     CExtFuncGen_USB m_ExtFuncGen;
     // The production test's limit folder, its list of tests and their active flags.
     CProductionTest_settings m_ProductionTest_settings;
+    // The directivity runs' turntable (a stepper table on the parallel port until a run picks its device).
+    CTurntable m_Turntable;
 
     // --- settings of the views' sweeps and data logger, one set for the program. The workers poll the
     // two stop values: a negative sweep start stops a sweep, a negative interval the data logger.

@@ -436,6 +436,12 @@ ON_MESSAGE(CSndView::kMsgLevelSweepDone, OnLevelSweepDone)
 ON_MESSAGE(CSndView::kMsgDataloggerDone, OnDataloggerDone)
 ON_MESSAGE(CSndView::kMsgSweep2DDone, OnSweep2DDone)
 ON_MESSAGE(CSndView::kMsgCopyMeterRecord, OnCopyMeterRecordMessage)
+// Directivity runs
+ON_COMMAND(32934, OnPolarSweepSettings)
+ON_COMMAND(32935, OnPolarPlotSettings)
+ON_COMMAND(32980, OnPolarSave)
+ON_COMMAND(32979, OnPolarLoad)
+ON_MESSAGE(CSndView::kMsgPolarFinished, OnPolarFinished)
 ON_COMMAND(33136, OnLongtermOverallReport)
 ON_COMMAND(33137, OnLongtermLoadMeasurement)
 ON_COMMAND(33138, OnLongtermShowReports)
@@ -507,6 +513,7 @@ CSndView::~CSndView() {
     StopAssistant();
     // So do the sweep and data-logger workers and the report threads.
     StopSweepRuns();
+    StopPolarRun();
     StopReportThread();
     for (std::unique_ptr<CReverbStatisticsJob>& job : m_statisticsJobs)
         job.reset();
@@ -741,6 +748,7 @@ void CSndView::OnDestroy() {
     // A sweep or data logger of this view stops (posting nothing) and ends while the window still answers;
     // so does a report thread.
     StopSweepRuns();
+    StopPolarRun();
     StopReportThread();
     CView::OnDestroy();
 }

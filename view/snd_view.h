@@ -22,6 +22,7 @@
 #include "plot/styles/plot_xy_mapping.h"
 #include "remote/remote_command.h"
 #include "room/wizard_level_settings.h"
+#include "settings/polar_sweep_settings.h"
 #include "settings/result_buffer.h"
 #include "view/datalogger_snapshot.h"
 #include "view/param_view_manager.h"
@@ -1335,4 +1336,31 @@ private:
     void RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen);
     int RC_sendInt(int32_t code, int value);
     int RC_sendFloat(int32_t code, double a, double b = 0.0, double c = 0.0);
+
+public:
+    // --- directivity runs on the engine's turntable: the settings command starts a run on its own
+    // thread, which turns the table angle by angle and copies the view's curves into the results.
+    static constexpr UINT kMsgPolarFinished = 0x409;
+    afx_msg void OnPolarSweepSettings();
+    afx_msg void OnPolarPlotSettings();
+    afx_msg void OnPolarSave();
+    afx_msg void OnPolarLoad();
+    afx_msg LRESULT OnPolarFinished(WPARAM wParam, LPARAM lParam);
+    // Lowers the turntable's switch, stops it and waits for the run's end (the view is closing).
+    void StopPolarRun();
+    // The results of the last run or file; the running run's thread (null when none runs) and the
+    // thread to join before the next start.
+    CPolar_sweep_results m_polarResults;
+    std::atomic<HANDLE> m_polarThread{nullptr};
+    HANDLE m_hPolarJoin = nullptr;
+    std::shared_ptr<CAssistantProgress> m_pPolarProgress;
+    // The settling wait at each angle; tests replace it.
+    static void (*s_pfnPolarWait)(DWORD ms);
+
+private:
+    // Fills the polar plot arrays with the plot values of the first `channels` channels.
+    void FillPolarPlot(int channels);
 };
+
+// The directivity run on the view (its argument); 0.
+DWORD PolarThreadProc(LPVOID view);

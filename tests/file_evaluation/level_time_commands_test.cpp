@@ -18,6 +18,7 @@
 #include "common/controls/measurement_folders.h"
 #include "common/decimal_comma.h"
 #include "common/folder_tree.h"
+#include "dialogs/level_dialog_templates.h"
 #include "common/path_helpers.h"
 #include "dsp/files/sweep_detector_dlg.h"
 #include "engine/engine_instance.h"
@@ -27,11 +28,13 @@
 #include "file_evaluation/marker_time_dlg.h"
 #include "file_evaluation/pair_by_time.h"
 #include "file_evaluation/range_exports.h"
+#include "file_evaluation/range_level_curve.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "file_evaluation/time_marker_operations.h"
 #include "file_evaluation/view_file_evaluation.h"
 #include "logging/spl_statistics.h"
 #include "logging/terzanalyzer.h"
+#include "platform/framework/combo_box.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/main_window.h"
@@ -865,4 +868,170 @@ TEST_F(LevelTimeCommands, LoudnessAndLevelArePairedWithTheTrackedExcitationFrequ
             last = f;
         }
     }
+}
+
+// --- level curve and level distribution of the range
+
+TEST(RangeLevelBlocks, BlocksUnderTheRangeEndAtTheLastStoredBlock) {
+    struct Case {
+        const char* name;
+        int64_t stored;
+        double duration, start, end;
+        bool shown;
+        int64_t first, last;
+    } cases[] = {
+        {"inside", 20, 1.0, 2.5, 7.2, true, 2, 7},
+        {"end past the last block", 20, 1.0, 2.5, 50.0, true, 2, 19},
+        {"start past the last block", 20, 1.0, 30.0, 40.0, true, 19, 19},
+        {"half-second blocks", 20, 0.5, 1.0, 3.0, true, 2, 6},
+        {"no blocks", 0, 1.0, 0.0, 5.0, false, 0, 0},
+        {"empty range", 20, 1.0, 5.0, 5.0, false, 0, 0},
+        {"negative start", 20, 1.0, -1.0, 5.0, false, 0, 0},
+        {"no block duration", 20, 0.0, 0.0, 5.0, false, 0, 0},
+        {"end not a number", 20, 1.0, 0.0, std::nan(""), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRangeBlockSpan span;
+        ASSERT_EQ(RangeLevelBlocks(c.stored, c.duration, c.start, c.end, span), c.shown);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(span.first, c.first);
+        EXPECT_EQ(span.last, c.last);
+    }
+}
+
+class RangeLevels : public LevelTimeCommands {
+protected:
+    // 20 blocks of 1 s from 10:00:00; wideband w of block k at 0.01 (k + 1) (w + 1), band b at
+    // 0.001 (b + 1).
+    void SetUp() override {
+        LevelTimeCommands::SetUp();
+        logger_fixture::Build(stats(), 20, 3, 31, 3, 8000.0, 1.0, 8000);
+        for (int64_t k = 0; k < 20; ++k) {
+            for (int w = 0; w < 3; ++w)
+                stats().setBlockRecord(k, w, -1, logger_fixture::Steady(0.01 * (k + 1) * (w + 1), 8000));
+            for (int b = 0; b < 31; ++b)
+                stats().setBlockRecord(k, -1, b, logger_fixture::Steady(0.001 * (b + 1), 8000));
+        }
+        struct tm t {};
+        t.tm_year = 126, t.tm_mon = 11, t.tm_mday = 17, t.tm_hour = 10, t.tm_isdst = -1;
+        stats().m_data.m_startTime = CTime(mktime(&t));
+    }
+    static std::vector<std::string> Entries(CWnd& d, int id) {
+        std::vector<std::string> out;
+        auto* box = static_cast<CComboBox*>(d.GetDlgItem(id));
+        for (int i = 0; box && i < box->GetCount(); ++i) {
+            CString text;
+            box->GetLBText(i, text);
+            out.push_back(text.GetString());
+        }
+        return out;
+    }
+    static int Selection(CWnd& d, int id) { return static_cast<CComboBox*>(d.GetDlgItem(id))->GetCurSel(); }
+    void Cancel() {
+        PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
+    }
+};
+
+TEST_F(RangeLevels, CancelShowsTheProposedFastLevelOfWidebandOneUpToTheLastBlock) {
+    Range(2.5, 50.0);
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(Entries(d, IDC_SVS_TYPE), (std::vector<std::string>{"LEQ", "Peak", "SPL Fast", "SPL Slow"}));
+        EXPECT_EQ(Selection(d, IDC_SVS_TYPE), 2);
+        EXPECT_EQ(Selection(d, IDC_SVS_WEIGHTING), 1);
+        EXPECT_EQ(Selection(d, IDC_SVS_CENTRE), 0);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    CRangeCurveView shown;
+    ASSERT_TRUE(RangeLevelCurveOverTime(*view, shown));
+    EXPECT_STREQ(shown.yLabel, "dB");
+    EXPECT_STREQ(shown.xLabel, GetLangString(1000031));
+    ASSERT_EQ(shown.curve.GetColumns(), 18);
+    for (int i = 0; i < 18; ++i) {
+        const int k = i + 2;
+        EXPECT_FLOAT_EQ(shown.curve.GetX(i), static_cast<float>(k)) << i;
+        EXPECT_NEAR(shown.curve.Get(i, 0), 20.0 * std::log10(0.01 * (k + 1) * 2), 1e-4) << i;
+    }
+    EXPECT_EQ(shown.baseTime, stats().m_data.m_startTime + CTimeSpan(2));
+    EXPECT_DOUBLE_EQ(shown.xOffset, -2.5);
+    EXPECT_EQ(shown.timeFlag, 1);
+}
+
+TEST_F(RangeLevels, TheChosenQuantityOfTheNearestBandIsShownUnderItsName) {
+    Range(0.0, 4.0);
+    const int band = 17; // 1000 Hz
+    PushDialogScript([&](CDialog& d) {
+        SelectDlgItem(d, IDC_SVS_TYPE, 3); // SPL Slow
+        SelectDlgItem(d, IDC_SVS_CENTRE, 1 + band);
+        ClickDlgButton(d, IDOK);
+    });
+    CRangeCurveView shown;
+    ASSERT_TRUE(RangeLevelCurve(*view, shown));
+    const std::string label = shown.yLabel.GetString();
+    EXPECT_EQ(label.rfind("SPL Slow", 0), 0u) << label;
+    EXPECT_EQ(label.substr(label.size() - 5), " [dB]") << label;
+    ASSERT_EQ(shown.curve.GetColumns(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(shown.curve.Get(i, 0), 20.0 * std::log10(0.001 * (band + 1)), 1e-4) << i;
+
+    // A wideband channel chosen over the whole band.
+    PushDialogScript([&](CDialog& d) {
+        SelectDlgItem(d, IDC_SVS_TYPE, 0); // LEQ
+        SelectDlgItem(d, IDC_SVS_WEIGHTING, 2);
+        ClickDlgButton(d, IDOK);
+    });
+    ASSERT_TRUE(RangeLevelCurve(*view, shown));
+    EXPECT_EQ(std::string(shown.yLabel.GetString()).rfind("LEQ", 0), 0u) << shown.yLabel.GetString();
+    ASSERT_EQ(shown.curve.GetColumns(), 5);
+    EXPECT_NEAR(shown.curve.Get(3, 0), 20.0 * std::log10(0.01 * 4 * 3), 1e-3);
+}
+
+TEST_F(RangeLevels, HistogramsOfAConstantAndOfARisingLevel) {
+    for (int64_t k = 0; k < 20; ++k)
+        stats().setBlockRecord(k, 1, -1, logger_fixture::Steady(0.1, 8000));
+    Range(0.0, 10.0);
+    Cancel();
+    CRangeCurveView shown;
+    ASSERT_TRUE(RangeLevelHistogram(*view, 0, shown));
+    EXPECT_STREQ(shown.xLabel, "dB");
+    EXPECT_STREQ(shown.yLabel, "distribution %");
+    ASSERT_EQ(shown.curve.GetColumns(), 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_NEAR(shown.curve.GetX(i), -20.0, 1e-4) << i;
+        EXPECT_DOUBLE_EQ(shown.curve.Get(i, 0), i == 50 ? 100.0 : 0.0) << i;
+    }
+
+    // Wideband 0 rises block by block: the cumulated form climbs to 100 % in the last bin.
+    PushDialogScript([](CDialog& d) {
+        SelectDlgItem(d, IDC_SVS_WEIGHTING, 0);
+        ClickDlgButton(d, IDOK);
+    });
+    ASSERT_TRUE(RangeLevelHistogram(*view, 1, shown));
+    EXPECT_STREQ(shown.yLabel, "cumulated distribution %");
+    EXPECT_NE(std::string(shown.xLabel.GetString()).find(" [dB]"), std::string::npos);
+    ASSERT_EQ(shown.curve.GetColumns(), 100);
+    EXPECT_NEAR(shown.curve.GetX(0), 20.0 * std::log10(0.01), 1e-4);
+    EXPECT_NEAR(shown.curve.Get(0, 0), 100.0 / 11.0, 1e-4);
+    EXPECT_NEAR(shown.curve.Get(99, 0), 100.0, 1e-9);
+    for (int i = 1; i < 100; ++i)
+        EXPECT_GE(shown.curve.Get(i, 0), shown.curve.Get(i - 1, 0)) << i;
+}
+
+TEST_F(RangeLevels, NothingIsShownWithoutARangeOrWithoutStoredBlocks) {
+    bool asked = false;
+    PushDialogScript([&](CDialog& d) {
+        asked = true;
+        ClickDlgButton(d, IDCANCEL);
+    });
+    CRangeCurveView shown;
+    EXPECT_FALSE(RangeLevelCurve(*view, shown));
+    EXPECT_TRUE(hasBox(GetLangString(1000738).GetString())) << ::testing::PrintToString(boxes);
+
+    Range(0.0, 5.0);
+    stats().m_data.m_nDataBlocksCnt = 0;
+    EXPECT_FALSE(RangeLevelHistogram(*view, 0, shown));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(shown.curve.GetColumns(), 0);
+    ClearDialogScripts();
 }

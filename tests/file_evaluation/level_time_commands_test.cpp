@@ -813,6 +813,47 @@ TEST_F(LevelTimeCommands, SpeedAnalysisNeedsTwoChannelsAndTheWaveTrackARectangle
     EXPECT_EQ(boxes[1], GetLangString(1000738).GetString());
 }
 
+TEST_F(LevelTimeCommands, TheWaveTrackFollowsTheChosenFileAndNamesAnEmptyOne) {
+    const std::string tone = dir.file("tone.wav");
+    ASSERT_TRUE(WriteTestWave(
+        tone, 48000, 1, 2 * 48000,
+        [](int, long k) { return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 200.0 * k / 48000.0)); }, -1.0,
+        16));
+    const std::string shortFile = dir.file("short.wav");
+    ASSERT_TRUE(WriteTestWave(shortFile, 48000, 1, 4000, [](int, long) { return 0.1f; }, -1.0, 16));
+    std::string chosen;
+    const FileDialogResponder old = SetFileDialogResponder([&](const FileDialogRequest&) {
+        FileDialogAnswer a;
+        a.ok = !chosen.empty();
+        a.path = chosen.c_str();
+        return a;
+    });
+    Range(0.0, 1.0);
+    Command(33277); // the file choice cancelled
+    EXPECT_FALSE(std::filesystem::exists(temp("RPMVsTime.csv")));
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+
+    chosen = tone;
+    Command(33277);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(std::filesystem::exists(temp("RPMVsTime.png")));
+    const std::vector<std::string> track = Lines(ReadText(temp("RPMVsTime.csv")));
+    EXPECT_EQ(track.size(), static_cast<size_t>(2 * 48000 / 8192));
+    for (const std::string& line : track) {
+        double t = 0, f = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf;%lf", &t, &f), 2) << line;
+        EXPECT_NEAR(f, 200.0, 2.0) << line;
+    }
+
+    // Shorter than one block: no point.
+    std::filesystem::remove(temp("RPMVsTime.csv"));
+    chosen = shortFile;
+    Command(33277);
+    EXPECT_EQ(boxes, std::vector<std::string>{"No data has been processed"});
+    EXPECT_FALSE(std::filesystem::exists(temp("RPMVsTime.csv")));
+    SetFileDialogResponder(old);
+}
+
 TEST_F(LevelTimeCommands, TheConfigDialogEditsACopyOfTheSettings) {
     PushDialogScript([](CDialog& d) {
         TypeDlgItemText(d, IDC_SWEEP_START, "80");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -425,6 +426,38 @@ TEST_F(LevelTimeCommands, BarsAreDrawnForVisibleMarkersAndTheirNotificationsReac
     view->DrawTimeMarkers();
     EXPECT_TRUE(Bars(2000).empty());
     EXPECT_TRUE(Bars(2002).empty());
+}
+
+TEST_F(LevelTimeCommands, DamagedMarkersOfAListFromDiskAreSkippedOrClampedOnThePlot) {
+    const double inf = std::numeric_limits<double>::infinity();
+    markers(0).add(Marker(7, 10, 20, "unknown type"));
+    markers(0).add(Marker(TIME_MARKER_EXCLUDE, std::nan(""), 20, "no start"));
+    markers(0).add(Marker(TIME_MARKER_EXCLUDE, 10, std::nan(""), "no duration"));
+    const int endless = markers(0)[markers(0).add(Marker(TIME_MARKER_GAIN, 50, inf, "endless"))].m_id;
+    // A second marker under the same id: the first one found is the one the operations change.
+    markers(0).addWithId(Marker(TIME_MARKER_GAIN, 60, 5, "twin"), endless);
+    Visible(0.0, 100.0);
+    view->DrawTimeMarkers();
+    EXPECT_TRUE(Bars(2000).empty());
+    const auto gain = Bars(2001);
+    ASSERT_EQ(gain.size(), 2u);
+    EXPECT_NEAR(gain[0]->m_x, 500, 1);
+    EXPECT_EQ(static_cast<int>(gain[0]->m_point2.m_x), view->m_pPlot->m_plot.right) << "held at the edge";
+    EXPECT_EQ(ToggleMarkerEnable(engine, endless), 1);
+    EXPECT_EQ(markers(0)[3].m_enable, 0);
+    EXPECT_EQ(markers(0)[4].m_enable, 1);
+    EXPECT_EQ(ToggleMarkerEnable(engine, endless + 1000), 0) << "an id channel 0 lacks";
+
+    // The table lists the evaluation types only; the cells of the damaged ones are texts, not numbers.
+    CMarkerLevelsDlg dlg;
+    dlg.m_pMarkerList = &markers(0);
+    dlg.RefreshRows();
+    ASSERT_EQ(dlg.m_rowMap.GetSize(), 4);
+    EXPECT_EQ(dlg.m_rowMap[0], 1u);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < CMarkerLevelsDlg::kColumns; ++column)
+            EXPECT_FALSE(CMarkerLevelsDlg::GetCellText(&dlg, column, row).IsEmpty()) << row << ", " << column;
+    EXPECT_EQ(Lines(dlg.TableText().GetString()).size(), 5u);
 }
 
 TEST_F(LevelTimeCommands, SetTimeMovesStartAndEndByTheClockDifferences) {

@@ -62,6 +62,8 @@ public:
     float MaxX() const;
     // The row's value at x by linear interpolation over the (ascending) x axis, clamped at its ends.
     float InterpolateAt(float x, int row) const;
+    // The value of row 0 at x, interpolated.
+    float ValueAtX(float x) const { return InterpolateAt(x, 0); }
 
     // Sizes the destination like this matrix and copies values, x values and x step (not the texts).
     void CopyTo(CFloatMatrix& destination) const;

@@ -5,7 +5,13 @@
 void CDistributionHistogram::fill(const float* values, int count) {
     m_dMin = 1e30;
     m_dMax = -1e30;
+    // Values that are no finite number (the level of a silent block) are not counted: one of them
+    // would make every bin edge infinite.
+    int finite = 0;
     for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i]))
+            continue;
+        ++finite;
         if (values[i] < m_dMin)
             m_dMin = values[i];
         if (values[i] > m_dMax)
@@ -14,19 +20,21 @@ void CDistributionHistogram::fill(const float* values, int count) {
     for (int i = 0; i < kBins; ++i)
         m_bins[i] = 0.0;
     m_nTotal = 0;
-    if (count <= 0)
+    if (finite <= 0)
         return;
     if (m_dMin == m_dMax) {
         for (int i = 0; i < kBins; ++i)
             m_edges[i] = m_dMin;
-        m_bins[kBins / 2] = count;
-        m_nTotal = count;
+        m_bins[kBins / 2] = finite;
+        m_nTotal = finite;
         return;
     }
     for (int i = 0; i < kBins; ++i)
         m_edges[i] = m_dMin + i * (m_dMax - m_dMin) / kBins;
     const double r = 1.0 / (m_dMax - m_dMin);
     for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i]))
+            continue;
         const double b = std::floor((values[i] - m_dMin) * r * kBins);
         if (!(b >= 0.0) || b > kBins)
             continue;

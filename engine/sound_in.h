@@ -457,6 +457,8 @@ public:
     int m_bSettingsChanged = 0;
     int m_bInvalidateRequest = 0;
     int m_bRedraw = 0;
+    // Set after a change of the time markers: the evaluated levels are stale.
+    int m_bResultsChanged = 0;
     int m_bCloseBeforeChange = 1;
     // While the display lock is 1 the views remove the main window's menu bar; the stream-state word is
     // copied into the views' plots before they draw; the two bar-peak reset flags ask the views to clear

@@ -1,6 +1,5 @@
 #include "file_evaluation/result_tables.h"
 
-
 #include "common/table_file.h"
 
 namespace {
@@ -53,10 +52,16 @@ int writeMultiSpectrumCSV(CString path, CFloatMatrix** spectra, int count) {
         header += cell;
     }
     f.header(header);
-    const int n = count > 0 && spectra && spectra[0] ? spectra[0]->GetColumns() : 0;
+    // The lines come from the first spectrum that has any, so that a channel without data still gets
+    // its column of "--".
+    const CFloatMatrix* lead = nullptr;
+    for (int k = 0; spectra && k < count && !lead; ++k)
+        if (spectra[k] && spectra[k]->GetColumns() > 0)
+            lead = spectra[k];
+    const int n = lead ? lead->GetColumns() : 0;
     for (int i = 0; i < n; ++i) {
         CString line;
-        line.Format("%.2f", spectra[0]->GetX(i));
+        line.Format("%.2f", lead->GetX(i));
         for (int k = 0; k < count; ++k) {
             const CFloatMatrix* s = spectra[k];
             // A shorter or missing spectrum reads as out of range at this line.

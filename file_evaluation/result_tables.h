@@ -12,6 +12,6 @@ int writeTimeCurveCSV(CString path, CFloatMatrix* curve, CString columnName);
 // -300 and 300 dB.
 int writeSpectrumCSV(CString path, CFloatMatrix* spectrum);
 // "Frequenz [Hz]" and one "Pegel  CH<k> [dB]" per spectrum; the lines and x values come from the first
-// spectrum, a level outside -300 .. 300 dB (or a missing one) reads "--", so the table stays
+// spectrum that has any, a level outside -300 .. 300 dB (or a missing one) reads "--", so the table stays
 // rectangular.
 int writeMultiSpectrumCSV(CString path, CFloatMatrix** spectra, int count);

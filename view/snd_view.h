@@ -1160,6 +1160,34 @@ public:
     // The range evaluation code of a one-line range command, -1 for other ids.
     static int RangeEvaluationCode(UINT id);
 
+    // --- the level-time view's exports, low-frequency reports and time markers (snd_view_level_time.cpp):
+    // the handlers forward to the file-evaluation neighbour, which works on the channels' statistics.
+    static constexpr UINT kMsgMarkerDragEnd = 0x413;
+    static constexpr UINT kMsgMarkerDblClick = 0x414;
+    static constexpr UINT kMsgMarkerAllow = 0x415;
+    static constexpr UINT kMsgMarkerDblClick2 = 0x416;
+    afx_msg void OnExportRangeFloat();
+    afx_msg void OnExportRangeSpectraAllChannels();
+    afx_msg void OnExportRangeMeasurement();
+    afx_msg void OnReportDIN45680_2020();
+    afx_msg void OnReportDIN45680_1997();
+    afx_msg void OnAddExcludeMarker();
+    afx_msg void OnAddIncludeMarker();
+    afx_msg void OnAddGainMarker();
+    afx_msg void OnRenameMarker();
+    afx_msg void OnSetMarkerTime();
+    afx_msg void OnMarkerOverview();
+    afx_msg void OnLoudnessVersusRPM();
+    afx_msg void OnSweepOfWaveFile();
+    afx_msg void OnSweepDetectorConfig();
+    afx_msg void OnUpdateLevelTimeCommand(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnNotifyGDIO_drag_end(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNotifyGDIO_dbl_click(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNotifyGDIO_allow(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNotifyGDIO_dbl_click2(WPARAM wParam, LPARAM lParam);
+    // The marker bars over the level-time plot, before each redraw.
+    void DrawTimeMarkers();
+
     // --- sweeps and the data logger. Their runs, files and plots are the sweep neighbour's (these
     // forward to it); the results, the run markers and the plot arrays are the view's.
     static constexpr UINT kMsgFrequencySweepDone = 0x401;

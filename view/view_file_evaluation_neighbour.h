@@ -63,6 +63,45 @@ public:
     virtual void OnSpectrogramSetup(CSndView& view) { (void)view; }
     virtual void OnRangeZoom(CSndView& view) { (void)view; }
     virtual void OnStationaryLoudness(CSndView& view) { (void)view; }
+
+    // --- the level-time view's commands on its channels' statistics: exports of the range, the
+    // low-frequency reports and the time markers. Without them the commands are disabled, the marker
+    // bars are not drawn and their notifications change nothing.
+    virtual bool HasLevelTimeCommands() { return false; }
+    // 33279, 33301, 33216.
+    virtual void OnExportRangeFloat(CSndView& view) { (void)view; }
+    virtual void OnExportRangeSpectraAllChannels(CSndView& view) { (void)view; }
+    virtual void OnExportRangeMeasurement(CSndView& view) { (void)view; }
+    // 33331, 33334.
+    virtual void OnReportDIN45680_2020(CSndView& view) { (void)view; }
+    virtual void OnReportDIN45680_1997(CSndView& view) { (void)view; }
+    // 33123, 33142, 33122, 33126, 33141, 33143.
+    virtual void OnAddExcludeMarker(CSndView& view) { (void)view; }
+    virtual void OnAddIncludeMarker(CSndView& view) { (void)view; }
+    virtual void OnAddGainMarker(CSndView& view) { (void)view; }
+    virtual void OnRenameMarker(CSndView& view) { (void)view; }
+    virtual void OnSetMarkerTime(CSndView& view) { (void)view; }
+    virtual void OnMarkerOverview(CSndView& view) { (void)view; }
+    // 0x413 (a marker bar was dragged), 0x414 (double click), 0x416 (delete asked); wParam: the element.
+    virtual LRESULT OnNotifyGDIO_drag_end(CSndView& view, WPARAM wParam) {
+        (void)view, (void)wParam;
+        return 0;
+    }
+    virtual LRESULT OnNotifyGDIO_dbl_click(CSndView& view, WPARAM wParam) {
+        (void)view, (void)wParam;
+        return 0;
+    }
+    virtual LRESULT OnNotifyGDIO_dbl_click2(CSndView& view, WPARAM wParam) {
+        (void)view, (void)wParam;
+        return 0;
+    }
+    // The marker bars of channel 0's markers over the level-time plot.
+    virtual void DrawTimeMarkers(CSndView& view) { (void)view; }
+    // 33281, 33277, 33278: noise against the speed of a tacho channel, the frequency track of a wave
+    // file and the sweep detector's settings.
+    virtual void OnLoudnessVersusRPM(CSndView& view) { (void)view; }
+    virtual void OnSweepOfWaveFile(CSndView& view) { (void)view; }
+    virtual void OnSweepDetectorConfig(CSndView& view) { (void)view; }
 };
 
 CViewFileEvaluationNeighbour* GetViewFileEvaluationNeighbour();

@@ -20,3 +20,11 @@ public:
 // 0, or -1 when the file has no channels or no samples or N is no power of two.
 int AnalyseFileSpectrum(const CAnalysisBlock_settings& settings, const CString& path, CFloatMatrix& result,
                         double calibration);
+
+// The averaged spectrum of a wave file with the settings it carries.
+class CWaveFileSpectrum : public CFileSpectrumAnalysis {
+public:
+    int compute(const CString& path, CFloatMatrix& result, double gain) {
+        return AnalyseFileSpectrum(m_settings, path, result, gain);
+    }
+};

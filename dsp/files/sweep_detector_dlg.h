@@ -21,3 +21,5 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+typedef CSweepDetectorDlg CSweepDetectorConfigDlg;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -24,4 +25,25 @@ TEST(DistributionHistogram, BinsEdgesAndPercentages) {
     EXPECT_EQ(d.m_nTotal, 200);
     d.fillCumulative(ramp.data(), 200);
     EXPECT_DOUBLE_EQ(d.getPercentage(99), 100.0);
+}
+
+TEST(DistributionHistogram, TheMaximumFallsIntoTheLastBinAndLevelsOfSilenceAreNotCounted) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float levels[] = {40.0f, 50.0f, -inf, 60.0f, std::nanf(""), 60.0f};
+    CLevelDistribution d;
+    d.fill(levels, 6);
+    EXPECT_EQ(d.m_nTotal, 4);
+    EXPECT_DOUBLE_EQ(d.m_dMin, 40.0);
+    EXPECT_DOUBLE_EQ(d.m_dMax, 60.0);
+    EXPECT_DOUBLE_EQ(d.getEdge(0), 40.0);
+    EXPECT_DOUBLE_EQ(d.getPercentage(99), 50.0) << "the two maxima";
+    EXPECT_DOUBLE_EQ(d.getPercentage(50), 25.0);
+    d.fillCumulated(levels, 6);
+    EXPECT_DOUBLE_EQ(d.getPercentage(98), 50.0);
+    EXPECT_DOUBLE_EQ(d.getPercentage(99), 100.0);
+    // Only silence: nothing is counted.
+    const float silent[] = {-inf, -inf};
+    d.fill(silent, 2);
+    EXPECT_EQ(d.m_nTotal, 0);
+    EXPECT_DOUBLE_EQ(d.getPercentage(50), 0.0);
 }

@@ -212,3 +212,17 @@ TEST_F(ViewRange, WithoutTheNeighbourTheEvaluationsAreDisabledAndOnlyTheRangeIsC
     EXPECT_EQ(view->RunRangeEvaluation(-1), 1) << "select-all makes the rectangle active";
     EXPECT_EQ(boxes.size(), 1u);
 }
+
+TEST_F(ViewRange, WithoutTheNeighbourTheExportsReportsAndMarkersAreDisabledAndChangeNothing) {
+    for (UINT id : {33279u, 33301u, 33216u, 33331u, 33334u, 33123u, 33142u, 33122u, 33126u, 33141u, 33143u})
+        EXPECT_FALSE(enabled(id)) << id;
+    Range(1.0, 2.0);
+    for (UINT id : {33279u, 33301u, 33216u, 33331u, 33334u, 33123u, 33142u, 33122u, 33126u, 33141u, 33143u})
+        view->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_TRUE(boxes.empty());
+    // The marker bars' notifications: only the allow request answers yes.
+    EXPECT_EQ(view->SendMessage(CSndView::kMsgMarkerDragEnd, 0, 0), 0);
+    EXPECT_EQ(view->SendMessage(CSndView::kMsgMarkerDblClick, 0, 0), 0);
+    EXPECT_EQ(view->SendMessage(CSndView::kMsgMarkerAllow, 0, 0), 1);
+    EXPECT_EQ(view->SendMessage(CSndView::kMsgMarkerDblClick2, 0, 0), 0);
+}

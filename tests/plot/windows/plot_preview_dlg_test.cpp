@@ -1,0 +1,116 @@
+#include "plot/windows/plot_preview_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/shell_functions.h"
+#include "dialogs/entry/value_dialog_templates.h"
+#include "platform/framework/headless_ui.h"
+#include "platform/framework/property_sheet.h"
+#include "platform/system/message_box.h"
+#include "plot/windows/plot_window_templates.h"
+#include "tests/support/config_home_test.h"
+
+namespace {
+
+// Counts its paintings.
+class CountingPreview : public CPlotPreviewDlg {
+public:
+    int paints = 0;
+
+protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        if (message == WM_PAINT)
+            ++paints;
+        return CPlotPreviewDlg::OnWndMsg(message, wParam, lParam, pResult);
+    }
+};
+
+class PlotPreviewDlgTest : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        ClearDialogScripts();
+        for (int i = 0; i < 64; ++i)
+            values[i] = static_cast<float>(i);
+        CPlotEngine& p = dlg.m_plot;
+        p.m_channelCount = 1;
+        p.m_yData = values;
+        p.m_xSpacing = 100.0;
+        p.m_data.m_pointCount = p.m_view.m_pointCount = 64;
+        for (CPlotXYMapping* m : {&p.m_view, &p.m_data}) {
+            m->m_xMin = 0;
+            m->m_xMax = 6400;
+            m->m_yMin = 0;
+            m->m_yMax = 64;
+        }
+    }
+    void TearDown() override {
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+        ClearDialogScripts();
+        ConfigHomeTest::TearDown();
+    }
+    void ZoomTo(const char* xMin, const char* xMax, bool logX, int close) {
+        PushDialogScript([=](CDialog& sheet) {
+            CPropertyPage& page = *ActiveSheetPage(sheet);
+            TypeDlgItemText(page, IDC_ZOOM_X_MIN, xMin);
+            TypeDlgItemText(page, IDC_ZOOM_X_MAX, xMax);
+            if (logX)
+                ClickDlgButton(page, IDC_ZOOM_X_LOG);
+            ClickDlgButton(sheet, close);
+        });
+    }
+    float values[64];
+    CountingPreview dlg;
+};
+
+} // namespace
+
+TEST_F(PlotPreviewDlgTest, ZoomOkLeavesTheNewLimitsAndFlagInTheEngineAndRepaints) {
+    PushDialogScript([&](CDialog& d) {
+        ZoomTo("20", "2000", true, IDOK);
+        const int before = dlg.paints;
+        EXPECT_TRUE(ClickDlgButton(d, IDC_PLOT_PREVIEW_ZOOM));
+        PumpPaintMessages();
+        EXPECT_GT(dlg.paints, before);
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_DOUBLE_EQ(dlg.m_plot.m_view.m_xMin, 20);
+    EXPECT_DOUBLE_EQ(dlg.m_plot.m_view.m_xMax, 2000);
+    EXPECT_EQ(dlg.m_plot.m_view.m_xLog, 1);
+    EXPECT_EQ(dlg.m_plot.m_data.m_xLog, 1);
+    EXPECT_DOUBLE_EQ(dlg.m_plot.m_view.m_yMin, 0);
+    EXPECT_DOUBLE_EQ(dlg.m_plot.m_view.m_yMax, 64);
+}
+
+TEST_F(PlotPreviewDlgTest, ZoomCancelLeavesTheEnginesRanges) {
+    PushDialogScript([&](CDialog& d) {
+        ZoomTo("20", "2000", true, IDCANCEL);
+        EXPECT_TRUE(ClickDlgButton(d, IDC_PLOT_PREVIEW_ZOOM));
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_DOUBLE_EQ(dlg.m_plot.m_view.m_xMin, 0);
+    EXPECT_DOUBLE_EQ(dlg.m_plot.m_view.m_xMax, 6400);
+    EXPECT_EQ(dlg.m_plot.m_view.m_xLog, 0);
+}
+
+TEST_F(PlotPreviewDlgTest, TheZoomButtonStaysInTheBottomRightCorner) {
+    PushDialogScript([&](CDialog& d) {
+        CRect before, window;
+        d.GetDlgItem(IDC_PLOT_PREVIEW_ZOOM)->GetWindowRect(&before);
+        d.GetWindowRect(&window);
+        d.MoveWindow(window.left, window.top, window.Width() + 150, window.Height() + 90);
+        CRect client, zoom;
+        d.GetClientRect(&client);
+        d.GetDlgItem(IDC_PLOT_PREVIEW_ZOOM)->GetWindowRect(&zoom);
+        d.ScreenToClient(&zoom);
+        EXPECT_EQ(zoom.Size(), before.Size());
+        EXPECT_EQ(zoom.BottomRight(), client.BottomRight());
+        d.SendMessage(WM_PAINT, 0, 0); // draws the whole client area
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+}

@@ -35,6 +35,8 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
+// Some ten thousand years either way: any time a calendar can show.
+constexpr double kMaxClockSeconds = 3.0e11;
 
 double TableValue(void* context, int column, int row) {
     return static_cast<const CDataViewDlg*>(context)->GetTableValue(column, row);
@@ -178,8 +180,11 @@ void CDataViewDlg::OnMouseMove(UINT, CPoint point) {
     first->m_plot.PixelToValue(p, &x, &y);
     CString text;
     if (m_set.m_clockOn) {
-        const CTime t =
-            m_set.m_clockStart + CTimeSpan(static_cast<time_t>(std::trunc(x + m_set.m_clockOffset)));
+        // Before the first painting the engine maps no pixel to a finite value.
+        const double seconds = std::trunc(x + m_set.m_clockOffset);
+        const double shown =
+            std::isfinite(seconds) ? std::clamp(seconds, -kMaxClockSeconds, kMaxClockSeconds) : 0.0;
+        const CTime t = m_set.m_clockStart + CTimeSpan(static_cast<time_t>(shown));
         text.Format("Cursor %s / Y: %f", FormatTimeLong(t).GetString(), y);
     } else {
         text.Format("Cursor X: %f / Y: %f", x, y);
@@ -259,6 +264,10 @@ HBITMAP CDataViewDlg::RenderBitmap(int width, int height) {
     CDC memory;
     memory.CreateCompatibleDC(nullptr);
     HBITMAP bitmap = ::CreateBitmap(width, height, 1, 32, nullptr);
+    if (!bitmap) {
+        m_set.m_busy = 0;
+        return nullptr;
+    }
     HGDIOBJ old = memory.SelectObject(bitmap);
     memory.SetMapMode(MM_ANISOTROPIC);
     const COLORREF role0 = first.m_colors.GetColor(0), role1 = first.m_colors.GetColor(1);

@@ -465,3 +465,17 @@ TEST_F(DataViewDlgTest, ALevelOverTimeWithAHearingThresholdAsAPicture) {
         std::filesystem::copy_file(png, std::string(keep) + "/data_view.png",
                                    std::filesystem::copy_options::overwrite_existing);
 }
+
+TEST_F(DataViewDlgTest, AMouseMoveBeforeTheFirstPaintingShowsAClockTimeAllTheSame) {
+    CDataViewDlg d;
+    Fill(d, 0, 100, -100, 0);
+    d.m_set.m_clockAvailable = 1;
+    Run(d, [&](CDataViewDlg& dlg) {
+        Command(dlg, ID_DATA_VIEW_CLOCK);
+        // The engine has no plot area yet: its values are not finite.
+        dlg.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(40, 40));
+        CString text;
+        dlg.GetDlgItemText(IDC_DATA_VIEW_CURSOR, text);
+        EXPECT_EQ(std::string(text.GetString()).rfind("Cursor ", 0), 0u) << text.GetString();
+    });
+}

@@ -7,6 +7,7 @@
 #include "dialogs/entry/disp_zoom_dlg.h"
 #include "dialogs/entry/results_list_dlg.h"
 #include "platform/framework/client_dc.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
@@ -46,29 +47,7 @@ double TableValue(void* context, int column, int row) {
 
 CDataViewDlg::CDataViewDlg(CWnd* pParent) : CDialog(IDD_DATA_VIEW, pParent) {
     RegisterPlotWindowTemplates();
-    BuildMenu();
-}
-
-void CDataViewDlg::BuildMenu() {
-    CMenu thresholds, iso, overlay, settings;
-    iso.CreatePopupMenu();
-    static const char* const kPercentiles[] = {"P1 1%",   "P5 5%",   "P10 10%", "P20 20%", "P25 25%",
-                                               "P30 30%", "P40 40%", "P50 50%", "P60 60%", "P70 70%",
-                                               "P75 75%", "P80 80%", "P90 90%", "P95 95%", "P99 99%"};
-    for (int i = 0; i < 15; ++i)
-        iso.AppendMenu(MF_STRING, ID_DATA_VIEW_THRESHOLD_FIRST + 2 + i, kPercentiles[i]);
-    thresholds.CreatePopupMenu();
-    thresholds.AppendMenu(MF_STRING, ID_DATA_VIEW_THRESHOLD_FIRST, "ISO226:2003 0 Phon");
-    thresholds.AppendMenu(MF_STRING, ID_DATA_VIEW_THRESHOLD_FIRST + 1, "DIN45680:1997");
-    thresholds.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(iso.Detach()), "ISO389-7");
-    overlay.CreatePopupMenu();
-    overlay.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(thresholds.Detach()), "Hearing Threshold");
-    overlay.AppendMenu(MF_STRING, ID_DATA_VIEW_DELETE_OVERLAY, "Delete last Overlay");
-    settings.CreatePopupMenu();
-    settings.AppendMenu(MF_STRING, ID_DATA_VIEW_CLOCK, "Clock / Time display");
-    m_menu.CreateMenu();
-    m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(overlay.Detach()), "Overlay");
-    m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(settings.Detach()), "Settings");
+    LoadMenuResource(IDR_DATA_VIEW_MENU, m_menu);
 }
 
 void CDataViewDlg::AddCurve(int count, float* x, float* y) {

@@ -63,7 +63,6 @@ protected:
     afx_msg void OnClock();
     DECLARE_MESSAGE_MAP()
 
-    void BuildMenu();
     void RepaintPlot();
     CRect FrameRectInClient() const;
 

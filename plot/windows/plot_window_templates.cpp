@@ -2,7 +2,35 @@
 
 #include <mutex>
 
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/menu.h"
 #include "platform/system/message_box.h"
+
+namespace {
+
+// Menu of the "Data" viewer: hearing thresholds to lay over the chart, and the clock-time axis.
+void BuildDataViewMenu(CMenu& menu) {
+    CMenu thresholds, iso, overlay, settings;
+    iso.CreatePopupMenu();
+    static const char* const kPercentiles[] = {"P1 1%",   "P5 5%",   "P10 10%", "P20 20%", "P25 25%",
+                                               "P30 30%", "P40 40%", "P50 50%", "P60 60%", "P70 70%",
+                                               "P75 75%", "P80 80%", "P90 90%", "P95 95%", "P99 99%"};
+    for (int i = 0; i < 15; ++i)
+        iso.AppendMenu(MF_STRING, ID_DATA_VIEW_THRESHOLD_FIRST + 2 + i, kPercentiles[i]);
+    thresholds.CreatePopupMenu();
+    thresholds.AppendMenu(MF_STRING, ID_DATA_VIEW_THRESHOLD_FIRST, "ISO226:2003 0 Phon");
+    thresholds.AppendMenu(MF_STRING, ID_DATA_VIEW_THRESHOLD_FIRST + 1, "DIN45680:1997");
+    thresholds.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(iso.Detach()), "ISO389-7");
+    overlay.CreatePopupMenu();
+    overlay.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(thresholds.Detach()), "Hearing Threshold");
+    overlay.AppendMenu(MF_STRING, ID_DATA_VIEW_DELETE_OVERLAY, "Delete last Overlay");
+    settings.CreatePopupMenu();
+    settings.AppendMenu(MF_STRING, ID_DATA_VIEW_CLOCK, "Clock / Time display");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(overlay.Detach()), "Overlay");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(settings.Detach()), "Settings");
+}
+
+} // namespace
 
 void RegisterPlotWindowTemplates() {
     static std::once_flag once;
@@ -32,5 +60,6 @@ void RegisterPlotWindowTemplates() {
             Hidden(PushButton("-", IDC_DATA_VIEW_MINUS, 129, 236, 20, 14)),
         };
         RegisterDialogTemplate(data);
+        RegisterMenuResource(IDR_DATA_VIEW_MENU, BuildDataViewMenu);
     });
 }

@@ -24,5 +24,5 @@ constexpr UINT ID_DATA_VIEW_THRESHOLD_LAST = 33354;
 constexpr UINT ID_DATA_VIEW_DELETE_OVERLAY = 33355;
 constexpr UINT ID_DATA_VIEW_CLOCK = 33359;
 
-// Registers them once (every dialog class calls it before it is shown).
+// Registers them and the viewer's menu once (every dialog class calls it before it is shown).
 void RegisterPlotWindowTemplates();

@@ -254,6 +254,54 @@ TEST_F(DataViewDlgTest, HearingThresholdsAreLaidOverAndRemovedFromTheEnd) {
     });
 }
 
+TEST_F(DataViewDlgTest, EveryThresholdOfTheMenuLaysOverTheCurveItNames) {
+    CDataViewDlg d;
+    Fill(d, 20, 20000, -10, 100, 1);
+    CMenu* menu = &d.m_menu;
+    ASSERT_EQ(menu->GetMenuItemCount(), 2);
+    CString text;
+    menu->GetMenuString(1, text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "Settings");
+    menu->GetSubMenu(1)->GetMenuString(ID_DATA_VIEW_CLOCK, text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Clock / Time display");
+    CMenu* overlay = menu->GetSubMenu(0);
+    ASSERT_NE(overlay, nullptr);
+    overlay->GetMenuString(ID_DATA_VIEW_DELETE_OVERLAY, text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Delete last Overlay");
+    // The items of the threshold menu and its sub-menu, with the curve name each should give: the label
+    // itself, or within a sub-menu its name and the item's percentile ("P50 50%" under "ISO389-7").
+    struct Item {
+        UINT id;
+        std::string name;
+    };
+    std::vector<Item> items;
+    std::function<void(CMenu*, const std::string&)> walk = [&](CMenu* m, const std::string& group) {
+        for (int i = 0; i < m->GetMenuItemCount(); ++i) {
+            CString label;
+            m->GetMenuString(static_cast<UINT>(i), label, MF_BYPOSITION);
+            const std::string l = label.GetString();
+            if (CMenu* sub = m->GetSubMenu(i))
+                walk(sub, l);
+            else
+                items.push_back(
+                    {m->GetMenuItemID(i), group.empty() ? l : group + " " + l.substr(0, l.find(' ')) + "%"});
+        }
+    };
+    ASSERT_NE(overlay->GetSubMenu(0), nullptr);
+    walk(overlay->GetSubMenu(0), "");
+    ASSERT_EQ(items.size(), 17u);
+    Run(d, [&](CDataViewDlg& dlg) {
+        for (const Item& item : items) {
+            Command(dlg, item.id);
+            ASSERT_EQ(dlg.m_set.GetCount(), 2) << item.name;
+            EXPECT_STREQ(dlg.m_set.GetCurve(1)->m_name, item.name.c_str());
+            Command(dlg, ID_DATA_VIEW_DELETE_OVERLAY);
+        }
+    });
+    EXPECT_EQ(items.front().name, "ISO226:2003 0 Phon");
+    EXPECT_EQ(items.back().name, "ISO389-7 P99%");
+}
+
 TEST_F(DataViewDlgTest, TheSetTakesNoCurveBeyondTheLegendsEntries) {
     CDataViewDlg d;
     Fill(d, 20, 20000, -10, 100, 1);

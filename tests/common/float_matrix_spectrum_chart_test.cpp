@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class ShowSpectrumChartTest : public ConfigHomeTest {
 protected:
     void SetUp() override {
         ConfigHomeTest::SetUp();
+        // The pictures go below the test's own folder, never into the user's.
+        SetAppFolderTree(&tree);
         SetShellOpenHook([this](const CString& target) { opened.push_back(target.GetString()); });
         curve.SetFromFloatsStep(1.0, nullptr, 4);
         curve.m_title = "Frequency response";
@@ -37,6 +40,7 @@ protected:
     void TearDown() override {
         SetShellOpenHook(nullptr);
         SetSpectrumChartNeighbour(nullptr);
+        SetAppFolderTree(nullptr);
         ConfigHomeTest::TearDown();
     }
     static std::string ExpectedName(unsigned seed) {
@@ -47,6 +51,7 @@ protected:
         snprintf(name, sizeof name, "picture_%X%X.png", second, first);
         return name;
     }
+    CFolderTree tree{CString(m_dir.c_str())};
     std::vector<std::string> opened;
     CFloatMatrix curve;
 };
@@ -73,6 +78,10 @@ TEST_F(ShowSpectrumChartTest, DrawsIntoTheTempFolderUnderTwoDrawsAndOpensThePath
 }
 
 TEST_F(ShowSpectrumChartTest, WithoutABuilderNothingIsDrawnOrOpened) {
+    const std::filesystem::path temp = GetTempFolder().GetString();
+    std::filesystem::create_directories(temp);
     curve.ShowSpectrumChart();
     EXPECT_TRUE(opened.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+        EXPECT_NE(entry.path().filename().string().rfind("picture_", 0), 0u) << entry.path();
 }

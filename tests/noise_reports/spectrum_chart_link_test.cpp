@@ -15,6 +15,9 @@
 #include "tests/support/config_home_test.h"
 
 TEST_F(ConfigHomeTest, TheInstalledBuilderWritesAPngThatIsOpened) {
+    // The picture goes below the test's own folder, never into the user's.
+    CFolderTree tree{CString(m_dir.c_str())};
+    SetAppFolderTree(&tree);
     std::filesystem::create_directories(GetTempFolder().GetString());
     std::vector<std::string> opened;
     SetShellOpenHook([&](const CString& target) { opened.push_back(target.GetString()); });
@@ -31,8 +34,10 @@ TEST_F(ConfigHomeTest, TheInstalledBuilderWritesAPngThatIsOpened) {
     curve.ShowSpectrumChart();
     RemoveSpectrumCharts();
     SetShellOpenHook(nullptr);
+    SetAppFolderTree(nullptr);
     EXPECT_EQ(GetSpectrumChartNeighbour(), nullptr);
     ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind(m_dir, 0), 0u) << opened[0];
     std::ifstream in(opened[0], std::ios::binary);
     ASSERT_TRUE(in) << opened[0];
     char sig[8] = {};

@@ -414,6 +414,51 @@ TEST_F(DataViewDlgTest, CopyPutsTheChartOnTheClipboardAndRestoresTheEngine) {
     dc.SelectObject(old);
 }
 
+TEST_F(DataViewDlgTest, ACurveWithoutPointsGivesZeroAndDrawsNoLine) {
+    // The caller's curve pixels of the picture: with points the line, without them only the legend's
+    // sample of it.
+    const auto curvePixels = [](const CDataViewDlg& d) {
+        CBitmap picture;
+        picture.Attach(GetClipboardBitmap());
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* old = dc.SelectObject(&picture);
+        const COLORREF color = d.m_set.GetCurve(0)->m_plot.m_colors.GetColor(PLOT_COLOR_CURVE);
+        int n = 0;
+        for (int yy = 0; yy < 768; ++yy)
+            for (int xx = 0; xx < 1024; ++xx)
+                n += dc.GetPixel(xx, yy) == color;
+        dc.SelectObject(old);
+        return n;
+    };
+    int withPoints = 0;
+    for (int count : {100, 0, -3}) {
+        SCOPED_TRACE(count);
+        CDataViewDlg d;
+        d.AddCurve(count, x, y);
+        d.SetXMin(0);
+        d.SetXMax(100);
+        d.SetYMin(-100);
+        d.SetYMax(0);
+        Run(d, [&](CDataViewDlg& dlg) {
+            Paint(dlg);
+            dlg.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 100));
+            EXPECT_DOUBLE_EQ(dlg.GetValueAt(0, 50.0), count > 0 ? y[50] : 0.0);
+            PushDialogScript([&](CDialog& t) {
+                EXPECT_EQ(static_cast<CResultsListDlg&>(t).m_nRowCount, std::max(count, 0));
+                t.EndDialog(IDCANCEL);
+            });
+            EXPECT_TRUE(ClickDlgButton(dlg, IDC_DATA_VIEW_TABLE));
+            EXPECT_TRUE(ClickDlgButton(dlg, IDC_DATA_VIEW_COPY));
+        });
+        const int pixels = curvePixels(d);
+        if (count > 0)
+            withPoints = pixels;
+        else
+            EXPECT_LT(pixels * 4, withPoints);
+    }
+}
+
 TEST_F(DataViewDlgTest, AClipboardHeldByAnotherThreadIsReportedAndTheBitmapDeleted) {
     std::atomic<int> state{0};
     std::thread holder([&] {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -457,6 +458,55 @@ TEST_F(DataViewDlgTest, ACurveWithoutPointsGivesZeroAndDrawsNoLine) {
         else
             EXPECT_LT(pixels * 4, withPoints);
     }
+}
+
+TEST_F(DataViewDlgTest, TheCaptionIsDrawnAboveTheClipboardPictureOnlyWhenSet) {
+    const auto pixels = [](HBITMAP bitmap) {
+        CBitmap picture;
+        picture.Attach(bitmap);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap* old = dc.SelectObject(&picture);
+        std::vector<COLORREF> all;
+        for (int yy = 0; yy < 768; ++yy)
+            for (int xx = 0; xx < 1024; ++xx)
+                all.push_back(dc.GetPixel(xx, yy));
+        dc.SelectObject(old);
+        return all;
+    };
+    CDataViewDlg d;
+    Fill(d, 0, 100, -100, 0);
+    Run(d, [&](CDataViewDlg& dlg) {
+        EXPECT_TRUE(dlg.m_strCaption.IsEmpty());
+        const std::vector<COLORREF> without = pixels(dlg.RenderBitmap(1024, 768));
+        EXPECT_EQ(pixels(dlg.RenderBitmap(1024, 768)), without);
+        dlg.m_strCaption = "Level over time, measurement 12";
+        const std::vector<COLORREF> with = pixels(dlg.RenderBitmap(1024, 768));
+        // The caption changes the band of the top 15 rows, dark text on white in its middle, and nothing
+        // below it.
+        int inkInBand = 0, changedBelow = 0, whiteBesideText = 0;
+        for (int yy = 0; yy < 768; ++yy)
+            for (int xx = 0; xx < 1024; ++xx) {
+                const size_t i = static_cast<size_t>(yy) * 1024 + static_cast<size_t>(xx);
+                if (yy >= 15) {
+                    changedBelow += with[i] != without[i];
+                } else if (xx >= 312 && xx < 712) {
+                    const COLORREF c = with[i];
+                    inkInBand += GetRValue(c) + GetGValue(c) + GetBValue(c) < 384;
+                } else if (xx >= 100 && xx < 200) {
+                    whiteBesideText += with[i] == RGB(255, 255, 255);
+                }
+            }
+        // Without a caption the chart's top reaches into the band undisturbed.
+        int changedInBand = 0;
+        for (size_t i = 0; i < 1024u * 15u; ++i)
+            changedInBand += with[i] != without[i];
+        EXPECT_GT(changedInBand, 0);
+        EXPECT_NE(std::count(without.begin(), without.begin() + 1024 * 15, RGB(255, 255, 255)), 1024 * 15);
+        EXPECT_EQ(changedBelow, 0);
+        EXPECT_GT(inkInBand, 40);
+        EXPECT_EQ(whiteBesideText, 100 * 15);
+    });
 }
 
 TEST_F(DataViewDlgTest, AClipboardHeldByAnotherThreadIsReportedAndTheBitmapDeleted) {

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/shell_functions.h"
 #include "dialogs/entry/value_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/property_sheet.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/window_dc.h"
 #include "platform/system/message_box.h"
 #include "plot/windows/plot_window_templates.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/dialog_picture.h"
 
 namespace {
 
@@ -110,6 +116,65 @@ TEST_F(PlotPreviewDlgTest, TheZoomButtonStaysInTheBottomRightCorner) {
         EXPECT_EQ(zoom.Size(), before.Size());
         EXPECT_EQ(zoom.BottomRight(), client.BottomRight());
         d.SendMessage(WM_PAINT, 0, 0); // draws the whole client area
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+}
+
+TEST_F(PlotPreviewDlgTest, ThePaintingShowsTheCurveOverTheWholeClientArea) {
+    // As a caller fills it: x and y values, the ranges, a logarithmic x axis and the labels.
+    float freq[40], level[40];
+    for (int i = 0; i < 40; ++i) {
+        freq[i] = static_cast<float>(100.0 * std::pow(2.0, i / 6.0));
+        level[i] = static_cast<float>(40.0 + 10.0 * std::sin(i / 5.0));
+    }
+    CPlotEngine& p = dlg.m_plot;
+    p.m_yData = level;
+    p.m_xArray = freq;
+    p.m_data.m_pointCount = p.m_view.m_pointCount = 40;
+    for (CPlotXYMapping* m : {&p.m_view, &p.m_data}) {
+        m->m_xLog = 1;
+        m->m_xMin = freq[0];
+        m->m_xMax = freq[39];
+        m->m_yMin = 0;
+        m->m_yMax = 80;
+    }
+    p.m_xTitle = "frequency [Hz]";
+    p.m_yTitle = "level [dB]";
+    PushDialogScript([&](CDialog& d) {
+        CRect client;
+        d.GetClientRect(&client);
+        const auto picture = [&] {
+            d.SendMessage(WM_PAINT, 0, 0);
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            HGDIOBJ old = dc.SelectObject(GetWindowSurface(d.GetSafeHwnd()));
+            std::vector<COLORREF> all;
+            for (int yy = 0; yy < client.Height(); ++yy)
+                for (int xx = 0; xx < client.Width(); ++xx)
+                    all.push_back(dc.GetPixel(xx, yy));
+            dc.SelectObject(old);
+            return all;
+        };
+        if (const char* keep = std::getenv("QVX_KEEP_PICTURES"))
+            SaveDialogPicture(d, std::string(keep) + "/plot_preview.png");
+        const std::vector<COLORREF> withCurve = picture();
+        // The plot background reaches the right half of the client area.
+        const COLORREF background = p.m_colors.GetColor(0);
+        int backgroundRight = 0;
+        for (size_t i = 0; i < withCurve.size(); ++i)
+            backgroundRight +=
+                static_cast<int>(i % static_cast<size_t>(client.Width())) > client.Width() * 3 / 4 &&
+                withCurve[i] == background;
+        EXPECT_GT(backgroundRight, client.Width() * client.Height() / 10);
+        // The same chart without points differs by the curve's line.
+        p.m_data.m_pointCount = p.m_view.m_pointCount = 0;
+        const std::vector<COLORREF> withoutCurve = picture();
+        ASSERT_EQ(withoutCurve.size(), withCurve.size());
+        int line = 0;
+        for (size_t i = 0; i < withCurve.size(); ++i)
+            line += withCurve[i] != withoutCurve[i];
+        EXPECT_GT(line, 300);
         d.EndDialog(IDOK);
     });
     dlg.DoModal();

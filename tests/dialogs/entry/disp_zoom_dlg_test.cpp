@@ -170,3 +170,11 @@ TEST_F(DispZoomDlgTest, OkCopiesBackOnlyTheFlagsAndLimits) {
     EXPECT_EQ(dlg.m_Zoom.m_bXRangeShown, 1);
     EXPECT_EQ(dlg.m_Zoom.m_bYRangeShown, 1);
 }
+
+TEST_F(DispZoomDlgTest, OkWithNothingChangedStillGivesOne) {
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
+    EXPECT_EQ(dlg.Run(), 1);
+    EXPECT_DOUBLE_EQ(dlg.m_Zoom.m_dXMin, 10);
+    EXPECT_DOUBLE_EQ(dlg.m_Zoom.m_dXMax, 21000);
+    EXPECT_EQ(dlg.m_Zoom.m_bXLog, 1);
+}

@@ -75,6 +75,10 @@ public:
     int WriteXYCSV(CString path);
     int WriteXYCSV_RTA(CString path);
 
+    // Draws row 0 as a spectrum picture "picture_<n><n>.png" in the temporary folder through the
+    // installed chart builder and opens it with the desktop's picture viewer.
+    void ShowSpectrumChart();
+
     int64_t m_columns;
     int m_rows;
     int64_t m_capacity;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "common/process_helpers.h"
 #include "platform/system/clock.h"
@@ -38,9 +39,22 @@ DWORD PostLater(LPVOID p) {
     return 0;
 }
 
+std::function<void(const CString&)>& OpenHook() {
+    static std::function<void(const CString&)> hook;
+    return hook;
+}
+
 } // namespace
 
+void SetShellOpenHook(std::function<void(const CString&)> hook) {
+    OpenHook() = std::move(hook);
+}
+
 int ShellOpen(CString target) {
+    if (OpenHook()) {
+        OpenHook()(target);
+        return 0;
+    }
     if (target.IsEmpty() || !HasDesktopSession())
         return 0;
     std::string opener = QvxFindProgram("xdg-open");

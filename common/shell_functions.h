@@ -1,5 +1,7 @@
 #pragma once
 // Asking the desktop to open things, file sizes, delayed messages and repainting during long loops.
+#include <functional>
+
 #include "platform/base/cstring.h"
 #include "platform/system/window_api.h"
 
@@ -7,6 +9,9 @@
 // argument). Without a desktop session or an opener nothing happens. Returns 0.
 int ShellOpen(CString target);
 int ShellOpenFile(CString target);
+// While a hook is set, ShellOpen hands it the target and starts no opener (tests record what would be
+// shown). An empty function removes it.
+void SetShellOpenHook(std::function<void(const CString&)> hook);
 // Size in bytes; a file that cannot be opened shows the system's text titled "Error" and gives 0.
 ULONGLONG GetFileSize64(CString path);
 // Posts the message to the window after the delay, from a detached worker thread.

@@ -27,4 +27,8 @@ CString FormatTimeStamp(CTime time);
 CString GetTimeStampNow();
 // "Tuesday, March 05, 2024 09:07:02".
 CString FormatDateTimeText(CTime time);
+// The plot windows' name for the same text.
+inline CString FormatTimeLong(CTime time) {
+    return FormatDateTimeText(time);
+}
 CString GetDateTimeTextNow();

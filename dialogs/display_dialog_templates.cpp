@@ -112,14 +112,6 @@ void RegisterOverlayDialogs() {
 }
 
 void RegisterEntryDialogs() {
-    DialogTemplate results = ModalFrame(IDD_RESULTS_LIST, "Results", 360, 250);
-    results.items = {
-        PushButton("copy to clipboard", IDC_RESULTS_COPY, 7, 229, 80, 14),
-        CheckBox("transpose", IDC_RESULTS_TRANSPOSE, 95, 231, 60, 10),
-    };
-    AddOkCancelBottom(results);
-    RegisterDialogTemplate(results);
-
     DialogTemplate time = ModalFrame(IDD_DATE_TIME, "Time", 190, 120);
     const int fields[] = {IDC_DT_YEAR, IDC_DT_MONTH, IDC_DT_DAY, IDC_DT_HOUR, IDC_DT_MINUTE, IDC_DT_SECOND};
     const char* names[] = {"year", "month", "day", "hour", "minute", "second"};

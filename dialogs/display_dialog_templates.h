@@ -12,7 +12,6 @@ constexpr UINT IDD_OVERLAY_EXISTS = 100;
 constexpr UINT IDD_CONFIG_OVERLAYS = 452;
 constexpr UINT IDD_LOAD_OVERLAY = 86;
 constexpr UINT IDD_SAVE_OVERLAY = 548;
-constexpr UINT IDD_RESULTS_LIST = 538;
 constexpr UINT IDD_DATE_TIME = 1467;
 constexpr UINT IDD_TRIGGER_SETTINGS = 25;
 constexpr UINT IDD_HISTOGRAM_SETTINGS = 96;
@@ -84,10 +83,6 @@ constexpr int IDC_OVL_FORMAT_PERCENT = 139;
 constexpr int IDC_OVL_FORMAT_LINEAR = 143;
 constexpr int IDC_OVL_FORMAT_GROUP = 1426;
 constexpr int IDC_OVL_FILE_NUMBER_LABEL = 1427;
-// Results
-constexpr int IDC_RESULTS_LIST = 575;
-constexpr int IDC_RESULTS_COPY = 480;
-constexpr int IDC_RESULTS_TRANSPOSE = 633;
 // Date and time: fields, labels, minus and plus buttons in the order year ... second
 constexpr int IDC_DT_YEAR = 1489;
 constexpr int IDC_DT_MONTH = 1490;

@@ -16,6 +16,10 @@ float FloatArrayAbsMax(const float* values, int count, int* index = nullptr);
 float FloatArrayPeakMagnitude(const float* values, int count, int* index = nullptr);
 
 void FloatArrayMinMax(const float* values, int count, float* min, float* max);
+// The plot windows' name for the same function.
+inline void FindMinMax(const float* values, int count, float* min, float* max) {
+    FloatArrayMinMax(values, count, min, max);
+}
 void FloatArrayRmsMinMax(const float* values, int count, float* rms, float* min, float* max);
 void FloatArrayMeanMinMax(const float* values, int count, float* mean, float* min, float* max);
 void FloatArraySumMinMax(const float* values, int count, double* sum, double* min, double* max);

@@ -1,5 +1,5 @@
 // CSndView: the plug-in, input driver and analyser commands (tonality, result tables).
-#include "dialogs/results_list_dlg.h"
+#include "dialogs/entry/results_list_dlg.h"
 #include "dialogs/vectorscope_settings_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"

@@ -69,6 +69,14 @@ void RegisterValueDialogTemplates() {
         };
         RegisterDialogTemplate(zoom);
 
+        DialogTemplate results = ModalFrame(IDD_RESULTS_LIST, "Results", 360, 250);
+        results.items = {
+            PushButton("copy to clipboard", IDC_RESULTS_COPY, 7, 229, 80, 14),
+            CheckBox("transpose", IDC_RESULTS_TRANSPOSE, 95, 231, 60, 10),
+        };
+        AddOkCancelBottom(results);
+        RegisterDialogTemplate(results);
+
         // The English and the German form of the dynamic overlay dialog.
         struct Words {
             UINT id;

@@ -1,6 +1,6 @@
 #pragma once
-// Dialog templates of the value-entry, line-style, curve-math and dynamic-overlay dialogs, which the
-// settings, the devices and every higher subsystem open, with their control ids.
+// Dialog templates of the value-entry, line-style, curve-math, dynamic-overlay and value-table dialogs,
+// which the settings, the devices and every higher subsystem open, with their control ids.
 #include "platform/framework/dialog_template.h"
 
 constexpr UINT IDD_CALIBRATION_REF_LEVEL = 632;
@@ -9,6 +9,7 @@ constexpr UINT IDD_SELECT_DSP_OPERATION = 101;
 constexpr UINT IDD_DYNAMIC_OVERLAYS = 88;
 constexpr UINT IDD_DYNAMIC_OVERLAYS_GERMAN = 785;
 constexpr UINT IDD_DISPPROP_ZOOM = 37;
+constexpr UINT IDD_RESULTS_LIST = 538;
 
 // Value entry
 constexpr int IDC_REF_LEVEL_LABEL = 602;
@@ -25,6 +26,11 @@ constexpr int IDC_LINE_COLOR_LABEL = 1345;
 constexpr int IDC_LINE_WIDTH_LABEL = 1346;
 constexpr int IDC_LINE_STYLE_LABEL = 1347;
 constexpr int IDC_LINE_MARKER_LABEL = 1348;
+
+// The value table
+constexpr int IDC_RESULTS_LIST = 575;
+constexpr int IDC_RESULTS_COPY = 480;
+constexpr int IDC_RESULTS_TRANSPOSE = 633;
 
 // Curve math
 constexpr int IDC_DSP_FIRST_CURVE = 587;

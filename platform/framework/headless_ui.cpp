@@ -221,6 +221,32 @@ BOOL ClickDlgSpin(CWnd& dlg, int id, int steps) {
     return h ? static_cast<BOOL>(::SendMessage(h, QVXM_USER_SETPOS, static_cast<WPARAM>(steps), 0)) : FALSE;
 }
 
+BOOL ScrollDlgWindow(CWnd& dlg, int bar, UINT code) {
+    HWND h = dlg.GetSafeHwnd();
+    if (!h || !::IsWindowEnabled(h) || code == SB_THUMBTRACK || code >= SB_ENDSCROLL)
+        return FALSE;
+    const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE));
+    if (bar == SB_HORZ ? !(style & WS_HSCROLL) : bar == SB_VERT ? !(style & WS_VSCROLL) : true)
+        return FALSE;
+    const UINT scroll = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    ::SendMessage(h, scroll, MAKEWPARAM(static_cast<WORD>(code), 0), 0);
+    ::SendMessage(h, scroll, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    return TRUE;
+}
+
+BOOL TurnDlgWheel(CWnd& dlg, int delta) {
+    HWND h = dlg.GetSafeHwnd();
+    if (!h || !::IsWindowEnabled(h))
+        return FALSE;
+    RECT r;
+    ::GetClientRect(h, &r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(h, &p);
+    ::SendMessage(h, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+                  MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    return TRUE;
+}
+
 BOOL ScrollDlgItem(CWnd& dlg, int id, UINT code) {
     HWND h = Control(dlg, id);
     if (!h || code == SB_THUMBTRACK || code > SB_ENDSCROLL)

@@ -128,3 +128,9 @@ BOOL ClickDlgSpin(CWnd& dlg, int id, int steps);      // spin buttons: +1 up, -1
 // Scroll bars: a click on an arrow or beside the thumb, or a jump to an end (SB_LINEUP ... SB_BOTTOM; the
 // thumb with SB_THUMBPOSITION goes through MoveDlgItemTo). The parent is told and moves the bar itself.
 BOOL ScrollDlgItem(CWnd& dlg, int id, UINT code);
+// The window's own scroll bar (bar SB_HORZ or SB_VERT, present with WS_HSCROLL / WS_VSCROLL): a click
+// on an arrow or beside the thumb (SB_LINEUP ... SB_BOTTOM, SB_THUMBPOSITION), then SB_ENDSCROLL.
+// FALSE without that bar or while the window is disabled.
+BOOL ScrollDlgWindow(CWnd& dlg, int bar, UINT code);
+// The mouse wheel turned over the window's client area by delta (positive: forward, 120 a notch).
+BOOL TurnDlgWheel(CWnd& dlg, int delta);

@@ -40,6 +40,24 @@ BOOL SetClipboardBitmap(HBITMAP bitmap) {
     return TRUE;
 }
 
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    if (format != CF_BITMAP || !QvxClipboardOpenedByCaller())
+        return nullptr;
+    HBITMAP bitmap = static_cast<HBITMAP>(data);
+    auto b = GdiLookupAs<BitmapData>(bitmap, OBJ_BITMAP);
+    if (!b || !b->surface || b->surface->width <= 0 || b->surface->height <= 0)
+        return nullptr;
+    std::shared_ptr<GdiSurface> surface = b->surface;
+    b.reset();
+    if (!DeleteObject(bitmap))
+        return nullptr;
+    static const bool attached = (QvxAttachClipboardPicture(ClipboardHasBitmap, ClearClipboardBitmap), true);
+    (void)attached;
+    std::lock_guard<std::mutex> g(Lock());
+    Held() = std::move(surface);
+    return data;
+}
+
 HBITMAP GetClipboardBitmap() {
     std::shared_ptr<GdiSurface> held;
     {

@@ -69,6 +69,12 @@ BOOL IsClipboardFormatAvailable(UINT format) {
     return (format == CF_BITMAP || format == CF_DIB) && hasPicture && hasPicture();
 }
 
+BOOL QvxClipboardOpenedByCaller() {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    return OpenedByCaller(c);
+}
+
 void QvxAttachClipboardPicture(BOOL (*has)(), void (*clear)()) {
     Clipboard& c = Board();
     std::lock_guard<std::mutex> lock(c.mutex);

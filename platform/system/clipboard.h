@@ -16,6 +16,8 @@ BOOL OpenClipboard(HWND hWndNewOwner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
 BOOL IsClipboardFormatAvailable(UINT format);
+// TRUE while the calling thread has the clipboard open.
+BOOL QvxClipboardOpenedByCaller();
 // Replaces the content with the text as CF_TEXT; FALSE when the caller has not opened the clipboard.
 BOOL QvxSetClipboardText(const std::string& text);
 // FALSE when the caller has not opened the clipboard or it holds no text.

@@ -147,3 +147,34 @@ TEST_F(DispZoomDlgTest, CancelKeepsTheRecord) {
     EXPECT_EQ(dlg.Run(), IDCANCEL);
     EXPECT_DOUBLE_EQ(dlg.m_Zoom.m_dXMax, 21000);
 }
+
+TEST_F(DispZoomDlgTest, OkCopiesBackOnlyTheFlagsAndLimits) {
+    dlg.m_Zoom.m_strXLabel = "time";
+    dlg.m_Zoom.m_strYLabel = "level";
+    dlg.m_Zoom.m_bXLogAllowed = 1;
+    dlg.m_Zoom.m_bYLogAllowed = 0;
+    dlg.m_Zoom.m_bXLog = 0;
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(Page(d), IDC_ZOOM_X_MIN, "0");
+        TypeDlgItemText(Page(d), IDC_ZOOM_Y_MIN, "-50");
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_EQ(dlg.Run(), IDOK);
+    EXPECT_DOUBLE_EQ(dlg.m_Zoom.m_dXMin, 0);
+    EXPECT_DOUBLE_EQ(dlg.m_Zoom.m_dYMin, -50); // with y log on: no check applies to it
+    EXPECT_EQ(dlg.m_Zoom.m_bYLog, 1);
+    EXPECT_STREQ(dlg.m_Zoom.m_strXLabel, "time");
+    EXPECT_STREQ(dlg.m_Zoom.m_strYLabel, "level");
+    EXPECT_EQ(dlg.m_Zoom.m_bXLogAllowed, 1);
+    EXPECT_EQ(dlg.m_Zoom.m_bYLogAllowed, 0);
+    EXPECT_EQ(dlg.m_Zoom.m_bXRangeShown, 1);
+    EXPECT_EQ(dlg.m_Zoom.m_bYRangeShown, 1);
+}
+
+TEST_F(DispZoomDlgTest, OkWithNothingChangedStillGivesOne) {
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
+    EXPECT_EQ(dlg.Run(), 1);
+    EXPECT_DOUBLE_EQ(dlg.m_Zoom.m_dXMin, 10);
+    EXPECT_DOUBLE_EQ(dlg.m_Zoom.m_dXMax, 21000);
+    EXPECT_EQ(dlg.m_Zoom.m_bXLog, 1);
+}

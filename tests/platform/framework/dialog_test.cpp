@@ -11,6 +11,7 @@
 #include "platform/framework/edit.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/main_window.h"
+#include "platform/system/control_messages.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -270,4 +271,58 @@ TEST_F(DialogTest, TheMainWindowOwnsADialogWithoutParentAndIsDisabledMeanwhile) 
     EXPECT_EQ(d.DoModal(), IDOK);
     EXPECT_TRUE(frame.IsWindowEnabled());
     AfxSetMainWnd(nullptr);
+}
+
+namespace {
+
+constexpr UINT IDD_SCROLLED = 9002;
+
+class CScrolledDlg : public CDialog {
+public:
+    CScrolledDlg() : CDialog(IDD_SCROLLED) {}
+    std::vector<std::string> seen;
+    afx_msg void OnHScroll(UINT code, UINT, CScrollBar* bar) { Note("h", code, bar); }
+    afx_msg void OnVScroll(UINT code, UINT, CScrollBar* bar) { Note("v", code, bar); }
+    afx_msg BOOL OnMouseWheel(UINT, short delta, CPoint) {
+        seen.push_back("wheel " + std::to_string(delta));
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Note(const char* kind, UINT code, CScrollBar* bar) {
+        seen.push_back(std::string(kind) + " " + std::to_string(code) + (bar ? " control" : ""));
+    }
+};
+BEGIN_MESSAGE_MAP(CScrolledDlg, CDialog)
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(DialogTest, TheScriptScrollsOnlyTheBarsTheWindowHasAndTurnsTheWheel) {
+    DialogTemplate t;
+    t.id = IDD_SCROLLED;
+    t.caption = "Scrolled";
+    t.cx = 100;
+    t.cy = 60;
+    t.style |= WS_VSCROLL;
+    RegisterDialogTemplate(t);
+    CScrolledDlg d;
+    PushDialogScript([](CDialog& dlg) {
+        EXPECT_FALSE(ScrollDlgWindow(dlg, SB_HORZ, SB_LINERIGHT));
+        EXPECT_TRUE(ScrollDlgWindow(dlg, SB_VERT, SB_LINEUP));
+        EXPECT_FALSE(ScrollDlgWindow(dlg, SB_VERT, SB_THUMBTRACK));
+        EXPECT_TRUE(TurnDlgWheel(dlg, -120));
+        dlg.EnableWindow(FALSE);
+        EXPECT_FALSE(ScrollDlgWindow(dlg, SB_VERT, SB_LINEDOWN));
+        EXPECT_FALSE(TurnDlgWheel(dlg, 120));
+        dlg.EnableWindow(TRUE);
+        dlg.EndDialog(IDOK);
+    });
+    d.DoModal();
+    const std::vector<std::string> expected = {"v 0", "v 8", "wheel -120"};
+    EXPECT_EQ(d.seen, expected);
 }

@@ -38,3 +38,26 @@ TEST(Clipboard, EmptyingAlsoTakesThePictureAway) {
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     DeleteObject(bmp);
 }
+
+TEST(Clipboard, SetClipboardDataTakesTheBitmapOnlyFromTheOpener) {
+    HBITMAP bmp = CreateBitmap(3, 2, 1, 32, nullptr);
+    ASSERT_NE(bmp, nullptr);
+    // Not opened: refused, the caller keeps the bitmap.
+    EXPECT_EQ(SetClipboardData(CF_BITMAP, bmp), nullptr);
+    EXPECT_EQ(GetObjectType(bmp), static_cast<DWORD>(OBJ_BITMAP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(SetClipboardData(CF_TEXT, bmp), nullptr);
+    EXPECT_EQ(GetObjectType(bmp), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(SetClipboardData(CF_BITMAP, bmp), bmp);
+    EXPECT_TRUE(CloseClipboard());
+    // The clipboard owns it now: the handle is gone, the picture is there.
+    EXPECT_EQ(GetObjectType(bmp), 0u);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    HBITMAP copy = GetClipboardBitmap();
+    BITMAP bm{};
+    ASSERT_NE(GetObject(copy, sizeof bm, &bm), 0);
+    EXPECT_EQ(bm.bmWidth, 3);
+    EXPECT_EQ(bm.bmHeight, 2);
+    DeleteObject(copy);
+}

@@ -1,10 +1,10 @@
-#include "dialogs/results_list_dlg.h"
+#include "dialogs/entry/results_list_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include "common/clipboard_text.h"
 #include "common/decimal_comma.h"
-#include "dialogs/display_dialog_templates.h"
+#include "dialogs/entry/value_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
 #include "tests/support/config_home_test.h"

@@ -1,10 +1,10 @@
-#include "dialogs/results_list_dlg.h"
+#include "dialogs/entry/results_list_dlg.h"
 
 #include <algorithm>
 
 #include "common/clipboard_text.h"
 #include "common/decimal_comma.h"
-#include "dialogs/display_dialog_templates.h"
+#include "dialogs/entry/value_dialog_templates.h"
 #include "platform/framework/ddx.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
@@ -16,7 +16,7 @@ END_MESSAGE_MAP()
 CResultsListDlg::CResultsListDlg(CWnd* pParent)
     : CDialog(IDD_RESULTS_LIST, pParent), m_nColumnCount(0), m_nRowCount(0), m_pfnValue(nullptr),
       m_pContext(nullptr), m_bTranspose(0) {
-    RegisterDisplayDialogTemplates();
+    RegisterValueDialogTemplates();
 }
 
 void CResultsListDlg::DoDataExchange(CDataExchange* pDX) {

@@ -4,6 +4,7 @@
 
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "platform/system/profile.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ double CMaterialSample::GetDeltaL(int i) const {
 }
 
 void CMaterialSample::Save(CString path, CString section) const {
+    // One rewrite of the file for the whole record.
+    ProfileWriteBatch batch;
     CIniWriter ini(path);
     ini.WriteInt(section, "Number of bands", m_BandCount);
     ini.WriteString(section, "Manufacturer", m_Manufacturer);

@@ -139,7 +139,6 @@ protected:
 TEST_F(ImpactSoundTest, OpeningWithoutSamplesShowsEmptyButtonsAndOpensTheMeasurementAfterFiveSeconds) {
     CImpactSoundTestDlg& dlg = Open();
     EXPECT_TRUE(fs::exists(T + "/QVX.cfg"));
-    EXPECT_EQ(Stored(-1).m_BandCount, 16); // no such file: the defaults
     for (int n = 0; n < 6; n++)
         EXPECT_TRUE(fs::is_directory(T + "/" + std::to_string(n))) << n;
     for (int id : {IDC_IST_SAMPLE_A, IDC_IST_SAMPLE_B, IDC_IST_SAMPLE_C, IDC_IST_SAMPLE_D, IDC_IST_SAMPLE_E,

@@ -24,7 +24,8 @@ namespace {
 const int kSampleButtonIds[CImpactSoundTestDlg::kSampleButtons] = {IDC_IST_SAMPLE_A, IDC_IST_SAMPLE_B,
                                                                    IDC_IST_SAMPLE_C, IDC_IST_SAMPLE_D,
                                                                    IDC_IST_SAMPLE_E, IDC_IST_SAMPLE_F};
-const float kRatingCentres[16] = {100, 125, 160, 200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150};
+const float kRatingCentres[16] = {100, 125, 160,  200,  250,  315,  400,  500,
+                                  630, 800, 1000, 1250, 1600, 2000, 2500, 3150};
 // The quantity code of a band meter's equivalent level.
 constexpr int kEquivalentLevel = 5;
 constexpr double kRecordingSplitSeconds = 1800.0;
@@ -320,7 +321,8 @@ void CImpactSoundTestDlg::OnReset() {
 
 void CImpactSoundTestDlg::OnStart() {
     if (m_SampleIndex < 0) {
-        AfxMessageBox("Laden Sie zun\xC3\xA4" "chst eine Materialprobe");
+        AfxMessageBox("Laden Sie zun\xC3\xA4"
+                      "chst eine Materialprobe");
         return;
     }
     m_ShowLoaded = 0;
@@ -385,7 +387,9 @@ void CImpactSoundTestDlg::OnLoadSample() {
     CString text;
     text.Format("Probennummer %i kann nicht geladen werden", number);
     AfxMessageBox(text);
-    if (AfxMessageBox("M\xC3\xB6" "chten Sie eine neue Probe erstellen?", MB_YESNO) == IDYES)
+    if (AfxMessageBox("M\xC3\xB6"
+                      "chten Sie eine neue Probe erstellen?",
+                      MB_YESNO) == IDYES)
         SaveSample(number);
 }
 
@@ -408,9 +412,10 @@ void CImpactSoundTestDlg::OnEditSample() {
     const double computed = CalcDeltaLwFromBands(edited, edited, edited, m_ReferenceFloor);
     if (computed != static_cast<double>(dlg.m_DeltaLw)) {
         CString text;
-        text.Format("Der berechnete Wert f\xC3\xBCr Delta Lw betr\xC3\xA4gt %.0fdB und weicht von dem manuellen "
-                    "Eintrag ab.",
-                    computed);
+        text.Format(
+            "Der berechnete Wert f\xC3\xBCr Delta Lw betr\xC3\xA4gt %.0fdB und weicht von dem manuellen "
+            "Eintrag ab.",
+            computed);
         AfxMessageBox(text);
     }
     m_Sample.m_Name = dlg.m_Name;
@@ -437,7 +442,9 @@ void CImpactSoundTestDlg::OnSaveSampleAs() {
     LoadSample(current);
     if (exists) {
         CString text;
-        text.Format("Probe #%i existiert bereits.\nM\xC3\xB6" "chten Sie abbrechen?", target);
+        text.Format("Probe #%i existiert bereits.\nM\xC3\xB6"
+                    "chten Sie abbrechen?",
+                    target);
         if (AfxMessageBox(text, MB_YESNO) == IDYES)
             return;
     }
@@ -447,7 +454,8 @@ void CImpactSoundTestDlg::OnSaveSampleAs() {
 
 void CImpactSoundTestDlg::OnLoadMeasurements() {
     if (m_SampleIndex < 0) {
-        AfxMessageBox("Laden Sie zun\xC3\xA4" "chst eine Materialprobe");
+        AfxMessageBox("Laden Sie zun\xC3\xA4"
+                      "chst eine Materialprobe");
         ShowSampleState();
         return;
     }

@@ -90,7 +90,8 @@ BOOL CMaterialDlg::OnInitDialog() {
         text.Format("%.1f", m_DeltaL[i]);
         m_DeltaLEdits[i] = std::make_unique<CEdit>();
         m_DeltaLEdits[i]->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
-                                 CRect(value.left, top, value.right, top + 18), this, IDC_MATERIAL_DELTA_L_ROW);
+                                 CRect(value.left, top, value.right, top + 18), this,
+                                 IDC_MATERIAL_DELTA_L_ROW);
         m_DeltaLEdits[i]->SetWindowText(text);
     }
     return TRUE;

@@ -40,7 +40,8 @@ double CalcDeltaLwFromBands(const float* level, const float* deltaLRef, const fl
                             const float* referenceFloor) {
     double levels[kRatingBands];
     for (int i = 0; i < kRatingBands; i++) {
-        const double deltaL = static_cast<double>(deltaLRef[i]) - (static_cast<double>(level[i]) - levelRef[i]);
+        const double deltaL =
+            static_cast<double>(deltaLRef[i]) - (static_cast<double>(level[i]) - levelRef[i]);
         levels[i] = referenceFloor[i] - deltaL;
     }
     return RateFloorWithCovering(levels, kRatingBands);

@@ -30,7 +30,8 @@ CString Frequency(double value) {
 
 } // namespace
 
-int CMaterialSample::WriteReport(CString path, const float* referenceFloor, const CMeasurementSet* set) const {
+int CMaterialSample::WriteReport(CString path, const float* referenceFloor,
+                                 const CMeasurementSet* set) const {
     CHtmlWriter page;
     page.m_title = "Messbericht Trittschalld\xC3\xA4mpfung";
     page.m_path = path;
@@ -82,7 +83,8 @@ int CMaterialSample::WriteReport(CString path, const float* referenceFloor, cons
 
     page.BR();
     page.H2("Pegel");
-    page.WriteLine(HtmlTable3Texts(frequencies, levels, levelsRef, "Frequenz [Hz]", "Pegel [dB]", "Pegel Ref [dB]"));
+    page.WriteLine(
+        HtmlTable3Texts(frequencies, levels, levelsRef, "Frequenz [Hz]", "Pegel [dB]", "Pegel Ref [dB]"));
 
     if (set && set->m_Records.GetSize() > 1) {
         page.H3("Dieser Pegel wurde r\xC3\xA4umlich gemittelt. Der Pegel an den einzelnen Messpositionen "

@@ -41,7 +41,9 @@ public:
     // The recording of the next long-term measurement: the file the recorder starts from and its split
     // length in s (an analyser without a recorder keeps nothing), the name it records under, and the
     // logger's elapsed time (processed samples / sample rate; 0 without a logger).
-    virtual void setRecordingFile(const CString& path, double splitSeconds) { (void)path, (void)splitSeconds; }
+    virtual void setRecordingFile(const CString& path, double splitSeconds) {
+        (void)path, (void)splitSeconds;
+    }
     virtual CString getRecordingFile() { return CString(); }
     virtual double getElapsedSeconds() { return 0.0; }
 

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const double kThirdOctaves[] = {50,  63,  80,   100,  125,  160,  200,  250,  315,  400,  500,
+const double kThirdOctaves[] = {50,  63,  80,   100,  125,  160,  200,  250,  315,  400, 500,
                                 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000};
 
 // The first channel's analyser: third-octave bands 50 Hz ... 5 kHz with equivalent levels in dB.
@@ -194,10 +194,10 @@ TEST_F(ImpactSoundTest, CommandsThatNeedASampleSayWhatIsMissing) {
     Click(IDC_IST_REPORT);
     answers = {IDYES};
     Click(IDC_IST_CALIBRATE);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Laden Sie zunächst eine Materialprobe",
-                                               "Laden Sie zunächst eine Materialprobe",
-                                               "Es ist keine Probe geladen.",
-                                               "Sind Sie sicher, dass Sie die Kalibrierung überschreiben wollen?"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Laden Sie zunächst eine Materialprobe", "Laden Sie zunächst eine Materialprobe",
+                         "Es ist keine Probe geladen.",
+                         "Sind Sie sicher, dass Sie die Kalibrierung überschreiben wollen?"}));
     EXPECT_TRUE(m_main.commands.empty());
     EXPECT_EQ(Item(IDC_IST_STATUS), "Keine Referenzdatei geladen.");
     EXPECT_TRUE(fs::is_empty(T + "/0"));
@@ -326,8 +326,9 @@ TEST_F(ImpactSoundTest, EditedBandsAreCheckedAgainstTheEnteredValueWhichIsStored
         ClickDlgButton(d, IDOK);
     });
     Click(IDC_IST_EDIT_SAMPLE);
-    EXPECT_EQ(boxes, std::vector<std::string>{
-                         "Der berechnete Wert für Delta Lw beträgt 18dB und weicht von dem manuellen Eintrag ab."});
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{
+                  "Der berechnete Wert für Delta Lw beträgt 18dB und weicht von dem manuellen Eintrag ab."});
     EXPECT_EQ(Stored(0).m_ReferenceDeltaLw, 17.0);
     EXPECT_EQ(Stored(0).m_Name, "Kork fein");
     EXPECT_EQ(Item(IDC_IST_SAMPLE_A), "Kork fein");

@@ -80,7 +80,6 @@ TEST_F(MaterialSampleReport, DifferentRangesAreReportedAndCancelLoadsNothing) {
     EXPECT_EQ(boxes[0], "Die 2 Messungen wurden mit unterschiedlichen Grenzfrequenzen durchgeführt\n"
                         "Max. 50.0-5000 Hz und Min. 100.0-3150Hz ");
 
-
     PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
     EXPECT_EQ(m_set.Load(), 0);
 }

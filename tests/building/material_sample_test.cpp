@@ -17,7 +17,7 @@ const float kCovering[16] = {0, 0.5f, 1.5f, 3, 5.5f, 8, 11, 14, 17.5f, 21, 24.5f
 
 class MaterialSampleFile : public ConfigHomeTest {};
 
-// The position of each text in the file, in order; -1 for one that is missing or out of order.
+// Whether the texts stand in the file in this order.
 bool InOrder(const std::string& text, const std::vector<std::string>& parts) {
     size_t at = 0;
     for (const std::string& p : parts) {
@@ -133,13 +133,34 @@ TEST_F(MaterialSampleFile, SaveThenLoadRestoresEveryFieldInTheKeyOrder) {
     }
 
     const std::string text = ReadFile(path);
-    EXPECT_TRUE(InOrder(text, {"Number of bands=16", "Manufacturer=Bodenwerk", "Name=Kork 4 mm", "Type=",
-                               "Freq min=125.000000000000", "Freq max=", "Reference Delta LW=17.000000000000",
-                               "Delta LW=", "Temperature=21.500000000000", "Humidity=", "Temperature Ref=",
-                               "Humidity Ref=", "Date.Year=2026", "Date.Month=11", "Date.Day=12",
-                               "Date.Hour=13", "Date.Minute=14", "Date.Second=15", "Date ref.Year=2026",
-                               "Date ref.Month=3", "Date ref.Second=7", "[.Band_0]", "Frequency=100.",
-                               "Delta L Ref=0.", "RMS Ref=49.", "RMS=50.", "[.Band_1]", "[.Band_15]",
+    EXPECT_TRUE(InOrder(text, {"Number of bands=16",
+                               "Manufacturer=Bodenwerk",
+                               "Name=Kork 4 mm",
+                               "Type=",
+                               "Freq min=125.000000000000",
+                               "Freq max=",
+                               "Reference Delta LW=17.000000000000",
+                               "Delta LW=",
+                               "Temperature=21.500000000000",
+                               "Humidity=",
+                               "Temperature Ref=",
+                               "Humidity Ref=",
+                               "Date.Year=2026",
+                               "Date.Month=11",
+                               "Date.Day=12",
+                               "Date.Hour=13",
+                               "Date.Minute=14",
+                               "Date.Second=15",
+                               "Date ref.Year=2026",
+                               "Date ref.Month=3",
+                               "Date ref.Second=7",
+                               "[.Band_0]",
+                               "Frequency=100.",
+                               "Delta L Ref=0.",
+                               "RMS Ref=49.",
+                               "RMS=50.",
+                               "[.Band_1]",
+                               "[.Band_15]",
                                "Frequency=3150."}))
         << text;
     EXPECT_EQ(text.find("[.Band_16]"), std::string::npos);

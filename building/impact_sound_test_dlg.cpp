@@ -266,7 +266,10 @@ void CImpactSoundTestDlg::UpdateLive(CSoundIn* engine) {
         return;
     CEngineChannelAnalyser* analyser = FirstAnalyser(engine);
     const double elapsed = analyser ? analyser->getElapsedSeconds() : 0.0;
-    SetDisplay(m_TimeView, Format("%.0fs", engine->m_dLevelMeasurementDuration - elapsed));
+    // A level measurement runs for the level monitor's intervals of its averaging time.
+    const double duration =
+        static_cast<double>(engine->m_LevelMonitor.samples) * engine->m_LevelMonitor.averageTime;
+    SetDisplay(m_TimeView, Format("%.0fs", duration - elapsed));
     if (!analyser)
         return;
     const int bands = std::min(engine->GetNumberOfBands(0), CEngineChannelAnalyser::kMaxBands);

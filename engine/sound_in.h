@@ -531,8 +531,6 @@ public:
     int m_nSPLChannels = 1;
     int m_bLongtermBusy = 0;
     double m_dDelayedStart = 0.0;
-    // The length of a level measurement in s.
-    double m_dLevelMeasurementDuration = 20.0;
     int m_bCalibrated = 0;
     float m_fCalibrationOffset_dB = 0.0f;
     // The enveloping surface of the sound-power report.

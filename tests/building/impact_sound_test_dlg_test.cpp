@@ -79,6 +79,9 @@ protected:
         m_oldEngine = GetSoundIn();
         m_engine = std::make_unique<CSoundIn>();
         SetSoundIn(m_engine.get());
+        // A level measurement of 160 intervals of 1/8 s: 20 s.
+        m_engine->m_LevelMonitor.samples = 160;
+        m_engine->m_LevelMonitor.averageTime = 0.125;
         ASSERT_TRUE(m_main.CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
         AfxSetMainWnd(&m_main);
         UseTestMessageClock();

@@ -141,3 +141,11 @@ TEST_F(MaterialSampleReport, OneLoadedPositionIsNotReportedAsAveraged) {
     EXPECT_FALSE(Has(page, "gemittelt"));
     EXPECT_FALSE(Has(page, "_TXlevel.png"));
 }
+
+TEST_F(MaterialSampleReport, MeasurementAndCalibrationTimesAreWrittenApartWithEnglishNames) {
+    m_sample.m_Date = CTime(2026, 11, 12, 13, 14, 15);
+    m_sample.m_DateRef = CTime(2026, 3, 1, 8, 5, 9);
+    const std::string page = Report(nullptr);
+    EXPECT_TRUE(Has(page, "Zeitpunkt der Messung: Thursday, November 12, 2026 13:14:15")) << page;
+    EXPECT_TRUE(Has(page, "Zeitpunkt der Kalibrierung: Sunday, March 01, 2026 08:05:09")) << page;
+}

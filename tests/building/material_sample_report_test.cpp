@@ -149,3 +149,13 @@ TEST_F(MaterialSampleReport, MeasurementAndCalibrationTimesAreWrittenApartWithEn
     EXPECT_TRUE(Has(page, "Zeitpunkt der Messung: Thursday, November 12, 2026 13:14:15")) << page;
     EXPECT_TRUE(Has(page, "Zeitpunkt der Kalibrierung: Sunday, March 01, 2026 08:05:09")) << page;
 }
+
+TEST_F(MaterialSampleReport, WithoutTheRoomManagerTheChoiceNamesNoFoldersAndNothingIsLoaded) {
+    WriteLevel(0, {60.0});
+    m_place.m_bUseManager = 0;
+    ConfirmPositions();
+    EXPECT_EQ(m_set.Load(), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(m_set.m_Folders.GetSize(), 0);
+    EXPECT_EQ(m_set.m_Records.GetSize(), 0);
+}

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "building/impact_sound_test_dlg.h"
+
 #include "app/front_panel_dlg.h"
 
 #include <algorithm>
@@ -117,11 +119,25 @@ std::vector<UINT> CMainFrame::StatusPanes(int guiMode) {
     return {ID_SEPARATOR, 40000, 40005, 40000, 40004, 40006, 40007, 40008};
 }
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() : m_impactSoundTest(std::make_unique<CImpactSoundTestDlg>()) {}
 
 CMainFrame::~CMainFrame() {
     if (m_frontPanel && m_frontPanel->GetSafeHwnd())
         m_frontPanel->DestroyWindow();
+    if (m_impactSoundTestWindow && m_impactSoundTestWindow->GetSafeHwnd())
+        m_impactSoundTestWindow->DestroyWindow();
+}
+
+BOOL CMainFrame::ShowImpactSoundTest() {
+    if (!m_impactSoundTestWindow || !m_impactSoundTestWindow->GetSafeHwnd()) {
+        auto window = std::make_unique<CImpactSoundTestDlg>();
+        if (!window->Create(IDD_IMPACT_SOUND_TEST, nullptr))
+            return FALSE;
+        m_impactSoundTestWindow = std::move(window);
+    }
+    m_impactSoundTestWindow->ShowWindow(SW_SHOW);
+    m_impactSoundTestWindow->SetForegroundWindow();
+    return TRUE;
 }
 
 void CMainFrame::CreateFrontPanel() {

@@ -13,6 +13,7 @@
 #include "platform/framework/toolbar.h"
 
 class CFrontPanelDlg;
+class CImpactSoundTestDlg;
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -60,6 +61,13 @@ public:
     const int* m_pSlaveReleased = nullptr;    // the application's release flag of a slave
     const int* m_pNerixChannels = nullptr;    // the application's count of chained interfaces
     std::function<void(int)> m_selectRange;   // the application's measuring-range selection
+    // The impact-sound test of material samples: one held with the frame (making it prepares the sample
+    // folder) and the window, made modeless on the first ShowImpactSoundTest and destroyed with the frame.
+    std::unique_ptr<CImpactSoundTestDlg> m_impactSoundTest;
+    std::unique_ptr<CImpactSoundTestDlg> m_impactSoundTestWindow;
+    // Shows the impact-sound test window, making it first; FALSE when it cannot be made.
+    BOOL ShowImpactSoundTest();
+
     // The longest file a drop takes, in seconds.
     static constexpr double kLongestDroppedFile = 120.0;
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/base/cstring.h"
+
 class CPerformanceTimer;
 class CRingBufferMulti;
 
@@ -36,6 +38,14 @@ public:
     // The stored blocks first..last (-1: all) the level results are evaluated over; an analyser without
     // stored blocks has none.
     virtual void updateResultRange(int64_t first, int64_t last) { (void)first, (void)last; }
+    // The recording of the next long-term measurement: the file the recorder starts from and its split
+    // length in s (an analyser without a recorder keeps nothing), the name it records under, and the
+    // logger's elapsed time (processed samples / sample rate; 0 without a logger).
+    virtual void setRecordingFile(const CString& path, double splitSeconds) {
+        (void)path, (void)splitSeconds;
+    }
+    virtual CString getRecordingFile() { return CString(); }
+    virtual double getElapsedSeconds() { return 0.0; }
 
     struct AnalyserSettings {
         double fMin = 20.0;

@@ -635,3 +635,13 @@ void CTerzanalyzer::endOfBlock() {
     }
     logger.startFastBlock();
 }
+
+void CTerzanalyzer::setRecordingFile(const CString& path, double splitSeconds) {
+    recorder.m_recordingName = path;
+    recorder.m_splitInterval = splitSeconds;
+}
+
+double CTerzanalyzer::getElapsedSeconds() {
+    const double rate = logger.m_data.m_dSampleRate;
+    return rate > 0.0 ? static_cast<double>(logger.m_samplesProcessed.load()) / rate : 0.0;
+}

@@ -57,6 +57,9 @@ public:
     int openLongterm() override { return open(); }
     void startLongterm() override { start(); }
     void stopLongterm() override { stop(); }
+    void setRecordingFile(const CString& path, double splitSeconds) override;
+    CString getRecordingFile() override { return recorder.m_recordingName; }
+    double getElapsedSeconds() override;
 
     // Prepares a measurement: logger settings, start delay, discard time, DIN 15905 rating intervals
     // and the recorder. 0 when the logger refuses its settings, else 1.

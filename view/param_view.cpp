@@ -24,6 +24,10 @@ void RegisterParamViewTemplates() {
         t.id = IDD_PARAM_VIEW_BIG;
         t.caption = "Abweichung der Tonh\xC3\xB6he";
         RegisterDialogTemplate(t);
+        t.id = IDD_PARAM_VIEW_CHILD;
+        t.caption.clear();
+        t.style = DS_SETFONT | WS_CHILD;
+        RegisterDialogTemplate(t);
     });
 }
 
@@ -61,6 +65,12 @@ CParamView::~CParamView() = default;
 
 BOOL CParamView::CreateDisplay() {
     return Create(IDD_PARAM_VIEW, nullptr);
+}
+
+BOOL CParamView::CreateChild(CWnd* pParent) {
+    m_nIDHelp = IDD_PARAM_VIEW_CHILD;
+    const DialogTemplate* t = FindDialogTemplate(IDD_PARAM_VIEW_CHILD);
+    return t ? CreateChildIndirect(*t, pParent) : FALSE;
 }
 
 BOOL CParamView::OnInitDialog() {

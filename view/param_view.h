@@ -10,6 +10,8 @@
 constexpr UINT IDD_PARAM_VIEW = 74;
 // The read-out template of the pitch deviation and the countdown.
 constexpr UINT IDD_PARAM_VIEW_BIG = 650;
+// A borderless child read-out (80 x 30 dialog units) that a dialog places inside one of its group boxes.
+constexpr UINT IDD_PARAM_VIEW_CHILD = 1255;
 
 class CParamView : public CDialog {
 public:
@@ -29,6 +31,8 @@ public:
 
     // Modeless from template 74, without a parent window.
     BOOL CreateDisplay();
+    // A borderless child of the parent from template 1255, to be placed by the parent.
+    BOOL CreateChild(CWnd* pParent);
     void ResetStatistics();
     // The pixel offset of a value along the bar axis (client height for a vertical bar, else width);
     // 0 when the bar's limits are equal.

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 #include "app/child_frame.h"
+#include "building/impact_sound_test_dlg.h"
+#include "common/folder_tree.h"
 #include "audio/spl_range_settings.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/drop_files.h"
@@ -14,6 +16,7 @@
 #include "view/snd_view.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <gtest/gtest.h>
@@ -416,4 +419,32 @@ TEST(MainFrame, AMasterOfTwoChainedUnitsClosesItsSlaveOnItsOwnClose) {
         ASSERT_EQ(slave.count(), c.sent) << c.channels << " " << c.slave;
     }
     EXPECT_EQ(CommandOf(slave.packets()[0]), RC_LAN_EXIT);
+}
+
+TEST(MainFrame, HoldsTheImpactSoundTestAndMakesItsWindowOnce) {
+    ScopedConfigHome home;
+    TempDir root;
+    CFolderTree tree(CString(root.path().c_str()), 0);
+    tree.CreateFolders();
+    SetAppFolderTree(&tree);
+    const std::string samples = std::string(tree.GetPath(FOLDER_IMPACT_SOUND));
+    CMainFrame* frame = new CMainFrame;
+    // Building the frame prepares the sample folder.
+    EXPECT_TRUE(std::ifstream(samples + "/QVX.cfg").good());
+    EXPECT_TRUE(std::filesystem::is_directory(samples + "/5"));
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    EXPECT_EQ(frame->m_impactSoundTestWindow, nullptr);
+    ASSERT_TRUE(frame->ShowImpactSoundTest());
+    CImpactSoundTestDlg* window = frame->m_impactSoundTestWindow.get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsWindowVisible());
+    CString caption;
+    window->GetWindowText(caption);
+    EXPECT_EQ(caption, "Trittschallmessung");
+    window->ShowWindow(SW_HIDE);
+    ASSERT_TRUE(frame->ShowImpactSoundTest());
+    EXPECT_EQ(frame->m_impactSoundTestWindow.get(), window);
+    EXPECT_TRUE(window->IsWindowVisible());
+    frame->DestroyWindow();
+    SetAppFolderTree(nullptr);
 }

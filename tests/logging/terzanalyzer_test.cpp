@@ -11,6 +11,7 @@
 
 #include "audio/wavread.h"
 #include "common/folder_tree.h"
+#include "common/path_helpers.h"
 #include "engine/performance_timer.h"
 #include "engine/sound_in.h"
 #include "logging/channel_analyser_open_flag.h"
@@ -730,3 +731,18 @@ TEST(Terzanalyzer, ResultRangeIsEvaluatedOncePerRangeUntilInvalidated) {
 }
 
 } // namespace
+
+TEST_F(TerzanalyzerLongtermTest, EngineInterfaceNamesTheRecordingAndTellsTheElapsedTime) {
+    auto a = MakeAnalyser(48000.0);
+    EXPECT_EQ(a->getElapsedSeconds(), 0.0);
+    const CString temp = JoinPath(tree->GetPath(FOLDER_TEMP), "Trittschall_temp.wav");
+    a->setRecordingFile(temp, 900.0);
+    EXPECT_EQ(a->getRecordingFile(), temp);
+    EXPECT_EQ(a->recorder.m_splitInterval, 900.0);
+    a->logger.m_data.m_nDataBlocks = 1000;
+    ASSERT_EQ(a->open(), 1);
+    a->start();
+    FeedSine(*a, 1000.0, 0.5, 0, 240000, 1000);
+    EXPECT_DOUBLE_EQ(a->getElapsedSeconds(), 5.0);
+    a->stop();
+}

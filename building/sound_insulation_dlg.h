@@ -12,6 +12,12 @@ public:
     CSoundInsulationDlg() = default;
     virtual ~CSoundInsulationDlg() = default;
 
+    // The record reset, the loaded flags cleared and the position counts emptied.
+    virtual void Reset();
+    // The spectrum dialog on the record's third-octave bands from 50 to 5000 Hz, in dB; on OK the values
+    // go back as amplitudes. Returns the dialog's changed flag (0 when cancelled).
+    int EditLevelSpectrum(CLevelResult& record, CString title);
+
     // Room kinds of SelectLevelMeasurements.
     static constexpr int kReceivingRoom = 0;
     static constexpr int kSourceRoom = 1;

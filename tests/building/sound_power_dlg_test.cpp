@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "building/geometry_dlg.h"
 #include "building/sound_power_correction.h"
+#include "common/controls/room_description_dlg.h"
 #include "common/decimal_comma.h"
 #include "common/ini_reader.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
@@ -482,4 +484,38 @@ TEST_F(SoundPower, BandsAbove10kHzCountOnlyInTheLinearTotal) {
     // Without background noise nothing is corrected.
     EXPECT_EQ(m_dlg.m_CorrectedLevels.GetSize(), 0);
     EXPECT_FLOAT_EQ(m_dlg.m_CorrectedLevel.getBand3Leq(1000), 1.0f);
+}
+
+TEST_F(SoundPower, GeometryOfTheReverberationRoomAndTheRoomDescription) {
+    Run(1, [this](CDialog& d) {
+        PushDialogScript([](CDialog& g) {
+            CString volume;
+            g.GetDlgItemText(IDC_GEOMETRY_VOLUME, volume);
+            EXPECT_EQ(volume, "10");
+            TypeDlgItemText(g, IDC_GEOMETRY_VOLUME, "220");
+            TypeDlgItemText(g, IDC_GEOMETRY_AREA, "215");
+            ClickDlgButton(g, IDOK);
+        });
+        ClickDlgButton(d, IDC_POWER_GEOMETRY);
+        EXPECT_EQ(m_dlg.m_GeometryEntered, 1);
+        PushDialogScript([](CDialog& g) { ClickDlgButton(g, IDCANCEL); });
+        ClickDlgButton(d, IDC_POWER_GEOMETRY);
+        EXPECT_EQ(m_dlg.m_GeometryEntered, 0);
+
+        m_dlg.m_Record.m_Description.m_GeneralDescription = "Hallraum A";
+        PushDialogScript([](CDialog& info) {
+            auto& room = dynamic_cast<CRoomDescriptionDlg&>(info);
+            EXPECT_EQ(room.m_nMode, 4);
+            EXPECT_EQ(room.m_GeneralDescription, "Hallraum A");
+            ClickDlgButton(info, IDOK);
+        });
+        ClickDlgButton(d, IDC_POWER_INFO);
+    });
+    EXPECT_EQ(m_dlg.m_Record.m_RXVolume, 220);
+    EXPECT_EQ(m_dlg.m_Record.m_WallArea, 215);
+    const std::vector<ShownDialog> shown = ShownDialogs();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[1].templateId, IDD_GEOMETRY);
+    EXPECT_EQ(shown[1].caption, "Geometrie des Hallraumes");
+    EXPECT_EQ(m_dlg.m_Record.m_Description.m_GeneralDescription, "Hallraum A");
 }

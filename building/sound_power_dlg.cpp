@@ -291,11 +291,11 @@ void CSoundPowerDlg::OnLevel() {
     }
     CStringArray listed;
     for (int i = 0; i < m_LevelFolders.GetSize(); i++) {
-        if (FileExistsLong(LevelFile(m_LevelFolders[i], 0)))
+        if (FileExistsLong(LevelFile(m_LevelFolders[i], m_Channel)))
             listed.Add(m_LevelFolders[i]);
         for (int k = 1; k < channels; k++) {
             const CString sub = m_LevelFolders[i] + CRoomManagerRecord::GetChannelPathPart(k);
-            if (FileExistsLong(LevelFile(sub, 0)))
+            if (FileExistsLong(LevelFile(sub, m_Channel)))
                 listed.Add(sub);
         }
     }

@@ -519,3 +519,25 @@ TEST_F(SoundPower, GeometryOfTheReverberationRoomAndTheRoomDescription) {
     EXPECT_EQ(shown[1].caption, "Geometrie des Hallraumes");
     EXPECT_EQ(m_dlg.m_Record.m_Description.m_GeneralDescription, "Hallraum A");
 }
+
+TEST_F(SoundPower, StateButtonsShowWhatIsLoaded) {
+    Run(2, [this](CDialog& d) {
+        EXPECT_EQ(m_dlg.m_LevelButton.m_clrFace, RGB(255, 0, 0));
+        EXPECT_EQ(m_dlg.m_ReverbButton.m_clrFace, RGB(255, 0, 0));
+        EXPECT_EQ(m_dlg.m_NoiseButton.m_clrFace, RGB(150, 150, 150));
+        CString text;
+        d.GetDlgItemText(IDC_POWER_LOAD, text);
+        EXPECT_EQ(text, GetLangString(1000150));
+        ClickDlgButton(d, IDC_POWER_DEMO);
+        for (CColorButton* b : {&m_dlg.m_LevelButton, &m_dlg.m_ReverbButton, &m_dlg.m_NoiseButton}) {
+            EXPECT_EQ(b->m_clrFace, RGB(0, 255, 0));
+            EXPECT_EQ(b->m_clrText, RGB(0, 0, 0));
+        }
+        // A selection that finds no position clears the level state.
+        m_place.m_nMicrophonePositions = 0;
+        m_place.m_nLoudspeakerPositions = 0;
+        ClickDlgButton(d, IDC_POWER_LEVEL);
+        EXPECT_EQ(m_dlg.m_LevelLoaded, 0);
+        EXPECT_EQ(m_dlg.m_LevelButton.m_clrFace, RGB(255, 0, 0));
+    });
+}

@@ -541,3 +541,24 @@ TEST_F(SoundPower, StateButtonsShowWhatIsLoaded) {
         EXPECT_EQ(m_dlg.m_LevelButton.m_clrFace, RGB(255, 0, 0));
     });
 }
+
+TEST_F(SoundPower, LoadingOnlyTheDescriptionKeepsTheMeasuredLevels) {
+    CBuildingAcousticsRecord saved;
+    saved.m_Mode = 4;
+    saved.Reset();
+    saved.m_Description.m_GeneralDescription = "Pumpe P3";
+    const double centres[] = {1000};
+    const double levels[] = {100};
+    saved.m_TXLevel.setBand3Values(1, centres, levels);
+    m_file = Path("pump.SLW");
+    saved.Save(m_file.c_str());
+
+    Run(1, [this](CDialog& d) {
+        ClickDlgButton(d, IDC_POWER_DEMO);
+        m_answers = {IDNO, IDYES};
+        ClickDlgButton(d, IDC_POWER_LOAD);
+    });
+    EXPECT_EQ(m_dlg.m_Record.m_Description.m_GeneralDescription, "Pumpe P3");
+    EXPECT_EQ(m_dlg.m_Record.m_TXLevel.band3Count, 21);
+    EXPECT_EQ(m_dlg.m_LevelLoaded, 1);
+}

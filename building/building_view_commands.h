@@ -1,7 +1,6 @@
 #pragma once
 // The building-acoustics commands of the measurement view: each opens its dialog as a local object with
-// the mode values of its standard and runs it modally. The sound insulation and floor-covering commands
-// are not offered yet (those dialogs have no window of their own), so the view keeps them disabled.
+// the mode values of its standard and runs it modally.
 #include "view/view_building_neighbour.h"
 
 class CBuildingViewCommands : public CViewBuildingNeighbour {

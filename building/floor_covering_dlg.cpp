@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "common/file_helpers.h"
 #include "common/html_writer.h"
 #include "common/path_helpers.h"
 #include "noise_reports/report_chart_pictures.h"
 #include "room/report_version_lines.h"
+#include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -36,11 +38,84 @@ int RoundHalfUp(double x) {
     return static_cast<int>(std::floor(x + 0.5));
 }
 
+void RegisterFloorCoveringTemplate() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using namespace dlg;
+        DialogTemplate t;
+        t.id = IDD_FLOOR_COVERING;
+        t.caption = "Bauakustik";
+        t.cx = 330;
+        t.cy = 170;
+        t.style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+        const DWORD owner = BS_OWNERDRAW;
+        t.items = {
+            PushButton("Pegel Rohdecke", IDC_INSULATION_RECEIVING_LEVEL, 7, 7, 100, 16, owner),
+            PushButton("EDT", IDC_INSULATION_EDIT_RECEIVING, 112, 5, 20, 20, BS_BITMAP),
+            PushButton("Pegel mit Belag", IDC_FLOOR_COVERED_LEVEL, 7, 29, 100, 16, owner),
+            PushButton("EDT", IDC_FLOOR_EDIT_COVERED, 112, 27, 20, 20, BS_BITMAP),
+            PushButton("Fremdgeräusch", IDC_INSULATION_NOISE, 7, 51, 100, 16, owner),
+            PushButton("EDT", IDC_INSULATION_EDIT_NOISE, 112, 49, 20, 20, BS_BITMAP),
+            PushButton("Nachhallzeit", IDC_INSULATION_REVERB, 7, 73, 100, 16, owner),
+            PushButton("EDT", IDC_INSULATION_EDIT_REVERB, 112, 71, 20, 20, BS_BITMAP),
+            PushButton("RT60", IDC_INSULATION_WIDEBAND, 7, 95, 48, 16, owner),
+            PushButton("Geometrie", IDC_INSULATION_GEOMETRY, 59, 95, 48, 16, owner),
+            PushButton("Auswertung", IDC_INSULATION_EVALUATE, 245, 7, 78, 16),
+            PushButton("Laden", IDC_INSULATION_LOAD, 245, 27, 78, 14),
+            PushButton("Speichern", IDC_INSULATION_SAVE, 245, 44, 78, 14),
+            PushButton("Demo", IDC_INSULATION_DEMO, 245, 61, 78, 14),
+            PushButton("Info", IDC_INSULATION_INFO, 245, 78, 78, 14),
+            LText("Beschreibung", IDC_INSULATION_DESCRIPTION_LABEL, 140, 100, 80, 8),
+            EditText(IDC_INSULATION_DESCRIPTION, 140, 110, 183, 12),
+            GroupBox("Frequenzbereich", IDC_INSULATION_RANGE_GROUP, 140, 7, 100, 60),
+            Group(RadioButton("Standard (100-3150Hz)", IDC_INSULATION_RANGE_STANDARD, 146, 19, 90, 10)),
+            Hidden(RadioButton("50-5000Hz", IDC_INSULATION_RANGE_50_5000, 146, 31, 90, 10)),
+            Hidden(RadioButton("50-3150Hz", IDC_INSULATION_RANGE_50_3150, 146, 43, 90, 10)),
+            Hidden(RadioButton("100-5000Hz", IDC_INSULATION_RANGE_100_5000, 146, 55, 90, 10)),
+            Hidden(ComboBox(IDC_INSULATION_STANDARD, 140, 130, 80, 60)),
+            Hidden(ComboBox(IDC_INSULATION_QUANTITY, 225, 130, 65, 60)),
+            DefPushButton("OK", IDOK, 210, 149, 55, 14),
+            PushButton("Cancel", IDCANCEL, 268, 149, 55, 14),
+        };
+        RegisterDialogTemplate(t);
+    });
+}
+
 } // namespace
 
-CFloorCoveringDlg::CFloorCoveringDlg() {
+BEGIN_MESSAGE_MAP(CFloorCoveringDlg, CDialog)
+ON_BN_CLICKED(IDC_FLOOR_COVERED_LEVEL, OnCoveredLevel)
+ON_BN_CLICKED(IDC_FLOOR_EDIT_COVERED, OnEditCoveredSpectrum)
+ON_BN_CLICKED(IDC_INSULATION_RECEIVING_LEVEL, OnReceivingLevel)
+ON_BN_CLICKED(IDC_INSULATION_EDIT_RECEIVING, OnEditReceivingSpectrum)
+ON_BN_CLICKED(IDC_INSULATION_EVALUATE, OnEvaluate)
+ON_BN_CLICKED(IDC_INSULATION_LOAD, OnLoad)
+ON_BN_CLICKED(IDC_INSULATION_SAVE, OnSave)
+ON_BN_CLICKED(IDC_INSULATION_DEMO, OnDemo)
+ON_BN_CLICKED(IDC_INSULATION_INFO, OnInfo)
+END_MESSAGE_MAP()
+
+CFloorCoveringDlg::CFloorCoveringDlg(CWnd* pParent) : CSoundInsulationDlg(IDD_FLOOR_COVERING, pParent) {
+    RegisterFloorCoveringTemplate();
     m_Record.m_Mode = 3;
     Reset();
+}
+
+BOOL CFloorCoveringDlg::OnInitDialog() {
+    CSoundInsulationDlg::OnInitDialog();
+    m_CoveredButton.Attach(IDC_FLOOR_COVERED_LEVEL, this, 0, 0, 0, 0);
+    for (int id : {IDC_INSULATION_NOISE, IDC_INSULATION_REVERB, IDC_INSULATION_GEOMETRY, IDC_INSULATION_WIDEBAND,
+                   IDC_INSULATION_EDIT_REVERB, IDC_INSULATION_EDIT_NOISE})
+        if (CWnd* w = GetDlgItem(id))
+            w->ShowWindow(SW_HIDE);
+    if (m_Record.m_SubMode == 4)
+        SetWindowText("DIN EN ISO 16251-1");
+    else if (m_Record.m_SubMode == 5)
+        SetWindowText("ASTM E 2179-03");
+    SetDlgItemText(IDC_INSULATION_RECEIVING_LEVEL, Text(1000868));
+    SetDlgItemText(IDC_FLOOR_COVERED_LEVEL, Text(1000869));
+    UpdateButtons();
+    return TRUE;
 }
 
 void CFloorCoveringDlg::Reset() {
@@ -51,9 +126,12 @@ void CFloorCoveringDlg::Reset() {
 void CFloorCoveringDlg::UpdateButtons() {
     if (m_Record.m_RXLevelCovered.band3Count > 0)
         m_CoveredLoaded = 1;
+    UpdateButtonColors();
     m_CoveredButton.SetColor(kBlack, m_CoveredLoaded ? kGreen : kRed);
     if (m_CoveredButton.GetSafeHwnd())
         m_CoveredButton.Invalidate();
+    if (GetSafeHwnd())
+        Invalidate();
 }
 
 void CFloorCoveringDlg::OnCoveredLevel() {
@@ -85,6 +163,8 @@ void CFloorCoveringDlg::OnEditCoveredSpectrum() {
 
 void CFloorCoveringDlg::LoadDemoData() {
     Reset();
+    if (GetSafeHwnd() && !UpdateData(TRUE))
+        return;
     CBuildingAcousticsRecord& r = m_Record;
     SetDemoLevels(r.m_RXLevel, kDemoBare);
     SetDemoLevels(r.m_RXLevelCovered, kDemoCovered);

@@ -12,17 +12,17 @@ constexpr int IDC_FLOOR_EDIT_COVERED = 1634;
 
 class CFloorCoveringDlg : public CSoundInsulationDlg {
 public:
-    CFloorCoveringDlg();
+    explicit CFloorCoveringDlg(CWnd* pParent = nullptr);
     ~CFloorCoveringDlg() override = default;
 
     void CreateReport(CString path) override;
     void Reset() override;
     // The "Demo" data: the reference floor bare, and a covering that lowers it by up to 30 dB.
-    void LoadDemoData();
+    void LoadDemoData() override;
 
     void UpdateButtons();
-    void OnCoveredLevel();
-    void OnEditCoveredSpectrum();
+    afx_msg void OnCoveredLevel();
+    afx_msg void OnEditCoveredSpectrum();
 
     CLevelResultArray m_RXLevelCoveredArray;
     CStringArray m_CoveredFolders;
@@ -34,4 +34,9 @@ public:
     // The result line of the page: the rating, with the extended term for range choice 1, or the IIC
     // difference for sub mode 5.
     static CString FormatResultText(const CBuildingAcousticsRecord& record);
+
+protected:
+    BOOL OnInitDialog() override;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <stdexcept>
 #include <vector>
 
+#include "building/floor_covering_dlg.h"
 #include "building/multiplot_dlg.h"
 #include "building/sound_power_dlg.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_level_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "tests/support/headless_view_fixture.h"
+#include "texts/lang_string.h"
 
 namespace {
 
@@ -88,10 +93,72 @@ TEST_F(BuildingViewCommands, MultiplotOpensDialog1509) {
     EXPECT_FALSE(IsWindow(shown));
 }
 
-TEST_F(BuildingViewCommands, SoundInsulationAndFloorCoveringCommandsStayDisabled) {
-    for (UINT id : {33151u, 33154u, 33201u, 33202u, 33203u, 33283u, 33168u, 33245u, 33273u}) {
-        EXPECT_EQ(EnabledState(id), 0) << id;
-        m_view.view->SendMessage(WM_COMMAND, id);
+TEST_F(BuildingViewCommands, SoundInsulationAndFloorCoveringCommandsOpenTheirDialogInTheirModes) {
+    SetDefaultLanguageCode(LANG_CODE_GERMAN);
+    struct Case {
+        UINT id;
+        UINT templateId;
+        int mode, subMode, usePositions;
+        const char* caption;
+        const char* firstQuantity; // first entry of the quantity list, "" when the list is hidden
+    } cases[] = {
+        {33151, IDD_SOUND_INSULATION, 1, 0, 1, "Bauakustik", "R'"},
+        {33154, IDD_SOUND_INSULATION, 2, 0, 0, "Bauakustik", ""},
+        {33201, IDD_SOUND_INSULATION, 1, 1, 1, "Bauakustik", "R'"},
+        {33202, IDD_SOUND_INSULATION, 1, 2, 1, "Bauakustik", "R'"},
+        {33203, IDD_SOUND_INSULATION, 1, 3, 1, "Bauakustik", "R'"},
+        {33283, IDD_SOUND_INSULATION, 1, 6, 1, "ISO 10140-2", "R"},
+        {33168, IDD_FLOOR_COVERING, 3, 0, 1, "Bauakustik", ""},
+        {33245, IDD_FLOOR_COVERING, 3, 4, 1, "DIN EN ISO 16251-1", ""},
+        {33273, IDD_FLOOR_COVERING, 3, 5, 1, "ASTM E 2179-03", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HWND shown = nullptr;
+        PushDialogScript([&](CDialog& d) {
+            auto& dlg = dynamic_cast<CSoundInsulationDlg&>(d);
+            shown = d.GetSafeHwnd();
+            EXPECT_EQ(dynamic_cast<CFloorCoveringDlg*>(&d) != nullptr, c.templateId == IDD_FLOOR_COVERING);
+            EXPECT_EQ(dlg.m_Record.m_Mode, c.mode);
+            EXPECT_EQ(dlg.m_Record.m_SubMode, c.subMode);
+            EXPECT_EQ(dlg.m_Record.m_UsePositions, c.usePositions);
+            EXPECT_EQ(dlg.m_pLevelWizard, &GetLevelWizardSettings());
+            EXPECT_EQ(dlg.m_pReverbWizard, static_cast<CRoomManagerRecord*>(&GetRoomReverbSettings()));
+            CString caption;
+            d.GetWindowText(caption);
+            EXPECT_STREQ(caption, c.caption);
+            auto* quantity = static_cast<CComboBox*>(d.GetDlgItem(IDC_INSULATION_QUANTITY));
+            ASSERT_NE(quantity, nullptr);
+            const bool listed = (quantity->GetStyle() & WS_VISIBLE) != 0;
+            EXPECT_EQ(listed, *c.firstQuantity != 0);
+            if (listed) {
+                CString first;
+                quantity->GetLBText(0, first);
+                EXPECT_STREQ(first, c.firstQuantity);
+            }
+            ClickDlgButton(d, IDCANCEL);
+        });
+        EXPECT_EQ(EnabledState(c.id), 1);
+        m_view.view->SendMessage(WM_COMMAND, c.id);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(IsWindow(shown));
     }
-    EXPECT_TRUE(ShownDialogs().empty());
+    const std::vector<ShownDialog> shown = ShownDialogs();
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); i++)
+        EXPECT_EQ(shown[i].templateId, cases[i].templateId) << cases[i].id;
+    // The laboratory element's quantity as the reports name it.
+    EXPECT_STREQ(CBuildingAcousticsRecord::GetQuantityName(0, 6), "Schalldämmmaß");
+    EXPECT_STREQ(CBuildingAcousticsRecord::GetQuantityLabel(0, 1, 6), "R");
+}
+
+TEST_F(BuildingViewCommands, DialogIsDestroyedWhenAnExceptionLeavesItsLoop) {
+    HWND shown = nullptr;
+    PushDialogScript([&](CDialog& d) {
+        shown = d.GetSafeHwnd();
+        throw std::runtime_error("script failure");
+    });
+    EXPECT_THROW(m_view.view->SendMessage(WM_COMMAND, 33154), std::runtime_error);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(IsWindow(shown));
 }

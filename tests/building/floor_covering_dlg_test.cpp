@@ -264,3 +264,78 @@ TEST_F(FloorCovering, PdfProgramMakesTheCoveringsPdf) {
     ASSERT_EQ(system(command.c_str()), 0);
     EXPECT_NE(Read(text).find("Delta Lw: 19dB"), std::string::npos);
 }
+
+namespace {
+
+// Counts the position dialogs that the commands reaching the dialog open (each is then cancelled).
+class CountingFloorDlg : public CFloorCoveringDlg {
+public:
+    int m_Selections = 0;
+
+protected:
+    CString SelectPosition(CRoomManagerRecord*) override {
+        m_Selections++;
+        return CString();
+    }
+};
+
+bool Shown(CWnd& d, int id) {
+    CWnd* w = d.GetDlgItem(id);
+    return w && (w->GetStyle() & WS_VISIBLE);
+}
+
+} // namespace
+
+TEST_F(FloorCovering, WindowOffersOnlyTheFloorCommands) {
+    CRoomManagerRecord place;
+    place.m_bUseManager = 1;
+    CountingFloorDlg dlg;
+    dlg.m_pLevelWizard = &place;
+    dlg.m_pReverbWizard = &place;
+    dlg.m_Record.m_SubMode = 4;
+    PushDialogScript([&](CDialog& d) {
+        CString caption, bare, covered;
+        d.GetWindowText(caption);
+        d.GetDlgItemText(IDC_INSULATION_RECEIVING_LEVEL, bare);
+        d.GetDlgItemText(IDC_FLOOR_COVERED_LEVEL, covered);
+        EXPECT_STREQ(caption, "DIN EN ISO 16251-1");
+        EXPECT_STREQ(bare, "Pegel Rohdecke");
+        EXPECT_STREQ(covered, "Pegel mit Belag");
+        for (int id : {IDC_INSULATION_NOISE, IDC_INSULATION_REVERB, IDC_INSULATION_GEOMETRY, IDC_INSULATION_WIDEBAND,
+                       IDC_INSULATION_EDIT_REVERB, IDC_INSULATION_EDIT_NOISE})
+            EXPECT_FALSE(Shown(d, id)) << id;
+        EXPECT_TRUE(Shown(d, IDC_FLOOR_COVERED_LEVEL));
+        EXPECT_EQ(dlg.m_CoveredButton.m_clrFace, RGB(255, 0, 0));
+        // The sound insulation dialog's other loaders do not reach this dialog.
+        for (int id : {IDC_INSULATION_SOURCE_LEVEL, IDC_INSULATION_NOISE, IDC_INSULATION_REVERB})
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        EXPECT_EQ(dlg.m_Selections, 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_INSULATION_RECEIVING_LEVEL, BN_CLICKED), 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FLOOR_COVERED_LEVEL, BN_CLICKED), 0);
+        EXPECT_EQ(dlg.m_Selections, 2);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
+TEST_F(FloorCovering, DemoAndEvaluationThroughTheWindow) {
+    const std::string page = Path("Belag.htm");
+    SetFileDialogResponder([&](const FileDialogRequest&) {
+        FileDialogAnswer a;
+        a.ok = true;
+        a.path = page.c_str();
+        return a;
+    });
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_INSULATION_DEMO);
+        ClickDlgButton(d, IDC_INSULATION_EVALUATE);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    m_dlg.DoModal();
+    SetFileDialogResponder(nullptr);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes[0];
+    EXPECT_NE(Read(page).find("Trittschall-Minderung ISO 717-2  Delta Lw: 19dB"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Path("Belag.D140")));
+    EXPECT_EQ(m_dlg.m_CoveredButton.m_clrFace, RGB(0, 255, 0));
+    EXPECT_EQ(m_dlg.m_RXLevelButton.m_clrFace, RGB(0, 255, 0));
+}

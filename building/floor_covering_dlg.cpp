@@ -104,6 +104,7 @@ CFloorCoveringDlg::CFloorCoveringDlg(CWnd* pParent) : CSoundInsulationDlg(IDD_FL
 BOOL CFloorCoveringDlg::OnInitDialog() {
     CSoundInsulationDlg::OnInitDialog();
     m_CoveredButton.Attach(IDC_FLOOR_COVERED_LEVEL, this, 0, 0, 0, 0);
+    SetButtonPicture(IDC_FLOOR_EDIT_COVERED, m_EditPicture);
     for (int id : {IDC_INSULATION_NOISE, IDC_INSULATION_REVERB, IDC_INSULATION_GEOMETRY, IDC_INSULATION_WIDEBAND,
                    IDC_INSULATION_EDIT_REVERB, IDC_INSULATION_EDIT_NOISE})
         if (CWnd* w = GetDlgItem(id))

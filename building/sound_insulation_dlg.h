@@ -9,6 +9,7 @@
 #include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
 #include "platform/framework/dialog.h"
+#include "platform/graphics/bitmap.h"
 
 constexpr UINT IDD_SOUND_INSULATION = 1500;
 constexpr int IDC_INSULATION_SOURCE_GROUP = 1622;
@@ -150,6 +151,13 @@ protected:
     bool TakeControlValues();
     // Shows the standard list with the record's position choice selected.
     void ShowStandardList();
+    // Puts the picture on the picture button of the id.
+    void SetButtonPicture(int id, CBitmap& picture);
+
+    // The pictures of the buttons, alive as long as the dialog.
+    CBitmap m_EditPicture;
+    CBitmap m_PartitionPicture;
+    CBitmap m_TappingPicture;
 
     DECLARE_MESSAGE_MAP()
 

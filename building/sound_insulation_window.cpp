@@ -6,6 +6,7 @@
 
 #include "building/geometry_dlg.h"
 #include "building/sound_insulation_dlg.h"
+#include "building/sound_insulation_pictures.h"
 #include "common/controls/file_choosers.h"
 #include "common/controls/room_description_dlg.h"
 #include "common/file_helpers.h"
@@ -161,11 +162,13 @@ END_MESSAGE_MAP()
 
 CSoundInsulationDlg::CSoundInsulationDlg(CWnd* pParent) : CDialog(IDD_SOUND_INSULATION, pParent) {
     RegisterSoundInsulationTemplate();
+    RegisterSoundInsulationPictures();
     Init();
 }
 
 CSoundInsulationDlg::CSoundInsulationDlg(UINT templateId, CWnd* pParent) : CDialog(templateId, pParent) {
     RegisterSoundInsulationTemplate();
+    RegisterSoundInsulationPictures();
     Init();
 }
 
@@ -190,6 +193,13 @@ void CSoundInsulationDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_INSULATION_DESCRIPTION, m_Record.m_Comment);
 }
 
+void CSoundInsulationDlg::SetButtonPicture(int id, CBitmap& picture) {
+    if (!picture.GetSafeHandle())
+        return;
+    if (CWnd* button = GetDlgItem(id))
+        button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.GetSafeHandle()));
+}
+
 void CSoundInsulationDlg::ShowStandardList() {
     Show(*this, IDC_INSULATION_STANDARD, true);
     if (CComboBox* list = List(*this, IDC_INSULATION_STANDARD))
@@ -209,6 +219,14 @@ BOOL CSoundInsulationDlg::OnInitDialog() {
     for (const auto& c : captions)
         SetDlgItemText(c.first, GetLangString(c.second));
     SetWindowText(GetLangString(1000682));
+    m_EditPicture.LoadBitmap(IDB_INSULATION_EDIT);
+    m_PartitionPicture.LoadBitmap(IDB_INSULATION_PARTITION);
+    m_TappingPicture.LoadBitmap(IDB_INSULATION_TAPPING);
+    for (int id : {IDC_INSULATION_EDIT_SOURCE, IDC_INSULATION_EDIT_RECEIVING, IDC_INSULATION_EDIT_NOISE,
+                   IDC_INSULATION_EDIT_REVERB})
+        SetButtonPicture(id, m_EditPicture);
+    SetButtonPicture(IDC_INSULATION_PARTITION_PICTURE, m_PartitionPicture);
+    SetButtonPicture(IDC_INSULATION_IMPACT_PICTURE, m_TappingPicture);
     m_TXLevelButton.Attach(IDC_INSULATION_SOURCE_LEVEL, this, 0, 0, 0, 0);
     m_RXLevelButton.Attach(IDC_INSULATION_RECEIVING_LEVEL, this, 0, 0, 0, 0);
     m_NoiseButton.Attach(IDC_INSULATION_NOISE, this, 0, 0, 0, 0);

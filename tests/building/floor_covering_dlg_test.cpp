@@ -305,6 +305,7 @@ TEST_F(FloorCovering, WindowOffersOnlyTheFloorCommands) {
                        IDC_INSULATION_EDIT_REVERB, IDC_INSULATION_EDIT_NOISE})
             EXPECT_FALSE(Shown(d, id)) << id;
         EXPECT_TRUE(Shown(d, IDC_FLOOR_COVERED_LEVEL));
+        EXPECT_NE(d.GetDlgItem(IDC_FLOOR_EDIT_COVERED)->SendMessage(BM_GETIMAGE, IMAGE_BITMAP), 0);
         EXPECT_EQ(dlg.m_CoveredButton.m_clrFace, RGB(255, 0, 0));
         // The sound insulation dialog's other loaders do not reach this dialog.
         for (int id : {IDC_INSULATION_SOURCE_LEVEL, IDC_INSULATION_NOISE, IDC_INSULATION_REVERB})

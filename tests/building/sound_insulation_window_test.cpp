@@ -339,3 +339,24 @@ TEST_F(SoundInsulationWindow, WidebandReverberationAndMeterImport) {
     EXPECT_EQ(m_boxes[0].rfind("Datei nicht gefunden\n'", 0), 0u) << m_boxes[0];
     EXPECT_NE(m_boxes[0].find("Bauakustik.xml'\n\nPlease use the Svantek import tool"), std::string::npos);
 }
+
+TEST_F(SoundInsulationWindow, PictureButtonsShowTheirPictures) {
+    struct Case {
+        int id;
+        int width, height;
+    } cases[] = {
+        {IDC_INSULATION_EDIT_SOURCE, 29, 27},      {IDC_INSULATION_EDIT_RECEIVING, 29, 27},
+        {IDC_INSULATION_EDIT_NOISE, 29, 27},       {IDC_INSULATION_EDIT_REVERB, 29, 27},
+        {IDC_INSULATION_PARTITION_PICTURE, 58, 237}, {IDC_INSULATION_IMPACT_PICTURE, 191, 76},
+    };
+    Run(2, 0, [&](CDialog& d) {
+        for (const Case& c : cases) {
+            const auto image = reinterpret_cast<HGDIOBJ>(d.GetDlgItem(c.id)->SendMessage(BM_GETIMAGE, IMAGE_BITMAP));
+            ASSERT_NE(image, nullptr) << c.id;
+            BITMAP bm{};
+            ASSERT_NE(::GetObject(image, sizeof(bm), &bm), 0);
+            EXPECT_EQ(bm.bmWidth, c.width) << c.id;
+            EXPECT_EQ(bm.bmHeight, c.height) << c.id;
+        }
+    });
+}

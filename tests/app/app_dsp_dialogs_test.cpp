@@ -214,11 +214,12 @@ TEST_F(AppDspDialogs, BandFilterListsTheEnginesCentresOfTheKindAndOkWritesTheCho
 
 TEST_F(AppDspDialogs, TheApplicationInstallsTheBuildingAcousticsCommandsWhileItExists) {
     EXPECT_NE(GetViewBuildingNeighbour(), nullptr);
-    for (UINT id : {33205u, 33204u, 33282u, 33155u, 33151u}) {
+    for (UINT id : {33205u, 33204u, 33282u, 33155u, 33151u, 33168u}) {
         Probe p;
         p.m_nID = id;
+        p.enabled = FALSE;
         view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
-        EXPECT_EQ(p.enabled != FALSE, id != 33151u) << id;
+        EXPECT_NE(p.enabled, FALSE) << id;
     }
     Shutdown();
     EXPECT_EQ(GetViewBuildingNeighbour(), nullptr);

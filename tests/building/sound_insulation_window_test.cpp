@@ -15,7 +15,9 @@
 #include "common/decimal_comma.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/edit.h"
 #include "platform/system/message_box.h"
+#include "room/spectrum_dlg.h"
 #include "tests/support/config_home_test.h"
 #include "texts/lang_string.h"
 
@@ -359,4 +361,61 @@ TEST_F(SoundInsulationWindow, PictureButtonsShowTheirPictures) {
             EXPECT_EQ(bm.bmHeight, c.height) << c.id;
         }
     });
+}
+
+TEST_F(SoundInsulationWindow, SpectrumOfOnePositionAndMicrophone) {
+    // Two source positions with two microphones each; the levels of the four measurements 60 ... 63 dB.
+    CBuildingAcousticsRecord& r = m_dlg.m_Record;
+    r.m_TXPositionCount = 2;
+    r.m_TXMicCounts.Add(2);
+    r.m_TXMicCounts.Add(2);
+    r.m_TXLevelArray.SetSize(4);
+    for (int i = 0; i < 4; i++)
+        SetFlat(r.m_TXLevelArray[i], 100, 3150, 60 + i);
+    SetFlat(r.m_TXLevel, 100, 3150, 70);
+    std::vector<std::string> asked;
+    auto answer = [&asked](const char* value) {
+        PushDialogScript([&asked, value](CDialog& d) {
+            CString caption;
+            d.GetWindowText(caption);
+            asked.push_back(std::string(caption));
+            TypeDlgItemText(d, 610, value);
+            ClickDlgButton(d, IDOK);
+        });
+    };
+    std::string title;
+    answer("2");
+    answer("2");
+    PushDialogScript([&title](CDialog& d) {
+        auto& spectrum = static_cast<CSpectrumDlg&>(d);
+        title = std::string(spectrum.m_Title);
+        CString text;
+        spectrum.GetLevelEdit(0)->GetWindowText(text);
+        EXPECT_EQ(text, "63.0");
+        spectrum.GetLevelEdit(0)->SetWindowText("50.0");
+        ClickDlgButton(d, IDOK);
+    });
+    m_dlg.OnEditSourceSpectrum();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Position Schallquelle", "Position Mikrofon"}));
+    EXPECT_EQ(title, "Quelle #2 Mic #2");
+    EXPECT_NEAR(20 * std::log10(r.m_TXLevelArray[3].getBand3Leq(100)), 50, 1e-4);
+    EXPECT_NEAR(20 * std::log10(r.m_TXLevelArray[2].getBand3Leq(100)), 62, 1e-4);
+    EXPECT_NEAR(20 * std::log10(r.m_TXLevel.getBand3Leq(100)), 70, 1e-4);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], std::string(GetLangString(1000833)));
+
+    // One position with one microphone: the averaged record, untitled, and no message.
+    m_boxes.clear();
+    r.m_RXPositionCount = 1;
+    r.m_RXMicCounts.Add(1);
+    SetFlat(r.m_RXLevel, 100, 3150, 40);
+    PushDialogScript([&title](CDialog& d) {
+        title = std::string(static_cast<CSpectrumDlg&>(d).m_Title);
+        static_cast<CSpectrumDlg&>(d).GetLevelEdit(1)->SetWindowText("30.0");
+        ClickDlgButton(d, IDOK);
+    });
+    m_dlg.OnEditReceivingSpectrum();
+    EXPECT_EQ(title, "");
+    EXPECT_NEAR(20 * std::log10(r.m_RXLevel.getBand3Leq(125)), 30, 1e-4);
+    EXPECT_TRUE(m_boxes.empty());
 }

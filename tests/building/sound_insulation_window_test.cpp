@@ -12,6 +12,7 @@
 
 #include "building/geometry_dlg.h"
 #include "building/sound_insulation_dlg.h"
+#include "common/controls/room_description_dlg.h"
 #include "common/decimal_comma.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
@@ -418,4 +419,47 @@ TEST_F(SoundInsulationWindow, SpectrumOfOnePositionAndMicrophone) {
     EXPECT_EQ(title, "");
     EXPECT_NEAR(20 * std::log10(r.m_RXLevel.getBand3Leq(125)), 30, 1e-4);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SoundInsulationWindow, ReverberationNoiseAndDescriptionEditors) {
+    CBuildingAcousticsRecord& r = m_dlg.m_Record;
+    r.m_RXReverb.Clear();
+    r.m_RXReverb.thirdOctaveBands = 3;
+    const double centres[] = {100, 125, 160};
+    for (int b = 0; b < 3; b++) {
+        r.m_RXReverb.SetThirdOctaveValue(-1, b, centres[b]);
+        r.m_RXReverb.SetThirdOctaveValue(2, b, 1.0 + 0.1 * b);
+    }
+    PushDialogScript([](CDialog& d) {
+        auto& spectrum = static_cast<CSpectrumDlg&>(d);
+        EXPECT_EQ(spectrum.m_LevelHeader, "RT60 (T20) [s]");
+        EXPECT_EQ(spectrum.m_Title, "");
+        ASSERT_EQ(spectrum.GetRowCount(), 3);
+        CString text;
+        spectrum.GetLevelEdit(1)->GetWindowText(text);
+        EXPECT_EQ(text, "1.10");
+        spectrum.GetLevelEdit(1)->SetWindowText("0.90");
+        ClickDlgButton(d, IDOK);
+    });
+    m_dlg.OnEditReverbSpectrum();
+    EXPECT_NEAR(r.m_RXReverb.GetValueAtFrequency(2, 125), 0.9, 1e-6);
+    EXPECT_NEAR(r.m_RXReverb.GetValueAtFrequency(2, 160), 1.2, 1e-6);
+
+    SetFlat(r.m_RXNoise, 100, 3150, 20);
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(static_cast<CSpectrumDlg&>(d).m_Title, "mittlerer Ruhepegel");
+        ClickDlgButton(d, IDCANCEL);
+    });
+    m_dlg.OnEditNoiseSpectrum();
+
+    r.m_Description.m_GeneralDescription = "Trennwand";
+    PushDialogScript([](CDialog& d) {
+        auto& room = dynamic_cast<CRoomDescriptionDlg&>(d);
+        EXPECT_EQ(room.m_nMode, 1);
+        EXPECT_EQ(room.m_GeneralDescription, "Trennwand");
+        room.m_GeneralDescription = "geändert";
+        ClickDlgButton(d, IDCANCEL);
+    });
+    m_dlg.OnInfo();
+    EXPECT_EQ(r.m_Description.m_GeneralDescription, "Trennwand");
 }

@@ -463,3 +463,21 @@ TEST_F(SoundInsulationWindow, ReverberationNoiseAndDescriptionEditors) {
     m_dlg.OnInfo();
     EXPECT_EQ(r.m_Description.m_GeneralDescription, "Trennwand");
 }
+
+TEST_F(SoundInsulationWindow, ExtendedRangeDemoRatesTheReportedQuantity) {
+    SetDefaultLanguageCode(0);
+    m_file = Path("Erweitert.html");
+    Run(1, 0, [](CDialog& d) {
+        ClickDlgButton(d, IDC_INSULATION_RANGE_50_5000);
+        ClickDlgButton(d, IDC_INSULATION_DEMO);
+        static_cast<CComboBox*>(d.GetDlgItem(IDC_INSULATION_QUANTITY))->SetCurSel(1);
+        ClickDlgButton(d, IDC_INSULATION_EVALUATE);
+    });
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes[0];
+    EXPECT_EQ(m_dlg.m_Record.m_SubModeReporting, 1);
+    EXPECT_NE(Read(m_file).find("weighting to ISO 717-1  Dw (C;Ctr): 54 (-1;-5)dB (C_50_5000;Ctr_50_5000): (-1;-8)dB"),
+              std::string::npos);
+    // With S = 13.4 m2 and A = 10 m2 the apparent reduction lies 1.27 dB above the level difference.
+    const CBuildingAcousticsRecord& r = m_dlg.m_Record;
+    EXPECT_NEAR(r.m_FieldQuantity[0][0][5] - r.m_FieldQuantity[1][0][5], 10 * std::log10(13.4 / 10), 0.01);
+}

@@ -151,6 +151,8 @@ protected:
     bool TakeControlValues();
     // Shows the standard list with the record's position choice selected.
     void ShowStandardList();
+    // The position choice of the standard list when it is shown and has a selection.
+    void TakeStandardChoice();
     // Puts the picture on the picture button of the id.
     void SetButtonPicture(int id, CBitmap& picture);
 

@@ -28,10 +28,14 @@ public:
             m_px[static_cast<size_t>(y * m_w + x)] = c;
     }
     void Frame(uint32_t c) {
-        for (int x = 0; x < m_w; x++)
-            Set(x, 0, c), Set(x, m_h - 1, c);
-        for (int y = 0; y < m_h; y++)
-            Set(0, y, c), Set(m_w - 1, y, c);
+        for (int x = 0; x < m_w; x++) {
+            Set(x, 0, c);
+            Set(x, m_h - 1, c);
+        }
+        for (int y = 0; y < m_h; y++) {
+            Set(0, y, c);
+            Set(m_w - 1, y, c);
+        }
     }
     void Register(UINT id) const { RegisterBitmapResource(id, m_w, m_h, m_px.data()); }
 

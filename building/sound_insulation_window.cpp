@@ -200,6 +200,15 @@ void CSoundInsulationDlg::SetButtonPicture(int id, CBitmap& picture) {
         button->SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture.GetSafeHandle()));
 }
 
+void CSoundInsulationDlg::TakeStandardChoice() {
+    if (!GetSafeHwnd() || !Visible(*this, IDC_INSULATION_STANDARD))
+        return;
+    // A list without a selection (the laboratory list has one entry) leaves the choice as it is.
+    if (CComboBox* list = List(*this, IDC_INSULATION_STANDARD))
+        if (list->GetCurSel() >= 0)
+            m_Record.m_UsePositions = list->GetCurSel();
+}
+
 void CSoundInsulationDlg::ShowStandardList() {
     Show(*this, IDC_INSULATION_STANDARD, true);
     if (CComboBox* list = List(*this, IDC_INSULATION_STANDARD))
@@ -484,9 +493,7 @@ void CSoundInsulationDlg::OnSave() {
         return;
     if (!TakeControlValues())
         return;
-    if (GetSafeHwnd() && Visible(*this, IDC_INSULATION_STANDARD))
-        if (CComboBox* list = List(*this, IDC_INSULATION_STANDARD))
-            m_Record.m_UsePositions = list->GetCurSel();
+    TakeStandardChoice();
     m_Record.Save(path);
 }
 
@@ -575,9 +582,7 @@ void CSoundInsulationDlg::OnEvaluate() {
     if (!TakeControlValues())
         return;
     if (GetSafeHwnd()) {
-        if (Visible(*this, IDC_INSULATION_STANDARD))
-            if (CComboBox* list = List(*this, IDC_INSULATION_STANDARD))
-                r.m_UsePositions = list->GetCurSel();
+        TakeStandardChoice();
         CComboBox* quantity = List(*this, IDC_INSULATION_QUANTITY);
         r.m_SubModeReporting = r.m_Mode == 1 && quantity ? quantity->GetCurSel() : 0;
     } else if (r.m_Mode != 1) {

@@ -481,3 +481,16 @@ TEST_F(SoundInsulationWindow, ExtendedRangeDemoRatesTheReportedQuantity) {
     const CBuildingAcousticsRecord& r = m_dlg.m_Record;
     EXPECT_NEAR(r.m_FieldQuantity[0][0][5] - r.m_FieldQuantity[1][0][5], 10 * std::log10(13.4 / 10), 0.01);
 }
+
+TEST_F(SoundInsulationWindow, LaboratoryElementKeepsAValidPositionChoice) {
+    m_file = Path("Labor.html");
+    Run(1, 6, [](CDialog& d) {
+        ClickDlgButton(d, IDC_INSULATION_DEMO);
+        ClickDlgButton(d, IDC_INSULATION_EVALUATE);
+    });
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes[0];
+    const int choice = m_dlg.m_Record.m_UsePositions;
+    EXPECT_TRUE(choice == 0 || choice == 1) << choice;
+    EXPECT_EQ(m_dlg.m_PdfFile, "Labor_Report_ISO10140_2.pdf");
+    EXPECT_NE(Read(m_file).find("Rw (C;Ctr): 54 (-1;-5)dB"), std::string::npos);
+}

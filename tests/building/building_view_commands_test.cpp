@@ -153,12 +153,16 @@ TEST_F(BuildingViewCommands, SoundInsulationAndFloorCoveringCommandsOpenTheirDia
 }
 
 TEST_F(BuildingViewCommands, DialogIsDestroyedWhenAnExceptionLeavesItsLoop) {
-    HWND shown = nullptr;
-    PushDialogScript([&](CDialog& d) {
-        shown = d.GetSafeHwnd();
-        throw std::runtime_error("script failure");
-    });
-    EXPECT_THROW(m_view.view->SendMessage(WM_COMMAND, 33154), std::runtime_error);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_FALSE(IsWindow(shown));
+    for (UINT id : {33154u, 33168u, 33205u, 33155u}) {
+        HWND shown = nullptr, child = nullptr;
+        PushDialogScript([&](CDialog& d) {
+            shown = d.GetSafeHwnd();
+            child = ::GetWindow(shown, GW_CHILD);
+            throw std::runtime_error("script failure");
+        });
+        EXPECT_THROW(m_view.view->SendMessage(WM_COMMAND, id), std::runtime_error) << id;
+        ASSERT_NE(shown, nullptr) << id;
+        EXPECT_FALSE(IsWindow(shown)) << id;
+        EXPECT_FALSE(IsWindow(child)) << id;
+    }
 }

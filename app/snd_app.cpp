@@ -11,6 +11,7 @@
 #include "app/longterm_commands_link.h"
 #include "app/room_manager_install.h"
 #include "audio/audio_file_info.h"
+#include "building/building_view_commands.h"
 #include "audio/audio_mixer.h"
 #include "audio/device_detection.h"
 #include "audio/device_detection_context.h"
@@ -305,6 +306,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetAppAudioFileReportSettings(&m_audioFileReportSettings);
     SetAppFolderTree(&m_folders);
     InstallRoomWindows();
+    InstallBuildingAcousticsCommands();
     InstallOpenPlanCharts();
     InstallSpectrumCharts();
     InstallRoomManager();
@@ -344,6 +346,7 @@ CSndApp::~CSndApp() {
     ClosePipeServer();
     RemoveRoomManager();
     RemoveRoomWindows();
+    RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)

@@ -5,6 +5,7 @@
 
 #include "platform/base/cstring.h"
 #include "platform/framework/menu.h"
+#include "texts/lang_string.h"
 
 namespace {
 
@@ -165,6 +166,43 @@ void AppendPlugInsMenu(CMenu& bar) {
     AppendPopup(bar, plugins, "Plug-Ins");
 }
 
+// The building-acoustics measurements, German or English; the entries without an English text keep the
+// German one.
+void AppendBuildingAcousticsMenu(CMenu& bar, bool german) {
+    struct Item {
+        UINT id;
+        const char* german;
+        const char* english;
+    };
+    const Item insulation[] = {{33151, "Luftschall", "air sound isolation"},
+                               {33154, "Trittschall", "impact noise"},
+                               {33201, "Fenster (Rw1,9)", "Window (Rw1,9)"},
+                               {33202, "Lüfter (Dn,e,w)", "Fans (Dn,e,w)"},
+                               {33203, "Sonstiges (Rw)", "Other (Rw)"}};
+    const Item coverings[] = {{33168, "Trittschall-Minderung", "impact noise reduction"},
+                              {33245, "ISO 16251-1", "ISO 16251-1"},
+                              {33273, "ASTM E 2179 - 03", "ASTM E 2179 - 03"},
+                              {33155, "Multiplot", "Multiplot"}};
+    const Item power[] = {{33205, "Schallleistung im Hallraum (ISO3741)", nullptr},
+                          {33204, "Schallleistung (ISO3744 ff)", nullptr},
+                          {33282, "Schallleistung (ISO6395)", nullptr}};
+    auto text = [german](const Item& item) { return german || !item.english ? item.german : item.english; };
+    CMenu building, testStand, soundPower;
+    building.CreatePopupMenu();
+    for (const Item& item : insulation)
+        building.AppendMenu(MF_STRING, item.id, text(item));
+    testStand.CreatePopupMenu();
+    testStand.AppendMenu(MF_STRING, 33283, "ISO 10140-2");
+    AppendPopup(building, testStand, german ? "Prüfstand" : "Test stand");
+    for (const Item& item : coverings)
+        building.AppendMenu(MF_STRING, item.id, text(item));
+    AppendPopup(bar, building, german ? "Bauakustik" : "Building acoustics");
+    soundPower.CreatePopupMenu();
+    for (const Item& item : power)
+        soundPower.AppendMenu(MF_STRING, item.id, text(item));
+    AppendPopup(bar, soundPower, "Schallleistung");
+}
+
 void AppendAsioMenu(CMenu& bar) {
     CMenu asio;
     asio.CreatePopupMenu();
@@ -183,6 +221,7 @@ void AppendAsioMenu(CMenu& bar) {
 void AppendViewCommandMenus(CMenu& menu) {
     AppendDspMenu(menu);
     AppendPlugInsMenu(menu);
+    AppendBuildingAcousticsMenu(menu, GetDefaultLanguageCode() == LANG_CODE_GERMAN);
     AppendAsioMenu(menu);
     CMenu phonetogram;
     phonetogram.CreatePopupMenu();

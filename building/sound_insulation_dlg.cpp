@@ -134,30 +134,39 @@ void CSoundInsulationDlg::LoadLevelSeries(const CStringArray& folders, CLevelRes
 
 void CSoundInsulationDlg::OnSourceLevel() {
     m_TXLoaded = 0;
-    if (SelectLevelMeasurements(CString(), kSourceRoom).IsEmpty())
+    if (SelectLevelMeasurements(CString(), kSourceRoom).IsEmpty()) {
+        UpdateButtonColors();
         return;
+    }
     LoadLevelSeries(m_TXFolders, m_Record.m_TXLevel, m_Record.m_TXLevelArray, m_TXLoaded, true, false);
     if (HasSecondChannel())
         LoadSecondChannel();
+    UpdateButtonColors();
 }
 
 void CSoundInsulationDlg::OnReceivingLevel() {
     m_RXLoaded = 0;
-    if (SelectLevelMeasurements(CString(), kReceivingRoom).IsEmpty())
+    if (SelectLevelMeasurements(CString(), kReceivingRoom).IsEmpty()) {
+        UpdateButtonColors();
         return;
+    }
     OnRxLevelCommon();
 }
 
 void CSoundInsulationDlg::OnRxLevelCommon() {
     m_RXLoaded = 0;
     LoadLevelSeries(m_RXFolders, m_Record.m_RXLevel, m_Record.m_RXLevelArray, m_RXLoaded, true, true);
+    UpdateButtonColors();
 }
 
 void CSoundInsulationDlg::OnBackgroundNoise() {
     m_NoiseLoaded = 0;
-    if (SelectLevelMeasurements(CString(), kBackgroundNoise).IsEmpty())
+    if (SelectLevelMeasurements(CString(), kBackgroundNoise).IsEmpty()) {
+        UpdateButtonColors();
         return;
+    }
     LoadLevelSeries(m_NoiseFolders, m_Record.m_RXNoise, m_Record.m_RXNoiseArray, m_NoiseLoaded, false, false);
+    UpdateButtonColors();
 }
 
 bool CSoundInsulationDlg::HasSecondChannel() const {
@@ -183,8 +192,10 @@ void CSoundInsulationDlg::LoadSecondChannel() {
 
 void CSoundInsulationDlg::OnReverberation() {
     m_ReverbLoaded = 0;
-    if (SelectReverbMeasurements(CString()).IsEmpty())
+    if (SelectReverbMeasurements(CString()).IsEmpty()) {
+        UpdateButtonColors();
         return;
+    }
     m_Record.m_RXReverb.Clear();
     double lowCommon = 0, highCommon = 0, lowUnion = 0, highUnion = 0;
     const int files = CReverb_results::GetCommonFrequencyRange(m_ReverbFolders, m_Channel, lowCommon, highCommon);
@@ -215,6 +226,7 @@ void CSoundInsulationDlg::OnReverberation() {
                         lowCut ? lowest : highest, lowCut ? 100.0 : 3150.0);
             ShowText(text);
             m_ReverbLoaded = 0;
+            UpdateButtonColors();
             return;
         }
         m_Record.m_RXReverbArray[k].Load(path, "");
@@ -222,4 +234,5 @@ void CSoundInsulationDlg::OnReverberation() {
         m_ReverbLoaded = 1;
         k++;
     }
+    UpdateButtonColors();
 }

@@ -10,6 +10,7 @@
 #include "common/html_writer.h"
 #include "common/path_helpers.h"
 #include "noise_reports/audio_file_report.h"
+#include "noise_reports/report_chart_pictures.h"
 #include "room/report_version_lines.h"
 #include "texts/lang_string.h"
 
@@ -189,13 +190,20 @@ void CSoundInsulationDlg::CreateReport(CString path) {
 
     page.H1(Text(1000759));
     page.H2(FormatRatingLine(r));
-    page.BR();
 
     const bool extended = r.m_FrequencyRangeMode > 0;
     const double* centres = extended ? r.m_ExtFrequency : r.m_Frequency;
     const double* results = extended ? r.m_ExtResult : r.m_Result;
     const int bands = std::max(0, std::min(extended ? r.m_ExtBandCount : r.m_BandCount,
                                            CBuildingAcousticsRecord::kBands));
+    // The result chart with the reference curve shifted to the rating; its picture goes on the page.
+    if (airborne)
+        createAirborneSoundChartD(&page, m_PlotFile, centres, results, bands, r.m_Rating, r.m_Comment,
+                                  CBuildingAcousticsRecord::GetQuantityLabel(r.m_SubModeReporting, 1, r.m_SubMode),
+                                  r.m_SubMode);
+    else
+        createImpactSoundChartD(&page, m_PlotFile, centres, results, bands, r.m_Rating, r.m_Comment, "");
+    page.BR();
     if (r.m_Mode == 2)
         line.Format("%s L'n %s 1/3-%s", (const char*)Text(1000762), (const char*)Text(1000766),
                     (const char*)Text(1000073));

@@ -1041,6 +1041,14 @@ public:
     std::unique_ptr<CProgressDlg> m_progressDlg;
 
 public:
+    // --- building-acoustics commands of the measurement menu (sound insulation, floor coverings, sound
+    // power, multiplot), each opening its dialog through the building-acoustics neighbour.
+    static constexpr int kBuildingAcousticsCommandCount = 13;
+    static const UINT kBuildingAcousticsCommands[kBuildingAcousticsCommandCount];
+    afx_msg void OnBuildingAcoustics(UINT id);
+    afx_msg void OnUpdateBuildingAcoustics(CCmdUI* pCmdUI);
+
+public:
     // --- report commands of a level measurement: the level report (its vibrometer form too), the
     // sound-power report of an enveloping surface and the average over several measuring positions.
     // The report threads are the noise reports' (CViewReportNeighbour); the level and sound-power

@@ -21,6 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_building_neighbour.h"
 
 namespace {
 
@@ -209,4 +210,17 @@ TEST_F(AppDspDialogs, BandFilterListsTheEnginesCentresOfTheKindAndOkWritesTheCho
     view->SendMessage(WM_COMMAND, 32818);
     EXPECT_EQ(engine->m_nOctaveTable, 6);
     EXPECT_EQ(engine->m_nThirdOctaveTable, 17);
+}
+
+TEST_F(AppDspDialogs, TheApplicationInstallsTheBuildingAcousticsCommandsWhileItExists) {
+    EXPECT_NE(GetViewBuildingNeighbour(), nullptr);
+    for (UINT id : {33205u, 33204u, 33282u, 33155u, 33151u, 33168u}) {
+        Probe p;
+        p.m_nID = id;
+        p.enabled = FALSE;
+        view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
+        EXPECT_NE(p.enabled, FALSE) << id;
+    }
+    Shutdown();
+    EXPECT_EQ(GetViewBuildingNeighbour(), nullptr);
 }

@@ -5,20 +5,23 @@
 
 #include "app/view_command_menus.h"
 #include "platform/framework/menu.h"
+#include "texts/lang_string.h"
 
-TEST(ViewCommandMenus, TheFourMenusWithTheViewsCommands) {
+TEST(ViewCommandMenus, TheMenusWithTheViewsCommands) {
+    SetDefaultLanguageCode(0);
     CMenu bar;
     bar.CreateMenu();
     AppendViewCommandMenus(bar);
-    ASSERT_EQ(bar.GetMenuItemCount(), 4);
+    ASSERT_EQ(bar.GetMenuItemCount(), 6);
     std::vector<std::string> titles;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         CString t;
         bar.GetMenuString(i, t, MF_BYPOSITION);
         titles.push_back(t.GetString());
         EXPECT_NE(bar.GetSubMenu(i), nullptr) << i;
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"DSP", "Plug-Ins", "ASIO", "Phonetogram"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"DSP", "Plug-Ins", "Building acoustics", "Schallleistung", "ASIO",
+                                                "Phonetogram"}));
     const struct {
         UINT id;
         const char* text;
@@ -50,4 +53,42 @@ TEST(ViewCommandMenus, TheFourMenusWithTheViewsCommands) {
         EXPECT_EQ(text, item.text) << item.id;
     }
     bar.DestroyMenu();
+}
+
+TEST(ViewCommandMenus, BuildingAcousticsInTheProgramsLanguage) {
+    const struct {
+        int language;
+        const char* title;
+        const char* testStand;
+        UINT id;
+        const char* text;
+    } cases[] = {
+        {LANG_CODE_GERMAN, "Bauakustik", "Prüfstand", 33151, "Luftschall"},
+        {LANG_CODE_GERMAN, "Bauakustik", "Prüfstand", 33202, "Lüfter (Dn,e,w)"},
+        {LANG_CODE_GERMAN, "Bauakustik", "Prüfstand", 33168, "Trittschall-Minderung"},
+        {0, "Building acoustics", "Test stand", 33151, "air sound isolation"},
+        {0, "Building acoustics", "Test stand", 33154, "impact noise"},
+        {0, "Building acoustics", "Test stand", 33273, "ASTM E 2179 - 03"},
+        {0, "Building acoustics", "Test stand", 33205, "Schallleistung im Hallraum (ISO3741)"},
+        {0, "Building acoustics", "Test stand", 33282, "Schallleistung (ISO6395)"},
+    };
+    for (const auto& c : cases) {
+        SetDefaultLanguageCode(c.language);
+        CMenu bar;
+        bar.CreateMenu();
+        AppendViewCommandMenus(bar);
+        CString title, text, stand, lab;
+        bar.GetMenuString(2, title, MF_BYPOSITION);
+        EXPECT_EQ(title, c.title);
+        bar.GetMenuString(c.id, text, MF_BYCOMMAND);
+        EXPECT_EQ(text, c.text) << c.id;
+        CMenu* building = bar.GetSubMenu(2);
+        ASSERT_NE(building, nullptr);
+        building->GetMenuString(5, stand, MF_BYPOSITION);
+        EXPECT_EQ(stand, c.testStand);
+        bar.GetMenuString(33283, lab, MF_BYCOMMAND);
+        EXPECT_EQ(lab, "ISO 10140-2");
+        bar.DestroyMenu();
+    }
+    SetDefaultLanguageCode(0);
 }

@@ -98,6 +98,8 @@ TEST_F(SoundInsulationReport, FieldExamplePage) {
     EXPECT_NE(page.find("RT60 breitbandig 0.50s"), std::string::npos);
     EXPECT_NE(page.find("Fläche der Trennwand 12.0m²"), std::string::npos);
     EXPECT_STREQ(m_dlg.m_PlotFile, "Wand_NormSchallpegeldiffernz.png");
+    EXPECT_EQ(Read(Path("Wand_NormSchallpegeldiffernz.png")).rfind("\x89PNG", 0), 0u);
+    EXPECT_NE(page.find("<IMG SRC=\"Wand_NormSchallpegeldiffernz.png\""), std::string::npos);
     EXPECT_STREQ(m_dlg.m_PdfFile, "Wand_Report_ISO140_4.pdf");
     EXPECT_NE(page.find("<a href=\"Wand_Report_ISO140_4.pdf\">Messergebnisse als PDF Dokument</a>"),
               std::string::npos);
@@ -283,6 +285,23 @@ TEST_F(SoundInsulationReport, PdfProgramMakesThePdf) {
     ASSERT_TRUE(fs::exists(pdf));
     usleep(500000); // the program may still be writing
     const std::string text = Path("pdf.txt");
+    const std::string command = "pdftotext '" + pdf + "' '" + text + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_NE(Read(text).find("53 (-2;-5)dB"), std::string::npos);
+}
+
+TEST_F(SoundInsulationReport, PageOfTheDialogBecomesAPdfWithItsOwnChart) {
+    const std::string folder = Path("Bericht");
+    fs::create_directories(folder);
+    m_dlg.m_Record.Calculate();
+    m_dlg.CreateReport((folder + "/Wand.htm").c_str());
+    EXPECT_EQ(Read(folder + "/Wand_NormSchallpegeldiffernz.png").rfind("\x89PNG", 0), 0u);
+    const std::string pdf = folder + "/Wand_Report_ISO140_4.pdf";
+    for (int i = 0; i < 600 && !fs::exists(pdf); i++)
+        usleep(50000);
+    ASSERT_TRUE(fs::exists(pdf));
+    usleep(500000); // the program may still be writing
+    const std::string text = Path("page.txt");
     const std::string command = "pdftotext '" + pdf + "' '" + text + "'";
     ASSERT_EQ(system(command.c_str()), 0);
     EXPECT_NE(Read(text).find("53 (-2;-5)dB"), std::string::npos);

@@ -22,11 +22,12 @@ public:
     CHarvelDSPcontrol() = default;
 
     bool IsValid() const;
-    // The window's writes of the settings; the end marks them changed.
+    // The window's writes of the settings; the end marks them changed unless told otherwise.
     void BeginSettingsWrite() { m_nSettingsWrites.fetch_add(1); }
-    void EndSettingsWrite() {
+    void EndSettingsWrite(bool markChanged = true) {
         m_nSettingsWrites.fetch_add(1);
-        m_bSettingsChanged = 1;
+        if (markChanged)
+            m_bSettingsChanged = 1;
     }
     CNIdeviceControlInput& StartInput() { return m_Dravik[LINE_START].m_input; }
 

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/front_panel_dlg.h"
+#include "production/windows/harvel_dsp_control_dlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
+#include "platform/system/registry.h"
 #include "platform/framework/drop_files.h"
 #include "platform/framework/tool_tips.h"
 #include "remote/lan_client.h"
@@ -122,6 +124,42 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() {
     if (m_frontPanel && m_frontPanel->GetSafeHwnd())
         m_frontPanel->DestroyWindow();
+    if (m_harvelStation) {
+        if (CSoundIn* engine = GetSoundIn())
+            for (int i = 0; i < CSoundIn::kChannels; ++i)
+                if (engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner.load() == m_harvelStation.get())
+                    engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner = nullptr;
+        if (m_harvelStation->GetSafeHwnd())
+            m_harvelStation->DestroyWindow();
+    }
+}
+
+bool CMainFrame::HarvelStationInUse() {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, CHarvelDSPControlDlg::kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool CMainFrame::CreateHarvelStation() {
+    if (!HarvelStationInUse())
+        return false;
+    auto station = std::make_unique<CHarvelDSPControlDlg>();
+    if (CSoundIn* engine = GetSoundIn())
+        for (int i = 0; i < CSoundIn::kChannels; ++i)
+            engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner = station.get();
+    if (!station->CreateStation())
+        return false;
+    m_harvelStation = std::move(station);
+    m_pFrontPanel = m_harvelStation.get();
+    if (m_pFrontPanelLayout && m_pFrontPanelLayout->left >= 0) {
+        CRect r;
+        m_pFrontPanel->GetWindowRect(&r);
+        m_pFrontPanel->MoveWindow(m_pFrontPanelLayout->left, m_pFrontPanelLayout->top, r.Width(), r.Height());
+    }
+    m_pFrontPanel->ShowWindow(SW_SHOW);
+    return true;
 }
 
 void CMainFrame::CreateFrontPanel() {
@@ -141,7 +179,8 @@ void CMainFrame::CreateFrontPanel() {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    CreateFrontPanel();
+    if (!CreateHarvelStation())
+        CreateFrontPanel();
     DragAcceptFiles(GetSafeHwnd(), TRUE);
     if (CMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;

@@ -8,13 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "audio/audio_out_mme.h"
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
 #include "common/object_valid.h"
+#include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "platform/system/clock.h"
 #include "platform/system/debug_output.h"
 #include "production/harvel_dsp_control.h"
+#include "tests/audio/capture_test_util.h"
 #include "tests/production/command_recorder.h"
+#include "tests/support/captured_message_boxes.h"
+#include "tests/support/config_home_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -325,6 +331,76 @@ TEST_F(HarvelStationTest, TheDebugInputReplacesChannel1) {
     RunSilence(185);
     EXPECT_EQ(Results(), (std::vector<int>{23002, 23013}));
     EXPECT_FALSE(c.m_debugReader.isOpen());
+}
+
+// The engine capturing from the loopback device runs the cycle on its own processing thread: the
+// loopback's test tone (amplitude 1000/32768, -33.3 dB as the block level) passes the percentile method
+// at 0.2 and fails the level method at -40 dB.
+class HarvelLoopbackTest : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        SetSoundIn(&e);
+        e.m_nCaptureMode = CAPTURE_WAVE_IN;
+        e.m_bWavePlayback = 0;
+        e.m_nTriggerMode = 0;
+        e.m_nSampleRate = 48000;
+        e.m_nChannelMode = CHANNEL_MONO;
+        c.m_nValid = OBJECT_VALID_MARK;
+        c.m_hStationWindow = window.hwnd();
+        for (int i = 0; i < CSoundIn::kChannels; ++i)
+            e.m_HarvelDSPevaluation[i].m_settings.m_pOwner = &c;
+    }
+    void TearDown() override {
+        e.Close();
+        SetSoundIn(nullptr);
+        ConfigHomeTest::TearDown();
+    }
+    // The first result command of station 1 after switching on with the method (bounded wait).
+    int Verdict(int method) {
+        c.BeginSettingsWrite();
+        c.m_nMethod = method;
+        c.m_nMeasTime2 = 0;
+        c.m_bEnabled = 1;
+        c.EndSettingsWrite();
+        for (int i = 0; i < 1000; ++i) {
+            Sleep(10);
+            for (int id : window.take())
+                if (id == CHarvelDSPevaluation::CMD_DEFECT_ST1 || id == CHarvelDSPevaluation::CMD_OK_ST1)
+                    return id;
+        }
+        return -1;
+    }
+
+    CapturedMessageBoxes boxes;
+    std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
+    CSoundIn& e = *m_engine;
+    CHarvelDSPcontrol c;
+    CommandRecorder window;
+};
+
+TEST_F(HarvelLoopbackTest, CapturedToneGetsTheSameVerdicts) {
+    CAudioOut_MME out;
+    out.m_DeviceId = WaveDeviceIndex("Loopback", false);
+    ASSERT_GE(out.m_DeviceId, 0);
+    out.m_TestTone = 1;
+    out.m_FileSource = 0;
+    out.m_SampleRate = 48000;
+    out.m_Channels = 1;
+    out.m_BlockSize = 1024;
+    ASSERT_EQ(out.open(), 0);
+    ASSERT_EQ(out.start(), 0);
+    e.m_nCaptureDevice = WaveDeviceIndex("Loopback", true);
+    ASSERT_GE(e.m_nCaptureDevice, 0);
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    EXPECT_EQ(Verdict(CHarvelDSPsettings::METHOD_PERCENTILE), CHarvelDSPevaluation::CMD_OK_ST1);
+    EXPECT_EQ(Verdict(CHarvelDSPsettings::METHOD_LEVEL), CHarvelDSPevaluation::CMD_DEFECT_ST1);
+    const double level = 20.0 * std::log10(e.m_HarvelDSPevaluation[0].m_dMaxLevel);
+    EXPECT_NEAR(level, -33.3, 1.0);
+    e.Stop();
+    e.Close();
+    out.close();
 }
 
 } // namespace

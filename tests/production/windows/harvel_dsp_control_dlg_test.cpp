@@ -308,4 +308,65 @@ TEST_F(HarvelWindowTest, TriggerTextsStateNamesAndClosing) {
     EXPECT_EQ(e.m_HarvelDSPevaluation[0].m_nState, state);
 }
 
+TEST_F(HarvelWindowTest, PfadChoosesTheRootAndStoresIt) {
+    Open();
+    TempDir other;
+    FolderBrowseRequest seen;
+    FolderBrowseResponder old = SetFolderBrowseResponder([&](const FolderBrowseRequest& r) {
+        seen = r;
+        return FolderBrowseAnswer{true, other.path().c_str()};
+    });
+    Click(IDC_HV_PFAD);
+    SetFolderBrowseResponder(old);
+    EXPECT_STREQ(seen.title, "Pfad");
+    EXPECT_STREQ(seen.selection, root.path().c_str());
+    EXPECT_STREQ(dlg->m_strRootPath, other.path().c_str());
+    EXPECT_STREQ(Text(IDC_HV_ROOT_PATH), other.path().c_str());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, CHarvelDSPControlDlg::kRegistryKey, 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    CString path;
+    RegReadCString(key, "root path", &path, "");
+    RegCloseKey(key);
+    EXPECT_STREQ(path, other.path().c_str());
+
+    // A cancelled browser changes nothing.
+    old = SetFolderBrowseResponder([](const FolderBrowseRequest&) { return FolderBrowseAnswer{}; });
+    Click(IDC_HV_PFAD);
+    SetFolderBrowseResponder(old);
+    EXPECT_STREQ(dlg->m_strRootPath, other.path().c_str());
+}
+
+TEST_F(HarvelWindowTest, DebugSettingsTakeTheWaveFileAndSwitches) {
+    Open();
+    const std::string wave = root.file("input.wav");
+    std::ofstream(wave) << "not a wave file"; // the browse traces what the reader says of it
+    FileDialogRequest asked;
+    FileDialogResponder old = SetFileDialogResponder([&](const FileDialogRequest& r) {
+        asked = r;
+        return FileDialogAnswer{true, wave.c_str(), 1};
+    });
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_HVD_BROWSE);
+        ClickDlgButton(d, IDC_HVD_ENABLE);
+        ClickDlgButton(d, IDC_HVD_LOGGER);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Click(IDC_HV_DEBUG);
+    SetFileDialogResponder(old);
+    EXPECT_STREQ(asked.filter, "Wave Files (*.wav)|*.wav||");
+    EXPECT_STREQ(dlg->m_strDebugFile, wave.c_str());
+    EXPECT_EQ(dlg->m_bDebugInput.load(), 1);
+    EXPECT_EQ(dlg->m_bWaveLogger.load(), 1);
+
+    // Cancel keeps the values.
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_HVD_ENABLE);
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    Click(IDC_HV_DEBUG);
+    EXPECT_EQ(dlg->m_bDebugInput.load(), 1);
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+}
+
 } // namespace

@@ -123,7 +123,7 @@ void CSoundIn::ProcessHarvelStations(float* block, int stride, int count) {
                     station.m_strRecordingPath.Format(st == 0 ? "%s/%s_ST1_%i.wav" : "%s/%s_ST2_%i.wav",
                                                       static_cast<const char*>(c->m_strMeasurementFolder),
                                                       static_cast<const char*>(c->m_strStartStamp),
-                                                      station.m_nFileCounter);
+                                                      station.m_nFileCounter.load());
                 }
                 Cwavwrite& w = station.m_wavWriter;
                 w.setFormatFloat32();

@@ -34,6 +34,6 @@ public:
     std::atomic<int> m_nState{0};
 
     Cwavwrite m_wavWriter;
-    int m_nFileCounter = 0;
+    std::atomic<int> m_nFileCounter{0};
     CString m_strRecordingPath;
 };

@@ -307,7 +307,7 @@ TEST_F(HarvelStationTest, RecordsEachMeasurementAsFloatWaveFiles) {
     }
     // The next cycle opens the next file of the series.
     EXPECT_TRUE(c.m_Station1.m_wavWriter.isOpen());
-    EXPECT_EQ(c.m_Station1.m_nFileCounter, 2);
+    EXPECT_EQ(c.m_Station1.m_nFileCounter.load(), 2);
 }
 
 TEST_F(HarvelStationTest, TheDebugInputReplacesChannel1) {

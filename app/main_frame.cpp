@@ -146,12 +146,13 @@ bool CMainFrame::CreateHarvelStation() {
     if (!HarvelStationInUse())
         return false;
     auto station = std::make_unique<CHarvelDSPControlDlg>();
-    if (CSoundIn* engine = GetSoundIn())
-        for (int i = 0; i < CSoundIn::kChannels; ++i)
-            engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner = station.get();
     if (!station->CreateStation())
         return false;
     m_harvelStation = std::move(station);
+    // Only a window that was made owns the evaluators: the engine must never reach a freed one.
+    if (CSoundIn* engine = GetSoundIn())
+        for (int i = 0; i < CSoundIn::kChannels; ++i)
+            engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner = m_harvelStation.get();
     m_pFrontPanel = m_harvelStation.get();
     if (m_pFrontPanelLayout && m_pFrontPanelLayout->left >= 0) {
         CRect r;

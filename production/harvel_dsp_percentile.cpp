@@ -1,5 +1,7 @@
 #include "production/harvel_dsp_percentile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -56,11 +58,11 @@ void CHarvelDSPpercentile::AddBlock(const float* x, int n) {
 }
 
 void CHarvelDSPpercentile::accumulate() {
-    long long total = 0;
+    int64_t total = 0;
     for (int i = 0; i < N; ++i)
         total += m_histogram[i];
     DebugTrace("CHarvelDSPpercentile::accumulate total min %f max %f cnt %i\n", m_fRangeLow, m_fRangeHigh,
-               static_cast<int>(total));
+               static_cast<int>(std::min<int64_t>(total, INT_MAX)));
     float sum = 0.0f;
     for (int j = 0; j < N; ++j) {
         sum += static_cast<float>(m_histogram[j]);

@@ -1,7 +1,10 @@
 #pragma once
 // CHarvelDSPpercentile: the histogram of absolute sample values over one measurement and the quantile
 // taken from it. The histogram's range follows the loudest block seen: a louder block rescales what
-// was counted so far into its range instead of clipping it.
+// was counted so far into its range instead of clipping it. The counts are 64-bit: the station feeds
+// the histogram through the whole start wait, which may last a day (4e9 samples at 48 kHz).
+#include <cstdint>
+
 class CHarvelDSPpercentile {
 public:
     static constexpr int N = 1000;
@@ -19,9 +22,9 @@ public:
     int m_nBins = N;
     float m_fRangeLow = 0.0f;
     float m_fRangeHigh = 0.0f;
-    int m_histogram[N];
+    int64_t m_histogram[N];
     double m_cumulative[N];
-    int m_blockHistogram[N];
+    int64_t m_blockHistogram[N];
     float m_fBlockMin = 0.0f;
     float m_fBlockMax = 0.0f;
 };

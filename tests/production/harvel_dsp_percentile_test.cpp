@@ -78,4 +78,18 @@ TEST(HarvelDSPpercentile, AQuieterBlockIsCountedInTheExistingRange) {
     EXPECT_EQ(p.m_histogram[CHarvelDSPpercentile::N - 1], 0);
 }
 
+TEST(HarvelDSPpercentile, CountsOfADayLongWaitDoNotOverflow) {
+    // A start wait of 24 h feeds about 4e9 samples at 48 kHz, more than an int holds.
+    CHarvelDSPpercentile p;
+    const std::vector<float> quiet(1000, 0.5f), loud(1000, 1.0f);
+    p.AddBlock(quiet.data(), 1000);
+    p.m_histogram[CHarvelDSPpercentile::N - 1] = 2147483000LL;
+    p.AddBlock(quiet.data(), 1000); // into the existing range
+    EXPECT_EQ(p.m_histogram[CHarvelDSPpercentile::N - 1], 2147484000LL);
+    p.AddBlock(loud.data(), 1000); // rescaled into the louder block's range
+    EXPECT_EQ(p.m_histogram[499] + p.m_histogram[500], 2147484000LL);
+    p.accumulate();
+    EXPECT_NEAR(p.GetPercentile(0.9f), 0.5f, 0.002f);
+}
+
 } // namespace

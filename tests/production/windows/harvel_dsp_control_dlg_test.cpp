@@ -176,6 +176,21 @@ TEST_F(HarvelWindowTest, OrderNumbersThatAreNoPlainFolderNameAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(root.path() + "/../harvel-escape"));
 }
 
+TEST_F(HarvelWindowTest, APercentileThresholdOutsideItsRangeKeepsTheStationOff) {
+    Open();
+    Type(IDC_HV_ORDER, "R1");
+    for (const char* threshold : {"1.5", "-0.1"}) {
+        boxes.texts.clear();
+        Type(IDC_HV_PERC_THRESHOLD, threshold);
+        Click(IDC_HV_START);
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"Please enter a number between 0 and 1."}) << threshold;
+        Click(IDC_HV_AN);
+        EXPECT_EQ(dlg->m_bEnabled.load(), 0) << threshold;
+        EXPECT_DOUBLE_EQ(dlg->m_dPercThreshold1.load(), 0.2) << threshold;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder("R1")));
+}
+
 TEST_F(HarvelWindowTest, AnUnwritableRootIsReported) {
     Open();
     const std::string file = root.path() + "/plain file";

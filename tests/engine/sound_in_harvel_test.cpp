@@ -403,4 +403,29 @@ TEST_F(HarvelLoopbackTest, CapturedToneGetsTheSameVerdicts) {
     out.close();
 }
 
+TEST_F(HarvelLoopbackTest, CapturedSilenceGetsTheSameVerdicts) {
+    CAudioOut_MME out; // no tone and no file: the device plays zeros
+    out.m_DeviceId = WaveDeviceIndex("Loopback", false);
+    ASSERT_GE(out.m_DeviceId, 0);
+    out.m_TestTone = 0;
+    out.m_FileSource = 0;
+    out.m_SampleRate = 48000;
+    out.m_Channels = 1;
+    out.m_BlockSize = 1024;
+    ASSERT_EQ(out.open(), 0);
+    ASSERT_EQ(out.start(), 0);
+    e.m_nCaptureDevice = WaveDeviceIndex("Loopback", true);
+    ASSERT_GE(e.m_nCaptureDevice, 0);
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    // The block road's dither keeps the captured silence just off zero, far below the threshold. (The
+    // percentile method measures relative to the loudest sample, so it sees the dither's spread and
+    // not the exact zeros of a synthetic silent block.)
+    EXPECT_EQ(Verdict(CHarvelDSPsettings::METHOD_LEVEL), CHarvelDSPevaluation::CMD_OK_ST1);
+    EXPECT_LT(e.m_HarvelDSPevaluation[0].m_dMaxLevel, 1e-6);
+    e.Stop();
+    e.Close();
+    out.close();
+}
+
 } // namespace

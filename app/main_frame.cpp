@@ -16,6 +16,7 @@
 #include "dsp/time_weighting_labels.h"
 #include "dsp/weighting_power.h"
 #include "engine/engine_instance.h"
+#include "engine/harvel_station_owner.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
@@ -125,10 +126,9 @@ CMainFrame::~CMainFrame() {
     if (m_frontPanel && m_frontPanel->GetSafeHwnd())
         m_frontPanel->DestroyWindow();
     if (m_harvelStation) {
+        // The engine may still be capturing: the window goes only once no block can reach it.
         if (CSoundIn* engine = GetSoundIn())
-            for (int i = 0; i < CSoundIn::kChannels; ++i)
-                if (engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner.load() == m_harvelStation.get())
-                    engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner = nullptr;
+            ReleaseHarvelStationOwner(*engine, m_harvelStation.get());
         if (m_harvelStation->GetSafeHwnd())
             m_harvelStation->DestroyWindow();
     }

@@ -6,7 +6,9 @@
 #include <climits>
 
 #include "common/debug_printf.h"
+#include "engine/harvel_station_owner.h"
 #include "engine/sound_in.h"
+#include "platform/system/clock.h"
 #include "production/harvel_dsp_control.h"
 
 namespace {
@@ -34,7 +36,27 @@ int TraceInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
+// The test cycles under way on any engine's processing thread; a released owner is freed only when
+// the cycles that may have read it before its release have ended.
+std::atomic<int> g_cyclesRunning{0};
+
+struct CycleRunning {
+    CycleRunning() { g_cyclesRunning.fetch_add(1); }
+    ~CycleRunning() { g_cyclesRunning.fetch_sub(1); }
+};
+
 } // namespace
+
+void ReleaseHarvelStationOwner(CSoundIn& engine, const CHarvelDSPcontrol* owner) {
+    for (int i = 0; i < CSoundIn::kChannels; ++i) {
+        std::atomic<CHarvelDSPcontrol*>& field = engine.m_HarvelDSPevaluation[i].m_settings.m_pOwner;
+        if (field.load() == owner)
+            field.store(nullptr);
+    }
+    // A cycle that read the owner had counted itself before (both sequentially consistent).
+    while (g_cyclesRunning.load() != 0)
+        Sleep(1);
+}
 
 int64_t CSoundIn::HarvelSamples(int ms) const {
     // 64 bits: the 24-hour start wait alone is about 4e9 samples at 48 kHz.
@@ -77,6 +99,7 @@ void CSoundIn::TakeHarvelSettings(CHarvelDSPcontrol& c) {
 }
 
 void CSoundIn::ProcessHarvelStations(float* block, int stride, int count) {
+    const CycleRunning running;
     CHarvelDSPcontrol* c = m_HarvelDSPevaluation[0].m_settings.m_pOwner.load();
     if (!c || !c->IsValid())
         return;

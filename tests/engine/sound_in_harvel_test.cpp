@@ -2,9 +2,11 @@
 // lines, the verdicts and the commands to the station window, the recordings and the debug input.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "audio/wavwrite.h"
 #include "common/object_valid.h"
 #include "engine/engine_instance.h"
+#include "engine/harvel_station_owner.h"
 #include "engine/sound_in.h"
 #include "platform/system/clock.h"
 #include "platform/system/debug_output.h"
@@ -331,6 +334,41 @@ TEST_F(HarvelStationTest, TheDebugInputReplacesChannel1) {
     RunSilence(185);
     EXPECT_EQ(Results(), (std::vector<int>{23002, 23013}));
     EXPECT_FALSE(c.m_debugReader.isOpen());
+}
+
+TEST_F(HarvelStationTest, AReleasedOwnerIsNoLongerReachedByTheProcessingThread) {
+    // The processing thread runs cycles without pause while control blocks come and go; each is freed
+    // right after its release, so a cycle still using one would read freed memory.
+    for (int i = 0; i < CSoundIn::kChannels; ++i)
+        e.m_HarvelDSPevaluation[i].m_settings.m_pOwner = nullptr;
+    std::atomic<bool> stop{false};
+    std::atomic<long long> cycles{0};
+    std::thread processing([&] {
+        std::vector<float> block(2 * kBlock, 0.01f);
+        while (!stop.load()) {
+            e.ProcessHarvelStations(block.data(), kBlock, kBlock);
+            ++cycles;
+        }
+    });
+    for (int n = 0; n < 200; ++n) {
+        auto owner = std::make_unique<CHarvelDSPcontrol>();
+        owner->m_nValid = OBJECT_VALID_MARK;
+        owner->BeginSettingsWrite();
+        owner->m_bEnabled = 1;
+        owner->EndSettingsWrite();
+        for (int i = 0; i < CSoundIn::kChannels; ++i)
+            e.m_HarvelDSPevaluation[i].m_settings.m_pOwner = owner.get();
+        const long long seen = cycles.load();
+        while (cycles.load() < seen + 3)
+            std::this_thread::yield();
+        ReleaseHarvelStationOwner(e, owner.get());
+        for (int i : {0, 1, 63})
+            EXPECT_EQ(e.m_HarvelDSPevaluation[i].m_settings.m_pOwner.load(), nullptr);
+        owner->m_nValid = 0;
+        owner.reset();
+    }
+    stop = true;
+    processing.join();
 }
 
 // The engine capturing from the loopback device runs the cycle on its own processing thread: the

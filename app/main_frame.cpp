@@ -3,6 +3,7 @@
 #include "building/impact_sound_test_dlg.h"
 
 #include "app/front_panel_dlg.h"
+#include "production/windows/harvel_dsp_control_dlg.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +18,10 @@
 #include "dsp/time_weighting_labels.h"
 #include "dsp/weighting_power.h"
 #include "engine/engine_instance.h"
+#include "engine/harvel_station_owner.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
+#include "platform/system/registry.h"
 #include "platform/framework/drop_files.h"
 #include "platform/framework/tool_tips.h"
 #include "remote/lan_client.h"
@@ -126,6 +129,13 @@ CMainFrame::~CMainFrame() {
         m_frontPanel->DestroyWindow();
     if (m_impactSoundTestWindow && m_impactSoundTestWindow->GetSafeHwnd())
         m_impactSoundTestWindow->DestroyWindow();
+    if (m_harvelStation) {
+        // The engine may still be capturing: the window goes only once no block can reach it.
+        if (CSoundIn* engine = GetSoundIn())
+            ReleaseHarvelStationOwner(*engine, m_harvelStation.get());
+        if (m_harvelStation->GetSafeHwnd())
+            m_harvelStation->DestroyWindow();
+    }
 }
 
 BOOL CMainFrame::ShowImpactSoundTest() {
@@ -138,6 +148,35 @@ BOOL CMainFrame::ShowImpactSoundTest() {
     m_impactSoundTestWindow->ShowWindow(SW_SHOW);
     m_impactSoundTestWindow->SetForegroundWindow();
     return TRUE;
+}
+
+bool CMainFrame::HarvelStationInUse() {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, CHarvelDSPControlDlg::kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool CMainFrame::CreateHarvelStation() {
+    if (!HarvelStationInUse())
+        return false;
+    auto station = std::make_unique<CHarvelDSPControlDlg>();
+    if (!station->CreateStation())
+        return false;
+    m_harvelStation = std::move(station);
+    // Only a window that was made owns the evaluators: the engine must never reach a freed one.
+    if (CSoundIn* engine = GetSoundIn())
+        for (int i = 0; i < CSoundIn::kChannels; ++i)
+            engine->m_HarvelDSPevaluation[i].m_settings.m_pOwner = m_harvelStation.get();
+    m_pFrontPanel = m_harvelStation.get();
+    if (m_pFrontPanelLayout && m_pFrontPanelLayout->left >= 0) {
+        CRect r;
+        m_pFrontPanel->GetWindowRect(&r);
+        m_pFrontPanel->MoveWindow(m_pFrontPanelLayout->left, m_pFrontPanelLayout->top, r.Width(), r.Height());
+    }
+    m_pFrontPanel->ShowWindow(SW_SHOW);
+    return true;
 }
 
 void CMainFrame::CreateFrontPanel() {
@@ -157,7 +196,8 @@ void CMainFrame::CreateFrontPanel() {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    CreateFrontPanel();
+    if (!CreateHarvelStation())
+        CreateFrontPanel();
     DragAcceptFiles(GetSafeHwnd(), TRUE);
     if (CMDIFrameWnd::OnCreate(lpcs) == -1)
         return -1;

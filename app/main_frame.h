@@ -14,6 +14,7 @@
 
 class CFrontPanelDlg;
 class CImpactSoundTestDlg;
+class CHarvelDSPControlDlg;
 
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -54,6 +55,10 @@ public:
     // whether the input is a measurement device with its own calibration.
     const CListLayout* m_pFrontPanelLayout = nullptr;
     int m_bCalibratedDevice = 0;
+    // The two-device station's window, made in the front panel's place where the station is in use
+    // (its registry key exists); its control block owns the engine's channel evaluators.
+    std::unique_ptr<CHarvelDSPControlDlg> m_harvelStation;
+    static bool HarvelStationInUse();
 
     // Set by the application before the frame is loaded.
     int m_guiMode = 0;                        // 1: the simple interface
@@ -84,5 +89,7 @@ protected:
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     void HideFullInterfaceBars();
     void CreateFrontPanel();
+    // The station window instead of the front panel; false when the station is not in use.
+    bool CreateHarvelStation();
     DECLARE_MESSAGE_MAP()
 };

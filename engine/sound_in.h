@@ -73,6 +73,7 @@
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_colors.h"
 #include "production/ext_func_gen_usb.h"
+#include "production/harvel_dsp_evaluation.h"
 #include "production/production_test_settings.h"
 #include "production/turntable.h"
 #include "remote/socket_rx.h"
@@ -92,7 +93,6 @@ class CEngineGeneratorMatrix;
 class CEngineGeneratorWindow;
 class CEngineMultithreadAnalyser;
 class CEngineParamView;
-class CEngineProductionTest;
 class CEngineReportChart;
 class CEngineSTIPAAnalyser;
 class CEngineWizardRecords;
@@ -303,7 +303,6 @@ public:
     // --- wizard records, read by the view's timer, the production-test station (neighbours)
     CEngineWizardRecords* m_pWizards = nullptr;
     int m_nTimerInts[2] = {0, 1};
-    CEngineProductionTest* m_pProductionTest = nullptr;
     // The sweeps' external function generator, built with the engine (its start-up lines go out then;
     // without the chip library nothing is sent).
     CExtFuncGen_USB m_ExtFuncGen;
@@ -311,6 +310,17 @@ public:
     CProductionTest_settings m_ProductionTest_settings;
     // The directivity runs' turntable (a stepper table on the parallel port until a run picks its device).
     CTurntable m_Turntable;
+
+    // --- the two-device station: one evaluator per input channel, built with the engine (on the heap,
+    // so that an engine on the stack stays small). The station window's control block is their owner.
+    std::unique_ptr<CHarvelDSPevaluation[]> m_HarvelDSPevaluation{new CHarvelDSPevaluation[kChannels]};
+    // The station's test cycle on one processed block of all channels (channel n at n * stride).
+    void ProcessHarvelStations(float* block, int stride, int count);
+    // The same cycle under the result stage's older name.
+    void RunHarvelTest(float* block, int stride, int count) { ProcessHarvelStations(block, stride, count); }
+    // Takes the control block's settings into every evaluator when no write of the window was under way.
+    void TakeHarvelSettings(CHarvelDSPcontrol& control);
+    int64_t HarvelSamples(int ms) const;
 
     // --- settings of the views' sweeps and data logger, one set for the program. The workers poll the
     // two stop values: a negative sweep start stops a sweep, a negative interval the data logger.

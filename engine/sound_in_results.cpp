@@ -5,7 +5,6 @@
 #include "common/curve_operations.h"
 #include "engine/engine_channel_analyser.h"
 #include "engine/engine_multithread_analyser.h"
-#include "engine/engine_production_test.h"
 #include "engine/engine_stipa_analyser.h"
 #include "engine/sound_in.h"
 
@@ -69,8 +68,7 @@ void CSoundIn::ProcessResults(float* block, int stride, int samples) {
         m_dPeakHold[c] = std::max(m_dPeakHold[c], m_dBlockPeak[c]);
     }
 
-    if (m_pProductionTest)
-        m_pProductionTest->RunHarvelTest(block, stride, samples);
+    ProcessHarvelStations(block, stride, samples);
     if (m_PulseHistogram[0].m_bEnabled)
         for (int c = 0; c < std::min(channels, 2); ++c)
             m_PulseHistogram[c].process(block + static_cast<long long>(c) * stride, samples);

@@ -39,7 +39,7 @@ function(qvx_test name)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+    PROPERTIES ENVIRONMENT "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QVX_HEADLESS=1")
 endfunction()
 
 # qvx_write_target_graph(<file> ORDER <folders>...)

@@ -1,0 +1,776 @@
+#include "platform/display/gtk_window_mirror.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/framework/control_classes.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/statusbar.h"
+#include "platform/graphics/window_dc.h"
+#include "platform/system/control_messages.h"
+#include "platform/system/key_state.h"
+#include "platform/system/messages.h"
+
+namespace {
+
+enum class Kind { Custom, Push, Check, Radio, Group, Edit, Static, Combo, Status };
+
+Kind KindOf(HWND h, DWORD style) {
+    char cls[64] = {0};
+    ::GetClassName(h, cls, sizeof cls);
+    if (strcasecmp(cls, kButtonClass) == 0) {
+        switch (style & BS_TYPEMASK) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+            return Kind::Check;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return Kind::Radio;
+        case BS_GROUPBOX:
+            return Kind::Group;
+        case BS_OWNERDRAW:
+            return Kind::Custom;
+        default:
+            return Kind::Push;
+        }
+    }
+    if (strcasecmp(cls, kEditClass) == 0)
+        return Kind::Edit;
+    if (strcasecmp(cls, kStaticClass) == 0)
+        return (style & 0x1F) <= SS_RIGHT ? Kind::Static : Kind::Custom;
+    if (strcasecmp(cls, kComboBoxClass) == 0)
+        return Kind::Combo;
+    if (dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(h)))
+        return Kind::Status;
+    return Kind::Custom;
+}
+
+// "&File" → "_File": the layer's mnemonics in GTK's spelling.
+std::string Mnemonic(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\t')
+            break;
+        if (c == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            } else {
+                out += '_';
+            }
+        } else if (c == '_') {
+            out += "__";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Plain(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == '&')
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string Text(HWND h) {
+    int n = ::GetWindowTextLength(h);
+    std::string s(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+    int got = ::GetWindowText(h, s.data(), static_cast<int>(s.size()));
+    s.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return s;
+}
+
+WPARAM MouseKeys(guint state) {
+    WPARAM k = 0;
+    if (state & GDK_BUTTON1_MASK)
+        k |= MK_LBUTTON;
+    if (state & GDK_BUTTON3_MASK)
+        k |= MK_RBUTTON;
+    if (state & GDK_BUTTON2_MASK)
+        k |= MK_MBUTTON;
+    if (state & GDK_SHIFT_MASK)
+        k |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK)
+        k |= MK_CONTROL;
+    return k;
+}
+
+LPARAM Point(double x, double y) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+}
+
+UINT VirtualKey(guint keyval) {
+    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z)
+        return 'A' + (keyval - GDK_KEY_a);
+    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z)
+        return 'A' + (keyval - GDK_KEY_A);
+    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
+        return '0' + (keyval - GDK_KEY_0);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+        return VK_F1 + (keyval - GDK_KEY_F1);
+    switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+        return VK_RETURN;
+    case GDK_KEY_Escape:
+        return VK_ESCAPE;
+    case GDK_KEY_Tab:
+        return VK_TAB;
+    case GDK_KEY_BackSpace:
+        return VK_BACK;
+    case GDK_KEY_space:
+        return VK_SPACE;
+    case GDK_KEY_Left:
+        return VK_LEFT;
+    case GDK_KEY_Right:
+        return VK_RIGHT;
+    case GDK_KEY_Up:
+        return VK_UP;
+    case GDK_KEY_Down:
+        return VK_DOWN;
+    case GDK_KEY_Page_Up:
+        return VK_PRIOR;
+    case GDK_KEY_Page_Down:
+        return VK_NEXT;
+    case GDK_KEY_Home:
+        return VK_HOME;
+    case GDK_KEY_End:
+        return VK_END;
+    case GDK_KEY_Insert:
+        return VK_INSERT;
+    case GDK_KEY_Delete:
+        return VK_DELETE;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R:
+        return VK_SHIFT;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R:
+        return VK_CONTROL;
+    default:
+        return 0;
+    }
+}
+
+struct MenuPick {
+    void (*pick)(UINT, void*);
+    void* data;
+    UINT id;
+};
+
+void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* data) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        CString caption;
+        menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
+        GtkWidget* item = nullptr;
+        if (state & MF_SEPARATOR) {
+            item = gtk_separator_menu_item_new();
+        } else if (CMenu* sub = menu.GetSubMenu(i)) {
+            item = gtk_menu_item_new_with_mnemonic(Mnemonic(caption.GetString()).c_str());
+            GtkWidget* popup = gtk_menu_new();
+            BuildItems(popup, *sub, pick, data);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), popup);
+        } else {
+            std::string label = Mnemonic(caption.GetString());
+            if (state & MF_CHECKED) {
+                item = gtk_check_menu_item_new_with_mnemonic(label.c_str());
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+            } else {
+                item = gtk_menu_item_new_with_mnemonic(label.c_str());
+            }
+            auto* p = new MenuPick{pick, data, menu.GetMenuItemID(i)};
+            g_signal_connect_data(
+                item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer d) {
+                    auto* mp = static_cast<MenuPick*>(d);
+                    mp->pick(mp->id, mp->data);
+                }),
+                p, [](gpointer d, GClosure*) { delete static_cast<MenuPick*>(d); }, GConnectFlags(0));
+        }
+        if (state & (MF_GRAYED | MF_DISABLED))
+            gtk_widget_set_sensitive(item, FALSE);
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
+    }
+}
+
+// What a menu shows, as one string: the mirror rebuilds a menu bar when it changed.
+void MenuSignature(CMenu& menu, std::string& sig) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        CString caption;
+        menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
+        sig += std::to_string(menu.GetMenuItemID(i)) + ":" +
+               std::to_string(menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & 0xFF) + ":" +
+               caption.GetString();
+        if (CMenu* sub = menu.GetSubMenu(i)) {
+            sig += "{";
+            MenuSignature(*sub, sig);
+            sig += "}";
+        }
+        sig += ";";
+    }
+}
+
+} // namespace
+
+struct CGtkWindowMirror::Node {
+    HWND hwnd = nullptr;
+    HWND parent = nullptr; // the window whose client area holds this one; null for a top-level window
+    Kind kind = Kind::Custom;
+    GtkWidget* outer = nullptr;   // what the parent holds (a GTK window for a top-level window)
+    GtkWidget* box = nullptr;     // top-level: menu bar above the client area
+    GtkWidget* fixed = nullptr;   // the client area holding the children
+    GtkWidget* area = nullptr;    // the picture of a custom-drawn window
+    GtkWidget* control = nullptr; // the GTK control of a standard control
+    GtkWidget* menubar = nullptr;
+    std::string menuSig;
+    std::string title;
+    std::string itemsSig;
+    RECT rect{0, 0, -1, -1};
+    bool visible = false;
+    bool enabled = true;
+    int check = -1;
+    unsigned drawCount = ~0u;
+    unsigned pass = 0;
+    int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
+    bool modal = false;
+};
+
+namespace {
+
+using Node = CGtkWindowMirror::Node;
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    WindowPixels px;
+    if (!GetWindowPixels(n->hwnd, &px))
+        return FALSE;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24,
+                                                             px.width, px.height, px.stride);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(s);
+    n->drawCount = GetWindowDrawCount(n->hwnd);
+    return TRUE;
+}
+
+gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (e->type == GDK_BUTTON_PRESS) {
+        gtk_widget_grab_focus(w);
+        ::SetFocus(n->hwnd);
+    }
+    UINT msg = 0;
+    bool dbl = e->type == GDK_2BUTTON_PRESS;
+    if (e->type == GDK_3BUTTON_PRESS)
+        return TRUE;
+    bool down = e->type != GDK_BUTTON_RELEASE;
+    switch (e->button) {
+    case 1:
+        msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        break;
+    case 2:
+        msg = dbl ? WM_MBUTTONDOWN + 2 : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        break;
+    case 3:
+        msg = dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        break;
+    default:
+        return FALSE;
+    }
+    if (dbl) {
+        WNDCLASS wc{};
+        char cls[64] = {0};
+        ::GetClassName(n->hwnd, cls, sizeof cls);
+        if (!::GetClassInfo(nullptr, cls, &wc) || !(wc.style & CS_DBLCLKS))
+            msg = e->button == 1 ? WM_LBUTTONDOWN : e->button == 3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    }
+    ::PostMessage(n->hwnd, msg, MouseKeys(e->state), Point(e->x, e->y));
+    if (e->button == 3 && e->type == GDK_BUTTON_RELEASE) {
+        POINT pt{static_cast<LONG>(e->x), static_cast<LONG>(e->y)};
+        ::ClientToScreen(n->hwnd, &pt);
+        ::PostMessage(n->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(n->hwnd),
+                      Point(pt.x, pt.y));
+    }
+    return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    ::PostMessage(n->hwnd, WM_MOUSEMOVE, MouseKeys(e->state), Point(e->x, e->y));
+    return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    int delta = 0;
+    if (e->direction == GDK_SCROLL_UP)
+        delta = 120;
+    else if (e->direction == GDK_SCROLL_DOWN)
+        delta = -120;
+    else
+        return FALSE;
+    POINT pt{static_cast<LONG>(e->x), static_cast<LONG>(e->y)};
+    ::ClientToScreen(n->hwnd, &pt);
+    ::PostMessage(n->hwnd, WM_MOUSEWHEEL,
+                  MAKEWPARAM(static_cast<WORD>(MouseKeys(e->state)), static_cast<WORD>(static_cast<short>(delta))),
+                  Point(pt.x, pt.y));
+    return TRUE;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    UINT vk = VirtualKey(e->keyval);
+    bool down = e->type == GDK_KEY_PRESS;
+    if (vk)
+        ::PostMessage(n->hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, down ? 1 : static_cast<LPARAM>(0xC0000001));
+    if (down) {
+        gunichar c = gdk_keyval_to_unicode(e->keyval);
+        if ((e->state & GDK_CONTROL_MASK) && c >= 'a' && c <= 'z')
+            c = c - 'a' + 1;
+        if (c && (c >= 32 || c == '\r' || c == '\b' || c == '\t' || c == 27 || (e->state & GDK_CONTROL_MASK)))
+            ::PostMessage(n->hwnd, WM_CHAR, c, 1);
+    }
+    return vk != 0;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
+    ::PostMessage(static_cast<Node*>(d)->hwnd, WM_CLOSE, 0, 0);
+    return TRUE; // the window ends when its window is destroyed
+}
+
+void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    if (a->width == n->rect.right - n->rect.left && a->height == n->rect.bottom - n->rect.top)
+        return;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(n->outer), &x, &y);
+    n->rect = RECT{x, y, x + a->width, y + a->height};
+    ::MoveWindow(n->hwnd, x, y, a->width, a->height, TRUE);
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (!n->syncing && (e->x != n->rect.left || e->y != n->rect.top)) {
+        n->rect = RECT{e->x, e->y, e->x + (n->rect.right - n->rect.left), e->y + (n->rect.bottom - n->rect.top)};
+        ::SetWindowPos(n->hwnd, nullptr, e->x, e->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return FALSE;
+}
+
+void OnClicked(GtkButton*, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (!n->syncing)
+        ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
+}
+
+void OnToggled(GtkToggleButton*, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
+    // The control decides the state (a plain check box waits for its parent); show what it says.
+    n->syncing++;
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->control),
+                                 ::SendMessage(n->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    n->check = static_cast<int>(::SendMessage(n->hwnd, BM_GETCHECK, 0, 0));
+    n->syncing--;
+}
+
+void OnEntryChanged(GtkEditable* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    const char* text = gtk_entry_get_text(GTK_ENTRY(e));
+    ::SendMessage(n->hwnd, QVXM_USER_TYPE, 0, reinterpret_cast<LPARAM>(text));
+    n->title = Text(n->hwnd);
+}
+
+void OnComboChanged(GtkComboBox* c, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    int i = gtk_combo_box_get_active(c);
+    if (i >= 0)
+        ::SendMessage(n->hwnd, QVXM_USER_SELECT, static_cast<WPARAM>(i), 0);
+}
+
+void PostCommand(UINT id, void* data) {
+    ::PostMessage(static_cast<HWND>(data), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+}
+
+void Connect(GtkWidget* w, const char* signal, GCallback cb, Node* n) {
+    g_signal_connect(w, signal, cb, n);
+}
+
+void MakeArea(Node& n) {
+    n.area = gtk_drawing_area_new();
+    gtk_widget_add_events(n.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                      GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    gtk_widget_set_can_focus(n.area, TRUE);
+    Connect(n.area, "draw", G_CALLBACK(OnDraw), &n);
+    Connect(n.area, "button-press-event", G_CALLBACK(OnButton), &n);
+    Connect(n.area, "button-release-event", G_CALLBACK(OnButton), &n);
+    Connect(n.area, "motion-notify-event", G_CALLBACK(OnMotion), &n);
+    Connect(n.area, "scroll-event", G_CALLBACK(OnScroll), &n);
+    Connect(n.area, "key-press-event", G_CALLBACK(OnKey), &n);
+    Connect(n.area, "key-release-event", G_CALLBACK(OnKey), &n);
+    gtk_fixed_put(GTK_FIXED(n.fixed), n.area, 0, 0);
+    gtk_widget_show(n.area);
+}
+
+void MakeControl(Node& n, DWORD style) {
+    std::string text = Text(n.hwnd);
+    switch (n.kind) {
+    case Kind::Push:
+        n.control = gtk_button_new_with_mnemonic(Mnemonic(text).c_str());
+        Connect(n.control, "clicked", G_CALLBACK(OnClicked), &n);
+        break;
+    case Kind::Check:
+        n.control = gtk_check_button_new_with_mnemonic(Mnemonic(text).c_str());
+        Connect(n.control, "toggled", G_CALLBACK(OnToggled), &n);
+        break;
+    case Kind::Radio:
+        n.control = gtk_radio_button_new_with_mnemonic(nullptr, Mnemonic(text).c_str());
+        Connect(n.control, "toggled", G_CALLBACK(OnToggled), &n);
+        break;
+    case Kind::Group:
+        n.control = gtk_frame_new(Plain(text).c_str());
+        break;
+    case Kind::Static: {
+        n.control = gtk_label_new(Plain(text).c_str());
+        gtk_label_set_line_wrap(GTK_LABEL(n.control), TRUE);
+        float x = (style & SS_RIGHT) ? 1.0f : (style & SS_CENTER) ? 0.5f : 0.0f;
+        gtk_label_set_xalign(GTK_LABEL(n.control), x);
+        gtk_label_set_yalign(GTK_LABEL(n.control), 0.0f);
+        break;
+    }
+    case Kind::Edit:
+        n.control = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(n.control), text.c_str());
+        gtk_editable_set_editable(GTK_EDITABLE(n.control), !(style & ES_READONLY));
+        if (style & ES_PASSWORD)
+            gtk_entry_set_visibility(GTK_ENTRY(n.control), FALSE);
+        gtk_entry_set_width_chars(GTK_ENTRY(n.control), 1);
+        Connect(n.control, "changed", G_CALLBACK(OnEntryChanged), &n);
+        break;
+    case Kind::Combo:
+        n.control = gtk_combo_box_text_new();
+        Connect(n.control, "changed", G_CALLBACK(OnComboChanged), &n);
+        break;
+    case Kind::Status:
+        n.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+        break;
+    case Kind::Custom:
+        break;
+    }
+    n.title = text;
+    gtk_fixed_put(GTK_FIXED(n.fixed), n.control, 0, 0);
+    gtk_widget_show(n.control);
+}
+
+// The layer's control state into the GTK control.
+void SyncControl(Node& n, int w, int h) {
+    gtk_widget_set_size_request(n.control, w, h);
+    n.syncing++;
+    switch (n.kind) {
+    case Kind::Push:
+    case Kind::Check:
+    case Kind::Radio:
+    case Kind::Group:
+    case Kind::Static: {
+        std::string t = Text(n.hwnd);
+        if (t != n.title) {
+            n.title = t;
+            if (n.kind == Kind::Group)
+                gtk_frame_set_label(GTK_FRAME(n.control), Plain(t).c_str());
+            else if (n.kind == Kind::Static)
+                gtk_label_set_text(GTK_LABEL(n.control), Plain(t).c_str());
+            else
+                gtk_button_set_label(GTK_BUTTON(n.control), Mnemonic(t).c_str());
+        }
+        if (n.kind == Kind::Check || n.kind == Kind::Radio) {
+            int c = static_cast<int>(::SendMessage(n.hwnd, BM_GETCHECK, 0, 0));
+            if (c != n.check) {
+                n.check = c;
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.control), c == BST_CHECKED);
+                gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(n.control), c == BST_INDETERMINATE);
+            }
+        }
+        break;
+    }
+    case Kind::Edit: {
+        std::string t = Text(n.hwnd);
+        if (t != gtk_entry_get_text(GTK_ENTRY(n.control)))
+            gtk_entry_set_text(GTK_ENTRY(n.control), t.c_str());
+        n.title = t;
+        break;
+    }
+    case Kind::Combo: {
+        int count = static_cast<int>(::SendMessage(n.hwnd, CB_GETCOUNT, 0, 0));
+        std::string sig;
+        std::vector<std::string> items;
+        for (int i = 0; i < count && i < 10000; ++i) {
+            int len = static_cast<int>(::SendMessage(n.hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+            std::string s(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+            ::SendMessage(n.hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+            s.resize(strlen(s.c_str()));
+            sig += s + '\n';
+            items.push_back(s);
+        }
+        if (sig != n.itemsSig) {
+            n.itemsSig = sig;
+            gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(n.control));
+            for (auto& s : items)
+                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(n.control), s.c_str());
+        }
+        int cur = static_cast<int>(::SendMessage(n.hwnd, CB_GETCURSEL, 0, 0));
+        if (cur != gtk_combo_box_get_active(GTK_COMBO_BOX(n.control)))
+            gtk_combo_box_set_active(GTK_COMBO_BOX(n.control), cur);
+        break;
+    }
+    case Kind::Status: {
+        auto* bar = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(n.hwnd));
+        std::string sig;
+        for (int i = 0; bar && i < bar->GetCount(); ++i)
+            sig += std::string(bar->GetPaneText(i).GetString()) + '\n';
+        if (bar && sig != n.itemsSig) {
+            n.itemsSig = sig;
+            GList* kids = gtk_container_get_children(GTK_CONTAINER(n.control));
+            for (GList* k = kids; k; k = k->next)
+                gtk_widget_destroy(GTK_WIDGET(k->data));
+            g_list_free(kids);
+            for (int i = 0; i < bar->GetCount(); ++i) {
+                GtkWidget* l = gtk_label_new(bar->GetPaneText(i).GetString());
+                gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+                gtk_box_pack_start(GTK_BOX(n.control), l, i == 0, i == 0, 4);
+                gtk_widget_show(l);
+            }
+        }
+        break;
+    }
+    case Kind::Custom:
+        break;
+    }
+    n.syncing--;
+}
+
+} // namespace
+
+CGtkWindowMirror::CGtkWindowMirror() {
+    // Dialog templates place controls tightly: keep GTK's paddings small.
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css,
+                                    "* { font-size: 9pt; }"
+                                    "button, entry, combobox button { min-height: 0; padding: 1px 4px; }"
+                                    "check, radio { min-height: 12px; min-width: 12px; }",
+                                    -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+CGtkWindowMirror::~CGtkWindowMirror() {
+    for (auto& kv : m_nodes)
+        if (kv.second->outer) {
+            gtk_widget_destroy(kv.second->outer);
+            g_object_unref(kv.second->outer);
+        }
+}
+
+GtkWidget* CGtkWindowMirror::BuildMenu(CMenu& menu, void (*pick)(UINT, void*), void* data) {
+    GtkWidget* m = gtk_menu_new();
+    BuildItems(m, menu, pick, data);
+    return m;
+}
+
+GtkWidget* CGtkWindowMirror::TopWidget(HWND hWnd) const {
+    HWND top = hWnd ? ::GetAncestorTopLevel(hWnd) : nullptr;
+    auto it = m_nodes.find(top);
+    return it == m_nodes.end() ? nullptr : it->second->outer;
+}
+
+void CGtkWindowMirror::Remove(HWND h) {
+    auto it = m_nodes.find(h);
+    if (it == m_nodes.end())
+        return;
+    if (it->second->outer) {
+        gtk_widget_destroy(it->second->outer);
+        g_object_unref(it->second->outer);
+    }
+    m_nodes.erase(it);
+}
+
+void CGtkWindowMirror::Sync() {
+    ++m_pass;
+    DWORD me = GetCurrentThreadId();
+    std::vector<HWND> tops;
+    EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
+    for (HWND h : tops) {
+        DWORD pid = 0;
+        // Only this thread's windows: not those of other threads or of the user's other programs.
+        if (::GetWindowThreadProcessId(h, &pid) == me && pid == GetCurrentProcessId())
+            SyncWindow(h, nullptr, h);
+    }
+    // Windows that are gone, and those whose widgets went with a parent's.
+    std::vector<HWND> gone;
+    for (auto& kv : m_nodes)
+        if (kv.second->pass != m_pass)
+            gone.push_back(kv.first);
+    for (HWND h : gone)
+        Remove(h);
+}
+
+void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
+    DWORD style = static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE));
+    auto it = m_nodes.find(h);
+    if (it != m_nodes.end() && it->second->parent != parent) {
+        Remove(h);
+        it = m_nodes.end();
+    }
+    if (it == m_nodes.end()) {
+        auto node = std::make_unique<Node>();
+        Node& n = *node;
+        n.hwnd = h;
+        n.parent = parent;
+        n.kind = parent ? KindOf(h, style) : Kind::Custom;
+        if (!parent) {
+            n.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+            n.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+            gtk_container_add(GTK_CONTAINER(n.outer), n.box);
+            n.fixed = gtk_fixed_new();
+            gtk_box_pack_end(GTK_BOX(n.box), n.fixed, TRUE, TRUE, 0);
+            gtk_widget_show_all(n.box);
+            Connect(n.outer, "delete-event", G_CALLBACK(OnDelete), &n);
+            Connect(n.outer, "configure-event", G_CALLBACK(OnConfigure), &n);
+            Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
+            char cls[64] = {0};
+            ::GetClassName(h, cls, sizeof cls);
+            if (strcmp(cls, kDialogClass) == 0)
+                gtk_window_set_type_hint(GTK_WINDOW(n.outer), GDK_WINDOW_TYPE_HINT_DIALOG);
+            MakeArea(n);
+        } else {
+            Node* pn = m_nodes[parent].get();
+            n.fixed = gtk_fixed_new();
+            n.outer = n.fixed;
+            gtk_fixed_put(GTK_FIXED(pn->fixed), n.outer, 0, 0);
+            if (n.kind == Kind::Custom)
+                MakeArea(n);
+            else
+                MakeControl(n, style);
+        }
+        g_object_ref(n.outer);
+        it = m_nodes.emplace(h, std::move(node)).first;
+    }
+    Node& n = *it->second;
+    n.pass = m_pass;
+    n.syncing++;
+    RECT wr{0, 0, 0, 0};
+    ::GetWindowRect(h, &wr);
+    int w = std::max<int>(1, wr.right - wr.left), ht = std::max<int>(1, wr.bottom - wr.top);
+    bool visible = (style & WS_VISIBLE) != 0;
+    if (!parent) {
+        std::string t = Text(h);
+        if (t != n.title) {
+            n.title = t;
+            gtk_window_set_title(GTK_WINDOW(n.outer), t.c_str());
+        }
+        HWND owner = ::GetWindow(h, GW_OWNER);
+        bool modal = owner && !::IsWindowEnabled(owner);
+        if (modal != n.modal) {
+            n.modal = modal;
+            GtkWidget* ow = TopWidget(owner);
+            gtk_window_set_transient_for(GTK_WINDOW(n.outer), ow ? GTK_WINDOW(ow) : nullptr);
+            gtk_window_set_modal(GTK_WINDOW(n.outer), modal);
+        }
+        // The frame's menu bar, rebuilt when its items or their states changed (not while it is open).
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h));
+        CMenu* menu = frame && !(style & WS_CHILD) ? frame->GetMenu() : nullptr;
+        std::string sig;
+        if (menu)
+            MenuSignature(*menu, sig);
+        bool open = n.menubar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(n.menubar));
+        if (sig != n.menuSig && !open) {
+            n.menuSig = sig;
+            if (n.menubar)
+                gtk_widget_destroy(n.menubar);
+            n.menubar = nullptr;
+            if (menu) {
+                n.menubar = gtk_menu_bar_new();
+                BuildItems(n.menubar, *menu, &PostCommand, h);
+                gtk_box_pack_start(GTK_BOX(n.box), n.menubar, FALSE, FALSE, 0);
+                gtk_widget_show_all(n.menubar);
+            }
+        }
+        if (wr.left != n.rect.left || wr.top != n.rect.top)
+            gtk_window_move(GTK_WINDOW(n.outer), wr.left, wr.top);
+        if (w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
+            int extra = 0;
+            if (n.menubar)
+                gtk_widget_get_preferred_height(n.menubar, nullptr, &extra);
+            gtk_window_resize(GTK_WINDOW(n.outer), w, ht + extra);
+            gtk_widget_set_size_request(n.fixed, -1, -1);
+        }
+        n.rect = wr;
+        if (visible != n.visible) {
+            n.visible = visible;
+            if (visible)
+                gtk_widget_show(n.outer);
+            else
+                gtk_widget_hide(n.outer);
+        }
+        bool zoomed = (style & WS_MAXIMIZE) != 0;
+        if (zoomed && visible)
+            gtk_window_maximize(GTK_WINDOW(n.outer));
+    } else {
+        RECT pr{0, 0, 0, 0};
+        ::GetWindowRect(parent, &pr);
+        RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
+        Node* pn = m_nodes[parent].get();
+        if (rc.left != n.rect.left || rc.top != n.rect.top)
+            gtk_fixed_move(GTK_FIXED(pn->fixed), n.outer, rc.left, rc.top);
+        if (rc.right - rc.left != n.rect.right - n.rect.left || rc.bottom - rc.top != n.rect.bottom - n.rect.top)
+            gtk_widget_set_size_request(n.outer, w, ht);
+        n.rect = rc;
+        if (visible != n.visible) {
+            n.visible = visible;
+            gtk_widget_set_visible(n.outer, visible);
+        }
+        if (n.control)
+            SyncControl(n, w, ht);
+    }
+    if (n.area) {
+        gtk_widget_set_size_request(n.area, w, ht);
+        if (GetWindowDrawCount(h) != n.drawCount)
+            gtk_widget_queue_draw(n.area);
+    }
+    bool enabled = ::IsWindowEnabled(h) != FALSE;
+    if (parent && enabled != n.enabled) {
+        n.enabled = enabled;
+        gtk_widget_set_sensitive(n.outer, enabled);
+    }
+    n.syncing--;
+    if (n.fixed && n.kind == Kind::Custom)
+        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (::GetWindowLong(c, GWL_STYLE) & WS_CHILD)
+                SyncWindow(c, h, top);
+}

@@ -22,14 +22,18 @@ endfunction()
 # qvx_test(<name> [RECURSE] [DEPS <targets>...])
 # One GoogleTest program test_<name> of every .cpp in the calling folder, registered with CTest. RECURSE
 # takes the subfolders' files into the same program (the folders mirror one target's subfolders); without
-# it a subfolder may hold a test program of its own.
+# it a subfolder may hold a test program of its own. EXCLUDE takes regexes of paths to leave out (a
+# subfolder with a program of its own).
 function(qvx_test name)
-  cmake_parse_arguments(Q "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
   if(Q_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(ex IN LISTS Q_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -246,6 +246,7 @@ struct CGtkWindowMirror::Node {
     unsigned pass = 0;
     int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
     bool modal = false;
+    bool maximizeAsked = false;
 };
 
 namespace {
@@ -297,7 +298,11 @@ gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
         if (!::GetClassInfo(nullptr, cls, &wc) || !(wc.style & CS_DBLCLKS))
             msg = e->button == 1 ? WM_LBUTTONDOWN : e->button == 3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
     }
-    ::PostMessage(n->hwnd, msg, MouseKeys(e->state), Point(e->x, e->y));
+    // GTK gives the state before the event; the message has the keys as they are with it.
+    WPARAM keys = MouseKeys(e->state);
+    WPARAM self = e->button == 1 ? MK_LBUTTON : e->button == 2 ? MK_MBUTTON : MK_RBUTTON;
+    keys = down ? (keys | self) : (keys & ~self);
+    ::PostMessage(n->hwnd, msg, keys, Point(e->x, e->y));
     if (e->button == 3 && e->type == GDK_BUTTON_RELEASE) {
         POINT pt{static_cast<LONG>(e->x), static_cast<LONG>(e->y)};
         ::ClientToScreen(n->hwnd, &pt);
@@ -711,24 +716,38 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         bool open = n.menubar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(n.menubar));
         if (sig != n.menuSig && !open) {
             n.menuSig = sig;
-            if (n.menubar)
-                gtk_widget_destroy(n.menubar);
-            n.menubar = nullptr;
-            if (menu) {
+            // The bar stays and only its items are made anew: the window keeps its size.
+            if (menu && !n.menubar) {
                 n.menubar = gtk_menu_bar_new();
-                BuildItems(n.menubar, *menu, &PostCommand, h);
                 gtk_box_pack_start(GTK_BOX(n.box), n.menubar, FALSE, FALSE, 0);
+            }
+            if (n.menubar) {
+                GList* kids = gtk_container_get_children(GTK_CONTAINER(n.menubar));
+                for (GList* k = kids; k; k = k->next)
+                    gtk_widget_destroy(GTK_WIDGET(k->data));
+                g_list_free(kids);
+                if (menu)
+                    BuildItems(n.menubar, *menu, &PostCommand, h);
                 gtk_widget_show_all(n.menubar);
+                gtk_widget_set_visible(n.menubar, menu != nullptr);
             }
         }
-        if (wr.left != n.rect.left || wr.top != n.rect.top)
-            gtk_window_move(GTK_WINDOW(n.outer), wr.left, wr.top);
+        // Only real changes go to the desktop: a request for the geometry a window already has is
+        // never answered without a window manager, and GTK would wait for that answer.
+        int gx = 0, gy = 0, gw = 0, gh = 0;
+        gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
+        gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
+        if (wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
+            if (gx != wr.left || gy != wr.top || !gtk_widget_get_mapped(n.outer))
+                gtk_window_move(GTK_WINDOW(n.outer), wr.left, wr.top);
         if (w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
             int extra = 0;
-            if (n.menubar)
+            if (n.menubar && gtk_widget_get_visible(n.menubar))
                 gtk_widget_get_preferred_height(n.menubar, nullptr, &extra);
-            gtk_window_resize(GTK_WINDOW(n.outer), w, ht + extra);
-            gtk_widget_set_size_request(n.fixed, -1, -1);
+            if (!gtk_widget_get_mapped(n.outer))
+                gtk_window_set_default_size(GTK_WINDOW(n.outer), w, ht + extra);
+            else if (gw != w || gh != ht + extra)
+                gtk_window_resize(GTK_WINDOW(n.outer), w, ht + extra);
         }
         n.rect = wr;
         if (visible != n.visible) {
@@ -739,8 +758,12 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 gtk_widget_hide(n.outer);
         }
         bool zoomed = (style & WS_MAXIMIZE) != 0;
-        if (zoomed && visible)
+        if (zoomed && visible && !gtk_window_is_maximized(GTK_WINDOW(n.outer)) && !n.maximizeAsked) {
+            n.maximizeAsked = true;
             gtk_window_maximize(GTK_WINDOW(n.outer));
+        }
+        if (!zoomed)
+            n.maximizeAsked = false;
     } else {
         RECT pr{0, 0, 0, 0};
         ::GetWindowRect(parent, &pr);

@@ -1,0 +1,225 @@
+// The desktop display under a virtual X server of the test's own: windows appear with what they
+// painted, desktop input arrives as the windows' messages, other threads wake the loop, and controls
+// stay in step with the layer in both directions.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/gtk_ui_backend.h"
+#include "platform/framework/control_classes.h"
+#include "platform/framework/wnd.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/graphics/window_dc.h"
+#include "platform/system/control_messages.h"
+#include "platform/system/messages.h"
+#include "tests/support/xvfb_display.h"
+
+namespace {
+
+XvfbDisplay* g_x = nullptr;
+bool g_shown = false;
+
+struct Seen {
+    std::vector<MSG> msgs;
+    int paints = 0;
+};
+Seen g_seen;
+
+LRESULT RedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT rc;
+        GetClientRect(h, &rc);
+        HBRUSH red = CreateSolidBrush(RGB(220, 20, 30));
+        FillRect(dc, &rc, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        ++g_seen.paints;
+        return 0;
+    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_KEYDOWN || msg == WM_CHAR ||
+        msg == WM_COMMAND || msg == WM_APP + 1 || msg == WM_MOUSEWHEEL)
+        g_seen.msgs.push_back(MSG{h, msg, w, l, 0, {0, 0}});
+    return DefWindowProc(h, msg, w, l);
+}
+
+// Runs the message loop (and with it the desktop) for a while.
+void RunFor(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    UINT_PTR t = SetTimer(nullptr, 0, 20, nullptr);
+    MSG m;
+    while (std::chrono::steady_clock::now() < end && GetMessage(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    KillTimer(nullptr, t);
+}
+
+// The screen's colour at a point, as 0xRRGGBB.
+unsigned ScreenPixel(int x, int y) {
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    if (!pb)
+        return 0xFFFFFFFFu;
+    const guchar* p = gdk_pixbuf_get_pixels(pb);
+    unsigned v = (p[0] << 16) | (p[1] << 8) | p[2];
+    g_object_unref(pb);
+    return v;
+}
+
+GtkWidget* FindWidget(GtkWidget* w, GType type) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, type))
+        return w;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+        GtkWidget* found = nullptr;
+        for (GList* k = kids; k && !found; k = k->next)
+            found = FindWidget(GTK_WIDGET(k->data), type);
+        g_list_free(kids);
+        return found;
+    }
+    return nullptr;
+}
+
+GtkWidget* FindInToplevels(GType type) {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            found = FindWidget(GTK_WIDGET(t->data), type);
+    g_list_free(tops);
+    return found;
+}
+
+// The X server ends with the test program (GTK keeps its connection to the last).
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete g_x;
+        g_x = nullptr;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+class GtkDisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (g_x)
+            return;
+        g_x = new XvfbDisplay("1024x768x24");
+        if (!g_x->Running())
+            return;
+        setenv("DISPLAY", g_x->Name().c_str(), 1);
+        g_shown = CGtkUiBackend::Install();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &RedProc;
+        wc.lpszClassName = "QvxRedTest";
+        RegisterClass(&wc);
+        EnsureFrameworkClasses();
+    }
+    void SetUp() override {
+        if (!g_x->Installed())
+            GTEST_SKIP() << "Xvfb is not installed: the desktop display is not tested";
+        ASSERT_TRUE(g_x->Running()) << "Xvfb did not start";
+        ASSERT_TRUE(g_shown) << "GTK could not open " << g_x->Name();
+        g_seen = Seen{};
+    }
+};
+
+TEST_F(GtkDisplayTest, TopLevelWindowShowsWhatItPaintedAtItsPlace) {
+    HWND h = CreateWindow("QvxRedTest", "red", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    RunFor(600);
+    EXPECT_GT(g_seen.paints, 0);
+    EXPECT_EQ(ScreenPixel(40 + 100, 50 + 60), 0xDC141Eu);
+    // Moved by the program, the picture follows.
+    MoveWindow(h, 300, 200, 200, 120, TRUE);
+    RunFor(600);
+    EXPECT_EQ(ScreenPixel(300 + 100, 200 + 60), 0xDC141Eu);
+    DestroyWindow(h);
+    RunFor(300);
+    EXPECT_NE(ScreenPixel(300 + 100, 200 + 60), 0xDC141Eu);
+}
+
+TEST_F(GtkDisplayTest, DesktopInputArrivesInClientCoordinates) {
+    HWND h = CreateWindow("QvxRedTest", "input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    RunFor(500);
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty()) {
+        DestroyWindow(h);
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    }
+    // A click at (30, 40) of the client area, then the key A.
+    std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove 130 140 click 1 sleep 0.2 key a";
+    std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(1500);
+    user.join();
+    RunFor(200);
+    ASSERT_GE(g_seen.msgs.size(), 4u);
+    EXPECT_EQ(g_seen.msgs[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(GET_X_LPARAM(g_seen.msgs[0].lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(g_seen.msgs[0].lParam), 40);
+    EXPECT_EQ(g_seen.msgs[0].wParam & MK_LBUTTON, MK_LBUTTON);
+    EXPECT_EQ(g_seen.msgs[1].message, WM_LBUTTONUP);
+    EXPECT_EQ(g_seen.msgs[2].message, WM_KEYDOWN);
+    EXPECT_EQ(g_seen.msgs[2].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(g_seen.msgs[3].message, WM_CHAR);
+    EXPECT_EQ(g_seen.msgs[3].wParam, static_cast<WPARAM>('a'));
+    DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, MessagesFromAnotherThreadWakeTheWaitingLoop) {
+    HWND h = CreateWindow("QvxRedTest", "wake", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                          nullptr);
+    std::thread t([h] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PostMessage(h, WM_APP + 1, 7, 0);
+    });
+    // No timer runs: only the post can end this wait.
+    auto start = std::chrono::steady_clock::now();
+    MSG m;
+    ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+    auto waited = std::chrono::steady_clock::now() - start;
+    t.join();
+    EXPECT_EQ(m.message, WM_APP + 1u);
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, EditFieldStaysInStepBothWays) {
+    HWND dlg = CreateWindow("QvxRedTest", "dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+    HWND edit = CreateWindow(kEditClass, "12.5", WS_CHILD | WS_VISIBLE, 10, 10, 120, 22, dlg,
+                             reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    RunFor(400);
+    GtkWidget* entry = FindInToplevels(GTK_TYPE_ENTRY);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "12.5");
+    // The user types: the control takes the text and tells its parent.
+    gtk_entry_set_text(GTK_ENTRY(entry), "40");
+    RunFor(200);
+    char buf[32] = {0};
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "40");
+    bool changed = false;
+    for (auto& m : g_seen.msgs)
+        changed |= m.message == WM_COMMAND && HIWORD(m.wParam) == EN_CHANGE && LOWORD(m.wParam) == 1001;
+    EXPECT_TRUE(changed);
+    // The program sets the text: the desktop shows it.
+    SetWindowText(edit, "-3");
+    RunFor(200);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "-3");
+    DestroyWindow(dlg);
+}
+
+} // namespace

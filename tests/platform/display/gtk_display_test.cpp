@@ -143,6 +143,10 @@ TEST_F(GtkDisplayTest, TopLevelWindowShowsWhatItPaintedAtItsPlace) {
     MoveWindow(h, 300, 200, 200, 120, TRUE);
     RunFor(600);
     EXPECT_EQ(ScreenPixel(300 + 100, 200 + 60), 0xDC141Eu);
+    // Made larger, the new part is painted too.
+    MoveWindow(h, 300, 200, 320, 220, TRUE);
+    RunFor(600);
+    EXPECT_EQ(ScreenPixel(300 + 300, 200 + 200), 0xDC141Eu);
     DestroyWindow(h);
     RunFor(300);
     EXPECT_NE(ScreenPixel(300 + 100, 200 + 60), 0xDC141Eu);

@@ -10,6 +10,7 @@
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/statusbar.h"
+#include "platform/framework/toolbar.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/key_state.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Kind { Custom, Push, Check, Radio, Group, Edit, Static, Combo, Status };
+enum class Kind { Custom, Push, Check, Radio, Group, Edit, Static, Combo, Status, ToolBar, ListBox, Progress, Slider, ScrollBar, Spin };
 
 Kind KindOf(HWND h, DWORD style) {
     char cls[64] = {0};
@@ -46,6 +47,18 @@ Kind KindOf(HWND h, DWORD style) {
         return (style & 0x1F) <= SS_RIGHT ? Kind::Static : Kind::Custom;
     if (strcasecmp(cls, kComboBoxClass) == 0)
         return Kind::Combo;
+    if (strcasecmp(cls, kListBoxClass) == 0)
+        return Kind::ListBox;
+    if (strcasecmp(cls, kProgressClass) == 0)
+        return Kind::Progress;
+    if (strcasecmp(cls, kSliderClass) == 0)
+        return Kind::Slider;
+    if (strcasecmp(cls, kScrollBarClass) == 0)
+        return Kind::ScrollBar;
+    if (strcasecmp(cls, kSpinClass) == 0)
+        return Kind::Spin;
+    if (dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(h)))
+        return Kind::ToolBar;
     if (dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(h)))
         return Kind::Status;
     return Kind::Custom;
@@ -223,6 +236,23 @@ void MenuSignature(CMenu& menu, std::string& sig) {
     }
 }
 
+// The caption of a command in a menu and its submenus, without mnemonic and accelerator; "" when absent.
+std::string CommandCaption(CMenu& menu, UINT id) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu.GetSubMenu(i)) {
+            std::string t = CommandCaption(*sub, id);
+            if (!t.empty())
+                return t;
+        } else if (menu.GetMenuItemID(i) == id) {
+            CString caption;
+            menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
+            std::string t = Plain(caption.GetString());
+            return t.substr(0, t.find('\t'));
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 struct CGtkWindowMirror::Node {
@@ -247,6 +277,10 @@ struct CGtkWindowMirror::Node {
     int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
     bool modal = false;
     bool maximizeAsked = false;
+    // Tool bar: one GTK button per bar button (null for separators), by index.
+    std::vector<GtkWidget*> tools;
+    // Sliders, scroll bars and spin buttons: the range shown and the position the layer last had.
+    int lo = 0, hi = -1, page = -1, pos = 0;
 };
 
 namespace {
@@ -414,6 +448,63 @@ void OnComboChanged(GtkComboBox* c, gpointer d) {
         ::SendMessage(n->hwnd, QVXM_USER_SELECT, static_cast<WPARAM>(i), 0);
 }
 
+// A tool-bar button pressed: its command goes to the frame, and a check button shows what the frame's
+// update pass says rather than GTK's own toggle.
+void OnToolClicked(GtkButton* b, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(n->hwnd));
+    int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-index"));
+    if (!bar || index < 0 || index >= bar->GetCount())
+        return;
+    ::PostMessage(::GetAncestorTopLevel(n->hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(bar->GetItemID(index)), 0),
+                  0);
+    if (GTK_IS_TOGGLE_BUTTON(b)) {
+        n->syncing++;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(b), (bar->GetButtonStyle(index) & TBBS_CHECKED) != 0);
+        n->syncing--;
+    }
+}
+
+int RowIndex(GtkListBoxRow* row) {
+    return row ? gtk_list_box_row_get_index(row) : -1;
+}
+
+void OnListRowSelected(GtkListBox*, GtkListBoxRow* row, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing || !row)
+        return;
+    ::SendMessage(n->hwnd, QVXM_USER_SELECT, static_cast<WPARAM>(RowIndex(row)), 0);
+}
+
+// A click in a list box with multiple selection toggles the row; the list's own state is shown again.
+void OnListRowActivated(GtkListBox*, GtkListBoxRow* row, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing || !row)
+        return;
+    ::SendMessage(n->hwnd, QVXM_USER_TOGGLE, static_cast<WPARAM>(RowIndex(row)), 0);
+    n->itemsSig.clear();
+}
+
+// Sliders and scroll bars: the user moved the thumb.
+void OnRangeChanged(GtkRange* r, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    int v = static_cast<int>(gtk_range_get_value(r) + (gtk_range_get_value(r) < 0 ? -0.5 : 0.5));
+    ::SendMessage(n->hwnd, QVXM_USER_SETPOS, static_cast<WPARAM>(static_cast<intptr_t>(v)), 0);
+    n->pos = INT32_MIN; // shown again from the control, which may have refused or moved it
+}
+
+void OnSpinClicked(GtkButton* b, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    int step = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-step"));
+    ::SendMessage(n->hwnd, QVXM_USER_SETPOS, static_cast<WPARAM>(static_cast<intptr_t>(step)), 0);
+}
+
 void PostCommand(UINT id, void* data) {
     ::PostMessage(static_cast<HWND>(data), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
 }
@@ -480,12 +571,174 @@ void MakeControl(Node& n, DWORD style) {
     case Kind::Status:
         n.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
         break;
+    case Kind::ToolBar:
+        n.control = gtk_fixed_new();
+        break;
+    case Kind::ListBox: {
+        n.control = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(n.control), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(n.control), GTK_SHADOW_IN);
+        GtkWidget* list = gtk_list_box_new();
+        bool multi = (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+        gtk_list_box_set_selection_mode(GTK_LIST_BOX(list), multi ? GTK_SELECTION_MULTIPLE : GTK_SELECTION_SINGLE);
+        gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(list), TRUE);
+        if (multi)
+            Connect(list, "row-activated", G_CALLBACK(OnListRowActivated), &n);
+        else
+            Connect(list, "row-selected", G_CALLBACK(OnListRowSelected), &n);
+        gtk_container_add(GTK_CONTAINER(n.control), list);
+        gtk_widget_show(list);
+        break;
+    }
+    case Kind::Progress:
+        n.control = gtk_progress_bar_new();
+        break;
+    case Kind::Slider:
+        n.control = gtk_scale_new_with_range((style & TBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL,
+                                             0, 1, 1);
+        gtk_scale_set_draw_value(GTK_SCALE(n.control), FALSE);
+        Connect(n.control, "value-changed", G_CALLBACK(OnRangeChanged), &n);
+        break;
+    case Kind::ScrollBar:
+        n.control = gtk_scrollbar_new((style & SBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL,
+                                      nullptr);
+        Connect(n.control, "value-changed", G_CALLBACK(OnRangeChanged), &n);
+        break;
+    case Kind::Spin: {
+        bool horz = (style & UDS_HORZ) != 0;
+        n.control = gtk_box_new(horz ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, 0);
+        gtk_box_set_homogeneous(GTK_BOX(n.control), TRUE);
+        // Up (or right) adds a step, down (or left) takes one away.
+        const struct {
+            const char* label;
+            int step;
+        } arrows[2] = {{horz ? "<" : "+", horz ? -1 : 1}, {horz ? ">" : "-", horz ? 1 : -1}};
+        for (const auto& a : arrows) {
+            GtkWidget* b = gtk_button_new_with_label(a.label);
+            g_object_set_data(G_OBJECT(b), "qvx-step", GINT_TO_POINTER(a.step));
+            Connect(b, "clicked", G_CALLBACK(OnSpinClicked), &n);
+            gtk_box_pack_start(GTK_BOX(n.control), b, TRUE, TRUE, 0);
+            gtk_widget_show(b);
+        }
+        break;
+    }
     case Kind::Custom:
         break;
     }
     n.title = text;
     gtk_fixed_put(GTK_FIXED(n.fixed), n.control, 0, 0);
     gtk_widget_show(n.control);
+}
+
+// A slider's or scroll bar's range and position into its GTK range (a scroll bar's page is the thumb).
+void SyncRange(Node& n, int lo, int hi, int page, int pos) {
+    GtkRange* r = GTK_RANGE(n.control);
+    if (lo != n.lo || hi != n.hi || page != n.page) {
+        n.lo = lo;
+        n.hi = hi;
+        n.page = page;
+        GtkAdjustment* a = gtk_range_get_adjustment(r);
+        double upper = page > 0 ? hi + 1.0 : std::max(hi, lo + 1) * 1.0;
+        gtk_adjustment_configure(a, pos, lo, upper, 1, page > 0 ? page : 1, page > 0 ? page : 0);
+        n.pos = INT32_MIN;
+    }
+    if (pos != n.pos) {
+        n.pos = pos;
+        gtk_range_set_value(r, pos);
+    }
+}
+
+// The bar's buttons at the places the bar gives them, with the states of the frame's last update pass;
+// a button without a picture of its own is named by its command's caption in the frame's menu.
+void SyncToolBar(Node& n) {
+    auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(n.hwnd));
+    if (!bar)
+        return;
+    std::string sig;
+    for (int i = 0; i < bar->GetCount(); ++i) {
+        RECT r;
+        bar->GetItemRect(i, &r);
+        sig += std::to_string(bar->GetItemID(i)) + ":" + std::to_string(bar->GetButtonStyle(i) & 0xFF) + ":" +
+               std::to_string(r.left) + ";";
+    }
+    if (sig != n.itemsSig) {
+        n.itemsSig = sig;
+        for (GtkWidget* w : n.tools)
+            if (w)
+                gtk_widget_destroy(w);
+        n.tools.assign(static_cast<size_t>(bar->GetCount()), nullptr);
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetAncestorTopLevel(n.hwnd)));
+        CMenu* menu = frame ? frame->GetMenu() : nullptr;
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            UINT style = bar->GetButtonStyle(i);
+            if (style & TBBS_SEPARATOR)
+                continue;
+            GtkWidget* b = (style & TBBS_CHECKBOX) ? gtk_toggle_button_new() : gtk_button_new();
+            std::string caption = menu ? CommandCaption(*menu, bar->GetItemID(i)) : "";
+            if (!caption.empty())
+                gtk_widget_set_tooltip_text(b, caption.c_str());
+            g_object_set_data(G_OBJECT(b), "qvx-index", GINT_TO_POINTER(i));
+            Connect(b, "clicked", G_CALLBACK(OnToolClicked), &n);
+            RECT r;
+            bar->GetItemRect(i, &r);
+            gtk_widget_set_size_request(b, r.right - r.left, r.bottom - r.top);
+            gtk_fixed_put(GTK_FIXED(n.control), b, r.left, r.top);
+            gtk_widget_show(b);
+            n.tools[static_cast<size_t>(i)] = b;
+        }
+    }
+    for (int i = 0; i < bar->GetCount() && static_cast<size_t>(i) < n.tools.size(); ++i) {
+        GtkWidget* b = n.tools[static_cast<size_t>(i)];
+        if (!b)
+            continue;
+        UINT style = bar->GetButtonStyle(i);
+        gtk_widget_set_sensitive(b, !(style & TBBS_DISABLED));
+        if (GTK_IS_TOGGLE_BUTTON(b))
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(b), (style & TBBS_CHECKED) != 0);
+    }
+}
+
+// The list's items and selection; rows are made anew only when the items changed.
+void SyncListBox(Node& n) {
+    GtkWidget* list = gtk_bin_get_child(GTK_BIN(n.control));
+    if (GTK_IS_VIEWPORT(list))
+        list = gtk_bin_get_child(GTK_BIN(list));
+    int count = static_cast<int>(::SendMessage(n.hwnd, LB_GETCOUNT, 0, 0));
+    std::vector<std::string> items;
+    std::string sig;
+    for (int i = 0; i < count && i < 10000; ++i) {
+        int len = static_cast<int>(::SendMessage(n.hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+        std::string s(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+        ::SendMessage(n.hwnd, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+        s.resize(strlen(s.c_str()));
+        sig += s + '\n';
+        items.push_back(s);
+    }
+    if (sig != n.itemsSig) {
+        n.itemsSig = sig;
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(list));
+        for (GList* k = kids; k; k = k->next)
+            gtk_widget_destroy(GTK_WIDGET(k->data));
+        g_list_free(kids);
+        for (auto& s : items) {
+            GtkWidget* l = gtk_label_new(s.c_str());
+            gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+            gtk_list_box_insert(GTK_LIST_BOX(list), l, -1);
+            gtk_widget_show(l);
+        }
+    }
+    bool multi = gtk_list_box_get_selection_mode(GTK_LIST_BOX(list)) == GTK_SELECTION_MULTIPLE;
+    int cur = multi ? -1 : static_cast<int>(::SendMessage(n.hwnd, LB_GETCURSEL, 0, 0));
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), i);
+        bool want = multi ? ::SendMessage(n.hwnd, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0 : i == cur;
+        if (row && want != (gtk_list_box_row_is_selected(row) != FALSE)) {
+            if (want)
+                gtk_list_box_select_row(GTK_LIST_BOX(list), row);
+            else
+                gtk_list_box_unselect_row(GTK_LIST_BOX(list), row);
+        }
+    }
 }
 
 // The layer's control state into the GTK control.
@@ -568,6 +821,36 @@ void SyncControl(Node& n, int w, int h) {
         }
         break;
     }
+    case Kind::ToolBar:
+        SyncToolBar(n);
+        break;
+    case Kind::ListBox:
+        SyncListBox(n);
+        break;
+    case Kind::Progress: {
+        PBRANGE r{0, 100};
+        ::SendMessage(n.hwnd, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&r));
+        int pos = static_cast<int>(::SendMessage(n.hwnd, PBM_GETPOS, 0, 0));
+        double f = r.iHigh > r.iLow ? static_cast<double>(pos - r.iLow) / (r.iHigh - r.iLow) : 0.0;
+        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(n.control), std::min(1.0, std::max(0.0, f)));
+        break;
+    }
+    case Kind::Slider: {
+        int lo = static_cast<int>(::SendMessage(n.hwnd, TBM_GETRANGEMIN, 0, 0));
+        int hi = static_cast<int>(::SendMessage(n.hwnd, TBM_GETRANGEMAX, 0, 0));
+        int pos = static_cast<int>(::SendMessage(n.hwnd, TBM_GETPOS, 0, 0));
+        SyncRange(n, lo, hi, 0, pos);
+        break;
+    }
+    case Kind::ScrollBar: {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        ::SendMessage(n.hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&si));
+        SyncRange(n, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos);
+        break;
+    }
+    case Kind::Spin:
     case Kind::Custom:
         break;
     }
@@ -792,7 +1075,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         gtk_widget_set_sensitive(n.outer, enabled);
     }
     n.syncing--;
-    if (n.fixed && n.kind == Kind::Custom)
+    if (n.fixed && (n.kind == Kind::Custom || n.kind == Kind::ToolBar))
         for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
             if (::GetWindowLong(c, GWL_STYLE) & WS_CHILD)
                 SyncWindow(c, h, top);

@@ -12,6 +12,10 @@
 
 #include "platform/display/gtk_ui_backend.h"
 #include "platform/framework/control_classes.h"
+#include "platform/framework/list_box.h"
+#include "platform/framework/progress_ctrl.h"
+#include "platform/framework/slider_ctrl.h"
+#include "platform/framework/toolbar.h"
 #include "platform/framework/wnd.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/window_dc.h"
@@ -44,7 +48,7 @@ LRESULT RedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     }
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_KEYDOWN || msg == WM_CHAR ||
-        msg == WM_COMMAND || msg == WM_APP + 1 || msg == WM_MOUSEWHEEL)
+        msg == WM_COMMAND || msg == WM_APP + 1 || msg == WM_MOUSEWHEEL || msg == WM_HSCROLL)
         g_seen.msgs.push_back(MSG{h, msg, w, l, 0, {0, 0}});
     return DefWindowProc(h, msg, w, l);
 }
@@ -224,6 +228,125 @@ TEST_F(GtkDisplayTest, EditFieldStaysInStepBothWays) {
     RunFor(200);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "-3");
     DestroyWindow(dlg);
+}
+
+std::vector<UINT> Commands() {
+    std::vector<UINT> ids;
+    for (auto& m : g_seen.msgs)
+        if (m.message == WM_COMMAND && HIWORD(m.wParam) == 0)
+            ids.push_back(LOWORD(m.wParam));
+    return ids;
+}
+
+TEST_F(GtkDisplayTest, ToolBarButtonsSendTheirCommandsToTheFrameUnlessDisabled) {
+    HWND h = CreateWindow("QvxRedTest", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
+    const UINT ids[] = {100, ID_SEPARATOR, 101, 102};
+    bar.SetButtons(ids, 4);
+    bar.SetButtonStyle(2, TBBS_DISABLED);
+    RunFor(500);
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty()) {
+        DestroyWindow(h);
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    }
+    RECT b0, b2, b3;
+    bar.GetItemRect(0, &b0);
+    bar.GetItemRect(2, &b2);
+    bar.GetItemRect(3, &b3);
+    RECT wr;
+    bar.GetWindowRect(&wr);
+    RECT fr;
+    GetWindowRect(h, &fr);
+    // Screen points of the buttons' middles: the bar's place in the frame plus the button's in the bar.
+    auto mid = [&](const RECT& b) {
+        return std::to_string(200 + (wr.left - fr.left) + (b.left + b.right) / 2) + " " +
+               std::to_string(150 + (wr.top - fr.top) + (b.top + b.bottom) / 2);
+    };
+    std::string tool = "DISPLAY=" + g_x->Name() + " " + xdotool;
+    std::string cmd = tool + " mousemove " + mid(b0) + " click 1 sleep 0.3 mousemove " + mid(b2) +
+                      " click 1 sleep 0.3 mousemove " + mid(b3) + " click 1";
+    std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(2000);
+    user.join();
+    RunFor(200);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{100, 102}));
+    // Enabled again by the program, the button is usable on the desktop too.
+    bar.SetButtonStyle(2, TBBS_BUTTON);
+    RunFor(300);
+    g_seen.msgs.clear();
+    cmd = tool + " mousemove " + mid(b2) + " click 1";
+    std::thread again([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(1000);
+    again.join();
+    RunFor(200);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{101}));
+    DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, SliderListAndProgressStayInStepBothWays) {
+    HWND h = CreateWindow("QvxRedTest", "controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300, nullptr,
+                          nullptr, nullptr, nullptr);
+    CWnd* host = CWnd::FromHandle(h);
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 210, 40}, host, 11));
+    slider.SetRange(-10, 10);
+    slider.SetPos(5);
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{10, 50, 210, 150}, host, 12));
+    for (const char* t : {"a", "b", "c"})
+        list.AddString(t);
+    list.SetCurSel(0);
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, RECT{10, 160, 210, 180}, host, 13));
+    progress.SetRange(0, 200);
+    progress.SetPos(50);
+    RunFor(400);
+
+    GtkWidget* scale = FindInToplevels(GTK_TYPE_SCALE);
+    GtkWidget* rows = FindInToplevels(GTK_TYPE_LIST_BOX);
+    GtkWidget* bar = FindInToplevels(GTK_TYPE_PROGRESS_BAR);
+    ASSERT_NE(scale, nullptr);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(gtk_range_get_value(GTK_RANGE(scale)), 5.0);
+    GtkAdjustment* adj = gtk_range_get_adjustment(GTK_RANGE(scale));
+    EXPECT_EQ(gtk_adjustment_get_lower(adj), -10.0);
+    EXPECT_EQ(gtk_adjustment_get_upper(adj), 10.0);
+    EXPECT_EQ(g_list_length(gtk_container_get_children(GTK_CONTAINER(rows))), 3u);
+    GtkListBoxRow* first = gtk_list_box_get_selected_row(GTK_LIST_BOX(rows));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(gtk_list_box_row_get_index(first), 0);
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 0.25);
+
+    // The user moves the slider and picks a row: the controls take it and tell the parent.
+    gtk_range_set_value(GTK_RANGE(scale), -3);
+    gtk_list_box_select_row(GTK_LIST_BOX(rows), gtk_list_box_get_row_at_index(GTK_LIST_BOX(rows), 2));
+    RunFor(200);
+    EXPECT_EQ(slider.GetPos(), -3);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    bool scrolled = false, selChange = false;
+    for (auto& m : g_seen.msgs) {
+        scrolled |= m.message == WM_HSCROLL;
+        selChange |= m.message == WM_COMMAND && LOWORD(m.wParam) == 12 && HIWORD(m.wParam) == LBN_SELCHANGE;
+    }
+    EXPECT_TRUE(scrolled);
+    EXPECT_TRUE(selChange);
+
+    // The program changes them: the desktop shows it.
+    slider.SetPos(7);
+    list.AddString("d");
+    list.SetCurSel(3);
+    progress.SetPos(200);
+    RunFor(300);
+    EXPECT_EQ(gtk_range_get_value(GTK_RANGE(scale)), 7.0);
+    GtkListBoxRow* sel = gtk_list_box_get_selected_row(GTK_LIST_BOX(rows));
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(gtk_list_box_row_get_index(sel), 3);
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 1.0);
+    DestroyWindow(h);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "platform/display/gtk_window_mirror.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/menu.h"
+#include "platform/graphics/clipboard_bitmap.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/system/clipboard.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 
@@ -108,6 +111,48 @@ int ShowMessageBox(const MessageBoxRequest& r) {
     return answer < 0 ? DefaultMessageBoxAnswer(r.style) : answer;
 }
 
+// The program's clipboard, once it has been closed with a new content, on the desktop's clipboard: the
+// text, or the picture.
+void PublishClipboard() {
+    if (!OpenClipboard(nullptr))
+        return;
+    std::string text;
+    bool hasText = QvxGetClipboardText(&text) != FALSE;
+    HBITMAP picture = ClipboardHasBitmap() ? GetClipboardBitmap() : nullptr;
+    CloseClipboard();
+    GtkClipboard* board = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    if (hasText) {
+        gtk_clipboard_set_text(board, text.c_str(), static_cast<gint>(text.size()));
+    } else if (picture) {
+        BITMAP bm{};
+        if (GetObject(picture, sizeof bm, &bm) == sizeof bm && bm.bmWidth > 0 && bm.bmHeight > 0 &&
+            bm.bmBitsPixel == 32 && bm.bmWidth <= 16384 && bm.bmHeight <= 16384) {
+            std::vector<unsigned char> bits(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
+            if (GetBitmapBits(picture, static_cast<LONG>(bits.size()), bits.data()) == static_cast<LONG>(bits.size())) {
+                GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bm.bmWidth, bm.bmHeight);
+                const int stride = gdk_pixbuf_get_rowstride(pb);
+                guchar* out = gdk_pixbuf_get_pixels(pb);
+                for (int y = 0; y < bm.bmHeight; ++y)
+                    for (int x = 0; x < bm.bmWidth; ++x) {
+                        // 32-bit pixels 0x00RRGGBB in memory order B, G, R, X
+                        const unsigned char* p = &bits[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes) +
+                                                       static_cast<size_t>(x) * 4];
+                        guchar* q = out + y * stride + x * 3;
+                        q[0] = p[2];
+                        q[1] = p[1];
+                        q[2] = p[0];
+                    }
+                gtk_clipboard_set_image(board, pb);
+                g_object_unref(pb);
+            }
+        }
+    } else {
+        gtk_clipboard_clear(board);
+    }
+    if (picture)
+        DeleteObject(picture);
+}
+
 } // namespace
 
 CGtkUiBackend::CGtkUiBackend() : m_mirror(std::make_unique<CGtkWindowMirror>()) {}
@@ -123,6 +168,7 @@ bool CGtkUiBackend::Install() {
     SetUiBackend(g_backend);
     SetThreadWindowDisplay(g_backend);
     SetMessageBoxResponder(&ShowMessageBox);
+    QvxSetClipboardPublisher(&PublishClipboard);
     return true;
 }
 

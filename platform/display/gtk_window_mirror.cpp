@@ -572,6 +572,7 @@ void MakeControl(Node& n, DWORD style) {
         n.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
         break;
     case Kind::ToolBar:
+        // Only the buttons: a bar's window spans the frame's width and the bars beside it lie in it.
         n.control = gtk_fixed_new();
         break;
     case Kind::ListBox: {

@@ -12,6 +12,8 @@
 
 #include "platform/display/gtk_ui_backend.h"
 #include "platform/framework/control_classes.h"
+#include "platform/graphics/clipboard_bitmap.h"
+#include "platform/system/clipboard.h"
 #include "platform/framework/list_box.h"
 #include "platform/framework/progress_ctrl.h"
 #include "platform/framework/slider_ctrl.h"
@@ -347,6 +349,48 @@ TEST_F(GtkDisplayTest, SliderListAndProgressStayInStepBothWays) {
     EXPECT_EQ(gtk_list_box_row_get_index(sel), 3);
     EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 1.0);
     DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, ClipboardTextAndPictureReachTheDesktopsClipboard) {
+    GtkClipboard* board = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    QvxSetClipboardText("L_Aeq\t62.4 dB");
+    CloseClipboard();
+    gchar* text = gtk_clipboard_wait_for_text(board);
+    EXPECT_STREQ(text ? text : "", "L_Aeq\t62.4 dB");
+    g_free(text);
+
+    // A picture: 3 x 2 pixels, the right column blue, the rest red.
+    const uint32_t px[6] = {0xDC141E, 0xDC141E, 0x0000FF, 0xDC141E, 0xDC141E, 0x0000FF};
+    HBITMAP bmp = CreateBitmap(3, 2, 1, 32, px);
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    EXPECT_TRUE(SetClipboardBitmap(bmp));
+    CloseClipboard();
+    DeleteObject(bmp);
+    GdkPixbuf* img = gtk_clipboard_wait_for_image(board);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(img), 3);
+    EXPECT_EQ(gdk_pixbuf_get_height(img), 2);
+    const guchar* p = gdk_pixbuf_get_pixels(img);
+    const int n = gdk_pixbuf_get_n_channels(img), stride = gdk_pixbuf_get_rowstride(img);
+    auto at = [&](int x, int y) {
+        const guchar* q = p + y * stride + x * n;
+        return static_cast<unsigned>((q[0] << 16) | (q[1] << 8) | q[2]);
+    };
+    EXPECT_EQ(at(0, 0), 0xDC141Eu);
+    EXPECT_EQ(at(2, 1), 0x0000FFu);
+    g_object_unref(img);
+
+    // Closing the clipboard without a change leaves the desktop's content as it is.
+    gtk_clipboard_set_text(board, "someone else's", -1);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+    text = gtk_clipboard_wait_for_text(board);
+    EXPECT_STREQ(text ? text : "", "someone else's");
+    g_free(text);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/menu.h"
+#include "platform/framework/property_sheet.h"
 #include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
 #include "platform/graphics/window_dc.h"
@@ -281,6 +282,10 @@ struct CGtkWindowMirror::Node {
     std::vector<GtkWidget*> tools;
     // Sliders, scroll bars and spin buttons: the range shown and the position the layer last had.
     int lo = 0, hi = -1, page = -1, pos = 0;
+    // Property sheet: the row of tabs above the pages, one toggle button per page.
+    GtkWidget* tabs = nullptr;
+    std::vector<GtkWidget*> tabButtons;
+    std::string tabsSig;
 };
 
 namespace {
@@ -503,6 +508,63 @@ void OnSpinClicked(GtkButton* b, gpointer d) {
         return;
     int step = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-step"));
     ::SendMessage(n->hwnd, QVXM_USER_SETPOS, static_cast<WPARAM>(static_cast<intptr_t>(step)), 0);
+}
+
+// A click on a sheet's tab: the sheet leaves its page (when it validates) and shows the other; the
+// tabs then show the page the sheet has.
+void OnTabClicked(GtkButton* b, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(n->hwnd));
+    if (!sheet)
+        return;
+    SelectSheetPage(*sheet, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-index")));
+    n->syncing++;
+    for (size_t i = 0; i < n->tabButtons.size(); ++i)
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->tabButtons[i]),
+                                     static_cast<int>(i) == sheet->GetActiveIndex());
+    n->syncing--;
+}
+
+// The tabs of a property sheet, above its active page.
+void SyncSheetTabs(Node& n, CPropertySheet& sheet) {
+    std::string sig;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        sig += std::string(sheet.GetPageTitle(i).GetString()) + '\n';
+    if (sig != n.tabsSig) {
+        n.tabsSig = sig;
+        if (!n.tabs) {
+            n.tabs = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+            gtk_fixed_put(GTK_FIXED(n.fixed), n.tabs, 0, 0);
+        }
+        for (GtkWidget* b : n.tabButtons)
+            gtk_widget_destroy(b);
+        n.tabButtons.clear();
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            GtkWidget* b = gtk_toggle_button_new_with_label(Plain(sheet.GetPageTitle(i).GetString()).c_str());
+            g_object_set_data(G_OBJECT(b), "qvx-index", GINT_TO_POINTER(i));
+            g_signal_connect(b, "clicked", G_CALLBACK(OnTabClicked), &n);
+            gtk_box_pack_start(GTK_BOX(n.tabs), b, FALSE, FALSE, 0);
+            gtk_widget_show(b);
+            n.tabButtons.push_back(b);
+        }
+        gtk_widget_show(n.tabs);
+    }
+    CPropertyPage* page = sheet.GetActivePage();
+    if (page && page->GetSafeHwnd()) {
+        RECT pr;
+        ::GetWindowRect(page->GetSafeHwnd(), &pr);
+        RECT sr;
+        ::GetWindowRect(n.hwnd, &sr);
+        CRect row(0, 0, 0, 14); // the tab row's height in dialog units
+        sheet.MapDialogRect(&row);
+        int h = std::max<int>(1, row.bottom);
+        gtk_fixed_move(GTK_FIXED(n.fixed), n.tabs, pr.left - sr.left, std::max<int>(0, pr.top - sr.top - h));
+        gtk_widget_set_size_request(n.tabs, std::max<int>(1, pr.right - pr.left), h);
+    }
+    for (size_t i = 0; i < n.tabButtons.size(); ++i)
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.tabButtons[i]), static_cast<int>(i) == sheet.GetActiveIndex());
 }
 
 void PostCommand(UINT id, void* data) {
@@ -1048,6 +1110,8 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         }
         if (!zoomed)
             n.maximizeAsked = false;
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h)))
+            SyncSheetTabs(n, *sheet);
     } else {
         RECT pr{0, 0, 0, 0};
         ::GetWindowRect(parent, &pr);

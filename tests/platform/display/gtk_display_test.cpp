@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -14,7 +15,9 @@
 #include "platform/framework/control_classes.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/system/clipboard.h"
+#include "platform/framework/dialog_template.h"
 #include "platform/framework/list_box.h"
+#include "platform/framework/property_sheet.h"
 #include "platform/framework/progress_ctrl.h"
 #include "platform/framework/slider_ctrl.h"
 #include "platform/framework/toolbar.h"
@@ -22,6 +25,7 @@
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/control_messages.h"
+#include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "tests/support/xvfb_display.h"
 
@@ -391,6 +395,74 @@ TEST_F(GtkDisplayTest, ClipboardTextAndPictureReachTheDesktopsClipboard) {
     text = gtk_clipboard_wait_for_text(board);
     EXPECT_STREQ(text ? text : "", "someone else's");
     g_free(text);
+}
+
+GtkWidget* FindToggle(GtkWidget* w, const char* label) {
+    if (GTK_IS_TOGGLE_BUTTON(w) && !GTK_IS_CHECK_BUTTON(w)) {
+        const char* l = gtk_button_get_label(GTK_BUTTON(w));
+        if (l && strcmp(l, label) == 0)
+            return w;
+    }
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* k = kids; k && !found; k = k->next)
+            found = FindToggle(GTK_WIDGET(k->data), label);
+        g_list_free(kids);
+    }
+    return found;
+}
+
+GtkWidget* TabOnScreen(const char* label) {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            found = FindToggle(GTK_WIDGET(t->data), label);
+    g_list_free(tops);
+    return found;
+}
+
+TEST_F(GtkDisplayTest, PropertySheetTabsSwitchItsPages) {
+    for (UINT id : {9201u, 9202u}) {
+        DialogTemplate t = dlg::ModalFrame(id, id == 9201u ? "Levels" : "Bands", 120, 60);
+        t.style = WS_CHILD | DS_CONTROL;
+        t.items = {dlg::EditText(1001, 7, 7, 40, 12)};
+        RegisterDialogTemplate(t);
+    }
+    CPropertyPage levels(9201), bands(9202);
+    CPropertySheet sheet("Display");
+    sheet.AddPage(&levels);
+    sheet.AddPage(&bands);
+    struct Run {
+        CPropertySheet* sheet;
+        bool tabsShown = false, firstActive = false, switched = false;
+    } run{&sheet};
+    // The user, while the sheet runs: looks at the tabs, clicks the second one, then OK.
+    g_timeout_add(600, +[](gpointer d) -> gboolean {
+        auto* r = static_cast<Run*>(d);
+        GtkWidget* one = TabOnScreen("Levels");
+        GtkWidget* two = TabOnScreen("Bands");
+        r->tabsShown = one && two;
+        r->firstActive = one && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(one)) &&
+                         !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
+        if (two)
+            gtk_button_clicked(GTK_BUTTON(two));
+        return G_SOURCE_REMOVE;
+    }, &run);
+    g_timeout_add(1200, +[](gpointer d) -> gboolean {
+        auto* r = static_cast<Run*>(d);
+        GtkWidget* two = TabOnScreen("Bands");
+        r->switched = r->sheet->GetActiveIndex() == 1 && two &&
+                      gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
+        ::PostMessage(r->sheet->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+        return G_SOURCE_REMOVE;
+    }, &run);
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(run.tabsShown);
+    EXPECT_TRUE(run.firstActive);
+    EXPECT_TRUE(run.switched);
+    RunFor(200);
 }
 
 } // namespace

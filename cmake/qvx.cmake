@@ -22,14 +22,18 @@ endfunction()
 # qvx_test(<name> [RECURSE] [DEPS <targets>...])
 # One GoogleTest program test_<name> of every .cpp in the calling folder, registered with CTest. RECURSE
 # takes the subfolders' files into the same program (the folders mirror one target's subfolders); without
-# it a subfolder may hold a test program of its own.
+# it a subfolder may hold a test program of its own. EXCLUDE takes regexes of paths to leave out (a
+# subfolder with a program of its own).
 function(qvx_test name)
-  cmake_parse_arguments(Q "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
   if(Q_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(ex IN LISTS Q_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
@@ -39,7 +43,7 @@ function(qvx_test name)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+    PROPERTIES ENVIRONMENT "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QVX_HEADLESS=1")
 endfunction()
 
 # qvx_write_target_graph(<file> ORDER <folders>...)

@@ -8,6 +8,7 @@
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
 #include "platform/framework/main_window.h"
+#include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/toolbar.h"
 #include "platform/framework/view.h"
@@ -211,7 +212,11 @@ void CFrameWnd::RecalcLayout(BOOL) {
             top = std::max(top, r.bottom);
         }
     }
-    if (CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST))
+    // The view, or a multi-document frame's client area, takes what the bars leave.
+    CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST);
+    if (!view)
+        view = GetDlgItem(AFX_IDW_MDICLIENT);
+    if (view)
         view->MoveWindow(0, top, client.Width(), std::max(0, bottom - top));
 }
 

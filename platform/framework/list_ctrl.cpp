@@ -338,6 +338,36 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case WM_PAINT:
         Paint(h, s);
         return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        // A click on a row makes it the selected and focused row (with Ctrl, in a list with multiple
+        // selection, it toggles the row's selection instead); the parent then hears NM_CLICK or NM_DBLCLK
+        // with the row (-1 below the last row or on the header).
+        const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+        int item = -1;
+        if (y >= HeaderHeight(h)) {
+            int i = (y - HeaderHeight(h)) / kRowHeight;
+            if (i < Count(h, s))
+                item = i;
+        }
+        if (item >= 0) {
+            const bool single = (GetWindowLong(h, GWL_STYLE) & LVS_SINGLESEL) != 0;
+            if ((w & MK_CONTROL) && !single) {
+                StateSet(h, s, item, StateGet(h, s, item) ^ LVIS_SELECTED, LVIS_SELECTED);
+            } else {
+                for (int i = 0, n = Count(h, s); i < n; ++i)
+                    if (i != item && (StateGet(h, s, i) & (LVIS_SELECTED | LVIS_FOCUSED)))
+                        StateSet(h, s, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+                StateSet(h, s, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            }
+            InvalidateRect(h, nullptr, TRUE);
+        }
+        NMLISTVIEW nm{};
+        nm.iItem = item;
+        nm.ptAction = POINT{x, y};
+        Notify(h, &nm.hdr, msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK);
+        return 0;
+    }
     case LVM_GETITEMCOUNT:
         return Count(h, s);
     case LVM_SETITEMCOUNT:
@@ -537,6 +567,7 @@ void EnsureListViewClass() {
     std::call_once(once, [] {
         EnsureFrameworkClasses();
         WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = &ListViewProc;
         wc.lpszClassName = kListViewClass;
         RegisterClass(&wc);

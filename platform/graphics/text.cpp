@@ -588,8 +588,21 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, INT* widths) {
 }
 
 // The system's fontconfig loses a small block while it parses its configuration files (once per
-// process). Leak checking of the tests must not fail on a library's own fault, so that one module is
-// named for the leak checker here; leaks of our code are still reported.
+// process), and GTK with the libraries below it (type system, themes, fonts, the accessibility bus)
+// keeps caches for the process's life that it never frees, in the programs that show windows on a
+// desktop. Leak checking must not fail on a library's own fault, so those modules alone are named for
+// the leak checker here (one list for the whole program); leaks of our code are still reported.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libatk-bridge-2.0.so\n"
+           "leak:libatspi.so\n";
 }

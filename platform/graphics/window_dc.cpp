@@ -14,6 +14,7 @@ namespace {
 struct Surfaces {
     std::mutex lock;
     std::unordered_map<HWND, HBITMAP> bitmaps;
+    std::unordered_map<HWND, unsigned> drawCounts;
     size_t sweepAt = 32;
 };
 
@@ -43,6 +44,7 @@ void Sweep(Surfaces& s) {
     for (auto it = s.bitmaps.begin(); it != s.bitmaps.end();) {
         if (!IsWindow(it->first)) {
             DeleteObject(it->second);
+            s.drawCounts.erase(it->first);
             it = s.bitmaps.erase(it);
         } else {
             ++it;
@@ -111,8 +113,35 @@ HDC GetWindowDC(HWND hWnd) {
     return GetDC(hWnd);
 }
 
-int ReleaseDC(HWND, HDC hDC) {
-    return hDC && DeleteDC(hDC) ? 1 : 0;
+int ReleaseDC(HWND hWnd, HDC hDC) {
+    if (!hDC || !DeleteDC(hDC))
+        return 0;
+    if (hWnd) {
+        Surfaces& s = All();
+        std::lock_guard<std::mutex> g(s.lock);
+        ++s.drawCounts[hWnd];
+    }
+    return 1;
+}
+
+BOOL GetWindowPixels(HWND hWnd, WindowPixels* pixels) {
+    HBITMAP bm = GetWindowSurface(hWnd);
+    auto data = bm ? GdiLookupAs<BitmapData>(bm, OBJ_BITMAP) : nullptr;
+    if (!data || !pixels || data->surface->bpp != 32 || data->surface->bottomUp)
+        return FALSE;
+    const GdiSurface& s = *data->surface;
+    pixels->bits = s.bits;
+    pixels->width = s.width;
+    pixels->height = s.height;
+    pixels->stride = s.stride;
+    return TRUE;
+}
+
+unsigned GetWindowDrawCount(HWND hWnd) {
+    Surfaces& s = All();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.drawCounts.find(hWnd);
+    return it == s.drawCounts.end() ? 0 : it->second;
 }
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {

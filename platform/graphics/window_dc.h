@@ -31,3 +31,17 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps);
 // The window's backing bitmap, resized to the client area (the picture is kept where it fits);
 // null for a window that does not exist. The bitmap belongs to the window.
 HBITMAP GetWindowSurface(HWND hWnd);
+
+// What a display shows of a window: its backing bitmap's pixels (32-bit 0x00RRGGBB words, top row
+// first), valid until the window is drawn on, resized or destroyed. FALSE for a window that does not
+// exist.
+struct WindowPixels {
+    const BYTE* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+BOOL GetWindowPixels(HWND hWnd, WindowPixels* pixels);
+// A count that grows each time a DC that drew on the window's bitmap is released: a display compares
+// it with the count it last showed.
+unsigned GetWindowDrawCount(HWND hWnd);

@@ -13,6 +13,8 @@ struct Clipboard {
     std::string text;
     BOOL (*hasPicture)() = nullptr;
     void (*clearPicture)() = nullptr;
+    bool changed = false; // since it was opened
+    void (*publish)() = nullptr;
 };
 
 Clipboard& Board() {
@@ -38,11 +40,25 @@ BOOL OpenClipboard(HWND) {
 
 BOOL CloseClipboard() {
     Clipboard& c = Board();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    if (!OpenedByCaller(c))
-        return FALSE;
-    c.open = false;
+    void (*publish)() = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        if (!OpenedByCaller(c))
+            return FALSE;
+        c.open = false;
+        if (c.changed)
+            publish = c.publish;
+        c.changed = false;
+    }
+    if (publish)
+        publish();
     return TRUE;
+}
+
+void QvxSetClipboardPublisher(void (*changed)()) {
+    Clipboard& c = Board();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.publish = changed;
 }
 
 BOOL EmptyClipboard() {
@@ -52,6 +68,7 @@ BOOL EmptyClipboard() {
         return FALSE;
     c.hasText = false;
     c.text.clear();
+    c.changed = true;
     if (c.clearPicture)
         c.clearPicture();
     return TRUE;
@@ -89,6 +106,7 @@ BOOL QvxSetClipboardText(const std::string& text) {
         return FALSE;
     c.hasText = true;
     c.text = text;
+    c.changed = true;
     return TRUE;
 }
 

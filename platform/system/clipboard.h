@@ -1,5 +1,5 @@
 #pragma once
-// The clipboard as an in-process store (headless; a desktop backend can take its place later): text
+// The clipboard as an in-process store (headless; a desktop display publishes it, see below): text
 // here, the picture in platform/graphics/clipboard_bitmap.h, which attaches itself when it first holds
 // one. One thread at a time has it open; the text functions work only while the caller has it open.
 // Emptying clears text and picture.
@@ -25,3 +25,7 @@ BOOL QvxGetClipboardText(std::string* text);
 
 // The picture store's hooks: whether it holds a picture, and clearing it. Attaching again replaces them.
 void QvxAttachClipboardPicture(BOOL (*has)(), void (*clear)());
+
+// A desktop's clipboard: called on the closing thread, after the clipboard is closed, each time it is
+// closed with a content changed since it was opened (emptied, new text). Null detaches it.
+void QvxSetClipboardPublisher(void (*changed)());

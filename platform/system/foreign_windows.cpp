@@ -492,7 +492,7 @@ void RunExchange(std::shared_ptr<Exchange> ex, std::shared_ptr<Proxy> proxy, std
     sm->result = result;
     sm->done = true;
     if (sm->sender)
-        sm->sender->cv.notify_all();
+        sm->sender->Notify();
 }
 
 } // namespace

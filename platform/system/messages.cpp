@@ -47,7 +47,7 @@ struct QueueHolder {
             sm->result = 0;
             sm->done = true;
             if (sm->sender)
-                sm->sender->cv.notify_all();
+                sm->sender->Notify();
         }
         q->sent.clear();
         q->posted.clear();
@@ -101,7 +101,7 @@ void RunSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me,
     sm->result = result;
     sm->done = true;
     if (sm->sender)
-        sm->sender->cv.notify_all();
+        sm->sender->Notify();
 }
 
 void RunAllSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me) {
@@ -172,6 +172,26 @@ bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, LPMSG out,
 // Waits until something may have arrived: a notification or, on the real clock, the next due timer.
 void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me) {
     auto& s = St();
+    if (me.display) {
+        // The display's loop waits instead, for its own events and for the next due timer.
+        int timeout = -1;
+        if (!me.timers.empty()) {
+            uint64_t next = UINT64_MAX;
+            for (auto& t : me.timers)
+                next = std::min(next, t.due);
+            uint64_t now = NowLocked();
+            if (next <= now && !s.testClock)
+                return;
+            if (!s.testClock)
+                timeout = static_cast<int>(std::min<uint64_t>(next - now, INT32_MAX));
+        }
+        CWindowDisplay* d = me.display;
+        me.lastDisplayTurn = RealNowMs();
+        lock.unlock();
+        d->WaitEvents(timeout);
+        lock.lock();
+        return;
+    }
     if (!s.testClock && !me.timers.empty()) {
         uint64_t next = UINT64_MAX;
         for (auto& t : me.timers)
@@ -186,6 +206,8 @@ void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me) {
 }
 
 std::atomic<DWORD> g_nextThreadId{1};
+// The longest a busy display thread goes without handling its display's events.
+constexpr uint64_t kDisplayTurnMs = 15;
 thread_local DWORD t_threadId = 0;
 
 } // namespace
@@ -263,7 +285,7 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!q)
         return FALSE;
     q->posted.push_back(MSG{hWnd, msg, wParam, lParam, static_cast<DWORD>(NowLocked()), {0, 0}});
-    q->cv.notify_all();
+    q->Notify();
     return TRUE;
 }
 
@@ -274,7 +296,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!q)
         return FALSE;
     q->posted.push_back(MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(NowLocked()), {0, 0}});
-    q->cv.notify_all();
+    q->Notify();
     return TRUE;
 }
 
@@ -304,7 +326,7 @@ bool SendAcrossThreads(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT t
     sm->lParam = lParam;
     sm->sender = me;
     target->sent.push_back(sm);
-    target->cv.notify_all();
+    target->Notify();
     if (!WaitForSentLocked(lock, *me, sm, timeoutMs))
         return false;
     *result = sm->result;
@@ -338,6 +360,17 @@ BOOL GetMessage(LPMSG msg, HWND hWnd, UINT filterMin, UINT filterMax) {
     std::unique_lock<std::mutex> lock(s.mx);
     if (hWnd && hWnd != reinterpret_cast<HWND>(-1) && !FindLocked(hWnd))
         return -1;
+    if (me->display) {
+        // A queue that never runs empty (timers due back to back) must not starve the display.
+        uint64_t now = RealNowMs();
+        if (now - me->lastDisplayTurn >= kDisplayTurnMs) {
+            me->lastDisplayTurn = now;
+            CWindowDisplay* d = me->display;
+            lock.unlock();
+            d->WaitEvents(0);
+            lock.lock();
+        }
+    }
     for (;;) {
         if (FetchLocked(lock, *me, msg, hWnd, filterMin, filterMax, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -400,7 +433,7 @@ void PostQuitMessage(int exitCode) {
     std::lock_guard<std::mutex> lock(s.mx);
     me->quit = true;
     me->quitCode = exitCode;
-    me->cv.notify_all();
+    me->Notify();
 }
 
 DWORD GetMessageTime() {
@@ -444,7 +477,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
         }
     }
     q->timers.push_back(Timer{hWnd, id, elapse, now + elapse, proc});
-    q->cv.notify_all();
+    q->Notify();
     // A window timer with id 0 is legal but its SetTimer answer must be non-zero for success.
     return hWnd ? (id ? id : 1) : id;
 }
@@ -492,7 +525,7 @@ void UseRealMessageClock() {
             t.due = t.due > s.testNow ? real + (t.due - s.testNow) : real;
     s.testClock = false;
     for (auto& kv : s.queues)
-        kv.second->cv.notify_all();
+        kv.second->Notify();
 }
 
 void AdvanceTestMessageClock(DWORD ms) {
@@ -502,7 +535,7 @@ void AdvanceTestMessageClock(DWORD ms) {
         return;
     s.testNow += ms;
     for (auto& kv : s.queues)
-        kv.second->cv.notify_all();
+        kv.second->Notify();
 }
 
 DWORD GetMessageClockTime() {
@@ -524,6 +557,12 @@ UINT RegisterWindowMessage(LPCSTR name) {
         return 0;
     (*names)[AsciiLower(name)] = id;
     return id;
+}
+
+void SetThreadWindowDisplay(CWindowDisplay* display) {
+    auto me = CurrentQueue();
+    std::lock_guard<std::mutex> lock(St().mx);
+    me->display = display;
 }
 
 int PumpWaitingMessages() {

@@ -43,7 +43,7 @@ void UnionRect(RECT& a, const RECT& b) {
 
 void NotifyOwnerLocked(WindowRecord& r) {
     if (auto q = QueueLocked(r.thread))
-        q->cv.notify_all();
+        q->Notify();
 }
 
 // Screen position of a window's client origin.

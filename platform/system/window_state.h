@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system/messages.h"
+#include "platform/system/window_display.h"
 
 namespace qvx_windows {
 
@@ -74,6 +75,14 @@ struct ThreadQueue {
     int inSend = 0;
     DWORD lastMessageTime = 0;
     std::condition_variable cv;
+    CWindowDisplay* display = nullptr; // the display this thread waits in, if any
+    uint64_t lastDisplayTurn = 0;      // when the display last handled its events (real clock, ms)
+    // Wakes the thread waiting on this queue (on its condition or in its display's loop).
+    void Notify() {
+        cv.notify_all();
+        if (display)
+            display->Wake();
+    }
 };
 
 struct State {

@@ -8,4 +8,7 @@ namespace {
 // programs a test starts inherit the setting.
 [[maybe_unused]] const bool g_windowsBetweenProgramsOff = setenv("QVX_WINDOWS_BETWEEN_PROGRAMS", "0", 0) == 0;
 
+// Tests run headless whatever the environment: the programs they start never open the desktop.
+[[maybe_unused]] const bool g_headless = setenv("QVX_HEADLESS", "1", 1) == 0;
+
 } // namespace

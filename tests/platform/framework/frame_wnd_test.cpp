@@ -10,6 +10,7 @@
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
+#include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/view.h"
@@ -228,6 +229,45 @@ TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndMenuItemsThroughTheCommandRoute) 
 
     main->DestroyWindow();
     app.m_pMainWnd = nullptr;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST(FrameWnd, MultiDocumentClientAreaLiesBetweenTheBars) {
+    ScopedConfigHome config;
+    RegisterStringResource(8103, "Bars\n\nDoc");
+    RegisterMenuResource(8103, BuildUpdateMenu);
+    RouteFrame* main = new RouteFrame;
+    ASSERT_TRUE(main->LoadFrame(8103));
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(main));
+    const UINT buttons[] = {910, 911};
+    ASSERT_TRUE(bar.SetButtons(buttons, 2));
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(main));
+    const UINT panes[] = {ID_SEPARATOR};
+    ASSERT_TRUE(status.SetIndicators(panes, 1));
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    main->DockControlBar(&bar);
+    main->DockControlBar(&status, AFX_IDW_DOCKBAR_BOTTOM);
+    main->ShowWindow(SW_SHOW);
+    main->MoveWindow(0, 0, 600, 400);
+    CWnd* client = main->GetDlgItem(AFX_IDW_MDICLIENT);
+    ASSERT_NE(client, nullptr);
+    CRect frame, clientRect, barRect, statusRect;
+    main->GetClientRect(&frame);
+    main->ClientToScreen(&frame);
+    client->GetWindowRect(&clientRect);
+    bar.GetWindowRect(&barRect);
+    status.GetWindowRect(&statusRect);
+    // Nothing of the child frames hides under a bar: the client area starts below the tool bar and ends
+    // above the status bar, over the frame's whole width.
+    EXPECT_EQ(clientRect.top, barRect.bottom);
+    EXPECT_EQ(clientRect.bottom, statusRect.top);
+    EXPECT_EQ(clientRect.left, frame.left);
+    EXPECT_EQ(clientRect.right, frame.right);
+    main->DestroyWindow();
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }

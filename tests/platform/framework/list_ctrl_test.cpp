@@ -106,3 +106,48 @@ TEST(ListCtrl, LabelEditorNotifiesBeginAndEnd) {
     list.DestroyWindow();
     owner.DestroyWindow();
 }
+
+TEST(ListCtrl, AClickSelectsTheRowAndTellsTheParent) {
+    ListOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 300, 200}, &owner, 7));
+    list.InsertColumn(0, "Band", LVCFMT_LEFT, 80);
+    for (const char* t : {"63 Hz", "125 Hz", "250 Hz"})
+        list.InsertItem(list.GetItemCount(), t);
+    RECT row1, row2;
+    ASSERT_TRUE(list.GetItemRect(1, &row1, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(2, &row2, LVIR_BOUNDS));
+    auto click = [&](UINT msg, const RECT& r, WPARAM keys) {
+        owner.codes.clear();
+        list.SendMessage(msg, keys, MAKELPARAM(5, (r.top + r.bottom) / 2));
+    };
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (list.GetItemState(i, LVIS_SELECTED))
+                rows.push_back(i);
+        return rows;
+    };
+    click(WM_LBUTTONDOWN, row1, MK_LBUTTON);
+    EXPECT_EQ(selected(), (std::vector<int>{1}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
+    EXPECT_EQ(owner.codes, (std::vector<int>{LVN_ITEMCHANGED, NM_CLICK}));
+    // Another row: the first one is left, the new one taken.
+    click(WM_LBUTTONDOWN, row2, MK_LBUTTON);
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    EXPECT_EQ(owner.codes, (std::vector<int>{LVN_ITEMCHANGED, LVN_ITEMCHANGED, NM_CLICK}));
+    // With Ctrl the row is added, and taken away again.
+    click(WM_LBUTTONDOWN, row1, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+    click(WM_LBUTTONDOWN, row1, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    // A double click reports itself; a click below the rows selects nothing and says so.
+    click(WM_LBUTTONDBLCLK, row2, MK_LBUTTON);
+    EXPECT_EQ(owner.codes, (std::vector<int>{NM_DBLCLK}));
+    RECT below{0, 150, 300, 160};
+    click(WM_LBUTTONDOWN, below, MK_LBUTTON);
+    EXPECT_EQ(owner.codes, (std::vector<int>{NM_CLICK}));
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    owner.DestroyWindow();
+}

@@ -61,3 +61,42 @@ TEST(Clipboard, SetClipboardDataTakesTheBitmapOnlyFromTheOpener) {
     EXPECT_EQ(bm.bmHeight, 2);
     DeleteObject(copy);
 }
+
+namespace {
+int g_published = 0;
+std::string g_seenText;
+void Publish() {
+    ++g_published;
+    // The publisher reads the content back through the clipboard itself.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    QvxGetClipboardText(&g_seenText);
+    CloseClipboard();
+}
+} // namespace
+
+TEST(Clipboard, ThePublisherHearsOfEveryClosingWithANewContentOnly) {
+    g_published = 0;
+    QvxSetClipboardPublisher(&Publish);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    QvxSetClipboardText("3.5 s");
+    EXPECT_EQ(g_published, 0); // not while it is open
+    CloseClipboard();
+    EXPECT_EQ(g_published, 1); // its own reading closes without a change: no second call
+    EXPECT_EQ(g_seenText, "3.5 s");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+    EXPECT_EQ(g_published, 1);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(g_published, 2);
+    QvxSetClipboardPublisher(nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    QvxSetClipboardText("x");
+    CloseClipboard();
+    EXPECT_EQ(g_published, 2);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}

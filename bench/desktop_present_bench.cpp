@@ -1,0 +1,140 @@
+// A measurement view in the FFT mode on a 1920 x 1080 window, drawn at its refresh and presented on the
+// desktop: each frame the view draws its spectrum into its picture (the refresh tick) and the picture is
+// painted into an off-screen GTK window the way the desktop display shows a view. At the view's own
+// refresh interval the frame should cost under a tenth of one core ("core share" below 0.1). The
+// benchmark runs on a virtual X server of its own when no display is there (skipped without Xvfb).
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "platform/framework/doc_template.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/mdi_frame_wnd.h"
+#include "platform/graphics/window_dc.h"
+#include "platform/system/messages.h"
+#include "settings/view_settings.h"
+#include "tests/support/xvfb_display.h"
+#include "view/snd_doc.h"
+#include "view/snd_view.h"
+
+namespace {
+
+class BenchFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(BenchFrame)
+};
+IMPLEMENT_DYNCREATE(BenchFrame, CMDIChildWnd)
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+struct Shown {
+    HWND view = nullptr;
+    unsigned presented = 0;
+};
+
+gboolean Present(GtkWidget*, cairo_t* cr, gpointer d) {
+    auto* s = static_cast<Shown*>(d);
+    WindowPixels px;
+    if (!GetWindowPixels(s->view, &px))
+        return FALSE;
+    cairo_surface_t* img = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24,
+                                                               px.width, px.height, px.stride);
+    cairo_set_source_surface(cr, img, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(img);
+    ++s->presented;
+    return TRUE;
+}
+
+void BM_SpectrumViewDrawnAndPresented(benchmark::State& state) {
+    std::unique_ptr<XvfbDisplay> own;
+    if (!gtk_init_check(nullptr, nullptr)) {
+        own = std::make_unique<XvfbDisplay>("1920x1080x24");
+        if (!own->Running()) {
+            state.SkipWithError("no display and no Xvfb: nothing to present on");
+            return;
+        }
+        setenv("DISPLAY", own->Name().c_str(), 1);
+        if (!gtk_init_check(nullptr, nullptr)) {
+            state.SkipWithError("GTK could not open the virtual display");
+            return;
+        }
+    }
+    auto engine = std::make_unique<CSoundIn>(); // far larger than a stack
+    engine->m_nCaptureMode = CAPTURE_TEST_TONE;
+    SetSoundIn(engine.get());
+    auto* main = new CMDIFrameWnd;
+    main->LoadFrame(11, WS_OVERLAPPEDWINDOW);
+    AfxSetMainWnd(main);
+    auto tpl = std::make_unique<CMultiDocTemplate>(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(BenchFrame),
+                                                   RUNTIME_CLASS(CSndView));
+    auto* doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
+    if (doc)
+        doc->createViews(1, TRUE);
+    PumpWaitingMessages();
+    CSndView* view = doc ? dynamic_cast<CSndView*>(doc->findView(0)) : nullptr;
+    if (!view || !view->m_pSettings) {
+        state.SkipWithError("no measurement view");
+        return;
+    }
+    view->MoveWindow(0, 0, kWidth, kHeight);
+    engine->m_nChannels = 2;
+    engine->fft_size = 8192;
+    engine->m_nHalfFFT = 4096;
+    engine->SizeDisplayBuffers();
+    for (int c = 0; c < 2; ++c)
+        view->m_pSettings->channels.get(c).active = 1;
+    view->SndViewUpdate();
+
+    Shown shown;
+    shown.view = view->GetSafeHwnd();
+    GtkWidget* window = gtk_offscreen_window_new();
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_widget_set_size_request(area, kWidth, kHeight);
+    g_signal_connect(area, "draw", G_CALLBACK(Present), &shown);
+    gtk_container_add(GTK_CONTAINER(window), area);
+    gtk_widget_show_all(window);
+    while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+
+    const int n = engine->m_nHalfFFT;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int c = 0; c < engine->m_nChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                engine->m_pDisplayBuffer[0][c * n + i] =
+                    static_cast<float>(1e-9 + 1e-3 / (1 + std::pow((i - 400.0 - frame % 50) / 8, 2)));
+        ++engine->m_nPublished;
+        view->SendMessage(WM_TIMER, 1, 0);
+        // Presented: the desktop's redraw of the view's surface has run.
+        unsigned before = shown.presented;
+        gtk_widget_queue_draw(area);
+        while (shown.presented == before)
+            g_main_context_iteration(nullptr, TRUE);
+    }
+    const double refreshMs = std::max(1, view->m_pSettings->refreshMs);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Seconds per frame times frames per second at the view's refresh: the share of one core.
+    state.counters["core share"] = benchmark::Counter(static_cast<double>(state.iterations()) * refreshMs / 1000.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["refresh ms"] = refreshMs;
+    state.counters["draws"] = static_cast<double>(view->m_nDraws);
+
+    gtk_widget_destroy(window);
+    while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+    main->DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    tpl.reset();
+    PumpWaitingMessages();
+    SetSoundIn(nullptr);
+}
+BENCHMARK(BM_SpectrumViewDrawnAndPresented)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "platform/display/gtk_ui_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/display/gtk_window_mirror.h"
+#include "platform/framework/dialog.h"
+#include "platform/framework/menu.h"
+#include "platform/graphics/clipboard_bitmap.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/system/clipboard.h"
+#include "platform/system/message_box.h"
+#include "platform/system/messages.h"
+
+namespace {
+
+CGtkUiBackend* g_backend = nullptr;
+
+// Runs the message loop (and with it the desktop) until done is set; a WM_QUIT on the way is left for
+// the loop that owns it.
+void LoopUntil(const bool& done) {
+    MSG m;
+    while (!done) {
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            return;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+struct DialogRun {
+    bool done = false;
+    int response = GTK_RESPONSE_NONE;
+    DWORD thread = 0;
+};
+
+// Shows a GTK dialog and serves the message queue until the user answers it.
+int RunGtkDialog(GtkWidget* dialog) {
+    DialogRun run;
+    run.thread = GetCurrentThreadId();
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint r, gpointer d) {
+                         auto* run = static_cast<DialogRun*>(d);
+                         run->response = r;
+                         run->done = true;
+                         PostThreadMessage(run->thread, WM_NULL, 0, 0);
+                     }),
+                     &run);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_widget_show_all(dialog);
+    LoopUntil(run.done);
+    return run.response;
+}
+
+GtkWindow* OwnerWindow(HWND owner) {
+    if (!g_backend)
+        return nullptr;
+    GtkWidget* w = g_backend->Mirror().TopWidget(owner ? owner : GetActiveWindow());
+    return w ? GTK_WINDOW(w) : nullptr;
+}
+
+int ShowMessageBox(const MessageBoxRequest& r) {
+    UINT buttons = r.style & MB_TYPEMASK;
+    UINT icon = r.style & MB_ICONMASK;
+    GtkMessageType type = icon == MB_ICONERROR      ? GTK_MESSAGE_ERROR
+                          : icon == MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
+                          : icon == MB_ICONASTERISK ? GTK_MESSAGE_INFO
+                                                    : GTK_MESSAGE_WARNING;
+    GtkWidget* d = gtk_message_dialog_new(OwnerWindow(r.owner), GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
+                                          r.text.GetString());
+    gtk_window_set_title(GTK_WINDOW(d), r.caption.GetString());
+    struct B {
+        const char* label;
+        int id;
+    };
+    std::vector<B> bs;
+    switch (buttons) {
+    case MB_OKCANCEL:
+        bs = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        bs = {{"Abort", IDABORT}, {"Retry", IDRETRY}, {"Ignore", IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        bs = {{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}};
+        break;
+    case MB_YESNO:
+        bs = {{"Yes", IDYES}, {"No", IDNO}};
+        break;
+    case MB_RETRYCANCEL:
+        bs = {{"Retry", IDRETRY}, {"Cancel", IDCANCEL}};
+        break;
+    case MB_CANCELTRYCONTINUE:
+        bs = {{"Cancel", IDCANCEL}, {"Try Again", IDTRYAGAIN}, {"Continue", IDCONTINUE}};
+        break;
+    default:
+        bs = {{"OK", IDOK}};
+    }
+    for (auto& b : bs)
+        gtk_dialog_add_button(GTK_DIALOG(d), b.label, b.id);
+    gtk_dialog_set_default_response(GTK_DIALOG(d), DefaultMessageBoxAnswer(r.style));
+    int answer = RunGtkDialog(d);
+    gtk_widget_destroy(d);
+    if (answer < 0) // closed by the window manager: Cancel where there is one, else the default
+        for (auto& b : bs)
+            if (b.id == IDCANCEL || bs.size() == 1)
+                return b.id;
+    return answer < 0 ? DefaultMessageBoxAnswer(r.style) : answer;
+}
+
+// The program's clipboard, once it has been closed with a new content, on the desktop's clipboard: the
+// text, or the picture.
+void PublishClipboard() {
+    if (!OpenClipboard(nullptr))
+        return;
+    std::string text;
+    bool hasText = QvxGetClipboardText(&text) != FALSE;
+    HBITMAP picture = ClipboardHasBitmap() ? GetClipboardBitmap() : nullptr;
+    CloseClipboard();
+    GtkClipboard* board = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    if (hasText) {
+        gtk_clipboard_set_text(board, text.c_str(), static_cast<gint>(text.size()));
+    } else if (picture) {
+        BITMAP bm{};
+        if (GetObject(picture, sizeof bm, &bm) == sizeof bm && bm.bmWidth > 0 && bm.bmHeight > 0 &&
+            bm.bmBitsPixel == 32 && bm.bmWidth <= 16384 && bm.bmHeight <= 16384) {
+            std::vector<unsigned char> bits(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
+            if (GetBitmapBits(picture, static_cast<LONG>(bits.size()), bits.data()) == static_cast<LONG>(bits.size())) {
+                GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bm.bmWidth, bm.bmHeight);
+                const int stride = gdk_pixbuf_get_rowstride(pb);
+                guchar* out = gdk_pixbuf_get_pixels(pb);
+                for (int y = 0; y < bm.bmHeight; ++y)
+                    for (int x = 0; x < bm.bmWidth; ++x) {
+                        // 32-bit pixels 0x00RRGGBB in memory order B, G, R, X
+                        const unsigned char* p = &bits[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes) +
+                                                       static_cast<size_t>(x) * 4];
+                        guchar* q = out + y * stride + x * 3;
+                        q[0] = p[2];
+                        q[1] = p[1];
+                        q[2] = p[0];
+                    }
+                gtk_clipboard_set_image(board, pb);
+                g_object_unref(pb);
+            }
+        }
+    } else {
+        gtk_clipboard_clear(board);
+    }
+    if (picture)
+        DeleteObject(picture);
+}
+
+} // namespace
+
+CGtkUiBackend::CGtkUiBackend() : m_mirror(std::make_unique<CGtkWindowMirror>()) {}
+
+CGtkUiBackend::~CGtkUiBackend() = default;
+
+bool CGtkUiBackend::Install() {
+    if (g_backend)
+        return true;
+    if (!gtk_init_check(nullptr, nullptr))
+        return false;
+    g_backend = new CGtkUiBackend; // lives as long as the program
+    SetUiBackend(g_backend);
+    SetThreadWindowDisplay(g_backend);
+    SetMessageBoxResponder(&ShowMessageBox);
+    QvxSetClipboardPublisher(&PublishClipboard);
+    return true;
+}
+
+void CGtkUiBackend::RunModalLoop(CDialog& dlg) {
+    MSG m;
+    while (dlg.ContinueModal()) {
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            dlg.EndDialog(IDCANCEL);
+            break;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+void CGtkUiBackend::WaitEvents(int timeoutMs) {
+    m_mirror->Sync();
+    if (timeoutMs == 0) {
+        // A turn between messages of a busy queue: everything the desktop has waiting (input, layout,
+        // painting take several dispatches), but never an endless stream.
+        for (int i = 0; i < 64 && g_main_context_pending(nullptr); ++i)
+            g_main_context_iteration(nullptr, FALSE);
+        return;
+    }
+    struct Tick {
+        bool fired = false;
+    } tick;
+    guint source = 0;
+    if (timeoutMs > 0)
+        source = g_timeout_add(static_cast<guint>(timeoutMs), +[](gpointer d) -> gboolean {
+            static_cast<Tick*>(d)->fired = true;
+            return G_SOURCE_REMOVE;
+        },
+                               &tick);
+    g_main_context_iteration(nullptr, TRUE);
+    if (source && !tick.fired)
+        g_source_remove(source);
+}
+
+void CGtkUiBackend::Wake() {
+    g_main_context_wakeup(nullptr);
+}
+
+FileDialogAnswer CGtkUiBackend::ShowFileDialog(const FileDialogRequest& request) {
+    GtkFileChooserAction action = request.open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE;
+    CString title = request.title;
+    if (title.IsEmpty())
+        title = request.open ? "Open" : "Save As";
+    GtkWidget* d = gtk_file_chooser_dialog_new(title.GetString(), OwnerWindow(request.owner), action, "_Cancel",
+                                               GTK_RESPONSE_CANCEL, request.open ? "_Open" : "_Save",
+                                               GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
+    gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+    if (!request.initialFolder.IsEmpty())
+        gtk_file_chooser_set_current_folder(fc, request.initialFolder.GetString());
+    if (!request.fileName.IsEmpty()) {
+        std::string name = request.fileName.GetString();
+        if (name.find('/') != std::string::npos)
+            gtk_file_chooser_set_filename(fc, name.c_str());
+        else if (!request.open)
+            gtk_file_chooser_set_current_name(fc, name.c_str());
+    }
+    std::vector<GtkFileFilter*> filters;
+    for (auto& f : request.filters) {
+        GtkFileFilter* ff = gtk_file_filter_new();
+        gtk_file_filter_set_name(ff, f.first.GetString());
+        std::string patterns = f.second.GetString();
+        size_t start = 0;
+        while (start <= patterns.size()) {
+            size_t end = patterns.find(';', start);
+            std::string p = patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!p.empty())
+                gtk_file_filter_add_pattern(ff, p.c_str());
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        gtk_file_chooser_add_filter(fc, ff);
+        filters.push_back(ff);
+    }
+    if (request.filterIndex >= 1 && request.filterIndex <= static_cast<int>(filters.size()))
+        gtk_file_chooser_set_filter(fc, filters[static_cast<size_t>(request.filterIndex - 1)]);
+    FileDialogAnswer a;
+    if (RunGtkDialog(d) == GTK_RESPONSE_ACCEPT) {
+        if (gchar* path = gtk_file_chooser_get_filename(fc)) {
+            a.ok = true;
+            a.path = path;
+            g_free(path);
+        }
+        GtkFileFilter* cur = gtk_file_chooser_get_filter(fc);
+        for (size_t i = 0; i < filters.size(); ++i)
+            if (filters[i] == cur)
+                a.filterIndex = static_cast<int>(i) + 1;
+    }
+    gtk_widget_destroy(d);
+    return a;
+}
+
+FolderBrowseAnswer CGtkUiBackend::BrowseForFolder(const FolderBrowseRequest& request,
+                                                  const std::function<void(const CString&)>& selectionChanged) {
+    GtkWidget* d = gtk_file_chooser_dialog_new(request.title.IsEmpty() ? "Select Folder" : request.title.GetString(),
+                                               OwnerWindow(request.owner), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                               "_Cancel", GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT,
+                                               nullptr);
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
+    if (!request.selection.IsEmpty())
+        gtk_file_chooser_set_filename(fc, request.selection.GetString());
+    FolderBrowseAnswer a;
+    if (RunGtkDialog(d) == GTK_RESPONSE_ACCEPT) {
+        if (gchar* path = gtk_file_chooser_get_filename(fc)) {
+            a.ok = true;
+            a.path = path;
+            g_free(path);
+        }
+    }
+    gtk_widget_destroy(d);
+    if (a.ok && selectionChanged)
+        selectionChanged(a.path);
+    return a;
+}
+
+UINT CGtkUiBackend::TrackPopupMenu(const PopupMenuRequest& request) {
+    CMenu* menu = CMenu::FromHandle(request.menu);
+    if (!menu)
+        return 0;
+    struct Pick {
+        UINT id = 0;
+        bool done = false;
+        DWORD thread = 0;
+    } pick;
+    pick.thread = GetCurrentThreadId();
+    GtkWidget* m = CGtkWindowMirror::BuildMenu(
+        *menu, [](UINT id, void* d) { static_cast<Pick*>(d)->id = id; }, &pick);
+    g_signal_connect(m, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer d) {
+                         auto* p = static_cast<Pick*>(d);
+                         // The activated item's signal comes after the deactivation: finish on the next turn.
+                         g_idle_add(+[](gpointer dd) -> gboolean {
+                             auto* pp = static_cast<Pick*>(dd);
+                             pp->done = true;
+                             PostThreadMessage(pp->thread, WM_NULL, 0, 0);
+                             return G_SOURCE_REMOVE;
+                         },
+                                    p);
+                     }),
+                     &pick);
+    gtk_widget_show_all(m);
+    GtkWidget* top = m_mirror->TopWidget(request.owner);
+    GdkWindow* gw = top ? gtk_widget_get_window(top) : nullptr;
+    if (gw) {
+        int ox = 0, oy = 0;
+        gdk_window_get_origin(gw, &ox, &oy);
+        GdkRectangle r{request.x - ox, request.y - oy, 1, 1};
+        gtk_menu_popup_at_rect(GTK_MENU(m), gw, &r, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    } else {
+        gtk_menu_popup_at_pointer(GTK_MENU(m), nullptr);
+    }
+    LoopUntil(pick.done);
+    gtk_widget_destroy(m);
+    return pick.id;
+}

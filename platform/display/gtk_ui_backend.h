@@ -1,0 +1,35 @@
+#pragma once
+// The desktop backend on GTK 3: the user-interface thread waits for its messages in GTK's main loop
+// (so desktop events and the message queue are served by the one thread), windows are mirrored into
+// GTK widgets (platform/display/gtk_window_mirror.h), modal dialogs run the message loop until they end,
+// and file choosers, the folder browser, pop-up menus and message boxes are GTK dialogs.
+#include <memory>
+
+#include "platform/framework/headless_ui.h"
+#include "platform/system/window_display.h"
+
+class CGtkWindowMirror;
+
+class CGtkUiBackend : public CUiBackend, public CWindowDisplay {
+public:
+    CGtkUiBackend();
+    ~CGtkUiBackend() override;
+
+    // Opens the display and makes the calling thread the user-interface thread shown on it; false
+    // (nothing changed) when GTK cannot open the display.
+    static bool Install();
+
+    void RunModalLoop(CDialog& dlg) override;
+    FileDialogAnswer ShowFileDialog(const FileDialogRequest& request) override;
+    FolderBrowseAnswer BrowseForFolder(const FolderBrowseRequest& request,
+                                       const std::function<void(const CString&)>& selectionChanged) override;
+    UINT TrackPopupMenu(const PopupMenuRequest& request) override;
+
+    void WaitEvents(int timeoutMs) override;
+    void Wake() override;
+
+    CGtkWindowMirror& Mirror() { return *m_mirror; }
+
+private:
+    std::unique_ptr<CGtkWindowMirror> m_mirror;
+};

@@ -1,0 +1,1147 @@
+#include "platform/display/gtk_window_mirror.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/framework/control_classes.h"
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/property_sheet.h"
+#include "platform/framework/statusbar.h"
+#include "platform/framework/toolbar.h"
+#include "platform/graphics/window_dc.h"
+#include "platform/system/control_messages.h"
+#include "platform/system/key_state.h"
+#include "platform/system/messages.h"
+
+namespace {
+
+enum class Kind { Custom, Push, Check, Radio, Group, Edit, Static, Combo, Status, ToolBar, ListBox, Progress, Slider, ScrollBar, Spin };
+
+Kind KindOf(HWND h, DWORD style) {
+    char cls[64] = {0};
+    ::GetClassName(h, cls, sizeof cls);
+    if (strcasecmp(cls, kButtonClass) == 0) {
+        switch (style & BS_TYPEMASK) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+            return Kind::Check;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return Kind::Radio;
+        case BS_GROUPBOX:
+            return Kind::Group;
+        case BS_OWNERDRAW:
+            return Kind::Custom;
+        default:
+            return Kind::Push;
+        }
+    }
+    if (strcasecmp(cls, kEditClass) == 0)
+        return Kind::Edit;
+    if (strcasecmp(cls, kStaticClass) == 0)
+        return (style & 0x1F) <= SS_RIGHT ? Kind::Static : Kind::Custom;
+    if (strcasecmp(cls, kComboBoxClass) == 0)
+        return Kind::Combo;
+    if (strcasecmp(cls, kListBoxClass) == 0)
+        return Kind::ListBox;
+    if (strcasecmp(cls, kProgressClass) == 0)
+        return Kind::Progress;
+    if (strcasecmp(cls, kSliderClass) == 0)
+        return Kind::Slider;
+    if (strcasecmp(cls, kScrollBarClass) == 0)
+        return Kind::ScrollBar;
+    if (strcasecmp(cls, kSpinClass) == 0)
+        return Kind::Spin;
+    if (dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(h)))
+        return Kind::ToolBar;
+    if (dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(h)))
+        return Kind::Status;
+    return Kind::Custom;
+}
+
+// "&File" → "_File": the layer's mnemonics in GTK's spelling.
+std::string Mnemonic(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\t')
+            break;
+        if (c == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            } else {
+                out += '_';
+            }
+        } else if (c == '_') {
+            out += "__";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Plain(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == '&')
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string Text(HWND h) {
+    int n = ::GetWindowTextLength(h);
+    std::string s(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+    int got = ::GetWindowText(h, s.data(), static_cast<int>(s.size()));
+    s.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return s;
+}
+
+WPARAM MouseKeys(guint state) {
+    WPARAM k = 0;
+    if (state & GDK_BUTTON1_MASK)
+        k |= MK_LBUTTON;
+    if (state & GDK_BUTTON3_MASK)
+        k |= MK_RBUTTON;
+    if (state & GDK_BUTTON2_MASK)
+        k |= MK_MBUTTON;
+    if (state & GDK_SHIFT_MASK)
+        k |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK)
+        k |= MK_CONTROL;
+    return k;
+}
+
+LPARAM Point(double x, double y) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+}
+
+UINT VirtualKey(guint keyval) {
+    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z)
+        return 'A' + (keyval - GDK_KEY_a);
+    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z)
+        return 'A' + (keyval - GDK_KEY_A);
+    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
+        return '0' + (keyval - GDK_KEY_0);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+        return VK_F1 + (keyval - GDK_KEY_F1);
+    switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+        return VK_RETURN;
+    case GDK_KEY_Escape:
+        return VK_ESCAPE;
+    case GDK_KEY_Tab:
+        return VK_TAB;
+    case GDK_KEY_BackSpace:
+        return VK_BACK;
+    case GDK_KEY_space:
+        return VK_SPACE;
+    case GDK_KEY_Left:
+        return VK_LEFT;
+    case GDK_KEY_Right:
+        return VK_RIGHT;
+    case GDK_KEY_Up:
+        return VK_UP;
+    case GDK_KEY_Down:
+        return VK_DOWN;
+    case GDK_KEY_Page_Up:
+        return VK_PRIOR;
+    case GDK_KEY_Page_Down:
+        return VK_NEXT;
+    case GDK_KEY_Home:
+        return VK_HOME;
+    case GDK_KEY_End:
+        return VK_END;
+    case GDK_KEY_Insert:
+        return VK_INSERT;
+    case GDK_KEY_Delete:
+        return VK_DELETE;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R:
+        return VK_SHIFT;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R:
+        return VK_CONTROL;
+    default:
+        return 0;
+    }
+}
+
+struct MenuPick {
+    void (*pick)(UINT, void*);
+    void* data;
+    UINT id;
+};
+
+void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* data) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        CString caption;
+        menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
+        GtkWidget* item = nullptr;
+        if (state & MF_SEPARATOR) {
+            item = gtk_separator_menu_item_new();
+        } else if (CMenu* sub = menu.GetSubMenu(i)) {
+            item = gtk_menu_item_new_with_mnemonic(Mnemonic(caption.GetString()).c_str());
+            GtkWidget* popup = gtk_menu_new();
+            BuildItems(popup, *sub, pick, data);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), popup);
+        } else {
+            std::string label = Mnemonic(caption.GetString());
+            if (state & MF_CHECKED) {
+                item = gtk_check_menu_item_new_with_mnemonic(label.c_str());
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+            } else {
+                item = gtk_menu_item_new_with_mnemonic(label.c_str());
+            }
+            auto* p = new MenuPick{pick, data, menu.GetMenuItemID(i)};
+            g_signal_connect_data(
+                item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer d) {
+                    auto* mp = static_cast<MenuPick*>(d);
+                    mp->pick(mp->id, mp->data);
+                }),
+                p, [](gpointer d, GClosure*) { delete static_cast<MenuPick*>(d); }, GConnectFlags(0));
+        }
+        if (state & (MF_GRAYED | MF_DISABLED))
+            gtk_widget_set_sensitive(item, FALSE);
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
+    }
+}
+
+// What a menu shows, as one string: the mirror rebuilds a menu bar when it changed.
+void MenuSignature(CMenu& menu, std::string& sig) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        CString caption;
+        menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
+        sig += std::to_string(menu.GetMenuItemID(i)) + ":" +
+               std::to_string(menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & 0xFF) + ":" +
+               caption.GetString();
+        if (CMenu* sub = menu.GetSubMenu(i)) {
+            sig += "{";
+            MenuSignature(*sub, sig);
+            sig += "}";
+        }
+        sig += ";";
+    }
+}
+
+// The caption of a command in a menu and its submenus, without mnemonic and accelerator; "" when absent.
+std::string CommandCaption(CMenu& menu, UINT id) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu.GetSubMenu(i)) {
+            std::string t = CommandCaption(*sub, id);
+            if (!t.empty())
+                return t;
+        } else if (menu.GetMenuItemID(i) == id) {
+            CString caption;
+            menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
+            std::string t = Plain(caption.GetString());
+            return t.substr(0, t.find('\t'));
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+struct CGtkWindowMirror::Node {
+    HWND hwnd = nullptr;
+    HWND parent = nullptr; // the window whose client area holds this one; null for a top-level window
+    Kind kind = Kind::Custom;
+    GtkWidget* outer = nullptr;   // what the parent holds (a GTK window for a top-level window)
+    GtkWidget* box = nullptr;     // top-level: menu bar above the client area
+    GtkWidget* fixed = nullptr;   // the client area holding the children
+    GtkWidget* area = nullptr;    // the picture of a custom-drawn window
+    GtkWidget* control = nullptr; // the GTK control of a standard control
+    GtkWidget* menubar = nullptr;
+    std::string menuSig;
+    std::string title;
+    std::string itemsSig;
+    RECT rect{0, 0, -1, -1};
+    bool visible = false;
+    bool enabled = true;
+    int check = -1;
+    unsigned drawCount = ~0u;
+    unsigned pass = 0;
+    int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
+    bool modal = false;
+    bool maximizeAsked = false;
+    // Tool bar: one GTK button per bar button (null for separators), by index.
+    std::vector<GtkWidget*> tools;
+    // Sliders, scroll bars and spin buttons: the range shown and the position the layer last had.
+    int lo = 0, hi = -1, page = -1, pos = 0;
+    // Property sheet: the row of tabs above the pages, one toggle button per page.
+    GtkWidget* tabs = nullptr;
+    std::vector<GtkWidget*> tabButtons;
+    std::string tabsSig;
+};
+
+namespace {
+
+using Node = CGtkWindowMirror::Node;
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    WindowPixels px;
+    if (!GetWindowPixels(n->hwnd, &px))
+        return FALSE;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24,
+                                                             px.width, px.height, px.stride);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(s);
+    n->drawCount = GetWindowDrawCount(n->hwnd);
+    return TRUE;
+}
+
+gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (e->type == GDK_BUTTON_PRESS) {
+        gtk_widget_grab_focus(w);
+        ::SetFocus(n->hwnd);
+    }
+    UINT msg = 0;
+    bool dbl = e->type == GDK_2BUTTON_PRESS;
+    if (e->type == GDK_3BUTTON_PRESS)
+        return TRUE;
+    bool down = e->type != GDK_BUTTON_RELEASE;
+    switch (e->button) {
+    case 1:
+        msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        break;
+    case 2:
+        msg = dbl ? WM_MBUTTONDOWN + 2 : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        break;
+    case 3:
+        msg = dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        break;
+    default:
+        return FALSE;
+    }
+    if (dbl) {
+        WNDCLASS wc{};
+        char cls[64] = {0};
+        ::GetClassName(n->hwnd, cls, sizeof cls);
+        if (!::GetClassInfo(nullptr, cls, &wc) || !(wc.style & CS_DBLCLKS))
+            msg = e->button == 1 ? WM_LBUTTONDOWN : e->button == 3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    }
+    // GTK gives the state before the event; the message has the keys as they are with it.
+    WPARAM keys = MouseKeys(e->state);
+    WPARAM self = e->button == 1 ? MK_LBUTTON : e->button == 2 ? MK_MBUTTON : MK_RBUTTON;
+    keys = down ? (keys | self) : (keys & ~self);
+    ::PostMessage(n->hwnd, msg, keys, Point(e->x, e->y));
+    if (e->button == 3 && e->type == GDK_BUTTON_RELEASE) {
+        POINT pt{static_cast<LONG>(e->x), static_cast<LONG>(e->y)};
+        ::ClientToScreen(n->hwnd, &pt);
+        ::PostMessage(n->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(n->hwnd),
+                      Point(pt.x, pt.y));
+    }
+    return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    ::PostMessage(n->hwnd, WM_MOUSEMOVE, MouseKeys(e->state), Point(e->x, e->y));
+    return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    int delta = 0;
+    if (e->direction == GDK_SCROLL_UP)
+        delta = 120;
+    else if (e->direction == GDK_SCROLL_DOWN)
+        delta = -120;
+    else
+        return FALSE;
+    POINT pt{static_cast<LONG>(e->x), static_cast<LONG>(e->y)};
+    ::ClientToScreen(n->hwnd, &pt);
+    ::PostMessage(n->hwnd, WM_MOUSEWHEEL,
+                  MAKEWPARAM(static_cast<WORD>(MouseKeys(e->state)), static_cast<WORD>(static_cast<short>(delta))),
+                  Point(pt.x, pt.y));
+    return TRUE;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    UINT vk = VirtualKey(e->keyval);
+    bool down = e->type == GDK_KEY_PRESS;
+    if (vk)
+        ::PostMessage(n->hwnd, down ? WM_KEYDOWN : WM_KEYUP, vk, down ? 1 : static_cast<LPARAM>(0xC0000001));
+    if (down) {
+        gunichar c = gdk_keyval_to_unicode(e->keyval);
+        if ((e->state & GDK_CONTROL_MASK) && c >= 'a' && c <= 'z')
+            c = c - 'a' + 1;
+        if (c && (c >= 32 || c == '\r' || c == '\b' || c == '\t' || c == 27 || (e->state & GDK_CONTROL_MASK)))
+            ::PostMessage(n->hwnd, WM_CHAR, c, 1);
+    }
+    return vk != 0;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
+    ::PostMessage(static_cast<Node*>(d)->hwnd, WM_CLOSE, 0, 0);
+    return TRUE; // the window ends when its window is destroyed
+}
+
+void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    if (a->width == n->rect.right - n->rect.left && a->height == n->rect.bottom - n->rect.top)
+        return;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(n->outer), &x, &y);
+    n->rect = RECT{x, y, x + a->width, y + a->height};
+    ::MoveWindow(n->hwnd, x, y, a->width, a->height, TRUE);
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (!n->syncing && (e->x != n->rect.left || e->y != n->rect.top)) {
+        n->rect = RECT{e->x, e->y, e->x + (n->rect.right - n->rect.left), e->y + (n->rect.bottom - n->rect.top)};
+        ::SetWindowPos(n->hwnd, nullptr, e->x, e->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return FALSE;
+}
+
+void OnClicked(GtkButton*, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (!n->syncing)
+        ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
+}
+
+void OnToggled(GtkToggleButton*, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
+    // The control decides the state (a plain check box waits for its parent); show what it says.
+    n->syncing++;
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->control),
+                                 ::SendMessage(n->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    n->check = static_cast<int>(::SendMessage(n->hwnd, BM_GETCHECK, 0, 0));
+    n->syncing--;
+}
+
+void OnEntryChanged(GtkEditable* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    const char* text = gtk_entry_get_text(GTK_ENTRY(e));
+    ::SendMessage(n->hwnd, QVXM_USER_TYPE, 0, reinterpret_cast<LPARAM>(text));
+    n->title = Text(n->hwnd);
+}
+
+void OnComboChanged(GtkComboBox* c, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    int i = gtk_combo_box_get_active(c);
+    if (i >= 0)
+        ::SendMessage(n->hwnd, QVXM_USER_SELECT, static_cast<WPARAM>(i), 0);
+}
+
+// A tool-bar button pressed: its command goes to the frame, and a check button shows what the frame's
+// update pass says rather than GTK's own toggle.
+void OnToolClicked(GtkButton* b, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(n->hwnd));
+    int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-index"));
+    if (!bar || index < 0 || index >= bar->GetCount())
+        return;
+    ::PostMessage(::GetAncestorTopLevel(n->hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(bar->GetItemID(index)), 0),
+                  0);
+    if (GTK_IS_TOGGLE_BUTTON(b)) {
+        n->syncing++;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(b), (bar->GetButtonStyle(index) & TBBS_CHECKED) != 0);
+        n->syncing--;
+    }
+}
+
+int RowIndex(GtkListBoxRow* row) {
+    return row ? gtk_list_box_row_get_index(row) : -1;
+}
+
+void OnListRowSelected(GtkListBox*, GtkListBoxRow* row, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing || !row)
+        return;
+    ::SendMessage(n->hwnd, QVXM_USER_SELECT, static_cast<WPARAM>(RowIndex(row)), 0);
+}
+
+// A click in a list box with multiple selection toggles the row; the list's own state is shown again.
+void OnListRowActivated(GtkListBox*, GtkListBoxRow* row, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing || !row)
+        return;
+    ::SendMessage(n->hwnd, QVXM_USER_TOGGLE, static_cast<WPARAM>(RowIndex(row)), 0);
+    n->itemsSig.clear();
+}
+
+// Sliders and scroll bars: the user moved the thumb.
+void OnRangeChanged(GtkRange* r, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    int v = static_cast<int>(gtk_range_get_value(r) + (gtk_range_get_value(r) < 0 ? -0.5 : 0.5));
+    ::SendMessage(n->hwnd, QVXM_USER_SETPOS, static_cast<WPARAM>(static_cast<intptr_t>(v)), 0);
+    n->pos = INT32_MIN; // shown again from the control, which may have refused or moved it
+}
+
+void OnSpinClicked(GtkButton* b, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    int step = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-step"));
+    ::SendMessage(n->hwnd, QVXM_USER_SETPOS, static_cast<WPARAM>(static_cast<intptr_t>(step)), 0);
+}
+
+// A click on a sheet's tab: the sheet leaves its page (when it validates) and shows the other; the
+// tabs then show the page the sheet has.
+void OnTabClicked(GtkButton* b, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(n->hwnd));
+    if (!sheet)
+        return;
+    SelectSheetPage(*sheet, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-index")));
+    n->syncing++;
+    for (size_t i = 0; i < n->tabButtons.size(); ++i)
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->tabButtons[i]),
+                                     static_cast<int>(i) == sheet->GetActiveIndex());
+    n->syncing--;
+}
+
+// The tabs of a property sheet, above its active page.
+void SyncSheetTabs(Node& n, CPropertySheet& sheet) {
+    std::string sig;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        sig += std::string(sheet.GetPageTitle(i).GetString()) + '\n';
+    if (sig != n.tabsSig) {
+        n.tabsSig = sig;
+        if (!n.tabs) {
+            n.tabs = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+            gtk_fixed_put(GTK_FIXED(n.fixed), n.tabs, 0, 0);
+        }
+        for (GtkWidget* b : n.tabButtons)
+            gtk_widget_destroy(b);
+        n.tabButtons.clear();
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            GtkWidget* b = gtk_toggle_button_new_with_label(Plain(sheet.GetPageTitle(i).GetString()).c_str());
+            g_object_set_data(G_OBJECT(b), "qvx-index", GINT_TO_POINTER(i));
+            g_signal_connect(b, "clicked", G_CALLBACK(OnTabClicked), &n);
+            gtk_box_pack_start(GTK_BOX(n.tabs), b, FALSE, FALSE, 0);
+            gtk_widget_show(b);
+            n.tabButtons.push_back(b);
+        }
+        gtk_widget_show(n.tabs);
+    }
+    CPropertyPage* page = sheet.GetActivePage();
+    if (page && page->GetSafeHwnd()) {
+        RECT pr;
+        ::GetWindowRect(page->GetSafeHwnd(), &pr);
+        RECT sr;
+        ::GetWindowRect(n.hwnd, &sr);
+        CRect row(0, 0, 0, 14); // the tab row's height in dialog units
+        sheet.MapDialogRect(&row);
+        int h = std::max<int>(1, row.bottom);
+        gtk_fixed_move(GTK_FIXED(n.fixed), n.tabs, pr.left - sr.left, std::max<int>(0, pr.top - sr.top - h));
+        gtk_widget_set_size_request(n.tabs, std::max<int>(1, pr.right - pr.left), h);
+    }
+    for (size_t i = 0; i < n.tabButtons.size(); ++i)
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.tabButtons[i]), static_cast<int>(i) == sheet.GetActiveIndex());
+}
+
+void PostCommand(UINT id, void* data) {
+    ::PostMessage(static_cast<HWND>(data), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+}
+
+void Connect(GtkWidget* w, const char* signal, GCallback cb, Node* n) {
+    g_signal_connect(w, signal, cb, n);
+}
+
+void MakeArea(Node& n) {
+    n.area = gtk_drawing_area_new();
+    gtk_widget_add_events(n.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                      GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    gtk_widget_set_can_focus(n.area, TRUE);
+    Connect(n.area, "draw", G_CALLBACK(OnDraw), &n);
+    Connect(n.area, "button-press-event", G_CALLBACK(OnButton), &n);
+    Connect(n.area, "button-release-event", G_CALLBACK(OnButton), &n);
+    Connect(n.area, "motion-notify-event", G_CALLBACK(OnMotion), &n);
+    Connect(n.area, "scroll-event", G_CALLBACK(OnScroll), &n);
+    Connect(n.area, "key-press-event", G_CALLBACK(OnKey), &n);
+    Connect(n.area, "key-release-event", G_CALLBACK(OnKey), &n);
+    gtk_fixed_put(GTK_FIXED(n.fixed), n.area, 0, 0);
+    gtk_widget_show(n.area);
+}
+
+void MakeControl(Node& n, DWORD style) {
+    std::string text = Text(n.hwnd);
+    switch (n.kind) {
+    case Kind::Push:
+        n.control = gtk_button_new_with_mnemonic(Mnemonic(text).c_str());
+        Connect(n.control, "clicked", G_CALLBACK(OnClicked), &n);
+        break;
+    case Kind::Check:
+        n.control = gtk_check_button_new_with_mnemonic(Mnemonic(text).c_str());
+        Connect(n.control, "toggled", G_CALLBACK(OnToggled), &n);
+        break;
+    case Kind::Radio:
+        n.control = gtk_radio_button_new_with_mnemonic(nullptr, Mnemonic(text).c_str());
+        Connect(n.control, "toggled", G_CALLBACK(OnToggled), &n);
+        break;
+    case Kind::Group:
+        n.control = gtk_frame_new(Plain(text).c_str());
+        break;
+    case Kind::Static: {
+        n.control = gtk_label_new(Plain(text).c_str());
+        gtk_label_set_line_wrap(GTK_LABEL(n.control), TRUE);
+        float x = (style & SS_RIGHT) ? 1.0f : (style & SS_CENTER) ? 0.5f : 0.0f;
+        gtk_label_set_xalign(GTK_LABEL(n.control), x);
+        gtk_label_set_yalign(GTK_LABEL(n.control), 0.0f);
+        break;
+    }
+    case Kind::Edit:
+        n.control = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(n.control), text.c_str());
+        gtk_editable_set_editable(GTK_EDITABLE(n.control), !(style & ES_READONLY));
+        if (style & ES_PASSWORD)
+            gtk_entry_set_visibility(GTK_ENTRY(n.control), FALSE);
+        gtk_entry_set_width_chars(GTK_ENTRY(n.control), 1);
+        Connect(n.control, "changed", G_CALLBACK(OnEntryChanged), &n);
+        break;
+    case Kind::Combo:
+        n.control = gtk_combo_box_text_new();
+        Connect(n.control, "changed", G_CALLBACK(OnComboChanged), &n);
+        break;
+    case Kind::Status:
+        n.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+        break;
+    case Kind::ToolBar:
+        // Only the buttons: a bar's window spans the frame's width and the bars beside it lie in it.
+        n.control = gtk_fixed_new();
+        break;
+    case Kind::ListBox: {
+        n.control = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(n.control), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(n.control), GTK_SHADOW_IN);
+        GtkWidget* list = gtk_list_box_new();
+        bool multi = (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+        gtk_list_box_set_selection_mode(GTK_LIST_BOX(list), multi ? GTK_SELECTION_MULTIPLE : GTK_SELECTION_SINGLE);
+        gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(list), TRUE);
+        if (multi)
+            Connect(list, "row-activated", G_CALLBACK(OnListRowActivated), &n);
+        else
+            Connect(list, "row-selected", G_CALLBACK(OnListRowSelected), &n);
+        gtk_container_add(GTK_CONTAINER(n.control), list);
+        gtk_widget_show(list);
+        break;
+    }
+    case Kind::Progress:
+        n.control = gtk_progress_bar_new();
+        break;
+    case Kind::Slider:
+        n.control = gtk_scale_new_with_range((style & TBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL,
+                                             0, 1, 1);
+        gtk_scale_set_draw_value(GTK_SCALE(n.control), FALSE);
+        Connect(n.control, "value-changed", G_CALLBACK(OnRangeChanged), &n);
+        break;
+    case Kind::ScrollBar:
+        n.control = gtk_scrollbar_new((style & SBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL,
+                                      nullptr);
+        Connect(n.control, "value-changed", G_CALLBACK(OnRangeChanged), &n);
+        break;
+    case Kind::Spin: {
+        bool horz = (style & UDS_HORZ) != 0;
+        n.control = gtk_box_new(horz ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, 0);
+        gtk_box_set_homogeneous(GTK_BOX(n.control), TRUE);
+        // Up (or right) adds a step, down (or left) takes one away.
+        const struct {
+            const char* label;
+            int step;
+        } arrows[2] = {{horz ? "<" : "+", horz ? -1 : 1}, {horz ? ">" : "-", horz ? 1 : -1}};
+        for (const auto& a : arrows) {
+            GtkWidget* b = gtk_button_new_with_label(a.label);
+            g_object_set_data(G_OBJECT(b), "qvx-step", GINT_TO_POINTER(a.step));
+            Connect(b, "clicked", G_CALLBACK(OnSpinClicked), &n);
+            gtk_box_pack_start(GTK_BOX(n.control), b, TRUE, TRUE, 0);
+            gtk_widget_show(b);
+        }
+        break;
+    }
+    case Kind::Custom:
+        break;
+    }
+    n.title = text;
+    gtk_fixed_put(GTK_FIXED(n.fixed), n.control, 0, 0);
+    gtk_widget_show(n.control);
+}
+
+// A slider's or scroll bar's range and position into its GTK range (a scroll bar's page is the thumb).
+void SyncRange(Node& n, int lo, int hi, int page, int pos) {
+    GtkRange* r = GTK_RANGE(n.control);
+    if (lo != n.lo || hi != n.hi || page != n.page) {
+        n.lo = lo;
+        n.hi = hi;
+        n.page = page;
+        GtkAdjustment* a = gtk_range_get_adjustment(r);
+        double upper = page > 0 ? hi + 1.0 : std::max(hi, lo + 1) * 1.0;
+        gtk_adjustment_configure(a, pos, lo, upper, 1, page > 0 ? page : 1, page > 0 ? page : 0);
+        n.pos = INT32_MIN;
+    }
+    if (pos != n.pos) {
+        n.pos = pos;
+        gtk_range_set_value(r, pos);
+    }
+}
+
+// The bar's buttons at the places the bar gives them, with the states of the frame's last update pass;
+// a button without a picture of its own is named by its command's caption in the frame's menu.
+void SyncToolBar(Node& n) {
+    auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(n.hwnd));
+    if (!bar)
+        return;
+    std::string sig;
+    for (int i = 0; i < bar->GetCount(); ++i) {
+        RECT r;
+        bar->GetItemRect(i, &r);
+        sig += std::to_string(bar->GetItemID(i)) + ":" + std::to_string(bar->GetButtonStyle(i) & 0xFF) + ":" +
+               std::to_string(r.left) + ";";
+    }
+    if (sig != n.itemsSig) {
+        n.itemsSig = sig;
+        for (GtkWidget* w : n.tools)
+            if (w)
+                gtk_widget_destroy(w);
+        n.tools.assign(static_cast<size_t>(bar->GetCount()), nullptr);
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetAncestorTopLevel(n.hwnd)));
+        CMenu* menu = frame ? frame->GetMenu() : nullptr;
+        for (int i = 0; i < bar->GetCount(); ++i) {
+            UINT style = bar->GetButtonStyle(i);
+            if (style & TBBS_SEPARATOR)
+                continue;
+            GtkWidget* b = (style & TBBS_CHECKBOX) ? gtk_toggle_button_new() : gtk_button_new();
+            std::string caption = menu ? CommandCaption(*menu, bar->GetItemID(i)) : "";
+            if (!caption.empty())
+                gtk_widget_set_tooltip_text(b, caption.c_str());
+            g_object_set_data(G_OBJECT(b), "qvx-index", GINT_TO_POINTER(i));
+            Connect(b, "clicked", G_CALLBACK(OnToolClicked), &n);
+            RECT r;
+            bar->GetItemRect(i, &r);
+            gtk_widget_set_size_request(b, r.right - r.left, r.bottom - r.top);
+            gtk_fixed_put(GTK_FIXED(n.control), b, r.left, r.top);
+            gtk_widget_show(b);
+            n.tools[static_cast<size_t>(i)] = b;
+        }
+    }
+    for (int i = 0; i < bar->GetCount() && static_cast<size_t>(i) < n.tools.size(); ++i) {
+        GtkWidget* b = n.tools[static_cast<size_t>(i)];
+        if (!b)
+            continue;
+        UINT style = bar->GetButtonStyle(i);
+        gtk_widget_set_sensitive(b, !(style & TBBS_DISABLED));
+        if (GTK_IS_TOGGLE_BUTTON(b))
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(b), (style & TBBS_CHECKED) != 0);
+    }
+}
+
+// The list's items and selection; rows are made anew only when the items changed.
+void SyncListBox(Node& n) {
+    GtkWidget* list = gtk_bin_get_child(GTK_BIN(n.control));
+    if (GTK_IS_VIEWPORT(list))
+        list = gtk_bin_get_child(GTK_BIN(list));
+    int count = static_cast<int>(::SendMessage(n.hwnd, LB_GETCOUNT, 0, 0));
+    std::vector<std::string> items;
+    std::string sig;
+    for (int i = 0; i < count && i < 10000; ++i) {
+        int len = static_cast<int>(::SendMessage(n.hwnd, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+        std::string s(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+        ::SendMessage(n.hwnd, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+        s.resize(strlen(s.c_str()));
+        sig += s + '\n';
+        items.push_back(s);
+    }
+    if (sig != n.itemsSig) {
+        n.itemsSig = sig;
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(list));
+        for (GList* k = kids; k; k = k->next)
+            gtk_widget_destroy(GTK_WIDGET(k->data));
+        g_list_free(kids);
+        for (auto& s : items) {
+            GtkWidget* l = gtk_label_new(s.c_str());
+            gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+            gtk_list_box_insert(GTK_LIST_BOX(list), l, -1);
+            gtk_widget_show(l);
+        }
+    }
+    bool multi = gtk_list_box_get_selection_mode(GTK_LIST_BOX(list)) == GTK_SELECTION_MULTIPLE;
+    int cur = multi ? -1 : static_cast<int>(::SendMessage(n.hwnd, LB_GETCURSEL, 0, 0));
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), i);
+        bool want = multi ? ::SendMessage(n.hwnd, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0 : i == cur;
+        if (row && want != (gtk_list_box_row_is_selected(row) != FALSE)) {
+            if (want)
+                gtk_list_box_select_row(GTK_LIST_BOX(list), row);
+            else
+                gtk_list_box_unselect_row(GTK_LIST_BOX(list), row);
+        }
+    }
+}
+
+// The layer's control state into the GTK control.
+void SyncControl(Node& n, int w, int h) {
+    gtk_widget_set_size_request(n.control, w, h);
+    n.syncing++;
+    switch (n.kind) {
+    case Kind::Push:
+    case Kind::Check:
+    case Kind::Radio:
+    case Kind::Group:
+    case Kind::Static: {
+        std::string t = Text(n.hwnd);
+        if (t != n.title) {
+            n.title = t;
+            if (n.kind == Kind::Group)
+                gtk_frame_set_label(GTK_FRAME(n.control), Plain(t).c_str());
+            else if (n.kind == Kind::Static)
+                gtk_label_set_text(GTK_LABEL(n.control), Plain(t).c_str());
+            else
+                gtk_button_set_label(GTK_BUTTON(n.control), Mnemonic(t).c_str());
+        }
+        if (n.kind == Kind::Check || n.kind == Kind::Radio) {
+            int c = static_cast<int>(::SendMessage(n.hwnd, BM_GETCHECK, 0, 0));
+            if (c != n.check) {
+                n.check = c;
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.control), c == BST_CHECKED);
+                gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(n.control), c == BST_INDETERMINATE);
+            }
+        }
+        break;
+    }
+    case Kind::Edit: {
+        std::string t = Text(n.hwnd);
+        if (t != gtk_entry_get_text(GTK_ENTRY(n.control)))
+            gtk_entry_set_text(GTK_ENTRY(n.control), t.c_str());
+        n.title = t;
+        break;
+    }
+    case Kind::Combo: {
+        int count = static_cast<int>(::SendMessage(n.hwnd, CB_GETCOUNT, 0, 0));
+        std::string sig;
+        std::vector<std::string> items;
+        for (int i = 0; i < count && i < 10000; ++i) {
+            int len = static_cast<int>(::SendMessage(n.hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+            std::string s(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
+            ::SendMessage(n.hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
+            s.resize(strlen(s.c_str()));
+            sig += s + '\n';
+            items.push_back(s);
+        }
+        if (sig != n.itemsSig) {
+            n.itemsSig = sig;
+            gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(n.control));
+            for (auto& s : items)
+                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(n.control), s.c_str());
+        }
+        int cur = static_cast<int>(::SendMessage(n.hwnd, CB_GETCURSEL, 0, 0));
+        if (cur != gtk_combo_box_get_active(GTK_COMBO_BOX(n.control)))
+            gtk_combo_box_set_active(GTK_COMBO_BOX(n.control), cur);
+        break;
+    }
+    case Kind::Status: {
+        auto* bar = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(n.hwnd));
+        std::string sig;
+        for (int i = 0; bar && i < bar->GetCount(); ++i)
+            sig += std::string(bar->GetPaneText(i).GetString()) + '\n';
+        if (bar && sig != n.itemsSig) {
+            n.itemsSig = sig;
+            GList* kids = gtk_container_get_children(GTK_CONTAINER(n.control));
+            for (GList* k = kids; k; k = k->next)
+                gtk_widget_destroy(GTK_WIDGET(k->data));
+            g_list_free(kids);
+            for (int i = 0; i < bar->GetCount(); ++i) {
+                GtkWidget* l = gtk_label_new(bar->GetPaneText(i).GetString());
+                gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+                gtk_box_pack_start(GTK_BOX(n.control), l, i == 0, i == 0, 4);
+                gtk_widget_show(l);
+            }
+        }
+        break;
+    }
+    case Kind::ToolBar:
+        SyncToolBar(n);
+        break;
+    case Kind::ListBox:
+        SyncListBox(n);
+        break;
+    case Kind::Progress: {
+        PBRANGE r{0, 100};
+        ::SendMessage(n.hwnd, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&r));
+        int pos = static_cast<int>(::SendMessage(n.hwnd, PBM_GETPOS, 0, 0));
+        double f = r.iHigh > r.iLow ? static_cast<double>(pos - r.iLow) / (r.iHigh - r.iLow) : 0.0;
+        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(n.control), std::min(1.0, std::max(0.0, f)));
+        break;
+    }
+    case Kind::Slider: {
+        int lo = static_cast<int>(::SendMessage(n.hwnd, TBM_GETRANGEMIN, 0, 0));
+        int hi = static_cast<int>(::SendMessage(n.hwnd, TBM_GETRANGEMAX, 0, 0));
+        int pos = static_cast<int>(::SendMessage(n.hwnd, TBM_GETPOS, 0, 0));
+        SyncRange(n, lo, hi, 0, pos);
+        break;
+    }
+    case Kind::ScrollBar: {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        ::SendMessage(n.hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&si));
+        SyncRange(n, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos);
+        break;
+    }
+    case Kind::Spin:
+    case Kind::Custom:
+        break;
+    }
+    n.syncing--;
+}
+
+} // namespace
+
+CGtkWindowMirror::CGtkWindowMirror() {
+    // Dialog templates place controls tightly: keep GTK's paddings small.
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css,
+                                    "* { font-size: 9pt; }"
+                                    "button, entry, combobox button { min-height: 0; padding: 1px 4px; }"
+                                    "check, radio { min-height: 12px; min-width: 12px; }",
+                                    -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+CGtkWindowMirror::~CGtkWindowMirror() {
+    for (auto& kv : m_nodes)
+        if (kv.second->outer) {
+            gtk_widget_destroy(kv.second->outer);
+            g_object_unref(kv.second->outer);
+        }
+}
+
+GtkWidget* CGtkWindowMirror::BuildMenu(CMenu& menu, void (*pick)(UINT, void*), void* data) {
+    GtkWidget* m = gtk_menu_new();
+    BuildItems(m, menu, pick, data);
+    return m;
+}
+
+GtkWidget* CGtkWindowMirror::TopWidget(HWND hWnd) const {
+    HWND top = hWnd ? ::GetAncestorTopLevel(hWnd) : nullptr;
+    auto it = m_nodes.find(top);
+    return it == m_nodes.end() ? nullptr : it->second->outer;
+}
+
+void CGtkWindowMirror::Remove(HWND h) {
+    auto it = m_nodes.find(h);
+    if (it == m_nodes.end())
+        return;
+    if (it->second->outer) {
+        gtk_widget_destroy(it->second->outer);
+        g_object_unref(it->second->outer);
+    }
+    m_nodes.erase(it);
+}
+
+void CGtkWindowMirror::Sync() {
+    ++m_pass;
+    DWORD me = GetCurrentThreadId();
+    std::vector<HWND> tops;
+    EnumWindows(
+        [](HWND h, LPARAM l) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
+    for (HWND h : tops) {
+        DWORD pid = 0;
+        // Only this thread's windows: not those of other threads or of the user's other programs.
+        if (::GetWindowThreadProcessId(h, &pid) == me && pid == GetCurrentProcessId())
+            SyncWindow(h, nullptr, h);
+    }
+    // Windows that are gone, and those whose widgets went with a parent's.
+    std::vector<HWND> gone;
+    for (auto& kv : m_nodes)
+        if (kv.second->pass != m_pass)
+            gone.push_back(kv.first);
+    for (HWND h : gone)
+        Remove(h);
+}
+
+void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
+    DWORD style = static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE));
+    auto it = m_nodes.find(h);
+    if (it != m_nodes.end() && it->second->parent != parent) {
+        Remove(h);
+        it = m_nodes.end();
+    }
+    if (it == m_nodes.end()) {
+        auto node = std::make_unique<Node>();
+        Node& n = *node;
+        n.hwnd = h;
+        n.parent = parent;
+        n.kind = parent ? KindOf(h, style) : Kind::Custom;
+        if (!parent) {
+            n.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+            n.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+            gtk_container_add(GTK_CONTAINER(n.outer), n.box);
+            n.fixed = gtk_fixed_new();
+            gtk_box_pack_end(GTK_BOX(n.box), n.fixed, TRUE, TRUE, 0);
+            gtk_widget_show_all(n.box);
+            Connect(n.outer, "delete-event", G_CALLBACK(OnDelete), &n);
+            Connect(n.outer, "configure-event", G_CALLBACK(OnConfigure), &n);
+            Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
+            char cls[64] = {0};
+            ::GetClassName(h, cls, sizeof cls);
+            if (strcmp(cls, kDialogClass) == 0)
+                gtk_window_set_type_hint(GTK_WINDOW(n.outer), GDK_WINDOW_TYPE_HINT_DIALOG);
+            MakeArea(n);
+        } else {
+            Node* pn = m_nodes[parent].get();
+            n.fixed = gtk_fixed_new();
+            n.outer = n.fixed;
+            gtk_fixed_put(GTK_FIXED(pn->fixed), n.outer, 0, 0);
+            if (n.kind == Kind::Custom)
+                MakeArea(n);
+            else
+                MakeControl(n, style);
+        }
+        g_object_ref(n.outer);
+        it = m_nodes.emplace(h, std::move(node)).first;
+    }
+    Node& n = *it->second;
+    n.pass = m_pass;
+    n.syncing++;
+    RECT wr{0, 0, 0, 0};
+    ::GetWindowRect(h, &wr);
+    int w = std::max<int>(1, wr.right - wr.left), ht = std::max<int>(1, wr.bottom - wr.top);
+    bool visible = (style & WS_VISIBLE) != 0;
+    if (!parent) {
+        std::string t = Text(h);
+        if (t != n.title) {
+            n.title = t;
+            gtk_window_set_title(GTK_WINDOW(n.outer), t.c_str());
+        }
+        HWND owner = ::GetWindow(h, GW_OWNER);
+        bool modal = owner && !::IsWindowEnabled(owner);
+        if (modal != n.modal) {
+            n.modal = modal;
+            GtkWidget* ow = TopWidget(owner);
+            gtk_window_set_transient_for(GTK_WINDOW(n.outer), ow ? GTK_WINDOW(ow) : nullptr);
+            gtk_window_set_modal(GTK_WINDOW(n.outer), modal);
+        }
+        // The frame's menu bar, rebuilt when its items or their states changed (not while it is open).
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h));
+        CMenu* menu = frame && !(style & WS_CHILD) ? frame->GetMenu() : nullptr;
+        std::string sig;
+        if (menu)
+            MenuSignature(*menu, sig);
+        bool open = n.menubar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(n.menubar));
+        if (sig != n.menuSig && !open) {
+            n.menuSig = sig;
+            // The bar stays and only its items are made anew: the window keeps its size.
+            if (menu && !n.menubar) {
+                n.menubar = gtk_menu_bar_new();
+                gtk_box_pack_start(GTK_BOX(n.box), n.menubar, FALSE, FALSE, 0);
+            }
+            if (n.menubar) {
+                GList* kids = gtk_container_get_children(GTK_CONTAINER(n.menubar));
+                for (GList* k = kids; k; k = k->next)
+                    gtk_widget_destroy(GTK_WIDGET(k->data));
+                g_list_free(kids);
+                if (menu)
+                    BuildItems(n.menubar, *menu, &PostCommand, h);
+                gtk_widget_show_all(n.menubar);
+                gtk_widget_set_visible(n.menubar, menu != nullptr);
+            }
+        }
+        // Only real changes go to the desktop: a request for the geometry a window already has is
+        // never answered without a window manager, and GTK would wait for that answer.
+        int gx = 0, gy = 0, gw = 0, gh = 0;
+        gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
+        gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
+        if (wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
+            if (gx != wr.left || gy != wr.top || !gtk_widget_get_mapped(n.outer))
+                gtk_window_move(GTK_WINDOW(n.outer), wr.left, wr.top);
+        if (w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
+            int extra = 0;
+            if (n.menubar && gtk_widget_get_visible(n.menubar))
+                gtk_widget_get_preferred_height(n.menubar, nullptr, &extra);
+            if (!gtk_widget_get_mapped(n.outer))
+                gtk_window_set_default_size(GTK_WINDOW(n.outer), w, ht + extra);
+            else if (gw != w || gh != ht + extra)
+                gtk_window_resize(GTK_WINDOW(n.outer), w, ht + extra);
+        }
+        n.rect = wr;
+        if (visible != n.visible) {
+            n.visible = visible;
+            if (visible)
+                gtk_widget_show(n.outer);
+            else
+                gtk_widget_hide(n.outer);
+        }
+        bool zoomed = (style & WS_MAXIMIZE) != 0;
+        if (zoomed && visible && !gtk_window_is_maximized(GTK_WINDOW(n.outer)) && !n.maximizeAsked) {
+            n.maximizeAsked = true;
+            gtk_window_maximize(GTK_WINDOW(n.outer));
+        }
+        if (!zoomed)
+            n.maximizeAsked = false;
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h)))
+            SyncSheetTabs(n, *sheet);
+    } else {
+        RECT pr{0, 0, 0, 0};
+        ::GetWindowRect(parent, &pr);
+        RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
+        Node* pn = m_nodes[parent].get();
+        if (rc.left != n.rect.left || rc.top != n.rect.top)
+            gtk_fixed_move(GTK_FIXED(pn->fixed), n.outer, rc.left, rc.top);
+        if (rc.right - rc.left != n.rect.right - n.rect.left || rc.bottom - rc.top != n.rect.bottom - n.rect.top)
+            gtk_widget_set_size_request(n.outer, w, ht);
+        n.rect = rc;
+        if (visible != n.visible) {
+            n.visible = visible;
+            gtk_widget_set_visible(n.outer, visible);
+        }
+        if (n.control)
+            SyncControl(n, w, ht);
+    }
+    if (n.area) {
+        gtk_widget_set_size_request(n.area, w, ht);
+        if (GetWindowDrawCount(h) != n.drawCount)
+            gtk_widget_queue_draw(n.area);
+    }
+    bool enabled = ::IsWindowEnabled(h) != FALSE;
+    if (parent && enabled != n.enabled) {
+        n.enabled = enabled;
+        gtk_widget_set_sensitive(n.outer, enabled);
+    }
+    n.syncing--;
+    if (n.fixed && (n.kind == Kind::Custom || n.kind == Kind::ToolBar))
+        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (::GetWindowLong(c, GWL_STYLE) & WS_CHILD)
+                SyncWindow(c, h, top);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The GTK widgets that show the windows of the user-interface thread. Each pass of Sync brings the
+// widgets in line with the window records: top-level windows become GTK windows (title, position, size,
+// visibility, the frame's menu bar), child windows are placed in their parent's client area at their
+// rectangles, custom-drawn windows show their backing bitmap, and the standard controls become GTK
+// controls kept in step with the layer's control state. Desktop input goes back as the messages the
+// windows handle (mouse and keys in client coordinates, WM_COMMAND from menus, the controls' user
+// actions through the same messages a headless user sends).
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/system/window_api.h"
+
+typedef struct _GtkWidget GtkWidget;
+class CMenu;
+
+class CGtkWindowMirror {
+public:
+    struct Node;
+
+    CGtkWindowMirror();
+    ~CGtkWindowMirror();
+    CGtkWindowMirror(const CGtkWindowMirror&) = delete;
+    CGtkWindowMirror& operator=(const CGtkWindowMirror&) = delete;
+
+    // Brings the widgets in line with the windows of the calling thread.
+    void Sync();
+    // The GTK window that shows a top-level window (or the top-level window above a child), or null.
+    GtkWidget* TopWidget(HWND hWnd) const;
+    // A GTK menu of the menu's items; activating an item calls pick with its command id.
+    static GtkWidget* BuildMenu(CMenu& menu, void (*pick)(UINT id, void* data), void* data);
+
+private:
+    void SyncWindow(HWND h, HWND parent, HWND top);
+    void Remove(HWND h);
+
+    std::unordered_map<HWND, std::unique_ptr<Node>> m_nodes;
+    unsigned m_pass = 0;
+};

@@ -1,0 +1,154 @@
+// Vexmora on a desktop, driven as a user would with mouse and keyboard: the main window with its menu,
+// tool bar, status bar and a live view appears; a settings dialog opened from the menu shows its values
+// and keeps a changed one; the program ends with exit code 0 when its main window is closed. Screenshots
+// of the main window and of the dialog are kept in the test folder for the record.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "tests/app/desktop/close_request.h"
+#include "tests/app/vexmora_program.h"
+#include "tests/support/xvfb_display.h"
+
+namespace {
+
+std::string Shell(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f))
+            out += buf;
+        pclose(f);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// The whole screen, saved as a PNG; null when it could not be taken.
+GdkPixbuf* Screenshot(const std::string& png) {
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (pb)
+        gdk_pixbuf_save(pb, png.c_str(), "png", nullptr, nullptr);
+    return pb;
+}
+
+// Distinct colours and dark pixels (lines, texts) in a rectangle of the picture.
+void Inspect(GdkPixbuf* pb, int x0, int y0, int w, int h, size_t& colours, int& dark) {
+    std::set<unsigned> seen;
+    dark = 0;
+    const int stride = gdk_pixbuf_get_rowstride(pb), n = gdk_pixbuf_get_n_channels(pb);
+    const guchar* px = gdk_pixbuf_get_pixels(pb);
+    for (int y = y0; y < y0 + h && y < gdk_pixbuf_get_height(pb); ++y)
+        for (int x = x0; x < x0 + w && x < gdk_pixbuf_get_width(pb); ++x) {
+            const guchar* p = px + y * stride + x * n;
+            seen.insert((p[0] << 16) | (p[1] << 8) | p[2]);
+            if (p[0] + p[1] + p[2] < 150)
+                ++dark;
+        }
+    colours = seen.size();
+}
+
+class Desktop {
+public:
+    Desktop(const std::string& display, const std::string& xdotool) : m_tool("DISPLAY=" + display + " " + xdotool) {}
+    std::string Run(const std::string& args) const { return Shell(m_tool + " " + args + " 2>/dev/null"); }
+    // The first visible window whose title matches the pattern, "" when there is none.
+    std::string Window(const std::string& titlePattern) const {
+        return Shell(m_tool + " search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -1");
+    }
+    // Phonetogram › Einstellungen: the menu opened with a click, the seventh item chosen with the keys.
+    void OpenToneSettings() const {
+        Run("mousemove 243 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
+    }
+
+private:
+    std::string m_tool;
+};
+
+const char* kToneSettings = "^Stimmfeld Einstellungen$";
+// Places in the dialog's client area (its template in dialog units, the dialog font of the layer): the
+// lower-frequency field, OK and Cancel.
+const int kLowerFrequency[2] = {209, 124};
+const int kOk[2] = {400, 21};
+const int kCancel[2] = {400, 48};
+
+std::string At(const std::string& window, const int (&p)[2]) {
+    return "mousemove --window " + window + " " + std::to_string(p[0]) + " " + std::to_string(p[1]);
+}
+
+TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
+    XvfbDisplay x("1280x1024x24");
+    if (!x.Installed())
+        GTEST_SKIP() << "Xvfb is not installed: the program is not tested on a desktop";
+    const std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: the program is not driven on a desktop";
+    ASSERT_TRUE(x.Running());
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    const Desktop desk(x.Name(), xdotool);
+
+    TempDir dir("vexmora-desktop-");
+    Program p(dir);
+    p.Start({}, {"DISPLAY=" + x.Name()});
+    // The main window's title begins with the application's name.
+    std::string main;
+    ASSERT_TRUE(p.WaitFor(
+        [&] {
+            main = desk.Window("^Tessavo: ");
+            return !main.empty();
+        },
+        90))
+        << p.Stderr();
+    // Time for the view's first refreshes.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const char* tmp = getenv("QVX_TEST_TMP");
+    const std::string folder = tmp ? tmp : dir.path();
+    std::filesystem::create_directories(folder);
+    GdkPixbuf* shot = Screenshot(folder + "/vexmora-main-window.png");
+    ASSERT_NE(shot, nullptr);
+    size_t colours = 0;
+    int dark = 0;
+    Inspect(shot, 0, 0, 1024, 768, colours, dark);
+    g_object_unref(shot);
+    // Not blank: the menu bar's texts, the plot's frame, grid and scale lines in their colours.
+    EXPECT_GT(colours, 30u);
+    EXPECT_GT(dark, 2000);
+
+    // The dialog shows its values; a changed one is taken back with OK.
+    desk.OpenToneSettings();
+    std::string dlg;
+    ASSERT_TRUE(p.WaitFor([&] { return !(dlg = desk.Window(kToneSettings)).empty(); }, 30)) << p.Stderr();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    shot = Screenshot(folder + "/vexmora-dialog.png");
+    ASSERT_NE(shot, nullptr);
+    g_object_unref(shot);
+    desk.Run(At(dlg, kLowerFrequency) + " click --repeat 3 1 sleep 0.3 type 45");
+    desk.Run(At(dlg, kOk) + " sleep 0.2 click 1");
+    ASSERT_TRUE(p.WaitFor([&] { return desk.Window(kToneSettings).empty(); }, 30));
+
+    // Opened again, the field shows the new value (copied from it as a user would).
+    desk.OpenToneSettings();
+    ASSERT_TRUE(p.WaitFor([&] { return !(dlg = desk.Window(kToneSettings)).empty(); }, 30)) << p.Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    desk.Run(At(dlg, kLowerFrequency) + " click 1 sleep 0.3 key ctrl+a sleep 0.2 key ctrl+c");
+    gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    EXPECT_STREQ(copied ? copied : "", "45");
+    g_free(copied);
+    desk.Run(At(dlg, kCancel) + " sleep 0.2 click 1");
+    ASSERT_TRUE(p.WaitFor([&] { return desk.Window(kToneSettings).empty(); }, 30));
+
+    // Closed as with the window's close button; a question at the end gets its default answer.
+    ASSERT_TRUE(RequestClose(x.Name(), std::stoul(main)));
+    std::string box;
+    if (p.WaitFor([&] { return !(box = desk.Window("^Tessavo\\.$")).empty(); }, 10))
+        desk.Run("windowfocus " + box + " mousemove --window " + box + " 20 10 sleep 0.5 key Return");
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
+}
+
+} // namespace

@@ -1,0 +1,468 @@
+// The desktop display under a virtual X server of the test's own: windows appear with what they
+// painted, desktop input arrives as the windows' messages, other threads wake the loop, and controls
+// stay in step with the layer in both directions.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/gtk_ui_backend.h"
+#include "platform/framework/control_classes.h"
+#include "platform/graphics/clipboard_bitmap.h"
+#include "platform/system/clipboard.h"
+#include "platform/framework/dialog_template.h"
+#include "platform/framework/list_box.h"
+#include "platform/framework/property_sheet.h"
+#include "platform/framework/progress_ctrl.h"
+#include "platform/framework/slider_ctrl.h"
+#include "platform/framework/toolbar.h"
+#include "platform/framework/wnd.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/graphics/window_dc.h"
+#include "platform/system/control_messages.h"
+#include "platform/system/message_box.h"
+#include "platform/system/messages.h"
+#include "tests/support/xvfb_display.h"
+
+namespace {
+
+XvfbDisplay* g_x = nullptr;
+bool g_shown = false;
+
+struct Seen {
+    std::vector<MSG> msgs;
+    int paints = 0;
+};
+Seen g_seen;
+
+LRESULT RedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT rc;
+        GetClientRect(h, &rc);
+        HBRUSH red = CreateSolidBrush(RGB(220, 20, 30));
+        FillRect(dc, &rc, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        ++g_seen.paints;
+        return 0;
+    }
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_KEYDOWN || msg == WM_CHAR ||
+        msg == WM_COMMAND || msg == WM_APP + 1 || msg == WM_MOUSEWHEEL || msg == WM_HSCROLL)
+        g_seen.msgs.push_back(MSG{h, msg, w, l, 0, {0, 0}});
+    return DefWindowProc(h, msg, w, l);
+}
+
+// Runs the message loop (and with it the desktop) for a while.
+void RunFor(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    UINT_PTR t = SetTimer(nullptr, 0, 20, nullptr);
+    MSG m;
+    while (std::chrono::steady_clock::now() < end && GetMessage(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    KillTimer(nullptr, t);
+}
+
+// The screen's colour at a point, as 0xRRGGBB.
+unsigned ScreenPixel(int x, int y) {
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+    if (!pb)
+        return 0xFFFFFFFFu;
+    const guchar* p = gdk_pixbuf_get_pixels(pb);
+    unsigned v = (p[0] << 16) | (p[1] << 8) | p[2];
+    g_object_unref(pb);
+    return v;
+}
+
+GtkWidget* FindWidget(GtkWidget* w, GType type) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, type))
+        return w;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+        GtkWidget* found = nullptr;
+        for (GList* k = kids; k && !found; k = k->next)
+            found = FindWidget(GTK_WIDGET(k->data), type);
+        g_list_free(kids);
+        return found;
+    }
+    return nullptr;
+}
+
+GtkWidget* FindInToplevels(GType type) {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            found = FindWidget(GTK_WIDGET(t->data), type);
+    g_list_free(tops);
+    return found;
+}
+
+// The X server ends with the test program (GTK keeps its connection to the last).
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete g_x;
+        g_x = nullptr;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+class GtkDisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (g_x)
+            return;
+        g_x = new XvfbDisplay("1024x768x24");
+        if (!g_x->Running())
+            return;
+        setenv("DISPLAY", g_x->Name().c_str(), 1);
+        g_shown = CGtkUiBackend::Install();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &RedProc;
+        wc.lpszClassName = "QvxRedTest";
+        RegisterClass(&wc);
+        EnsureFrameworkClasses();
+    }
+    void SetUp() override {
+        if (!g_x->Installed())
+            GTEST_SKIP() << "Xvfb is not installed: the desktop display is not tested";
+        ASSERT_TRUE(g_x->Running()) << "Xvfb did not start";
+        ASSERT_TRUE(g_shown) << "GTK could not open " << g_x->Name();
+        g_seen = Seen{};
+    }
+};
+
+TEST_F(GtkDisplayTest, TopLevelWindowShowsWhatItPaintedAtItsPlace) {
+    HWND h = CreateWindow("QvxRedTest", "red", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    RunFor(600);
+    EXPECT_GT(g_seen.paints, 0);
+    EXPECT_EQ(ScreenPixel(40 + 100, 50 + 60), 0xDC141Eu);
+    // Moved by the program, the picture follows.
+    MoveWindow(h, 300, 200, 200, 120, TRUE);
+    RunFor(600);
+    EXPECT_EQ(ScreenPixel(300 + 100, 200 + 60), 0xDC141Eu);
+    // Made larger, the new part is painted too.
+    MoveWindow(h, 300, 200, 320, 220, TRUE);
+    RunFor(600);
+    EXPECT_EQ(ScreenPixel(300 + 300, 200 + 200), 0xDC141Eu);
+    DestroyWindow(h);
+    RunFor(300);
+    EXPECT_NE(ScreenPixel(300 + 100, 200 + 60), 0xDC141Eu);
+}
+
+TEST_F(GtkDisplayTest, DesktopInputArrivesInClientCoordinates) {
+    HWND h = CreateWindow("QvxRedTest", "input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    RunFor(500);
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty()) {
+        DestroyWindow(h);
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    }
+    // A click at (30, 40) of the client area, then the key A.
+    std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove 130 140 click 1 sleep 0.2 key a";
+    std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(1500);
+    user.join();
+    RunFor(200);
+    ASSERT_GE(g_seen.msgs.size(), 4u);
+    EXPECT_EQ(g_seen.msgs[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(GET_X_LPARAM(g_seen.msgs[0].lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(g_seen.msgs[0].lParam), 40);
+    EXPECT_EQ(g_seen.msgs[0].wParam & MK_LBUTTON, MK_LBUTTON);
+    EXPECT_EQ(g_seen.msgs[1].message, WM_LBUTTONUP);
+    EXPECT_EQ(g_seen.msgs[2].message, WM_KEYDOWN);
+    EXPECT_EQ(g_seen.msgs[2].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(g_seen.msgs[3].message, WM_CHAR);
+    EXPECT_EQ(g_seen.msgs[3].wParam, static_cast<WPARAM>('a'));
+    DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, MessagesFromAnotherThreadWakeTheWaitingLoop) {
+    HWND h = CreateWindow("QvxRedTest", "wake", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                          nullptr);
+    std::thread t([h] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        PostMessage(h, WM_APP + 1, 7, 0);
+    });
+    // No timer runs: only the post can end this wait.
+    auto start = std::chrono::steady_clock::now();
+    MSG m;
+    ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+    auto waited = std::chrono::steady_clock::now() - start;
+    t.join();
+    EXPECT_EQ(m.message, WM_APP + 1u);
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, EditFieldStaysInStepBothWays) {
+    HWND dlg = CreateWindow("QvxRedTest", "dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+    HWND edit = CreateWindow(kEditClass, "12.5", WS_CHILD | WS_VISIBLE, 10, 10, 120, 22, dlg,
+                             reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    RunFor(400);
+    GtkWidget* entry = FindInToplevels(GTK_TYPE_ENTRY);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "12.5");
+    // The user types: the control takes the text and tells its parent.
+    gtk_entry_set_text(GTK_ENTRY(entry), "40");
+    RunFor(200);
+    char buf[32] = {0};
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "40");
+    bool changed = false;
+    for (auto& m : g_seen.msgs)
+        changed |= m.message == WM_COMMAND && HIWORD(m.wParam) == EN_CHANGE && LOWORD(m.wParam) == 1001;
+    EXPECT_TRUE(changed);
+    // The program sets the text: the desktop shows it.
+    SetWindowText(edit, "-3");
+    RunFor(200);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "-3");
+    DestroyWindow(dlg);
+}
+
+std::vector<UINT> Commands() {
+    std::vector<UINT> ids;
+    for (auto& m : g_seen.msgs)
+        if (m.message == WM_COMMAND && HIWORD(m.wParam) == 0)
+            ids.push_back(LOWORD(m.wParam));
+    return ids;
+}
+
+TEST_F(GtkDisplayTest, ToolBarButtonsSendTheirCommandsToTheFrameUnlessDisabled) {
+    HWND h = CreateWindow("QvxRedTest", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
+    const UINT ids[] = {100, ID_SEPARATOR, 101, 102};
+    bar.SetButtons(ids, 4);
+    bar.SetButtonStyle(2, TBBS_DISABLED);
+    RunFor(500);
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty()) {
+        DestroyWindow(h);
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    }
+    RECT b0, b2, b3;
+    bar.GetItemRect(0, &b0);
+    bar.GetItemRect(2, &b2);
+    bar.GetItemRect(3, &b3);
+    RECT wr;
+    bar.GetWindowRect(&wr);
+    RECT fr;
+    GetWindowRect(h, &fr);
+    // Screen points of the buttons' middles: the bar's place in the frame plus the button's in the bar.
+    auto mid = [&](const RECT& b) {
+        return std::to_string(200 + (wr.left - fr.left) + (b.left + b.right) / 2) + " " +
+               std::to_string(150 + (wr.top - fr.top) + (b.top + b.bottom) / 2);
+    };
+    std::string tool = "DISPLAY=" + g_x->Name() + " " + xdotool;
+    std::string cmd = tool + " mousemove " + mid(b0) + " click 1 sleep 0.3 mousemove " + mid(b2) +
+                      " click 1 sleep 0.3 mousemove " + mid(b3) + " click 1";
+    std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(2000);
+    user.join();
+    RunFor(200);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{100, 102}));
+    // Enabled again by the program, the button is usable on the desktop too.
+    bar.SetButtonStyle(2, TBBS_BUTTON);
+    RunFor(300);
+    g_seen.msgs.clear();
+    cmd = tool + " mousemove " + mid(b2) + " click 1";
+    std::thread again([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(1000);
+    again.join();
+    RunFor(200);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{101}));
+    DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, SliderListAndProgressStayInStepBothWays) {
+    HWND h = CreateWindow("QvxRedTest", "controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300, nullptr,
+                          nullptr, nullptr, nullptr);
+    CWnd* host = CWnd::FromHandle(h);
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 210, 40}, host, 11));
+    slider.SetRange(-10, 10);
+    slider.SetPos(5);
+    CListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{10, 50, 210, 150}, host, 12));
+    for (const char* t : {"a", "b", "c"})
+        list.AddString(t);
+    list.SetCurSel(0);
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, RECT{10, 160, 210, 180}, host, 13));
+    progress.SetRange(0, 200);
+    progress.SetPos(50);
+    RunFor(400);
+
+    GtkWidget* scale = FindInToplevels(GTK_TYPE_SCALE);
+    GtkWidget* rows = FindInToplevels(GTK_TYPE_LIST_BOX);
+    GtkWidget* bar = FindInToplevels(GTK_TYPE_PROGRESS_BAR);
+    ASSERT_NE(scale, nullptr);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(gtk_range_get_value(GTK_RANGE(scale)), 5.0);
+    GtkAdjustment* adj = gtk_range_get_adjustment(GTK_RANGE(scale));
+    EXPECT_EQ(gtk_adjustment_get_lower(adj), -10.0);
+    EXPECT_EQ(gtk_adjustment_get_upper(adj), 10.0);
+    EXPECT_EQ(g_list_length(gtk_container_get_children(GTK_CONTAINER(rows))), 3u);
+    GtkListBoxRow* first = gtk_list_box_get_selected_row(GTK_LIST_BOX(rows));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(gtk_list_box_row_get_index(first), 0);
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 0.25);
+
+    // The user moves the slider and picks a row: the controls take it and tell the parent.
+    gtk_range_set_value(GTK_RANGE(scale), -3);
+    gtk_list_box_select_row(GTK_LIST_BOX(rows), gtk_list_box_get_row_at_index(GTK_LIST_BOX(rows), 2));
+    RunFor(200);
+    EXPECT_EQ(slider.GetPos(), -3);
+    EXPECT_EQ(list.GetCurSel(), 2);
+    bool scrolled = false, selChange = false;
+    for (auto& m : g_seen.msgs) {
+        scrolled |= m.message == WM_HSCROLL;
+        selChange |= m.message == WM_COMMAND && LOWORD(m.wParam) == 12 && HIWORD(m.wParam) == LBN_SELCHANGE;
+    }
+    EXPECT_TRUE(scrolled);
+    EXPECT_TRUE(selChange);
+
+    // The program changes them: the desktop shows it.
+    slider.SetPos(7);
+    list.AddString("d");
+    list.SetCurSel(3);
+    progress.SetPos(200);
+    RunFor(300);
+    EXPECT_EQ(gtk_range_get_value(GTK_RANGE(scale)), 7.0);
+    GtkListBoxRow* sel = gtk_list_box_get_selected_row(GTK_LIST_BOX(rows));
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(gtk_list_box_row_get_index(sel), 3);
+    EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 1.0);
+    DestroyWindow(h);
+}
+
+TEST_F(GtkDisplayTest, ClipboardTextAndPictureReachTheDesktopsClipboard) {
+    GtkClipboard* board = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    QvxSetClipboardText("L_Aeq\t62.4 dB");
+    CloseClipboard();
+    gchar* text = gtk_clipboard_wait_for_text(board);
+    EXPECT_STREQ(text ? text : "", "L_Aeq\t62.4 dB");
+    g_free(text);
+
+    // A picture: 3 x 2 pixels, the right column blue, the rest red.
+    const uint32_t px[6] = {0xDC141E, 0xDC141E, 0x0000FF, 0xDC141E, 0xDC141E, 0x0000FF};
+    HBITMAP bmp = CreateBitmap(3, 2, 1, 32, px);
+    ASSERT_NE(bmp, nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    EXPECT_TRUE(SetClipboardBitmap(bmp));
+    CloseClipboard();
+    DeleteObject(bmp);
+    GdkPixbuf* img = gtk_clipboard_wait_for_image(board);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(img), 3);
+    EXPECT_EQ(gdk_pixbuf_get_height(img), 2);
+    const guchar* p = gdk_pixbuf_get_pixels(img);
+    const int n = gdk_pixbuf_get_n_channels(img), stride = gdk_pixbuf_get_rowstride(img);
+    auto at = [&](int x, int y) {
+        const guchar* q = p + y * stride + x * n;
+        return static_cast<unsigned>((q[0] << 16) | (q[1] << 8) | q[2]);
+    };
+    EXPECT_EQ(at(0, 0), 0xDC141Eu);
+    EXPECT_EQ(at(2, 1), 0x0000FFu);
+    g_object_unref(img);
+
+    // Closing the clipboard without a change leaves the desktop's content as it is.
+    gtk_clipboard_set_text(board, "someone else's", -1);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+    text = gtk_clipboard_wait_for_text(board);
+    EXPECT_STREQ(text ? text : "", "someone else's");
+    g_free(text);
+}
+
+GtkWidget* FindToggle(GtkWidget* w, const char* label) {
+    if (GTK_IS_TOGGLE_BUTTON(w) && !GTK_IS_CHECK_BUTTON(w)) {
+        const char* l = gtk_button_get_label(GTK_BUTTON(w));
+        if (l && strcmp(l, label) == 0)
+            return w;
+    }
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(w)) {
+        GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* k = kids; k && !found; k = k->next)
+            found = FindToggle(GTK_WIDGET(k->data), label);
+        g_list_free(kids);
+    }
+    return found;
+}
+
+GtkWidget* TabOnScreen(const char* label) {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            found = FindToggle(GTK_WIDGET(t->data), label);
+    g_list_free(tops);
+    return found;
+}
+
+TEST_F(GtkDisplayTest, PropertySheetTabsSwitchItsPages) {
+    for (UINT id : {9201u, 9202u}) {
+        DialogTemplate t = dlg::ModalFrame(id, id == 9201u ? "Levels" : "Bands", 120, 60);
+        t.style = WS_CHILD | DS_CONTROL;
+        t.items = {dlg::EditText(1001, 7, 7, 40, 12)};
+        RegisterDialogTemplate(t);
+    }
+    CPropertyPage levels(9201), bands(9202);
+    CPropertySheet sheet("Display");
+    sheet.AddPage(&levels);
+    sheet.AddPage(&bands);
+    struct Run {
+        CPropertySheet* sheet;
+        bool tabsShown = false, firstActive = false, switched = false;
+    } run{&sheet};
+    // The user, while the sheet runs: looks at the tabs, clicks the second one, then OK.
+    g_timeout_add(600, +[](gpointer d) -> gboolean {
+        auto* r = static_cast<Run*>(d);
+        GtkWidget* one = TabOnScreen("Levels");
+        GtkWidget* two = TabOnScreen("Bands");
+        r->tabsShown = one && two;
+        r->firstActive = one && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(one)) &&
+                         !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
+        if (two)
+            gtk_button_clicked(GTK_BUTTON(two));
+        return G_SOURCE_REMOVE;
+    }, &run);
+    g_timeout_add(1200, +[](gpointer d) -> gboolean {
+        auto* r = static_cast<Run*>(d);
+        GtkWidget* two = TabOnScreen("Bands");
+        r->switched = r->sheet->GetActiveIndex() == 1 && two &&
+                      gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
+        ::PostMessage(r->sheet->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+        return G_SOURCE_REMOVE;
+    }, &run);
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(run.tabsShown);
+    EXPECT_TRUE(run.firstActive);
+    EXPECT_TRUE(run.switched);
+    RunFor(200);
+}
+
+} // namespace

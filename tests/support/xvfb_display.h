@@ -1,0 +1,89 @@
+#pragma once
+// A virtual X display of a test's own: Xvfb on a free display number, loopback only, started by the
+// test and ended with it. Available() is false (and the test skips) when Xvfb is not installed.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+class XvfbDisplay {
+public:
+    explicit XvfbDisplay(const char* screen = "1280x1024x24") {
+        m_binary = Find("Xvfb");
+        if (m_binary.empty())
+            return;
+        for (int n = 140 + static_cast<int>(getpid() % 400); n < 1000 && m_pid <= 0; n += 7) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+            struct stat st;
+            if (stat(lock.c_str(), &st) == 0 || stat(sock.c_str(), &st) == 0)
+                continue;
+            std::string disp = ":" + std::to_string(n);
+            pid_t pid = fork();
+            if (pid == 0) {
+                execl(m_binary.c_str(), "Xvfb", disp.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                      "-nolisten", "unix-abstract", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (pid < 0)
+                return;
+            // Ready when its socket exists; gone again when the number was taken meanwhile.
+            for (int i = 0; i < 200; ++i) {
+                if (stat(sock.c_str(), &st) == 0) {
+                    m_pid = pid;
+                    m_name = disp;
+                    break;
+                }
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            if (m_pid <= 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+    ~XvfbDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    bool Installed() const { return !m_binary.empty(); }
+    bool Running() const { return m_pid > 0; }
+    // ":N"
+    const std::string& Name() const { return m_name; }
+
+    // A program on PATH, or "".
+    static std::string Find(const char* name) {
+        const char* path = getenv("PATH");
+        std::string p = path ? path : "/usr/bin:/bin";
+        size_t start = 0;
+        while (start <= p.size()) {
+            size_t end = p.find(':', start);
+            std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string full = (dir.empty() ? "." : dir) + "/" + name;
+            if (access(full.c_str(), X_OK) == 0)
+                return full;
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return "";
+    }
+
+private:
+    std::string m_binary;
+    std::string m_name;
+    pid_t m_pid = -1;
+};

@@ -92,7 +92,16 @@ std::atomic<int>* g_blockAt = nullptr; // the wait (in ms) that holds the worker
 std::atomic<bool> g_blocked{false};
 CSndView* g_view = nullptr;
 
+// When set: the 100-ms wait of that number raises the view's sweep flag again, as a sweep that never
+// ends leaves it.
+std::atomic<int> g_busyAtWait100{0};
+std::atomic<int> g_waits100{0};
+
 void ReportWait(DWORD ms) {
+    if (ms == 100 && ++g_waits100 == g_busyAtWait100.load() && g_view) {
+        __atomic_store_n(&g_view->m_bSweepBusy, 1, __ATOMIC_RELEASE);
+        g_blocked = true;
+    }
     // The waits take a tenth of their time and the polls of the meter and of the sweep their whole
     // time: the engine and the view's refresh go on meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(ms == 20 ? 20 : ms / 10));
@@ -176,6 +185,8 @@ protected:
         g_view = nullptr;
         g_blockAt = nullptr;
         g_blocked = false;
+        g_busyAtWait100 = 0;
+        g_waits100 = 0;
         SetMessageBoxResponder(m_oldBoxes);
         CSndView::s_pfnRCSleep = m_oldRCSleep;
         CSndView::s_pfnAutoReportWait = m_oldWait;
@@ -392,6 +403,25 @@ TEST_F(AutoReportTest, ASecondStartOnlyAsksAndYesEndsTheRunningReport) {
     EXPECT_FALSE(fs::exists(Report("silence.png")));
     EXPECT_EQ(m_engine->m_FreeFilter[0][0].enable(), 0);
     EXPECT_TRUE(Opened(false).empty());
+}
+
+TEST_F(AutoReportTest, YesEndsAReportThatWaitsForASweepWithoutEnd) {
+    GeneratorWnd generator;
+    g_busyAtWait100 = 2; // the wait after the frequency sweep's start
+    m_view->startAutoSweepReport(0);
+    PumpUntil([&] { return g_blocked.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Pump();
+    EXPECT_NE(m_view->m_reportThread.load(), nullptr);
+    EXPECT_EQ(ReportView::s_finished.load(), 0);
+    m_answer = IDYES;
+    m_view->startAutoSweepReport(0);
+    RunToEnd();
+    EXPECT_EQ(ReportView::s_finished.load(), 1);
+    EXPECT_TRUE(PicturesStartingWith(m_dir.file("config/report"), "Sweep").empty());
+    const std::string page = ReadAll(Report("Sweep Report.htm"));
+    EXPECT_NE(page.find("Frequency Sweep"), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 14), "</BODY></HTML>");
 }
 
 TEST_F(AutoReportTest, WithoutTheGeneratorProgramNothingStarts) {

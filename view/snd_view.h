@@ -1396,7 +1396,24 @@ public:
 private:
     // Fills the polar plot arrays with the plot values of the first `channels` channels.
     void FillPolarPlot(int channels);
+
+public:
+    // --- the automatic measurement report: a worker on the report thread slot drives this view through
+    // its remote-control operations in a fixed sequence of measurements and leaves a page with pictures
+    // and tables and a short log in the report folder. Mode bit 0: open the page at the end; bit 1:
+    // keep the current settings (else the default set-up first).
+    afx_msg void OnAutoSweepReportDefault(); // mode 1
+    afx_msg void OnAutoSweepReportCurrent(); // mode 3
+    void startAutoSweepReport(int mode);
+    int m_reportMode = 0;
+    CString m_reportName;
+    std::shared_ptr<CAssistantProgress> m_pAutoReportProgress;
+    // The report's fixed waits and polls; tests replace it.
+    static void (*s_pfnAutoReportWait)(DWORD ms);
 };
 
 // The directivity run on the view (its argument); 0.
 DWORD PolarThreadProc(LPVOID view);
+
+// The automatic measurement report on the view (its argument); 0.
+UINT AutoSweepReportThreadProc(LPVOID view);

@@ -490,6 +490,9 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
             RC_sendSigGen(1);
         }
         break;
+    case 100001:
+        startAutoSweepReport(0);
+        break;
     case 100004:
         if (IntOf(c, 0, &n))
             RC_applyViewMode(n);

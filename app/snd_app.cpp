@@ -285,6 +285,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallDIN15905ProtocolDialogs(m_din15905EventDialog, m_din15905MeasurementDialog);
     InstallLongtermCommands();
     m_viewNeighbour.m_restart = [this] { Restart(); };
+    m_viewNeighbour.m_showHelp = [this](UINT context) { WinHelp(context, HELP_CONTEXT); };
     m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
         SetPendingMessage(message, wParam, lParam);
         m_pendingText = text;

@@ -414,6 +414,28 @@ public:
     void ArrangeParamViews();
     CMeasuredParamView* AddParamViewOfKind(int kind);
 
+    // --- one-step measurement presets, quick reports and the production-test set-up (0x407)
+    static constexpr UINT kEnergyDecayCommand = 32891;
+    afx_msg void OnPresetMLSEnergyDecay();
+    afx_msg void OnPresetRoomImpulseMLS();
+    afx_msg void OnPresetRoomImpulseChirp();
+    afx_msg void OnPresetDelay();
+    afx_msg void OnPresetDistortion();
+    afx_msg void OnPresetFreqResponseMLS();
+    // The generator program looked for (started when missing) and the record sent; false after the
+    // "Failed Finding Signal Generator Application" box.
+    bool RunPreset(CSigGen_settings& record);
+    void RestartAfterPreset();
+    afx_msg void OnEnergyDecay();
+    afx_msg void OnResizeAxis();
+    // The automatic measurement report of the measuring chain (1 default settings, 3 current ones).
+    void startAutoSweepReport(int kind);
+    afx_msg void OnQuickReportDefault();
+    afx_msg void OnQuickReportCurrent();
+    afx_msg void OnUpdateQuickReport(CCmdUI* pCmdUI);
+    static CString GetProductionTestIniPath();
+    afx_msg LRESULT OnProductionTestSetup(WPARAM wParam, LPARAM lParam);
+
     // --- configuration file, state dump and channel matrix
     // The longest configuration path (in characters, terminator included) the reader takes.
     static constexpr int kConfigPathBuffer = 8192;

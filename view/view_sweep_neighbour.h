@@ -40,6 +40,10 @@ public:
     virtual void PrepareSweepPlot(CSndView* view) = 0;
     virtual void LoadSweepResults(CSndView* view, const CTHDmeterHistory& other) = 0;
     virtual CSndView* SelectTargetWindow(CSndView* view, const CString& title) = 0;
+    // The automatic measurement report of the measuring chain (kind 1: default settings, 3: the current
+    // ones); without it the quick-report items are disabled.
+    virtual bool HasAutoSweepReport() { return false; }
+    virtual void StartAutoSweepReport(CSndView* view, int kind) { (void)view, (void)kind; }
 };
 
 CViewSweepNeighbour* GetViewSweepNeighbour();

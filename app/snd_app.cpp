@@ -44,6 +44,7 @@
 #include "platform/framework/doc_template.h"
 #include "remote/audio_pipe_server.h"
 #include "noise_reports/open_plan_chart_link.h"
+#include "noise_reports/room_chart_link.h"
 #include "room/windows/room_windows_install.h"
 #include "audio/input_device.h"
 #include "platform/framework/main_window.h"
@@ -306,6 +307,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     SetAppFolderTree(&m_folders);
     InstallRoomWindows();
     InstallOpenPlanCharts();
+    InstallRoomCharts();
     InstallRoomManager();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -344,6 +346,7 @@ CSndApp::~CSndApp() {
     RemoveRoomManager();
     RemoveRoomWindows();
     RemoveOpenPlanCharts();
+    RemoveRoomCharts();
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);

@@ -31,6 +31,8 @@
 #include "room/sti_analyzer.h"
 #include "room/windows/chirp_commands.h"
 #include "room/windows/chirp_frequency_response.h"
+#include "room/windows/room_evaluation_commands.h"
+#include "room/windows/room_reverb_settings.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
@@ -40,7 +42,6 @@
 
 namespace {
 
-constexpr int kTextNoResponse = 16;
 constexpr int kTextCannotRead = 17;
 constexpr int kTextCannotWrite = 18;
 constexpr int kTextSamples = 1000117;
@@ -145,10 +146,6 @@ int ClampCount(double v, int hi) {
 
 } // namespace
 
-void ShowNoImpulseResponseMessage() {
-    AfxMessageBox(GetLangString(kTextNoResponse));
-}
-
 int CImpulseResponsePlugIn::PaddedSize(int frames) {
     int size = kMinPaddedSize;
     while (size < frames && size < (1 << 30))
@@ -161,6 +158,8 @@ bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
         StartChirpRun(view, chirpMode);
         return true;
     }
+    if (OnRoomEvaluationCommand(view, id, GetRoomReverbSettings()))
+        return true;
     if (id == kChirpOpenLoopSettingsCommand) {
         OnChirpOpenLoopSettings(view);
         return true;
@@ -243,6 +242,8 @@ bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
 }
 
 void CImpulseResponsePlugIn::OnUpdateImpulseCommand(CSndView& view, CCmdUI* pCmdUI) {
+    if (OnUpdateRoomEvaluationCommand(view, pCmdUI, GetRoomReverbSettings()))
+        return;
     pCmdUI->Enable(TRUE);
     if (const int mode = ModeOfCommand(pCmdUI->m_nID))
         pCmdUI->SetCheck(view.m_nIRSwitch[mode - 256] ? 1 : 0);

@@ -15,6 +15,7 @@
 #include "room/room_chart_neighbour.h"
 #include "room/sti_analyzer.h"
 #include "room/windows/no_impulse_response_message.h"
+#include "room/windows/room_report_jobs.h"
 #include "room/wizard_level_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "view/snd_view.h"
@@ -27,6 +28,7 @@ constexpr UINT kRoomManagerReverb = 33120, kRoomManagerLevel = 33150;
 constexpr UINT kPersons = 33211, kRoomGroup = 33212;
 constexpr UINT kVersion2004 = 33227, kVersion2016 = 33228, kShowLimits = 33229;
 constexpr UINT kDIN3382Evaluation = 33181, kDIN3382Calculation = 33234;
+constexpr UINT kBandReportOctave = 33178, kBandReportThird = 32993, kOctaveDecay = 32997;
 constexpr int kSTIMinimumSize = 65536;
 constexpr char kSTITooShort[] = "Impulse response size must be larger than 65536 for STI measurement.";
 constexpr char kLimitChart[] = "Din18041_2015_limits.png";
@@ -80,6 +82,22 @@ bool OnRoomEvaluationCommand(CSndView& view, UINT id, CWizardReverb_settings& re
     case kSTICommand:
         RunSTIOfImpulseResponse(view);
         return true;
+    case kBandReportOctave:
+    case kBandReportThird:
+    case kOctaveDecay: {
+        CRoomReportJobs* jobs = GetRoomReportJobs();
+        if (!jobs)
+            return true;
+        if (!(view.m_IRBuffer.data && view.m_IRBuffer.count > 0)) {
+            ShowNoImpulseResponseMessage();
+            return true;
+        }
+        if (id == kOctaveDecay)
+            jobs->StartOctaveDecayOverlays(view);
+        else
+            jobs->StartBandReport(view, id == kBandReportOctave ? 1 : 3);
+        return true;
+    }
     case kAverageCommand:
         // The averaging of saved responses is not available: its item is disabled.
         return true;
@@ -152,6 +170,11 @@ bool OnUpdateRoomEvaluationCommand(CSndView& view, CCmdUI* pCmdUI, const CWizard
     case kShowLimits:
         pCmdUI->Enable(TRUE);
         pCmdUI->SetCheck(din.m_show ? 1 : 0);
+        return true;
+    case kBandReportOctave:
+    case kBandReportThird:
+    case kOctaveDecay:
+        pCmdUI->Enable(GetRoomReportJobs() ? TRUE : FALSE);
         return true;
     case kSTICommand:
     case kRoomManagerReverb:

@@ -111,8 +111,7 @@ void CSndView::RC_writeLevel(double value) {
 void CSndView::RC_writeWidebandLevel(const CRemoteCommand& c, int meter) {
     int ch = 0;
     CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
-    if (!IntOf(c, 0, &ch) || ch < 0 || ch >= CSoundIn::kChannels || !logger ||
-        !logger->HasWidebandMeter(ch, meter))
+    if (!IntOf(c, 0, &ch) || ch < 0 || ch >= CSoundIn::kChannels || !logger || !logger->HasWidebandMeter(ch, meter))
         return;
     RC_writeLevel(logger->GetWidebandValue(ch, meter, m_pSettings ? m_pSettings->timeWeighting : 0));
 }
@@ -143,8 +142,8 @@ void CSndView::RC_dumpRealTimeTable() {
         return; // nothing is written through a file that did not open
     std::fputs("index\tRMS\tFFT_peak\tFFT_peak_position\tFFT_RMS\tTHDN\tTHD\n", f);
     for (const RealTimeRow& r : m_realTimeRows)
-        std::fprintf(f, "%i\t%f\t%f\t%f\t%f\t%f\t%f\n", r.index, 20.0 * std::log10(r.rms), r.fftPeak,
-                     r.fftPeakPosition, r.fftRms, 20.0 * std::log10(r.thdn), 20.0 * std::log10(r.thd));
+        std::fprintf(f, "%i\t%f\t%f\t%f\t%f\t%f\t%f\n", r.index, 20.0 * std::log10(r.rms), r.fftPeak, r.fftPeakPosition,
+                     r.fftRms, 20.0 * std::log10(r.thdn), 20.0 * std::log10(r.thd));
     std::fclose(f);
 }
 
@@ -167,14 +166,12 @@ void CSndView::RC_takeStreamPacket(const void* bytes, size_t count) {
     if (!engine->IsRunning() || frames == 0)
         return;
     // The engine reads frames x its channel count: only the whole frames inside the packet go in.
-    const int channels =
-        std::max(1, std::min(engine->m_nDeviceChannels, static_cast<int>(CSoundIn::kChannels)));
+    const int channels = std::max(1, std::min(engine->m_nDeviceChannels, static_cast<int>(CSoundIn::kChannels)));
     const int whole = frames / channels;
     if (whole == 0)
         return;
     std::vector<float> samples(static_cast<size_t>(whole) * static_cast<size_t>(channels));
-    std::memcpy(samples.data(), static_cast<const unsigned char*>(bytes) + offset,
-                samples.size() * sizeof(float));
+    std::memcpy(samples.data(), static_cast<const unsigned char*>(bytes) + offset, samples.size() * sizeof(float));
     engine->ComputeSamplesFloat(samples.data(), whole);
 }
 
@@ -204,8 +201,7 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning,
-                           CSigGen_settings& gen) {
+void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen) {
     int n = 0;
     double p = 0.0;
     auto restart = [&] {
@@ -293,8 +289,7 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         RC_sendSigGen(0);
         break;
     case 20000:
-        if (!engine || !IntOf(c, 0, &n) || !IsPowerOfTwo(n) || n > CSoundIn::kMaxFFTSize ||
-            n == engine->fft_size)
+        if (!engine || !IntOf(c, 0, &n) || !IsPowerOfTwo(n) || n > CSoundIn::kMaxFFTSize || n == engine->fft_size)
             break;
         if (n > engine->m_nFFTAllocated) {
             reopen(&engine->fft_size, n);
@@ -306,8 +301,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         }
         break;
     case 20001:
-        if (engine && IntOf(c, 0, &n) && n >= 1 && n < (1 << 30) &&
-            IsPowerOfTwo(static_cast<long long>(n) + 1) && n != engine->mls_size)
+        if (engine && IntOf(c, 0, &n) && n >= 1 && n < (1 << 30) && IsPowerOfTwo(static_cast<long long>(n) + 1) &&
+            n != engine->mls_size)
             reopen(&engine->mls_size, n);
         break;
     case 20002:

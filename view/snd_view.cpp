@@ -417,6 +417,8 @@ ON_COMMAND_RANGE(33284, 33287, OnImpulseCommand)
 ON_UPDATE_COMMAND_UI(32946, OnUpdateImpulseCommand)
 // room evaluations: STI of the response, averaging, room managers, DIN 18041 and DIN 3382-3
 ON_COMMAND_RANGE(32953, 32953, OnImpulseCommand)
+ON_COMMAND_RANGE(32948, 32948, OnImpulseCommand)
+ON_UPDATE_COMMAND_UI(32948, OnUpdateImpulseCommand)
 ON_COMMAND_RANGE(33178, 33178, OnImpulseCommand)
 ON_UPDATE_COMMAND_UI(33178, OnUpdateImpulseCommand)
 ON_COMMAND_RANGE(32993, 32993, OnImpulseCommand)

@@ -28,7 +28,8 @@ constexpr UINT kRoomManagerReverb = 33120, kRoomManagerLevel = 33150;
 constexpr UINT kPersons = 33211, kRoomGroup = 33212;
 constexpr UINT kVersion2004 = 33227, kVersion2016 = 33228, kShowLimits = 33229;
 constexpr UINT kDIN3382Evaluation = 33181, kDIN3382Calculation = 33234;
-constexpr UINT kBandReportOctave = 33178, kBandReportThird = 32993, kOctaveDecay = 32997;
+constexpr UINT kImpulseReport = 32948, kBandReportOctave = 33178, kBandReportThird = 32993,
+               kOctaveDecay = 32997;
 constexpr int kSTIMinimumSize = 65536;
 constexpr char kSTITooShort[] = "Impulse response size must be larger than 65536 for STI measurement.";
 constexpr char kLimitChart[] = "Din18041_2015_limits.png";
@@ -82,6 +83,7 @@ bool OnRoomEvaluationCommand(CSndView& view, UINT id, CWizardReverb_settings& re
     case kSTICommand:
         RunSTIOfImpulseResponse(view);
         return true;
+    case kImpulseReport:
     case kBandReportOctave:
     case kBandReportThird:
     case kOctaveDecay: {
@@ -92,7 +94,9 @@ bool OnRoomEvaluationCommand(CSndView& view, UINT id, CWizardReverb_settings& re
             ShowNoImpulseResponseMessage();
             return true;
         }
-        if (id == kOctaveDecay)
+        if (id == kImpulseReport)
+            jobs->StartImpulseReport(view);
+        else if (id == kOctaveDecay)
             jobs->StartOctaveDecayOverlays(view);
         else
             jobs->StartBandReport(view, id == kBandReportOctave ? 1 : 3);
@@ -171,6 +175,7 @@ bool OnUpdateRoomEvaluationCommand(CSndView& view, CCmdUI* pCmdUI, const CWizard
         pCmdUI->Enable(TRUE);
         pCmdUI->SetCheck(din.m_show ? 1 : 0);
         return true;
+    case kImpulseReport:
     case kBandReportOctave:
     case kBandReportThird:
     case kOctaveDecay:

@@ -1,10 +1,12 @@
 #pragma once
 // CRoomReportJobs: the room-acoustics jobs of the view's control thread on the view's impulse response —
-// the energy-decay report per octave or third-octave band (job 4) and the octave decay curves as
-// overlays (job 5). They drive the view through its remote-command methods and wait for the plug-in's
-// processing by polling; every wait ends at the view's cancel request.
+// the impulse analysis report (job 3), the energy-decay report per octave or third-octave band (job 4)
+// and the octave decay curves as overlays (job 5). They drive the view through its remote-command methods and
+// wait for the plug-in's processing by polling; every wait ends at the view's cancel request.
+#include "platform/base/cstring.h"
 #include "view/view_room_neighbour.h"
 
+class CReverb_results;
 class CWizardReverb_settings;
 
 class CRoomReportJobs : public CViewRoomNeighbour {
@@ -17,6 +19,8 @@ public:
     // lie below fs/2 and inside fmin .. fmax.
     static int BandCentres(int kind, double fs, double fmin, double fmax, double* centres, int capacity);
 
+    // The impulse analysis report command: the folder, then job 3.
+    void StartImpulseReport(CSndView& view);
     // The band report command (kind 1 octaves, 3 third octaves): the folder, then job 4.
     void StartBandReport(CSndView& view, int kind);
     // The octave decay command: the overlays deleted, then job 5.
@@ -29,6 +33,10 @@ public:
 private:
     const CWizardReverb_settings* m_pReverb;
 };
+
+// The six band CSV files of the result (EDT, T20 and T30 of the third-octave and the octave sets) for
+// the bands inside fmin .. fmax, with the decimal comma on the band lines when it is switched on.
+void WriteOctaveCsvFiles(const CString& folder, const CReverb_results& r, double fmin, double fmax);
 
 // The jobs of the installed room acoustics, or null.
 CRoomReportJobs* GetRoomReportJobs();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,8 +13,10 @@
 #include <vector>
 
 #include "audio/wavwrite.h"
+#include "common/decimal_comma.h"
 #include "common/folder_tree.h"
 #include "platform/framework/headless_ui.h"
+#include "room/reverb_results.h"
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/room_report_jobs.h"
 #include "room/wizard_reverb_settings.h"
@@ -187,4 +191,62 @@ TEST_F(ReportJobs, OctaveOverlaysAreNamedWithTheirBandsReverberationTime) {
     EXPECT_EQ(names[0].rfind("63Hz RT60=", 0), 0u);
     EXPECT_EQ(view->m_nIRBandAnalysis, 1);
     EXPECT_EQ(view->m_nIRNarrowKind, 0);
+}
+
+namespace {
+
+// Reads the number after "key" in the text; NaN when it is not there.
+double ValueAfter(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key);
+    return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + key.size());
+}
+
+} // namespace
+
+TEST_F(ReportJobs, ImpulseAnalysisReportHoldsItsPicturesFiguresTablesAndFiles) {
+    Load(DecayingTones(48000, 3.0, 1.0, {125, 250, 500, 1000, 2000, 4000, 8000}), 48000);
+    ASSERT_TRUE(Run(32948));
+    const std::string page = ReadAll(folder + "/impulse analysis report.htm");
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page.find("Impulse analysis report"), std::string::npos);
+    EXPECT_NE(page.find("RT60=1.00s"), std::string::npos);
+    // The exponential decay's clarity is 3.05 dB; the tones' sum lies within a tenth of it.
+    EXPECT_NEAR(ValueAfter(page, "C80="), ExponentialClarityDb(1.0, 0.08), 0.1);
+    EXPECT_NEAR(ValueAfter(page, "D50="), 49.7, 0.5);
+    EXPECT_NE(page.find("STI"), std::string::npos);
+    EXPECT_NE(page.find("room impulse response (.wav file)"), std::string::npos);
+    for (const char* file :
+         {"Impulse.png", "FreqResponse.png", "Schroeder.png", "reverb.png", "impulse.wav", "reverb_CH1.rt60",
+          "RT60(EDT)_octave_3.csv", "RT60(T20)_octave_3.csv", "RT60(T30)_octave_3.csv",
+          "RT60(EDT)_octave_1.csv", "RT60(T20)_octave_1.csv", "RT60(T30)_octave_1.csv"})
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
+    const std::string csv = ReadAll(folder + "/RT60(T20)_octave_1.csv");
+    EXPECT_EQ(csv.rfind("frequency [Hz];RT60(T20) [s]\n", 0), 0u) << csv;
+    EXPECT_NE(csv.find("\n1000.0;1.00\n"), std::string::npos) << csv;
+    CReverb_results saved;
+    saved.Load((folder + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(saved.T20, 1.0, 0.01);
+    EXPECT_GT(saved.STI, 0.0);
+}
+
+TEST(OctaveCsvFiles, BandLinesInsideTheRangeWithTheDecimalComma) {
+    TempDir dir("octcsv-");
+    CReverb_results r;
+    r.Clear();
+    r.octaveBands = 3;
+    const float c[] = {250.0f, 500.0f, 1000.0f}, t[] = {1.25f, 1.5f, 0.75f};
+    for (int i = 0; i < 3; ++i) {
+        r.octFcenter[i] = c[i];
+        r.octT20[i] = t[i];
+    }
+    WriteOctaveCsvFiles(dir.path().c_str(), r, 500.0, 1000.0);
+    EXPECT_EQ(ReadAll(dir.path() + "/RT60(T20)_octave_1.csv"),
+              "frequency [Hz];RT60(T20) [s]\n500.0;1.50\n1000.0;0.75\n");
+    EXPECT_EQ(ReadAll(dir.path() + "/RT60(T30)_octave_3.csv"), "frequency [Hz];RT60(T30) [s]\n");
+    // With the decimal comma only the band lines change.
+    g_bDecimalComma = 1;
+    WriteOctaveCsvFiles(dir.path().c_str(), r, 500.0, 1000.0);
+    g_bDecimalComma = 0;
+    EXPECT_EQ(ReadAll(dir.path() + "/RT60(T20)_octave_1.csv"),
+              "frequency [Hz];RT60(T20) [s]\n500,0;1,50\n1000,0;0,75\n");
 }

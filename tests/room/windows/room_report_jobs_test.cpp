@@ -161,14 +161,17 @@ TEST_F(ReportJobs, CancellingTheFolderLeavesTheViewUnchanged) {
     Load(DecayingTones(48000, 1.5, 1.0, {1000}), 48000);
     folder.clear();
     const int mode = view->GetViewMode();
-    view->SendMessage(WM_COMMAND, 33178);
-    EXPECT_FALSE(view->IsControlThreadRunning());
-    EXPECT_EQ(view->GetViewMode(), mode);
-    EXPECT_TRUE(view->m_strReportName.IsEmpty());
+    for (UINT command : {32948u, 33178u, 32993u}) {
+        view->SendMessage(WM_COMMAND, command);
+        EXPECT_FALSE(view->IsControlThreadRunning()) << command;
+        EXPECT_EQ(view->GetViewMode(), mode) << command;
+        EXPECT_TRUE(view->m_strReportName.IsEmpty()) << command;
+        EXPECT_TRUE(view->m_strReportFolder.IsEmpty()) << command;
+    }
 }
 
 TEST_F(ReportJobs, WithoutAResponseTheReportsSayNoResponse) {
-    for (UINT command : {33178u, 32993u, 32997u}) {
+    for (UINT command : {32948u, 33178u, 32993u, 32997u}) {
         boxes.clear();
         view->SendMessage(WM_COMMAND, command);
         EXPECT_EQ(boxes.size(), 1u) << command;

@@ -806,6 +806,9 @@ protected:
     afx_msg void OnImpulseCommand(UINT id);
     afx_msg void OnUpdateImpulseCommand(CCmdUI* pCmdUI);
     afx_msg void OnWizardSone();
+    // The wall-attenuation assistant (32977) and the reverberation assistant (32894).
+    afx_msg void OnWizardAttenuation();
+    afx_msg void OnReverbAssistant();
     afx_msg LRESULT OnAssistantFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChirpFinished(WPARAM wParam, LPARAM lParam); // 0x41C
     afx_msg LRESULT OnIRPlugInMessage(WPARAM wParam, LPARAM lParam);

@@ -33,6 +33,7 @@
 #include "room/windows/chirp_frequency_response.h"
 #include "room/windows/room_evaluation_commands.h"
 #include "room/windows/room_reverb_settings.h"
+#include "room/windows/reverb_assistant.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
@@ -48,6 +49,7 @@ constexpr int kTextSamples = 1000117;
 constexpr int kTextLoaded = 1000118;
 constexpr char kTakeOverRefused[] = "Please set the analyzer to impulse response measurement.";
 constexpr char kWriteFailed[] = "Error occured while writing";
+constexpr UINT kReverbAssistantCommand = 32894;
 constexpr char kLoadFilter[] =
     "Wave Files (*.wav)|*.wav|MP3 Files (*.mp3)|*.mp3|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 constexpr char kTextSaveFilter[] = "Impulse response measurements (*.txt) | *.txt||";
@@ -162,6 +164,10 @@ bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
         return true;
     if (id == kChirpOpenLoopSettingsCommand) {
         OnChirpOpenLoopSettings(view);
+        return true;
+    }
+    if (id == kReverbAssistantCommand) {
+        StartReverbAssistant(view);
         return true;
     }
     if (const int mode = ModeOfCommand(id)) {

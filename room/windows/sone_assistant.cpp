@@ -10,6 +10,7 @@
 #include "common/shell_functions.h"
 #include "common/text_format.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
+#include "dsp/iir_filter_settings.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
@@ -474,6 +475,10 @@ LRESULT FinishAssistant(CSndView& view, WPARAM wParam, LPARAM lParam) {
     if (engine) {
         engine->Close();
         engine->fft_size = 1024;
+        CIIRfilterSettings filter; // channel 1's input filter off
+        engine->m_FreeFilter[0][0].getParams(filter);
+        filter.m_enable = 0;
+        engine->m_FreeFilter[0][0].setParams(filter);
     }
     view.OnStart();
     if (wParam > 0)

@@ -1,5 +1,6 @@
 #include "room/windows/assistant_meter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -72,6 +73,14 @@ double CAssistantMeter::GetTimePeak(CSndView&, int channel) {
     if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
         return 0.0;
     return engine->m_dBlockPeak[channel];
+}
+
+int CAssistantMeter::GetCurve(CSndView& view, int curve, float* dest, int capacity) {
+    const float* data = view.GetCurveData(curve);
+    const int n = data ? std::min(view.GetCurveLength(curve), capacity) : 0;
+    if (n > 0)
+        std::copy(data, data + n, dest);
+    return std::max(n, 0);
 }
 
 CAssistantMeter& GetAssistantMeter() {

@@ -37,6 +37,8 @@ public:
     virtual double GetChannelLevel(CSndView& view, int channel);
     // The channel's peak value of the time signal.
     virtual double GetTimePeak(CSndView& view, int channel);
+    // Copies up to `capacity` values of the view's curve; the count copied.
+    virtual int GetCurve(CSndView& view, int curve, float* dest, int capacity);
 };
 
 // The meter of the runs: an installed one, else the view's own.

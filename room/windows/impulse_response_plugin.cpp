@@ -33,6 +33,7 @@
 #include "room/windows/chirp_frequency_response.h"
 #include "room/windows/room_evaluation_commands.h"
 #include "room/windows/room_reverb_settings.h"
+#include "room/windows/attenuation_assistant.h"
 #include "room/windows/reverb_assistant.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
@@ -50,6 +51,7 @@ constexpr int kTextLoaded = 1000118;
 constexpr char kTakeOverRefused[] = "Please set the analyzer to impulse response measurement.";
 constexpr char kWriteFailed[] = "Error occured while writing";
 constexpr UINT kReverbAssistantCommand = 32894;
+constexpr UINT kAttenuationCommand = 32977;
 constexpr char kLoadFilter[] =
     "Wave Files (*.wav)|*.wav|MP3 Files (*.mp3)|*.mp3|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 constexpr char kTextSaveFilter[] = "Impulse response measurements (*.txt) | *.txt||";
@@ -168,6 +170,10 @@ bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
     }
     if (id == kReverbAssistantCommand) {
         StartReverbAssistant(view);
+        return true;
+    }
+    if (id == kAttenuationCommand) {
+        StartAttenuationAssistant(view);
         return true;
     }
     if (const int mode = ModeOfCommand(id)) {

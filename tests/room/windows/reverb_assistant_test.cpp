@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/folder_tree.h"
 #include "dsp/iir_filter_settings.h"
 #include "platform/framework/headless_ui.h"
 #include "room/windows/assistant_meter.h"
@@ -128,6 +129,8 @@ protected:
         live_view::Fixture::SetUp();
         savedFolder = std::filesystem::current_path();
         std::filesystem::current_path(work.path());
+        GetAppFolderTree().SetRootPath(root.path().c_str()); // where the screenshots are taken
+        GetAppFolderTree().CreateFolders();
         engine.m_strProgramFolder = work.path().c_str(); // holds no generator program
         SetViewImpulseNeighbour(&plugIn);
         SetAssistantMeter(&meter);
@@ -174,6 +177,7 @@ protected:
     std::string Page() const { return ReadAll(work.path() + "/report/reportReverberation.htm"); }
     std::string Log() const { return ReadAll(work.path() + "/report/reportReverberation.log"); }
 
+    TempDir root{"reverb-root-"};
     TempDir work{"reverb-assistant-"};
     std::filesystem::path savedFolder;
     CWizardReverb_settings reverb;

@@ -326,3 +326,39 @@ TEST_F(Attenuation, StartRefusals) {
     view->m_hAssistantThread = nullptr;
     view->m_pAssistantState->store(2);
 }
+
+TEST_F(Attenuation, AStopRequestDoesNotEndTheRun) {
+    GeneratorWindowRecorder generator;
+    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    PushDialogScript([&](CDialog& d) {
+        state->store(1); // the view's stop command while the dialog is open
+        ClickDlgButton(d, IDOK);
+    });
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Has(ReadAll(folder + "/Room_Report.htm"), "detailed results"));
+    EXPECT_EQ(BandTables(Details()).size(), 2u);
+}
+
+TEST_F(Attenuation, ViewClosedDuringTheRun) {
+    GeneratorWindowRecorder generator;
+    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    std::atomic<bool> inDialog{false};
+    PushDialogScript([&](CDialog& d) {
+        inDialog = true;
+        while (state->load() != -1) // the user answers only after the view has asked the run to stop
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ClickDlgButton(d, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, 32977);
+    for (int i = 0; i < 20000 && !inDialog.load(); ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(inDialog.load());
+    view->GetParentFrame()->DestroyWindow();
+    Pump();
+    for (int i = 0; i < 5000 && state->load() != 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(state->load(), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Room_Report.log"));
+}

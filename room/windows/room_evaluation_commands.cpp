@@ -1,7 +1,9 @@
 #include "room/windows/room_evaluation_commands.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "common/controls/measurement_folders.h"
 #include "common/controls/measurement_positions_dlg.h"
 #include "common/folder_tree.h"
 #include "common/shell_functions.h"
@@ -12,12 +14,14 @@
 #include "room/din18041_persons_dlg.h"
 #include "room/din18041_room_group_dlg.h"
 #include "room/din3382_3_dlg.h"
+#include "room/impulse_averaging.h"
 #include "room/room_chart_neighbour.h"
 #include "room/sti_analyzer.h"
 #include "room/windows/no_impulse_response_message.h"
 #include "room/windows/room_report_jobs.h"
 #include "room/wizard_level_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "texts/lang_string.h"
 #include "view/snd_view.h"
 
 namespace {
@@ -30,6 +34,8 @@ constexpr UINT kVersion2004 = 33227, kVersion2016 = 33228, kShowLimits = 33229;
 constexpr UINT kDIN3382Evaluation = 33181, kDIN3382Calculation = 33234;
 constexpr UINT kImpulseReport = 32948, kBandReportOctave = 33178, kBandReportThird = 32993,
                kOctaveDecay = 32997;
+constexpr int kTextSeriesFolder = 1000017, kTextNoSeries = 20, kTextImpulseReport = 1000119;
+constexpr char kAverageFolder[] = "average";
 constexpr int kSTIMinimumSize = 65536;
 constexpr char kSTITooShort[] = "Impulse response size must be larger than 65536 for STI measurement.";
 constexpr char kLimitChart[] = "Din18041_2015_limits.png";
@@ -41,6 +47,28 @@ void OpenRoomManager(CSndView& view, CRoomManagerRecord& places) {
     dlg.m_nMode = 2;
     dlg.m_pRoomManager = &places;
     dlg.DoModal();
+}
+
+// The average of the saved responses of a series folder's sub-folders, loaded and reported.
+void AverageSavedResponses(CSndView& view, const CWizardReverb_settings& reverb) {
+    const AverageImpulseResponsesFunc average = GetAverageImpulseResponses();
+    if (!average)
+        return;
+    const CString series = BrowseForFolder(GetLangString(kTextSeriesFolder), view.m_strReportFolder, 0);
+    if (series.IsEmpty())
+        return;
+    const int result = average(series);
+    if (result < 0) { // -1, -2, -3: the composed texts 20, 21, 22
+        if (result >= -3)
+            AfxMessageBox(GetLangString(kTextNoSeries - 1 - result));
+        return;
+    }
+    view.m_strReportName = GetLangString(kTextImpulseReport);
+    view.m_strReportFolder = series + "/" + kAverageFolder;
+    if (view.LoadImpulseResponseWave(view.m_strReportFolder + "/" + reverb.m_strImpulseFile, 0, 0) <= 0)
+        return;
+    std::fill(std::begin(view.m_nIRSwitch), std::end(view.m_nIRSwitch), 0);
+    view.StartControlThread(CSndView::CONTROL_JOB_IR_REPORT);
 }
 
 } // namespace
@@ -103,7 +131,7 @@ bool OnRoomEvaluationCommand(CSndView& view, UINT id, CWizardReverb_settings& re
         return true;
     }
     case kAverageCommand:
-        // The averaging of saved responses is not available: its item is disabled.
+        AverageSavedResponses(view, reverb);
         return true;
     case kRoomManagerReverb:
         OpenRoomManager(view, reverb);
@@ -161,7 +189,7 @@ bool OnUpdateRoomEvaluationCommand(CSndView& view, CCmdUI* pCmdUI, const CWizard
     const CDIN18041_limits& din = reverb.m_din18041;
     switch (pCmdUI->m_nID) {
     case kAverageCommand:
-        pCmdUI->Enable(FALSE);
+        pCmdUI->Enable(GetAverageImpulseResponses() ? TRUE : FALSE);
         return true;
     case kVersion2004:
         pCmdUI->Enable(TRUE);

@@ -3,7 +3,11 @@
 // dialogs they open.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/wavwrite.h"
@@ -14,6 +18,7 @@
 #include "room/din18041_dialog_templates.h"
 #include "room/din18041_persons_dlg.h"
 #include "room/din3382_3_dlg.h"
+#include "room/impulse_averaging.h"
 #include "room/room_chart_neighbour.h"
 #include "room/sti_analyzer.h"
 #include "room/windows/impulse_response_plugin.h"
@@ -187,6 +192,85 @@ TEST_F(RoomCommands, AveragingIsGreyedWhileTheOtherEntriesStayEnabled) {
     SetViewImpulseNeighbour(nullptr);
     for (UINT id : {32953u, 33227u, 33229u, 33234u})
         EXPECT_FALSE(Update(id).enabled) << id;
+}
+
+namespace {
+
+// The averaging as the test sets it: its result, the folder it was given, and on success a float wave of
+// 48000 frames under the wizard's wave name in the sub-folder "average".
+int g_averageResult = 0;
+std::string g_averagedSeries;
+int FakeAverage(const CString& series) {
+    g_averagedSeries = series.GetString();
+    if (g_averageResult < 0)
+        return g_averageResult;
+    const std::string folder = g_averagedSeries + "/average";
+    std::filesystem::create_directories(folder);
+    Cwavwrite w;
+    w.setFormatPCM();
+    w.setMono();
+    w.m_bits = 32;
+    w.setFormatFloat32();
+    w.m_inputRate = kFs;
+    if (w.open((folder + "/" + GetRoomReverbSettings().m_strImpulseFile.GetString()).c_str()) != 1)
+        return -1;
+    std::vector<float> x(48000, 0.0f);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(std::exp(-static_cast<double>(i) / 4800.0) * ((i * 7919) % 13 - 6) / 6.0);
+    w.write(x.data(), static_cast<int>(x.size()));
+    w.close();
+    return 0;
+}
+
+} // namespace
+
+TEST_F(RoomCommands, AveragingWithItsResults) {
+    SetAverageImpulseResponses(&FakeAverage);
+    EXPECT_TRUE(Update(32972).enabled);
+    const std::string series = root.path() + "/series";
+    std::filesystem::create_directories(series);
+    std::string browse = series;
+    SetFolderBrowseResponder([&](const FolderBrowseRequest&) {
+        FolderBrowseAnswer a;
+        a.ok = !browse.empty();
+        a.path = browse.c_str();
+        return a;
+    });
+    const struct {
+        int result, text;
+    } failures[] = {{-1, 20}, {-2, 21}, {-3, 22}};
+    for (const auto& f : failures) {
+        boxes.clear();
+        g_averageResult = f.result;
+        view->SendMessage(WM_COMMAND, 32972);
+        ASSERT_EQ(boxes.size(), 1u) << f.result;
+        EXPECT_EQ(boxes[0], std::string(GetLangString(f.text).GetString())) << f.result;
+        EXPECT_EQ(g_averagedSeries, series);
+        EXPECT_FALSE(view->IsControlThreadRunning());
+    }
+    // A cancelled folder averages nothing.
+    g_averagedSeries.clear();
+    browse.clear();
+    view->SendMessage(WM_COMMAND, 32972);
+    EXPECT_TRUE(g_averagedSeries.empty());
+
+    browse = series;
+    g_averageResult = 0;
+    view->m_nIRSwitch[0] = 1;
+    boxes.clear();
+    view->SendMessage(WM_COMMAND, 32972);
+    EXPECT_GE(view->m_nIRLength, 48000); // the averaged response was loaded
+    EXPECT_EQ(std::string(view->m_strReportFolder.GetString()), series + "/average");
+    EXPECT_EQ(std::string(view->m_strReportName.GetString()), std::string(GetLangString(1000119).GetString()));
+    EXPECT_EQ(view->m_nIRSwitch[0], 0);
+    for (int i = 0; i < 5000 && view->IsControlThreadRunning(); ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(view->IsControlThreadRunning());
+    SetFolderBrowseResponder(nullptr);
+    SetAverageImpulseResponses(nullptr);
+    EXPECT_FALSE(Update(32972).enabled);
 }
 
 TEST_F(RoomCommands, DialogCommandsOpenTheirDialogs) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +40,11 @@ public:
     CAssistantToneResult GetToneResult(CSndView&) override { return {0.5, 0.001, -6.0, 999.5}; }
     uint64_t GetToneResultCount(CSndView&) override { return ++m_tone; }
     uint64_t GetBlockCount(CSndView&) override {
-        looked = true;
-        return holdBlocks.load() ? m_blocks.load() : ++m_blocks;
+        if (m_blocks.load() >= blockLimit.load()) {
+            looked = true;
+            return m_blocks.load();
+        }
+        return ++m_blocks;
     }
     double GetChannelLevel(CSndView&, int) override {
         std::lock_guard<std::mutex> lock(m);
@@ -61,7 +65,8 @@ public:
 
     double fullScale = -3.0, silence = -60.0, start = -10.0, rate = 200.0;
     double dt = 256.0 / 48000.0;
-    std::atomic<bool> holdBlocks{false};
+    // The input stops delivering blocks at this count.
+    std::atomic<uint64_t> blockLimit{UINT64_MAX};
     std::atomic<bool> looked{false};
     std::mutex m;
     std::vector<std::pair<double, double>> bands; // channel 1's filter of each decay
@@ -164,9 +169,10 @@ protected:
         view->SendMessage(WM_COMMAND, 32894);
         return WaitForEnd();
     }
-    // Starts a run and lets it go until it waits for an engine block that does not come.
+    // Starts a run and lets it go until it waits for an engine block that does not come: the input stops
+    // during the first decay.
     bool StartHeld() {
-        meter.holdBlocks = true;
+        meter.blockLimit = 20;
         view->SendMessage(WM_COMMAND, 32894);
         for (int i = 0; i < 20000 && !meter.looked.load(); ++i) {
             Pump();
@@ -317,7 +323,8 @@ TEST_F(ReverbAssistant, StoppedInputEndsAtTheStopRequestAndAnotherStartOnlyAsks)
     });
     view->SendMessage(WM_COMMAND, 32894);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_FALSE(Has(Page(), "<TABLE"));
+    EXPECT_TRUE(Has(Page(), "White noise full bandwidths"));
+    EXPECT_FALSE(Has(Page(), "<TABLE")); // ended inside the first decay
     EXPECT_EQ(engine.fft_size, 1024); // the end message was posted and handled
 }
 

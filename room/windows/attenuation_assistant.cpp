@@ -226,7 +226,8 @@ bool CAttenuationRun::Steps() {
     for (int i = 0; i < 2; ++i) {
         const double Sk = silence[i];
         SetUpAssistantBar(Window(i), kParamRms, i, -90.0 + C, 0.0 + C,
-                          {{-200.0 + C, Sk + 30.0 + C, kRed}, {Sk + 30.0 + C, -2.9 + C, kGreen},
+                          {{-200.0 + C, Sk + 30.0 + C, kRed},
+                           {Sk + 30.0 + C, -2.9 + C, kGreen},
                            {-2.9 + C, 1000.0 + C, kRed}});
     }
     ShowWindows(true);
@@ -367,8 +368,8 @@ bool CAttenuationRun::Steps() {
 
 } // namespace
 
-int ThirdOctaveAttenuation(const float* power1, const float* power2, int bins, double fs, double fL, double fH,
-                           float* centres, float* attenuation, int capacity) {
+int ThirdOctaveAttenuation(const float* power1, const float* power2, int bins, double fs, double fL,
+                           double fH, float* centres, float* attenuation, int capacity) {
     const int count = ThirdOctaveBandPowers(nullptr, nullptr, nullptr, 0, fs, fL, fH);
     if (count <= 0 || count > capacity || bins <= 0)
         return 0;
@@ -391,7 +392,7 @@ void StartAttenuationAssistant(CSndView& view) {
         return;
     }
     AfxMessageBox(GetLangString(kTextWelcome), MB_OK | MB_ICONINFORMATION | kHelpButton, kHelpContext); // 3
-    const CString folder = BrowseForFolder(GetLangString(kTextBrowseTitle), "", 0); // 4
+    const CString folder = BrowseForFolder(GetLangString(kTextBrowseTitle), "", 0);                     // 4
     view.m_strReportFolder = folder;
     if (folder.IsEmpty() || view.IsAssistantRunning())
         return;
@@ -435,7 +436,7 @@ DWORD ThreadFuncAttenuation_Report(LPVOID param) {
     run.CloseSummary();
 
     run.CloseLogAndDetails(); // 22
-    view.ResetManualXY(); // the band arrays go with the run
+    view.ResetManualXY();     // the band arrays go with the run
     view.m_pManualX = view.m_pManualY = nullptr;
     view.m_nManualPoints = 0;
     engine->m_nBackgroundColorMode = savedColorMode;

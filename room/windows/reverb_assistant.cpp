@@ -32,9 +32,9 @@ constexpr double kFrequencies[kDecays] = {1000, 1000, 200, 400, 800, 1600, 3200,
 constexpr double kBandHalfWidth = 50.0;
 constexpr double kLowestCutOff = 10.0;
 constexpr double kFullBandUpper = 50000.0;
-constexpr double kLongestDecay = 0.5;     // s
-constexpr double kDecayRange = 60.0;      // dB
-constexpr double kProgressStep = 0.1;     // s
+constexpr double kLongestDecay = 0.5;      // s
+constexpr double kDecayRange = 60.0;       // dB
+constexpr double kProgressStep = 0.1;      // s
 constexpr double kHeadroomAccepted = 20.0; // dB, more than this is OK
 constexpr int kDecayPoints = 16384;
 constexpr DWORD kToneResultPoll = 20;
@@ -105,8 +105,7 @@ private:
     double Level() { return m_meter.GetChannelLevel(m_view, 0); }
     // Waits until the count has moved on from `from` (polled every `poll` ms); false when the view asked
     // the run to stop or goes, whatever the input does.
-    template <class Count>
-    bool WaitForChange(Count count, uint64_t from, DWORD poll) {
+    template <class Count> bool WaitForChange(Count count, uint64_t from, DWORD poll) {
         while (count() == from) {
             if (m_run.StopAsked())
                 return false;
@@ -115,7 +114,8 @@ private:
         return !m_run.StopAsked();
     }
     bool WaitForBlock() {
-        const bool moved = WaitForChange([this] { return m_meter.GetBlockCount(m_view); }, m_block, kBlockPoll);
+        const bool moved =
+            WaitForChange([this] { return m_meter.GetBlockCount(m_view); }, m_block, kBlockPoll);
         m_block = m_meter.GetBlockCount(m_view);
         return moved;
     }
@@ -193,9 +193,10 @@ RunResult CReverbRun::Steps() {
                 "(time):%f\n",
                 f, mean.frequency, thdN, Lfs, rms, mean.peakFFT, peakTime);
     m_run.Log(text);
-    text.Format("Frequency: %fHz measured: %fHz \n<BR>THDN: %fdB \n<BR>level: %fdB RMS: %f dB \n<BR>peak (FFT): "
-                "%fdB peak (time):%f\n",
-                f, mean.frequency, thdN, Lfs, rms, mean.peakFFT, peakTime);
+    text.Format(
+        "Frequency: %fHz measured: %fHz \n<BR>THDN: %fdB \n<BR>level: %fdB RMS: %f dB \n<BR>peak (FFT): "
+        "%fdB peak (time):%f\n",
+        f, mean.frequency, thdN, Lfs, rms, mean.peakFFT, peakTime);
     m_page.WriteLine(text);
     m_page.BR();
     m_page.BR();
@@ -282,7 +283,8 @@ RunResult CReverbRun::Steps() {
         m_run.Log(Format("Decay with %fHz\n", fi));
         m_run.Log(Format("Start level %fdB\n", L0));
 
-        Text("<TABLE border=\"1\" cellpadding=\"4\" bordercolordark=\"#666666\" bordercolorlight=\"#999999\">\n");
+        Text("<TABLE border=\"1\" cellpadding=\"4\" bordercolordark=\"#666666\" "
+             "bordercolorlight=\"#999999\">\n");
         Text("<TR>\n");
         m_page.WriteLine("<TD> time [s] </TD>\n <TD> level [dB] </TD>\n");
         Text("</TR>\n");

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "dialogs/settings_dialog_templates.h"
 #include "common/folder_tree.h"
+#include "dialogs/settings_dialog_templates.h"
 #include "dsp/iir_filter_settings.h"
 #include "platform/framework/headless_ui.h"
 #include "room/windows/assistant_meter.h"
@@ -112,7 +112,7 @@ class Attenuation : public live_view::Fixture {
 protected:
     void SetUp() override {
         live_view::Fixture::SetUp();
-        engine.m_strProgramFolder = reports.path().c_str(); // holds no generator program
+        engine.m_strProgramFolder = reports.path().c_str();  // holds no generator program
         GetAppFolderTree().SetRootPath(root.path().c_str()); // where the screenshots are taken
         GetAppFolderTree().CreateFolders();
         SetViewImpulseNeighbour(&plugIn);
@@ -192,13 +192,13 @@ TEST(ThirdOctaveAttenuationOfSpectra, BandsWithinTheRangeAndTheirDifference) {
     EXPECT_NEAR(centres[n - 1], 8000.0f, 1.0f);
     for (int k = 0; k < n; ++k)
         EXPECT_NEAR(a[k], 0.0, 1e-4) << centres[k]; // equal power in both: 0 dB
-    const int m = ThirdOctaveAttenuation(p1.data(), p2.data(), bins, 48000.0, 14000.0, 24000.0, centres.data(),
-                                         a.data(), 256);
+    const int m = ThirdOctaveAttenuation(p1.data(), p2.data(), bins, 48000.0, 14000.0, 24000.0,
+                                         centres.data(), a.data(), 256);
     ASSERT_EQ(m, 2); // 16 kHz and 20 kHz lie wholly above fs/4
     EXPECT_NEAR(a[0], 30.0, 1e-3);
     EXPECT_NEAR(a[1], 30.0, 1e-3);
-    EXPECT_EQ(ThirdOctaveAttenuation(p1.data(), p2.data(), bins, 48000.0, 100.0, 10000.0, centres.data(), a.data(),
-                                     10),
+    EXPECT_EQ(ThirdOctaveAttenuation(p1.data(), p2.data(), bins, 48000.0, 100.0, 10000.0, centres.data(),
+                                     a.data(), 10),
               0); // more bands than room
 }
 
@@ -220,7 +220,8 @@ TEST_F(Attenuation, TenthOfTheAmplitudeIsTwentyDecibelsInEveryBand) {
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
         ++inLog;
     EXPECT_EQ(inLog, 2u);
-    for (size_t at = details.find("<h3>" + line); at != std::string::npos; at = details.find("<h3>" + line, at + 1))
+    for (size_t at = details.find("<h3>" + line); at != std::string::npos;
+         at = details.find("<h3>" + line, at + 1))
         ++headings;
     EXPECT_EQ(headings, 2u);
     EXPECT_TRUE(Has(details, "Attanuation in in 1/3 octave bands"));

@@ -52,8 +52,8 @@ public:
             return m_reads++ == 0 ? fullScale : silence;
         CIIRfilterSettings s;
         m_engine.m_FreeFilter[0][0].getParams(s);
-        if (bands.empty() || s.m_frequencyLow != bands.back().first || s.m_frequencyHigh != bands.back().second ||
-            m_sinceStart < 0) {
+        if (bands.empty() || s.m_frequencyLow != bands.back().first ||
+            s.m_frequencyHigh != bands.back().second || m_sinceStart < 0) {
             bands.emplace_back(s.m_frequencyLow, s.m_frequencyHigh);
             m_sinceStart = 0;
             return start;
@@ -201,8 +201,8 @@ TEST(ReverbAssistantBands, CutOffsAroundTheTones) {
         int decay;
         double fs, lower, upper;
     } rows[] = {
-        {0, 48000, 10, 50000},  {1, 48000, 950, 1050}, {2, 48000, 150, 250},   {7, 48000, 4950, 5050},
-        {6, 8000, 3150, 3250},  {7, 8000, 4950, 4000}, {0, 8000, 10, 50000},   {3, 44100, 350, 450},
+        {0, 48000, 10, 50000}, {1, 48000, 950, 1050}, {2, 48000, 150, 250}, {7, 48000, 4950, 5050},
+        {6, 8000, 3150, 3250}, {7, 8000, 4950, 4000}, {0, 8000, 10, 50000}, {3, 44100, 350, 450},
     };
     for (const auto& r : rows) {
         const auto [lower, upper] = ReverbAssistantBand(r.decay, r.fs);
@@ -231,7 +231,8 @@ TEST_F(ReverbAssistant, DecaysFallSixtyDecibelsAtTheirRate) {
     EXPECT_TRUE(Has(page, "FFT size 4096\n"));
     EXPECT_TRUE(Has(log, "Frequency: 1000.000000Hz measured: 999.500000Hz \nTHDN: -60.000000dB \nlevel: "
                          "-3.000000dB RMS: -6.020600 dB peak (FFT): -6.000000dB peak (time):0.250000\n"));
-    EXPECT_TRUE(Has(page, "Frequency: 1000.000000Hz measured: 999.500000Hz \n<BR>THDN: -60.000000dB \n<BR>level:"));
+    EXPECT_TRUE(
+        Has(page, "Frequency: 1000.000000Hz measured: 999.500000Hz \n<BR>THDN: -60.000000dB \n<BR>level:"));
     EXPECT_TRUE(Has(page, "Silence level -60.000000dB\n"));
     EXPECT_TRUE(Has(log, "Headroom 57.000000dB   OK\n"));
     EXPECT_TRUE(Has(page, "FFT size 256\n"));
@@ -248,8 +249,8 @@ TEST_F(ReverbAssistant, DecaysFallSixtyDecibelsAtTheirRate) {
         ASSERT_GE(rows.size(), 3u);
         EXPECT_DOUBLE_EQ(rows.front().first, 0.0);
         EXPECT_DOUBLE_EQ(rows.front().second, -10.0);
-        EXPECT_LE(rows.back().second, -70.0);                // ends 60 dB below the start
-        EXPECT_GT(rows[rows.size() - 2].second, -70.0);      // at the first point there
+        EXPECT_LE(rows.back().second, -70.0);           // ends 60 dB below the start
+        EXPECT_GT(rows[rows.size() - 2].second, -70.0); // at the first point there
         EXPECT_NEAR(FittedSlope(rows), -200.0, 20.0);
     }
     // Each decay measured through its own band.
@@ -325,7 +326,7 @@ TEST_F(ReverbAssistant, StoppedInputEndsAtTheStopRequestAndAnotherStartOnlyAsks)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_TRUE(Has(Page(), "White noise full bandwidths"));
     EXPECT_FALSE(Has(Page(), "<TABLE")); // ended inside the first decay
-    EXPECT_EQ(engine.fft_size, 1024); // the end message was posted and handled
+    EXPECT_EQ(engine.fft_size, 1024);    // the end message was posted and handled
 }
 
 TEST_F(ReverbAssistant, ViewClosedWhileTheInputIsStopped) {

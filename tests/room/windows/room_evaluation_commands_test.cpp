@@ -236,9 +236,7 @@ TEST_F(RoomCommands, AveragingWithItsResults) {
         a.path = browse.c_str();
         return a;
     });
-    const struct {
-        int result, text;
-    } failures[] = {{-1, 20}, {-2, 21}, {-3, 22}};
+    const struct { int result, text; } failures[] = {{-1, 20}, {-2, 21}, {-3, 22}};
     for (const auto& f : failures) {
         boxes.clear();
         g_averageResult = f.result;
@@ -261,7 +259,8 @@ TEST_F(RoomCommands, AveragingWithItsResults) {
     view->SendMessage(WM_COMMAND, 32972);
     EXPECT_GE(view->m_nIRLength, 48000); // the averaged response was loaded
     EXPECT_EQ(std::string(view->m_strReportFolder.GetString()), series + "/average");
-    EXPECT_EQ(std::string(view->m_strReportName.GetString()), std::string(GetLangString(1000119).GetString()));
+    EXPECT_EQ(std::string(view->m_strReportName.GetString()),
+              std::string(GetLangString(1000119).GetString()));
     EXPECT_EQ(view->m_nIRSwitch[0], 0);
     for (int i = 0; i < 5000 && view->IsControlThreadRunning(); ++i) {
         Pump();

@@ -36,6 +36,12 @@ public:
             m_restart();
     }
     std::function<void()> m_restart;
+    // The program's help at a context number (CSndApp::WinHelp), installed by the application object.
+    void ShowHelp(UINT context) override {
+        if (m_showHelp)
+            m_showHelp(context);
+    }
+    std::function<void(UINT)> m_showHelp;
     // The pending command with its text (the application's slot), installed by the application object.
     void SetPendingCommand(const CString& text, UINT message, WPARAM wParam, LPARAM lParam) override {
         if (m_setPendingCommand)

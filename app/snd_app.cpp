@@ -46,6 +46,7 @@
 #include "remote/audio_pipe_server.h"
 #include "noise_reports/open_plan_chart_link.h"
 #include "noise_reports/spectrum_chart_link.h"
+#include "noise_reports/room_chart_link.h"
 #include "room/windows/room_windows_install.h"
 #include "audio/input_device.h"
 #include "platform/framework/main_window.h"
@@ -287,6 +288,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallDIN15905ProtocolDialogs(m_din15905EventDialog, m_din15905MeasurementDialog);
     InstallLongtermCommands();
     m_viewNeighbour.m_restart = [this] { Restart(); };
+    m_viewNeighbour.m_showHelp = [this](UINT context) { WinHelp(context, HELP_CONTEXT); };
     m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
         SetPendingMessage(message, wParam, lParam);
         m_pendingText = text;
@@ -309,6 +311,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallBuildingAcousticsCommands();
     InstallOpenPlanCharts();
     InstallSpectrumCharts();
+    InstallRoomCharts();
     InstallRoomManager();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
@@ -348,6 +351,7 @@ CSndApp::~CSndApp() {
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();
+    RemoveRoomCharts();
     SetAppFolderTree(nullptr);
     if (GetViewAppNeighbour() == &m_viewNeighbour)
         SetViewAppNeighbour(nullptr);

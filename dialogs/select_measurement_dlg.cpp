@@ -24,6 +24,9 @@ BOOL CSelectMeasurementDlg::OnInitDialog() {
     SetDlgItemText(IDC_SELMEAS_PROMPT, GetLangString(1000725));
     SetDlgItemText(IDC_SELMEAS_REVERB, GetLangString(1000726));
     SetDlgItemText(IDC_SELMEAS_LEVEL, GetLangString(1000727));
+    if (!m_bReverbChoice)
+        if (CWnd* reverb = GetDlgItem(IDC_SELMEAS_REVERB))
+            reverb->EnableWindow(FALSE);
     return TRUE;
 }
 

@@ -9,6 +9,8 @@ public:
     ~CSelectMeasurementDlg() override;
 
     int m_nMeasurementType; // radio group from 134
+    // 0 disables the reverberation choice (no reverberation statistics in this program).
+    int m_bReverbChoice = 1;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -34,7 +34,7 @@ thread_local std::vector<float> t_copy;
 
 } // namespace
 
-int SumThirdOctaveBands(float* centres, float* sums, const float* spectrum, int bins, double fs, double fmin,
+int ThirdOctaveBandPowers(float* centres, float* sums, const float* spectrum, int bins, double fs, double fmin,
                         double fmax) {
     const double k3 = std::sqrt(std::pow(2.0, 0.3333333333333333));
     int count = 0;
@@ -58,7 +58,7 @@ int SumThirdOctaveBands(float* centres, float* sums, const float* spectrum, int 
 }
 
 int CountThirdOctaveBands(double fmin, double fmax) {
-    return SumThirdOctaveBands(nullptr, nullptr, nullptr, 0, 0.0, fmin, fmax);
+    return ThirdOctaveBandPowers(nullptr, nullptr, nullptr, 0, 0.0, fmin, fmax);
 }
 
 void SmoothFractionalOctave(const float* frequencies, float* values, int n, double x) {

@@ -15,7 +15,7 @@ constexpr int ThirdOctaveCentreCount = 52;
 // Counts the nominal third-octave bands whose edges (centre / 2^(1/6), centre * 2^(1/6)) lie within
 // fmin ... fmax. With a spectrum of `bins` power values covering 0 ... fs/2, also stores each band's
 // centre frequency and the sum of its bins; bins beyond the spectrum are not part of any sum.
-int SumThirdOctaveBands(float* centres, float* sums, const float* spectrum, int bins, double fs, double fmin,
+int ThirdOctaveBandPowers(float* centres, float* sums, const float* spectrum, int bins, double fs, double fmin,
                         double fmax);
 int CountThirdOctaveBands(double fmin, double fmax);
 

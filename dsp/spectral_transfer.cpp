@@ -29,7 +29,7 @@ int CSpectralTransfer::evaluate(int, double fmin, double fmax) {
     m_bandSums.assign(size_t(count), 0.0f);
     m_bandCentres.assign(size_t(count), 0.0f);
     if (count > 0 && !m_power.empty())
-        SumThirdOctaveBands(m_bandCentres.data(), m_bandSums.data(), m_power.data(), int(m_power.size()),
+        ThirdOctaveBandPowers(m_bandCentres.data(), m_bandSums.data(), m_power.data(), int(m_power.size()),
                             m_sampleRate, fmin, fmax);
     return count;
 }

@@ -415,6 +415,23 @@ public:
     void ArrangeParamViews();
     CMeasuredParamView* AddParamViewOfKind(int kind);
 
+    // --- one-step measurement presets, quick reports and the production-test set-up (0x407)
+    static constexpr UINT kEnergyDecayCommand = 32891;
+    afx_msg void OnPresetMLSEnergyDecay();
+    afx_msg void OnPresetRoomImpulseMLS();
+    afx_msg void OnPresetRoomImpulseChirp();
+    afx_msg void OnPresetDelay();
+    afx_msg void OnPresetDistortion();
+    afx_msg void OnPresetFreqResponseMLS();
+    // The generator program looked for (started when missing) and the record sent; false after the
+    // "Failed Finding Signal Generator Application" box.
+    bool RunPreset(CSigGen_settings& record);
+    void RestartAfterPreset();
+    afx_msg void OnEnergyDecay();
+    afx_msg void OnResizeAxis();
+    static CString GetProductionTestIniPath();
+    afx_msg LRESULT OnProductionTestSetup(WPARAM wParam, LPARAM lParam);
+
     // --- configuration file, state dump and channel matrix
     // The longest configuration path (in characters, terminator included) the reader takes.
     static constexpr int kConfigPathBuffer = 8192;
@@ -785,6 +802,9 @@ protected:
     afx_msg void OnImpulseCommand(UINT id);
     afx_msg void OnUpdateImpulseCommand(CCmdUI* pCmdUI);
     afx_msg void OnWizardSone();
+    // The wall-attenuation assistant (32977) and the reverberation assistant (32894).
+    afx_msg void OnWizardAttenuation();
+    afx_msg void OnReverbAssistant();
     afx_msg LRESULT OnAssistantFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChirpFinished(WPARAM wParam, LPARAM lParam); // 0x41C
     afx_msg LRESULT OnIRPlugInMessage(WPARAM wParam, LPARAM lParam);

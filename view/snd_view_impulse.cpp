@@ -168,6 +168,16 @@ void CSndView::OnWizardSone() {
         room->OnWizardSone(*this);
 }
 
+void CSndView::OnWizardAttenuation() {
+    if (CViewImpulseNeighbour* room = GetViewImpulseNeighbour())
+        room->OnImpulseCommand(*this, 32977);
+}
+
+void CSndView::OnReverbAssistant() {
+    if (CViewImpulseNeighbour* room = GetViewImpulseNeighbour())
+        room->OnImpulseCommand(*this, 32894);
+}
+
 LRESULT CSndView::OnAssistantFinished(WPARAM wParam, LPARAM lParam) {
     CViewImpulseNeighbour* room = GetViewImpulseNeighbour();
     return room ? room->OnAssistantFinished(*this, wParam, lParam) : 0;

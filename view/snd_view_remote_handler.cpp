@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/curve_operations.h"
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/number_files.h"
@@ -493,6 +494,14 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
     case 100001:
         startAutoSweepReport(0);
         break;
+    case 100003: {
+        int source = 0;
+        if (!IntOf(c, 0, &n) || !IntOf(c, 1, &source) || n < 0 || n >= CViewSettings::kOverlays || source < 0)
+            break;
+        SetAsOverlay(n, source, 0, CURVE_OP_NONE, 0, 0.0);
+        SndViewUpdate();
+        break;
+    }
     case 100004:
         if (IntOf(c, 0, &n))
             RC_applyViewMode(n);

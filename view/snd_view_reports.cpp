@@ -171,6 +171,7 @@ void CSndView::OnSoundPowerReport() {
 
 void CSndView::OnStatistics() {
     CSelectMeasurementDlg dlg(this);
+    dlg.m_bReverbChoice = 0; // the reverberation statistics do not exist yet
     if (dlg.DoModal() != IDOK)
         return;
     if (dlg.m_nMeasurementType == 1) {

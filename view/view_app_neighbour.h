@@ -134,6 +134,8 @@ public:
     virtual CComboBox* GetSmoothingBox() { return nullptr; }
     // Closes the engine and the main window and starts the program again; nothing without an application.
     virtual void RestartProgram() {}
+    // The program's help at a topic (its context number); without a help viewer nothing opens.
+    virtual void ShowHelp(UINT context) { (void)context; }
 
     // --- finished long-term measurements: the application's pending command (handed to the next new
     // window) with its text; nothing without an application.

@@ -1,8 +1,12 @@
 #include "room/windows/assistant_meter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "plot/plot_engine.h"
 #include "view/snd_view.h"
 
@@ -34,6 +38,49 @@ double CAssistantMeter::GetLoudness(CSndView& view) {
 
 double CAssistantMeter::GetLoudnessLevelA(CSndView& view) {
     return view.m_pPlot ? view.m_pPlot->m_loudnessLevelA : 0.0;
+}
+
+CAssistantToneResult CAssistantMeter::GetToneResult(CSndView& view) {
+    CAssistantToneResult r;
+    const CLiveValueRecord* live = view.GetLiveValues();
+    if (!live)
+        return r;
+    r.rms = live->ch[0].rms;
+    r.thdN = live->ch[0].thdN;
+    r.peakFFT = live->ch[0].peakLevel;
+    r.frequency = GetToneFrequency(view);
+    return r;
+}
+
+uint64_t CAssistantMeter::GetToneResultCount(CSndView& view) {
+    return __atomic_load_n(&view.m_nDrawRequests, __ATOMIC_ACQUIRE);
+}
+
+uint64_t CAssistantMeter::GetBlockCount(CSndView&) {
+    const CSoundIn* engine = GetSoundIn();
+    return engine ? static_cast<uint64_t>(__atomic_load_n(&engine->m_nBlocksSignalled, __ATOMIC_ACQUIRE)) : 0;
+}
+
+double CAssistantMeter::GetChannelLevel(CSndView&, int channel) {
+    const CSoundIn* engine = GetSoundIn();
+    if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
+        return -std::numeric_limits<double>::infinity();
+    return 10.0 * std::log10(engine->m_dBlockMeanSquare[channel]);
+}
+
+double CAssistantMeter::GetTimePeak(CSndView&, int channel) {
+    const CSoundIn* engine = GetSoundIn();
+    if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
+        return 0.0;
+    return engine->m_dBlockPeak[channel];
+}
+
+int CAssistantMeter::GetCurve(CSndView& view, int curve, float* dest, int capacity) {
+    const float* data = view.GetCurveData(curve);
+    const int n = data ? std::min(view.GetCurveLength(curve), capacity) : 0;
+    if (n > 0)
+        std::copy(data, data + n, dest);
+    return std::max(n, 0);
 }
 
 CAssistantMeter& GetAssistantMeter() {

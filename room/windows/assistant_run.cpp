@@ -203,3 +203,31 @@ bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std
     ResumeThread(thread);
     return true;
 }
+
+void SetUpAssistantBar(CMeasuredParamView* w, int kind, int channel, double barMin, double barMax,
+                       std::initializer_list<CAssistantBarZone> zones) {
+    if (!w)
+        return;
+    w->m_kind = kind;
+    w->m_channel = channel;
+    w->m_barEnable = 1;
+    w->m_barMultiColor = 1;
+    w->m_barMin = barMin;
+    w->m_barMax = barMax;
+    int k = 0;
+    for (const CAssistantBarZone& z : zones) {
+        w->m_barThrMin[k] = z.from;
+        w->m_barThrMax[k] = z.to;
+        w->m_color[k] = z.color;
+        ++k;
+    }
+    for (; k < 4; ++k) {
+        w->m_barThrMin[k] = 0.0;
+        w->m_barThrMax[k] = -1.0;
+    }
+}
+
+void ShowAssistantParamWindow(CMeasuredParamView* w, bool show) {
+    if (w && w->GetSafeHwnd())
+        w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "common/html_writer.h"
@@ -14,6 +15,7 @@
 #include "platform/base/win_types.h"
 #include "platform/system/threads.h"
 
+class CMeasuredParamView;
 class CSndView;
 
 class CAssistantRun {
@@ -90,3 +92,14 @@ void PrepareAssistantParamWindows(CSndView& view);
 // state word 0; `started` runs after the thread exists and before it runs. False (state word 2) when
 // no thread could be made.
 bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std::function<void()>& started = {});
+
+// A multi-colour zone of a parameter window's bar: from, to and colour.
+struct CAssistantBarZone {
+    double from, to;
+    COLORREF color;
+};
+// Parameter `kind` of the channel in the window (null: nothing), its bar from barMin to barMax with up to
+// three zones.
+void SetUpAssistantBar(CMeasuredParamView* w, int kind, int channel, double barMin, double barMax,
+                       std::initializer_list<CAssistantBarZone> zones);
+void ShowAssistantParamWindow(CMeasuredParamView* w, bool show);

@@ -31,6 +31,10 @@
 #include "room/sti_analyzer.h"
 #include "room/windows/chirp_commands.h"
 #include "room/windows/chirp_frequency_response.h"
+#include "room/windows/room_evaluation_commands.h"
+#include "room/windows/room_reverb_settings.h"
+#include "room/windows/attenuation_assistant.h"
+#include "room/windows/reverb_assistant.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
@@ -40,13 +44,14 @@
 
 namespace {
 
-constexpr int kTextNoResponse = 16;
 constexpr int kTextCannotRead = 17;
 constexpr int kTextCannotWrite = 18;
 constexpr int kTextSamples = 1000117;
 constexpr int kTextLoaded = 1000118;
 constexpr char kTakeOverRefused[] = "Please set the analyzer to impulse response measurement.";
 constexpr char kWriteFailed[] = "Error occured while writing";
+constexpr UINT kReverbAssistantCommand = 32894;
+constexpr UINT kAttenuationCommand = 32977;
 constexpr char kLoadFilter[] =
     "Wave Files (*.wav)|*.wav|MP3 Files (*.mp3)|*.mp3|Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 constexpr char kTextSaveFilter[] = "Impulse response measurements (*.txt) | *.txt||";
@@ -145,10 +150,6 @@ int ClampCount(double v, int hi) {
 
 } // namespace
 
-void ShowNoImpulseResponseMessage() {
-    AfxMessageBox(GetLangString(kTextNoResponse));
-}
-
 int CImpulseResponsePlugIn::PaddedSize(int frames) {
     int size = kMinPaddedSize;
     while (size < frames && size < (1 << 30))
@@ -161,8 +162,18 @@ bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
         StartChirpRun(view, chirpMode);
         return true;
     }
+    if (OnRoomEvaluationCommand(view, id, GetRoomReverbSettings()))
+        return true;
     if (id == kChirpOpenLoopSettingsCommand) {
         OnChirpOpenLoopSettings(view);
+        return true;
+    }
+    if (id == kReverbAssistantCommand) {
+        StartReverbAssistant(view);
+        return true;
+    }
+    if (id == kAttenuationCommand) {
+        StartAttenuationAssistant(view);
         return true;
     }
     if (const int mode = ModeOfCommand(id)) {
@@ -243,6 +254,8 @@ bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
 }
 
 void CImpulseResponsePlugIn::OnUpdateImpulseCommand(CSndView& view, CCmdUI* pCmdUI) {
+    if (OnUpdateRoomEvaluationCommand(view, pCmdUI, GetRoomReverbSettings()))
+        return;
     pCmdUI->Enable(TRUE);
     if (const int mode = ModeOfCommand(pCmdUI->m_nID))
         pCmdUI->SetCheck(view.m_nIRSwitch[mode - 256] ? 1 : 0);

@@ -5,12 +5,11 @@
 // view's measurement assistants. Installed as the view's impulse neighbour; it reads the reverberation
 // evaluation settings (time window, frequency range, band truncation) from the record it was given.
 #include "platform/base/cstring.h"
+#include "room/windows/no_impulse_response_message.h"
 #include "view/view_impulse_neighbour.h"
 
 class CWizardReverb_settings;
 
-// The box with composed text 16: no impulse response to work on.
-void ShowNoImpulseResponseMessage();
 
 class CImpulseResponsePlugIn : public CViewImpulseNeighbour {
 public:

@@ -10,6 +10,7 @@
 #include "common/shell_functions.h"
 #include "common/text_format.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
+#include "dsp/iir_filter_settings.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
@@ -88,39 +89,6 @@ CMeasuredParamView* ParamWindow(CSndView& view, int i) {
     return view.m_ParamViews.GetWindow(i);
 }
 
-void ShowParamWindow(CMeasuredParamView* w, bool show) {
-    if (w && w->GetSafeHwnd())
-        w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-// A multi-colour bar with up to three zones (from, to, colour).
-struct Zone {
-    double from, to;
-    COLORREF color;
-};
-void SetUpBar(CMeasuredParamView* w, int kind, double barMin, double barMax,
-              std::initializer_list<Zone> zones) {
-    if (!w)
-        return;
-    w->m_kind = kind;
-    w->m_channel = 0;
-    w->m_barEnable = 1;
-    w->m_barMultiColor = 1;
-    w->m_barMin = barMin;
-    w->m_barMax = barMax;
-    int k = 0;
-    for (const Zone& z : zones) {
-        w->m_barThrMin[k] = z.from;
-        w->m_barThrMax[k] = z.to;
-        w->m_color[k] = z.color;
-        ++k;
-    }
-    for (; k < 4; ++k) {
-        w->m_barThrMin[k] = 0.0;
-        w->m_barThrMax[k] = -1.0;
-    }
-}
-
 enum RunResult { kRunDone, kRunFailed, kRunStopped };
 
 // The steps 1 to 23 of the run; the endings are the caller's.
@@ -189,12 +157,12 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
         engine.m_fCalibrationOffset_dB = 0.0f; // 8
         CMeasuredParamView* rmsWindow = ParamWindow(view, 0);
         CMeasuredParamView* thdWindow = ParamWindow(view, 1);
-        SetUpBar(
-            rmsWindow, kParamRms, -90.0, 0.0,
+        SetUpAssistantBar(
+            rmsWindow, kParamRms, 0, -90.0, 0.0,
             {{-200.0 + C, -10.0 + C, kRed}, {-10.0 + C, -3.0 + C, kGreen}, {-3.0 + C, 1000.0 + C, kRed}});
-        SetUpBar(thdWindow, kParamThdN, -120.0, 0.0, {{-200.0, -15.0, kGreen}, {-15.0, 10.0, kRed}});
-        ShowParamWindow(rmsWindow, true);
-        ShowParamWindow(thdWindow, true);
+        SetUpAssistantBar(thdWindow, kParamThdN, 0, -120.0, 0.0, {{-200.0, -15.0, kGreen}, {-15.0, 10.0, kRed}});
+        ShowAssistantParamWindow(rmsWindow, true);
+        ShowAssistantParamWindow(thdWindow, true);
 
         run.Box(kConnectCalibrator, MB_OK | MB_ICONINFORMATION); // 9
         if (stopped())
@@ -212,8 +180,8 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
         details.BR();
         run.Picture(details, "SineFFTShort.png");
         details.HR();
-        ShowParamWindow(rmsWindow, false);
-        ShowParamWindow(thdWindow, false);
+        ShowAssistantParamWindow(rmsWindow, false);
+        ShowAssistantParamWindow(thdWindow, false);
 
         CString failure; // 11
         if (f < kFrequencyMin || f > kFrequencyMax)
@@ -474,6 +442,10 @@ LRESULT FinishAssistant(CSndView& view, WPARAM wParam, LPARAM lParam) {
     if (engine) {
         engine->Close();
         engine->fft_size = 1024;
+        CIIRfilterSettings filter; // channel 1's input filter off
+        engine->m_FreeFilter[0][0].getParams(filter);
+        filter.m_enable = 0;
+        engine->m_FreeFilter[0][0].setParams(filter);
     }
     view.OnStart();
     if (wParam > 0)

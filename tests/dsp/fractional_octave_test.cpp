@@ -52,11 +52,11 @@ TEST(FractionalOctave, BandSums) {
     const int bins = 24000;
     std::vector<float> spec(bins, 1.0f);
     std::vector<float> c(52), s(52);
-    const int n = SumThirdOctaveBands(c.data(), s.data(), spec.data(), bins, 48000.0, 890, 1123);
+    const int n = ThirdOctaveBandPowers(c.data(), s.data(), spec.data(), bins, 48000.0, 890, 1123);
     ASSERT_EQ(n, 1);
     EXPECT_FLOAT_EQ(c[0], 1000.0f);
     EXPECT_EQ(s[0], 232.0f);
-    const int all = SumThirdOctaveBands(c.data(), s.data(), spec.data(), bins, 48000.0, 20, 20000);
+    const int all = ThirdOctaveBandPowers(c.data(), s.data(), spec.data(), bins, 48000.0, 20, 20000);
     ASSERT_EQ(all, 29);
     EXPECT_FLOAT_EQ(c[0], 25.0f);
     EXPECT_FLOAT_EQ(c[28], 16000.0f);
@@ -69,7 +69,7 @@ TEST(FractionalOctave, BandSumsStayInsideTheSpectrum) {
     const int bins = 100;
     std::vector<float> spec(bins, 1.0f); // 0 .. 500 Hz
     std::vector<float> c(52), s(52);
-    const int n = SumThirdOctaveBands(c.data(), s.data(), spec.data(), bins, 1000.0, 100, 20000);
+    const int n = ThirdOctaveBandPowers(c.data(), s.data(), spec.data(), bins, 1000.0, 100, 20000);
     ASSERT_EQ(n, CountThirdOctaveBands(100, 20000));
     for (int i = 0; i < n; ++i) {
         if (c[size_t(i)] * 1.1225 <= 500) {
@@ -79,7 +79,7 @@ TEST(FractionalOctave, BandSumsStayInsideTheSpectrum) {
             EXPECT_EQ(s[size_t(i)], 0.0f) << c[size_t(i)];
         }
     }
-    EXPECT_EQ(SumThirdOctaveBands(c.data(), s.data(), spec.data(), bins, 0.0, 100, 20000), n);
+    EXPECT_EQ(ThirdOctaveBandPowers(c.data(), s.data(), spec.data(), bins, 0.0, 100, 20000), n);
 }
 
 // The mean of src[round(i/k) .. round(i*k)] summed plainly.

@@ -16,6 +16,7 @@ struct ReceivedGeneratorRecord {
     int highResolution = 0;
     int mlsLength = 0;
     std::string settingsFile;
+    CSigGen_settings record; // the whole record as received
 };
 
 class GeneratorWindowRecorder {
@@ -57,6 +58,7 @@ private:
             r.highResolution = s.m_highResolution;
             r.mlsLength = s.m_MLS_length;
             r.settingsFile = static_cast<const char*>(s.m_settingsFile);
+            r.record = s;
         }
         self->received.push_back(r);
         return static_cast<LRESULT>(self->received.size());

@@ -8,6 +8,7 @@
 
 #include "common/controls/entry_dialog_templates.h"
 #include "common/file_helpers.h"
+#include "dialogs/analyser_dialog_templates.h"
 #include "dialogs/sound_power_surface_dlg.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/headless_ui.h"
@@ -223,6 +224,21 @@ TEST_F(ReportCommands, StatisticsCancelledStartsNothing) {
     ASSERT_EQ(ShownDialogs().size(), 1u);
     EXPECT_EQ(ShownDialogs()[0].templateId, 1495u);
     EXPECT_EQ(v->m_statisticsJobs[1], nullptr);
+}
+
+TEST_F(ReportCommands, StatisticsOfferOnlyTheLevelChoice) {
+    SetViewReportNeighbour(&reports);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    bool reverbEnabled = true, levelEnabled = false;
+    PushDialogScript([&](CDialog& d) {
+        reverbEnabled = d.GetDlgItem(IDC_SELMEAS_REVERB)->IsWindowEnabled();
+        levelEnabled = d.GetDlgItem(IDC_SELMEAS_LEVEL)->IsWindowEnabled();
+        ClickDlgButton(d, IDCANCEL);
+    });
+    v->SendMessage(WM_COMMAND, 32987);
+    EXPECT_FALSE(reverbEnabled);
+    EXPECT_TRUE(levelEnabled);
 }
 
 } // namespace

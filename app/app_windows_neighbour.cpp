@@ -7,6 +7,15 @@
 #include "platform/framework/main_window.h"
 
 CWnd* CAppWindowsNeighbour::CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
+    if (kind == VIEW_WND_SERVER_STRESS) {
+        auto* stress = new CServerStressOptionsDlg(m_pipeServer, m_pipeClient);
+        if (!stress->Create(nullptr)) {
+            delete stress;
+            return nullptr;
+        }
+        stress->ShowWindow(SW_HIDE);
+        return stress;
+    }
     if (kind != VIEW_WND_SIGNAL_STATISTICS)
         return CViewWindowsNeighbour::CreateOwnedWindow(kind, view);
     auto* window = new CViewTA_Laerm(nullptr);

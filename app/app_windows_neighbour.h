@@ -4,6 +4,7 @@
 // document, when the station option is on) and the station's server settings dialog.
 #include <memory>
 
+#include "app/server_stress_options_dlg.h"
 #include "view/view_windows_neighbour.h"
 
 class CChannelAnalyserSet;
@@ -16,10 +17,15 @@ public:
         : m_settings(settings), m_analysers(analysers) {}
 
     // The signal-statistics window with a copy of the application's station settings and the program's
-    // channel analysers, created without a parent and shown; the other kinds as the views make them.
+    // channel analysers, created without a parent and shown; the Server Stress Options window on the
+    // program's pipe server and capture client, created hidden; the other kinds as the views make them.
     CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) override;
     void OpenStationServerSettings(CSndView* view) override;
     void ResetSignalStatistics(CWnd* window) override;
+
+    // The program's audio pipe server and capture client at the moment of asking (none: absent).
+    CServerStressOptionsDlg::ServerSource m_pipeServer;
+    CServerStressOptionsDlg::ClientSource m_pipeClient;
 
 private:
     TA_Laerm_Server_settings& m_settings;

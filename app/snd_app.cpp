@@ -290,6 +290,10 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
         m_pendingText = text;
     };
     SetViewAppNeighbour(&m_viewNeighbour);
+    m_windowsNeighbour.m_pipeServer = [this] { return m_pipeServer.get(); };
+    m_windowsNeighbour.m_pipeClient = [this]() -> CAudioPipe_client* {
+        return m_captureClient ? &m_captureClient->m_client : nullptr;
+    };
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetViewFileEvaluationNeighbour(&m_fileEvaluation);

@@ -12,12 +12,20 @@
 #include <vector>
 
 #include "generator/sig_gen_settings.h"
+#include "platform/system/debug_output.h"
 #include "live_view_fixture.h"
 #include "remote/stream_packet.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+std::vector<std::string>* g_traceLines = nullptr;
+
+void CollectTraceLine(const char* line) {
+    if (g_traceLines && std::strncmp(line, "RC_", 3) == 0)
+        g_traceLines->push_back(line);
+}
 
 class RemoteHandler : public live_view::Fixture {
 protected:
@@ -110,6 +118,59 @@ TEST_F(RemoteHandler, SampleRateAndFFTSize) {
     Run(20000, 4096.0f);
     EXPECT_EQ(engine.fft_size, 4096);
     EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST_F(RemoteHandler, ALargerFFTSizeReopensARunningEngineAndASmallerOneChangesItInPlace) {
+    view->OnStart();
+    ASSERT_TRUE(engine.IsRunning());
+    const int opened = engine.m_nFFTAllocated;
+    ASSERT_GE(opened, 256);
+    ASSERT_EQ(engine.fft_size, opened);
+
+    Run(20000, static_cast<float>(2 * opened));
+    EXPECT_EQ(engine.fft_size, 2 * opened);
+    EXPECT_EQ(engine.m_nFFTAllocated, 2 * opened); // closed and opened again for the new size
+    EXPECT_TRUE(engine.IsRunning());
+
+    Run(20000, static_cast<float>(opened / 2));
+    EXPECT_EQ(engine.fft_size, opened / 2);
+    EXPECT_EQ(engine.m_nFFTAllocated, 2 * opened); // changed in place, the buffers kept
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(engine.m_bDisplayUpdate, 1);
+    view->OnStop();
+}
+
+TEST_F(RemoteHandler, TheGeneratorCommandsTraceWhatTheySetWhileDebugOutputIsOn) {
+    std::vector<std::string> lines;
+    g_traceLines = &lines;
+    SetDebugOutputHook(&CollectTraceLine);
+    auto runAll = [&] {
+        Run(12);
+        Run(13);
+        Run(20011, -6.0f);
+        CRemoteCommand mute;
+        mute.m_nCommand = 10004;
+        mute.m_args[0] = 0;
+        RunRecord(mute);
+        CRemoteCommand chirp;
+        chirp.m_nCommand = 40000;
+        chirp.SetFloatArg(0, 1024.0f);
+        chirp.SetFloatArg(1, 20.0f);
+        chirp.SetFloatArg(2, 20000.0f);
+        RunRecord(chirp);
+    };
+    engine.m_App.m_nDebugOutput = 0;
+    runAll();
+    EXPECT_TRUE(lines.empty());
+    engine.m_App.m_nDebugOutput = 1;
+    runAll();
+    engine.m_App.m_nDebugOutput = 0;
+    SetDebugOutputHook(nullptr);
+    g_traceLines = nullptr;
+    const std::vector<std::string> expected = {"RC_WNOISE:", "RC_PNOISE:", "RC_LEVEL: 0.501187 (volume) ",
+                                               "RC_MUTE: 1 (mute) ",
+                                               "RC_CHIRP_ size 1024 lo 20.000000 hi 20000.000000"};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(RemoteHandler, CalibrationOffset) {

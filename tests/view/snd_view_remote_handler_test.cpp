@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "generator/sig_gen_settings.h"
+#include "platform/system/clock.h"
 #include "platform/system/debug_output.h"
+#include "platform/system/handle.h"
+#include "platform/system/process.h"
 #include "live_view_fixture.h"
 #include "remote/stream_packet.h"
 #include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -305,4 +309,91 @@ TEST_F(RemoteHandler, StreamPacketSetsTheCalibrationAlsoWhenStopped) {
     std::memcpy(bytes.data(), &head, sizeof head);
     view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
     EXPECT_FLOAT_EQ(engine.m_fLevelOffset_dB, -20.0f);
+}
+
+namespace {
+
+// Two views with their splash windows ("Measurements"), reachable from other programs.
+class RemoteFromAnotherProgram : public live_view::Fixture {
+protected:
+    void SetUp() override {
+        live_view::Fixture::SetUp();
+        app.m_bSplash = 1;
+        NewDocument(2);
+        ASSERT_NE(ViewOf(0), nullptr);
+        ASSERT_NE(ViewOf(1), nullptr);
+    }
+    // The sender program's output once it ended (messages pumped meanwhile), empty when it hung.
+    std::string Send(const std::vector<std::string>& args) {
+        const std::string out = work.file("sender.txt");
+        QvxProcessStart start;
+        start.argv = {QVX_REMOTE_COMMAND_SENDER};
+        start.argv.insert(start.argv.end(), args.begin(), args.end());
+        start.outputFile = out;
+        HANDLE sender = QvxStartProcess(start);
+        EXPECT_NE(sender, nullptr);
+        if (!sender)
+            return "";
+        DWORD code = STILL_ACTIVE;
+        for (int waited = 0; waited < 20000 && code == STILL_ACTIVE; waited += 5) {
+            Pump();
+            Sleep(5);
+            GetExitCodeProcess(sender, &code);
+        }
+        if (code == STILL_ACTIVE)
+            TerminateProcess(sender, 1);
+        CloseHandle(sender);
+        return code == 0 ? Read(out) : "";
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    ScopedRuntimeFolder runtime;
+    TempDir work{"rc-sender-"};
+};
+
+HWND LastMeasurementsWindow() {
+    HWND last = nullptr;
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+            char t[64] = {};
+            GetWindowText(h, t, sizeof t);
+            if (std::strcmp(t, "Measurements") == 0)
+                *reinterpret_cast<HWND*>(p) = h;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&last));
+    return last;
+}
+
+} // namespace
+
+TEST_F(RemoteFromAnotherProgram, TheCommandReachesTheViewWhoseWindowIsEnumeratedLast) {
+    CSndView* views[2] = {ViewOf(0), ViewOf(1)};
+    const HWND last = LastMeasurementsWindow();
+    ASSERT_NE(last, nullptr);
+    int target = -1;
+    for (int i = 0; i < 2; ++i) {
+        CWnd* splash = views[i]->GetOwnedWindow(VIEW_WND_SPLASH);
+        ASSERT_NE(splash, nullptr);
+        if (splash->GetSafeHwnd() == last)
+            target = i;
+        views[i]->CurrentAxis().xMin = 20.0;
+    }
+    ASSERT_NE(target, -1);
+    // The X range (10, 5): only the minimum is taken, by the one view.
+    EXPECT_EQ(Send({"30000", "0x41200000", "0x40A00000"}), "result 0\n");
+    EXPECT_EQ(views[target]->CurrentAxis().xMin, 10.0);
+    EXPECT_EQ(views[1 - target]->CurrentAxis().xMin, 20.0);
+}
+
+TEST_F(RemoteFromAnotherProgram, WithoutAMeasurementsWindowTheSenderIsToldAndGetsMinusOne) {
+    for (int i = 0; i < 2; ++i)
+        ViewOf(i)->GetOwnedWindow(VIEW_WND_SPLASH)->SetWindowText("measurements");
+    EXPECT_EQ(Send({"30000", "0x41200000", "0"}), "box Error: Failed Finding Vexmora\nresult -1\n");
+    for (int i = 0; i < 2; ++i)
+        ViewOf(i)->GetOwnedWindow(VIEW_WND_SPLASH)->SetWindowText("Measurements");
 }

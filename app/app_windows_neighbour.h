@@ -23,11 +23,20 @@ public:
     void OpenStationServerSettings(CSndView* view) override;
     void ResetSignalStatistics(CWnd* window) override;
 
-    // The program's audio pipe server and capture client at the moment of asking (none: absent).
-    CServerStressOptionsDlg::ServerSource m_pipeServer;
-    CServerStressOptionsDlg::ClientSource m_pipeClient;
+    ~CAppWindowsNeighbour() override;
+
+    // Where the program's audio pipe server and capture client are asked for at each use (none:
+    // absent). The windows made before keep asking through this object's links, which the object
+    // cuts when it goes (or when new sources are set), so that a window that outlives the program
+    // object sees neither.
+    void SetPipeSources(CServerStressOptionsDlg::ServerSource server, CServerStressOptionsDlg::ClientSource client);
 
 private:
+    struct PipeSources {
+        CServerStressOptionsDlg::ServerSource server;
+        CServerStressOptionsDlg::ClientSource client;
+    };
+    std::shared_ptr<PipeSources> m_pipes = std::make_shared<PipeSources>();
     TA_Laerm_Server_settings& m_settings;
     std::unique_ptr<CChannelAnalyserSet>& m_analysers;
 };

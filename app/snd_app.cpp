@@ -290,10 +290,9 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
         m_pendingText = text;
     };
     SetViewAppNeighbour(&m_viewNeighbour);
-    m_windowsNeighbour.m_pipeServer = [this] { return m_pipeServer.get(); };
-    m_windowsNeighbour.m_pipeClient = [this]() -> CAudioPipe_client* {
+    m_windowsNeighbour.SetPipeSources([this] { return m_pipeServer.get(); }, [this]() -> CAudioPipe_client* {
         return m_captureClient ? &m_captureClient->m_client : nullptr;
-    };
+    });
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetViewFileEvaluationNeighbour(&m_fileEvaluation);
@@ -352,6 +351,7 @@ CSndApp::~CSndApp() {
         SetViewAppNeighbour(nullptr);
     if (GetViewWindowsNeighbour() == &m_windowsNeighbour)
         SetViewWindowsNeighbour(nullptr);
+    m_windowsNeighbour.SetPipeSources(nullptr, nullptr);
     if (GetViewFileEvaluationNeighbour() == &m_fileEvaluation)
         SetViewFileEvaluationNeighbour(nullptr);
     if (GetLoggerFileEvaluationLink() == &m_fileEvaluationLoggerLink)
@@ -530,6 +530,9 @@ BOOL CSndApp::InitInstance() {
         return FALSE;
     }
     OpenStartupDocument();
+    // A slave instance takes its master's commands on its net port.
+    if (m_cmdLine.m_slave)
+        StartSlaveReceivers(m_cmdLine.m_netPort);
     StartPipeServer();
     return TRUE;
 }

@@ -43,8 +43,7 @@ TEST(AppWindowsNeighbour, TheServerStressWindowIsMadeHiddenOnTheProgramsPipeServ
     std::unique_ptr<CChannelAnalyserSet> analysers;
     CAppWindowsNeighbour windows(settings, analysers);
     CAudioPipe_server server;
-    windows.m_pipeServer = [&server] { return &server; };
-    windows.m_pipeClient = [] { return nullptr; };
+    windows.SetPipeSources([&server] { return &server; }, [] { return nullptr; });
     std::unique_ptr<CWnd> made(windows.CreateOwnedWindow(VIEW_WND_SERVER_STRESS, nullptr));
     auto* stress = dynamic_cast<CServerStressOptionsDlg*>(made.get());
     ASSERT_NE(stress, nullptr);
@@ -54,6 +53,11 @@ TEST(AppWindowsNeighbour, TheServerStressWindowIsMadeHiddenOnTheProgramsPipeServ
     stress->GetDlgItemText(IDC_SS_SERVER_CONNECTED, text);
     EXPECT_EQ(text, "0"); // the closed server's transport is not connected
     stress->GetDlgItemText(IDC_SS_CLIENT_CONNECTED, text);
+    EXPECT_EQ(text, "--");
+    // A window that outlives the program's sources asks nothing of them any more.
+    windows.SetPipeSources(nullptr, nullptr);
+    stress->RefreshCounters();
+    stress->GetDlgItemText(IDC_SS_SERVER_CONNECTED, text);
     EXPECT_EQ(text, "--");
     stress->DestroyWindow();
 

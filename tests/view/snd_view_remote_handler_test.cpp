@@ -311,6 +311,36 @@ TEST_F(RemoteHandler, StreamPacketSetsTheCalibrationAlsoWhenStopped) {
     EXPECT_FLOAT_EQ(engine.m_fLevelOffset_dB, -20.0f);
 }
 
+TEST_F(RemoteHandler, StreamPacketsFeedARunningEngineOnlyTheWholeFramesTheyHold) {
+    engine.m_nCaptureMode = INPUT_COPYDATA; // the input that these packets are
+    view->OnStart();
+    ASSERT_TRUE(engine.IsRunning());
+    struct Case {
+        int deviceChannels;
+        int dataOffset;
+        int frames;
+        int expectedFrames;
+    } cases[] = {
+        {1, 68, 1024, 1024},
+        {2, 68, 1024, 512}, // a mono packet to a stereo engine: the 512 frames it holds
+        {2, 70, 1024, 512}, // the offset rounded down to 4: the same bytes
+        {2, 68, 1, -1},     // no whole frame: nothing goes in
+    };
+    for (const Case& c : cases) {
+        engine.m_nDeviceChannels = c.deviceChannels;
+        engine.m_NbMaxSamples = -1;
+        std::vector<unsigned char> bytes(68 + 4 * static_cast<size_t>(c.frames), 0);
+        CStreamPacket head;
+        head.m_nDataOffset = c.dataOffset;
+        head.m_nFrames = c.frames;
+        std::memcpy(bytes.data(), &head, sizeof head);
+        COPYDATASTRUCT data{1, static_cast<DWORD>(bytes.size()), bytes.data()};
+        view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
+        EXPECT_EQ(engine.m_NbMaxSamples, c.expectedFrames) << c.deviceChannels << " " << c.dataOffset;
+    }
+    view->OnStop();
+}
+
 namespace {
 
 // Two views with their splash windows ("Measurements"), reachable from other programs.

@@ -6,7 +6,29 @@
 #include "noise_reports/view_ta_laerm.h"
 #include "platform/framework/main_window.h"
 
+CAppWindowsNeighbour::~CAppWindowsNeighbour() {
+    SetPipeSources(nullptr, nullptr);
+}
+
+void CAppWindowsNeighbour::SetPipeSources(CServerStressOptionsDlg::ServerSource server,
+                                          CServerStressOptionsDlg::ClientSource client) {
+    m_pipes->server = std::move(server);
+    m_pipes->client = std::move(client);
+}
+
 CWnd* CAppWindowsNeighbour::CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
+    if (kind == VIEW_WND_SERVER_STRESS) {
+        std::shared_ptr<PipeSources> pipes = m_pipes;
+        auto* stress = new CServerStressOptionsDlg(
+            [pipes]() { return pipes->server ? pipes->server() : nullptr; },
+            [pipes]() { return pipes->client ? pipes->client() : nullptr; });
+        if (!stress->Create(nullptr)) {
+            delete stress;
+            return nullptr;
+        }
+        stress->ShowWindow(SW_HIDE);
+        return stress;
+    }
     if (kind != VIEW_WND_SIGNAL_STATISTICS)
         return CViewWindowsNeighbour::CreateOwnedWindow(kind, view);
     auto* window = new CViewTA_Laerm(nullptr);

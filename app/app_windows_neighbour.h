@@ -4,6 +4,7 @@
 // document, when the station option is on) and the station's server settings dialog.
 #include <memory>
 
+#include "app/server_stress_options_dlg.h"
 #include "view/view_windows_neighbour.h"
 
 class CChannelAnalyserSet;
@@ -16,12 +17,26 @@ public:
         : m_settings(settings), m_analysers(analysers) {}
 
     // The signal-statistics window with a copy of the application's station settings and the program's
-    // channel analysers, created without a parent and shown; the other kinds as the views make them.
+    // channel analysers, created without a parent and shown; the Server Stress Options window on the
+    // program's pipe server and capture client, created hidden; the other kinds as the views make them.
     CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) override;
     void OpenStationServerSettings(CSndView* view) override;
     void ResetSignalStatistics(CWnd* window) override;
 
+    ~CAppWindowsNeighbour() override;
+
+    // Where the program's audio pipe server and capture client are asked for at each use (none:
+    // absent). The windows made before keep asking through this object's links, which the object
+    // cuts when it goes (or when new sources are set), so that a window that outlives the program
+    // object sees neither.
+    void SetPipeSources(CServerStressOptionsDlg::ServerSource server, CServerStressOptionsDlg::ClientSource client);
+
 private:
+    struct PipeSources {
+        CServerStressOptionsDlg::ServerSource server;
+        CServerStressOptionsDlg::ClientSource client;
+    };
+    std::shared_ptr<PipeSources> m_pipes = std::make_shared<PipeSources>();
     TA_Laerm_Server_settings& m_settings;
     std::unique_ptr<CChannelAnalyserSet>& m_analysers;
 };

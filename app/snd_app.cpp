@@ -294,6 +294,9 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
         m_pendingText = text;
     };
     SetViewAppNeighbour(&m_viewNeighbour);
+    m_windowsNeighbour.SetPipeSources([this] { return m_pipeServer.get(); }, [this]() -> CAudioPipe_client* {
+        return m_captureClient ? &m_captureClient->m_client : nullptr;
+    });
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetViewFileEvaluationNeighbour(&m_fileEvaluation);
@@ -357,6 +360,7 @@ CSndApp::~CSndApp() {
         SetViewAppNeighbour(nullptr);
     if (GetViewWindowsNeighbour() == &m_windowsNeighbour)
         SetViewWindowsNeighbour(nullptr);
+    m_windowsNeighbour.SetPipeSources(nullptr, nullptr);
     if (GetViewFileEvaluationNeighbour() == &m_fileEvaluation)
         SetViewFileEvaluationNeighbour(nullptr);
     if (GetLoggerFileEvaluationLink() == &m_fileEvaluationLoggerLink)
@@ -535,6 +539,9 @@ BOOL CSndApp::InitInstance() {
         return FALSE;
     }
     OpenStartupDocument();
+    // A slave instance takes its master's commands on its net port.
+    if (m_cmdLine.m_slave)
+        StartSlaveReceivers(m_cmdLine.m_netPort);
     StartPipeServer();
     return TRUE;
 }

@@ -143,6 +143,8 @@ public:
     // The LAN server slave (33198): the slave receivers (TCP and UDP on the net port) stopped, then
     // started again with the dialog's values when it is on.
     void OnLanServerSlave();
+    // The engine's two slave receivers (TCP, then UDP) on the port, with the LAN command dispatcher.
+    void StartSlaveReceivers(int port);
     CAppDspDialogs m_dspDialogs;   // the view's channel processing dialogs
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
     CViewReportLink m_viewReportLink;     // the report commands of the measurement view

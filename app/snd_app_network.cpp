@@ -25,12 +25,18 @@ void CSndApp::OnLanServerSlave() {
     m_viewNeighbour.m_bSlave = dlg.m_bOn;
     if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
         frame->m_isSlave = dlg.m_bOn;
-    if (!dlg.m_bOn || !engine)
+    if (dlg.m_bOn)
+        StartSlaveReceivers(dlg.m_nPort);
+}
+
+void CSndApp::StartSlaveReceivers(int port) {
+    CSoundIn* engine = Engine();
+    if (!engine)
         return;
     for (int i = 0; i < 2; ++i) {
         CSocketRX& rx = engine->m_SlaveRX[i];
         rx.m_bTCP = i == 0 ? 1 : 0;
-        rx.m_nPort = dlg.m_nPort;
+        rx.m_nPort = port;
         rx.m_pfnCallback = socketRXhandler;
         rx.m_pUserData = engine;
         rx.createThread();

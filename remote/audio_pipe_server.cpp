@@ -648,3 +648,14 @@ DWORD AudioPipeSlotWorker(LPVOID param) {
     slot->m_nStop = 0;
     return 0;
 }
+
+int CAudioPipe_server::queuedFrames() {
+    std::lock_guard<std::recursive_mutex> guard(m_clientLock);
+    return m_frameQueue.GetCount();
+}
+
+void CAudioPipe_server::emptyFrameQueue() {
+    std::lock_guard<std::recursive_mutex> guard(m_clientLock);
+    m_frameQueue.m_nReadPos = m_frameQueue.m_nWritePos;
+    m_frameQueue.m_nStored = 0;
+}

@@ -64,6 +64,9 @@ public:
 
     // The slot's state, made on first use (null beyond the slots).
     ClientState* clientState(int slot);
+    // Frames waiting in the server's sample queue, and emptying it (read position := write position).
+    int queuedFrames();
+    void emptyFrameQueue();
     // Ends the slot's file and frees its state.
     void releaseClientState(int slot);
 

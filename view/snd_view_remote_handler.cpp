@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/curve_operations.h"
+#include "common/debug_printf.h"
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/number_files.h"
@@ -204,6 +205,8 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
 void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen) {
     int n = 0;
     double p = 0.0;
+    // The application's debug-output switch, as the engine holds it: the generator commands say what they set.
+    const bool trace = engine && engine->m_App.m_nDebugOutput != 0;
     auto restart = [&] {
         if (wasRunning)
             OnStart();
@@ -258,6 +261,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
     case 13:
         gen.m_mode = c.m_nCommand == 12 ? 3 : 6;
         gen.m_flag = kFlagRefreshPanel;
+        if (trace)
+            DebugTrace(c.m_nCommand == 12 ? "RC_WNOISE:" : "RC_PNOISE:");
         RC_sendSigGen(1);
         break;
     case 14:
@@ -286,6 +291,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
     case 10004:
         gen.m_flag = kFlagMute;
         gen.m_mute = c.IntArg(0) == 0 ? 1 : 0;
+        if (trace)
+            DebugTrace("RC_MUTE: %i (mute) ", gen.m_mute);
         RC_sendSigGen(0);
         break;
     case 20000:
@@ -377,6 +384,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
             gen.m_flag = kFlagLevel;
             gen.m_volume = std::pow(10.0, p / 20.0);
             gen.m_mute = 1;
+            if (trace)
+                DebugTrace("RC_LEVEL: %f (volume) ", gen.m_volume);
             RC_sendSigGen(1);
         }
         break;
@@ -488,6 +497,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
             gen.m_sweepStart = low;
             gen.m_sweepStop = high;
             gen.m_flag = kFlagRefreshPanel;
+            if (trace)
+                DebugTrace("RC_CHIRP_ size %i lo %f hi %f", n, low, high);
             RC_sendSigGen(1);
         }
         break;

@@ -6,6 +6,9 @@
 #include "app/channel_analyser_set.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "noise_reports/view_ta_laerm.h"
+#include "platform/system/messages.h"
+#include "remote/audio_pipe_server.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 
 TEST(AppWindowsNeighbour, TheSignalStatisticsWindowGetsTheStationSettingsAndTheChannelAnalysers) {
@@ -32,4 +35,36 @@ TEST(AppWindowsNeighbour, TheSignalStatisticsWindowGetsTheStationSettingsAndTheC
     delete station;
     // Windows of other kinds are the views' own.
     EXPECT_EQ(windows.CreateOwnedWindow(VIEW_WND_PIANO, nullptr), nullptr);
+}
+
+TEST(AppWindowsNeighbour, TheServerStressWindowIsMadeHiddenOnTheProgramsPipeServerAndClient) {
+    ScopedConfigHome home;
+    TA_Laerm_Server_settings settings;
+    std::unique_ptr<CChannelAnalyserSet> analysers;
+    CAppWindowsNeighbour windows(settings, analysers);
+    CAudioPipe_server server;
+    windows.SetPipeSources([&server] { return &server; }, [] { return nullptr; });
+    std::unique_ptr<CWnd> made(windows.CreateOwnedWindow(VIEW_WND_SERVER_STRESS, nullptr));
+    auto* stress = dynamic_cast<CServerStressOptionsDlg*>(made.get());
+    ASSERT_NE(stress, nullptr);
+    EXPECT_FALSE(stress->IsWindowVisible());
+    stress->RefreshCounters();
+    CString text;
+    stress->GetDlgItemText(IDC_SS_SERVER_CONNECTED, text);
+    EXPECT_EQ(text, "0"); // the closed server's transport is not connected
+    stress->GetDlgItemText(IDC_SS_CLIENT_CONNECTED, text);
+    EXPECT_EQ(text, "--");
+    // A window that outlives the program's sources asks nothing of them any more.
+    windows.SetPipeSources(nullptr, nullptr);
+    stress->RefreshCounters();
+    stress->GetDlgItemText(IDC_SS_SERVER_CONNECTED, text);
+    EXPECT_EQ(text, "--");
+    stress->DestroyWindow();
+
+    // Without a timer there is no window, and the view goes on without one.
+    CapturedMessageBoxes boxes;
+    SetTimersUnavailable(true);
+    EXPECT_EQ(windows.CreateOwnedWindow(VIEW_WND_SERVER_STRESS, nullptr), nullptr);
+    SetTimersUnavailable(false);
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }

@@ -9,12 +9,20 @@
 
 #include "app/socket_rx_handler.h"
 #include "engine/sound_in.h"
+#include "platform/system/debug_output.h"
 #include "remote/pipe_commands.h"
 #include "remote/pipe_message.h"
 #include "remote/wire_words.h"
 #include "tests/support/headless_view_fixture.h"
 
 namespace {
+
+std::vector<std::string>* g_debugLines = nullptr;
+
+void CollectDebugLine(const char* line) {
+    if (g_debugLines)
+        g_debugLines->push_back(line);
+}
 
 class Dispatcher : public ::testing::Test {
 protected:
@@ -157,4 +165,30 @@ TEST_F(Dispatcher, ForwardedRecordReachesTheView) {
     Dispatch(Command(RC_LAN_GET_VIEW_COUNT));
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(GetWireInt(answers[3].data(), 28), 1);
+}
+
+TEST_F(Dispatcher, ItsDebugLinesTellTheChirpSizeTheExitStepsAndAFailedAnswer) {
+    std::vector<std::string> lines;
+    g_debugLines = &lines;
+    SetDebugOutputHook(&CollectDebugLine);
+    Dispatch(Command(RC_LAN_SET_OPENLOOP_CHIRPSIZE, {4096}));
+    const int closingAllowed = LANClosingAllowed();
+    Dispatch(Command(RC_LAN_EXIT));
+    EXPECT_EQ(LANClosingAllowed(), 1);
+    LANClosingAllowed() = closingAllowed;
+    // The answer does not go out: said once, not sent again.
+    int tries = 0;
+    SocketRXAnswerHook() = [&](CSocketRX*, const char*, int) {
+        ++tries;
+        return -1;
+    };
+    Dispatch(Command(RC_LAN_GET_VERSION));
+    SetDebugOutputHook(nullptr);
+    g_debugLines = nullptr;
+    const std::vector<std::string> expected = {"RC_LAN_SET_OPENLOOP_CHIRPSIZE 4096\n", "LAN EXIT called. Closing down\n",
+                                               "LAN EXIT:closed\n", "LAN EXIT:WM_CLOSE dispatched\n",
+                                               "socketRXhandler send failed\n"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(answers.size(), 1u); // the chirp size's answer; the exit has none
 }

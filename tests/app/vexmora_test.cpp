@@ -17,8 +17,12 @@
 
 #include "common/registry_values.h"
 #include "tests/app/vexmora_program.h"
+#include "platform/system/message_box.h"
 #include "platform/system/registry.h"
+#include "remote/lan_client.h"
+#include "remote/remote_instance_table.h"
 #include "tests/dsp/files/wave_files.h"
+#include "tests/remote/tcp_ports.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,4 +166,36 @@ TEST(Vexmora, WaveFileTooShortForTheAnalysisFailsWithItsMessage) {
     EXPECT_NE(p.Stderr().find("Tessavo: Loudness input data too short. Must be >100ms"), std::string::npos)
         << p.Stderr();
     EXPECT_FALSE(fs::exists(p.Docs() + "/Measurements/Temp/soneA1.csv"));
+}
+
+// A master in this test drives a slave instance over UDP on loopback: start, run state, exit.
+TEST(Vexmora, ASlaveInstanceTakesItsMastersCommandsOnItsNetPortAndEndsOnExit) {
+    TempDir dir("vexmora-");
+    Program p(dir);
+    // The set-up the program loads at start: the test tone as its input.
+    std::ofstream(p.Bin() + "/default.ini") << "[Settings]\nCapture Mode=3\n";
+    const int port = UnusedPort();
+    p.Start({"/SLAVE", "/NET_PORT", std::to_string(port)});
+    std::vector<std::string> boxes;
+    MessageBoxResponder old = SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        boxes.push_back(r.text.GetString());
+        return IDOK;
+    });
+    CRemoteInstanceTable table;
+    CRemoteInstance& slave = table.m_remote[1];
+    slave.m_nPort = port;
+    slave.m_bTCP = 0;
+    slave.m_nAnswerTimeoutMs = 500;
+    slave.open();
+    ASSERT_EQ(slave.m_bConnected, 1);
+    EXPECT_TRUE(p.WaitFor([&] { return getLAN_version(1) == 0.1; }, 90)) << p.Stderr();
+    EXPECT_EQ(cmdLAN_Start(1), 1);
+    EXPECT_TRUE(p.WaitFor([&] { return (getLAN_runState(1) & 2) != 0; }, 30)) << p.Stderr();
+    EXPECT_EQ(cmdLAN_exit(1), 0);
+    EXPECT_NE(p.Wait(60), -1) << p.Stderr(); // the slave ended
+    char answer[64];
+    EXPECT_EQ(slave.receiveAnswer(answer, sizeof answer), 0); // and gave no answer to the exit
+    slave.close();
+    SetMessageBoxResponder(old);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }

@@ -12,12 +12,24 @@
 #include <vector>
 
 #include "generator/sig_gen_settings.h"
+#include "platform/system/clock.h"
+#include "platform/system/debug_output.h"
+#include "platform/system/handle.h"
+#include "platform/system/process.h"
 #include "live_view_fixture.h"
 #include "remote/stream_packet.h"
 #include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+std::vector<std::string>* g_traceLines = nullptr;
+
+void CollectTraceLine(const char* line) {
+    if (g_traceLines && std::strncmp(line, "RC_", 3) == 0)
+        g_traceLines->push_back(line);
+}
 
 class RemoteHandler : public live_view::Fixture {
 protected:
@@ -110,6 +122,59 @@ TEST_F(RemoteHandler, SampleRateAndFFTSize) {
     Run(20000, 4096.0f);
     EXPECT_EQ(engine.fft_size, 4096);
     EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST_F(RemoteHandler, ALargerFFTSizeReopensARunningEngineAndASmallerOneChangesItInPlace) {
+    view->OnStart();
+    ASSERT_TRUE(engine.IsRunning());
+    const int opened = engine.m_nFFTAllocated;
+    ASSERT_GE(opened, 256);
+    ASSERT_EQ(engine.fft_size, opened);
+
+    Run(20000, static_cast<float>(2 * opened));
+    EXPECT_EQ(engine.fft_size, 2 * opened);
+    EXPECT_EQ(engine.m_nFFTAllocated, 2 * opened); // closed and opened again for the new size
+    EXPECT_TRUE(engine.IsRunning());
+
+    Run(20000, static_cast<float>(opened / 2));
+    EXPECT_EQ(engine.fft_size, opened / 2);
+    EXPECT_EQ(engine.m_nFFTAllocated, 2 * opened); // changed in place, the buffers kept
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(engine.m_bDisplayUpdate, 1);
+    view->OnStop();
+}
+
+TEST_F(RemoteHandler, TheGeneratorCommandsTraceWhatTheySetWhileDebugOutputIsOn) {
+    std::vector<std::string> lines;
+    g_traceLines = &lines;
+    SetDebugOutputHook(&CollectTraceLine);
+    auto runAll = [&] {
+        Run(12);
+        Run(13);
+        Run(20011, -6.0f);
+        CRemoteCommand mute;
+        mute.m_nCommand = 10004;
+        mute.m_args[0] = 0;
+        RunRecord(mute);
+        CRemoteCommand chirp;
+        chirp.m_nCommand = 40000;
+        chirp.SetFloatArg(0, 1024.0f);
+        chirp.SetFloatArg(1, 20.0f);
+        chirp.SetFloatArg(2, 20000.0f);
+        RunRecord(chirp);
+    };
+    engine.m_App.m_nDebugOutput = 0;
+    runAll();
+    EXPECT_TRUE(lines.empty());
+    engine.m_App.m_nDebugOutput = 1;
+    runAll();
+    engine.m_App.m_nDebugOutput = 0;
+    SetDebugOutputHook(nullptr);
+    g_traceLines = nullptr;
+    const std::vector<std::string> expected = {"RC_WNOISE:", "RC_PNOISE:", "RC_LEVEL: 0.501187 (volume) ",
+                                               "RC_MUTE: 1 (mute) ",
+                                               "RC_CHIRP_ size 1024 lo 20.000000 hi 20000.000000"};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(RemoteHandler, CalibrationOffset) {
@@ -244,4 +309,121 @@ TEST_F(RemoteHandler, StreamPacketSetsTheCalibrationAlsoWhenStopped) {
     std::memcpy(bytes.data(), &head, sizeof head);
     view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
     EXPECT_FLOAT_EQ(engine.m_fLevelOffset_dB, -20.0f);
+}
+
+TEST_F(RemoteHandler, StreamPacketsFeedARunningEngineOnlyTheWholeFramesTheyHold) {
+    engine.m_nCaptureMode = INPUT_COPYDATA; // the input that these packets are
+    view->OnStart();
+    ASSERT_TRUE(engine.IsRunning());
+    struct Case {
+        int deviceChannels;
+        int dataOffset;
+        int frames;
+        int expectedFrames;
+    } cases[] = {
+        {1, 68, 1024, 1024},
+        {2, 68, 1024, 512}, // a mono packet to a stereo engine: the 512 frames it holds
+        {2, 70, 1024, 512}, // the offset rounded down to 4: the same bytes
+        {2, 68, 1, -1},     // no whole frame: nothing goes in
+    };
+    for (const Case& c : cases) {
+        engine.m_nDeviceChannels = c.deviceChannels;
+        engine.m_NbMaxSamples = -1;
+        std::vector<unsigned char> bytes(68 + 4 * static_cast<size_t>(c.frames), 0);
+        CStreamPacket head;
+        head.m_nDataOffset = c.dataOffset;
+        head.m_nFrames = c.frames;
+        std::memcpy(bytes.data(), &head, sizeof head);
+        COPYDATASTRUCT data{1, static_cast<DWORD>(bytes.size()), bytes.data()};
+        view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
+        EXPECT_EQ(engine.m_NbMaxSamples, c.expectedFrames) << c.deviceChannels << " " << c.dataOffset;
+    }
+    view->OnStop();
+}
+
+namespace {
+
+// Two views with their splash windows ("Measurements"), reachable from other programs.
+class RemoteFromAnotherProgram : public live_view::Fixture {
+protected:
+    void SetUp() override {
+        live_view::Fixture::SetUp();
+        app.m_bSplash = 1;
+        NewDocument(2);
+        ASSERT_NE(ViewOf(0), nullptr);
+        ASSERT_NE(ViewOf(1), nullptr);
+    }
+    // The sender program's output once it ended (messages pumped meanwhile), empty when it hung.
+    std::string Send(const std::vector<std::string>& args) {
+        const std::string out = work.file("sender.txt");
+        QvxProcessStart start;
+        start.argv = {QVX_REMOTE_COMMAND_SENDER};
+        start.argv.insert(start.argv.end(), args.begin(), args.end());
+        start.outputFile = out;
+        HANDLE sender = QvxStartProcess(start);
+        EXPECT_NE(sender, nullptr);
+        if (!sender)
+            return "";
+        DWORD code = STILL_ACTIVE;
+        for (int waited = 0; waited < 20000 && code == STILL_ACTIVE; waited += 5) {
+            Pump();
+            Sleep(5);
+            GetExitCodeProcess(sender, &code);
+        }
+        if (code == STILL_ACTIVE)
+            TerminateProcess(sender, 1);
+        CloseHandle(sender);
+        return code == 0 ? Read(out) : "";
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    ScopedRuntimeFolder runtime;
+    TempDir work{"rc-sender-"};
+};
+
+HWND LastMeasurementsWindow() {
+    HWND last = nullptr;
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+            char t[64] = {};
+            GetWindowText(h, t, sizeof t);
+            if (std::strcmp(t, "Measurements") == 0)
+                *reinterpret_cast<HWND*>(p) = h;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&last));
+    return last;
+}
+
+} // namespace
+
+TEST_F(RemoteFromAnotherProgram, TheCommandReachesTheViewWhoseWindowIsEnumeratedLast) {
+    CSndView* views[2] = {ViewOf(0), ViewOf(1)};
+    const HWND last = LastMeasurementsWindow();
+    ASSERT_NE(last, nullptr);
+    int target = -1;
+    for (int i = 0; i < 2; ++i) {
+        CWnd* splash = views[i]->GetOwnedWindow(VIEW_WND_SPLASH);
+        ASSERT_NE(splash, nullptr);
+        if (splash->GetSafeHwnd() == last)
+            target = i;
+        views[i]->CurrentAxis().xMin = 20.0;
+    }
+    ASSERT_NE(target, -1);
+    // The X range (10, 5): only the minimum is taken, by the one view.
+    EXPECT_EQ(Send({"30000", "0x41200000", "0x40A00000"}), "result 0\n");
+    EXPECT_EQ(views[target]->CurrentAxis().xMin, 10.0);
+    EXPECT_EQ(views[1 - target]->CurrentAxis().xMin, 20.0);
+}
+
+TEST_F(RemoteFromAnotherProgram, WithoutAMeasurementsWindowTheSenderIsToldAndGetsMinusOne) {
+    for (int i = 0; i < 2; ++i)
+        ViewOf(i)->GetOwnedWindow(VIEW_WND_SPLASH)->SetWindowText("measurements");
+    EXPECT_EQ(Send({"30000", "0x41200000", "0"}), "box Error: Failed Finding Vexmora\nresult -1\n");
+    for (int i = 0; i < 2; ++i)
+        ViewOf(i)->GetOwnedWindow(VIEW_WND_SPLASH)->SetWindowText("Measurements");
 }

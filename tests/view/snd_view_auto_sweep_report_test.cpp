@@ -135,11 +135,13 @@ void ShortRCSleep(DWORD) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-// The engine's first generator played into the "Loopback" output, as a sound card's output plays it: a few
-// short blocks queued, each refilled from the generator when the device has played it.
+// The engine's first generator played into the "Loopback" output, as a sound card's output plays it: a
+// few short blocks queued, each refilled from the generator when the device has played it.
 class GeneratorOnLoopback {
 public:
     GeneratorOnLoopback(CSynth& synth, int device, int rate) : m_synth(synth) {
+        for (std::vector<int16_t>& block : m_blocks)
+            block.assign(2 * kFrames, 0);
         WAVEFORMATEX f = PcmFormat(rate, 2, 16);
         m_open = waveOutOpen(&m_out, static_cast<UINT>(device), &f, reinterpret_cast<DWORD_PTR>(&Done),
                              reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) == MMSYSERR_NOERROR;
@@ -161,7 +163,7 @@ public:
     bool open() const { return m_open; }
 
 private:
-    static constexpr int kQueue = 3;
+    static constexpr int kQueue = 6; // 70 ms: a busy machine does not leave gaps
     static constexpr int kFrames = 512;
     static void Done(HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
         auto* self = reinterpret_cast<GeneratorOnLoopback*>(instance);
@@ -224,9 +226,7 @@ private:
     std::condition_variable m_wake;
     int m_free = kQueue;
     WAVEHDR m_headers[kQueue] = {};
-    std::vector<int16_t> m_blocks[kQueue] = {std::vector<int16_t>(2 * kFrames),
-                                             std::vector<int16_t>(2 * kFrames),
-                                             std::vector<int16_t>(2 * kFrames)};
+    std::vector<int16_t> m_blocks[kQueue];
     std::thread m_thread;
 };
 

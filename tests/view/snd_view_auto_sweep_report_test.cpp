@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +26,8 @@
 #include "dsp/thd_meter_history.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "generator/synth.h"
+#include "platform/audio/wave_api.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
@@ -32,6 +36,7 @@
 #include "plot/plot_engine.h"
 #include "remote/remote_command.h"
 #include "settings/view_settings.h"
+#include "tests/audio/capture_test_util.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
@@ -96,6 +101,11 @@ CSndView* g_view = nullptr;
 // ends leaves it.
 std::atomic<int> g_busyAtWait100{0};
 std::atomic<int> g_waits100{0};
+// When set: the waits of this length take their whole time (a signal on a device needs it to reach the
+// input); and the silence wait lasts until the input is silent.
+std::atomic<int> g_wholeWait{0};
+std::atomic<bool> g_untilSilent{false};
+
 
 void ReportWait(DWORD ms) {
     if (ms == 100 && ++g_waits100 == g_busyAtWait100.load() && g_view) {
@@ -104,7 +114,15 @@ void ReportWait(DWORD ms) {
     }
     // The waits take a tenth of their time and the polls of the meter and of the sweep their whole
     // time: the engine and the view's refresh go on meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms == 20 ? 20 : ms / 10));
+    const bool whole =
+        ms == 20 || static_cast<int>(ms) == g_wholeWait.load() || (ms == 2000 && g_untilSilent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(whole ? ms : ms / 10));
+    // The muted generator's silence: after the wait, until the input's last block is exact zero.
+    if (ms == 2000 && g_untilSilent.load()) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (GetSoundIn()->m_dBlockMeanSquare[0] != 0.0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (g_blockAt && static_cast<int>(ms) == g_blockAt->load() && g_view) {
         g_blocked = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -116,6 +134,101 @@ void ReportWait(DWORD ms) {
 void ShortRCSleep(DWORD) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
+
+// The engine's first generator played into the "Loopback" output, as a sound card's output plays it: a
+// few short blocks queued, each refilled from the generator when the device has played it.
+class GeneratorOnLoopback {
+public:
+    GeneratorOnLoopback(CSynth& synth, int device, int rate) : m_synth(synth) {
+        for (std::vector<int16_t>& block : m_blocks)
+            block.assign(2 * kFrames, 0);
+        WAVEFORMATEX f = PcmFormat(rate, 2, 16);
+        m_open = waveOutOpen(&m_out, static_cast<UINT>(device), &f, reinterpret_cast<DWORD_PTR>(&Done),
+                             reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) == MMSYSERR_NOERROR;
+        if (m_open)
+            m_thread = std::thread([this] { Run(); });
+    }
+    ~GeneratorOnLoopback() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_open) {
+            waveOutReset(m_out);
+            for (WAVEHDR& h : m_headers)
+                if (h.dwFlags & WHDR_PREPARED)
+                    waveOutUnprepareHeader(m_out, &h, sizeof h);
+            waveOutClose(m_out);
+        }
+    }
+    bool open() const { return m_open; }
+
+private:
+    static constexpr int kQueue = 6; // 70 ms: a busy machine does not leave gaps
+    static constexpr int kFrames = 512;
+    static void Done(HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
+        auto* self = reinterpret_cast<GeneratorOnLoopback*>(instance);
+        if (msg != WOM_DONE)
+            return;
+        std::lock_guard<std::mutex> guard(self->m_lock);
+        ++self->m_free;
+        self->m_wake.notify_all();
+    }
+    // One block of the generator's first channel on both output channels.
+    void Fill(std::vector<int16_t>& block) {
+        int channels = 2, bytes = 2;
+        {
+            auto lock = m_synth.Lock();
+            channels = m_synth.m_nChannels == 1 ? 1 : 2;
+            bytes = m_synth.m_b32bit ? 4 : 2;
+        }
+        std::vector<unsigned char> raw(static_cast<size_t>(kFrames) * channels * bytes);
+        m_synth.FillOutputBlock(raw.data(), static_cast<int>(raw.size()));
+        for (int k = 0; k < kFrames; ++k) {
+            int16_t v = 0;
+            if (bytes == 4) {
+                int32_t w;
+                std::memcpy(&w, raw.data() + static_cast<size_t>(k) * channels * 4, 4);
+                v = static_cast<int16_t>(w >> 16);
+            } else {
+                std::memcpy(&v, raw.data() + static_cast<size_t>(k) * channels * 2, 2);
+            }
+            block[2 * static_cast<size_t>(k)] = block[2 * static_cast<size_t>(k) + 1] = v;
+        }
+    }
+    void Run() {
+        for (size_t n = 0; !m_stop; ++n) {
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                while (m_free == 0 && !m_stop)
+                    m_wake.wait_for(lock, std::chrono::milliseconds(20));
+                if (m_stop)
+                    return;
+                --m_free;
+            }
+            const size_t i = n % kQueue;
+            WAVEHDR& h = m_headers[i];
+            if (h.dwFlags & WHDR_PREPARED)
+                waveOutUnprepareHeader(m_out, &h, sizeof h);
+            Fill(m_blocks[i]);
+            h = WAVEHDR{};
+            h.lpData = reinterpret_cast<LPSTR>(m_blocks[i].data());
+            h.dwBufferLength = static_cast<DWORD>(m_blocks[i].size() * 2);
+            waveOutPrepareHeader(m_out, &h, sizeof h);
+            waveOutWrite(m_out, &h, sizeof h);
+        }
+    }
+
+    CSynth& m_synth;
+    HWAVEOUT m_out = nullptr;
+    bool m_open = false;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_free = kQueue;
+    WAVEHDR m_headers[kQueue] = {};
+    std::vector<int16_t> m_blocks[kQueue];
+    std::thread m_thread;
+};
 
 // Five steps of a sweep in the view's store: frequencies 100 .. 500 Hz, levels -40 .. 0 dB and per step
 // known ratios; the THD minimum is reached twice (steps 1 and 3), the THD+N minimum at step 4.
@@ -187,6 +300,8 @@ protected:
         g_blocked = false;
         g_busyAtWait100 = 0;
         g_waits100 = 0;
+        g_wholeWait = 0;
+        g_untilSilent = false;
         SetMessageBoxResponder(m_oldBoxes);
         CSndView::s_pfnRCSleep = m_oldRCSleep;
         CSndView::s_pfnAutoReportWait = m_oldWait;
@@ -354,6 +469,45 @@ TEST_F(AutoReportTest, TheRemoteStartWritesTheWholeReportWithoutOpeningIt) {
     for (const char* row : {"<TD> 1 </TD>\n<TD> 2000.00 </TD>", "<TD> 3 </TD>\n<TD> 4000.00 </TD>"})
         EXPECT_NE(page.find(row), std::string::npos) << row;
     EXPECT_EQ(page.find("<TD> 4 </TD>\n<TD> 5000.00 </TD>"), std::string::npos);
+}
+
+// The chain of a sound card whose output is wired to its input: the engine's generator plays into the
+// "Loopback" output and the engine measures the "Loopback" input. The run is ended after the silence.
+TEST_F(AutoReportTest, OnLoopbackTheSineIsMeasuredAtItsFrequencyAndTheMutedGeneratorIsDigitalSilence) {
+    GeneratorWnd generator;
+    // The float input: the 16-bit one dithers, which keeps silence off exact zero.
+    m_engine->m_nCaptureMode = CAPTURE_DIRECTSOUND;
+    m_engine->m_nBitsPerSample = 32;
+    m_engine->m_nCaptureDevice = WaveDeviceIndex("Loopback", true);
+    ASSERT_GE(m_engine->m_nCaptureDevice, 0);
+    ASSERT_NE(m_engine->m_pSynth[0], nullptr);
+    GeneratorOnLoopback output(*m_engine->m_pSynth[0], WaveDeviceIndex("Loopback", false),
+                               static_cast<int>(m_engine->m_nSampleRate));
+    ASSERT_TRUE(output.open());
+    // The view measures already when the report starts.
+    m_view->OnStart();
+    PumpUntil([&] { return m_engine->m_nPublished > 0; });
+
+    g_wholeWait = 500; // the sine's way to the input before the readings
+    // The run's channel filter rings out in float for a little longer than the silence wait.
+    g_untilSilent = true;
+    std::atomic<int> blockAt{7000}; // the white-noise wait, after the silence
+    g_blockAt = &blockAt;
+    m_view->startAutoSweepReport(0);
+    PumpUntil([&] { return g_blocked.load(); });
+    m_answer = IDYES;
+    m_view->startAutoSweepReport(0);
+    RunToEnd();
+
+    const std::string log = ReadAll(Report("Sweep Report.log"));
+    const std::string lead = "Frequency: 1000.00Hz measured: ";
+    const size_t at = log.find(lead);
+    ASSERT_NE(at, std::string::npos) << log;
+    const double measured = std::atof(log.c_str() + at + lead.size());
+    const double bin = m_engine->m_nSampleRate / 4096.0;
+    EXPECT_NEAR(measured, 1000.0, bin) << log;
+    EXPECT_NE(log.find("Silence level -infdB\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Dynamic infdB"), std::string::npos) << log;
 }
 
 TEST_F(AutoReportTest, TheMenuCommandsOpenThePageAndOnlyTheDefaultOneResets) {

@@ -61,6 +61,9 @@ public:
     LRESULT OnNotifyGDIO_dbl_click2(CSndView& view, WPARAM wParam) override;
     void UpdateRecordedFileMarkers(CSndView& view, CDC* dc, const RECT& plot) override;
     void DrawTimeMarkers(CSndView& view) override;
+    // The range's levels and their distribution in the data viewer (range_level_commands.cpp).
+    void OnRangeLevelCurve(CSndView& view) override;
+    void ShowRangeHistogram(CSndView& view, int cumulated) override;
     // A new marker of the type over the measure rectangle.
     static void AddMarkerFromRange(CSndView& view, int type);
     // Analysis versus speed (range_speed_analysis.cpp) with the sweep detector's settings of the program's

@@ -1215,6 +1215,12 @@ public:
     afx_msg LRESULT OnNotifyGDIO_dbl_click2(WPARAM wParam, LPARAM lParam);
     // The marker bars over the level-time plot, before each redraw.
     void DrawTimeMarkers();
+    // The stored levels of the range in the data viewer (snd_view_range_levels.cpp): over time, and
+    // their distribution, plain (0) or cumulated (1).
+    afx_msg void OnRangeLevelCurve();
+    afx_msg void OnRangeHistogram();
+    afx_msg void OnRangeHistogramCumulated();
+    void ShowRangeHistogram(int cumulated);
 
     // --- sweeps and the data logger. Their runs, files and plots are the sweep neighbour's (these
     // forward to it); the results, the run markers and the plot arrays are the view's.

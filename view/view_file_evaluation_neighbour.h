@@ -97,6 +97,10 @@ public:
     }
     // The marker bars of channel 0's markers over the level-time plot.
     virtual void DrawTimeMarkers(CSndView& view) { (void)view; }
+    // 33358: the range's level over time; 33356 and 33357 (cumulated 0 and 1): the distribution of those
+    // levels. Each shows its curve in the data viewer.
+    virtual void OnRangeLevelCurve(CSndView& view) { (void)view; }
+    virtual void ShowRangeHistogram(CSndView& view, int cumulated) { (void)view, (void)cumulated; }
     // 33281, 33277, 33278: noise against the speed of a tacho channel, the frequency track of a wave
     // file and the sweep detector's settings.
     virtual void OnLoudnessVersusRPM(CSndView& view) { (void)view; }

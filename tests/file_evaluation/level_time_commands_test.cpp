@@ -35,6 +35,7 @@
 #include "file_evaluation/view_file_evaluation.h"
 #include "logging/spl_statistics.h"
 #include "logging/terzanalyzer.h"
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/headless_ui.h"
@@ -45,6 +46,7 @@
 #include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/plot_label_line_element.h"
+#include "plot/windows/data_view_dlg.h"
 #include "room/wizard_level_settings.h"
 #include "settings/view_settings.h"
 #include "tests/file_evaluation/wave_files.h"
@@ -1107,5 +1109,167 @@ TEST_F(RangeLevels, NothingIsShownWithoutARangeOrWithoutStoredBlocks) {
     EXPECT_FALSE(RangeLevelHistogram(*view, 0, shown));
     EXPECT_FALSE(asked);
     EXPECT_EQ(shown.curve.GetColumns(), 0);
+    ClearDialogScripts();
+}
+
+// --- the same levels shown by the view's commands in the data viewer
+
+namespace {
+
+// What the data viewer showed when it opened.
+struct ViewerShown {
+    int opened = 0;
+    int curves = 0;
+    std::vector<double> x, y;
+    double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+    std::string xLabel, yLabel;
+    CTime clockStart;
+    double clockOffset = 0.0;
+    int clockAvailable = -1;
+    int clockOn = -1;
+};
+
+void ReadViewer(ViewerShown& shown) {
+    PushDialogScript([&shown](CDialog& d) {
+        auto* viewer = dynamic_cast<CDataViewDlg*>(&d);
+        ASSERT_NE(viewer, nullptr) << "another dialog than the data viewer opened";
+        ++shown.opened;
+        const CDataViewCurveSet& set = viewer->m_set;
+        shown.curves = set.GetCount();
+        if (CDataViewCurve* c = set.GetActiveCurve(0))
+            for (int i = 0; i < c->m_data.m_count; ++i) {
+                shown.x.push_back(c->m_data.GetX(i));
+                shown.y.push_back(c->m_data.m_y[i]);
+            }
+        shown.xMin = set.m_xMin, shown.xMax = set.m_xMax, shown.yMin = set.m_yMin, shown.yMax = set.m_yMax;
+        shown.xLabel = set.m_xLabel.GetString();
+        shown.yLabel = set.m_yLabel.GetString();
+        shown.clockStart = set.m_clockStart;
+        shown.clockOffset = set.m_clockOffset;
+        shown.clockAvailable = set.m_clockAvailable;
+        shown.clockOn = set.m_clockOn;
+        d.EndDialog(IDOK);
+    });
+}
+
+bool Enabled(CSndView& view, UINT id) {
+    struct Probe : CCmdUI {
+        void Enable(BOOL on) override { state = on; }
+        BOOL state = TRUE;
+    } p;
+    p.m_nID = id;
+    view.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
+    return p.state;
+}
+
+} // namespace
+
+TEST_F(RangeLevels, SplShowsTheLevelsOnTheRecordingsClockUpToTheLastBlock) {
+    for (UINT id : {33356u, 33357u, 33358u})
+        EXPECT_TRUE(Enabled(*view, id)) << id;
+    Range(2.5, 50.0);
+    Cancel();
+    ViewerShown shown;
+    ReadViewer(shown);
+    Command(33358);
+    ASSERT_EQ(shown.opened, 1);
+    EXPECT_EQ(shown.curves, 1);
+    ASSERT_EQ(shown.y.size(), 18u);
+    for (size_t i = 0; i < shown.y.size(); ++i) {
+        const double k = static_cast<double>(i + 2);
+        EXPECT_DOUBLE_EQ(shown.x[i], k) << i;
+        EXPECT_NEAR(shown.y[i], 20.0 * std::log10(0.01 * (k + 1) * 2), 1e-4) << i;
+    }
+    EXPECT_DOUBLE_EQ(shown.xMin, 2.0);
+    EXPECT_DOUBLE_EQ(shown.xMax, 19.0);
+    EXPECT_NEAR(shown.yMin, 20.0 * std::log10(0.06), 1e-4);
+    EXPECT_NEAR(shown.yMax, 20.0 * std::log10(0.40), 1e-4);
+    EXPECT_EQ(shown.xLabel, GetLangString(1000031).GetString());
+    EXPECT_EQ(shown.yLabel, "dB");
+    EXPECT_EQ(shown.clockStart, stats().m_data.m_startTime + CTimeSpan(2));
+    EXPECT_DOUBLE_EQ(shown.clockOffset, -2.5);
+    EXPECT_EQ(shown.clockAvailable, 1);
+    EXPECT_EQ(shown.clockOn, 0) << "the user switches the clock on";
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+}
+
+TEST_F(RangeLevels, HistogramCommandsShowTheDistributionInPercentOverTheLevels) {
+    const double low = 20.0 * std::log10(0.01), high = 20.0 * std::log10(0.11);
+    struct Case {
+        const char* name;
+        UINT id;
+        bool constant;
+        const char* yLabel;
+    } cases[] = {
+        {"constant level", 33356, true, "distribution %"},
+        {"rising level", 33356, false, "distribution %"},
+        {"rising level cumulated", 33357, false, "cumulated distribution %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int64_t k = 0; k < 20; ++k)
+            stats().setBlockRecord(k, 1, -1, logger_fixture::Steady(c.constant ? 0.1 : 0.01 * (k + 1), 8000));
+        Range(0.0, 10.0); // blocks 0 .. 10
+        if (c.constant) {
+            Cancel();
+        } else {
+            PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // the proposal, SPL Fast
+        }
+        ViewerShown shown;
+        ReadViewer(shown);
+        Command(c.id);
+        ASSERT_EQ(shown.opened, 1);
+        EXPECT_EQ(shown.yLabel, c.yLabel);
+        EXPECT_EQ(shown.clockAvailable, 0);
+        EXPECT_EQ(shown.clockStart, CDataViewCurveSet::DefaultClockStart());
+        ASSERT_EQ(shown.y.size(), 100u);
+        if (c.constant) {
+            EXPECT_EQ(shown.xLabel, "dB");
+            for (int i = 0; i < 100; ++i) {
+                EXPECT_NEAR(shown.x[i], -20.0, 1e-4) << i;
+                EXPECT_DOUBLE_EQ(shown.y[i], i == 50 ? 100.0 : 0.0) << i;
+            }
+            EXPECT_DOUBLE_EQ(shown.yMax, 100.0);
+            continue;
+        }
+        const std::string& x = shown.xLabel;
+        EXPECT_EQ(x.rfind("SPL Fast", 0), 0u) << x;
+        EXPECT_EQ(x.substr(x.size() - 5), " [dB]") << x;
+        EXPECT_NEAR(shown.xMin, low, 1e-4);
+        EXPECT_NEAR(shown.xMax, low + 99.0 * (high - low) / 100.0, 1e-3);
+        double total = 0.0;
+        for (size_t i = 0; i < shown.y.size(); ++i) {
+            total += shown.y[i];
+            if (c.id == 33357 && i > 0) {
+                EXPECT_GE(shown.y[i], shown.y[i - 1]) << i;
+            }
+        }
+        if (c.id == 33357) {
+            EXPECT_NEAR(shown.y[99], 100.0, 1e-4);
+            EXPECT_NEAR(shown.yMax, 100.0, 1e-4);
+        } else {
+            EXPECT_NEAR(total, 100.0, 1e-4);
+            EXPECT_NEAR(shown.y[0], 100.0 / 11.0, 1e-4);
+            EXPECT_NEAR(shown.y[99], 100.0 / 11.0, 1e-4) << "the largest level counts in the last bin";
+        }
+    }
+}
+
+TEST_F(RangeLevels, TheCommandsOpenNothingWithoutARangeOrWithoutStoredBlocks) {
+    int opened = 0;
+    for (int i = 0; i < 3; ++i)
+        PushDialogScript([&opened](CDialog& d) {
+            ++opened;
+            d.EndDialog(IDCANCEL);
+        });
+    for (UINT id : {33358u, 33356u, 33357u})
+        Command(id);
+    EXPECT_EQ(boxes, std::vector<std::string>(3, GetLangString(1000738).GetString()));
+    Range(0.0, 5.0);
+    stats().m_data.m_nDataBlocksCnt = 0;
+    for (UINT id : {33358u, 33356u, 33357u})
+        Command(id);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(boxes.size(), 3u);
     ClearDialogScripts();
 }

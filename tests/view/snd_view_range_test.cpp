@@ -214,10 +214,12 @@ TEST_F(ViewRange, WithoutTheNeighbourTheEvaluationsAreDisabledAndOnlyTheRangeIsC
 }
 
 TEST_F(ViewRange, WithoutTheNeighbourTheExportsReportsAndMarkersAreDisabledAndChangeNothing) {
-    for (UINT id : {33279u, 33301u, 33216u, 33331u, 33334u, 33123u, 33142u, 33122u, 33126u, 33141u, 33143u})
+    for (UINT id : {33279u, 33301u, 33216u, 33331u, 33334u, 33123u, 33142u, 33122u, 33126u, 33141u, 33143u,
+                    33356u, 33357u, 33358u})
         EXPECT_FALSE(enabled(id)) << id;
     Range(1.0, 2.0);
-    for (UINT id : {33279u, 33301u, 33216u, 33331u, 33334u, 33123u, 33142u, 33122u, 33126u, 33141u, 33143u})
+    for (UINT id : {33279u, 33301u, 33216u, 33331u, 33334u, 33123u, 33142u, 33122u, 33126u, 33141u, 33143u,
+                    33356u, 33357u, 33358u})
         view->SendMessage(WM_COMMAND, id, 0);
     EXPECT_TRUE(boxes.empty());
     // The marker bars' notifications: only the allow request answers yes.

@@ -288,7 +288,9 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
         SetPendingMessage(message, wParam, lParam);
         m_pendingText = text;
+        m_newWindowPath = text;
     };
+    m_viewNeighbour.m_pNewWindowPath = &m_newWindowPath;
     SetViewAppNeighbour(&m_viewNeighbour);
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);

@@ -341,6 +341,20 @@ TEST_F(LevelCommands, StartWithADelayedStartShowsTheCountdownAndStopStopsTheAnal
     EXPECT_FALSE(engine.IsRunning());
 }
 
+TEST_F(LevelCommands, AnOpenPlaybackOutputIsNoStoppedStateAndStopStopsItToo) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    EXPECT_EQ(Check(v, 33076), 1);
+    engine.m_AudioOutMME.m_Open = 1;
+    engine.m_AudioOutMME.m_Running = 1;
+    EXPECT_EQ(Check(v, 33076), 0);
+    v->SendMessage(WM_COMMAND, 33076);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Running.load(), 0);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Stopped.load(), 1);
+    engine.m_AudioOutMME.m_Open = 0;
+    EXPECT_EQ(Check(v, 33076), 1);
+}
+
 TEST_F(LevelCommands, AMemoryNeedAboveOneThousandUnitsShowsTheGermanMessageAndStartsNothing) {
     class BigLogger : public TestLogger {
     public:

@@ -984,6 +984,9 @@ public:
     afx_msg void OnShowSensitivity();
     afx_msg void OnEnterSensitivity();
     afx_msg void OnSaveCalibration();
+    // The USB microphone's stored serial number with the sensitivity, and the reset of that number.
+    afx_msg void OnShowUSBMicInfo();
+    afx_msg void OnResetUSBMicSerial();
     afx_msg void OnViewSPLResults();
     afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);

@@ -48,6 +48,8 @@ public:
             m_setPendingCommand(text, message, wParam, lParam);
     }
     std::function<void(const CString&, UINT, WPARAM, LPARAM)> m_setPendingCommand;
+    CString GetNewWindowPath() override { return m_pNewWindowPath ? *m_pNewWindowPath : CString(); }
+    const CString* m_pNewWindowPath = nullptr; // the application's, set by it
     TA_Laerm_Server_settings* GetStationSettings() override { return m_pStationSettings; }
     TA_Laerm_Server_settings* m_pStationSettings = nullptr; // the application's, set by it
 };

@@ -292,7 +292,9 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
         SetPendingMessage(message, wParam, lParam);
         m_pendingText = text;
+        m_newWindowPath = text;
     };
+    m_viewNeighbour.m_pNewWindowPath = &m_newWindowPath;
     SetViewAppNeighbour(&m_viewNeighbour);
     m_windowsNeighbour.SetPipeSources([this] { return m_pipeServer.get(); }, [this]() -> CAudioPipe_client* {
         return m_captureClient ? &m_captureClient->m_client : nullptr;

@@ -1,11 +1,13 @@
 #include "dialogs/level_monitor_dlg.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "common/no_timer_message.h"
 #include "common/text_format.h"
 #include "dialogs/date_time_dlg.h"
 #include "dialogs/level_dialog_templates.h"
+#include "dialogs/recorder_dlg.h"
 #include "platform/base/c_locale.h"
 #include "platform/framework/ddx.h"
 #include "platform/framework/main_window.h"
@@ -87,9 +89,6 @@ BOOL CLevelMonitorDlg::OnInitDialog() {
             if (CWnd* w = GetDlgItem(id))
                 w->ShowWindow(SW_HIDE);
     }
-    // The recorder settings dialog is not part of this program yet: its button stays off.
-    if (CWnd* w = GetDlgItem(IDC_LM_SET_RECORDER))
-        w->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -128,6 +127,9 @@ BOOL CLevelMonitorDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case IDC_LM_SET_LONGTERM:
             OnSetLongterm();
+            return TRUE;
+        case IDC_LM_SET_RECORDER:
+            OnSetRecorder();
             return TRUE;
         case IDC_LM_LOAD:
             OnLoad();
@@ -181,6 +183,28 @@ void CLevelMonitorDlg::OnSetLongterm() {
         m_settings.longtermLengthSeconds = length;
     else
         AfxMessageBox(GetLangString(1000843));
+}
+
+void CLevelMonitorDlg::OnSetRecorder() {
+    CRecorderDlg dlg(this);
+    dlg.m_strResolution.Format("%i", m_settings.waveRecorderBits);
+    dlg.m_bDecimate4 = m_settings.waveDecimate4;
+    dlg.m_bConvertToMp3 = m_settings.waveConvertMp3;
+    dlg.m_dFileLength = m_settings.waveLengthMinutes;
+    dlg.m_bTrigger = m_settings.triggerEnable;
+    dlg.m_dTriggerLevel = m_settings.triggerLevel_dB;
+    if (dlg.DoModal() != IDOK)
+        return;
+    // A resolution that is no sample size of 8 to 32 bits keeps the present one.
+    char* end = nullptr;
+    const long bits = std::strtol(dlg.m_strResolution.GetString(), &end, 10);
+    if (end != dlg.m_strResolution.GetString() && bits >= 8 && bits <= 32)
+        m_settings.waveRecorderBits = static_cast<int32_t>(bits);
+    m_settings.waveDecimate4 = dlg.m_bDecimate4;
+    m_settings.waveConvertMp3 = dlg.m_bConvertToMp3;
+    m_settings.waveLengthMinutes = dlg.m_dFileLength;
+    m_settings.triggerEnable = dlg.m_bTrigger;
+    m_settings.triggerLevel_dB = dlg.m_dTriggerLevel;
 }
 
 void CLevelMonitorDlg::OnLoad() {

@@ -33,6 +33,7 @@ protected:
     void OnPreset(int k);
     void OnSetDuration();
     void OnSetLongterm();
+    void OnSetRecorder();
     void OnLoad();
     void OnSave();
     void ShowTimes();

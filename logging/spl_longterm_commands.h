@@ -32,6 +32,18 @@ public:
     void OnLongtermAdjustInterval();                      // 33177
     void OnPluginsLongtermReportTimespan(CSndView& view); // 33296
 
+    // A saved measurement loaded for display into the engine's channel analysers (channels without an
+    // analyser of the logging subsystem load nothing), and the level viewer's curves of those loggers.
+    int LoadChannelFile(int channel, const CString& path) override;
+    int GetWidebandConfigCount(int channel) override;
+    int FindNearestBand(int channel, double frequency) override;
+    void FillViewerCurve(int channel, int quantity, int wideband, int band) override;
+    bool GetBandFrequencyRange(int channel, double* low, double* high) override;
+    int GetLoggerChannelCount() override;
+    int GetRecordCount() override;
+    float* GetRecordTimes() override;
+    float* GetViewerCurve(int channel) override;
+
     // The overview file of a measurement: first file's folder and title, "_overview." and the extension.
     static CString OverviewPath(const CString& firstFile, const CSPL_Statistics_data& header);
     // The factor q (doubled while one file would hold more than 86,400 blocks) and the blocks per file.

@@ -1005,6 +1005,9 @@ public:
     afx_msg void OnShowSensitivity();
     afx_msg void OnEnterSensitivity();
     afx_msg void OnSaveCalibration();
+    // The USB microphone's stored serial number with the sensitivity, and the reset of that number.
+    afx_msg void OnShowUSBMicInfo();
+    afx_msg void OnResetUSBMicSerial();
     afx_msg void OnViewSPLResults();
     afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);
@@ -1052,6 +1055,18 @@ public:
     // Opens the statistics file in a new measurement window (through the application's pending
     // command); 0.
     int openInNewWindow(const CString& path);
+    // Loading a saved level measurement: 33074 a measurement folder, 33134 a statistics file, each opened
+    // in a new window; 33121 loads the file the application holds for the new window.
+    afx_msg void OnLoadSPLMeasurement();
+    afx_msg void OnLoadSPLFile();
+    afx_msg void OnLoadSPLIntoWindow();
+    // Loads the file into channel 0 and the files of the same name in the channel folders beside it
+    // into the other channels, then sets every measurement view of the document up for them; the
+    // number of channels loaded (those before a failed one stay loaded).
+    int LoadSPLChannelFiles(const CString& path);
+    // One view's set-up for n loaded channels: the level viewer's curves, or with a frequency axis the
+    // band table's x range and the band levels' y range.
+    void ShowLoadedSPLChannels(int n);
     // The remote command that loads the statistics files of the test folder ("QVX" in the temporary
     // folder) one after another.
     static constexpr int RC_LOAD_TEST_SPL_FILE = 100010;

@@ -2,6 +2,7 @@
 // calibration saved, and the wait for a stable input level.
 #include <cmath>
 
+#include "audio/interface_reg_settings.h"
 #include "audio/spl_range_settings.h"
 #include "common/clipboard_text.h"
 #include "common/folder_tree.h"
@@ -117,4 +118,21 @@ void CSndView::OnShowSensitivity() {
 void CSndView::OnSaveCalibration() {
     if (CSPL_Range_settings* ranges = CalibrationRanges())
         ranges->writeIni(JoinPath(GetAppFolderTree().GetPath(FOLDER_CONFIG), "interface.cal"), "");
+}
+
+void CSndView::OnShowUSBMicInfo() {
+    CSPL_Range_settings* ranges = CalibrationRanges();
+    if (!ranges)
+        return;
+    CInterfaceRegSettings interface;
+    CString text;
+    text.Format("Mic Serial #%lld %.2fmv/Pa", static_cast<long long>(interface.getUserSerial()),
+                ranges->m_dSensitivity);
+    AfxMessageBox(text);
+}
+
+void CSndView::OnResetUSBMicSerial() {
+    if (!CalibrationRanges())
+        return;
+    CInterfaceRegSettings().setUserSerial(0);
 }

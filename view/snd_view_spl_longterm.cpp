@@ -74,6 +74,8 @@ void CSndView::StopSPLLongterm(int noForward) {
         if (CEngineChannelAnalyser* a = engine->m_pAnalyser[i])
             a->stopLongterm();
     engine->Stop();
+    if (engine->m_AudioOutMME.m_Open.load())
+        engine->m_AudioOutMME.stop();
     engine->m_bLongtermBusy = 0;
 }
 
@@ -219,7 +221,9 @@ void CSndView::OnUpdateStartSPL(CCmdUI* pCmdUI) {
 
 void CSndView::OnUpdateStopSPL(CCmdUI* pCmdUI) {
     CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
-    const bool running =
-        (logger && logger->IsAnalyserLogging(0)) || (m_bSPLStartedHere && m_nSPLStopRequest <= 0);
+    const CSoundIn* engine = GetSoundIn();
+    const bool running = (logger && logger->IsAnalyserLogging(0)) ||
+                         (m_bSPLStartedHere && m_nSPLStopRequest <= 0) ||
+                         (engine && engine->m_AudioOutMME.m_Open.load());
     pCmdUI->SetCheck(running ? 0 : 1);
 }

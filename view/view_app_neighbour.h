@@ -142,6 +142,9 @@ public:
     virtual void SetPendingCommand(const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
         (void)text, (void)message, (void)wParam, (void)lParam;
     }
+    // The file a view asked to be loaded into the next new measurement window (stored with the pending
+    // command); empty without an application.
+    virtual CString GetNewWindowPath() { return CString(); }
     // The application's noise-monitoring station settings; null without an application.
     virtual TA_Laerm_Server_settings* GetStationSettings() { return nullptr; }
 };

@@ -114,6 +114,34 @@ public:
         *duration = 0.0;
     }
 
+    // --- a saved measurement loaded into a window for display (channel 0 is the first)
+    // Loads the channel's statistics file: 0, -100 while the channel's logger runs, or the loader's
+    // negative code. Without the logging subsystem nothing loads (-1).
+    virtual int LoadChannelFile(int channel, const CString& path) {
+        (void)channel, (void)path;
+        return -1;
+    }
+    // The number of wideband configurations of the channel's logger.
+    virtual int GetWidebandConfigCount(int channel) {
+        (void)channel;
+        return 0;
+    }
+    // The band of the channel's logger nearest to the frequency (-1: none, the wideband values).
+    virtual int FindNearestBand(int channel, double frequency) {
+        (void)channel, (void)frequency;
+        return -1;
+    }
+    // Fills the channel's viewer curve (GetViewerCurve) with a quantity code of a wideband selection or
+    // band over all stored blocks.
+    virtual void FillViewerCurve(int channel, int quantity, int wideband, int band) {
+        (void)channel, (void)quantity, (void)wideband, (void)band;
+    }
+    // The frequency range of the channel's band table; false without one.
+    virtual bool GetBandFrequencyRange(int channel, double* low, double* high) {
+        (void)channel, (void)low, (void)high;
+        return false;
+    }
+
     // --- service: the wave-recorder file list of a long-term measurement file; without the logging
     // subsystem the command is disabled.
     virtual bool HasWaveFileListExtraction() { return false; }

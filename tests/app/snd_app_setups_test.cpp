@@ -23,6 +23,7 @@
 #include "tests/support/scoped_runtime_folder.h"
 #include "view/measured_param_view.h"
 #include "view/param_view_manager.h"
+#include "view/view_app_neighbour.h"
 
 namespace {
 
@@ -542,4 +543,18 @@ TEST(SetupsAtStartUp, TheStartedProgramHasItsFrontPanelAndRunsTheLiveMonitorFrom
         app.ExitInstance();
     }
     SetSoundIn(nullptr);
+}
+
+TEST_F(Setups, TheFileForTheNewWindowOutlivesThePendingMessageThatCarriesIt) {
+    CViewAppNeighbour* neighbour = GetViewAppNeighbour();
+    ASSERT_NE(neighbour, nullptr);
+    EXPECT_TRUE(neighbour->GetNewWindowPath().IsEmpty());
+    Run(33001);
+    ASSERT_NE(View(0), nullptr);
+    neighbour->SetPendingCommand("/data/level/run.spl", WM_COMMAND, 33119, 0);
+    EXPECT_EQ(app->m_pendingWParam, 33119u);
+    TakeCommands(View(0)->GetSafeHwnd());
+    Run(33119);
+    EXPECT_TRUE(Has(TakeCommands(View(0)->GetSafeHwnd()), 33121));
+    EXPECT_STREQ(neighbour->GetNewWindowPath(), "/data/level/run.spl");
 }

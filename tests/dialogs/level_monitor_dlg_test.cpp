@@ -5,6 +5,9 @@
 #include "common/text_format.h"
 #include "dialogs/date_time_dlg.h"
 #include "dialogs/level_dialog_templates.h"
+#include "dialogs/recorder_dlg.h"
+#include "dialogs/settings_dialog_templates.h"
+#include "platform/base/c_locale.h"
 #include "platform/framework/main_window.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/setup_dialog_test.h"
@@ -167,4 +170,44 @@ TEST_F(LevelMonitorDlgTest, SaveWritesTheFileAndRunsTheRangeCommandLoadReadsItBa
     main.DestroyWindow();
     EXPECT_EQ(dlg.m_settings.numberOfSamples, 123);
     EXPECT_EQ(main.commands, std::vector<int>{33152});
+}
+
+TEST_F(LevelMonitorDlgTest, SetRecorderShowsTheRecordingSettingsAndTakesThemBackOnOK) {
+    for (const bool ok : {true, false}) {
+        CLevelMonitorDlg dlg;
+        dlg.m_settings.waveRecorderBits = 24;
+        dlg.m_settings.waveDecimate4 = 1;
+        dlg.m_settings.waveLengthMinutes = 15.0;
+        dlg.m_settings.triggerEnable = 0;
+        dlg.m_settings.triggerLevel_dB = 70.0;
+        dlg.m_settings.triggerMode = 2;
+        PushDialogScript([&](CDialog& d) {
+            ClickDlgButton(d, IDC_LM_SET_RECORDER);
+            ClickDlgButton(d, IDOK);
+        });
+        PushDialogScript([&](CDialog& d) {
+            CString bits, length;
+            d.GetDlgItemText(IDC_REC_RESOLUTION, bits);
+            d.GetDlgItemText(IDC_REC_LENGTH, length);
+            EXPECT_STREQ(bits, "24");
+            EXPECT_DOUBLE_EQ(AtofC(length), 15.0);
+            EXPECT_EQ(d.IsDlgButtonChecked(IDC_REC_DECIMATE), 1u);
+            auto& rec = dynamic_cast<CRecorderDlg&>(d);
+            rec.m_strResolution = "32";
+            rec.m_bDecimate4 = 0;
+            rec.m_dFileLength = 60.0;
+            rec.m_bTrigger = 1;
+            rec.m_dTriggerLevel = 85.5;
+            d.UpdateData(FALSE);
+            ClickDlgButton(d, ok ? IDOK : IDCANCEL);
+        });
+        dlg.DoModal();
+        const CLevelMonitor_settings& s = dlg.m_settings;
+        EXPECT_EQ(s.waveRecorderBits, ok ? 32 : 24);
+        EXPECT_EQ(s.waveDecimate4, ok ? 0 : 1);
+        EXPECT_DOUBLE_EQ(s.waveLengthMinutes, ok ? 60.0 : 15.0);
+        EXPECT_EQ(s.triggerEnable, ok ? 1 : 0);
+        EXPECT_DOUBLE_EQ(s.triggerLevel_dB, ok ? 85.5 : 70.0);
+        EXPECT_EQ(s.triggerMode, 2);
+    }
 }

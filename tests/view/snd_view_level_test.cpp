@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/interface_reg_settings.h"
 #include "audio/spl_range_settings.h"
 #include "common/byte_order.h"
 #include "common/file_helpers.h"
@@ -28,6 +29,7 @@
 #include "platform/system/sync.h"
 #include "settings/level_monitor_settings.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/scoped_runtime_folder.h"
@@ -341,6 +343,20 @@ TEST_F(LevelCommands, StartWithADelayedStartShowsTheCountdownAndStopStopsTheAnal
     EXPECT_FALSE(engine.IsRunning());
 }
 
+TEST_F(LevelCommands, AnOpenPlaybackOutputIsNoStoppedStateAndStopStopsItToo) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    EXPECT_EQ(Check(v, 33076), 1);
+    engine.m_AudioOutMME.m_Open = 1;
+    engine.m_AudioOutMME.m_Running = 1;
+    EXPECT_EQ(Check(v, 33076), 0);
+    v->SendMessage(WM_COMMAND, 33076);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Running.load(), 0);
+    EXPECT_EQ(engine.m_AudioOutMME.m_Stopped.load(), 1);
+    engine.m_AudioOutMME.m_Open = 0;
+    EXPECT_EQ(Check(v, 33076), 1);
+}
+
 TEST_F(LevelCommands, AMemoryNeedAboveOneThousandUnitsShowsTheGermanMessageAndStartsNothing) {
     class BigLogger : public TestLogger {
     public:
@@ -506,6 +522,32 @@ TEST_F(LevelCommands, EnteringASensitivitySetsTheCalibrationOffsetAndWithoutRang
         ASSERT_EQ(boxes.size(), 1u) << id;
         EXPECT_EQ(boxes[0], "No sensor calibration data available.");
     }
+    SetViewAppNeighbour(&app);
+}
+
+TEST_F(LevelCommands, TheUSBMicInfoShowsTheStoredSerialAndTheResetClearsIt) {
+    ScopedConfigHome home;
+    CInterfaceRegSettings().setUserSerial(40123);
+    RangeApp rangeApp;
+    rangeApp.ranges.m_nRanges = 2;
+    rangeApp.ranges.m_dSensitivity = 48.256;
+    SetViewAppNeighbour(&rangeApp);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33179);
+    v->SendMessage(WM_COMMAND, 33172);
+    EXPECT_EQ(CInterfaceRegSettings().getUserSerial(), 0);
+    v->SendMessage(WM_COMMAND, 33179);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Mic Serial #40123 48.26mv/Pa", "Mic Serial #0 48.26mv/Pa"}));
+
+    // Without ranges both answer that there is no calibration, and the serial stays.
+    CInterfaceRegSettings().setUserSerial(7);
+    rangeApp.withRanges = false;
+    boxes.clear();
+    v->SendMessage(WM_COMMAND, 33179);
+    v->SendMessage(WM_COMMAND, 33172);
+    EXPECT_EQ(boxes, std::vector<std::string>(2, "No sensor calibration data available."));
+    EXPECT_EQ(CInterfaceRegSettings().getUserSerial(), 7);
     SetViewAppNeighbour(&app);
 }
 

@@ -1,6 +1,7 @@
 #include "common/text_format.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -222,4 +223,13 @@ CString FormatDateTimeText(CTime time) {
 
 CString GetDateTimeTextNow() {
     return FormatDateTimeText(CTime::GetCurrentTime());
+}
+
+CString FormatText(const char* format, ...) {
+    CString s;
+    va_list args;
+    va_start(args, format);
+    s.FormatV(format, args);
+    va_end(args);
+    return s;
 }

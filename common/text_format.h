@@ -21,6 +21,8 @@ CString FormatLevelDB(double level);
 CString FormatLevel(double level);
 // FormatLevel into the caller's buffer of at least 7 bytes.
 void FormatLevelSz(double level, char* buffer);
+// printf into a new string, as it stands (no decimal comma): for texts built in one expression.
+CString FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // "year_month_day_hour_minute_second" of the local time without leading zeros, for file names.
 CString FormatTimeStamp(CTime time);

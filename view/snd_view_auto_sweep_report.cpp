@@ -7,7 +7,6 @@
 // word (the abort question answered Yes, or the view closing) ends the run as its normal end does,
 // without opening the page, and the word reads 2 once the worker is done.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
@@ -16,6 +15,7 @@
 #include "common/path_helpers.h"
 #include "common/random_numbers.h"
 #include "common/shell_functions.h"
+#include "common/text_format.h"
 #include "dsp/iir_filter_settings.h"
 #include "dsp/thd_meter_history.h"
 #include "dsp/thd_meter_result.h"
@@ -50,16 +50,6 @@ const char kTableStart[] =
 
 void DefaultAutoReportWait(DWORD ms) {
     ::Sleep(ms);
-}
-
-CString Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-CString Fmt(const char* format, ...) {
-    CString s;
-    va_list args;
-    va_start(args, format);
-    s.FormatV(format, args);
-    va_end(args);
-    return s;
 }
 
 double Db20(double ratio) {
@@ -143,7 +133,7 @@ private:
         m_view.RC_screenshot(JoinPath(m_view.m_reportFolder, name));
         m_page.Image(name);
     }
-    static CString RandomPictureName(const char* stem) { return Fmt("%s%i%i.png", stem, Rand15(), Rand15()); }
+    static CString RandomPictureName(const char* stem) { return FormatText("%s%i%i.png", stem, Rand15(), Rand15()); }
     void SetGeneratorMark(double frequency) {
         if (m_view.m_pPlot)
             m_view.m_pPlot->m_fundamental = frequency;
@@ -220,8 +210,8 @@ private:
         m_page.WriteText(CTime::GetCurrentTime().Format("%A, %B %d, %Y %c"));
         const int fftSize = m_engine ? m_engine->fft_size : 0;
         const CString window = m_engine ? m_engine->m_strWindowName : CString();
-        for (const CString& line : {Fmt("Sample rate %0.2fHz\n", rate), Fmt("FFT size %i points\n", fftSize),
-                                    Fmt("FFT window function \"%s\"\n", window.GetString())}) {
+        for (const CString& line : {FormatText("Sample rate %0.2fHz\n", rate), FormatText("FFT size %i points\n", fftSize),
+                                    FormatText("FFT window function \"%s\"\n", window.GetString())}) {
             Log(line);
             PageText(line);
             m_page.BR();
@@ -254,7 +244,7 @@ private:
         peakFrequency /= kReadings;
         const double timePeak = m_engine ? m_engine->m_dBlockPeak[0] : 0.0;
         m_fullScaleLevel = 10.0 * std::log10(m_engine ? m_engine->m_dBlockMeanSquare[0] : 0.0);
-        const CString text = Fmt("Frequency: %0.2fHz measured: %0.2fHz \n<BR>THD+N: %.2fdB \n<BR>THD: %.2fdB "
+        const CString text = FormatText("Frequency: %0.2fHz measured: %0.2fHz \n<BR>THD+N: %.2fdB \n<BR>THD: %.2fdB "
                                  "\n<BR>RMS: %0.2fdB \n<BR>peak (FFT): %0.2fdB peak (time):%0.3f\n<BR>",
                                  1000.0, peakFrequency, Db20(thdN), Db20(thd), Db20(rms), peak, timePeak);
         Log(text);
@@ -331,8 +321,8 @@ private:
         Wait(2000);
         m_page.H2("Measurement Silence with generator muted");
         const double silence = 10.0 * std::log10(m_engine ? m_engine->m_dBlockMeanSquare[0] : 0.0);
-        const CString level = Fmt("Silence level %0.2fdB\n", silence);
-        const CString dynamic = Fmt("Dynamic %0.2fdB", m_fullScaleLevel - silence);
+        const CString level = FormatText("Silence level %0.2fdB\n", silence);
+        const CString dynamic = FormatText("Dynamic %0.2fdB", m_fullScaleLevel - silence);
         Log(level);
         PageText(level);
         m_page.BR();
@@ -416,20 +406,20 @@ private:
     void SweepTable(const char* firstColumn, int runType, Minimum* thdNMin, Minimum* thdMin) {
         CString t = kTableStart;
         t += "<TR>\n";
-        t += Fmt("<TD> %s </TD>\n", firstColumn);
+        t += FormatText("<TD> %s </TD>\n", firstColumn);
         for (const SweepKind& k : kSweepKinds)
-            t += Fmt("<TD> %s</TD>\n", KindLabel(k).GetString());
+            t += FormatText("<TD> %s</TD>\n", KindLabel(k).GetString());
         t += "</TR>\n";
         const int steps = m_view.m_sweepResults.m_nSteps;
         for (int i = 0; i < steps; ++i) {
             const double x = m_view.GetSweepX(runType, i);
             t += "<TR>\n";
-            t += Fmt("<TD> %.2f </TD>\n", x);
+            t += FormatText("<TD> %.2f </TD>\n", x);
             for (int kind : {THD_ITEM_RMS, THD_ITEM_RMS_TRACK, THD_ITEM_THDN, THD_ITEM_THD}) {
                 const double v = m_view.GetSweepValue(kind, i, 0);
-                t += Fmt("<TD> %.2f </TD>\n", Db20(v));
+                t += FormatText("<TD> %.2f </TD>\n", Db20(v));
                 if (kind == THD_ITEM_THDN || kind == THD_ITEM_THD)
-                    t += Fmt("<TD> %.5f</TD>\n", v * 100.0);
+                    t += FormatText("<TD> %.5f</TD>\n", v * 100.0);
                 if (kind == THD_ITEM_THDN && thdNMin)
                     thdNMin->Note(v, x);
                 if (kind == THD_ITEM_THD && thdMin)
@@ -543,7 +533,7 @@ private:
         Wait(2000);
         m_view.RC_Y_Autoscale();
         Wait(500);
-        m_page.H3(Fmt("Spectral analysis at minimum %s %0.2fdB : level %0.2fdB\n", "THD", Db20(best.ratio),
+        m_page.H3(FormatText("Spectral analysis at minimum %s %0.2fdB : level %0.2fdB\n", "THD", Db20(best.ratio),
                       best.level));
         m_page.BR();
         Picture(RandomPictureName("THD"));
@@ -558,18 +548,18 @@ private:
         const int harmonics = m_view.m_pSettings ? m_view.m_pSettings->maxHarmonics : 0;
         CString t = kTableStart;
         t += "<TR>\n";
-        t += Fmt("<TD> Harmonic </TD> <TD> Frequency </TD><TD> Level [dB] </TD><TD> Level rel. [dB] </TD><TD> "
+        t += FormatText("<TD> Harmonic </TD> <TD> Frequency </TD><TD> Level [dB] </TD><TD> Level rel. [dB] </TD><TD> "
                  "Level rel. [%%] </TD>\n");
         t += "</TR>\n";
         for (int i = 1; i <= harmonics && i <= CTHDmeterResult::kMaxHarmonics; ++i) {
             const double amplitude = r->m_harmonics[i - 1];
             const double ratio = amplitude / r->m_RMS[0];
             t += "<TR>\n";
-            t += Fmt("<TD> %i </TD>\n", i);
-            t += Fmt("<TD> %0.2f </TD>\n", (i + 1) * frequency);
-            t += Fmt("<TD> %.2f </TD>\n", Db20(amplitude));
-            t += Fmt("<TD> %.2f </TD>\n", Db20(ratio));
-            t += Fmt("<TD> %.5f </TD>\n", ratio * 100.0);
+            t += FormatText("<TD> %i </TD>\n", i);
+            t += FormatText("<TD> %0.2f </TD>\n", (i + 1) * frequency);
+            t += FormatText("<TD> %.2f </TD>\n", Db20(amplitude));
+            t += FormatText("<TD> %.2f </TD>\n", Db20(ratio));
+            t += FormatText("<TD> %.5f </TD>\n", ratio * 100.0);
             t += "</TR>\n";
         }
         t += "</TABLE>\n";

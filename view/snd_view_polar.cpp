@@ -3,10 +3,10 @@
 // files.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
+#include "common/text_format.h"
 #include "dialogs/directivity_plot_settings_dlg.h"
 #include "dialogs/polar_sweep_settings_dlg.h"
 #include "engine/engine_instance.h"
@@ -35,34 +35,24 @@ void DefaultPolarWait(DWORD ms) {
     ::Sleep(ms);
 }
 
-CString Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-CString Fmt(const char* format, ...) {
-    CString s;
-    va_list args;
-    va_start(args, format);
-    s.FormatV(format, args);
-    va_end(args);
-    return s;
-}
-
 // The messages of every check the entered values fail, in order.
 std::vector<CString> CheckPolarSettings(const CPolarSweepSettingsDlg& d, const CTurntable_settings& t) {
     std::vector<CString> out;
     if (d.m_dStartAngle < t.minAngle)
-        out.push_back(Fmt("Start angle must be larger than minimum angle of %.0f°", t.minAngle));
+        out.push_back(FormatText("Start angle must be larger than minimum angle of %.0f°", t.minAngle));
     if (d.m_dStopAngle < t.minAngle)
-        out.push_back(Fmt("Stop angle must be larger than minimum angle of %.0f°", t.minAngle));
+        out.push_back(FormatText("Stop angle must be larger than minimum angle of %.0f°", t.minAngle));
     if (d.m_dStartAngle > t.maxAngle)
-        out.push_back(Fmt("Start angle must be less than maximum angle of %.0f°", t.maxAngle));
+        out.push_back(FormatText("Start angle must be less than maximum angle of %.0f°", t.maxAngle));
     if (d.m_dStopAngle > t.maxAngle)
-        out.push_back(Fmt("Stop angle must be less than maximum angle of %.0f°", t.maxAngle));
+        out.push_back(FormatText("Stop angle must be less than maximum angle of %.0f°", t.maxAngle));
     if (d.m_dDuration < kMinimumDuration)
         out.push_back("Duration must be larger than 20ms");
     const double range = std::fabs(d.m_dStopAngle - d.m_dStartAngle);
     if (range < d.m_dStepSize)
-        out.push_back(Fmt("Stepsize must be less than sweep range of %f°", range));
+        out.push_back(FormatText("Stepsize must be less than sweep range of %f°", range));
     if (d.m_dStepSize < t.stepAngle)
-        out.push_back(Fmt("Stepsize must be larger than %f°", t.stepAngle));
+        out.push_back(FormatText("Stepsize must be larger than %f°", t.stepAngle));
     return out;
 }
 
@@ -82,7 +72,7 @@ void CSndView::OnPolarSweepSettings() {
     CTurntable& table = engine->m_Turntable;
     if (m_polarThread.load()) {
         const CString question =
-            Fmt(GetLangString(kTextAlreadyRunning).GetString(), GetLangString(kTextDirectivity).GetString());
+            FormatText(GetLangString(kTextAlreadyRunning).GetString(), GetLangString(kTextDirectivity).GetString());
         if (AfxMessageBox(question.GetString(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
             table.m_settings.enabled = 0;
             table.Stop();
@@ -103,7 +93,7 @@ void CSndView::OnPolarSweepSettings() {
         std::vector<CString> refused = CheckPolarSettings(dlg, table.m_settings);
         // A value that is not a number passes no comparison: it is refused as an empty range.
         if (refused.empty() && !AllFinite(dlg))
-            refused.push_back(Fmt("Stepsize must be less than sweep range of %f°", 0.0));
+            refused.push_back(FormatText("Stepsize must be less than sweep range of %f°", 0.0));
         for (const CString& text : refused)
             AfxMessageBox(text.GetString(), MB_OK);
         if (refused.empty())
@@ -112,7 +102,7 @@ void CSndView::OnPolarSweepSettings() {
     const double stepAngle = table.m_settings.stepAngle;
     const double snapped = std::floor(dlg.m_dStepSize / stepAngle + 0.5) * stepAngle;
     if (std::fabs(snapped - dlg.m_dStepSize) > 0.001)
-        AfxMessageBox(Fmt("Stepsize has been set to %.1f°", snapped).GetString(), MB_OK);
+        AfxMessageBox(FormatText("Stepsize has been set to %.1f°", snapped).GetString(), MB_OK);
     s.stepDuration = dlg.m_dDuration;
     s.offsetAngle = dlg.m_dOffsetAngle;
     s.startAngle = dlg.m_dStartAngle;
@@ -166,7 +156,7 @@ DWORD PolarThreadProc(LPVOID p) {
     double angle = s.startAngle;
     CTurntable* table = engine ? &engine->m_Turntable : nullptr;
     for (int i = 0; table && i < count && table->m_settings.enabled.load() != 0; ++i) {
-        view->SetStatusText(Fmt("Directivity ...%.1f  %i/%i ", angle, i + 1, count));
+        view->SetStatusText(FormatText("Directivity ...%.1f  %i/%i ", angle, i + 1, count));
         if (view->m_pPolarProgress)
             view->m_pPolarProgress->SetPosition(i * 100 / count);
         table->MoveTo(angle);

@@ -49,16 +49,6 @@ enum : UINT {
     kProgressCaption = 662
 };
 
-CString Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-CString Fmt(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    CString s;
-    s.FormatV(format, args);
-    va_end(args);
-    return s;
-}
-
 bool ImpulseFlagsOn(const CSoundIn& e) {
     return e.m_bSweep != 0 || e.m_bMLSFilter != 0;
 }
@@ -333,10 +323,10 @@ void CSndView::UpdateValueTexts() {
 
     // 2. Captions.
     if (meas1 && meas1->GetSafeHwnd())
-        meas1->SetWindowText(Fmt("%s V:%i %s", GetLangString(1000024).GetString(), m_nView + 1,
+        meas1->SetWindowText(FormatText("%s V:%i %s", GetLangString(1000024).GetString(), m_nView + 1,
                                  GetCurveName(s).GetString()));
     if (meas2 && meas2->GetSafeHwnd())
-        meas2->SetWindowText(Fmt("%s V:%i %s", GetLangString(1000024).GetString(), m_nView + 1,
+        meas2->SetWindowText(FormatText("%s V:%i %s", GetLangString(1000024).GetString(), m_nView + 1,
                                  GetCurveName(1).GetString()));
     set1(kPeakGroup, GetLangString(1000025));
     set1(kCursorGroup, GetLangString(1000042));
@@ -410,15 +400,15 @@ void CSndView::UpdateValueTexts() {
     auto level = [&](double v, const char* format, int decimals) {
         if (v < -300.0 && dB)
             return GetLangString(1000362);
-        return decimals >= 0 ? Fmt(format, decimals, v, m_strYUnit.GetString()) : Fmt(format, v, m_strYUnit.GetString());
+        return decimals >= 0 ? FormatText(format, decimals, v, m_strYUnit.GetString()) : FormatText(format, v, m_strYUnit.GetString());
     };
 
     setBoth(kCursorXLabel, m_strXLabel); // 9.1
     setBoth(kPeakXLabel, m_strXLabel);
     const double cursor1 = scaleS->m_cursorY; // 9.2
-    set1(kCursorY, Fmt("%4.*f%s", GetDecimals(cursor1), cursor1, m_strYUnit.GetString()));
+    set1(kCursorY, FormatText("%4.*f%s", GetDecimals(cursor1), cursor1, m_strYUnit.GetString()));
     const double cursor2 = scale1->m_cursorChannel1;
-    set2(kCursorY, Fmt("%4.*f%s", GetDecimals(cursor2), cursor2, m_strYUnit.GetString()));
+    set2(kCursorY, FormatText("%4.*f%s", GetDecimals(cursor2), cursor2, m_strYUnit.GetString()));
     for (UINT id : {kInband, kInbandLabel, kThdN, kThdNLabel, kThd, kThdLabel})
         set2(id, "");
     set1(kPeakY, level(peak, "%4.*f%s", GetDecimals(peak))); // 9.3
@@ -444,12 +434,12 @@ void CSndView::UpdateValueTexts() {
         const int decimals = GetDecimals(100.0 * thdN);
         set1(kThdN, thdN < 1e-8 || thdN > 1.0
                         ? CString("--")
-                        : Fmt("%4.*f%%=%4.2fdB", decimals, 100.0 * thdN, 20.0 * std::log10(thdN)));
+                        : FormatText("%4.*f%%=%4.2fdB", decimals, 100.0 * thdN, 20.0 * std::log10(thdN)));
         set1(kThdNLabel, "THD+N");
         if (settings.thdMarking) {
             set1(kThd, thd < 0.0 || thd > 4.0
                            ? CString("invalid")
-                           : Fmt("%4.*f%%=%4.2fdB", decimals, 100.0 * thd, 20.0 * std::log10(thd)));
+                           : FormatText("%4.*f%%=%4.2fdB", decimals, 100.0 * thd, 20.0 * std::log10(thd)));
             set1(kThdLabel, "THD");
         } else {
             set1(kThd, "");
@@ -457,7 +447,7 @@ void CSndView::UpdateValueTexts() {
         }
         if (settings.intermodulation) {
             const double q = std::max(0.0, imd);
-            set1(kThd, Fmt("%4.*f%%=%4.2fdB", GetDecimals(100.0 * std::sqrt(q)), 100.0 * std::sqrt(q),
+            set1(kThd, FormatText("%4.*f%%=%4.2fdB", GetDecimals(100.0 * std::sqrt(q)), 100.0 * std::sqrt(q),
                            10.0 * std::log10(q)));
             set1(kThdLabel, "IMD");
             set1(kThdN, "");
@@ -470,19 +460,19 @@ void CSndView::UpdateValueTexts() {
 
     const CString u = GetXUnit(mode); // 9.6
     if (mode == MODE_SPECTROGRAM) {
-        setBoth(kCursorX, Fmt("%4.1f%s", plot.m_cursorX, u.GetString()));
-        setBoth(kCursorY, Fmt("%4.1f%s", plot.m_cursorY, "dB"));
+        setBoth(kCursorX, FormatText("%4.1f%s", plot.m_cursorX, u.GetString()));
+        setBoth(kCursorY, FormatText("%4.1f%s", plot.m_cursorY, "dB"));
         setBoth(kPeakY, GetLangString(1000026));
         setBoth(kPeakGroup, GetLangString(1000042));
-        setBoth(kPeakX, Fmt("%4.3f%s", plot.m_spectrogramTime, "s"));
+        setBoth(kPeakX, FormatText("%4.3f%s", plot.m_spectrogramTime, "s"));
         setBoth(kPeakXLabel, GetLangString(1000031));
         for (UINT id : {kPeakY, kInbandLabel, kInband, kThdNLabel, kThdN, kThd, kThdLabel, kYLabel1})
             setBoth(id, "");
     } else if (freqAxis || mode == MODE_FREQ_SWEEP || mode == MODE_LEVEL_SWEEP || mode == MODE_PLOT_POLAR) {
-        setBoth(kCursorX, Fmt("%4.1f%s", scaleS->m_cursorX, u.GetString()));
-        set1(kPeakX, Fmt("%4.1f%s", peakX, u.GetString()));
+        setBoth(kCursorX, FormatText("%4.1f%s", scaleS->m_cursorX, u.GetString()));
+        set1(kPeakX, FormatText("%4.1f%s", peakX, u.GetString()));
         const double peakXB = B < CValueRecord::kChannels ? first.ch[B].peakPosition : 0.0;
-        set2(kPeakX, Fmt("%4.1f%s", peakXB, u.GetString()));
+        set2(kPeakX, FormatText("%4.1f%s", peakXB, u.GetString()));
     } else if (IsTimeXAxis()) {
         const bool seconds = mode == MODE_ENERGY_TIME || mode == MODE_SCOPE || mode == MODE_MLS_IRESP ||
                              mode == MODE_SIMPLE_SCOPE || mode == MODE_SPL_VIEWER;
@@ -502,14 +492,14 @@ void CSndView::UpdateValueTexts() {
     }
     if (mode == MODE_LOUDNESS_BARK) { // 9.7
         setBoth(kInbandLabel, "Loudness");
-        set1(kInband, Fmt("%4.1f%s", engine->m_fLoudness[0], m_strYUnit.GetString()));
-        set2(kInband, Fmt("%4.1f%s", engine->m_fLoudness[1], m_strYUnit.GetString()));
+        set1(kInband, FormatText("%4.1f%s", engine->m_fLoudness[0], m_strYUnit.GetString()));
+        set2(kInband, FormatText("%4.1f%s", engine->m_fLoudness[1], m_strYUnit.GetString()));
     }
     set1(kSine, ""); // 9.8
     set1(kSineLabel, "");
     const CReverb_results* rtA = m_pReverbResults && A < 64 ? &m_pReverbResults[A] : nullptr;
-    auto rtText = [](double rt) { return rt > 0.0 && rt < 20.0 ? Fmt("%2.2fs", rt) : CString("--"); };
-    const CString rtLabel = Fmt("%s RT%2.0f", GetLangString(1000284).GetString(), -1.0 * engine->m_dEvalLower_dB);
+    auto rtText = [](double rt) { return rt > 0.0 && rt < 20.0 ? FormatText("%2.2fs", rt) : CString("--"); };
+    const CString rtLabel = FormatText("%s RT%2.0f", GetLangString(1000284).GetString(), -1.0 * engine->m_dEvalLower_dB);
     if (mode == MODE_REVERBDATA_OCT3 || mode == MODE_SCHROEDERDATA) { // 9.10
         set1(kSine, rtText(rtA ? rtA->RT60 : -1.0));
         set1(kSineLabel, rtLabel);
@@ -519,9 +509,9 @@ void CSndView::UpdateValueTexts() {
         const double sq = mode == MODE_TIMEDATA ? sumSquares2 : sumSquares1;
         set1(kSine, "--");
         set1(kSineLabel, "Total Energy");
-        set1(kThdN, Fmt("%4.1fdB", 10.0 * std::log10(sq / count)));
+        set1(kThdN, FormatText("%4.1fdB", 10.0 * std::log10(sq / count)));
         set1(kThdNLabel, "RMS");
-        set1(kThd, Fmt("%4.1fdB", 10.0 * std::log10(sq)));
+        set1(kThd, FormatText("%4.1fdB", 10.0 * std::log10(sq)));
         set1(kThdLabel, "Squared sum");
         set2(kInbandLabel, "");
     }

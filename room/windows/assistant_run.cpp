@@ -4,6 +4,7 @@
 
 #include "common/controls/progress_dlg.h"
 #include "common/file_helpers.h"
+#include "engine/engine_instance.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
 #include "platform/system/message_box.h"
@@ -155,6 +156,16 @@ void CAssistantRun::End() {
     CloseLogAndDetails();
     CloseSummary();
     m_state->store(2);
+}
+
+CSoundIn* CAssistantRun::BeginWithEngine() {
+    CSoundIn* engine = GetSoundIn();
+    if (!Stopped() && engine)
+        return engine;
+    if (!Stopped())
+        m_view.m_hAssistantThread = nullptr;
+    End();
+    return nullptr;
 }
 
 void PrepareAssistantParamWindows(CSndView& view) {

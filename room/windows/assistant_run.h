@@ -17,6 +17,7 @@
 
 class CMeasuredParamView;
 class CSndView;
+class CSoundIn;
 
 class CAssistantRun {
 public:
@@ -73,6 +74,10 @@ public:
 
     // The state word 2: the run has ended. Nothing of the run is used afterwards.
     void End();
+    // The engine the run measures with. Without one, or when the view closed before the run began,
+    // the run ends at once (the view's thread slot is freed unless the view is closing) and this
+    // gives nullptr.
+    CSoundIn* BeginWithEngine();
 
     CSndView& m_view;
     CHtmlWriter m_details;

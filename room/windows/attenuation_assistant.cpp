@@ -403,13 +403,9 @@ void StartAttenuationAssistant(CSndView& view) {
 DWORD ThreadFuncAttenuation_Report(LPVOID param) {
     CSndView& view = *static_cast<CSndView*>(param);
     CAssistantRun run(view, kReportName);
-    CSoundIn* engine = GetSoundIn();
-    if (run.Stopped() || !engine) {
-        if (!run.Stopped())
-            view.m_hAssistantThread = nullptr;
-        run.End();
+    CSoundIn* engine = run.BeginWithEngine();
+    if (!engine)
         return 0;
-    }
     const int savedColorMode = engine->m_nBackgroundColorMode;
     CAttenuationRun steps(run, view, *engine);
     if (!steps.Steps()) { // the view is going: nothing of it or the engine is touched

@@ -715,13 +715,9 @@ void ChirpRun::End(bool closing) {
 DWORD ThreadProc_Reverb_Report_Chirp(LPVOID param) {
     CSndView& view = *static_cast<CSndView*>(param);
     CAssistantRun run(view, kReportName);
-    CSoundIn* engine = GetSoundIn();
-    if (run.Stopped() || !engine) {
-        if (!run.Stopped())
-            view.m_hAssistantThread = nullptr;
-        run.End();
+    CSoundIn* engine = run.BeginWithEngine();
+    if (!engine)
         return 0;
-    }
     ChirpRun chirp(run, view, *engine, GetRoomReverbSettings());
     run.ProgressTitle("Reverb Chirp"); // 1.2
     run.ProgressPosition(0);

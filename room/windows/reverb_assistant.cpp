@@ -351,13 +351,9 @@ void StartReverbAssistant(CSndView& view) {
 DWORD ThreadFuncReverbAssistant(LPVOID param) {
     CSndView& view = *static_cast<CSndView*>(param);
     CAssistantRun run(view, kReportName);
-    CSoundIn* engine = GetSoundIn();
-    if (run.Stopped() || !engine) {
-        if (!run.Stopped())
-            view.m_hAssistantThread = nullptr;
-        run.End();
+    CSoundIn* engine = run.BeginWithEngine();
+    if (!engine)
         return 0;
-    }
     run.ProgressPosition(0);
     run.ProgressTitle(kProgressTitle);
     run.ShowProgress(true);

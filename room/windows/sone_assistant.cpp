@@ -372,13 +372,9 @@ void StartSoneAssistant(CSndView& view) {
 DWORD ThreadFuncSone_Report(LPVOID param) {
     CSndView& view = *static_cast<CSndView*>(param);
     CAssistantRun run(view, kReportName);
-    CSoundIn* engine = GetSoundIn();
-    if (run.Stopped() || !engine) {
-        if (!run.Stopped())
-            view.m_hAssistantThread = nullptr;
-        run.End();
+    CSoundIn* engine = run.BeginWithEngine();
+    if (!engine)
         return 0;
-    }
     const double fs = view.RC_getSampleRate(); // 1
     run.ProgressPosition(0);
     CreateDirectoryLong(run.Folder());

@@ -62,8 +62,10 @@ public:
         return Shell(m_tool + " search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -1");
     }
     // Phonetogram › Einstellungen: the menu opened with a click, the seventh item chosen with the keys.
+    // The menu's title stands at x 295 … 375 of the menu bar (after File, View, DSP, Plug-Ins and
+    // Schallleistung); a new menu before it moves it.
     void OpenToneSettings() const {
-        Run("mousemove 243 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
+        Run("mousemove 335 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
     }
 
 private:

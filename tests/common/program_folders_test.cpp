@@ -1,12 +1,15 @@
 #include "common/folder_tree.h"
 #include "platform/system/config_home.h"
 #include "platform/system/special_folders.h"
+#include "tests/support/scoped_env.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
 TEST(SpecialFolders, FollowTheXdgPlaces) {
+    // The maker's folder follows the XDG places only when no own configuration folder is named.
+    ScopedEnv noOwnConfig("QVX_CONFIG_HOME", nullptr);
     std::string oldDocs = getenv("XDG_DOCUMENTS_DIR") ? getenv("XDG_DOCUMENTS_DIR") : "";
     std::string oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
     setenv("XDG_DOCUMENTS_DIR", "/data/docs/", 1);

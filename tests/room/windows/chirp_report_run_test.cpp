@@ -396,12 +396,14 @@ TEST_F(ChirpStart, ALongSequenceSwitchesTheSignalValidationOffOnce) {
     EXPECT_EQ(s.m_nRoomSizeId, 3);
     EXPECT_EQ(s.m_nBlockSize, 262144);
     EXPECT_EQ(std::string(view->m_strReportFolder.GetString()), Measurement());
-    EXPECT_EQ(std::string(view->m_strReportName.GetString()), "Saal");
     // The settings of the run are stored in its folder before it starts.
     CWizardReverb_settings stored;
     stored.Load((Measurement() + "/settings.cal").c_str(), "");
     EXPECT_EQ(stored.m_nBlockSize, 262144);
     ASSERT_TRUE(WaitForEnd());
+    // The run's thread names the report by the run's own name: read only after the end, since the
+    // start's name (the measurement's) lasts only until the thread runs.
+    EXPECT_EQ(std::string(view->m_strReportName.GetString()), "Room_Report");
 }
 
 TEST_F(ChirpStart, ASmallRoomKeepsTheValidationAndCancelledPropertiesStartNothing) {

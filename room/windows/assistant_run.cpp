@@ -4,7 +4,9 @@
 
 #include "common/controls/progress_dlg.h"
 #include "common/file_helpers.h"
+#include "dsp/iir_filter_settings.h"
 #include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
 #include "platform/system/message_box.h"
@@ -241,4 +243,21 @@ void SetUpAssistantBar(CMeasuredParamView* w, int kind, int channel, double barM
 void ShowAssistantParamWindow(CMeasuredParamView* w, bool show) {
     if (w && w->GetSafeHwnd())
         w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
+                               double upper) {
+    CIIRfilterSettings s;
+    engine.m_FreeFilter[channel][0].getParams(s);
+    s.m_enable = on ? 1 : 0;
+    if (on) {
+        s.m_frequencyHigh = upper;
+        s.m_frequencyLow = lower;
+        s.m_order = order;
+        s.m_stopband = 0;
+        s.m_prototype = 1;
+        s.m_cascade = cascade;
+        s.m_stopbandAttenuation = -1.0;
+    }
+    engine.m_FreeFilter[channel][0].setParams(s);
 }

@@ -97,6 +97,10 @@ void PrepareAssistantParamWindows(CSndView& view);
 // state word 0; `started` runs after the thread exists and before it runs. False (state word 2) when
 // no thread could be made.
 bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std::function<void()>& started = {});
+// The channel's first input filter on or off; on, a Butterworth band-pass from lower to upper of the
+// order and cascade given (its other settings as they are).
+void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
+                               double upper);
 
 // A multi-colour zone of a parameter window's bar: from, to and colour.
 struct CAssistantBarZone {

@@ -11,7 +11,6 @@
 #include "dialogs/konfiguration_dlg.h"
 #include "dsp/fft.h"
 #include "dsp/fractional_octave.h"
-#include "dsp/iir_filter_settings.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
@@ -53,23 +52,6 @@ CString Format3(const char* format, double a, double b, double c) {
     CString text;
     text.Format(format, a, b, c);
     return text;
-}
-
-// The input filter of the channel: on or off, band-pass from lower to upper.
-void SetChannelFilter(CSoundIn& engine, int channel, bool on, double lower, double upper) {
-    CIIRfilterSettings s;
-    engine.m_FreeFilter[channel][0].getParams(s);
-    s.m_enable = on ? 1 : 0;
-    if (on) {
-        s.m_frequencyHigh = upper;
-        s.m_frequencyLow = lower;
-        s.m_order = 4;
-        s.m_stopband = 0;
-        s.m_prototype = 1;
-        s.m_cascade = 1;
-        s.m_stopbandAttenuation = -1.0;
-    }
-    engine.m_FreeFilter[channel][0].setParams(s);
 }
 
 class CAttenuationRun {
@@ -184,7 +166,7 @@ bool CAttenuationRun::Steps() {
     m_engine.m_dEvalLower_dB = -15.0;
     m_engine.m_bDCBlock = 0;
     for (int channel = 0; channel < 2; ++channel)
-        SetChannelFilter(m_engine, channel, true, 80.0, 1.1 * fH);
+        SetAssistantChannelFilter(m_engine, channel, true, 4, 1, 80.0, 1.1 * fH);
 
     m_view.RC_setChannelMode(3); // 6
     m_view.RC_default();
@@ -446,7 +428,7 @@ DWORD ThreadFuncAttenuation_Report(LPVOID param) {
     gen.m_mute = 0;
     view.m_hAssistantThread = nullptr;
     for (int channel = 0; channel < 2; ++channel)
-        SetChannelFilter(*engine, channel, false, 0.0, 0.0);
+        SetAssistantChannelFilter(*engine, channel, false, 4, 1, 0.0, 0.0);
     view.SetSigGen(gen);
     ShellOpen(run.SummaryPath());
     view.RC_setXLog(1);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/file_helpers.h"
-#include "dsp/iir_filter_settings.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
@@ -52,19 +51,9 @@ CString FormatInt(const char* format, int v) {
     return text;
 }
 
-// Channel 1's filter: a band-pass from lower to upper.
+// Channel 1's filter: a band-pass of order 2 from lower to upper.
 void SetChannelFilter(CSoundIn& engine, double lower, double upper) {
-    CIIRfilterSettings s;
-    engine.m_FreeFilter[0][0].getParams(s);
-    s.m_enable = 1;
-    s.m_frequencyHigh = upper;
-    s.m_frequencyLow = lower;
-    s.m_order = 2;
-    s.m_stopband = 0;
-    s.m_prototype = 1;
-    s.m_cascade = 0;
-    s.m_stopbandAttenuation = -1.0;
-    engine.m_FreeFilter[0][0].setParams(s);
+    SetAssistantChannelFilter(engine, 0, true, 2, 0, lower, upper);
 }
 
 // A generator record with its defaults that sets frequency, mode and mute.

@@ -12,6 +12,7 @@
 #include "noise_reports/audio_file_report.h"
 #include "noise_reports/report_chart_pictures.h"
 #include "room/report_version_lines.h"
+#include "room_projects/reverb_band_tables.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -185,8 +186,14 @@ void CSoundInsulationDlg::CreateReport(CString path) {
     if (r.m_RXReverbWideband > 0) {
         line.Format("RT60 %s %.2fs", (const char*)Text(1000771), r.m_RXReverbWideband);
         page.WriteLineBR(line);
+    } else {
+        page.H3(Text(1000757));
+        page.WriteLine(MakeReverbBandTable(r.m_RXReverb, 3));
+        if (r.m_RXReverbArray.GetSize() > 1) {
+            page.H3(Text(1000758));
+            page.WriteLine(MakeT20BandTable(r.m_RXReverbArray, 3, 50.0, 5000.0));
+        }
     }
-    // The band tables of a reverberation measured in bands come with the room reports' table builders.
 
     page.H1(Text(1000759));
     page.H2(FormatRatingLine(r));

@@ -15,6 +15,18 @@ CString LabelLine(int textId, const CString& value) {
 
 } // namespace
 
+void WriteReportLocation(CHtmlWriter& writer, const CRoomManagerRecord& record) {
+    if (record.m_bUseManager == 0) {
+        writer.H2(LabelLine(1000338, record.m_strMeasurementName));
+        return;
+    }
+    writer.H2(LabelLine(1000701, record.m_location.m_strRoomName));
+    writer.H3(LabelLine(1000702, record.m_location.m_strSectionName));
+    writer.H3(LabelLine(1000024, record.GetCurrentPositionName()));
+    writer.BR();
+    writer.BR();
+}
+
 void WriteReportLocationLines(CHtmlWriter& writer, const CRoomManagerRecord& record) {
     if (record.m_bUseManager == 0) {
         writer.H2(LabelLine(1000338, record.m_strMeasurementName));

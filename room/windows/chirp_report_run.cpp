@@ -123,7 +123,7 @@ bool ChirpRun::Header() {
     CString t;
     m_run.Log(L(1000047) + "\n");
     d.H1(L(1000047));
-    WriteReportLocationLines(d, m_live);
+    WriteReportLocation(d, m_live);
     d.H2(L(1000120));
     d.WriteLine(GetDateTimeTextNow());
     d.BR();
@@ -551,7 +551,7 @@ bool ChirpRun::Summary() {
     if (m_v.m_bWritesReports)
         m_run.OpenSummary(L(1000046));
     s.H1(L(1000046) + "\n");
-    WriteReportLocationLines(s, m_live);
+    WriteReportLocation(s, m_live);
     s.H2(L(1000046));
     s.WriteLineBR(GetDateTimeTextNow());
     s.Image("reverb.png");
@@ -617,6 +617,8 @@ bool ChirpRun::Summary() {
     }
     s.Link(L(1000075), m_run.DetailsFile());
     r.Save(m_run.Path(CReverb_results::GetFileName(0)), "");
+    if (m_v.m_bWritesReports)
+        CReverbReport::WritePdfLink(s);
     Trace("summary");
     m_run.CloseSummary();
     return !m_run.StopAsked();

@@ -1,6 +1,7 @@
 #include "room/windows/reverb_report.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/decimal_comma.h"
 #include "common/html_tables.h"
@@ -12,6 +13,8 @@
 #include "view/snd_view.h"
 
 namespace {
+
+std::atomic<const CReverbReportBlocks*> g_blocks{nullptr};
 
 CString LimitTable(double lower, double upper, const float* x, const float* y, const float* z, int count,
                    bool marked) {
@@ -31,9 +34,27 @@ CString BandHeading(int fraction) {
 
 } // namespace
 
+void SetReverbReportBlocks(const CReverbReportBlocks* blocks) {
+    g_blocks = blocks;
+}
+
+const CReverbReportBlocks* GetReverbReportBlocks() {
+    return g_blocks.load();
+}
+
+void CReverbReport::WritePdfLink(CHtmlWriter& writer) {
+    const CReverbReportBlocks* blocks = GetReverbReportBlocks();
+    if (blocks && blocks->writePdfLink)
+        blocks->writePdfLink(writer);
+}
+
 void CReverbReport::WriteBandTablesOfResults(const CReverb_results& r, CHtmlWriter& writer,
                                              const CWizardReverb_settings& settings, CString& thirdOctaves,
                                              CString& bandTable, CString& octaves, bool marked) {
+    const CReverbReportBlocks* blocks = GetReverbReportBlocks();
+    if (blocks && blocks->writeBandTablesOfResults)
+        return blocks->writeBandTablesOfResults(r, writer, settings, thirdOctaves, bandTable, octaves,
+                                                marked);
     const double lowest = settings.m_dMinFrequency, highest = settings.m_dMaxFrequency;
     const int thirds = std::clamp(r.thirdOctaveBands, 0, CReverb_results::kThirdOctaveCapacity);
     const int octs = std::clamp(r.octaveBands, 0, CReverb_results::kOctaveCapacity);
@@ -60,6 +81,10 @@ void CReverbReport::WriteBandTablesOfResults(const CReverb_results& r, CHtmlWrit
 void CReverbReport::WriteBandTables(CSndView& view, CHtmlWriter& writer, int channel,
                                     const CWizardReverb_settings& settings, CString& thirdOctaves,
                                     CString& bandTable, CString& octaves, bool marked) {
+    const CReverbReportBlocks* blocks = GetReverbReportBlocks();
+    if (blocks && blocks->writeBandTables)
+        return blocks->writeBandTables(view, writer, channel, settings, thirdOctaves, bandTable, octaves,
+                                       marked);
     if (!view.m_pReverbResults || channel < 0) {
         bandTable.Empty();
         thirdOctaves.Empty();
@@ -73,6 +98,9 @@ void CReverbReport::WriteBandTables(CSndView& view, CHtmlWriter& writer, int cha
 void DrawRT60PlotDIN18041(CSndView& view, CHtmlWriter& writer, int channel,
                           const CWizardReverb_settings& settings, bool (*pause)(void* context, int ms),
                           void* context) {
+    const CReverbReportBlocks* blocks = GetReverbReportBlocks();
+    if (blocks && blocks->drawRT60Plot)
+        return blocks->drawRT60Plot(view, writer, channel, settings, pause, context);
     if (!view.m_pReverbResults || channel < 0)
         return;
     CReverb_results& r = view.m_pReverbResults[channel];

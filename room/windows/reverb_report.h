@@ -7,6 +7,7 @@
 class CHtmlWriter;
 class CReverb_results;
 class CSndView;
+struct CReverbReportBlocks;
 class CWizardReverb_settings;
 
 class CReverbReport {
@@ -22,6 +23,8 @@ public:
     static void WriteBandTablesOfResults(const CReverb_results& r, CHtmlWriter& writer,
                                          const CWizardReverb_settings& settings, CString& thirdOctaves,
                                          CString& bandTable, CString& octaves, bool marked);
+    // "<BR>" and the link to the PDF report; nothing without installed blocks (no PDF report is made).
+    static void WritePdfLink(CHtmlWriter& writer);
 };
 
 // The channel's third-octave reverberation times in the view (mode 262, named "RT60(T20)"), saved as
@@ -30,3 +33,22 @@ public:
 void DrawRT60PlotDIN18041(CSndView& view, CHtmlWriter& writer, int channel,
                           const CWizardReverb_settings& settings, bool (*pause)(void* context, int ms),
                           void* context);
+
+// The full forms of these blocks and of the band CSV files, which the room projects install at start-up.
+// Without a table (or with a null member) the forms here are used.
+struct CReverbReportBlocks {
+    void (*writeBandTables)(CSndView& view, CHtmlWriter& writer, int channel,
+                            const CWizardReverb_settings& settings, CString& thirdOctaves, CString& bandTable,
+                            CString& octaves, bool marked);
+    void (*writeBandTablesOfResults)(const CReverb_results& r, CHtmlWriter& writer,
+                                     const CWizardReverb_settings& settings, CString& thirdOctaves,
+                                     CString& bandTable, CString& octaves, bool marked);
+    void (*drawRT60Plot)(CSndView& view, CHtmlWriter& writer, int channel,
+                         const CWizardReverb_settings& settings, bool (*pause)(void* context, int ms),
+                         void* context);
+    void (*writePdfLink)(CHtmlWriter& writer);
+    void (*writeBandCsvFiles)(const CString& folder, const CReverb_results& r, double fmin, double fmax);
+};
+// The table stays the caller's; null removes it.
+void SetReverbReportBlocks(const CReverbReportBlocks* blocks);
+const CReverbReportBlocks* GetReverbReportBlocks();

@@ -119,6 +119,9 @@ void CRoomReportJobs::StartImpulseReport(CSndView& view) {
 }
 
 void WriteOctaveCsvFiles(const CString& folder, const CReverb_results& r, double fmin, double fmax) {
+    const CReverbReportBlocks* blocks = GetReverbReportBlocks();
+    if (blocks && blocks->writeBandCsvFiles)
+        return blocks->writeBandCsvFiles(folder, r, fmin, fmax);
     static const char* const kQuantities[] = {"RT60(EDT)", "RT60(T20)", "RT60(T30)"};
     for (int type : {3, 1}) {
         const int count = type == 1

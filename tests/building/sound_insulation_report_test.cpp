@@ -109,6 +109,51 @@ TEST_F(SoundInsulationReport, FieldExamplePage) {
     EXPECT_FALSE(fs::exists(Path("Wand_RXlevel.png")));
 }
 
+// A reverberation measured in bands: the averaged record's EDT/T20/T30 table, and with more than one
+// measurement the T20 comparison, where a band one measurement lacks is marked rather than given a number.
+TEST_F(SoundInsulationReport, BandReverberationTables) {
+    CBuildingAcousticsRecord& r = m_dlg.m_Record;
+    r.m_RXReverbWideband = 0;
+    const auto bands = [](CReverb_results& rt, int count, double t20) {
+        rt.thirdOctaveBands = count;
+        for (int i = 0; i < count; ++i) {
+            rt.oct3Fcenter[i] = static_cast<float>(kStandard[static_cast<size_t>(i)]);
+            rt.oct3T20[i] = static_cast<float>(t20);
+            rt.oct3EDT[i] = static_cast<float>(t20 - 0.02);
+            rt.oct3T30[i] = static_cast<float>(t20 + 0.02);
+        }
+    };
+    bands(r.m_RXReverb, 16, 0.5);
+    CReverb_results first, second;
+    bands(first, 16, 0.45);
+    bands(second, 15, 0.55); // no 3150 Hz band
+    r.m_RXReverbArray.Add(first);
+    r.m_RXReverbArray.Add(second);
+    const std::string page = Report();
+    const size_t averaged = page.find("<h3>Nachhallzeit räumlich gemittelt</h3>");
+    const size_t single = page.find("<h3>Nachhallzeit einzelne Messungen</h3>");
+    ASSERT_NE(averaged, std::string::npos) << page;
+    ASSERT_NE(single, std::string::npos) << page;
+    const std::string bandTable = page.substr(averaged, single - averaged);
+    EXPECT_NE(bandTable.find("<TD> RT60(EDT) </TD> <TD> RT60(T20) </TD> <TD> RT60(T30) </TD>"), std::string::npos);
+    EXPECT_NE(bandTable.find("<TD> 3150.0 </TD>\n<TD> 0.48 </TD>\n<TD> 0.50 </TD>\n<TD> 0.52 </TD>"),
+              std::string::npos)
+        << bandTable;
+    const std::string comparison = page.substr(single, page.find("</TABLE>", single) - single);
+    EXPECT_NE(comparison.find("<TD> #2 T20 [s] </TD>"), std::string::npos) << comparison;
+    EXPECT_NE(comparison.find("<TD> 3150.0 </TD>\n<TD> 0.45 </TD>\n<TD> -- </TD>"), std::string::npos)
+        << comparison;
+    EXPECT_NE(comparison.find("<TD> 100.0 </TD>\n<TD> 0.45 </TD>\n<TD> 0.55 </TD>"), std::string::npos);
+    EXPECT_EQ(page.find("RT60 breitbandig"), std::string::npos);
+
+    // Measured wide-band: the line alone, no band table.
+    r.m_RXReverbWideband = 1.6;
+    const std::string wide = Report();
+    EXPECT_NE(wide.find("RT60 breitbandig 1.60s"), std::string::npos);
+    EXPECT_EQ(wide.find("RT60(T20)"), std::string::npos);
+    EXPECT_EQ(wide.find("Nachhallzeit räumlich gemittelt"), std::string::npos);
+}
+
 TEST_F(SoundInsulationReport, PerPositionPicturesAndSmallArea) {
     CBuildingAcousticsRecord& r = m_dlg.m_Record;
     r.m_UsePositions = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,34 @@ TEST_F(WizardRecords, ReportLocationLines) {
             EXPECT_NE(text.find("<h2>name: Probe\n</h2>\n<BR>\n"), std::string::npos) << text;
             EXPECT_EQ(text.find("room:"), std::string::npos);
         }
+    }
+}
+
+// The reverberation reports' form: headings only, the two line breaks after the place.
+TEST_F(WizardRecords, ReportLocationOfTheReverberationReports) {
+    CWizardReverb_settings s;
+    s.m_location.m_strRoomName = "Saal";
+    s.m_location.m_strSectionName = "Standard";
+    s.m_strMeasurementName = "Probe";
+    struct Case {
+        int manager;
+        const char* page;
+    } cases[] = {
+        {1, "<h2>room: Saal\n</h2>\n<h3>section: Standard\n</h3>\n<h3>measurement: MIC_1_LS_1\n</h3>\n"
+            "<BR>\n<BR>\n"},
+        {0, "<h2>name: Probe\n</h2>\n"},
+    };
+    const std::string page = Path("place.htm");
+    for (const Case& c : cases) {
+        s.m_bUseManager = c.manager;
+        CHtmlWriter w;
+        w.m_path = page.c_str();
+        ASSERT_EQ(w.Open(), 1);
+        const long head = std::ftell(w.m_file);
+        WriteReportLocation(w, s);
+        const long end = std::ftell(w.m_file);
+        w.Close();
+        EXPECT_EQ(Read(page).substr(static_cast<size_t>(head), static_cast<size_t>(end - head)), c.page);
     }
 }
 

@@ -144,7 +144,8 @@ void WriteReverbBandTablesOfResults(const CReverb_results& r, CHtmlWriter& write
     writer.WriteLine("<BR>");
     bandTable = MakeRT60BandTable(r, 3); // 2
     writer.WriteLine(bandTable);
-    WriteRT60BandCsvFiles(writer.GetFolder(), r, lowest, highest); // 3
+    if (!writer.m_path.IsEmpty()) // 3: beside the page (a writer without a page has no folder)
+        WriteRT60BandCsvFiles(writer.GetFolder(), r, lowest, highest);
     // 4: both limits inclusive, so the 1000 Hz band is in both tables.
     const CString low =
         LimitTable(lowest, 1000.0, r.oct3Fcenter, r.oct3RT60, r.oct3Nonlinearity, thirds, marked);

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/build_tag.h"
 #include "common/html_writer.h"
 #include "room/report_location_lines.h"
+#include "room/report_version_lines.h"
 #include "room/room_setup_state.h"
 #include "room/wizard_level_settings.h"
 #include "room/wizard_reverb_settings.h"
@@ -86,6 +88,20 @@ TEST_F(WizardRecords, ReportLocationLines) {
             EXPECT_EQ(text.find("room:"), std::string::npos);
         }
     }
+}
+
+TEST_F(WizardRecords, ReportVersionLineNamesTheProgramAndItsBuild) {
+    const std::string page = Path("version.htm");
+    CHtmlWriter w;
+    w.m_path = page.c_str();
+    ASSERT_EQ(w.Open(), 1);
+    const long head = std::ftell(w.m_file);
+    WriteReportVersionLines(w);
+    const long end = std::ftell(w.m_file);
+    w.Close();
+    ASSERT_FALSE(GetBuildTag().IsEmpty());
+    EXPECT_EQ(Read(page).substr(static_cast<size_t>(head), static_cast<size_t>(end - head)),
+              "version: Vexmora V" + std::string(GetBuildTag().GetString()) + "\n<BR>\n");
 }
 
 // The reverberation reports' form: headings only, the two line breaks after the place.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -32,8 +33,12 @@
 #include "room/windows/chirp_frequency_response.h"
 #include "room/windows/chirp_measurement.h"
 #include "room/windows/impulse_response_plugin.h"
+#include "room/windows/reverb_report.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "room_projects/din18041_reverb_chart.h"
+#include "room_projects/report_pdf_link.h"
+#include "room_projects/reverb_band_tables.h"
 #include "texts/lang_string.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
@@ -205,6 +210,7 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
     EXPECT_NEAR(number("D50="), 93.7, 1.0);
     EXPECT_FALSE(BoxWith("Assistant")); // a quiet start shows no box
     EXPECT_TRUE(Has(summary, "RT60(T20) [s]")); // the band tables
+    EXPECT_FALSE(Has(summary, ".pdf"));         // no PDF report without the room projects' blocks
 
     // The archive holds every other file of the folder, not itself.
     const std::string list = root.path() + "/zip.txt";
@@ -214,6 +220,37 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(Has(zipped, name), name != "report.zip") << name;
     }
+}
+
+// With the room projects' report blocks installed the run's report gets the band CSV files, the plain
+// band table and the PDF link.
+TEST_F(ChirpRun, InstalledReportBlocksAddTheBandFilesAndThePdfLink) {
+    static const CReverbReportBlocks blocks = {&WriteReverbBandTables, &WriteReverbBandTablesOfResults,
+                                               &DrawRT60PlotDIN18041Paused, &WriteReportPdfLink,
+                                               &WriteRT60BandCsvFiles};
+    struct Installed {
+        Installed() { SetReverbReportBlocks(&blocks); }
+        ~Installed() { SetReverbReportBlocks(nullptr); }
+    } installed;
+    GetRoomReverbSettings().m_din18041.m_show = 1;
+    ASSERT_TRUE(Run(32945));
+    for (const char* q : {"RT60(EDT)", "RT60(T20)", "RT60(T30)"})
+        for (int type : {1, 3})
+            EXPECT_TRUE(Exists(std::string(q) + "_octave_" + std::to_string(type) + ".csv")) << q << type;
+    const std::string t20 = Report("RT60(T20)_octave_3.csv");
+    const size_t at = t20.find("\n1000.0;");
+    ASSERT_NE(at, std::string::npos) << t20;
+    // The band's value is the evaluation's, as the run stored it.
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f\n", r.GetT20AtFrequency(1000.0));
+    EXPECT_EQ(t20.substr(at + 8, std::strlen(value)), value) << t20;
+    EXPECT_NEAR(std::atof(value), 0.25, 0.25 * 0.25);
+    EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<TD> RT60(EDT) </TD>"));
+    EXPECT_TRUE(Has(Report("Room_Report.htm"), "<BR>\n<a href=\"Report_DIN3382.pdf\">Results as PDF file</a>"));
+    EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<h2>DIN18041:2016</h2>"));
+    EXPECT_TRUE(Exists("reverb.png"));
 }
 
 TEST_F(ChirpRun, AWindowBeyondTheDecayGivesTheHintsAndALongDecayTheWarning) {

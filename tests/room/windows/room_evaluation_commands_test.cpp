@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/wavread.h"
 #include "audio/wavwrite.h"
 #include "common/controls/measurement_positions_dlg.h"
 #include "common/folder_tree.h"
@@ -25,6 +26,7 @@
 #include "room/windows/room_evaluation_commands.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "room_projects/impulse_wave_averaging.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
@@ -270,6 +272,47 @@ TEST_F(RoomCommands, AveragingWithItsResults) {
     SetFolderBrowseResponder(nullptr);
     SetAverageImpulseResponses(nullptr);
     EXPECT_FALSE(Update(32972).enabled);
+}
+
+// The averaging the room projects install, end to end: two positions of one room, the average loaded
+// into the view and its report run in the series' "average" folder.
+TEST_F(RoomCommands, InstalledAveragingAveragesTheSeriesAndReportsTheAverage) {
+    SetAverageImpulseResponses(&AverageImpulseWaves);
+    EXPECT_TRUE(Update(32972).enabled);
+    const std::string series = root.path() + "/series";
+    for (int position : {1, 2}) {
+        const std::string folder = series + "/MIC_" + std::to_string(position) + "_LS_1";
+        std::filesystem::create_directories(folder);
+        const std::vector<float> x = ExponentialDecay(kFs, 0.5, 0.3, true, position);
+        Cwavwrite w;
+        w.setMono();
+        w.setFormatFloat32();
+        w.m_inputRate = kFs;
+        ASSERT_EQ(w.open((folder + "/impulse.wav").c_str()), 1);
+        w.write(x.data(), static_cast<int>(x.size()));
+        w.close();
+    }
+    SetFolderBrowseResponder([&](const FolderBrowseRequest&) {
+        FolderBrowseAnswer a;
+        a.ok = true;
+        a.path = series.c_str();
+        return a;
+    });
+    boxes.clear();
+    view->SendMessage(WM_COMMAND, 32972);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(std::filesystem::exists(series + "/average/impulse.wav"));
+    // Half a second at 48 kHz is below the average's minimum length.
+    EXPECT_EQ(GetAudioFileFrames((series + "/average/impulse.wav").c_str()), 65536);
+    EXPECT_GE(view->m_nIRLength, 65536); // the average was loaded
+    EXPECT_EQ(std::string(view->m_strReportFolder.GetString()), series + "/average");
+    for (int i = 0; i < 20000 && view->IsControlThreadRunning(); ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(view->IsControlThreadRunning());
+    SetFolderBrowseResponder(nullptr);
+    SetAverageImpulseResponses(nullptr);
 }
 
 TEST_F(RoomCommands, DialogCommandsOpenTheirDialogs) {

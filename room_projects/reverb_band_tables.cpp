@@ -74,7 +74,9 @@ CString MakeT20BandTable(const CReverb_resultsArray& records, int type, double l
     const CReverb_results& first = records[0];
     int start = 0, count = 0;
     first.GetBandRange(type, lowest, highest, start, count);
-    count = std::clamp(count, 0, BandCount(first, type) - start);
+    if (start < 0)
+        count = 0;
+    count = std::max(0, std::min(count, BandCount(first, type) - start));
     std::vector<CStringArray> rows(static_cast<size_t>(std::max(count, 0)) + 1);
     rows[0].Add(FrequencyHeader());
     for (int k = 1; k <= n; ++k) {

@@ -69,6 +69,20 @@ TEST_F(ReverbBandTables, TheT20ComparisonMarksABandARecordDoesNotHave) {
     EXPECT_TRUE(Has(two, Cell("1000.0")) && Has(two, Cell("2000.0")));
     EXPECT_FALSE(Has(two, Cell("500.0")) || Has(two, Cell("4000.0")));
 
+    // Octaves: the first record's octave T20, the others' third-octave T20 at that centre.
+    CReverb_resultsArray octaves;
+    CReverb_results first;
+    first.octaveBands = 2;
+    first.octFcenter[0] = 500.0f;
+    first.octFcenter[1] = 1000.0f;
+    first.octT20[0] = 0.9f;
+    first.octT20[1] = 0.8f;
+    octaves.Add(first);
+    octaves.Add(Thirds({1000}, {0.66}));
+    const std::string octaveTable = MakeT20BandTable(octaves, 1, 100.0, 5000.0).GetString();
+    EXPECT_TRUE(Has(octaveTable, Cell("500.0") + Cell("0.90") + Cell("--"))) << octaveTable;
+    EXPECT_TRUE(Has(octaveTable, Cell("1000.0") + Cell("0.80") + Cell("0.66"))) << octaveTable;
+
     g_bDecimalComma = 1;
     EXPECT_TRUE(Has(MakeT20BandTableForResult(records[0], 3, 100.0, 5000.0).GetString(),
                     Cell("2000,0") + Cell("0,52")));

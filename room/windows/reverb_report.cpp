@@ -6,6 +6,7 @@
 #include "common/decimal_comma.h"
 #include "common/html_tables.h"
 #include "common/html_writer.h"
+#include "plot/plot_engine.h"
 #include "room/din18041_report.h"
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"
@@ -85,7 +86,7 @@ void CReverbReport::WriteBandTables(CSndView& view, CHtmlWriter& writer, int cha
     if (blocks && blocks->writeBandTables)
         return blocks->writeBandTables(view, writer, channel, settings, thirdOctaves, bandTable, octaves,
                                        marked);
-    if (!view.m_pReverbResults || channel < 0) {
+    if (!view.m_pReverbResults || channel < 0 || channel >= PLOT_MAX_CHANNELS) {
         bandTable.Empty();
         thirdOctaves.Empty();
         octaves.Empty();
@@ -101,7 +102,7 @@ void DrawRT60PlotDIN18041(CSndView& view, CHtmlWriter& writer, int channel,
     const CReverbReportBlocks* blocks = GetReverbReportBlocks();
     if (blocks && blocks->drawRT60Plot)
         return blocks->drawRT60Plot(view, writer, channel, settings, pause, context);
-    if (!view.m_pReverbResults || channel < 0)
+    if (!view.m_pReverbResults || channel < 0 || channel >= PLOT_MAX_CHANNELS)
         return;
     CReverb_results& r = view.m_pReverbResults[channel];
     r.occupied = 0;

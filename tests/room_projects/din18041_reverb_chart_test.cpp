@@ -274,6 +274,13 @@ TEST_F(ReverbChart, InstalledBlocksStandBehindTheRoomWindowsReportFunctions) {
     CReverbReport::WritePdfLink(page);
     CReverbReport::WriteBandTables(*view, page, 0, settings, thirds, band, octaves, false);
     EXPECT_TRUE(band.IsEmpty());
+    // A channel beyond the view's 64 results: nothing read, nothing written.
+    thirds = "old";
+    CReverbReport::WriteBandTables(*view, page, 64, settings, thirds, band, octaves, false);
+    EXPECT_TRUE(thirds.IsEmpty());
+    ScriptedView::s_commands.clear();
+    DrawRT60PlotDIN18041(*view, page, 64, settings, [](void*, int) { return true; }, nullptr);
+    EXPECT_TRUE(ScriptedView::s_commands.empty());
 
     const CReverbReportBlocks blocks = {&WriteReverbBandTables, &WriteReverbBandTablesOfResults,
                                         &DrawRT60PlotDIN18041Paused, &WriteReportPdfLink,

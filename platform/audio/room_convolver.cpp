@@ -99,10 +99,17 @@ void QvxRoomConvolver::runBlock() {
         const double* xi = &m_histIm[static_cast<size_t>(slot) * m_size];
         const double* hr = &m_partRe[static_cast<size_t>(p) * m_size];
         const double* hi = &m_partIm[static_cast<size_t>(p) * m_size];
-        for (int k = 0; k < m_size; ++k) {
-            m_accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
-            m_accIm[k] += xr[k] * hi[k] + xi[k] * hr[k];
+        double* ar = m_accRe.data();
+        double* ai = m_accIm.data();
+        for (int k = 0; k <= m_block; ++k) {
+            ar[k] += xr[k] * hr[k] - xi[k] * hi[k];
+            ai[k] += xr[k] * hi[k] + xi[k] * hr[k];
         }
+    }
+    // Real signals: the upper half of the spectrum mirrors the lower one.
+    for (int k = 1; k < m_block; ++k) {
+        m_accRe[m_size - k] = m_accRe[k];
+        m_accIm[m_size - k] = -m_accIm[k];
     }
     transform(m_accRe.data(), m_accIm.data(), true);
     for (int i = 0; i < m_block; ++i)

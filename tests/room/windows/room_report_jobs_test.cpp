@@ -262,6 +262,18 @@ TEST_F(ReportJobs, ImpulseAnalysisReportPrintsTheFiguresOfTheSevenToneDecay) {
     EXPECT_NE(page.find(std::string(sti)), std::string::npos);
 }
 
+// With the decimal-comma option the page's band tables carry commas: the 1.00 s bands read "1,00".
+TEST_F(ReportJobs, ImpulseAnalysisReportTablesTakeTheDecimalComma) {
+    Load(DecayingTones(48000, 3.0, 1.0, {125, 250, 500, 1000, 2000, 4000, 8000}), 48000);
+    g_bDecimalComma = 1;
+    const bool ran = Run(32948);
+    g_bDecimalComma = 0;
+    ASSERT_TRUE(ran);
+    const std::string page = ReadAll(folder + "/impulse analysis report.htm");
+    EXPECT_NE(page.find("1,00"), std::string::npos);
+    EXPECT_EQ(page.find(">1.00<"), std::string::npos);
+}
+
 TEST(OctaveCsvFiles, BandLinesInsideTheRangeWithTheDecimalComma) {
     TempDir dir("octcsv-");
     CReverb_results r;

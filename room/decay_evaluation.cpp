@@ -116,17 +116,15 @@ void AnalyzeClarity(const float* values, int count, double fs, CReverb_results& 
         const double noise = std::sqrt(SumOfSquares(values + end - len10ms, len10ms) / len10ms);
         const double threshold = 10.0 * noise;
         // Walk back from the peak while the millisecond before the onset (or what exists of it near the
-        // start of the array) is still at least 20 dB above the noise.
-        int n = std::min(len1ms, start);
-        double window = SumOfSquares(values + start - n, n);
-        while (start >= 1 && n > 0 && std::sqrt(std::max(window, 0.0) / n) >= threshold) {
+        // start of the array) is still at least 20 dB above the noise. The window's energy is summed
+        // anew at each step: a running sum keeps a rounding residue of the loud samples it dropped,
+        // which a response with a clean tail (a threshold near 0) takes for sound in leading silence.
+        auto above = [&](int at) {
+            const int n = std::min(len1ms, at);
+            return n > 0 && std::sqrt(SumOfSquares(values + at - n, n) / n) >= threshold;
+        };
+        while (start >= 1 && above(start))
             start--;
-            window -= static_cast<double>(values[start]) * values[start];
-            if (start - len1ms >= 0)
-                window += static_cast<double>(values[start - len1ms]) * values[start - len1ms];
-            else
-                n--;
-        }
     }
 
     double s = 0.0, w = 0.0;

@@ -181,10 +181,10 @@ CString CSndView::GetProductionTestIniPath() {
     CSoundIn* engine = GetSoundIn();
     if (engine && !engine->m_ProductionTest_settings.m_strLimitFolder.IsEmpty())
         return engine->m_ProductionTest_settings.GetIniPath();
-    // Until a settings folder is chosen: the folder of the program's default settings file.
-    CString folder = GetAppFolderTree().GetPath(FILE_DEFAULT_CAL);
-    const int slash = folder.ReverseFind('/');
-    folder = slash >= 0 ? folder.Left(slash) : CString();
+    // Before start-up has given the production test its limit folder: the folder it gives by default.
+    CString folder = GetAppFolderTree().GetPath(FOLDER_PRODUCTION_TEST);
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
+        folder = folder.Left(folder.GetLength() - 1);
     return folder + "/ProductionTest.ini";
 }
 

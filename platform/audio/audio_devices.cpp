@@ -8,6 +8,7 @@
 
 #include "platform/audio/alsa_pcm_endpoint.h"
 #include "platform/audio/loopback_bus.h"
+#include "platform/audio/test_audio_room.h"
 
 namespace {
 
@@ -157,5 +158,6 @@ void QvxRemoveTestAudioDevices() {
     for (const auto& d : g_testDevices)
         QvxLoopbackBus::ForDevice(d.module)->setFailed(false);
     g_testDevices.clear();
+    QvxClearTestAudioRooms();
     Build();
 }

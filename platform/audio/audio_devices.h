@@ -21,7 +21,7 @@ bool QvxAudioDeviceAt(bool capture, unsigned index, QvxAudioDevice* device);
 // Test hook: a device of both directions that behaves as "Loopback" (its own loop), with the given
 // interface path. Never present unless a test adds it.
 void QvxAddTestAudioDevice(const std::string& name, const std::string& interfacePath);
-// Removes them and ends any failure set below.
+// Removes them (test room devices too, see test_audio_room.h) and ends any failure set below.
 void QvxRemoveTestAudioDevices();
 // Test hook: the streams of a test device fail from now on, as those of an unplugged card do.
 void QvxFailTestAudioDevice(const std::string& name);

@@ -4,7 +4,7 @@
 #include <thread>
 
 QvxLoopbackEndpoint::QvxLoopbackEndpoint(const std::string& device, bool capture, const QvxPcmFormat& format)
-    : m_bus(QvxLoopbackBus::ForDevice(device)), m_capture(capture), m_format(format) {}
+    : m_device(device), m_bus(QvxLoopbackBus::ForDevice(device)), m_capture(capture), m_format(format) {}
 
 QvxLoopbackEndpoint::~QvxLoopbackEndpoint() {
     stop();
@@ -25,6 +25,8 @@ int QvxLoopbackEndpoint::start() {
         // Ten seconds of what was played stay available to a capture that falls behind.
         m_reader = std::make_shared<QvxLoopbackBus::Reader>(m_format.channels, 10L * m_format.rate);
         m_bus->join(m_reader);
+        auto room = QvxTestAudioRoomOf(m_device);
+        m_room = room ? std::make_unique<QvxTestRoomCapture>(room) : nullptr;
     }
     return 0;
 }
@@ -54,6 +56,8 @@ int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
         return 0;
     m_scratch.resize(static_cast<size_t>(n) * m_format.channels);
     m_reader->take(m_scratch.data(), n);
+    if (m_room)
+        m_room->process(m_scratch.data(), n, m_format.channels);
     const float gain = m_bus->captureGain();
     if (gain != 1.0f)
         for (float& v : m_scratch)

@@ -1,10 +1,12 @@
 #pragma once
-// A stream of a loopback device, paced by the steady clock at the format's nominal rate.
+// A stream of a loopback device, paced by the steady clock at the format's nominal rate. A test room
+// device's capture streams hear the played frames through the room.
 #include <chrono>
 #include <vector>
 
 #include "platform/audio/loopback_bus.h"
 #include "platform/audio/pcm_endpoint.h"
+#include "platform/audio/test_room_capture.h"
 
 class QvxLoopbackEndpoint : public QvxPcmEndpoint {
 public:
@@ -20,10 +22,12 @@ private:
     typedef std::chrono::steady_clock Clock;
     int64_t framesSince(Clock::time_point t) const;
 
+    std::string m_device;
     std::shared_ptr<QvxLoopbackBus> m_bus;
     bool m_capture;
     QvxPcmFormat m_format;
     std::shared_ptr<QvxLoopbackBus::Reader> m_reader;
+    std::unique_ptr<QvxTestRoomCapture> m_room; // capture of a test room device, from its start
     std::vector<float> m_scratch;
     bool m_running = false;
     Clock::time_point m_start;

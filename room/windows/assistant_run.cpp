@@ -12,6 +12,7 @@
 #include "platform/system/message_box.h"
 #include "platform/system/sync.h"
 #include "platform/system/threads.h"
+#include "plot/plot_engine.h"
 #include "view/assistant_progress.h"
 #include "view/measured_param_view.h"
 #include "view/snd_view.h"
@@ -243,6 +244,15 @@ void SetUpAssistantBar(CMeasuredParamView* w, int kind, int channel, double barM
 void ShowAssistantParamWindow(CMeasuredParamView* w, bool show) {
     if (w && w->GetSafeHwnd())
         w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+int AssistantPlotDisplayFlag(CSndView& view) {
+    return view.m_pPlot ? view.m_pPlot->m_readout.m_cursorOn : 0;
+}
+
+void SetAssistantPlotDisplayFlag(CSndView& view, int flag) {
+    if (view.m_pPlot)
+        view.m_pPlot->m_readout.m_cursorOn = flag;
 }
 
 void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,

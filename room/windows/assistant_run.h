@@ -102,6 +102,12 @@ bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std
 void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
                                double upper);
 
+// The plot display flag that a run clears while it measures and restores at its end: the cursor
+// read-out of the view's plot, whose cross and values follow the mouse and would otherwise land in
+// the run's pictures. 0 without a plot, which setting leaves alone.
+int AssistantPlotDisplayFlag(CSndView& view);
+void SetAssistantPlotDisplayFlag(CSndView& view, int flag);
+
 // A multi-colour zone of a parameter window's bar: from, to and colour.
 struct CAssistantBarZone {
     double from, to;

@@ -162,7 +162,8 @@ bool CAttenuationRun::Steps() {
     m_details.WriteLine(text);
     m_details.BR();
 
-    m_engine.m_dEvalUpper_dB = -3.0; // 5
+    SetAssistantPlotDisplayFlag(m_view, 0); // 5
+    m_engine.m_dEvalUpper_dB = -3.0;
     m_engine.m_dEvalLower_dB = -15.0;
     m_engine.m_bDCBlock = 0;
     for (int channel = 0; channel < 2; ++channel)
@@ -389,6 +390,7 @@ DWORD ThreadFuncAttenuation_Report(LPVOID param) {
     if (!engine)
         return 0;
     const int savedColorMode = engine->m_nBackgroundColorMode;
+    const int savedPlotFlag = AssistantPlotDisplayFlag(view);
     CAttenuationRun steps(run, view, *engine);
     if (!steps.Steps()) { // the view is going: nothing of it or the engine is touched
         run.End();
@@ -418,6 +420,7 @@ DWORD ThreadFuncAttenuation_Report(LPVOID param) {
     view.m_pManualX = view.m_pManualY = nullptr;
     view.m_nManualPoints = 0;
     engine->m_nBackgroundColorMode = savedColorMode;
+    SetAssistantPlotDisplayFlag(view, savedPlotFlag);
     run.ProgressPosition(100);
     view.RC_setAverage(1);
     view.RC_default();

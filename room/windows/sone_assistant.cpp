@@ -138,6 +138,7 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
     WriteReportVersionLines(details);
 
     engine.m_nBackgroundColorMode = 1; // 6
+    SetAssistantPlotDisplayFlag(view, 0);
     engine.m_dEvalUpper_dB = -3.0;
     engine.m_dEvalLower_dB = -15.0;
     engine.m_bDCBlock = 0;
@@ -379,6 +380,7 @@ DWORD ThreadFuncSone_Report(LPVOID param) {
     run.ProgressPosition(0);
     CreateDirectoryLong(run.Folder());
     const int savedColorMode = engine->m_nBackgroundColorMode;
+    const int savedPlotFlag = AssistantPlotDisplayFlag(view);
 
     double Dc = 0.0;
     CString warning;
@@ -392,6 +394,7 @@ DWORD ThreadFuncSone_Report(LPVOID param) {
 
     run.CloseLogAndDetails(); // 24
     engine->m_nBackgroundColorMode = savedColorMode;
+    SetAssistantPlotDisplayFlag(view, savedPlotFlag);
     run.ProgressPosition(100);
     view.RC_setAverage(1);
     view.RC_default();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/command_output.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/test_room_device.h"
 
 namespace {
 
@@ -134,6 +136,41 @@ TEST_F(CaptureTest, PulseNullSinkToneAppearsAtItsBin) {
     e.Close();
     player.join();
     EXPECT_NEAR(bin, 1000.0 / (static_cast<double>(kRate) / kFFT), 1.0);
+}
+
+// A room device that pops its response when the engine's trigger is armed: the single trigger fires on
+// the pop and hands over its block; a room that never pops leaves the trigger waiting.
+TEST_F(CaptureTest, ARoomThatPopsWhenTheTriggerIsArmedFiresIt) {
+    for (bool pops : {true, false}) {
+        SCOPED_TRACE(pops ? "pops" : "silent");
+        std::atomic<int> polls{0};
+        QvxTestAudioRoom room;
+        room.response = ExactEnergyDecay(kRate, 0.3);
+        room.channelGains = {0.5};
+        room.noiseFloorDb = -90.0;
+        room.popWhen = [&] {
+            ++polls;
+            return pops && e.IsRunning() && e.IsTriggerActive() && e.m_nTriggerState.load() == 0;
+        };
+        TestRoomDevice device("Room that pops", room);
+        ASSERT_GE(device.index, 0);
+        e.m_nCaptureDevice = device.index;
+        e.m_bTriggerScopeOnly = 0;
+        e.m_nTriggerMode = 1;
+        e.m_nTriggerRepeat = 0;
+        e.m_nAverage = 1;
+        e.m_dTriggerLevel = 0.25;
+        e.UpdateLevelReference();
+        ASSERT_EQ(e.Open(), 0);
+        e.Start();
+        for (int i = 0; i < 300 && e.m_nTriggerState.load() != 4; ++i)
+            Sleep(10);
+        EXPECT_GT(polls.load(), 0);
+        EXPECT_EQ(e.m_nTriggerState.load(), pops ? 4 : 0);
+        EXPECT_EQ(e.m_nBlocksSignalled > 0, pops);
+        e.Stop();
+        e.Close();
+    }
 }
 
 } // namespace

@@ -121,6 +121,28 @@ TEST(DecayEvaluation, ClarityMeasuresFromTheOnsetAfterSilenceAndCutsTrailingZero
     EXPECT_DOUBLE_EQ(a.centreTime, b.centreTime);
 }
 
+// Seven octave tones (phase i for tone i) under an exact-energy envelope after 10 ms of silence, down to
+// a clean tail 240 dB below: the onset is where the silence ends, however small the tail's noise.
+TEST(DecayEvaluation, ClarityOfACleanDecayAfterSilenceCountsFromItsOnset) {
+    const double fs = 48000;
+    for (double t60 : {0.5, 1.0, 2.0}) {
+        std::vector<float> x(static_cast<size_t>((4.0 * t60 + 0.01) * fs), 0.0f);
+        for (size_t n = 480; n < x.size(); ++n) {
+            const double t = (n - 480.0) / fs;
+            double sum = 0.0;
+            int i = 0;
+            for (double f : {125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0})
+                sum += std::sin(2.0 * M_PI * f * t + i++);
+            x[n] = static_cast<float>(sum * std::exp(-6.9078 * t / t60));
+        }
+        CReverb_results r;
+        AnalyzeClarity(x.data(), static_cast<int>(x.size()), fs, r);
+        const double twoK = 13.8155 / t60;
+        EXPECT_NEAR(Db(r.C80), 10.0 * std::log10(std::exp(twoK * 0.08) - 1.0), 0.1) << t60;
+        EXPECT_NEAR(r.D50, 1.0 - std::exp(-twoK * 0.05), 0.003) << t60;
+    }
+}
+
 TEST(DecayEvaluation, ShortResponseKeepsTheClarityFieldsCleared) {
     const double fs = 48000;
     std::vector<float> x = ExponentialDecay(fs, 0.07, 0.3, true, 2);

@@ -208,10 +208,12 @@ TEST_F(Presets, ProductionTestSetUpWithoutGeneratorProgramLeavesTheInputStopped)
     TempDir config("pt-config-");
     GetAppFolderTree().SetRootPath(config.path().c_str());
     GetAppFolderTree().CreateFolders();
-    // No limit folder yet: the file is looked for beside the default settings file.
+    // No limit folder yet: the file is looked for in the folder that start-up gives the production test.
+    engine.m_ProductionTest_settings.m_strLimitFolder = "";
     const CString path = CSndView::GetProductionTestIniPath();
-    CString folder = GetAppFolderTree().GetPath(FILE_DEFAULT_CAL);
-    folder = folder.Left(folder.ReverseFind('/'));
+    CString folder = GetAppFolderTree().GetPath(FOLDER_PRODUCTION_TEST);
+    while (folder.Right(1) == "/")
+        folder = folder.Left(folder.GetLength() - 1);
     EXPECT_EQ(path, folder + "/ProductionTest.ini");
     view->SendMessage(0x407, 0, 0);
     EXPECT_TRUE(Saw("Warning: No default setting file found. Please check:\n" + std::string(path)));

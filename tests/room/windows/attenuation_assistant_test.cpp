@@ -21,6 +21,7 @@
 #include "dialogs/settings_dialog_templates.h"
 #include "dsp/iir_filter_settings.h"
 #include "platform/framework/headless_ui.h"
+#include "plot/plot_engine.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/attenuation_assistant.h"
@@ -37,8 +38,9 @@ namespace {
 // The first look at a curve gives the white-noise power spectrum, the second the impulse response.
 class TwoRoomMeter : public CAssistantMeter {
 public:
-    double GetChannelLevel(CSndView&, int channel) override {
+    double GetChannelLevel(CSndView& view, int channel) override {
         std::lock_guard<std::mutex> lock(m);
+        cursorSeen.push_back(view.m_pPlot ? view.m_pPlot->m_readout.m_cursorOn : -1);
         std::deque<double>& q = levels[channel == 0 ? 0 : 1];
         if (q.empty())
             return -80.0;
@@ -63,6 +65,7 @@ public:
     // silence, white noise, chirp
     std::deque<double> levels[2] = {{-80.0, -10.0, -12.0}, {-80.0, -30.0, -32.0}};
     int looks[2] = {0, 0};
+    std::vector<int> cursorSeen; // the plot's cursor read-out at each level reading
 };
 
 std::string ReadAll(const std::string& path) {
@@ -253,6 +256,19 @@ TEST_F(Attenuation, TenthOfTheAmplitudeIsTwentyDecibelsInEveryBand) {
     EXPECT_EQ(view->m_pManualX, nullptr);
     EXPECT_EQ(view->m_nManualPoints, 0);
     EXPECT_EQ(engine.fft_size, 1024);
+}
+
+// The plot's cursor read-out is off whenever the run reads a level, and on again after the run.
+TEST_F(Attenuation, ThePlotsDisplayFlagIsOffWhileTheRunMeasures) {
+    ASSERT_NE(view->m_pPlot, nullptr);
+    view->m_pPlot->m_readout.m_cursorOn = 1;
+    GeneratorWindowRecorder generator;
+    AnswerRange("100", "10000", IDOK);
+    ASSERT_TRUE(Run());
+    ASSERT_FALSE(meter.cursorSeen.empty());
+    for (int seen : meter.cursorSeen)
+        EXPECT_EQ(seen, 0);
+    EXPECT_EQ(view->m_pPlot->m_readout.m_cursorOn, 1);
 }
 
 TEST_F(Attenuation, DecimalCommaInTheBandTables) {

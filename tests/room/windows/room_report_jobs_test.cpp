@@ -232,6 +232,48 @@ TEST_F(ReportJobs, ImpulseAnalysisReportHoldsItsPicturesFiguresTablesAndFiles) {
     EXPECT_GT(saved.STI, 0.0);
 }
 
+// The figures of the seven-tone decay of T = 1.0 s after 10 ms of silence as the page prints them:
+// clarity and definition counted from the onset, and the speech transmission index.
+TEST_F(ReportJobs, ImpulseAnalysisReportPrintsTheFiguresOfTheSevenToneDecay) {
+    // Tone i of the octaves 125 ... 8000 Hz with phase i under e^(-6.9078 t / T), after 10 ms of zeros.
+    const double fs = 48000.0, T = 1.0;
+    std::vector<float> x(static_cast<size_t>((4.0 * T + 0.01) * fs), 0.0f);
+    const int zeros = static_cast<int>(0.01 * fs);
+    for (size_t n = static_cast<size_t>(zeros); n < x.size(); ++n) {
+        const double t = (static_cast<double>(n) - zeros) / fs;
+        double sum = 0.0;
+        int i = 0;
+        for (double f : {125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0})
+            sum += std::sin(2.0 * M_PI * f * t + i++);
+        x[n] = static_cast<float>(sum * std::exp(-6.9078 * t / T));
+    }
+    Load(x, fs);
+    ASSERT_TRUE(Run(32948));
+    const std::string page = ReadAll(folder + "/impulse analysis report.htm");
+    CReverb_results saved;
+    saved.Load((folder + "/reverb_CH1.rt60").c_str(), "");
+    // The clarity from the onset after the silence: the exponential decay's 3.05 dB.
+    EXPECT_NEAR(10.0 * std::log10(saved.C80), ExponentialClarityDb(1.0, 0.08), 0.05);
+    EXPECT_NEAR(ValueAfter(page, "C80="), ExponentialClarityDb(1.0, 0.08), 0.1);
+    EXPECT_NEAR(ValueAfter(page, "D50="), 49.7, 0.3);
+    CString sti;
+    sti.Format("%.2f", saved.STI);
+    EXPECT_STREQ(sti, "0.59");
+    EXPECT_NE(page.find(std::string(sti)), std::string::npos);
+}
+
+// With the decimal-comma option the page's band tables carry commas: the 1.00 s bands read "1,00".
+TEST_F(ReportJobs, ImpulseAnalysisReportTablesTakeTheDecimalComma) {
+    Load(DecayingTones(48000, 3.0, 1.0, {125, 250, 500, 1000, 2000, 4000, 8000}), 48000);
+    g_bDecimalComma = 1;
+    const bool ran = Run(32948);
+    g_bDecimalComma = 0;
+    ASSERT_TRUE(ran);
+    const std::string page = ReadAll(folder + "/impulse analysis report.htm");
+    EXPECT_NE(page.find("1,00"), std::string::npos);
+    EXPECT_EQ(page.find(">1.00<"), std::string::npos);
+}
+
 TEST(OctaveCsvFiles, BandLinesInsideTheRangeWithTheDecimalComma) {
     TempDir dir("octcsv-");
     CReverb_results r;

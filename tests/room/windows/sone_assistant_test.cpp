@@ -17,6 +17,7 @@
 #include "audio/wavread.h"
 #include "common/folder_tree.h"
 #include "platform/framework/headless_ui.h"
+#include "plot/plot_engine.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/impulse_response_plugin.h"
@@ -34,8 +35,9 @@ class ScriptedMeter : public CAssistantMeter {
 public:
     double GetToneFrequency(CSndView&) override { return frequency; }
     double GetThdNRatio(CSndView&) override { return thdN; }
-    double GetRmsLevel(CSndView&) override {
+    double GetRmsLevel(CSndView& view) override {
         std::lock_guard<std::mutex> lock(m);
+        cursorSeen.push_back(view.m_pPlot ? view.m_pPlot->m_readout.m_cursorOn : -1);
         if (levels.empty())
             return -200.0;
         const double v = levels.front();
@@ -48,6 +50,7 @@ public:
     double thdN = 0.01; // -40 dB
     std::mutex m;
     std::deque<double> levels;
+    std::vector<int> cursorSeen; // the plot's cursor read-out at each level reading
 };
 
 std::string ReadAll(const std::string& path) {
@@ -210,6 +213,28 @@ TEST_F(Sone, CalibratorOutsideTheFrequencyRangeEndsAsAFailure) {
     EXPECT_TRUE(Has(summary, "This measurement was not correct. Please look at the details for analyzing."));
     EXPECT_TRUE(Has(summary, "detailed results"));
     EXPECT_FALSE(Has(Report("Sone_Reportdetails.htm"), "Silence level"));
+}
+
+// The plot's cursor read-out is off whenever the run reads a level, and on again after the run, also
+// after one that failed.
+TEST_F(Sone, ThePlotsDisplayFlagIsOffWhileTheRunMeasures) {
+    ASSERT_NE(view->m_pPlot, nullptr);
+    struct Case {
+        double frequency;
+        std::deque<double> levels;
+    } cases[] = {{1000.0, {-6.0, -50.0, -20.0}}, {2100.0, {-6.0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        meter.frequency = c.frequency;
+        meter.levels = c.levels;
+        meter.cursorSeen.clear();
+        view->m_pPlot->m_readout.m_cursorOn = 1;
+        ASSERT_TRUE(Run());
+        ASSERT_FALSE(meter.cursorSeen.empty());
+        for (int seen : meter.cursorSeen)
+            EXPECT_EQ(seen, 0);
+        EXPECT_EQ(view->m_pPlot->m_readout.m_cursorOn, 1);
+    }
 }
 
 TEST_F(Sone, CalibratorChecksInTheirOrder) {

@@ -1,0 +1,29 @@
+#pragma once
+// What one capture stream of a test room device makes of the frames played to the device (see
+// test_audio_room.h); each stream keeps its own convolution, noise and pop state.
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/audio/room_convolver.h"
+#include "platform/audio/test_audio_room.h"
+
+class QvxTestRoomCapture {
+public:
+    explicit QvxTestRoomCapture(std::shared_ptr<const QvxTestAudioRoom> room);
+
+    // frames interleaved frames of channels channels, as played (channel 0 is the room's source);
+    // replaced by what the room's microphones capture.
+    void process(float* frames, long count, int channels);
+
+private:
+    double gain(int channel) const;
+
+    std::shared_ptr<const QvxTestAudioRoom> m_room;
+    std::unique_ptr<QvxRoomConvolver> m_convolver; // null for the direct path
+    std::mt19937 m_noise;
+    std::normal_distribution<double> m_normal;
+    double m_noiseRms = 0.0;
+    bool m_popArmed = false;               // the condition's last poll
+    std::vector<size_t> m_pops;            // positions in the response of the pops still sounding
+};

@@ -775,7 +775,9 @@ void CSndView::OnInitialUpdate() {
         InitSettingsFromDefaults();
         m_ParamViews.m_pSettings = m_pSettings;
         m_ParamViews.Restore();
-        m_bAutoTraceLimits = FileExistsLong(GetAppFolderTree().GetPath(1) + "/auto_trace.lim") ? 1 : 0;
+        // The marker file of the limit folder starts the production test's automatic trace mode.
+        if (CSoundIn* engine = GetSoundIn())
+            m_autoTrace = FileExistsLong(engine->m_ProductionTest_settings.m_strLimitFolder + "/auto_trace.lim") ? 1 : 0;
         m_bInitialised = 1;
         if (m_nView >= 0)
             SndViewUpdate();

@@ -460,7 +460,6 @@ public:
     int m_nIRIndex = -1;
     int m_nTimerIndex = -1;
     int m_nShiftCounter = 0;
-    int m_bAutoTraceLimits = 0;
     // The view's pulse measurement: the destructor waits while it is busy.
     int m_bPulseEnable = 0;
     volatile int m_bPulseBusy = 0;

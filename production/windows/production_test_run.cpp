@@ -12,6 +12,7 @@
 #include "platform/system/config_home.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "platform/system/sync.h"
 #include "plot/plot_engine.h"
 #include "production/limit_file_check.h"
 #include "production/limit_table.h"
@@ -30,38 +31,43 @@ enum { kTypeMLSLower = 6, kTypeMLSUpper = 7, kTypeReference = 8 };
 constexpr UINT kCmdFront = 33047;
 constexpr UINT kCmdRun = 33048;
 
-// The MLS frequency response the view shows: one curve of power values per input channel.
+// The MLS frequency response the view shows: one curve of power values per input channel, copied
+// out of the engine's display array that the view's plot shows, under the display lock; no curves when
+// the plot shows no such array.
 struct MLSCurves {
-    const float* power = nullptr;
+    std::vector<float> power;
     int points = 0;
     int channels = 0;
     double spacing = 0.0;
 };
 
-MLSCurves ViewMLSCurves(CSndView* view, const CSoundIn& engine) {
+MLSCurves ViewMLSCurves(CSndView* view, CSoundIn& engine) {
     MLSCurves m;
     const CPlotEngine* plot = view->m_pPlot;
     if (!plot || !plot->m_yData)
         return m;
-    m.points = std::max(plot->GetPointCount(), 0);
-    m.channels = std::max(engine.m_nChannels, 0);
-    m.spacing = plot->m_xSpacing;
-    // The curves lie in one of the engine's display arrays: never read past it.
-    for (float* display : engine.m_pDisplayBuffer)
-        if (display == plot->m_yData && static_cast<long long>(m.points) * m.channels > engine.m_nDisplayBufferSize)
-            m.points = m.channels > 0 ? engine.m_nDisplayBufferSize / m.channels : 0;
-    m.power = plot->m_yData;
+    EnterCriticalSection(&engine.m_csDisplay);
+    const int points = std::max(plot->GetPointCount(), 0);
+    for (const float* display : engine.m_pDisplayBuffer)
+        if (display && display == plot->m_yData && points > 0) {
+            m.points = points;
+            m.channels = std::min(std::max(engine.m_nChannels, 0), engine.m_nDisplayBufferSize / points);
+            m.power.assign(display, display + static_cast<size_t>(m.points) * static_cast<size_t>(m.channels));
+            m.spacing = plot->m_xSpacing;
+            break;
+        }
+    LeaveCriticalSection(&engine.m_csDisplay);
     return m;
 }
 
 // The MLS test of every channel against the limits; the messages go to the trace or the window.
-void RunMLSTest(CSndView* view, const CSoundIn& engine, const CLimitTable& lower, const CLimitTable& upper,
+void RunMLSTest(CSndView* view, CSoundIn& engine, const CLimitTable& lower, const CLimitTable& upper,
                 double refFrequency, double refLevel) {
     const MLSCurves m = ViewMLSCurves(view, engine);
     bool anyFailed = false;
     CPassFailDlg window;
     for (int c = 0; c < m.channels && m.points > 0; ++c) {
-        const float* p = m.power + static_cast<size_t>(c) * static_cast<size_t>(m.points);
+        const float* p = m.power.data() + static_cast<size_t>(c) * static_cast<size_t>(m.points);
         auto level = [&](int i) { return 10.0 * std::log10(static_cast<double>(p[i])); };
         double offset = 0.0;
         if (refFrequency > 0.0) {
@@ -106,7 +112,7 @@ void RunMLSTest(CSndView* view, const CSoundIn& engine, const CLimitTable& lower
         } else if (failKind) {
             for (int k = 0; k < m.channels; ++k)
                 DumpFloat(SweepFmt("%s/FR_MLS_CH%i", GetUserDataFolder().GetString(), k + 1).GetString(),
-                          m.power + static_cast<size_t>(k) * static_cast<size_t>(m.points), m.points);
+                          m.power.data() + static_cast<size_t>(k) * static_cast<size_t>(m.points), m.points);
             window.m_strTitle = "MLS Frequency Response";
             window.m_bPassed = 0;
             window.m_strDetails = message;

@@ -17,6 +17,7 @@
 #include "production/limit_file_check.h"
 #include "production/limit_table.h"
 #include "production/windows/pass_fail_dlg.h"
+#include "production/windows/production_test_front_dlg.h"
 #include "production/windows/qc_evaluation.h"
 #include "production/windows/sweep_features.h"
 #include "production/windows/sweep_text.h"
@@ -127,8 +128,10 @@ void RunMLSTest(CSndView* view, CSoundIn& engine, const CLimitTable& lower, cons
 } // namespace
 
 void CSweepFeatures::OnProductionTestFront(CSndView* view) {
-    // The set-up of the production test is prepared on the view's own thread.
+    // The set-up of the production test is prepared while the front screen is open.
     view->PostMessage(0x407, 0, 0);
+    CProductionTestFrontDlg front(nullptr);
+    front.DoModal();
 }
 
 void CSweepFeatures::OnProductionTestRun(CSndView* view) {

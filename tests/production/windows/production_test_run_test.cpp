@@ -3,7 +3,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/ini_writer.h"
+#include "dialogs/shell_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/password_hash.h"
+#include "production/windows/production_test_front_dlg.h"
+#include "production/windows/production_test_templates.h"
 #include "platform/system/config_home.h"
 #include "plot/plot_engine.h"
 #include "sweep_fixture.h"
@@ -198,7 +203,8 @@ TEST_F(RunTest, WithoutLimitFilesTheOperatorIsToldAndTheSweepRuns) {
     EXPECT_EQ(m_view->m_mlsPassed, 0);
     EXPECT_EQ(m_view->m_mlsResult, -1);
     EXPECT_TRUE(std::filesystem::exists(Path("run.log")));
-    EXPECT_TRUE(ShownDialogs().empty()) << "no test: no summary window";
+    for (const ShownDialog& d : ShownDialogs())
+        EXPECT_NE(d.templateId, 544u) << "no test: no summary window";
 }
 
 TEST_F(RunTest, RunDuringASweepOnlyAsksWhetherToAbortIt) {
@@ -212,6 +218,94 @@ TEST_F(RunTest, RunDuringASweepOnlyAsksWhetherToAbortIt) {
     EXPECT_EQ(m_view->m_productionMode, 0);
     EXPECT_GT(m_engine.m_sweep_start.load(), 0.0);
     EXPECT_TRUE(m_fileRequests.empty());
+}
+
+// The front screen's script: presses a button, or types a passcode into the security dialog it opens.
+void Press(CDialog& d, int id) {
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+}
+
+void PushPasscode(const char* text) {
+    PushDialogScript([text](CDialog& security) {
+        security.SetDlgItemText(IDC_SECURITY_PASSCODE, text);
+        Press(security, IDOK);
+    });
+}
+
+TEST_F(RunTest, FrontScreenOpensOnlyForTheConfiguredPasscodeAndEscapeChangesNothing) {
+    const CString file = CProductionTestFrontDlg::GetPasscodeFile();
+    CIniWriter(file).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword("qcstand"));
+    bool afterEscape = false, afterWrong = false, afterEmpty = false, afterRight = true;
+    PushDialogScript([&](CDialog& front) {
+        Press(front, IDCANCEL);
+        afterEscape = front.ContinueModal();
+        PushPasscode("qcstanD");
+        Press(front, IDOK);
+        afterWrong = front.ContinueModal();
+        PushPasscode("");
+        Press(front, IDOK);
+        afterEmpty = front.ContinueModal();
+        PushPasscode("qcstand");
+        Press(front, IDOK);
+        afterRight = front.ContinueModal();
+    });
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(33047, 0), 0);
+    EXPECT_TRUE(afterEscape);
+    EXPECT_TRUE(afterWrong);
+    EXPECT_TRUE(afterEmpty);
+    EXPECT_FALSE(afterRight);
+    // The production set-up posted before the screen opened is prepared while it is open (it reads the
+    // limit folder's settings file, which this folder lacks).
+    EXPECT_EQ(m_boxes.texts, (std::vector<std::string>{"Warning: No default setting file found. Please check:\n" +
+                                                           m_limits + "/ProductionTest.ini",
+                                                       "Password is not correct", "Password is not correct"}));
+    const std::vector<ShownDialog> shown = ShownDialogs();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].templateId, IDD_PRODUCTION_TEST_FRONT);
+    EXPECT_STREQ(shown[0].caption, "Production Test");
+    // Only the hash is stored.
+    const std::string stored = ReadFile(file.GetString());
+    EXPECT_EQ(stored.find("qcstand"), std::string::npos);
+    EXPECT_NE(stored.find("Analyzer code hash=$"), std::string::npos);
+    EXPECT_EQ(m_view->m_productionMode, 0) << "no run was started";
+}
+
+TEST_F(RunTest, WithoutAConfiguredPasscodeNothingUnlocks) {
+    bool open = false;
+    PushDialogScript([&](CDialog& front) {
+        PushPasscode("anything");
+        Press(front, IDOK);
+        open = front.ContinueModal();
+    });
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(33047, 0), 0);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(m_boxes.saw("Password is not correct"));
+}
+
+TEST_F(RunTest, RunTestsClosesTheFrontScreenBeforeTheRunAsksForItsLog) {
+    Limit("THD.lim", "100 1\n");
+    bool frontOpen = true;
+    PushDialogScript([&](CDialog& front) {
+        Press(front, IDC_PTF_RUN_TESTS);
+        frontOpen = front.ContinueModal();
+    });
+    int asked = 0;
+    SetFileDialogResponder([&](const FileDialogRequest&) {
+        ++asked;
+        EXPECT_FALSE(frontOpen);
+        FileDialogAnswer a;
+        a.ok = true;
+        a.path = Path("run.log").c_str();
+        return a;
+    });
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(33047, 0), 0);
+    EXPECT_FALSE(frontOpen);
+    EXPECT_EQ(asked, 0) << "the run comes through the main window afterwards";
+    PumpUntil([&] { return asked == 1; });
+    EXPECT_EQ(m_view->m_productionMode, 1);
+    // The manual loop shows the front screen again after the run; it stays until the headless user
+    // closes it.
+    FinishSweep();
 }
 
 } // namespace

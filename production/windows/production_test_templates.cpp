@@ -68,6 +68,24 @@ void RegisterProductionTestTemplates() {
         t.items = {DefPushButton("Analyzer", IDOK, 169, 49, 36, 14),
                    PushButton("Run tests", IDC_PTF_RUN_TESTS, 78, 36, 61, 27)};
         RegisterDialogTemplate(t);
+
+        t.id = IDD_PRODUCTION_TEST_SETTINGS;
+        t.cx = 349;
+        t.cy = 260;
+        t.caption = "Production test";
+        t.items = {DefPushButton("OK", IDOK, 292, 7, 50, 14),
+                   PushButton("Cancel", IDCANCEL, 292, 24, 50, 14),
+                   LText("Path", -1, 7, 9, 20, 8),
+                   LText("", IDC_PTS_PATH, 30, 9, 250, 8),
+                   PushButton("Browse", IDC_PTS_BROWSE, 7, 22, 50, 14),
+                   PushButton("Reset", IDC_PTS_RESET, 61, 22, 50, 14),
+                   PushButton("All Off", IDC_PTS_ALL_OFF, 115, 22, 50, 14),
+                   PushButton("Setup", IDC_PTS_SETUP, 169, 22, 50, 14),
+                   LText("active", 696, 7, 46, 26, 8),
+                   LText("type", 700, 34, 46, 60, 8),
+                   LText("Edit", 698, 147, 46, 20, 8),
+                   LText("Plot", 758, 178, 46, 20, 8)};
+        RegisterDialogTemplate(t);
         RegisterFrontPicture();
     });
 }

@@ -128,6 +128,7 @@ public:
     void OnReference();            // 32770
     void OnAudioMixer();           // 33104
     void OnDirectories();          // 33161
+    void OnProductionTestSetup();  // 32989: the production test's settings dialog
     void OnWriteEEPROM();          // 33231
     void OnSaveAxisRanges();       // 33147
     void OnAudioMonitor();         // 33070

@@ -157,6 +157,7 @@ void AppendPlugInsMenu(CMenu& bar) {
     plugins.AppendMenu(MF_STRING, 32873, "Goniometer/ Vectorscope");
     plugins.AppendMenu(MF_STRING, 32968, "Demodulator");
     plugins.AppendMenu(MF_STRING, 32844, "Wow and flutter");
+    plugins.AppendMenu(MF_STRING, 32989, "Production test");
     AppendPopup(plugins, speech, "Speech intelligibility");
     AppendPopup(plugins, waterfall, "3D waterfall");
     AppendPopup(plugins, phonetogram, "Phontetogram");

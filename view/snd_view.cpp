@@ -534,6 +534,8 @@ ON_UPDATE_COMMAND_UI(32932, OnUpdateSweepCommand)
 ON_UPDATE_COMMAND_UI(32900, OnUpdateSweepCommand)
 ON_UPDATE_COMMAND_UI(32899, OnUpdateSweepCommand)
 ON_MESSAGE(CSndView::kMsgFrequencySweepDone, OnFrequencySweepDone)
+ON_COMMAND(33047, OnProductionTestFront)
+ON_COMMAND(33048, OnProductionTestRun)
 ON_MESSAGE(CSndView::kMsgLevelSweepDone, OnLevelSweepDone)
 ON_MESSAGE(CSndView::kMsgDataloggerDone, OnDataloggerDone)
 ON_MESSAGE(CSndView::kMsgSweep2DDone, OnSweep2DDone)
@@ -773,7 +775,9 @@ void CSndView::OnInitialUpdate() {
         InitSettingsFromDefaults();
         m_ParamViews.m_pSettings = m_pSettings;
         m_ParamViews.Restore();
-        m_bAutoTraceLimits = FileExistsLong(GetAppFolderTree().GetPath(1) + "/auto_trace.lim") ? 1 : 0;
+        // The marker file of the limit folder starts the production test's automatic trace mode.
+        if (CSoundIn* engine = GetSoundIn())
+            m_autoTrace = FileExistsLong(engine->m_ProductionTest_settings.m_strLimitFolder + "/auto_trace.lim") ? 1 : 0;
         m_bInitialised = 1;
         if (m_nView >= 0)
             SndViewUpdate();

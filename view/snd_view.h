@@ -460,7 +460,6 @@ public:
     int m_nIRIndex = -1;
     int m_nTimerIndex = -1;
     int m_nShiftCounter = 0;
-    int m_bAutoTraceLimits = 0;
     // The view's pulse measurement: the destructor waits while it is busy.
     int m_bPulseEnable = 0;
     volatile int m_bPulseBusy = 0;
@@ -1300,6 +1299,32 @@ public:
     int m_dataloggerSteps = 0;
     std::vector<CDataloggerSnapshot> m_dataloggerSnapshots;
     int m_qcError = 0;
+    // --- the production test: the sweep's pre-test results, the calibration the QC evaluation loads
+    // for one evaluation (offset in dB and frequency-response table per channel), the run state
+    static constexpr int kCalChannels = 64;
+    double m_polarity[kCalChannels] = {};
+    double m_routingRms[2] = {};
+    int m_routingFailed = 0;
+    float m_calOffset[kCalChannels] = {};
+    int m_calCount[kCalChannels] = {};
+    std::vector<float> m_calFrequency[kCalChannels];
+    std::vector<float> m_calLevel[kCalChannels];
+    int m_autoTrace = 0; // 0 manual mode, else the number of the next traced measurement
+    int m_productionMode = 0;
+    int m_mlsResult = -1;
+    int m_mlsPassed = 0;
+    CString m_mlsMessage;
+    // The stored frequency-sweep levels corrected by the calibration, all kinds smoothed when the
+    // engine's sweep smoothing is on.
+    void CorrectSweepResults();
+    // Appends the text to the sweep's log file.
+    void AppendToSweepLog(const CString& text);
+    // Appends "Passed::" or "failed::", the text and a line end to the QC trace log.
+    void QCTrace(const CString& text, int failed);
+    // The QC trace log: "QC_trace.log" in the program's data folder.
+    static CString GetQCTracePath();
+    afx_msg void OnProductionTestFront();
+    afx_msg void OnProductionTestRun();
     std::vector<float> m_sweepPlotXBuffer; // m_pSweepX points at it
     std::vector<float> m_sweepPlotYBuffer; // m_pSweepY, channel after channel
     int m_nSweepPlotCapacityPoints = 0;

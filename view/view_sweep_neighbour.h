@@ -40,6 +40,9 @@ public:
     virtual void PrepareSweepPlot(CSndView* view) = 0;
     virtual void LoadSweepResults(CSndView* view, const CTHDmeterHistory& other) = 0;
     virtual CSndView* SelectTargetWindow(CSndView* view, const CString& title) = 0;
+    // The production test's front screen (33047) and one test run (33048).
+    virtual void OnProductionTestFront(CSndView* view) = 0;
+    virtual void OnProductionTestRun(CSndView* view) = 0;
 };
 
 CViewSweepNeighbour* GetViewSweepNeighbour();

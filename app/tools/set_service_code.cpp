@@ -1,6 +1,7 @@
 // Sets the service access code of an installation: reads the code from standard input (never from the
 // command line, which other users can see) and stores only its salted hash in the installation's
-// default.cal (section "Service", value "Access code hash"), by default the one beside this tool.
+// default.cal (section "Service", value "Access code hash"), by default the one beside this tool. With
+// --analyzer first it sets the production test's analyzer passcode instead ("Analyzer code hash").
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,11 @@
 #include "platform/system/special_folders.h"
 
 int main(int argc, char** argv) {
+    const bool analyzer = argc > 1 && std::strcmp(argv[1], "--analyzer") == 0;
+    if (analyzer) {
+        --argc;
+        ++argv;
+    }
     const CString file = argc > 1 ? CString(argv[1]) : GetModuleFolder() + "/default.cal";
     char line[256] = {};
     if (!std::fgets(line, sizeof line, stdin)) {
@@ -22,6 +28,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qvx_set_service_code: an empty code or no hash could be made\n");
         return 1;
     }
-    CIniWriter(file).WriteString("Service", "Access code hash", hash);
+    CIniWriter(file).WriteString("Service", analyzer ? "Analyzer code hash" : "Access code hash", hash);
     return 0;
 }

@@ -153,10 +153,17 @@ void QvxFailTestAudioDevice(const std::string& name) {
     QvxLoopbackBus::ForDevice(name)->setFailed(true);
 }
 
+void QvxSetTestAudioDeviceFilter(const std::string& name,
+                                 std::function<void(float* samples, long frames, int channels)> filter) {
+    QvxLoopbackBus::ForDevice(name)->setFilter(std::move(filter));
+}
+
 void QvxRemoveTestAudioDevices() {
     std::lock_guard<std::mutex> guard(g_lock);
-    for (const auto& d : g_testDevices)
+    for (const auto& d : g_testDevices) {
         QvxLoopbackBus::ForDevice(d.module)->setFailed(false);
+        QvxLoopbackBus::ForDevice(d.module)->setFilter({});
+    }
     g_testDevices.clear();
     QvxClearTestAudioRooms();
     Build();

@@ -2,6 +2,7 @@
 // The layer's audio devices, in the order of the wave device numbers: ALSA's "default", "pulse" when
 // the configuration defines it, every hardware device of the direction, then the built-in "Loopback"
 // (what is played to it is captured from it), then any device a test added.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,12 @@ bool QvxAudioDeviceAt(bool capture, unsigned index, QvxAudioDevice* device);
 // Test hook: a device of both directions that behaves as "Loopback" (its own loop), with the given
 // interface path. Never present unless a test adds it.
 void QvxAddTestAudioDevice(const std::string& name, const std::string& interfacePath);
-// Removes them (test room devices too, see test_audio_room.h) and ends any failure set below.
+// Test hook: what is played to a test device passes the filter before it is captured from it (gain,
+// inversion, swapped channels, distortion of a simulated device under test): interleaved frames of the
+// played channel count, changed in place. An empty function removes it; so does removing the devices.
+void QvxSetTestAudioDeviceFilter(const std::string& name,
+                                 std::function<void(float* samples, long frames, int channels)> filter);
+// Removes them (test room devices too, see test_audio_room.h), their filters and any failure set below.
 void QvxRemoveTestAudioDevices();
 // Test hook: the streams of a test device fail from now on, as those of an unplugged card do.
 void QvxFailTestAudioDevice(const std::string& name);

@@ -38,6 +38,11 @@ void QvxLoopbackBus::play(const float* samples, long frames, int channels) {
     if (channels <= 0 || frames <= 0)
         return;
     std::lock_guard<std::mutex> guard(m_lock);
+    if (m_filter && !m_readers.empty()) {
+        m_filtered.assign(samples, samples + frames * channels);
+        m_filter(m_filtered.data(), frames, channels);
+        samples = m_filtered.data();
+    }
     for (auto& reader : m_readers) {
         std::lock_guard<std::mutex> readerGuard(reader->m_lock);
         for (long f = 0; f < frames; ++f)
@@ -48,4 +53,9 @@ void QvxLoopbackBus::play(const float* samples, long frames, int channels) {
             reader->m_samples.erase(reader->m_samples.begin(),
                                     reader->m_samples.begin() + excess * reader->m_channels);
     }
+}
+
+void QvxLoopbackBus::setFilter(Filter filter) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_filter = std::move(filter);
 }

@@ -3,6 +3,7 @@
 // at that moment, in float frames. Captures that run nowhere drop it, as a monitor does.
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,12 @@ public:
         return captureSwitch ? static_cast<float>(captureVolume.load()) / kMaxCaptureVolume : 0.0f;
     }
 
+    // Test hook: what is played passes this function (interleaved frames of the played channel count,
+    // changed in place) before it is captured, as a device under test would change it; an empty
+    // function removes it.
+    using Filter = std::function<void(float* samples, long frames, int channels)>;
+    void setFilter(Filter filter);
+
     // Test hook: a failed loop's streams report a device error, as an unplugged card does.
     void setFailed(bool failed) { m_failed = failed; }
     bool failed() const { return m_failed; }
@@ -53,5 +60,7 @@ public:
 private:
     std::mutex m_lock;
     std::vector<std::shared_ptr<Reader>> m_readers;
+    Filter m_filter;
+    std::vector<float> m_filtered;
     std::atomic<bool> m_failed{false};
 };

@@ -19,7 +19,7 @@ std::string GetQvxConfigHome() {
     return (data.IsEmpty() ? std::string("/tmp/.config") : data.str()) + "/" + kMakerName;
 }
 
-CString GetMakerAppDataFolder() {
+CString GetUserDataFolder() {
     return CString(GetQvxConfigHome());
 }
 

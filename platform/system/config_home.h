@@ -6,7 +6,10 @@
 #include "platform/base/cstring.h"
 
 std::string GetQvxConfigHome();
-// The maker's folder of application data: the configuration folder above.
-CString GetMakerAppDataFolder();
+// The program's data folder (the maker's folder of application data): the configuration folder above.
+CString GetUserDataFolder();
+inline CString GetMakerAppDataFolder() {
+    return GetUserDataFolder();
+}
 // Creates the folder and its parents as needed; 0 or the errno.
 int CreateFolderTree(const std::string& path);

@@ -399,22 +399,3 @@ void CSweepFeatures::StartLevelSweep(CSndView* view) {
     if (!StartWorker(view, &LevelSweepThreadProc, view->m_sweepThread, view->m_hSweepJoin))
         __atomic_store_n(&view->m_bSweepBusy, 0, __ATOMIC_RELEASE);
 }
-
-// --- the frequency sweep's completion; the QC evaluation of the production test adds its steps here
-
-void CSweepFeatures::OnFrequencySweepDone(CSndView* view) {
-    HideProgress(view);
-    SaveSweepResults(view, 0);
-    if (CSndDoc* doc = view->GetDocument()) {
-        for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
-            auto* other = dynamic_cast<CSndView*>(doc->GetNextView(pos));
-            if (other && other != view) {
-                other->LoadSweepResults(view->m_sweepResults);
-                break;
-            }
-        }
-    }
-    __atomic_store_n(&view->m_bSweepBusy, 0, __ATOMIC_RELEASE);
-    if (view->m_pSettings)
-        view->m_pSettings->thdMarking = view->m_savedHarmonicsFlag;
-}

@@ -40,6 +40,8 @@ public:
     void PrepareSweepPlot(CSndView* view) override;
     void LoadSweepResults(CSndView* view, const CTHDmeterHistory& other) override;
     CSndView* SelectTargetWindow(CSndView* view, const CString& title) override;
+    void OnProductionTestFront(CSndView* view) override;
+    void OnProductionTestRun(CSndView* view) override;
 
     // The progress shown by a view's progress window (made at the first use).
     CSweepProgress& Progress(const CSndView* view);
@@ -55,6 +57,8 @@ private:
     // (else the abort question); false when the command ends here.
     bool CheckSweepStart(CSndView* view, CSoundIn& engine);
     // The save dialog of the result file; false on Cancel.
+    // The save dialog of a production run's log file; false on Cancel.
+    static bool AskRunLogFile(CSndView* view, CString& path);
     static bool AskResultFile(CSndView* view, const char* extension, const char* filter, CString& path);
     // Resets, links and shows the view's progress window.
     void ShowProgress(CSndView* view, const CString& caption);

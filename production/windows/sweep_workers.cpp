@@ -11,6 +11,7 @@
 #include "generator/sig_gen_settings.h"
 #include "platform/system/window_api.h"
 #include "production/windows/sweep_features.h"
+#include "production/windows/sweep_pretests.h"
 #include "production/windows/sweep_text.h"
 #include "settings/view_settings.h"
 #include "view/snd_view.h"
@@ -20,6 +21,8 @@ namespace {
 
 // The -3 dB attenuator of a generator record.
 constexpr int kAttenuator3dB = 2;
+constexpr int kTypeFFTSizes = 12;
+constexpr int kTypeSettlingTimes = 13;
 
 CSigGen_settings DefaultRecord() {
     CSigGen_settings rec;
@@ -58,6 +61,19 @@ void StorePoint(CSndView* view, int k, double frequency) {
     if (frequency >= 0.0)
         r->m_trackingFrequency = frequency;
     view->m_sweepResults.store(k, *r);
+}
+
+// The normal end of a frequency sweep: the generator's panel refreshed, the external generator back to
+// local control, the completion posted.
+void FinishFrequencySweep(CSndView* view, CSoundIn& engine) {
+    CSigGen_settings rec = DefaultRecord();
+    rec.m_mute = 0;
+    rec.m_flag = 0x400;
+    SendRecord(view, rec);
+    view->m_sweepThread = nullptr;
+    view->m_dLastGeneratorFrequency = 0.0;
+    engine.m_ExtFuncGen.SetLocal();
+    view->PostMessage(CSndView::kMsgFrequencySweepDone, 0, 0);
 }
 
 bool Stopped(const CSoundIn& engine) {
@@ -130,7 +146,19 @@ DWORD FrequencySweepThreadProc(LPVOID param) {
     SweepFrequencies(f0, f1, std::min<int>(N, static_cast<int>(store.m_trackingFrequency.size())),
                      (engine.m_sweep_flags & 1) != 0, store.m_trackingFrequency.data());
 
-    // Without the production test's limit folder no pre-test runs and no per-frequency table applies.
+    // The pre-tests and tables of the production test's limit folder; a failed polarity test ends the
+    // run before its steps.
+    const bool polarityPassed = RunPolarityPreTest(view, engine, A);
+    if (polarityPassed)
+        RunRoutingPreTest(view, engine, A);
+    CLimitTable fftSizes, settlingTimes;
+    ReadSweepTable(engine.m_ProductionTest_settings, kTypeFFTSizes, fftSizes);
+    ReadSweepTable(engine.m_ProductionTest_settings, kTypeSettlingTimes, settlingTimes);
+    if (!polarityPassed) {
+        FinishFrequencySweep(view, engine);
+        return 0;
+    }
+
     CSigGen_settings rec = DefaultRecord();
     rec.m_mute = 1;
     rec.m_volume = A;
@@ -163,22 +191,17 @@ DWORD FrequencySweepThreadProc(LPVOID param) {
         engine.m_ExtFuncGen.SetFrequency(f);
         SetProgress(view, cnt, N);
         SetCaption(view, SweepFmt("Freq:%.1f", f));
-        Wait(engine.m_sweep_interval.load(), engine.m_sweep_start);
+        if (const int fft = SweepTableFFTSize(fftSizes, f))
+            view->RC_setFFTsize(fft);
+        CSweepFeatures::s_pfnWait(
+            SweepTableWaitMs(settlingTimes, f, SweepWaitMs(engine.m_sweep_interval.load())), engine.m_sweep_start);
         if (Stopped(engine)) {
             view->m_sweepThread = nullptr;
             return 0;
         }
         StorePoint(view, cnt, f);
     }
-
-    rec = DefaultRecord();
-    rec.m_mute = 0;
-    rec.m_flag = 0x400;
-    SendRecord(view, rec);
-    view->m_sweepThread = nullptr;
-    view->m_dLastGeneratorFrequency = 0.0;
-    engine.m_ExtFuncGen.SetLocal();
-    view->PostMessage(CSndView::kMsgFrequencySweepDone, 0, 0);
+    FinishFrequencySweep(view, engine);
     return 0;
 }
 

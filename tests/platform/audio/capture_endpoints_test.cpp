@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/audio_devices.h"
 #include "platform/audio/capture_endpoints.h"
 #include "platform/audio/loopback_bus.h"
 #include "platform/system/clock.h"
@@ -86,4 +87,46 @@ TEST(CaptureEndpoints, ALoopbackStreamDeliversWhatIsPlayed) {
         EXPECT_EQ(QvxOpenCaptureStream(e, bad.first, bad.second, 40, &error), nullptr);
         EXPECT_NE(error, 0u);
     }
+}
+
+// A test device's filter turns what is played into what is captured; removing the devices removes it.
+TEST(CaptureEndpoints, ATestDevicesFilterChangesWhatIsCapturedUntilTheDevicesGo) {
+    QvxAddTestAudioDevice("Filter Loop", "");
+    QvxSetTestAudioDeviceFilter("Filter Loop", [](float* x, long frames, int channels) {
+        ASSERT_EQ(channels, 2);
+        for (long f = 0; f < frames; ++f) {
+            const float left = x[2 * f], right = x[2 * f + 1];
+            x[2 * f] = -right;        // swapped and inverted
+            x[2 * f + 1] = 0.5f * left; // swapped, -6 dB
+        }
+    });
+    QvxCaptureEndpoint e = Endpoint("Filter Loop");
+    unsigned error = 1;
+    auto capture = [&](std::vector<int16_t>& got) {
+        auto stream = QvxOpenCaptureStream(e, 48000, 2, 40, &error);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(stream->start(), 0);
+        std::vector<float> played(960);
+        for (size_t i = 0; i < played.size(); i += 2) {
+            played[i] = 0.5f;
+            played[i + 1] = 0.25f;
+        }
+        got.assign(960 * 2, 0);
+        int n = 0;
+        for (int i = 0; i < 100 && n == 0; ++i) {
+            QvxLoopbackBus::ForDevice("Filter Loop")->play(played.data(), 480, 2);
+            Sleep(10);
+            n = stream->read(got.data(), 960, 0);
+        }
+        stream->stop();
+        ASSERT_GT(n, 0);
+    };
+    std::vector<int16_t> got;
+    capture(got);
+    EXPECT_NEAR(got[0], -0.25 * 32767, 2);
+    EXPECT_NEAR(got[1], 0.25 * 32767, 2);
+    QvxRemoveTestAudioDevices();
+    capture(got);
+    EXPECT_NEAR(got[0], 0.5 * 32767, 2);
+    EXPECT_NEAR(got[1], 0.25 * 32767, 2);
 }

@@ -7,16 +7,12 @@
 #include "logging/spl_longterm_commands.h"
 #include "logging/terzanalyzer.h"
 
-namespace {
-
-CTerzanalyzer* ChannelAnalyser(int channel) {
+CTerzanalyzer* CSPL_LongtermCommands::ChannelAnalyser(int channel) {
     CSoundIn* engine = GetSoundIn();
     if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
         return nullptr;
     return dynamic_cast<CTerzanalyzer*>(engine->m_pAnalyser[channel]);
 }
-
-} // namespace
 
 int CSPL_LongtermCommands::LoadChannelFile(int channel, const CString& path) {
     CTerzanalyzer* a = ChannelAnalyser(channel);

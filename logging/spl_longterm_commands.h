@@ -53,9 +53,10 @@ public:
     int64_t GetBlockCount(int channel) override;
     void PrepareLogger(int channel, double averageTime, int64_t samples, double levelOffset_dB,
                        double sampleRate) override;
-    // The bytes the logger's block buffer takes; a need beyond 64 bits counts as the largest value.
+    // The bytes the logger's block buffer will take with the analyser's widebands and bands; a need
+    // beyond 64 bits counts as the largest value.
     int64_t GetMemoryEstimate(int channel) override;
-    // The bytes one block takes in the binary data files: one record per wideband and band of the
+    // The bytes one block will take in the binary data files: one record per wideband and band of the
     // file version's size, and the block's index entry.
     int64_t GetBlockRecordSize(int channel) override;
     std::unique_ptr<CMeasurementPointsMemory> GetLoggerHeader(int channel) override;

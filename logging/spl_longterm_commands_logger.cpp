@@ -1,6 +1,7 @@
 // The long-term commands' side of a level measurement: the state of the channel analysers' loggers,
 // their set-up for a start, their memory and disk needs, their header for the level dialogs and the
 // export of a finished measurement.
+#include <algorithm>
 #include <limits>
 
 #include "logging/spl_longterm_commands.h"
@@ -11,6 +12,23 @@ namespace {
 
 // The index entry of one block in the binary index file.
 constexpr int64_t kIndexEntryBytes = 8;
+
+// The logger's header as the analyser's open will set it: the logger's counts, timing and file version
+// with the analyser's widebands and bands (before the analyser is set up, the logger's own). The
+// logger takes the analyser's tables only when it opens, so before a first start its header still
+// describes another set-up.
+void PlannedHeader(const CTerzanalyzer& a, CSPL_Statistics_data& plan) {
+    const CSPL_Statistics_data& d = a.logger.m_data;
+    plan.copySettings(d);
+    plan.m_nDataBlocks = d.m_nDataBlocks;
+    plan.m_autosave_mode = d.m_autosave_mode;
+    plan.m_dAutosaveInterval = d.m_dAutosaveInterval;
+    plan.m_nBinaryFileVersion = d.m_nBinaryFileVersion;
+    if (a.widebandCount > 0 || a.bandCount > 0) {
+        plan.m_nWidebandBlocks = std::clamp(a.widebandCount, 0, CTerzanalyzer::kMaxWidebands);
+        plan.m_bands.setNumberOfBands(a.bandCount);
+    }
+}
 
 } // namespace
 
@@ -59,7 +77,9 @@ int64_t CSPL_LongtermCommands::GetMemoryEstimate(int channel) {
     CTerzanalyzer* a = ChannelAnalyser(channel);
     if (!a)
         return 0;
-    const int64_t bytes = a->logger.getBytesToAllocate();
+    CSPL_Statistics_data plan;
+    PlannedHeader(*a, plan);
+    const int64_t bytes = plan.getBytesToAllocate();
     return bytes < 0 ? std::numeric_limits<int64_t>::max() : bytes;
 }
 
@@ -67,9 +87,10 @@ int64_t CSPL_LongtermCommands::GetBlockRecordSize(int channel) {
     CTerzanalyzer* a = ChannelAnalyser(channel);
     if (!a)
         return 0;
-    const CSPL_Statistics_data& d = a->logger.m_data;
-    const int64_t records = static_cast<int64_t>(d.m_nWidebandBlocks) + d.getNumberOfBands();
-    return records * CSPL_Statistics_data::RecordSizeOfVersion(d.m_nBinaryFileVersion) + kIndexEntryBytes;
+    CSPL_Statistics_data plan;
+    PlannedHeader(*a, plan);
+    const int64_t records = static_cast<int64_t>(plan.m_nWidebandBlocks) + plan.getNumberOfBands();
+    return records * CSPL_Statistics_data::RecordSizeOfVersion(plan.m_nBinaryFileVersion) + kIndexEntryBytes;
 }
 
 std::unique_ptr<CMeasurementPointsMemory> CSPL_LongtermCommands::GetLoggerHeader(int channel) {

@@ -107,23 +107,28 @@ TEST_F(LongtermLogger, PrepareSetsTheLoggerUpAndCopiesChannelOnesRecording) {
     EXPECT_EQ(duration, 3600.0);
 }
 
-TEST_F(LongtermLogger, TheMemoryNeedIsTheBlockBufferAndAnOverflowCountsAsTheLargest) {
-    second.sampleRate = 48000.0;
-    second.init(0);
+TEST_F(LongtermLogger, TheMemoryNeedIsTheBufferOfTheAnalysersTablesAndAnOverflowCountsAsTheLargest) {
     commands.PrepareLogger(1, 1.0, 7200, 0.0, 48000.0);
-    // The logger's set-up comes from the analyser when it opens; here it is given as it would be.
     CSPL_Statistics_data& d = second.logger.m_data;
-    d.m_nWidebandBlocks = 3;
-    d.m_bands.setNumberOfBands(30);
-    EXPECT_EQ(commands.GetMemoryEstimate(1), 7200 * 33 * CSPL_Statistics_data::kBlockLevelsBytes);
+    // Before the analyser is set up: the logger's own header (three widebands, no bands).
+    ASSERT_EQ(d.getNumberOfBands(), 0);
+    EXPECT_EQ(commands.GetMemoryEstimate(1), 7200 * 3 * CSPL_Statistics_data::kBlockLevelsBytes);
+    EXPECT_EQ(commands.GetBlockRecordSize(1), 3 * 56 + 8);
+
+    // Set up, before its first open: the analyser's tables count, which its logger takes only then.
+    second.init(0);
+    const int64_t records = second.widebandCount + second.bandCount;
+    ASSERT_GT(second.bandCount, 20);
+    ASSERT_EQ(d.getNumberOfBands(), 0);
+    EXPECT_EQ(commands.GetMemoryEstimate(1), 7200 * records * CSPL_Statistics_data::kBlockLevelsBytes);
+    EXPECT_EQ(commands.GetBlockRecordSize(1), records * 56 + 8);
+    d.m_nBinaryFileVersion = 2;
+    EXPECT_EQ(commands.GetBlockRecordSize(1), records * 304 + 8);
+    // The estimate changes nothing of the logger.
+    EXPECT_EQ(d.getNumberOfBands(), 0);
+
     d.m_nDataBlocks = std::numeric_limits<int64_t>::max() / 2;
     EXPECT_EQ(commands.GetMemoryEstimate(1), std::numeric_limits<int64_t>::max());
-
-    // One record per wideband and band of the file version, and the block's index entry.
-    d.m_nBinaryFileVersion = 128;
-    EXPECT_EQ(commands.GetBlockRecordSize(1), 33 * 56 + 8);
-    d.m_nBinaryFileVersion = 2;
-    EXPECT_EQ(commands.GetBlockRecordSize(1), 33 * 304 + 8);
 }
 
 TEST_F(LongtermLogger, AnOpenedAnalyserLogsUntilItStopsAndAnAutoSavingOneIsLongterm) {

@@ -16,7 +16,13 @@ CTerzanalyzer* CSPL_LongtermCommands::ChannelAnalyser(int channel) {
 
 int CSPL_LongtermCommands::LoadChannelFile(int channel, const CString& path) {
     CTerzanalyzer* a = ChannelAnalyser(channel);
-    return a ? a->loadFile(path, "") : -1;
+    if (!a)
+        return -1;
+    const int result = a->loadFile(path, "");
+    // A load the busy logger refused changes nothing; any other failure has closed the logger.
+    if (result != -100)
+        a->logger.m_loaded = result >= 0 ? 1 : 0;
+    return result;
 }
 
 int CSPL_LongtermCommands::GetWidebandConfigCount(int channel) {

@@ -47,6 +47,10 @@ public:
 
     // The channel analysers' loggers of a level measurement (channel 0 is the first; a channel without
     // an analyser of the logging subsystem has no logger and answers as the neighbour's defaults do).
+    // The analysers' wideband meters of Z, A and C (their slots of the weighting kinds).
+    bool HasWidebandMeter(int channel, int kind) override;
+    double GetWidebandPeak(int channel, int kind) override;
+    double GetWidebandValue(int channel, int kind, int quantity) override;
     bool IsLoggerRunning() override;
     bool IsAnalyserLogging(int channel) override;
     bool IsLongtermMeasurement(int channel) override;

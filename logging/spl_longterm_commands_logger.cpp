@@ -30,7 +30,35 @@ void PlannedHeader(const CTerzanalyzer& a, CSPL_Statistics_data& plan) {
     }
 }
 
+// The analyser's wideband meter of a weighting kind (Z, A or C) when it is among the meters the
+// analyser feeds, else null.
+const CSPL_Meter* WidebandMeter(const CTerzanalyzer* a, int kind) {
+    if (!a || kind < CViewLoggerNeighbour::kMeterZ || kind > CViewLoggerNeighbour::kMeterC)
+        return nullptr;
+    const int slot = CTerzanalyzer::MeterSlotOfKind(kind);
+    const CSPL_Meter* meter = slot > 0 && slot < CTerzanalyzer::kMeterSlots ? a->meterSlots[slot].get() : nullptr;
+    const int fed = std::clamp(a->widebandCount, 0, CTerzanalyzer::kMaxWidebands);
+    for (int w = 0; meter && w < fed; ++w)
+        if (a->widebandMeters[w] == meter)
+            return meter;
+    return nullptr;
+}
+
 } // namespace
+
+bool CSPL_LongtermCommands::HasWidebandMeter(int channel, int kind) {
+    return WidebandMeter(ChannelAnalyser(channel), kind) != nullptr;
+}
+
+double CSPL_LongtermCommands::GetWidebandPeak(int channel, int kind) {
+    const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
+    return m ? m->getPeak() : 0.0;
+}
+
+double CSPL_LongtermCommands::GetWidebandValue(int channel, int kind, int quantity) {
+    const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
+    return m ? m->getValue(quantity) : 0.0;
+}
 
 bool CSPL_LongtermCommands::IsLoggerRunning() {
     CTerzanalyzer* a = ChannelAnalyser(0);

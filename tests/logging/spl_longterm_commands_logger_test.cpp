@@ -1,9 +1,11 @@
 // The channel analysers' loggers as the measurement view reaches them through the long-term commands.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "common/folder_tree.h"
 #include "engine/engine_instance.h"
@@ -14,6 +16,7 @@
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/temp_dir.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
@@ -176,3 +179,24 @@ TEST_F(LongtermLogger, ALoadedMeasurementGivesItsBlocksHeaderAndExport) {
 }
 
 } // namespace
+
+TEST_F(LongtermLogger, TheWidebandMetersAreThoseTheAnalyserFeeds) {
+    EXPECT_FALSE(commands.HasWidebandMeter(0, CViewLoggerNeighbour::kMeterZ));
+    first.sampleRate = 48000.0;
+    first.init(0);
+    std::vector<float> x(48000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
+    for (size_t p = 0; p < x.size(); p += 1000)
+        first.process(x.data() + p, 1000);
+    for (int kind : {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterA, CViewLoggerNeighbour::kMeterC}) {
+        ASSERT_TRUE(commands.HasWidebandMeter(0, kind)) << kind;
+        // A 1 kHz tone has the same level in Z, A and C.
+        EXPECT_NEAR(commands.GetWidebandValue(0, kind, 5), 0.5 / std::sqrt(2.0), 0.01) << kind;
+        EXPECT_NEAR(commands.GetWidebandPeak(0, kind), 0.5, 0.03) << kind;
+    }
+    EXPECT_FALSE(commands.HasWidebandMeter(0, 3));
+    EXPECT_FALSE(commands.HasWidebandMeter(0, -1));
+    EXPECT_FALSE(commands.HasWidebandMeter(2, CViewLoggerNeighbour::kMeterZ));
+    EXPECT_EQ(commands.GetWidebandValue(2, CViewLoggerNeighbour::kMeterZ, 5), 0.0);
+}

@@ -14,6 +14,7 @@
 class CSPL_LongtermDlg;
 class CSPL_Statistics;
 class CSPL_Statistics_data;
+class CTerzanalyzer;
 
 class CSPL_LongtermCommands : public CViewLoggerNeighbour {
 public:
@@ -44,6 +45,28 @@ public:
     float* GetRecordTimes() override;
     float* GetViewerCurve(int channel) override;
 
+    // The channel analysers' loggers of a level measurement (channel 0 is the first; a channel without
+    // an analyser of the logging subsystem has no logger and answers as the neighbour's defaults do).
+    // The analysers' wideband meters of Z, A and C (their slots of the weighting kinds).
+    bool HasWidebandMeter(int channel, int kind) override;
+    double GetWidebandPeak(int channel, int kind) override;
+    double GetWidebandValue(int channel, int kind, int quantity) override;
+    bool IsLoggerRunning() override;
+    bool IsAnalyserLogging(int channel) override;
+    bool IsLongtermMeasurement(int channel) override;
+    int64_t GetBlockCount(int channel) override;
+    void PrepareLogger(int channel, double averageTime, int64_t samples, double levelOffset_dB,
+                       double sampleRate) override;
+    // The bytes the logger's block buffer will take with the analyser's widebands and bands; a need
+    // beyond 64 bits counts as the largest value.
+    int64_t GetMemoryEstimate(int channel) override;
+    // The bytes one block will take in the binary data files: one record per wideband and band of the
+    // file version's size, and the block's index entry.
+    int64_t GetBlockRecordSize(int channel) override;
+    std::unique_ptr<CMeasurementPointsMemory> GetLoggerHeader(int channel) override;
+    bool ExportAll(int channel, const CString& path) override;
+    void GetRecordingSettings(int* on, int* decimation, double* duration) override;
+
     // The overview file of a measurement: first file's folder and title, "_overview." and the extension.
     static CString OverviewPath(const CString& firstFile, const CSPL_Statistics_data& header);
     // The factor q (doubled while one file would hold more than 86,400 blocks) and the blocks per file.
@@ -67,6 +90,8 @@ public:
     CStringArray m_savedFiles;
 
 private:
+    // The channel's analyser of the logging subsystem in the engine, or null.
+    static CTerzanalyzer* ChannelAnalyser(int channel);
     bool select(CSndView& view, bool showChain, CSPL_LongtermDlg& dlg);
     void report(const CString& file, const CTime& origin, bool always);
     void progress(CSndView& view, const char* title, int position);

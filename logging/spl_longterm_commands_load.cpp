@@ -7,20 +7,22 @@
 #include "logging/spl_longterm_commands.h"
 #include "logging/terzanalyzer.h"
 
-namespace {
-
-CTerzanalyzer* ChannelAnalyser(int channel) {
+CTerzanalyzer* CSPL_LongtermCommands::ChannelAnalyser(int channel) {
     CSoundIn* engine = GetSoundIn();
     if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
         return nullptr;
     return dynamic_cast<CTerzanalyzer*>(engine->m_pAnalyser[channel]);
 }
 
-} // namespace
-
 int CSPL_LongtermCommands::LoadChannelFile(int channel, const CString& path) {
     CTerzanalyzer* a = ChannelAnalyser(channel);
-    return a ? a->loadFile(path, "") : -1;
+    if (!a)
+        return -1;
+    const int result = a->loadFile(path, "");
+    // A load the busy logger refused changes nothing; any other failure has closed the logger.
+    if (result != -100)
+        a->logger.m_loaded = result >= 0 ? 1 : 0;
+    return result;
 }
 
 int CSPL_LongtermCommands::GetWidebandConfigCount(int channel) {

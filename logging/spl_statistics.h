@@ -201,6 +201,9 @@ public:
     int64_t m_samplesLeft = 0;
     int64_t m_samplesInBlock = 0;
     double m_fractionCarry = 0.0;
+    // Set when a saved measurement was loaded into this logger for display in a window; a new
+    // measurement of the channel analyser clears it when it opens.
+    int m_loaded = 0;
     // The channel's FFT power average, handed over by the channel analyser at its stop; empty when
     // none was made or memory failed.
     std::vector<float> m_fftAverage;

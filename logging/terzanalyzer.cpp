@@ -433,6 +433,7 @@ int CTerzanalyzer::open() {
 int CTerzanalyzer::openAt(const CTime& now) {
     // 1. Nothing evaluated yet; a measurement is open in this process.
     resultRange[0] = resultRange[1] = -10;
+    logger.m_loaded = 0;
     ChannelAnalyserOpenFlag() = 1;
     g_AnalyserRunFlag.m_nFlag = 1;
 

@@ -118,6 +118,9 @@ ON_COMMAND(33130, OnEnterSensitivity)
 ON_COMMAND(33132, OnSaveCalibration)
 ON_COMMAND(33179, OnShowUSBMicInfo)
 ON_COMMAND(33172, OnResetUSBMicSerial)
+ON_COMMAND(33131, OnCalibrateAllRanges)
+ON_COMMAND(33225, OnMeasureAllRanges)
+ON_COMMAND(33133, OnMeasureMixer)
 ON_MESSAGE(WM_VIEW_REMOTE_CMD, OnRemoteCMD)
 ON_MESSAGE(WM_VIEW_COMPLETION, OnRCCounter)
 ON_MESSAGE(WM_VIEW_SHOW_OWNED, OnShowOwnedWindow)
@@ -622,6 +625,7 @@ CSndView::~CSndView() {
     StopSweepRuns();
     StopPolarRun();
     StopReportThread();
+    StopMixerMeasurement();
     for (std::unique_ptr<CReverbStatisticsJob>& job : m_statisticsJobs)
         job.reset();
     m_bPulseEnable = 0;
@@ -855,10 +859,11 @@ void CSndView::OnDestroy() {
         windows->JoinReportWorker();
     }
     // A sweep or data logger of this view stops (posting nothing) and ends while the window still answers;
-    // so does a report thread.
+    // so does a report thread, and the mixer measurement.
     StopSweepRuns();
     StopPolarRun();
     StopReportThread();
+    StopMixerMeasurement();
     CView::OnDestroy();
 }
 

@@ -1007,6 +1007,19 @@ public:
     // The USB microphone's stored serial number with the sensitivity, and the reset of that number.
     afx_msg void OnShowUSBMicInfo();
     afx_msg void OnResetUSBMicSerial();
+    // --- calibration of all measuring ranges against a reference signal, the measurement of all ranges
+    // and the input mixer's level curve (its own thread; the view's destruction cancels it and waits).
+    afx_msg void OnCalibrateAllRanges(); // 33131
+    afx_msg void OnMeasureAllRanges();   // 33225
+    afx_msg void OnMeasureMixer();       // 33133
+    void MeasureMixer();                 // the mixer thread's body
+    void StopMixerMeasurement();
+    // The mixer measurement: 0 running, below 0 cancel requested, 2 ended (or never started).
+    std::atomic<int> m_nMixerState{2};
+    CWinThread* m_pMixerThread = nullptr;
+    std::shared_ptr<CAssistantProgress> m_pMixerProgress;
+    // The waits of the calibration commands and the mixer measurement; tests replace them.
+    static void (*s_pfnCalibrationWait)(DWORD ms);
     afx_msg void OnViewSPLResults();
     afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);

@@ -117,6 +117,16 @@ public:
     int m_bTwoChannelPartnerStarted = 0;
     // The measuring-range settings of the current input with its calibration record; null without one.
     virtual CSPL_Range_settings* GetRangeSettings() { return nullptr; }
+    // The capsule calibration's control of the input: selects a measuring range (0 when nothing was
+    // selected) and sets the input mixer (volume in %, mute, AGC, the second channel's volume or -1);
+    // without an application nothing changes.
+    virtual int SetSPL_range(int index) {
+        (void)index;
+        return 0;
+    }
+    virtual void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2) {
+        (void)volume, (void)mute, (void)agc, (void)volumeCh2;
+    }
     // Set when a master instance's level measurement is also saved by remote instance 1.
     int m_bRemoteSave = 0;
     // The user's clipping level in dB; 10000.0 or more: the device's own threshold is used.

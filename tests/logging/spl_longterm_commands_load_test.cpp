@@ -66,6 +66,24 @@ TEST_F(LongtermLoad, TwoLoadedChannelsGiveTheViewerTheirCurvesOverChannelOnesTim
     }
 }
 
+TEST_F(LongtermLoad, ALoadedChannelIsMarkedUntilItsAnalyserOpensANewMeasurement) {
+    EXPECT_LT(commands.LoadChannelFile(0, dir.file("missing.spl").c_str()), 0);
+    EXPECT_EQ(first.logger.m_loaded, 0);
+    ASSERT_EQ(commands.LoadChannelFile(0, Save("a.spl", 3, 0.01)), 0);
+    EXPECT_EQ(first.logger.m_loaded, 1);
+    EXPECT_EQ(second.logger.m_loaded, 0);
+    // A failed load has closed the logger: nothing loaded is left.
+    EXPECT_LT(commands.LoadChannelFile(0, dir.file("missing.spl").c_str()), 0);
+    EXPECT_EQ(first.logger.m_loaded, 0);
+    ASSERT_EQ(commands.LoadChannelFile(0, Save("a.spl", 3, 0.01)), 0);
+    first.sampleRate = 8000.0;
+    first.bandsEnabled = 0;
+    first.init(0);
+    ASSERT_EQ(first.openAt(CTime(2024, 5, 1, 13, 0, 0)), 1);
+    EXPECT_EQ(first.logger.m_loaded, 0);
+    first.stop();
+}
+
 TEST_F(LongtermLoad, AMissingFileOrAChannelWithoutAnalyserLoadsNothing) {
     EXPECT_LT(commands.LoadChannelFile(0, dir.file("missing.spl").c_str()), 0);
     EXPECT_EQ(commands.LoadChannelFile(2, Save("a.spl", 3, 0.01)), -1);

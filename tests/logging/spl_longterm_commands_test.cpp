@@ -17,14 +17,18 @@
 #include "logging/logger_report_neighbour.h"
 #include "logging/spl_longterm_dlg.h"
 #include "logging/spl_statistics.h"
+#include "logging/terzanalyzer.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
+#include "tests/logging/logger_fixture.h"
 #include "tests/logging/longterm_folder.h"
 #include "tests/support/headless_view_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/setup_dialog_test.h"
+#include "settings/view_settings.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
@@ -494,4 +498,106 @@ TEST_F(LongtermCommandsTest, TheViewsCommandsForwardToTheInstalledBodies) {
     view->view->SendMessage(WM_COMMAND, 33177, 0);
     EXPECT_EQ(boxes, std::vector<std::string>{"Diese Funktion ist nur für Supportzwecke verfügbar."});
     SetViewLoggerNeighbour(previous);
+}
+
+namespace {
+
+// The view with the long-term commands as its logger neighbour and a real channel analyser on the
+// engine's first channel, loaded with a measurement of 360 blocks of 10 s (widebands Z, A, C and two
+// third-octave bands) or left as a new analyser.
+class LongtermViewTest : public LongtermCommandsTest {
+protected:
+    void SetUp() override {
+        LongtermCommandsTest::SetUp();
+        previousLogger = GetViewLoggerNeighbour();
+        SetViewLoggerNeighbour(&commands);
+        view->engine.m_pAnalyser[0] = &analyser;
+    }
+    void TearDown() override {
+        view->engine.m_pAnalyser[0] = nullptr;
+        SetViewLoggerNeighbour(previousLogger);
+        LongtermCommandsTest::TearDown();
+    }
+    void Load() {
+        CSPL_Statistics s;
+        logger_fixture::Build(s, 360, 3, 2, 3, 1000.0, 10.0, 10000);
+        logger_fixture::SetAllBlocks(s, 0.01);
+        s.m_data.m_dInterval = 10.0;
+        const CString path = File("measurement.spl");
+        ASSERT_EQ(s.SaveToIni_SPL(path, "", 0, 360), 0);
+        ASSERT_EQ(commands.LoadChannelFile(0, path), 0);
+    }
+    CTerzanalyzer analyser;
+    CViewLoggerNeighbour* previousLogger = nullptr;
+};
+
+} // namespace
+
+TEST_F(LongtermViewTest, ViewResultsOpensWithChannelOnesLoggerAndStoresTheChoice) {
+    CSndView& v = *view->view;
+    EXPECT_FALSE(UpdateState(v, 33077));
+    EXPECT_FALSE(UpdateState(v, 33073));
+    Load();
+    EXPECT_TRUE(UpdateState(v, 33077));
+    EXPECT_TRUE(UpdateState(v, 33073));
+    v.m_pSettings->longTermSelect1 = 8193;
+    v.m_pSettings->longTermSelect2 = 2;
+    v.m_pSettings->m_longTermValue = -1.0;
+    CString blocks;
+    int weightings = 0, weighting = -1;
+    PushDialogScript([&](CDialog& d) {
+        blocks = Text(d, IDC_SVS_BLOCKS);
+        auto* list = static_cast<CComboBox*>(d.GetDlgItem(IDC_SVS_WEIGHTING));
+        weightings = list->GetCount();
+        weighting = list->GetCurSel();
+        SelectDlgItem(d, IDC_SVS_TYPE, 2); // "SPL Slow"
+        ClickDlgButton(d, IDOK);
+    });
+    v.SendMessage(WM_COMMAND, 33077, 0);
+    EXPECT_EQ(blocks, "360");
+    EXPECT_EQ(weightings, 3);
+    EXPECT_EQ(weighting, 2);
+    EXPECT_EQ(v.m_pSettings->longTermSelect1, 8194);
+    EXPECT_EQ(v.m_pSettings->longTermSelect2, 2);
+    EXPECT_EQ(v.GetViewMode(), 271);
+}
+
+TEST_F(LongtermViewTest, SaveWritesChannelOnesLoggerAndALongtermOneOnlyTellsItIsSaved) {
+    Load();
+    CSndView& v = *view->view;
+    const CString target = File("Messung");
+    std::filesystem::create_directories(target.GetString());
+    EXPECT_EQ(v.SaveSPLMeasurement(target), 1);
+    int64_t stored = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(target.GetString()))
+        if (e.is_regular_file() && e.path().extension().empty()) {
+            CSPL_Statistics back;
+            if (back.LoadFromIni_SPL(e.path().string().c_str(), "", 0, -1, 1) == 0)
+                stored = back.m_data.m_nDataBlocksCnt.load();
+        }
+    EXPECT_EQ(stored, 360);
+
+    analyser.logger.m_data.m_autosave_mode = SPL_AUTOSAVE_MODE_NORMAL;
+    v.SendMessage(WM_COMMAND, 33077, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("This is a longterm measurement.", 0), 0u);
+}
+
+TEST_F(LongtermViewTest, AStartNeedingMoreThanAGigabyteShowsTheMemoryMessageAndStartsNothing) {
+    CSndView& v = *view->view;
+    analyser.sampleRate = 48000.0;
+    view->engine.m_nSampleRate = 48000;
+    view->engine.m_LevelMonitor.averageTime = 0.125;
+    view->engine.m_LevelMonitor.samples = 8000000;
+    v.SendMessage(WM_COMMAND, 33075, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Der Speicherbedarf beträgt mehr als 1GB!\nBitte vergrößern Sie das Messintervall "
+                             "(aktuell 0.125000s).",
+                             0),
+              0u);
+    EXPECT_EQ(analyser.opened, 0);
+    EXPECT_FALSE(analyser.logger.isRunning());
+    // The logger was set up for the start it refused.
+    EXPECT_EQ(analyser.logger.m_data.m_nDataBlocks, 8000000);
+    EXPECT_EQ(analyser.logger.m_data.m_dIntervalFast, 0.125);
 }

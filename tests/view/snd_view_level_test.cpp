@@ -2,16 +2,20 @@
 // long-term logging start and stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "audio/interface_reg_settings.h"
 #include "audio/spl_range_settings.h"
 #include "common/byte_order.h"
 #include "common/file_helpers.h"
+#include "common/clipboard_text.h"
 #include "common/folder_tree.h"
 #include "common/window_search.h"
 #include "dialogs/display_dialog_templates.h"
@@ -549,6 +553,254 @@ TEST_F(LevelCommands, TheUSBMicInfoShowsTheStoredSerialAndTheResetClearsIt) {
     EXPECT_EQ(boxes, std::vector<std::string>(2, "No sensor calibration data available."));
     EXPECT_EQ(CInterfaceRegSettings().getUserSerial(), 7);
     SetViewAppNeighbour(&app);
+}
+
+namespace {
+// An input whose first-channel level follows the selected measuring range: the meters read the
+// uncalibrated level of the range plus the engine's calibration offset.
+class RangeInput : public TestLogger {
+public:
+    explicit RangeInput(const CSoundIn& engine) : m_engine(engine) {}
+    double GetWidebandValue(int, int kind, int) override {
+        const double uncalibrated = levels[static_cast<size_t>(range)] + (kind == kMeterA ? -3.0 : 0.0);
+        const double offset = m_engine.m_bCalibrated == 1 ? m_engine.m_fCalibrationOffset_dB : 0.0;
+        return std::pow(10.0, (uncalibrated + offset) / 20.0);
+    }
+    std::vector<double> levels;
+    int range = 0;
+
+private:
+    const CSoundIn& m_engine;
+};
+
+class RangeSwitchingApp : public RangeApp {
+public:
+    explicit RangeSwitchingApp(RangeInput& input) : m_input(input) {}
+    int SetSPL_range(int index) override {
+        selected.push_back(index);
+        m_input.range = index;
+        return 1;
+    }
+    void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        volumes.push_back(volume);
+        EXPECT_EQ(mute, 0);
+        EXPECT_EQ(agc, 0);
+        EXPECT_EQ(volumeCh2, -1.0);
+    }
+    std::vector<double> Volumes() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return volumes;
+    }
+    std::vector<int> selected;
+
+private:
+    RangeInput& m_input;
+    std::mutex m_mutex;
+    std::vector<double> volumes;
+};
+
+std::vector<DWORD> g_calibrationWaits;
+std::atomic<int> g_calibrationWaitMs{0};
+void RecordCalibrationWait(DWORD ms) {
+    g_calibrationWaits.push_back(ms);
+}
+void ShortCalibrationWait(DWORD) {
+    if (const int ms = g_calibrationWaitMs.load())
+        Sleep(static_cast<DWORD>(ms));
+}
+
+class CapsuleRanges : public LevelCommands {
+protected:
+    void SetUp() override {
+        LevelCommands::SetUp();
+        g_calibrationWaits.clear();
+        CSndView::s_pfnCalibrationWait = RecordCalibrationWait;
+        input.levels = {-51.0, -31.0, -11.0};
+        rangeApp.ranges.m_nRanges = 3;
+        rangeApp.ranges.m_nCurrentRange = 2;
+        rangeApp.ranges.m_dRefVoltage = 0.5;
+        rangeApp.ranges.m_dRefRMS_dB = -50.5;
+        rangeApp.ranges.m_dSensitivity = 40.0;
+        rangeApp.ranges.makeTable(3, 1);
+        SetViewLoggerNeighbour(&input);
+        SetViewAppNeighbour(&rangeApp);
+        engine.m_pAnalyser[0] = &analyser;
+        engine.m_dCalibratorLevel_dB = 94.0;
+    }
+    void TearDown() override {
+        CSndView::s_pfnCalibrationWait = [](DWORD ms) { Sleep(ms); };
+        SetViewLoggerNeighbour(&logger);
+        SetViewAppNeighbour(&app);
+        LevelCommands::TearDown();
+    }
+    // Answers the two entries of the calibration ("Input SPL", "Input voltage"); an empty text cancels.
+    void Answer(const char* spl, const char* voltage) {
+        for (const char* value : {spl, voltage}) {
+            PushDialogScript([value](CDialog& d) {
+                if (!*value) {
+                    ClickDlgButton(d, IDCANCEL);
+                    return;
+                }
+                TypeDlgItemText(d, 610, value);
+                ClickDlgButton(d, IDOK);
+            });
+            if (!*value)
+                break;
+        }
+    }
+    RangeInput input{engine};
+    RangeSwitchingApp rangeApp{input};
+};
+} // namespace
+
+TEST_F(CapsuleRanges, CalibratingAllRangesTakesTheReferenceOnRangeZeroAndEachRangesOffset) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    Answer("94", "1000");
+    v->SendMessage(WM_COMMAND, 33131);
+    EXPECT_EQ(rangeApp.selected, (std::vector<int>{0, 1, 2}));
+    EXPECT_DOUBLE_EQ(rangeApp.ranges.m_dRefVoltage, 1.0);
+    EXPECT_NEAR(rangeApp.ranges.m_dRefRMS_dB, -51.0, 1e-4);
+    EXPECT_EQ(engine.m_bCalibrated, 1);
+    EXPECT_NEAR(engine.m_fCalibrationOffset_dB, 145.0, 1e-4);
+    EXPECT_NEAR(engine.m_fCalibrationFactor, std::pow(10.0, 145.0 / 20.0), 1e-3 * std::pow(10.0, 145.0 / 20.0));
+    ASSERT_NE(rangeApp.ranges.getEntry(2), nullptr);
+    EXPECT_NEAR(rangeApp.ranges.getEntry(1)->m_dScaleOffset_dB, 20.0, 1e-3);
+    EXPECT_NEAR(rangeApp.ranges.getEntry(2)->m_dScaleOffset_dB, 40.0, 1e-3);
+    // The reference gain lies in -52 .. -50 dB: no warning; the values go to the clipboard.
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(GetClipboardText(), "1.000 -51.00 20.00 40.00 ");
+    // Each further range settles 3 s after its measured values were cleared.
+    EXPECT_EQ(std::count(g_calibrationWaits.begin(), g_calibrationWaits.end(), 3000u), 2);
+}
+
+TEST_F(CapsuleRanges, AVoltageOfZeroIsRefusedAndAStrangeGainIsReported) {
+    input.levels = {-20.0, -10.0, 0.0};
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    // The entry refuses a voltage of 0; given up, the stored reference and calibration stay.
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, 610, "94");
+        ClickDlgButton(d, IDOK);
+    });
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, 610, "0");
+        ClickDlgButton(d, IDOK);
+        EXPECT_TRUE(d.GetSafeHwnd() != nullptr);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    v->SendMessage(WM_COMMAND, 33131);
+    EXPECT_DOUBLE_EQ(rangeApp.ranges.m_dRefVoltage, 0.5);
+    EXPECT_DOUBLE_EQ(rangeApp.ranges.m_dRefRMS_dB, -50.5);
+    EXPECT_EQ(engine.m_bCalibrated, 0);
+    EXPECT_EQ(engine.m_fCalibrationOffset_dB, 0.0f);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    // A reference gain outside -52 .. -50 dB is stored anyway, with the warning.
+    boxes.clear();
+    Answer("94", "1000");
+    v->SendMessage(WM_COMMAND, 33131);
+    EXPECT_NEAR(rangeApp.ranges.m_dRefRMS_dB, -20.0, 1e-4);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "the values seems to be strange!!!!!!! 1.000 -20.00 10.00 20.00  copied to clipboard");
+}
+
+TEST_F(CapsuleRanges, CancellingAnEntryRestoresTheCalibrationAndTheRange) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_bCalibrated = 1;
+    engine.m_fCalibrationOffset_dB = 101.5f;
+    engine.m_fCalibrationFactor = 7.0f;
+    for (const auto& answers : {std::pair<const char*, const char*>{"", ""}, {"94", ""}}) {
+        rangeApp.selected.clear();
+        Answer(answers.first, answers.second);
+        v->SendMessage(WM_COMMAND, 33131);
+        EXPECT_EQ(rangeApp.selected, (std::vector<int>{0, 2})) << answers.first;
+        EXPECT_EQ(engine.m_bCalibrated, 1);
+        EXPECT_EQ(engine.m_fCalibrationOffset_dB, 101.5f);
+        EXPECT_EQ(engine.m_fCalibrationFactor, 7.0f);
+        EXPECT_DOUBLE_EQ(rangeApp.ranges.m_dRefRMS_dB, -50.5);
+    }
+}
+
+TEST_F(CapsuleRanges, MeasuringAllRangesListsTheirLevelsAfterTheirWaits) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_bCalibrated = 1;
+    engine.m_fCalibrationOffset_dB = 145.0f;
+    rangeApp.ranges.m_nRanges = 2;
+    v->SendMessage(WM_COMMAND, 33225);
+    const std::string text = "Ref Voltage 0.500V 40.000mV/Pa\nRange\tSPL Z dB\tSPL AdB\tREF Z FS dB\n"
+                             "0\t94.00\t91.00\t-51.00\n1\t114.00\t111.00\t-31.00\n";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], text + " copied to clipboard");
+    EXPECT_EQ(GetClipboardText(), text.c_str());
+    EXPECT_EQ(rangeApp.selected, (std::vector<int>{0, 1}));
+    EXPECT_EQ(std::count(g_calibrationWaits.begin(), g_calibrationWaits.end(), 8000u), 2);
+
+    rangeApp.withRanges = false;
+    boxes.clear();
+    for (UINT id : {33131u, 33225u, 33133u})
+        v->SendMessage(WM_COMMAND, id);
+    EXPECT_EQ(boxes, std::vector<std::string>(3, "No sensor calibration data available."));
+}
+
+TEST_F(CapsuleRanges, TheMixerCurveIsWrittenAsTableAndPicture) {
+    TempDir dir;
+    ScopedFolderTreeRoot root(dir.path());
+    const CString config = GetAppFolderTree().GetPath(FOLDER_CONFIG);
+    std::filesystem::create_directories(config.GetString());
+    CSndView::s_pfnCalibrationWait = ShortCalibrationWait;
+    engine.m_bCalibrated = 1;
+    engine.m_fCalibrationOffset_dB = 100.0f;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33133);
+    for (int i = 0; i < 2000 && v->m_nMixerState.load() != 2; ++i) {
+        Pump();
+        Sleep(5);
+    }
+    ASSERT_EQ(v->m_nMixerState.load(), 2);
+    const std::vector<double> volumes = rangeApp.Volumes();
+    ASSERT_EQ(volumes.size(), 101u);
+    EXPECT_EQ(volumes.front(), 0.0);
+    EXPECT_EQ(volumes.back(), 100.0);
+    std::ifstream cal(std::filesystem::path(config.GetString()) / "mixer.cal");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(cal, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 101u);
+    // Corrected (without the calibration offset) and uncorrected levels.
+    EXPECT_EQ(lines[0], "0\t-51.00\t 49.00");
+    EXPECT_EQ(lines[100], "100\t-51.00\t 49.00");
+    std::ifstream png(std::filesystem::path(config.GetString()) / "mixer.png", std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST_F(CapsuleRanges, ClosingTheViewStopsTheMixerMeasurementBetweenTwoSteps) {
+    TempDir dir;
+    ScopedFolderTreeRoot root(dir.path());
+    std::filesystem::create_directories(GetAppFolderTree().GetPath(FOLDER_CONFIG).GetString());
+    CSndView::s_pfnCalibrationWait = ShortCalibrationWait;
+    g_calibrationWaitMs = 5;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33133);
+    for (int i = 0; i < 2000 && rangeApp.Volumes().size() < 3; ++i)
+        Sleep(2);
+    doc->OnCloseDocument();
+    Pump();
+    const size_t steps = rangeApp.Volumes().size();
+    EXPECT_GE(steps, 3u);
+    EXPECT_LT(steps, 101u);
+    Sleep(50);
+    EXPECT_EQ(rangeApp.Volumes().size(), steps);
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::path(GetAppFolderTree().GetPath(FOLDER_CONFIG).GetString()) / "mixer.cal"));
+    g_calibrationWaitMs = 0;
 }
 
 TEST_F(LevelCommands, ASteadyInputMakesWaitForStableLevelReturnAfterItsSecondReading) {

@@ -1,0 +1,145 @@
+// The long-term commands' side of a level measurement: the state of the channel analysers' loggers,
+// their set-up for a start, their memory and disk needs, their header for the level dialogs and the
+// export of a finished measurement.
+#include <algorithm>
+#include <limits>
+
+#include "logging/spl_longterm_commands.h"
+#include "logging/spl_statistics_dialog_link.h"
+#include "logging/terzanalyzer.h"
+
+namespace {
+
+// The index entry of one block in the binary index file.
+constexpr int64_t kIndexEntryBytes = 8;
+
+// The logger's header as the analyser's open will set it: the logger's counts, timing and file version
+// with the analyser's widebands and bands (before the analyser is set up, the logger's own). The
+// logger takes the analyser's tables only when it opens, so before a first start its header still
+// describes another set-up.
+void PlannedHeader(const CTerzanalyzer& a, CSPL_Statistics_data& plan) {
+    const CSPL_Statistics_data& d = a.logger.m_data;
+    plan.copySettings(d);
+    plan.m_nDataBlocks = d.m_nDataBlocks;
+    plan.m_autosave_mode = d.m_autosave_mode;
+    plan.m_dAutosaveInterval = d.m_dAutosaveInterval;
+    plan.m_nBinaryFileVersion = d.m_nBinaryFileVersion;
+    if (a.widebandCount > 0 || a.bandCount > 0) {
+        plan.m_nWidebandBlocks = std::clamp(a.widebandCount, 0, CTerzanalyzer::kMaxWidebands);
+        plan.m_bands.setNumberOfBands(a.bandCount);
+    }
+}
+
+// The analyser's wideband meter of a weighting kind (Z, A or C) when it is among the meters the
+// analyser feeds, else null.
+const CSPL_Meter* WidebandMeter(const CTerzanalyzer* a, int kind) {
+    if (!a || kind < CViewLoggerNeighbour::kMeterZ || kind > CViewLoggerNeighbour::kMeterC)
+        return nullptr;
+    const int slot = CTerzanalyzer::MeterSlotOfKind(kind);
+    const CSPL_Meter* meter = slot > 0 && slot < CTerzanalyzer::kMeterSlots ? a->meterSlots[slot].get() : nullptr;
+    const int fed = std::clamp(a->widebandCount, 0, CTerzanalyzer::kMaxWidebands);
+    for (int w = 0; meter && w < fed; ++w)
+        if (a->widebandMeters[w] == meter)
+            return meter;
+    return nullptr;
+}
+
+} // namespace
+
+bool CSPL_LongtermCommands::HasWidebandMeter(int channel, int kind) {
+    return WidebandMeter(ChannelAnalyser(channel), kind) != nullptr;
+}
+
+double CSPL_LongtermCommands::GetWidebandPeak(int channel, int kind) {
+    const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
+    return m ? m->getPeak() : 0.0;
+}
+
+double CSPL_LongtermCommands::GetWidebandValue(int channel, int kind, int quantity) {
+    const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
+    return m ? m->getValue(quantity) : 0.0;
+}
+
+bool CSPL_LongtermCommands::IsLoggerRunning() {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    return a && a->logger.isRunning();
+}
+
+bool CSPL_LongtermCommands::IsAnalyserLogging(int channel) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    return a && a->opened != 0;
+}
+
+bool CSPL_LongtermCommands::IsLongtermMeasurement(int channel) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    return a && a->logger.m_data.m_autosave_mode != SPL_AUTOSAVE_MODE_NONE;
+}
+
+int64_t CSPL_LongtermCommands::GetBlockCount(int channel) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    return a ? a->logger.m_data.m_nDataBlocksCnt.load() : 0;
+}
+
+void CSPL_LongtermCommands::PrepareLogger(int channel, double averageTime, int64_t samples,
+                                          double levelOffset_dB, double sampleRate) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    if (!a)
+        return;
+    CSPL_Statistics_data& d = a->logger.m_data;
+    d.m_dInterval = averageTime;
+    d.m_dIntervalFast = averageTime;
+    d.m_nDataBlocks = samples;
+    d.m_nDataBlocksCntOverride = -1;
+    d.m_dCalibrationOffset = levelOffset_dB;
+    if (channel > 0)
+        if (CTerzanalyzer* first = ChannelAnalyser(0)) {
+            d.m_nWaveRecorderOn = first->logger.m_data.m_nWaveRecorderOn;
+            a->recorder.m_decimation = first->recorder.m_decimation;
+            d.m_dLongtermDuration = first->logger.m_data.m_dLongtermDuration;
+        }
+    a->sampleRate = sampleRate;
+    d.m_dSampleRate = sampleRate;
+}
+
+int64_t CSPL_LongtermCommands::GetMemoryEstimate(int channel) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    if (!a)
+        return 0;
+    CSPL_Statistics_data plan;
+    PlannedHeader(*a, plan);
+    const int64_t bytes = plan.getBytesToAllocate();
+    return bytes < 0 ? std::numeric_limits<int64_t>::max() : bytes;
+}
+
+int64_t CSPL_LongtermCommands::GetBlockRecordSize(int channel) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    if (!a)
+        return 0;
+    CSPL_Statistics_data plan;
+    PlannedHeader(*a, plan);
+    const int64_t records = static_cast<int64_t>(plan.m_nWidebandBlocks) + plan.getNumberOfBands();
+    return records * CSPL_Statistics_data::RecordSizeOfVersion(plan.m_nBinaryFileVersion) + kIndexEntryBytes;
+}
+
+std::unique_ptr<CMeasurementPointsMemory> CSPL_LongtermCommands::GetLoggerHeader(int channel) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    if (!a)
+        return nullptr;
+    return std::make_unique<CSPL_StatisticsDialogLink>(a->logger);
+}
+
+bool CSPL_LongtermCommands::ExportAll(int channel, const CString& path) {
+    CTerzanalyzer* a = ChannelAnalyser(channel);
+    return a && a->logger.exportAll(path, "") == 0;
+}
+
+void CSPL_LongtermCommands::GetRecordingSettings(int* on, int* decimation, double* duration) {
+    *on = 0;
+    *decimation = 1;
+    *duration = 0.0;
+    if (CTerzanalyzer* a = ChannelAnalyser(0)) {
+        *on = a->logger.m_data.m_nWaveRecorderOn;
+        *decimation = a->recorder.m_decimation;
+        *duration = a->logger.m_data.m_dLongtermDuration;
+    }
+}

@@ -1,0 +1,202 @@
+// The channel analysers' loggers as the measurement view reaches them through the long-term commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "common/folder_tree.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
+#include "logging/spl_longterm_commands.h"
+#include "logging/terzanalyzer.h"
+#include "tests/logging/logger_fixture.h"
+#include "tests/support/captured_message_boxes.h"
+#include "tests/support/config_home_test.h"
+#include "tests/support/temp_dir.h"
+#include "view/view_logger_neighbour.h"
+
+namespace {
+
+class LongtermLogger : public ConfigHomeTest {
+protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        tree = std::make_unique<CFolderTree>(CString(dir.path().c_str()), 0);
+        tree->CreateFolders();
+        SetAppFolderTree(tree.get());
+        SetSoundIn(&engine);
+        engine.m_pAnalyser[0] = &first;
+        engine.m_pAnalyser[1] = &second;
+    }
+    void TearDown() override {
+        engine.m_pAnalyser[0] = engine.m_pAnalyser[1] = nullptr;
+        SetSoundIn(nullptr);
+        SetAppFolderTree(nullptr);
+        ConfigHomeTest::TearDown();
+    }
+    // A file of n blocks of 10 s with widebands Z, A, C and two third-octave bands.
+    CString Save(const char* name, int64_t n) {
+        CSPL_Statistics s;
+        logger_fixture::Build(s, n, 3, 2, 3, 1000.0, 10.0, 10000);
+        logger_fixture::SetAllBlocks(s, 0.01);
+        s.m_data.m_dInterval = 10.0;
+        s.m_data.m_startTime = CTime(2024, 5, 1, 13, 0, 0);
+        const CString path = dir.file(name).c_str();
+        EXPECT_EQ(s.SaveToIni_SPL(path, "", 0, n), 0);
+        return path;
+    }
+    TempDir dir{"spl_logger"};
+    std::unique_ptr<CFolderTree> tree;
+    CapturedMessageBoxes boxes;
+    CSoundIn engine;
+    CTerzanalyzer first, second;
+    CSPL_LongtermCommands commands;
+};
+
+TEST_F(LongtermLogger, WithoutAnAnalyserEveryChannelAnswersAsNoLogger) {
+    SetSoundIn(nullptr);
+    EXPECT_FALSE(commands.IsLoggerRunning());
+    // Channel 2 has no analyser even with the engine.
+    SetSoundIn(&engine);
+    for (int channel : {-1, 2, CSoundIn::kChannels}) {
+        EXPECT_FALSE(commands.IsAnalyserLogging(channel)) << channel;
+        EXPECT_FALSE(commands.IsLongtermMeasurement(channel)) << channel;
+        EXPECT_EQ(commands.GetBlockCount(channel), 0) << channel;
+        EXPECT_EQ(commands.GetMemoryEstimate(channel), 0) << channel;
+        EXPECT_EQ(commands.GetBlockRecordSize(channel), 0) << channel;
+        EXPECT_EQ(commands.GetLoggerHeader(channel), nullptr) << channel;
+        EXPECT_FALSE(commands.ExportAll(channel, dir.file("x.spl").c_str())) << channel;
+        commands.PrepareLogger(channel, 1.0, 10, 0.0, 48000.0);
+    }
+    engine.m_pAnalyser[0] = nullptr;
+    int on = 7, decimation = 7;
+    double duration = 7.0;
+    commands.GetRecordingSettings(&on, &decimation, &duration);
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(decimation, 1);
+    EXPECT_EQ(duration, 0.0);
+}
+
+TEST_F(LongtermLogger, PrepareSetsTheLoggerUpAndCopiesChannelOnesRecording) {
+    CSPL_Statistics_data& a = first.logger.m_data;
+    CSPL_Statistics_data& b = second.logger.m_data;
+    a.m_nWaveRecorderOn = 1;
+    a.m_dLongtermDuration = 3600.0;
+    first.recorder.m_decimation = 4;
+    b.m_nDataBlocksCntOverride = 9;
+    commands.PrepareLogger(0, 0.125, 2400, 3.5, 48000.0);
+    commands.PrepareLogger(1, 0.125, 2400, 4.5, 48000.0);
+    for (const CSPL_Statistics_data* d : {&a, &b}) {
+        EXPECT_EQ(d->m_dInterval, 0.125);
+        EXPECT_EQ(d->m_dIntervalFast, 0.125);
+        EXPECT_EQ(d->m_nDataBlocks, 2400);
+        EXPECT_EQ(d->m_nDataBlocksCntOverride, -1);
+        EXPECT_EQ(d->m_dSampleRate, 48000.0);
+        EXPECT_EQ(d->m_nWaveRecorderOn, 1);
+        EXPECT_EQ(d->m_dLongtermDuration, 3600.0);
+    }
+    EXPECT_EQ(a.m_dCalibrationOffset, 3.5);
+    EXPECT_EQ(b.m_dCalibrationOffset, 4.5);
+    EXPECT_EQ(second.recorder.m_decimation, 4);
+    EXPECT_EQ(second.sampleRate, 48000.0);
+    int on = 0, decimation = 0;
+    double duration = 0.0;
+    commands.GetRecordingSettings(&on, &decimation, &duration);
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(decimation, 4);
+    EXPECT_EQ(duration, 3600.0);
+}
+
+TEST_F(LongtermLogger, TheMemoryNeedIsTheBufferOfTheAnalysersTablesAndAnOverflowCountsAsTheLargest) {
+    commands.PrepareLogger(1, 1.0, 7200, 0.0, 48000.0);
+    CSPL_Statistics_data& d = second.logger.m_data;
+    // Before the analyser is set up: the logger's own header (three widebands, no bands).
+    ASSERT_EQ(d.getNumberOfBands(), 0);
+    EXPECT_EQ(commands.GetMemoryEstimate(1), 7200 * 3 * CSPL_Statistics_data::kBlockLevelsBytes);
+    EXPECT_EQ(commands.GetBlockRecordSize(1), 3 * 56 + 8);
+
+    // Set up, before its first open: the analyser's tables count, which its logger takes only then.
+    second.init(0);
+    const int64_t records = second.widebandCount + second.bandCount;
+    ASSERT_GT(second.bandCount, 20);
+    ASSERT_EQ(d.getNumberOfBands(), 0);
+    EXPECT_EQ(commands.GetMemoryEstimate(1), 7200 * records * CSPL_Statistics_data::kBlockLevelsBytes);
+    EXPECT_EQ(commands.GetBlockRecordSize(1), records * 56 + 8);
+    d.m_nBinaryFileVersion = 2;
+    EXPECT_EQ(commands.GetBlockRecordSize(1), records * 304 + 8);
+    // The estimate changes nothing of the logger.
+    EXPECT_EQ(d.getNumberOfBands(), 0);
+
+    d.m_nDataBlocks = std::numeric_limits<int64_t>::max() / 2;
+    EXPECT_EQ(commands.GetMemoryEstimate(1), std::numeric_limits<int64_t>::max());
+}
+
+TEST_F(LongtermLogger, AnOpenedAnalyserLogsUntilItStopsAndAnAutoSavingOneIsLongterm) {
+    first.sampleRate = 8000.0;
+    first.bandsEnabled = 0;
+    first.init(0);
+    commands.PrepareLogger(0, 0.1, 100, 0.0, 8000.0);
+    EXPECT_FALSE(commands.IsAnalyserLogging(0));
+    ASSERT_EQ(first.openAt(CTime(2024, 5, 1, 13, 0, 0)), 1);
+    EXPECT_TRUE(commands.IsAnalyserLogging(0));
+    EXPECT_FALSE(commands.IsLoggerRunning());
+    first.start();
+    EXPECT_TRUE(commands.IsLoggerRunning());
+    EXPECT_FALSE(commands.IsLongtermMeasurement(0));
+    first.logger.m_data.m_autosave_mode = SPL_AUTOSAVE_MODE_OVERVIEW;
+    EXPECT_TRUE(commands.IsLongtermMeasurement(0));
+    first.logger.m_data.m_autosave_mode = SPL_AUTOSAVE_MODE_NONE;
+    first.stop();
+    EXPECT_FALSE(commands.IsAnalyserLogging(0));
+    EXPECT_FALSE(commands.IsLoggerRunning());
+}
+
+TEST_F(LongtermLogger, ALoadedMeasurementGivesItsBlocksHeaderAndExport) {
+    ASSERT_EQ(commands.LoadChannelFile(0, Save("a.spl", 360)), 0);
+    EXPECT_EQ(commands.GetBlockCount(0), 360);
+    EXPECT_EQ(commands.GetBlockCount(1), 0);
+    const std::unique_ptr<CMeasurementPointsMemory> header = commands.GetLoggerHeader(0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetBlockCount(), 360);
+    EXPECT_EQ(header->GetWidebandCount(), 3);
+    EXPECT_EQ(header->GetWidebandWeighting(1), 1);
+    EXPECT_EQ(header->GetBandCount(), 2);
+    EXPECT_EQ(header->GetBlockInterval(), 10.0);
+    EXPECT_EQ(header->GetStartTime(), CTime(2024, 5, 1, 13, 0, 0));
+    EXPECT_GT(header->GetMemoryNeed(360, false), header->GetMemoryNeed(360, true));
+
+    const CString out = dir.file("export.spl").c_str();
+    ASSERT_TRUE(commands.ExportAll(0, out));
+    CSPL_Statistics back;
+    ASSERT_EQ(back.LoadFromIni_SPL(out, "", 0, -1, 1), 0);
+    EXPECT_EQ(back.m_data.m_nDataBlocksCnt.load(), 360);
+    // A folder in the way of the file: the export fails and says so.
+    std::filesystem::create_directories(dir.file("blocked.spl"));
+    EXPECT_FALSE(commands.ExportAll(0, dir.file("blocked.spl").c_str()));
+}
+
+} // namespace
+
+TEST_F(LongtermLogger, TheWidebandMetersAreThoseTheAnalyserFeeds) {
+    EXPECT_FALSE(commands.HasWidebandMeter(0, CViewLoggerNeighbour::kMeterZ));
+    first.sampleRate = 48000.0;
+    first.init(0);
+    std::vector<float> x(48000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
+    for (size_t p = 0; p < x.size(); p += 1000)
+        first.process(x.data() + p, 1000);
+    for (int kind : {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterA, CViewLoggerNeighbour::kMeterC}) {
+        ASSERT_TRUE(commands.HasWidebandMeter(0, kind)) << kind;
+        // A 1 kHz tone has the same level in Z, A and C.
+        EXPECT_NEAR(commands.GetWidebandValue(0, kind, 5), 0.5 / std::sqrt(2.0), 0.01) << kind;
+        EXPECT_NEAR(commands.GetWidebandPeak(0, kind), 0.5, 0.03) << kind;
+    }
+    EXPECT_FALSE(commands.HasWidebandMeter(0, 3));
+    EXPECT_FALSE(commands.HasWidebandMeter(0, -1));
+    EXPECT_FALSE(commands.HasWidebandMeter(2, CViewLoggerNeighbour::kMeterZ));
+    EXPECT_EQ(commands.GetWidebandValue(2, CViewLoggerNeighbour::kMeterZ, 5), 0.0);
+}

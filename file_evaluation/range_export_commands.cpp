@@ -168,6 +168,11 @@ void CViewFileEvaluation::OnExportRangeMeasurement(CSndView& view) {
         folder = JoinPath(folder, CRoomManagerRecord::GetChannelFolderName(channel));
         CreateDirectoryLong(folder);
     }
+    if (wizard.m_bUseSubFolder && !wizard.m_strSubFolder.IsEmpty()) {
+        folder = JoinPath(folder, wizard.m_strSubFolder);
+        // The statistics could not be saved into a folder that is not there.
+        CreateDirectoryLong(folder);
+    }
     RangeBlocks blocks = RangeBlocksToCopy(start, end, source->m_data.m_dIntervalFast);
     const int64_t stored = source->m_data.m_nDataBlocksCnt.load();
     blocks.count = std::min(blocks.count, std::max<int64_t>(stored - blocks.first, 0));

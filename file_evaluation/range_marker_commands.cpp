@@ -2,6 +2,9 @@
 // toggled and deleted, and drawn as labelled bars over the plot. Channel 0's list is the one shown.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
+#include <string_view>
 
 #include "common/controls/ask_text.h"
 #include "common/controls/name_level_dlg.h"
@@ -225,6 +228,8 @@ void CViewFileEvaluation::OnMarkerOverview(CSndView& view) {
     dlg.m_pMarkerList = &statistics->m_data.m_markers;
     dlg.DoModal();
     MarkStale(engine, 0);
+    // The table may have deleted markers.
+    view.m_bDataChanged = 1;
 }
 
 LRESULT CViewFileEvaluation::OnNotifyGDIO_drag_end(CSndView& view, WPARAM wParam) {
@@ -259,18 +264,32 @@ void CViewFileEvaluation::UpdateRecordedFileMarkers(CSndView& view, CDC*, const 
     DrawTimeMarkers(view);
 }
 
-void CViewFileEvaluation::DrawTimeMarkers(CSndView& view) {
-    if (!view.m_pSettings || !view.m_pPlot)
-        return;
+namespace {
+
+// Everything of the markers that their bars show.
+std::size_t MarkerFingerprint(const CTimeMarkerList& markers) {
+    std::size_t h = static_cast<std::size_t>(markers.getCount());
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    for (int i = 0; i < markers.getCount(); ++i) {
+        const CTimeMarker& m = markers[i];
+        mix(static_cast<std::size_t>(m.m_id));
+        mix(static_cast<std::size_t>(m.m_type));
+        mix(static_cast<std::size_t>(m.m_enable) * 2 + static_cast<std::size_t>(m.m_deleted != 0));
+        mix(std::hash<double>{}(m.m_start));
+        mix(std::hash<double>{}(m.m_duration));
+        mix(std::hash<std::string_view>{}(std::string_view(m.m_name.GetString(), m.m_name.GetLength())));
+    }
+    return h;
+}
+
+void LayOutMarkerBars(CSndView& view, CSPL_Statistics* statistics, double factor) {
     CPlotElementList& elements = view.m_pSettings->annotations;
     static const int kLayers[] = {kLayerExclude, kLayerGain, kLayerWave, kLayerInclude};
     for (int layer : kLayers)
         elements.EnableByTag(layer, 0);
-    CSPL_Statistics* statistics = RangeStatistics(GetSoundIn(), 0);
     if (view.GetViewMode() != kLevelTimeMode || !statistics || !statistics->m_data.m_markers.m_enable)
         return;
     CPlotEngine& plot = *view.m_pPlot;
-    const double factor = view.GetRangeUnitFactor();
     const double visibleStart = plot.m_view.m_xMin / factor;
     const double visibleEnd = plot.m_view.m_xMax / factor;
     const CTimeMarkerList& markers = statistics->m_data.m_markers;
@@ -320,4 +339,33 @@ void CViewFileEvaluation::DrawTimeMarkers(CSndView& view) {
             bar->m_point2.m_y = right.y;
         }
     }
+}
+
+} // namespace
+
+void CViewFileEvaluation::DrawTimeMarkers(CSndView& view) {
+    if (!view.m_pSettings || !view.m_pPlot)
+        return;
+    CPlotElementList& elements = view.m_pSettings->annotations;
+    CPlotEngine& plot = *view.m_pPlot;
+    const double factor = view.GetRangeUnitFactor();
+    CSPL_Statistics* statistics = RangeStatistics(GetSoundIn(), 0);
+    CMarkerPlotArea area;
+    area.plot = plot.m_plot;
+    area.xMin = plot.m_view.m_xMin;
+    area.xMax = plot.m_view.m_xMax;
+    area.unitFactor = factor;
+    area.viewMode = view.GetViewMode();
+    area.markerList = statistics ? &statistics->m_data.m_markers : nullptr;
+    area.markerFingerprint = statistics ? MarkerFingerprint(statistics->m_data.m_markers) : 0;
+    area.listEnable = statistics ? statistics->m_data.m_markers.m_enable : 0;
+    area.elementCount = elements.GetCount();
+    area.valid = true;
+    if (!view.m_bDataChanged && area.SameAs(view.m_lastPlotArea))
+        return;
+    LayOutMarkerBars(view, statistics, factor);
+    // New bars count as elements of this layout.
+    area.elementCount = elements.GetCount();
+    view.m_lastPlotArea = area;
+    view.m_bDataChanged = 0;
 }

@@ -18,6 +18,7 @@
 #include "file_evaluation/loudness_report.h"
 #include "file_evaluation/model_rate.h"
 #include "file_evaluation/range_evaluation.h"
+#include "file_evaluation/range_progress.h"
 #include "file_evaluation/view_file_evaluation.h"
 #include "file_evaluation/wave_loudness_roughness.h"
 #include "logging/spl_meter.h"
@@ -36,13 +37,15 @@ constexpr double kReferencePressure = 2e-5;
 constexpr double kPressureCorrection = 0.965;
 constexpr int kEquivalentLevel = 5;
 
-// Whole blocks of channel 0, each multiplied by the scale, one after the other.
-std::vector<float> ReadBlocks(const CString& path, int64_t blocks, double scale) {
+// Whole blocks of channel 0, each multiplied by the scale, one after the other; the progress window
+// follows the block read.
+std::vector<float> ReadBlocks(const CString& path, int64_t blocks, double scale, CRangeProgress& progress) {
     std::vector<float> signal(static_cast<size_t>(blocks) * kWaveAnalysisBlock, 0.0f);
     Cwavread reader;
     reader.m_loop = 0;
     reader.open(path);
     for (int64_t b = 0; b < blocks; ++b) {
+        progress.SetPos(b);
         float* block = signal.data() + b * kWaveAnalysisBlock;
         reader.readChannel(block, kWaveAnalysisBlock, 0);
         ScaleFloatArray(block, kWaveAnalysisBlock, scale);
@@ -72,7 +75,8 @@ void EvaluateLoudness(CSndView& view, const CRangeFile& file, int code) {
                 20.0 * std::log10(factor), pressure, 20.0 * std::log10(pressure), kReferencePressure);
     WriteCalibrationNoteLine(note);
     // 5.-6.
-    std::vector<float> signal = ReadBlocks(file.path, blocks, pressure);
+    CRangeProgress progress(view, nullptr, blocks);
+    std::vector<float> signal = ReadBlocks(file.path, blocks, pressure, progress);
     if (NeedsModelRateConversion(file.sampleRate))
         signal = ConvertToModelRate(signal, file.sampleRate);
     loudness.ProcessBlock(signal.data(), static_cast<int>(signal.size()));
@@ -82,10 +86,11 @@ void EvaluateLoudness(CSndView& view, const CRangeFile& file, int code) {
     writeLoudnessReport(folder, page, file.fmin, file.fmax, &loudness);
     if (CSPL_Statistics* statistics = RangeStatistics(GetSoundIn(), view.GetRangeChannel()))
         writeSPLvsTimeCharts(folder, page, statistics, view.GetRangeStart(), view.GetRangeEnd());
+    progress.Hide();
     ShellOpen(JoinPath(folder, page));
 }
 
-void EvaluateRoughness(const CRangeFile& file) {
+void EvaluateRoughness(CSndView& view, const CRangeFile& file) {
     // 1.
     std::unique_ptr<CRoughness> model = std::make_unique<CRoughness>();
     if (Duration(file) > kMaxTimeVaryingLoudnessSeconds) {
@@ -94,7 +99,8 @@ void EvaluateRoughness(const CRangeFile& file) {
     }
     // 2. The model's blocks are cut from the whole-block signal at 48 kHz.
     int64_t blocks = file.frames / kWaveAnalysisBlock;
-    std::vector<float> signal = ReadBlocks(file.path, blocks, file.calibration);
+    CRangeProgress progress(view, nullptr, blocks);
+    std::vector<float> signal = ReadBlocks(file.path, blocks, file.calibration, progress);
     if (NeedsModelRateConversion(file.sampleRate)) {
         signal = ConvertToModelRate(signal, file.sampleRate);
         blocks = static_cast<int64_t>(signal.size()) / kWaveAnalysisBlock;
@@ -117,6 +123,7 @@ void EvaluateRoughness(const CRangeFile& file) {
         model->m_buffer[i] = value;
         ++model->m_count;
     }
+    progress.Hide();
     // 6. Only the picture: no page of roughness results exists to open.
     CFloatMatrix curve;
     curve.SetFromFloatsStep(model->GetBlockDuration(), model->m_buffer, model->m_count);
@@ -137,7 +144,7 @@ void EvaluateRangeFile(CSndView& view, const CRangeFile& file, int code) {
     if (code == kRangeLoudness || code == kRangeImpulsiveness)
         EvaluateLoudness(view, file, code);
     else if (code == kRangeRoughness)
-        EvaluateRoughness(file);
+        EvaluateRoughness(view, file);
 }
 
 void CViewFileEvaluation::OnStationaryLoudness(CSndView& view) {

@@ -18,6 +18,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "file_evaluation/range_evaluation.h"
+#include "file_evaluation/range_progress.h"
 #include "file_evaluation/result_tables.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "file_evaluation/tonality_report.h"
@@ -25,9 +26,11 @@
 #include "logging/spl_statistics.h"
 #include "noise_reports/audio_file_report.h"
 #include "platform/system/message_box.h"
+#include "plot/windows/data_view_dlg.h"
 #include "psychoacoustics/tonality_din45681.h"
 #include "psychoacoustics/tonality_iec61400.h"
 #include "psychoacoustics/tonality_result.h"
+#include "texts/lang_string.h"
 #include "view/snd_view.h"
 
 namespace {
@@ -35,11 +38,18 @@ namespace {
 constexpr int kDINFFTSize = 16384;
 constexpr int kIECFFTSize = 32768;
 constexpr int kInputLinearPower = 2;
+constexpr int kFrequencyText = 1000030;
+// The viewer draws each pixel column of the spectrum at its largest line.
+constexpr int kViewerColumnMaximum = 5;
+// A line without energy (silence, or a weighting of 0 at 0 Hz): log10 of 0 would be minus infinity,
+// which no chart or axis range can take.
+constexpr double kSilentLineDB = -200.0;
 
 bool IsSpectrumCode(int code) {
     switch (code) {
     case kRangeFFTChart:
     case kRangeFFTExport:
+    case kRangeFFTViewer:
     case kRangeTonalityDINMean:
     case kRangeTonalityDINTime:
     case kRangeTonalityIECMean:
@@ -177,11 +187,13 @@ void EvaluateRangeSpectrum(CSndView& view, CViewFileEvaluationState& state, cons
     const int iecLines = iec ? std::min({half, iec->m_capacity, CTonalityIEC61400::kCapacity}) : 0;
     const bool smooth = p.m_nSmoothingBandsPerOctave != -1 && !IsTonalityCode(code);
     const bool peakHold = p.m_nAveraging == 1;
-    // 5.
+    // 4.-5.
+    CRangeProgress progress(view, "FFT Analyse", blocks);
     Cwavread reader;
     reader.m_loop = 0;
     reader.open(file.path);
     for (int64_t i = 0; i < blocks; ++i) {
+        progress.SetPos(i);
         std::fill(block.begin(), block.end(), 0.0f);
         if (i == 0 || overlap == 0) {
             reader.readChannel(block.data(), size, 0);
@@ -215,9 +227,14 @@ void EvaluateRangeSpectrum(CSndView& view, CViewFileEvaluationState& state, cons
     reader.close();
     CFloatMatrix spectrum;
     spectrum.SetLinearX(static_cast<double>(file.sampleRate) / size, half);
-    for (int k = 0; k < half; ++k)
-        spectrum.Set(static_cast<float>(10.0 * std::log10(accumulator[static_cast<size_t>(k)])), k, 0);
+    for (int k = 0; k < half; ++k) {
+        const double energy = accumulator[static_cast<size_t>(k)];
+        const double level =
+            energy > 0.0 ? std::max(10.0 * std::log10(energy), kSilentLineDB) : kSilentLineDB;
+        spectrum.Set(static_cast<float>(level), k, 0);
+    }
     // 7.
+    progress.Hide();
     const CString folder = GetTempFolder();
     if (code == kRangeFFTChart) {
         CAudioFileReport chart;
@@ -235,6 +252,18 @@ void EvaluateRangeSpectrum(CSndView& view, CViewFileEvaluationState& state, cons
                             static_cast<int>(blocks), file.sampleRate, size, fft.m_dOverlap, 1, results.get(),
                             IsIECCode(code) ? 1 : 0);
         ShellOpen(JoinPath(folder, "Tonzuschlag.htm"));
+    } else if (code == kRangeFFTViewer) {
+        // The viewer draws on the spectrum's own arrays, which live until it closes.
+        CDataViewDlg dlg(&view);
+        dlg.AddCurve(half, spectrum.GetXArray(), spectrum.GetRow(0));
+        dlg.SetXMin(file.fmin);
+        dlg.SetXMax(file.fmax);
+        dlg.SetLogX(file.logFrequency);
+        dlg.AutoScaleY();
+        dlg.SetXLabel(GetLangString(kFrequencyText));
+        dlg.SetYLabel("dB");
+        dlg.m_set.m_reductionMode = kViewerColumnMaximum;
+        dlg.DoModal();
     } else if (code == kRangeFFTExport) {
         const CString path = JoinPath(folder, "rectangle.csv");
         if (writeSpectrumCSV(path, &spectrum) < 0) {

@@ -12,9 +12,6 @@ public:
         m_bUseManager = 1;
     }
 
-    // The sub-folder of the chosen measurement folder the report goes into, when it is used.
-    CString m_strSubFolder;
-    int m_bUseSubFolder = 0;
     // Set to 257 by the STIPA window's Save before it writes the result page.
     int m_nState = 0;
 };

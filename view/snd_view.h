@@ -25,6 +25,7 @@
 #include "settings/polar_sweep_settings.h"
 #include "settings/result_buffer.h"
 #include "view/datalogger_snapshot.h"
+#include "view/marker_plot_area.h"
 #include "view/param_view_manager.h"
 #include "view/snd_view_link.h"
 #include "view/value_record.h"
@@ -1242,6 +1243,10 @@ public:
     afx_msg LRESULT OnNotifyGDIO_dbl_click2(WPARAM wParam, LPARAM lParam);
     // The marker bars over the level-time plot, before each redraw.
     void DrawTimeMarkers();
+    // Raised by every update of the view and every marker notification; the bars are laid out again
+    // when it is raised or the plot area differs from the one of their last layout.
+    int m_bDataChanged = 1;
+    CMarkerPlotArea m_lastPlotArea;
     // The stored levels of the range in the data viewer (snd_view_range_levels.cpp): over time, and
     // their distribution, plain (0) or cumulated (1).
     afx_msg void OnRangeLevelCurve();

@@ -43,11 +43,13 @@ void CSndView::OnUpdateLevelTimeCommand(CCmdUI* pCmdUI) {
 }
 
 LRESULT CSndView::OnNotifyGDIO_drag_end(WPARAM wParam, LPARAM) {
+    m_bDataChanged = 1;
     CViewFileEvaluationNeighbour* files = LevelTimeNeighbour();
     return files ? files->OnNotifyGDIO_drag_end(*this, wParam) : 0;
 }
 
 LRESULT CSndView::OnNotifyGDIO_dbl_click(WPARAM wParam, LPARAM) {
+    m_bDataChanged = 1;
     CViewFileEvaluationNeighbour* files = LevelTimeNeighbour();
     return files ? files->OnNotifyGDIO_dbl_click(*this, wParam) : 0;
 }
@@ -57,6 +59,7 @@ LRESULT CSndView::OnNotifyGDIO_allow(WPARAM, LPARAM) {
 }
 
 LRESULT CSndView::OnNotifyGDIO_dbl_click2(WPARAM wParam, LPARAM) {
+    m_bDataChanged = 1;
     CViewFileEvaluationNeighbour* files = LevelTimeNeighbour();
     return files ? files->OnNotifyGDIO_dbl_click2(*this, wParam) : 0;
 }

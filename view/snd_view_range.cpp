@@ -31,8 +31,8 @@ constexpr int kPlayLineBottom = 50000;
 constexpr struct {
     UINT id;
     int code;
-} kRangeCommands[] = {{33124, 0}, {33157, 1}, {33158, 2}, {33170, 3},  {33174, 4}, {33207, 5},
-                      {33206, 6}, {33208, 7}, {33209, 8}, {33276, 11}, {33299, 12}};
+} kRangeCommands[] = {{33124, 0}, {33157, 1}, {33158, 2}, {33170, 3},  {33174, 4},  {33207, 5},
+                      {33206, 6}, {33208, 7}, {33209, 8}, {33276, 11}, {33299, 12}, {33336, 100}};
 
 CViewFileEvaluationNeighbour* RangeNeighbour() {
     CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour();

@@ -45,6 +45,7 @@ double EffectiveSampleRate(const CSoundIn& engine) {
 } // namespace
 
 void CSndView::SndViewUpdate() {
+    m_bDataChanged = 1;
     CViewAppNeighbour* app = GetViewAppNeighbour();
     if ((app && (!app->m_bViewUpdate || !app->m_bViewsReady)) || !m_bInitialised)
         return;

@@ -99,6 +99,17 @@ void CProgressDlg::SetBarPos(int nPos) {
         m_bar.SetPos(nPos);
 }
 
+void CProgressDlg::SetBarRange(int nLower, int nUpper) {
+    if (m_bar.GetSafeHwnd())
+        m_bar.SetRange32(nLower, nUpper);
+}
+
+void CProgressDlg::GetBarRange(int& nLower, int& nUpper) {
+    nLower = nUpper = 0;
+    if (m_bar.GetSafeHwnd())
+        m_bar.GetRange(nLower, nUpper);
+}
+
 void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == 1) {
         CProgressOwner* owner = m_pOwner.load();

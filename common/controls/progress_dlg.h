@@ -45,6 +45,9 @@ public:
     int GetBarPos();
     // Puts the bar at a position of its range (when the window has been created).
     void SetBarPos(int nPos);
+    // The bar's range (when the window has been created); Start puts it back to 0 .. 100.
+    void SetBarRange(int nLower, int nUpper);
+    void GetBarRange(int& nLower, int& nUpper);
     BOOL HasTimer() const { return m_bTimer; }
 
 protected:

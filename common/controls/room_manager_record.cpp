@@ -92,6 +92,8 @@ void CRoomManagerRecord::CopyFrom(const CRoomManagerRecord& other) {
     m_nMicrophonePositions = other.m_nMicrophonePositions;
     m_nLoudspeakerPositions = other.m_nLoudspeakerPositions;
     m_strMeasurementName = other.m_strMeasurementName;
+    m_strSubFolder = other.m_strSubFolder;
+    m_bUseSubFolder = other.m_bUseSubFolder;
     m_strManagedRoot = other.m_strManagedRoot;
     m_strReportPage = other.m_strReportPage;
     m_strPdfReport = other.m_strPdfReport;

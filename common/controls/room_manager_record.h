@@ -137,6 +137,9 @@ public:
     int m_nMicrophonePositions = 0;
     int m_nLoudspeakerPositions = 0;
     CString m_strMeasurementName; // the measurement's name when the manager is off
+    // A sub-folder of the chosen measurement folder that results go into, used when the flag is set.
+    CString m_strSubFolder;
+    int m_bUseSubFolder = 0;
     CMeasurementRecord m_measurement;
     CString m_strIniSection;
 

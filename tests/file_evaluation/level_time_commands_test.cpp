@@ -430,6 +430,59 @@ TEST_F(LevelTimeCommands, BarsAreDrawnForVisibleMarkersAndTheirNotificationsReac
     EXPECT_TRUE(Bars(2002).empty());
 }
 
+TEST_F(LevelTimeCommands, BarsAreLaidOutAgainOnlyWhenThePlotAreaOrTheDataChanged) {
+    const int id = markers(0)[markers(0).add(Marker(TIME_MARKER_EXCLUDE, 10, 20, "in"))].m_id;
+    Visible(0.0, 100.0);
+    view->DrawTimeMarkers();
+    ASSERT_EQ(Bars(2000).size(), 1u);
+    CPlotLabelLineElement* bar = Bars(2000)[0];
+    // A left edge no layout gives: it stays until the bars are laid out again.
+    constexpr float kUntouched = -4321.0f;
+    auto untouched = [&] {
+        bar->m_x = kUntouched;
+        view->DrawTimeMarkers();
+        return bar->m_x == kUntouched;
+    };
+    EXPECT_TRUE(untouched()) << "nothing changed";
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"zoomed", [&] { view->m_pPlot->m_view.m_xMax = 50.0 * view->GetRangeUnitFactor(); }},
+        {"resized", [&] { view->m_pPlot->m_plot.right = 800; }},
+        {"a notification", [&] { view->SendMessage(CSndView::kMsgMarkerDblClick, 0, 0); }},
+        {"retimed elsewhere", [&] { markers(0)[0].m_start = 12.0; }},
+        {"toggled elsewhere", [&] { ToggleMarkerEnable(engine, id); }},
+        {"the list loaded again",
+         [&] {
+             markers(0).clear();
+             markers(0).addWithId(Marker(TIME_MARKER_EXCLUDE, 30, 20, "in"), id);
+         }},
+    };
+    double laidOut = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        bar->m_x = kUntouched;
+        c.apply();
+        view->DrawTimeMarkers();
+        ASSERT_EQ(Bars(2000).size(), 1u);
+        laidOut = bar->m_x;
+        EXPECT_NE(laidOut, kUntouched);
+        EXPECT_TRUE(untouched()) << "laid out once for the change";
+    }
+    EXPECT_NEAR(laidOut, 30.0 / 50.0 * 800.0, 1.0) << "the reloaded marker on the zoomed, narrower plot";
+
+    // A bar deleted from the view's list comes back with the next drawing.
+    bar->m_host = nullptr; // removed without asking the view
+    bar->m_selected = 1;
+    view->m_pSettings->annotations.DeleteSelected();
+    ASSERT_TRUE(Bars(2000).empty());
+    view->DrawTimeMarkers();
+    EXPECT_EQ(Bars(2000).size(), 1u);
+}
+
 TEST_F(LevelTimeCommands, DamagedMarkersOfAListFromDiskAreSkippedOrClampedOnThePlot) {
     const double inf = std::numeric_limits<double>::infinity();
     markers(0).add(Marker(7, 10, 20, "unknown type"));
@@ -786,6 +839,45 @@ TEST_F(LevelTimeCommands, AHigherChannelGoesToItsSubFolderAndSeveralInputsFileNo
     std::filesystem::remove_all(levelFolder + "/three");
     Command(33216);
     EXPECT_FALSE(std::filesystem::exists(levelFolder + "/three"));
+}
+
+TEST_F(LevelTimeCommands, TheLevelRecordsSubFolderFollowsTheChannelPartOnlyWhenItsFlagIsSet) {
+    Channels(3);
+    for (int c = 0; c < 3; ++c) {
+        logger_fixture::Build(stats(c), 30, 3, 0, 3, 8000.0, 1.0, 8000);
+        logger_fixture::SetAllBlocks(stats(c), 0.1);
+    }
+    CWizardLevel_settings& wizard = GetLevelWizardSettings();
+    const CWizardLevel_settings before = wizard;
+    struct Case {
+        int channel;
+        int useSubFolder;
+        const char* subFolder;
+        const char* expected; // below the level folder
+    };
+    const Case cases[] = {
+        {0, 1, "Serie A", "/sub/Serie A/measurements.spl"},
+        {2, 1, "Serie A", "/sub/CH3/Serie A/measurements.spl"},
+        {0, 0, "Serie A", "/sub/measurements.spl"},
+        {1, 1, "", "/sub/CH2/measurements.spl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove_all(levelFolder + "/sub");
+        wizard.m_bUseSubFolder = c.useSubFolder;
+        wizard.m_strSubFolder = c.subFolder;
+        view->m_pPlot->m_cursorCurve = c.channel;
+        Range(0.0, 5.0);
+        ChooseFolder("sub");
+        Command(33216);
+        const std::string saved = levelFolder + c.expected;
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        CSPL_Statistics back;
+        ASSERT_EQ(back.LoadFromIni_SPL(saved.c_str(), "", 0, -1, 1), 0);
+        EXPECT_EQ(back.m_data.m_nDataBlocksCnt.load(), 5);
+    }
+    wizard.m_bUseSubFolder = before.m_bUseSubFolder;
+    wizard.m_strSubFolder = before.m_strSubFolder;
 }
 
 // --- low-frequency reports

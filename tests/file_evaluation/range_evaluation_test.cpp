@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,8 +20,10 @@
 #include "audio/wavread.h"
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
+#include "dialogs/entry/value_dialog_templates.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "file_evaluation/range_progress.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "file_evaluation/view_file_evaluation.h"
 #include "logging/spl_statistics.h"
@@ -30,11 +33,13 @@
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
+#include "platform/framework/property_sheet.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/plot_line_element.h"
+#include "plot/windows/data_view_dlg.h"
 #include "settings/view_settings.h"
 #include "tests/audio/capture_test_util.h"
 #include "tests/file_evaluation/wave_files.h"
@@ -480,6 +485,99 @@ TEST_F(RangeEvaluation, TheSpectrumOfAToneShowsItsCalibratedLevelAndThePictureIs
     EXPECT_EQ(be32(20), 600);
 }
 
+TEST_F(RangeEvaluation, TheInteractiveSpectrumShowsTheToneInTheDataViewerOverTheChartRange) {
+    Record(
+        0, 8192, {{0, 3}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k); }, 94.0);
+    engine.m_FFTSettings.m_nFFTLength = 4096;
+    engine.m_FFTSettings.m_nWindow = 3;
+    // A-weighting is 0 at 0 Hz: that line has no energy.
+    engine.m_FFTSettings.m_nWeighting = 1;
+    CAxisRangePreset& frequency = presets.m_presets[3];
+    frequency.m_min = 50.0;
+    frequency.m_max = 5000.0;
+    frequency.m_spare2 = 1;
+    frequency.m_valid = 1;
+    struct {
+        int opened = 0, points = 0, logX = -1, reduction = -1, progressShown = -1;
+        double peakF = 0.0, peakL = -1e9, xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0;
+        bool finite = true;
+        std::string xLabel, yLabel, progressTitle;
+    } shown;
+    PushDialogScript([&](CDialog& d) {
+        auto* viewer = dynamic_cast<CDataViewDlg*>(&d);
+        ASSERT_NE(viewer, nullptr);
+        ++shown.opened;
+        const CDataViewCurveSet& set = viewer->m_set;
+        ASSERT_EQ(set.GetCount(), 1);
+        const CDataViewCurveData& c = set.GetActiveCurve(0)->m_data;
+        shown.points = c.m_count;
+        for (int i = 0; i < c.m_count; ++i) {
+            shown.finite = shown.finite && std::isfinite(c.m_y[i]);
+            if (c.m_y[i] > shown.peakL)
+                shown.peakL = c.m_y[i], shown.peakF = c.GetX(i);
+        }
+        shown.xMin = set.m_xMin, shown.xMax = set.m_xMax, shown.yMin = set.m_yMin, shown.yMax = set.m_yMax;
+        shown.logX = set.m_logX;
+        shown.reduction = set.m_reductionMode;
+        shown.xLabel = set.m_xLabel.GetString();
+        shown.yLabel = set.m_yLabel.GetString();
+        CProgressDlg* progress = view->GetProgressDlg();
+        CString title;
+        progress->GetWindowText(title);
+        shown.progressTitle = title.GetString();
+        shown.progressShown = progress->IsWindowVisible() ? 1 : 0;
+        ClickDlgButton(d, IDCANCEL);
+    });
+    Range(0.0, 2.5);
+    view->SendMessage(WM_COMMAND, 33336, 0);
+    WaitRendered();
+    ASSERT_EQ(shown.opened, 1);
+    EXPECT_EQ(shown.points, 2048);
+    EXPECT_NEAR(shown.peakF, 1000.0, 2.0);
+    EXPECT_NEAR(shown.peakL, 74.0, 0.5);
+    EXPECT_TRUE(shown.finite) << "a line without energy";
+    EXPECT_DOUBLE_EQ(shown.xMin, 50.0);
+    EXPECT_DOUBLE_EQ(shown.xMax, 5000.0);
+    EXPECT_EQ(shown.logX, 1);
+    EXPECT_NEAR(shown.yMax, shown.peakL, 1e-6);
+    EXPECT_TRUE(std::isfinite(shown.yMin));
+    EXPECT_EQ(shown.reduction, 5);
+    EXPECT_EQ(shown.xLabel, GetLangString(1000030).GetString());
+    EXPECT_EQ(shown.yLabel, "dB");
+    // The blocks were counted in the view's progress window, hidden before the viewer opened.
+    EXPECT_EQ(shown.progressTitle, "FFT Analyse");
+    EXPECT_EQ(shown.progressShown, 0);
+    int lower = -1, upper = -1;
+    view->GetProgressDlg()->GetBarRange(lower, upper);
+    EXPECT_EQ(upper, 100) << "left on the range its other users count in";
+}
+
+TEST_F(RangeEvaluation, TheProgressWindowCountsBlocksAndIsLeftOnItsUsualRange) {
+    CProgressDlg& dlg = *view->GetProgressDlg();
+    dlg.SetWindowText("Scan");
+    int lower = -1, upper = -1;
+    {
+        CRangeProgress progress(*view, nullptr, 3'000'000'000LL);
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        CString title;
+        dlg.GetWindowText(title);
+        EXPECT_STREQ(title, "Scan") << "no title given keeps the window's";
+        dlg.GetBarRange(lower, upper);
+        EXPECT_EQ(lower, 0);
+        EXPECT_EQ(upper, INT_MAX) << "more blocks than a bar counts";
+        progress.SetPos(7);
+        EXPECT_EQ(dlg.GetBarPos(), 7);
+        progress.SetPos(5'000'000'000LL);
+        EXPECT_EQ(dlg.GetBarPos(), INT_MAX);
+    }
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    dlg.GetBarRange(lower, upper);
+    EXPECT_EQ(upper, 100);
+    CRangeProgress none(*view, "FFT Analyse", 0);
+    none.SetPos(3);
+    EXPECT_EQ(dlg.GetBarPos(), 0) << "nothing to count";
+}
+
 TEST_F(RangeEvaluation, PeakHoldKeepsTheLargestBinAndMeanEnergyTheMean) {
     // The first second at 0.2 RMS, the second at 0.1 RMS: +6 dB over each other.
     Record(0, 8192, {{0, 2}}, [](long k) { return Sine(1000.0, k < 8192 ? 0.2 : 0.1, 8192)(0, k); });
@@ -536,7 +634,15 @@ TEST_F(RangeEvaluation, ChartRangesComeFromValidPresetsAndZoomProposesItsOwn) {
     EXPECT_EQ(file.lmin, 0.0);
     EXPECT_EQ(file.lmax, 140.0);
     EXPECT_EQ(file.autoLevel, 1);
-    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
+    PushDialogScript([](CDialog& d) {
+        // The page names the x range as the frequency range.
+        CPropertyPage* page = ActiveSheetPage(d);
+        ASSERT_NE(page, nullptr);
+        CString text;
+        page->GetDlgItemText(IDC_ZOOM_X_LABEL, text);
+        EXPECT_STREQ(text, GetLangString(1000030));
+        ClickDlgButton(d, IDOK);
+    });
     view->SendMessage(WM_COMMAND, 33210, 0);
     const CAxisRangePreset& f = presets.m_presets[3];
     const CAxisRangePreset& l = presets.m_presets[4];
@@ -685,10 +791,10 @@ TEST_F(RangeEvaluation, ShowTimeAddsTheCursorSecondsToTheRecordingStart) {
 }
 
 TEST_F(RangeEvaluation, TheRangeCommandsAreThereWithTheNeighbourOnly) {
-    for (UINT id : {33124u, 33127u, 33125u, 33158u, 33213u, 33300u, 33275u, 33210u, 33135u})
+    for (UINT id : {33124u, 33127u, 33125u, 33158u, 33213u, 33300u, 33275u, 33210u, 33135u, 33336u})
         EXPECT_TRUE(enabled(id)) << id;
     SetViewFileEvaluationNeighbour(nullptr);
-    for (UINT id : {33124u, 33127u, 33125u, 33158u, 33213u, 33300u, 33275u, 33210u, 33135u})
+    for (UINT id : {33124u, 33127u, 33125u, 33158u, 33213u, 33300u, 33275u, 33210u, 33135u, 33336u})
         EXPECT_FALSE(enabled(id)) << id;
     Range(1.0, 2.0);
     EXPECT_EQ(view->RunRangeEvaluation(kRangeExportWave), 1);

@@ -197,7 +197,7 @@ TEST_F(ViewRange, TheRangeChannelIsTheSelectedCurveAmongTheActiveChannels) {
 
 TEST_F(ViewRange, WithoutTheNeighbourTheEvaluationsAreDisabledAndOnlyTheRangeIsChecked) {
     for (UINT id : {33124u, 33127u, 33125u, 33157u, 33158u, 33170u, 33174u, 33206u, 33207u, 33208u,
-                    33209u, 33213u, 33275u, 33276u, 33299u, 33300u, 33303u, 33329u, 33210u, 33135u})
+                    33209u, 33213u, 33275u, 33276u, 33299u, 33300u, 33303u, 33329u, 33210u, 33135u, 33336u})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_TRUE(enabled(33280));
     EXPECT_TRUE(enabled(33302));

@@ -1,21 +1,8 @@
 #pragma once
 // CRoomAcousticDlg (dialog 630): the modeless window of a measurement view with its room-acoustic values:
 // reverberation times, clarity and definition. The view hands it its values record and calls update.
+#include "dialogs/room_acoustic_values.h"
 #include "platform/framework/dialog.h"
-
-// The room-acoustic values of a view: times in s, C values as energy ratios, D values as fractions.
-struct CRoomAcousticValues {
-    double RT60 = -1.0;
-    double T20 = -1.0;
-    double T30 = -1.0;
-    double EDT = -1.0;
-    double C50 = -1.0;
-    double C80 = -1.0;
-    double D50 = -1.0;
-    double D80 = -1.0;
-    double C30 = -1.0;
-    double TS = -1.0;
-};
 
 class CRoomAcousticDlg : public CDialog {
 public:

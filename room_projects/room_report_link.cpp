@@ -5,3 +5,8 @@
 int CRoomReportLink::CreateReportForCurrentPosition() {
     return ::CreateReportForCurrentPosition(m_settings);
 }
+
+int CRoomReportLink::CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                                          const CReverb_results& result, CString chartFile) {
+    return ::CreateReport_DIN3382(folder, settings, result, chartFile);
+}

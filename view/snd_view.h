@@ -17,6 +17,7 @@
 #include "platform/base/geometry.h"
 #include "common/controls/progress_dlg.h"
 #include "dialogs/channel_reading_source.h"
+#include "dialogs/room_acoustic_values.h"
 #include "platform/framework/view.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
@@ -915,6 +916,12 @@ protected:
         void operator()(CAppForm* form) const;
     };
     std::unique_ptr<CAppForm, WaterfallDeleter> m_pWaterfall;
+
+    // --- the room-acoustics window: the first channel's results handed to it by every drawn tick (the
+    // window writes its texts again only when they changed)
+public:
+    void UpdateRoomAcousticWindow();
+    CRoomAcousticValues m_roomAcousticValues;
 
     // --- STIPA window refresh, phonetogram switch and STIPA commands
 public:

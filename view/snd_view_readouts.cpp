@@ -522,6 +522,7 @@ void CSndView::UpdateValueTexts() {
 
     // 11. The STIPA results window.
     UpdateStipaWindow();
+    UpdateRoomAcousticWindow();
 
     // 14. The tone analyser's pitch deviation.
     UpdatePitchDeviation();

@@ -20,6 +20,7 @@
 #include "room_projects/jobs/reverb_statistics_job.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
+#include "view/view_place_neighbour.h"
 #include "view/view_report_neighbour.h"
 
 namespace {
@@ -42,8 +43,9 @@ bool AskOverwrite(const CString& page) {
     return AfxMessageBox(kOverwriteText, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-// A room, section or position of the level-measurement project: the folder browser opened at the
-// project's root when the level wizard uses the room manager, else at the level measurements.
+// Without the room manager's choice: a room, section or position of the level-measurement project, by
+// the folder browser opened at the project's root when the level wizard uses the room manager, else at
+// the level measurements.
 CString SelectLevelMeasurementFolder(const CString& title, const CWizardLevel_settings& wizard) {
     CString start = GetAppFolderTree().GetPath(FOLDER_LEVEL);
     if (wizard.m_bUseManager && !wizard.m_strManagedRoot.IsEmpty() &&
@@ -186,8 +188,10 @@ void CSndView::StartAverageLevelReport() {
     CViewReportNeighbour* reports = GetViewReportNeighbour();
     if (!reports)
         return;
-    const CString folder =
-        SelectLevelMeasurementFolder(GetLangString(kTextAverage), GetLevelWizardSettings());
+    CViewPlaceNeighbour* place = GetViewPlaceNeighbour();
+    const CString title = GetLangString(kTextAverage);
+    const CString folder = place ? place->SelectLevelMeasurementFolder(title)
+                                 : SelectLevelMeasurementFolder(title, GetLevelWizardSettings());
     if (folder.IsEmpty())
         return;
     std::unique_ptr<CReverbStatisticsJob>& job = m_statisticsJobs[kJobAverageLevel];

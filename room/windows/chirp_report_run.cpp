@@ -19,6 +19,7 @@
 #include "room/decay_evaluation.h"
 #include "room/report_location_lines.h"
 #include "room/report_version_lines.h"
+#include "room/room_pdf_report_neighbour.h"
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
 #include "room/windows/assistant_meter.h"
@@ -617,8 +618,11 @@ bool ChirpRun::Summary() {
     }
     s.Link(L(1000075), m_run.DetailsFile());
     r.Save(m_run.Path(CReverb_results::GetFileName(0)), "");
-    if (m_v.m_bWritesReports)
+    if (m_v.m_bWritesReports) {
+        if (CRoomPdfReportNeighbour* pdf = GetRoomPdfReportNeighbour())
+            pdf->CreateReport_DIN3382(m_run.Folder(), m_copy, r, "");
         CReverbReport::WritePdfLink(s);
+    }
     Trace("summary");
     m_run.CloseSummary();
     return !m_run.StopAsked();

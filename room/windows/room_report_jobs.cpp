@@ -17,6 +17,7 @@
 #include "engine/sound_in.h"
 #include "platform/system/clock.h"
 #include "room/report_version_lines.h"
+#include "room/room_pdf_report_neighbour.h"
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
 #include "room/third_octave_choice.h"
@@ -179,7 +180,9 @@ void CRoomReportJobs::RunImpulseResponseReport(CSndView* pView) {
     const double fs = view.m_IRBuffer.value;
     const double fmin = m_pReverb->m_dMinFrequency, fmax = m_pReverb->m_dMaxFrequency;
 
-    CHtmlWriter page; // 2
+    if (CRoomPdfReportNeighbour* pdf = GetRoomPdfReportNeighbour()) // 2
+        pdf->CreateReport_DIN3382(folder, *m_pReverb, view.m_pReverbResults[0], "");
+    CHtmlWriter page;
     page.m_path = folder + "/" + view.m_strReportName + ".htm";
     page.m_title = "Impulse analysis report";
     page.Open();

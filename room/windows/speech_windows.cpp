@@ -1,5 +1,6 @@
 #include "room/windows/speech_windows.h"
 
+#include "dialogs/background_noise_dlg.h"
 #include "platform/system/message_box.h"
 #include "room/sti_noise_dlg.h"
 #include "room/sti_results_dlg.h"
@@ -30,6 +31,19 @@ bool CSpeechWindows::EditNoiseTexts(CWnd* parent, CString texts[kBands]) {
     return true;
 }
 
-bool CSpeechWindows::EditBackgroundNoise(CSndView&, int&, CString&, double&) {
-    return false;
+bool CSpeechWindows::EditBackgroundNoise(CSndView& view, int& mode, CString& file, double& level) {
+    return EditNoise(&view, mode, file, level);
+}
+
+bool CSpeechWindows::EditNoise(CWnd* parent, int& mode, CString& file, double& level) {
+    CBackgroundNoiseDlg dlg(parent);
+    dlg.m_bActive = mode;
+    dlg.m_strWaveFile = file;
+    dlg.m_dLevel_dB = level;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    mode = dlg.m_bActive;
+    file = dlg.m_strWaveFile;
+    level = dlg.m_dLevel_dB;
+    return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // CSpeechWindows: the speech-intelligibility windows the view's STI commands open: the STI results
-// dialog and the signal-to-noise table. The background-noise settings of the STIPA mix belong to the
-// room-acoustics projects' dialogs; until those are there the settings cannot be edited here.
+// dialog, the signal-to-noise table and the background noise mixed into the STIPA analysis.
 #include "view/view_speech_neighbour.h"
 
 class CWnd;
@@ -15,4 +14,6 @@ public:
     // The two dialogs over any parent window.
     static void ShowResults(CWnd* parent, CSTIAnalyzer& analyzer);
     static bool EditNoiseTexts(CWnd* parent, CString texts[kBands]);
+    // The background-noise dialog on the three settings; true on OK with the dialog's values.
+    static bool EditNoise(CWnd* parent, int& mode, CString& file, double& level);
 };

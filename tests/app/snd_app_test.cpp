@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -39,7 +40,15 @@
 #include "tests/audio/usb_fake_sysfs.h"
 #include "tests/logging/logger_fixture.h"
 #include "tests/remote/tcp_ports.h"
+#include "common/controls/measurement_positions_dlg.h"
 #include "common/controls/room_report_neighbour.h"
+#include "room/reverb_results.h"
+#include "room/room_pdf_report_neighbour.h"
+#include "room/stipa_install.h"
+#include "room/wizard_level_settings.h"
+#include "room/wizard_reverb_settings.h"
+#include "room/wizard_stipa_settings.h"
+#include "room_projects/din3382_report.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -48,6 +57,8 @@
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_place_neighbour.h"
+#include "view/view_tool_dialogs_neighbour.h"
 
 namespace {
 
@@ -765,6 +776,55 @@ TEST_F(SndApp, InstallsTheRoomManagersReportForTheProjectManager) {
         ASSERT_NE(GetRoomReportNeighbour(), nullptr);
     }
     EXPECT_EQ(GetRoomReportNeighbour(), nullptr);
+}
+
+TEST_F(SndApp, TheReportRunsPdfReportIsTheRoomManagersAndTheEnginesRecordsGetTheirSections) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    const CWizardSTIPA_settings savedStipa = GetWizardSTIPASettings();
+    const CWizardLevel_settings savedLevel = GetLevelWizardSettings();
+    {
+        CSndApp app;
+        ASSERT_NE(GetViewToolDialogsNeighbour(), nullptr);
+        EXPECT_TRUE(GetViewToolDialogsNeighbour()->HasReverbDialogs());
+        // The view's level places: the project manager on the program's level record.
+        ASSERT_NE(GetViewPlaceNeighbour(), nullptr);
+        const CRoomManagerRecord* shownRecord = nullptr;
+        PushDialogScript([&](CDialog& d) {
+            if (auto* positions = dynamic_cast<CMeasurementPositionsDlg*>(&d))
+                shownRecord = positions->m_pRoomManager;
+            ClickDlgButton(d, IDCANCEL);
+        });
+        EXPECT_EQ(GetViewPlaceNeighbour()->SelectLevelMeasurementFolder("average"), "");
+        EXPECT_EQ(shownRecord, &GetLevelWizardSettings());
+        EXPECT_NE(engine->m_pWizards, nullptr);
+        EXPECT_STREQ(GetWizardSTIPASettings().m_strIniSection, "Wizard STIPA Measurement Settings");
+        EXPECT_STREQ(GetLevelWizardSettings().m_strIniSection, "Wizard Level Measurement Settings");
+        CRoomPdfReportNeighbour* pdf = GetRoomPdfReportNeighbour();
+        ASSERT_NE(pdf, nullptr);
+        // The real report: its data file in the folder, the missing program said once.
+        CapturedMessageBoxes boxes;
+        SetLeafrendFolder(m_dir.file("no-program").c_str());
+        CWizardReverb_settings settings;
+        settings.m_dMinFrequency = 100.0;
+        settings.m_dMaxFrequency = 5000.0;
+        CReverb_results result;
+        result.T20 = 0.57;
+        EXPECT_EQ(pdf->CreateReport_DIN3382(m_dir.path().c_str(), settings, result, ""), 0);
+        SetLeafrendFolder("");
+        std::ifstream in(m_dir.file("report.data"));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("RT60(T20)=0.57s"), std::string::npos);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind("Can't find\n", 0), 0u);
+    }
+    EXPECT_EQ(GetRoomPdfReportNeighbour(), nullptr);
+    EXPECT_EQ(GetViewToolDialogsNeighbour(), nullptr);
+    EXPECT_EQ(GetViewPlaceNeighbour(), nullptr);
+    EXPECT_EQ(engine->m_pWizards, nullptr);
+    GetWizardSTIPASettings() = savedStipa;
+    GetLevelWizardSettings() = savedLevel;
+    SetSoundIn(nullptr);
 }
 
 TEST_F(SndApp, StartUpGivesTheProductionTestItsStoredLimitFolderElseTheProgramsOwn) {

@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/build_tag.h"
 #include "common/html_writer.h"
+#include "engine/sound_in.h"
 #include "room/report_location_lines.h"
 #include "room/report_version_lines.h"
 #include "room/room_setup_state.h"
+#include "room/room_wizard_records.h"
+#include "room/stipa_install.h"
 #include "room/wizard_level_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "room/wizard_stipa_settings.h"
@@ -28,6 +32,25 @@ protected:
 };
 
 } // namespace
+
+TEST_F(WizardRecords, TheEngineGivesTheProgramsLevelAndSTIPARecordsTheirSections) {
+    const CWizardLevel_settings savedLevel = GetLevelWizardSettings();
+    const CWizardSTIPA_settings savedStipa = GetWizardSTIPASettings();
+    GetLevelWizardSettings().m_strIniSection = "";
+    GetWizardSTIPASettings().m_strIniSection = "";
+    auto engine = std::make_unique<CSoundIn>(); // far larger than a test's stack
+    engine->InstallWizardRecords(&GetRoomWizardRecords());
+    EXPECT_STREQ(GetLevelWizardSettings().m_strIniSection, "Wizard Level Measurement Settings");
+    EXPECT_STREQ(GetLevelWizardSettings().m_strManagedRoot, Path("Measurements/Level/__MANAGED__").c_str());
+    EXPECT_STREQ(GetWizardSTIPASettings().m_strIniSection, "Wizard STIPA Measurement Settings");
+    EXPECT_STREQ(GetWizardSTIPASettings().m_strManagedRoot, Path("Measurements/STIPA/__MANAGED__").c_str());
+    EXPECT_EQ(GetWizardSTIPASettings().m_nWizardKind, 11);
+    EXPECT_TRUE(std::filesystem::is_directory(Path("Measurements/STIPA/__MANAGED__")));
+    // The records keep what the user chose; only their place in the configuration is set.
+    EXPECT_STREQ(GetWizardSTIPASettings().m_strReportPage, "STIPA.htm");
+    GetLevelWizardSettings() = savedLevel;
+    GetWizardSTIPASettings() = savedStipa;
+}
 
 TEST_F(WizardRecords, LevelAndSTIPARecordsAndTheirRoots) {
     CWizardLevel_settings level;

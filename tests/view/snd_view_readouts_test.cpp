@@ -6,6 +6,8 @@
 
 #include "common/text_format.h"
 #include "dialogs/measurements_dlg.h"
+#include "dialogs/room_acoustic_dlg.h"
+#include "dialogs/room_value_dialog_templates.h"
 #include "engine/performance_monitor_dlg.h"
 #include "room/reverb_results.h"
 #include "tests/support/temp_dir.h"
@@ -354,4 +356,48 @@ TEST_F(Readouts, ParameterWindowsComeBackWithTheDocumentAsSaved) {
     doc = opened;
     ASSERT_NE(ViewOf(0), nullptr);
     EXPECT_EQ(ViewOf(0)->m_ParamViews.GetCount(), 1); // the two removed before the save stay away
+}
+
+TEST_F(Readouts, RoomAcousticsWindowShowsTheFirstChannelsResultsOfEachTick) {
+    auto* room = dynamic_cast<CRoomAcousticDlg*>(v->GetOwnedWindow(VIEW_WND_ROOM));
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->GetSafeHwnd(), nullptr);
+    auto text = [&](int id) {
+        CString s;
+        room->GetDlgItemText(id, s);
+        return std::string(s.GetString());
+    };
+    ASSERT_NE(v->m_pReverbResults, nullptr);
+    CReverb_results& r = v->m_pReverbResults[0];
+    r.Clear();
+    v->UpdateValueTexts(); // nothing measured: every field "--"
+    for (int id : {IDC_RA_RT60, IDC_RA_T20, IDC_RA_C50, IDC_RA_D50, IDC_RA_TS})
+        EXPECT_EQ(text(id), "--") << id;
+    r.RT60 = 0.51;
+    r.T20 = 0.5;
+    r.T30 = -1.0;
+    r.EDT = 0.25;
+    r.centreTime = 0.0404;
+    r.D50 = 0.5;
+    r.D80 = 0.75;
+    r.C50 = 10.0;
+    r.C80 = 100.0;
+    r.C30 = 1.0;
+    v->UpdateValueTexts();
+    EXPECT_EQ(text(IDC_RA_RT60), "0.51s");
+    EXPECT_EQ(text(IDC_RA_T20), "500ms");
+    EXPECT_EQ(text(IDC_RA_T30), "--");
+    EXPECT_EQ(text(IDC_RA_EDT), "250ms");
+    EXPECT_EQ(text(IDC_RA_TS), "40ms");
+    EXPECT_EQ(text(IDC_RA_D50), "50.00%");
+    EXPECT_EQ(text(IDC_RA_D80), "75.00%");
+    EXPECT_EQ(text(IDC_RA_C50), "10.0dB");
+    EXPECT_EQ(text(IDC_RA_C80), "20.0dB");
+    EXPECT_EQ(text(IDC_RA_C30), "0.0dB");
+    // A later result without definition: clarity and definition back to "--".
+    r.D50 = 0.0;
+    v->UpdateValueTexts();
+    for (int id : {IDC_RA_C30, IDC_RA_C50, IDC_RA_C80, IDC_RA_D50, IDC_RA_D80})
+        EXPECT_EQ(text(id), "--") << id;
+    EXPECT_EQ(text(IDC_RA_RT60), "0.51s");
 }

@@ -15,6 +15,7 @@
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
+#include "view/view_place_neighbour.h"
 #include "view/view_report_neighbour.h"
 
 using namespace live_view;
@@ -242,3 +243,43 @@ TEST_F(ReportCommands, StatisticsOfferOnlyTheLevelChoice) {
 }
 
 } // namespace
+
+namespace {
+
+// The room manager's place choice: notes the titles it is asked with and answers the folder set.
+class TestPlaces : public CViewPlaceNeighbour {
+public:
+    CString SelectLevelMeasurementFolder(const CString& title) override {
+        titles.push_back(title.GetString());
+        return answer.c_str();
+    }
+    std::vector<std::string> titles;
+    std::string answer;
+};
+
+} // namespace
+
+TEST_F(ReportCommands, TheAverageLevelReportAsksTheRoomManagerForThePlaceElseAFolderBrowser) {
+    SetViewReportNeighbour(&reports);
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    ASSERT_NE(v, nullptr);
+    std::vector<std::string> browsed;
+    SetFolderBrowseResponder([&](const FolderBrowseRequest& r) {
+        browsed.push_back(r.title.GetString());
+        return FolderBrowseAnswer(); // cancelled
+    });
+    const std::string title = GetLangString(1000289).GetString();
+    // Without the room manager: the folder browser, cancelled: nothing starts.
+    v->StartAverageLevelReport();
+    EXPECT_EQ(browsed, std::vector<std::string>{title});
+    // With it: its choice alone, with the same title; an empty choice starts nothing.
+    TestPlaces places;
+    SetViewPlaceNeighbour(&places);
+    v->StartAverageLevelReport();
+    SetViewPlaceNeighbour(nullptr);
+    SetFolderBrowseResponder(nullptr);
+    EXPECT_EQ(places.titles, std::vector<std::string>{title});
+    EXPECT_EQ(browsed.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+}

@@ -7,11 +7,16 @@
 #include <string>
 
 #include "common/clipboard_text.h"
+#include "common/controls/entry_dialog_templates.h"
+#include "common/controls/measurement_results_dlg.h"
+#include "common/folder_tree.h"
 #include "common/controls/speech_results_list_ctrl.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/message_box.h"
 #include "room/stipa_install.h"
 #include "room/wizard_stipa_settings.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/scoped_folder_tree_root.h"
 #include "view/param_view.h"
 #include "view/stipa_results_dlg.h"
 
@@ -164,4 +169,45 @@ TEST_F(StipaWindow, ResultPageGoesIntoTheChosenFolderWithTheStateWord) {
     EXPECT_NE(page.find("<h2>STI: 0.61 CIS: 0.79 rating:good(E)</h2>"), std::string::npos);
     EXPECT_NE(page.find("<h2>30s RMS:70.0dBA Speech:68.0dB</h2>"), std::string::npos);
     EXPECT_EQ(page.find("old"), std::string::npos);
+}
+
+TEST_F(StipaWindow, SaveAsksForTheMeasurementNameAndWritesThePageIntoItsNewFolder) {
+    ScopedFolderTreeRoot tree(m_dir);
+    GetAppFolderTree().CreateFolders();
+    CWizardSTIPA_settings& record = GetWizardSTIPASettings();
+    const CWizardSTIPA_settings saved = record;
+    record.m_bUseManager = 0;
+    record.m_nState = 0;
+    record.m_strMeasurementName = "Aula";
+    wnd.m_strSTILine = "STI: 0.55 CIS: 0.74 rating:fair(G)";
+    std::string proposed;
+    PushDialogScript([&](CDialog& d) {
+        EXPECT_EQ(ShownDialogs().back().templateId, IDD_MEASUREMENT_RESULTS);
+        CString name;
+        d.GetDlgItemText(IDC_RESULT_NAME, name);
+        proposed = name.GetString();
+        TypeDlgItemText(d, IDC_RESULT_NAME, "Hall 2");
+        ClickDlgButton(d, IDOK);
+    });
+    ClickDlgButton(wnd, W::IDC_SAVE);
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+    EXPECT_EQ(proposed, "Aula");
+    std::string folder = GetAppFolderTree().GetPath(FOLDER_STIPA).GetString();
+    if (!folder.empty() && folder.back() != '/')
+        folder += "/";
+    const std::string page = ReadAll(folder + "Hall 2/STIPA.htm");
+    EXPECT_NE(page.find("<TITLE>DIN60268-16 STIPA</TITLE>"), std::string::npos) << folder;
+    EXPECT_NE(page.find("<h2>STI: 0.55 CIS: 0.74 rating:fair(G)</h2>"), std::string::npos);
+    EXPECT_EQ(record.m_nState, 257);
+
+    // Cancel in the name dialog writes nothing and leaves the state word alone.
+    record.m_nState = 0;
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, IDC_RESULT_NAME, "Hall 3");
+        ClickDlgButton(d, IDCANCEL);
+    });
+    ClickDlgButton(wnd, W::IDC_SAVE);
+    EXPECT_FALSE(std::ifstream(folder + "Hall 3/STIPA.htm").good());
+    EXPECT_EQ(record.m_nState, 0);
+    record = saved;
 }

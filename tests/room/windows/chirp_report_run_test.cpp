@@ -25,6 +25,7 @@
 #include "room/reverb_results.h"
 #include "platform/framework/combo_box.h"
 #include "room/reverb_properties_dlg.h"
+#include "room/room_pdf_report_neighbour.h"
 #include "room/room_size_dlg.h"
 #include "room/sti_result.h"
 #include "room/windows/assistant_meter.h"
@@ -101,10 +102,32 @@ struct TitledWnd : CWnd {
     ~TitledWnd() override { DestroyWindow(); }
 };
 
+// The room manager's PDF report as the run calls it (on its own thread).
+class PdfReports : public CRoomPdfReportNeighbour {
+public:
+    struct Call {
+        std::string folder, chart;
+        double t20 = 0.0, fmin = 0.0;
+    };
+    int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                             const CReverb_results& result, CString chartFile) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back({folder.GetString(), chartFile.GetString(), result.T20, settings.m_dMinFrequency});
+        return 0;
+    }
+    std::vector<Call> Calls() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+    std::mutex mutex;
+    std::vector<Call> calls;
+};
+
 class ChirpRun : public live_view::Fixture {
 protected:
     void SetUp() override {
         live_view::Fixture::SetUp();
+        SetRoomPdfReportNeighbour(&pdf);
         GetAppFolderTree().SetRootPath(root.path().c_str());
         GetAppFolderTree().CreateFolders();
         GetRoomReverbSettings() = CWizardReverb_settings();
@@ -128,6 +151,7 @@ protected:
         view->m_pSettings->sampleRate = kFs;
     }
     void TearDown() override {
+        SetRoomPdfReportNeighbour(nullptr);
         SetChirpMeasurement(nullptr);
         SetViewImpulseNeighbour(nullptr);
         CAssistantRun::s_pfnSleep = savedSleep;
@@ -160,6 +184,7 @@ protected:
     }
 
     TempDir root{"chirp-root-"};
+    PdfReports pdf;
     CImpulseResponsePlugIn plugIn{&GetRoomReverbSettings()};
     RemoteApp remote;
     RoomResponse room;
@@ -210,7 +235,14 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
     EXPECT_NEAR(number("D50="), 93.7, 1.0);
     EXPECT_FALSE(BoxWith("Assistant")); // a quiet start shows no box
     EXPECT_TRUE(Has(summary, "RT60(T20) [s]")); // the band tables
-    EXPECT_FALSE(Has(summary, ".pdf"));         // no PDF report without the room projects' blocks
+    EXPECT_FALSE(Has(summary, ".pdf"));         // no link to it without the room projects' blocks
+    // The PDF report of the measured result, once, in the run's folder with the standard chart.
+    const std::vector<PdfReports::Call> calls = pdf.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].folder, Folder());
+    EXPECT_EQ(calls[0].chart, "");
+    EXPECT_NEAR(calls[0].t20, r.T20, 1e-9); // the file keeps twelve places
+    EXPECT_DOUBLE_EQ(calls[0].fmin, GetRoomReverbSettings().m_dMinFrequency);
 
     // The archive holds every other file of the folder, not itself.
     const std::string list = root.path() + "/zip.txt";
@@ -291,6 +323,7 @@ TEST_F(ChirpRun, AFailedCheckOfAQuietRunEndsInTheFailedSummaryWithoutAsking) {
     EXPECT_TRUE(Exists("SineFFTShort.png"));
     EXPECT_FALSE(BoxWith("Möchten Sie die Messung trotzdem starten?"));
     EXPECT_EQ(room.takes.load(), 0);
+    EXPECT_TRUE(pdf.Calls().empty()); // a failed measurement gets no PDF report
 }
 
 TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
@@ -306,6 +339,7 @@ TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
         for (const char* file : {"Room_Report.htm", "Room_Reportdetails.htm", "reverb.png", "Schroeder.png"})
             EXPECT_FALSE(std::filesystem::exists(folder + "/" + file)) << file;
         EXPECT_EQ(std::filesystem::exists(folder + "/Room_Report.log_STI"), slave);
+        EXPECT_TRUE(pdf.Calls().empty()); // no reports, no PDF report
         // The chirp completion after the view was set back: the frequency-response page of the response.
         for (int i = 0; i < 2000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
             Pump();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "common/folder_tree.h"
 #include "platform/framework/headless_ui.h"
 #include "room/reverb_results.h"
+#include "room/room_pdf_report_neighbour.h"
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/room_report_jobs.h"
 #include "room/wizard_reverb_settings.h"
@@ -206,9 +208,29 @@ double ValueAfter(const std::string& text, const std::string& key) {
 
 } // namespace
 
+// The room manager's PDF report as the job calls it.
+class PdfReport : public CRoomPdfReportNeighbour {
+public:
+    int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings, const CReverb_results&,
+                             CString chartFile) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back(std::string(folder.GetString()) + "|" + chartFile.GetString() + "|" +
+                        std::to_string(static_cast<int>(settings.m_dMinFrequency)));
+        return 0;
+    }
+    std::mutex mutex;
+    std::vector<std::string> calls;
+};
+
 TEST_F(ReportJobs, ImpulseAnalysisReportHoldsItsPicturesFiguresTablesAndFiles) {
     Load(DecayingTones(48000, 3.0, 1.0, {125, 250, 500, 1000, 2000, 4000, 8000}), 48000);
-    ASSERT_TRUE(Run(32948));
+    PdfReport pdf;
+    SetRoomPdfReportNeighbour(&pdf);
+    const bool ended = Run(32948);
+    SetRoomPdfReportNeighbour(nullptr);
+    ASSERT_TRUE(ended);
+    // The PDF report of the first channel into the report's folder, with the standard chart.
+    EXPECT_EQ(pdf.calls, std::vector<std::string>{folder + "||20"});
     const std::string page = ReadAll(folder + "/impulse analysis report.htm");
     ASSERT_FALSE(page.empty());
     EXPECT_NE(page.find("Impulse analysis report"), std::string::npos);

@@ -9,6 +9,7 @@
 #include "app/din15905_protocol_dialogs.h"
 #include "app/level_calibration_hook.h"
 #include "app/longterm_commands_link.h"
+#include "app/room_series_install.h"
 #include "app/room_manager_install.h"
 #include "audio/audio_file_info.h"
 #include "building/building_view_commands.h"
@@ -318,6 +319,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallSpectrumCharts();
     InstallRoomCharts();
     InstallRoomManager();
+    InstallRoomSeriesEvaluations();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -353,6 +355,7 @@ CSndApp::~CSndApp() {
     }
     ClosePipeServer();
     RemoveRoomManager();
+    RemoveRoomSeriesEvaluations();
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();

@@ -116,7 +116,8 @@ private:
         return false;
     }
     int Report(const CString& folder, const CString& output, const CStringArray& waves);
-    void BandFiles(CHtmlWriter& page, const CString& out, int kind, std::vector<CReverb_results>& records,
+    // false when a stop was asked for on the way (the chart steps end at once then).
+    bool BandFiles(CHtmlWriter& page, const CString& out, int kind, std::vector<CReverb_results>& records,
                    const CStringArray& names, CReverb_results& average, const Evaluation& e);
 
     CSndView* m_view;
@@ -180,17 +181,20 @@ int StatisticsRun::Report(const CString& folder, const CString& output, const CS
     page.m_title = L(1000046);
     page.Open();
     page.H1(L(1000789));
+    page.BR();
     CString line;
     if (!m_wizard.m_bUseManager) {
         line.Format("Name: %s\n", GetFileNameOfPath(folder).GetString());
         page.H2(line);
+        page.BR();
     } else {
         line.Format("%s: %s\n", L(1000701).GetString(), m_wizard.m_location.m_strRoomName.GetString());
         page.H2(line);
+        page.BR();
         line.Format("%s: %s\n", L(1000702).GetString(), m_wizard.m_location.m_strSectionName.GetString());
         page.H3(line);
+        page.BR();
     }
-    page.BR();
     page.H2(L(1000120));
     page.BR();
     page.WriteLineBR(GetDateTimeTextNow() + "\n");
@@ -334,8 +338,14 @@ int StatisticsRun::Report(const CString& folder, const CString& output, const CS
             saved.values[k] = m_view->m_nIRSwitch[k];
             m_view->m_nIRSwitch[k] = 0;
         }
-    BandFiles(page, out, 3, records, names, average, e);
-    BandFiles(page, out, 1, records, names, average, e);
+    const bool going = BandFiles(page, out, 3, records, names, average, e) &&
+                       BandFiles(page, out, 1, records, names, average, e);
+    if (!going) {
+        if (m_view)
+            for (int k = 0; k < 3; ++k)
+                m_view->m_nIRSwitch[k] = saved.values[k];
+        return -100;
+    }
 
     for (int pass = 0; pass < 2; ++pass) { // 12
         const CString file = JoinPath(out, pass == 0 ? "statistic_C50.csv" : "statistic_D80.csv");
@@ -378,7 +388,7 @@ int StatisticsRun::Report(const CString& folder, const CString& output, const CS
     return n;
 }
 
-void StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, std::vector<CReverb_results>& records,
+bool StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, std::vector<CReverb_results>& records,
                               const CStringArray& names, CReverb_results& average, const Evaluation& e) {
     const CReverb_results& r0 = records[0];
     const int capacity = kind == 3 ? CReverb_results::kThirdOctaveCapacity : CReverb_results::kOctaveCapacity;
@@ -398,6 +408,8 @@ void StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, s
     const bool occupied = kind == 3 && OccupiedLimits(m_wizard);
     const bool limits = m_wizard.m_din18041.m_show != 0;
     for (int q = 0; q < 3; ++q) { // 11.3
+        if (Stopped())
+            return false;
         const char* name = kQuantities[q];
         const int quantity = q + 1; // EDT 1, T20 2, T30 3
         CString file;
@@ -444,6 +456,11 @@ void StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, s
                     yMax = std::max(yMax, m_wizard.m_din18041.GetMaxLimit(centres[static_cast<size_t>(b)]));
             m_view->RC_setYRange(0.0, 1.3 * yMax);
             g_pfnReverbStatisticsSleep(500);
+            if (Stopped()) {
+                if (f)
+                    std::fclose(f);
+                return false;
+            }
             m_view->SetCurveName(0, name);
             m_view->RC_waitNewData(5000);
             CString picture;
@@ -467,6 +484,7 @@ void StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, s
     page.BR(); // 11.4: the band table of the average comes with the report blocks
     page.BR();
     page.HR();
+    return true;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,10 @@
 #include "common/shell_functions.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
 #include "room/reverb_results.h"
+#include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "room_projects/din3382_report.h"
 #include "room_projects/jobs/reverb_statistics_job.h"
@@ -233,6 +236,26 @@ TEST_F(ReverbStatistics, AWaveWithoutChannelsGivesMinusTwo) {
     EXPECT_EQ(Run(series), -2);
 }
 
+TEST_F(ReverbStatistics, AnOutputFolderThatCannotBeRemovedGivesMinusTenForItsFolderOnly) {
+    // Outside the program's own folders nothing may be deleted, so the old output folder stays.
+    const fs::path root = fs::current_path() / ("statistics-blocked-" + std::to_string(::getpid()));
+    Position((root / "A/P1").string(), 0.5, 1);
+    fs::create_directories(root / "A/average");
+    Position((root / "B/P1").string(), 0.5, 2);
+    EXPECT_EQ(Run(root.string()), 1); // B counts, A gave -10
+    std::vector<std::string> blocked;
+    for (const std::string& box : boxes)
+        if (box.find("is blocked by a different program") != std::string::npos)
+            blocked.push_back(box);
+    ASSERT_EQ(blocked.size(), 1u);
+    EXPECT_NE(blocked[0].find((root / "A/average").string()), std::string::npos);
+    EXPECT_TRUE(fs::exists(root / "B/average/report.htm"));
+    EXPECT_FALSE(fs::exists(root / "A/average/report.htm"));
+    boxes.clear();
+    EXPECT_EQ(Run((root / "A").string()), -10);
+    fs::remove_all(root);
+}
+
 TEST_F(ReverbStatistics, FolderNamesAreWrittenAsText) {
     job.m_reverbWizard.m_dTimeWindow = 0.0;
     const std::string series = Path("series");
@@ -328,6 +351,79 @@ TEST_F(ReverbStatisticsView, DrawsTheSixChartsFromBandValuesHandedOverAsOneUnit)
         EXPECT_FLOAT_EQ(static_cast<float>(engine->m_dBandCentre[b]), average.octFcenter[b]);
         EXPECT_NEAR(engine->m_fBandReverbTime[b], average.octT30[b], 0.005);
     }
+}
+
+TEST_F(ReverbStatisticsView, TheStatisticsCommandsStartRunsTheJobOnTheChosenSeries) {
+    const std::string series = dir.path() + "/chosen";
+    fs::create_directories(series + "/P1");
+    WriteWave(series + "/P1/impulse.wav", ExponentialDecay(kRate, 0.8, 0.5, true, 3));
+    CWizardReverb_settings& wizard = GetRoomReverbSettings();
+    const CWizardReverb_settings saved = wizard;
+    wizard.m_bUseManager = 0;
+    wizard.m_dMinFrequency = 100.0;
+    wizard.m_dMaxFrequency = 5000.0;
+    wizard.m_dTimeWindow = 250.0;
+    wizard.m_din18041.m_show = 0;
+    SetFolderBrowseResponder([&](const FolderBrowseRequest&) {
+        FolderBrowseAnswer a;
+        a.ok = true;
+        a.path = series.c_str();
+        return a;
+    });
+    std::unique_ptr<CReverbStatisticsJob> slot;
+    StartReverbStatistics(view, slot);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->getCaption(), "Erzeugen der Statistik");
+    EXPECT_EQ(slot->m_reportName, "average");
+    EXPECT_EQ(slot->m_notifyMessage, 0x40Eu);
+    for (int i = 0; i < 200000 && slot->isRunning(); ++i) {
+        Advance(10);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    SetFolderBrowseResponder(nullptr);
+    wizard = saved;
+    ASSERT_FALSE(slot->isRunning());
+    EXPECT_EQ(slot->m_result.load(), 1);
+    EXPECT_NE(ReadFile(series + "/average/report.htm").find("time window MAN 0.250s"), std::string::npos);
+}
+
+std::atomic<int> g_chartWaits{0};
+
+void CountingSleep(DWORD) {
+    ++g_chartWaits;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(ReverbStatisticsView, ClosingTheViewWhileTheChartsAreDrawnStopsTheJob) {
+    const std::string series = dir.path() + "/closing";
+    for (int i = 1; i <= 2; ++i) {
+        fs::create_directories(series + "/P" + std::to_string(i));
+        WriteWave(series + "/P" + std::to_string(i) + "/impulse.wav",
+                  ExponentialDecay(kRate, 0.8, 0.5, true, static_cast<unsigned>(i)));
+    }
+    CWizardReverb_settings& wizard = GetRoomReverbSettings();
+    const CWizardReverb_settings saved = wizard;
+    wizard.m_bUseManager = 0;
+    wizard.m_din18041.m_show = 0;
+    SetFolderBrowseResponder([&](const FolderBrowseRequest&) {
+        FolderBrowseAnswer a;
+        a.ok = true;
+        a.path = series.c_str();
+        return a;
+    });
+    g_chartWaits = 0;
+    g_pfnReverbStatisticsSleep = &CountingSleep;
+    StartReverbStatistics(view, view->m_statisticsJobs[0]);
+    for (int i = 0; i < 200000 && g_chartWaits.load() == 0; ++i) {
+        Advance(10);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_GT(g_chartWaits.load(), 0);
+    view->GetParentFrame()->DestroyWindow(); // waits for the job, answering what it sends
+    Pump();
+    SetFolderBrowseResponder(nullptr);
+    wizard = saved;
+    EXPECT_FALSE(fs::exists(series + "/average/statistic_C50.csv"));
 }
 
 } // namespace

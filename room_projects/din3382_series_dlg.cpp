@@ -57,10 +57,18 @@ void RegisterTemplate() {
             EditText(IDC_SERIES_PRESSURE, 210, 34, 60, 12),
             LText("Raumvolumen", -1, 146, 52, 60, 8),
             EditText(IDC_SERIES_VOLUME, 210, 50, 60, 12),
-            EditText(IDC_SERIES_FMIN, 146, 90, 40, 12, ES_AUTOHSCROLL | WS_DISABLED),
-            EditText(IDC_SERIES_FMAX, 190, 90, 40, 12, ES_AUTOHSCROLL | WS_DISABLED),
-            EditText(IDC_SERIES_RADIUS, 146, 106, 40, 12, ES_AUTOHSCROLL | WS_DISABLED),
-            EditText(IDC_SERIES_AREA, 190, 106, 40, 12, ES_AUTOHSCROLL | WS_DISABLED),
+            Hidden(EditText(IDC_SERIES_FMIN, 146, 90, 40, 12)),
+            Hidden(EditText(IDC_SERIES_FMAX, 190, 90, 40, 12)),
+            Hidden(EditText(IDC_SERIES_RADIUS, 146, 106, 40, 12)),
+            Hidden(EditText(IDC_SERIES_AREA, 190, 106, 40, 12)),
+            // Kept from the dialog's layout, without function here.
+            Hidden(PushButton("Sprachpegel / Schallleistung", 1767, 146, 130, 100, 14)),
+            Hidden(PushButton("Laden", 3, 146, 150, 40, 14)),
+            Hidden(PushButton("Speichern", 4, 190, 150, 40, 14)),
+            Hidden(PushButton("Info", 604, 234, 150, 40, 14)),
+            Hidden(GroupBox("", 1718, 140, 80, 150, 45)),
+            Hidden(RadioButton("", 1716, 240, 90, 40, 10)),
+            Hidden(RadioButton("", 1717, 240, 104, 40, 10)),
             DefPushButton("OK", IDOK, 240, 180, 50, 14),
         };
         RegisterDialogTemplate(t);

@@ -10,6 +10,7 @@
 #include "app/level_calibration_hook.h"
 #include "app/longterm_commands_link.h"
 #include "app/reverb_report_blocks_install.h"
+#include "app/room_series_install.h"
 #include "app/room_manager_install.h"
 #include "audio/audio_file_info.h"
 #include "building/building_view_commands.h"
@@ -321,6 +322,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallRoomCharts();
     InstallRoomManager();
     InstallReverbReportBlocks();
+    InstallRoomSeriesEvaluations();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -357,6 +359,7 @@ CSndApp::~CSndApp() {
     ClosePipeServer();
     RemoveRoomManager();
     RemoveReverbReportBlocks();
+    RemoveRoomSeriesEvaluations();
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();

@@ -28,6 +28,10 @@ public:
     void Save(CString path, CString section) const;
     // Arrays take the stored counts; a missing single number keeps its value.
     void Load(CString path, CString section);
+    // Lp,A,S,n of a position from the octave levels at 1 m (atOneMetre) and at the position (linear).
+    double speechLevelAt(const double atOneMetre[kSTIBands], const double atPosition[kSTIBands]) const {
+        return SpeechLevelAFromAttenuation(atOneMetre, atPosition);
+    }
 
     CDoubleArray m_STI;
     CDoubleArray m_STIDistance;
@@ -47,3 +51,6 @@ public:
     double m_dLevelSlope = 0.0, m_dLevelIntercept = 0.0;
     double m_dSTISlope = 0.0, m_dSTIIntercept = 0.0;
 };
+
+// The measuring line under the name the measurement-series evaluation uses.
+using CDIN3382LineData = COpenPlanLine;

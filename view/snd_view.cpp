@@ -14,7 +14,9 @@
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/main_window.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "platform/system/messages.h"
 #include "platform/system/windows_version.h"
 #include "plot/plot_engine.h"
 #include "room/reverb_results.h"
@@ -551,6 +553,7 @@ ON_COMMAND(32935, OnPolarPlotSettings)
 ON_COMMAND(32980, OnPolarSave)
 ON_COMMAND(32979, OnPolarLoad)
 ON_MESSAGE(CSndView::kMsgPolarFinished, OnPolarFinished)
+ON_MESSAGE(CSndView::kMsgBandValues, OnBandValuesMessage)
 // Automatic measurement report
 ON_COMMAND(32928, OnAutoSweepReportDefault)
 ON_COMMAND(33243, OnAutoSweepReportCurrent)
@@ -628,8 +631,19 @@ CSndView::~CSndView() {
     StopPolarRun();
     StopReportThread();
     StopMixerMeasurement();
-    for (std::unique_ptr<CReverbStatisticsJob>& job : m_statisticsJobs)
+    // A statistics job may be sending this view a remote command: it is asked to stop and answered
+    // until it has ended.
+    for (std::unique_ptr<CReverbStatisticsJob>& job : m_statisticsJobs) {
+        if (job && job->isRunning()) {
+            job->requestStop();
+            while (job->isRunning()) {
+                MSG m;
+                PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+                Sleep(2);
+            }
+        }
         job.reset();
+    }
     m_bPulseEnable = 0;
     while (m_bPulseBusy == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1501,6 +1501,15 @@ public:
     std::shared_ptr<CAssistantProgress> m_pAutoReportProgress;
     // The report's fixed waits and polls; tests replace it.
     static void (*s_pfnAutoReportWait)(DWORD ms);
+
+public:
+    // --- the band values of the reverberation plot (mode 192), handed over from a report thread as one
+    // unit on the view's thread, so a redraw sees the old or the new bands, never a mix
+    // (snd_view_band_values.cpp).
+    static constexpr UINT kMsgBandValues = 0x421;
+    // At most the engine's band capacity; 0 when no engine.
+    int RC_setBandValues(const double* centres, const float* values, int count);
+    afx_msg LRESULT OnBandValuesMessage(WPARAM wParam, LPARAM lParam);
 };
 
 // The directivity run on the view (its argument); 0.

@@ -35,7 +35,7 @@ const char kNoMeasurementText[] = "Es ist keine Messung vorhanden";
 constexpr int kTextAssistantRunning = 3;
 constexpr int kTextReportFolder = 1000018;
 constexpr int kTextAverage = 1000289;
-constexpr int kJobAverageLevel = 1;
+constexpr int kJobReverbStatistics = 0, kJobAverageLevel = 1;
 
 bool AskOverwrite(const CString& page) {
     if (!FileExistsLong(page))
@@ -172,16 +172,21 @@ void CSndView::OnSoundPowerReport() {
 }
 
 void CSndView::OnStatistics() {
+    const ReverbStatisticsStartFunc startReverb = GetReverbStatisticsStart();
     CSelectMeasurementDlg dlg(this);
-    dlg.m_bReverbChoice = 0; // the reverberation statistics do not exist yet
+    dlg.m_bReverbChoice = startReverb ? 1 : 0;
     if (dlg.DoModal() != IDOK)
         return;
     if (dlg.m_nMeasurementType == 1) {
         StartAverageLevelReport();
         return;
     }
-    // Choice 0, the average of reverberation results, belongs to the room-acoustics reports, which
-    // use the job slot 0; until they take it nothing runs.
+    if (dlg.m_nMeasurementType == 0 && startReverb) {
+        std::unique_ptr<CReverbStatisticsJob>& job = m_statisticsJobs[kJobReverbStatistics];
+        if (job && job->isRunning())
+            return;
+        startReverb(this, job);
+    }
 }
 
 void CSndView::StartAverageLevelReport() {

@@ -14,6 +14,7 @@
 #include "room/din18041_persons_dlg.h"
 #include "room/din18041_room_group_dlg.h"
 #include "room/din3382_3_dlg.h"
+#include "room/din3382_evaluation.h"
 #include "room/impulse_averaging.h"
 #include "room/room_chart_neighbour.h"
 #include "room/sti_analyzer.h"
@@ -177,7 +178,9 @@ bool OnRoomEvaluationCommand(CSndView& view, UINT id, CWizardReverb_settings& re
         return true;
     }
     case kDIN3382Calculation:
-        // The evaluation dialog of the room-acoustics projects is not available: nothing happens.
+        // Without the evaluation of the room-acoustics projects nothing happens.
+        if (const DIN3382EvaluationFunc evaluation = GetDIN3382Evaluation())
+            evaluation(&view);
         return true;
     default:
         return false;

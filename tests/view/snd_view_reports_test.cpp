@@ -12,6 +12,7 @@
 #include "dialogs/sound_power_surface_dlg.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/headless_ui.h"
+#include "room_projects/jobs/reverb_statistics_job.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
@@ -240,6 +241,31 @@ TEST_F(ReportCommands, StatisticsOfferOnlyTheLevelChoice) {
     v->SendMessage(WM_COMMAND, 32987);
     EXPECT_FALSE(reverbEnabled);
     EXPECT_TRUE(levelEnabled);
+}
+
+std::vector<std::pair<CSndView*, std::unique_ptr<CReverbStatisticsJob>*>> g_reverbStarts;
+
+void FakeReverbStart(CSndView* view, std::unique_ptr<CReverbStatisticsJob>& job) {
+    g_reverbStarts.emplace_back(view, &job);
+}
+
+TEST_F(ReportCommands, TheInstalledReverberationStatisticsAreOfferedAndStartedInTheirSlot) {
+    SetReverbStatisticsStart(&FakeReverbStart);
+    g_reverbStarts.clear();
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    bool reverbEnabled = false;
+    PushDialogScript([&](CDialog& d) {
+        reverbEnabled = d.GetDlgItem(IDC_SELMEAS_REVERB)->IsWindowEnabled();
+        ClickDlgButton(d, IDC_SELMEAS_REVERB);
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32987);
+    SetReverbStatisticsStart(nullptr);
+    EXPECT_TRUE(reverbEnabled);
+    ASSERT_EQ(g_reverbStarts.size(), 1u);
+    EXPECT_EQ(g_reverbStarts[0].first, v);
+    EXPECT_EQ(g_reverbStarts[0].second, &v->m_statisticsJobs[0]);
 }
 
 } // namespace

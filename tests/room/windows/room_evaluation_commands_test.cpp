@@ -19,6 +19,7 @@
 #include "room/din18041_dialog_templates.h"
 #include "room/din18041_persons_dlg.h"
 #include "room/din3382_3_dlg.h"
+#include "room/din3382_evaluation.h"
 #include "room/impulse_averaging.h"
 #include "room/room_chart_neighbour.h"
 #include "room/sti_analyzer.h"
@@ -331,8 +332,14 @@ TEST_F(RoomCommands, DialogCommandsOpenTheirDialogs) {
         view->SendMessage(WM_COMMAND, command);
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"manager", "manager", "persons", "3382-3"}));
-    // The DIN 3382-3 calculation has no dialog yet: nothing opens, nothing is said.
+    // Without the series evaluation the DIN 3382-3 calculation opens nothing and says nothing.
     boxes.clear();
     view->SendMessage(WM_COMMAND, 33234);
     EXPECT_TRUE(boxes.empty());
+    // With it, the command hands the view to the evaluation.
+    static CWnd* s_parent = nullptr;
+    SetDIN3382Evaluation([](CWnd* parent) { s_parent = parent; });
+    view->SendMessage(WM_COMMAND, 33234);
+    SetDIN3382Evaluation(nullptr);
+    EXPECT_EQ(s_parent, view);
 }

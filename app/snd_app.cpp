@@ -10,6 +10,7 @@
 #include "app/level_calibration_hook.h"
 #include "app/longterm_commands_link.h"
 #include "app/room_manager_install.h"
+#include "app/room_report_runs_install.h"
 #include "audio/audio_file_info.h"
 #include "building/building_view_commands.h"
 #include "audio/audio_mixer.h"
@@ -318,6 +319,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallSpectrumCharts();
     InstallRoomCharts();
     InstallRoomManager();
+    InstallRoomReportRuns();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -353,6 +355,7 @@ CSndApp::~CSndApp() {
     }
     ClosePipeServer();
     RemoveRoomManager();
+    RemoveRoomReportRuns();
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();

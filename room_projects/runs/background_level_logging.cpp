@@ -75,3 +75,11 @@ CSPL_Statistics* GetBackgroundLevelLogger(int channel) {
     CTerzanalyzer* analyser = ChannelAnalyser(channel);
     return analyser ? &analyser->logger : nullptr;
 }
+
+double BackgroundLevelDb(int channel) {
+    CTerzanalyzer* analyser = ChannelAnalyser(channel);
+    if (!analyser)
+        return -200.0;
+    const CSPL_Meter* meter = analyser->meterSlots[CTerzanalyzer::MeterSlotOfKind(1)].get(); // A
+    return meter ? 20.0 * std::log10(meter->getValue(5)) : -200.0;
+}

@@ -21,5 +21,8 @@ int StopBackgroundLevelLogging();
 // The TA Lärm section, the third-octave LEQ chart, the band statistics and the band levels over time of
 // the logger, in that order.
 void WriteBackgroundLevelReport(CHtmlWriter& page, CSPL_Statistics& logger);
+// 20 lg of the LEQ of the A-weighted wideband meter of a channel's analyser since the logging started;
+// -200 without an analyser (a silent channel gives -inf).
+double BackgroundLevelDb(int channel);
 // The logger of a channel's analyser in the engine; null without one.
 CSPL_Statistics* GetBackgroundLevelLogger(int channel);

@@ -145,6 +145,8 @@ protected:
     // the capture completes; the trigger's set-up is noted as the run armed it.
     void Device() {
         while (deviceOn) {
+            if (noiseLevel != 0.0)
+                engine.m_dBlockMeanSquare[0] = noiseLevel;
             if (engine.m_nTriggerMode == 3 && engine.m_bTriggerScopeOnly == 0 && engine.m_nTriggerState.load() == 0) {
                 armedOffset = engine.m_nTriggerOffset;
                 armedLevel = engine.m_dTriggerLevel;
@@ -201,6 +203,7 @@ protected:
     std::vector<int> answers;
     std::vector<double> levels; // the trigger levels armed, in order
     std::atomic<bool> impulse{true};
+    std::atomic<double> noiseLevel{0.0}; // the mean square of channel 0's blocks, when set
     std::atomic<bool> deviceOn{true};
     std::atomic<int> armedOffset{-1}, armedBelow{-1};
     std::atomic<double> armedLevel{0.0};
@@ -457,4 +460,34 @@ TEST_F(RoomReportStart, YesToTheRunningQuestionEndsTheRunWithItsFullEnd) {
     std::lock_guard<std::mutex> lock(boxMutex);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], Measurement() + "/Room_Report.htm");
+}
+
+TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksOnly) {
+    noiseLevel = 0.01; // -20 dB, far above a background the run cannot measure (no level analyser)
+    ASSERT_TRUE(Run(32991));
+    EXPECT_EQ(armedBelow.load(), 1); // the decay: the averaged level falls below the threshold
+    EXPECT_EQ(armedOffset.load(), 24000);
+    EXPECT_NEAR(armedLevel.load(), std::pow(10.0, (-20.0 - 20.0) / 20.0), 1e-3);
+    for (const char* file : {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "settings.cal",
+                             "NoiseDecay.png", "NoiseDecay.wav", "Schroeder.png", "reverb.png", "reverb_CH1.rt60",
+                             "report.data", "report.zip"})
+        EXPECT_TRUE(Exists(file)) << file;
+    for (const char* file : {"FreqResponse.png", "STI.data", "Impulse.png"})
+        EXPECT_FALSE(Exists(file)) << file;
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.05);
+    EXPECT_EQ(plugIn.takes.load(), 1);
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(summary, "RT60(EDT)="));
+    for (const char* block : {"V=", "D50=", "C80=", "STI/RASTI"})
+        EXPECT_FALSE(Has(summary, block)) << block;
+    const std::string log = Report("Room_Report.log");
+    for (const char* line : {"Block sequence length 65536 points\n", "dynamic threshold 40.0dB\n",
+                             "Signal level -8.0dB\n"})
+        EXPECT_TRUE(Has(log, line)) << line << log;
+    // The background step always runs: its section on the detailed page.
+    EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), GetLangString(1000126).GetString()));
+    EXPECT_TRUE(Exists("silence.png"));
+    EXPECT_EQ(BoxesWith("Es konnte"), 0);
 }

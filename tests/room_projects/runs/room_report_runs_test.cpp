@@ -16,10 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "audio/wavread.h"
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
 #include "common/shell_functions.h"
+#include "logging/terzanalyzer.h"
 #include "platform/framework/headless_ui.h"
 #include "room/reverb_results.h"
 #include "room/room_size_report_dlg.h"
@@ -147,6 +149,15 @@ protected:
         while (deviceOn) {
             if (noiseLevel != 0.0)
                 engine.m_dBlockMeanSquare[0] = noiseLevel;
+            // The room's quiet noise in the engine's current block, while the background is logged (the
+            // run only waits then, so the engine keeps its buffers).
+            if (roomNoise && roomNoise.load()->logger.isRunning()) {
+                EnterCriticalSection(&engine.m_csFFTSize);
+                const int n = std::min(engine.fft_size, engine.m_nFFTAllocated);
+                for (int i = 0; engine.m_pFFTBuffer[0] && i < n; i++)
+                    engine.m_pFFTBuffer[0][i] = 0.001f * static_cast<float>(std::sin(0.37 * i) * std::cos(0.011 * i));
+                LeaveCriticalSection(&engine.m_csFFTSize);
+            }
             if (engine.m_nTriggerMode == 3 && engine.m_bTriggerScopeOnly == 0 && engine.m_nTriggerState.load() == 0) {
                 armedOffset = engine.m_nTriggerOffset;
                 armedLevel = engine.m_dTriggerLevel;
@@ -203,6 +214,7 @@ protected:
     std::vector<int> answers;
     std::vector<double> levels; // the trigger levels armed, in order
     std::atomic<bool> impulse{true};
+    std::atomic<CTerzanalyzer*> roomNoise{nullptr};
     std::atomic<double> noiseLevel{0.0}; // the mean square of channel 0's blocks, when set
     std::atomic<bool> deviceOn{true};
     std::atomic<int> armedOffset{-1}, armedBelow{-1};
@@ -490,4 +502,37 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), GetLangString(1000126).GetString()));
     EXPECT_TRUE(Exists("silence.png"));
     EXPECT_EQ(BoxesWith("Es konnte"), 0);
+}
+
+TEST_F(RoomReports, WithTheValidationOnTheImpulseRunMeasuresTheBackgroundFirst) {
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    CTerzanalyzer level;
+    level.sampleRate = kFs;
+    level.notifyStop = 0;
+    level.init(0);
+    engine.m_pAnalyser[0] = &level;
+    roomNoise = &level;
+    const bool ended = Run(32990);
+    roomNoise = nullptr;
+    engine.m_pAnalyser[0] = nullptr;
+    ASSERT_TRUE(ended);
+    const std::string details = Report("Room_Reportdetails.htm");
+    const size_t section = details.find(GetLangString(1000126).GetString());
+    ASSERT_NE(section, std::string::npos);
+    EXPECT_LT(section, details.find("Impulse.png"));
+    // The logger's sections follow the level line.
+    EXPECT_GT(details.find("RTA_LEQtime_Z.png"), details.find("dB LAEQ ("));
+    EXPECT_NE(details.find("RTA_LEQtime_Z.png"), std::string::npos);
+    EXPECT_TRUE(Has(Report("Room_Report.log"), "dB LAEQ (8.2s)\n"));
+    EXPECT_TRUE(Exists("silence.png"));
+    Cwavread noise;
+    noise.open((Folder() + "/noise.wav").c_str());
+    ASSERT_TRUE(noise.isOpen());
+    EXPECT_EQ(noise.m_info.m_frames, 65536);
+    std::vector<float> x(65536);
+    ASSERT_EQ(noise.readFirstChannel(x.data(), 65536), 65536);
+    float peak = 0.0f;
+    for (float v : x)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(peak, 0.9999, 1e-3);
 }

@@ -31,6 +31,7 @@
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "remote/remote_command.h"
 #include "room_projects/din3382_report.h"
 #include "room_projects/runs/room_report_commands.h"
 #include "tests/room/room_signals.h"
@@ -84,7 +85,8 @@ public:
 class RemoteApp : public live_view::TestApp {
 public:
     int GetAutomaticRun() const override { return automatic; }
-    int automatic = 1;
+    void SetAutomaticRun(int on) override { automatic = on; }
+    std::atomic<int> automatic{1};
 };
 
 struct TitledWnd : CWnd {
@@ -535,4 +537,21 @@ TEST_F(RoomReports, WithTheValidationOnTheImpulseRunMeasuresTheBackgroundFirst) 
     for (float v : x)
         peak = std::max(peak, std::fabs(v));
     EXPECT_NEAR(peak, 0.9999, 1e-3);
+}
+
+TEST_F(RoomReports, TheRemoteImpulseCommandSwitchesToAutomaticModeForGoodAndStartsTheRun) {
+    remote.automatic = 0;
+    impulse = false;
+    answers = {IDNO};
+    CRemoteCommand c;
+    c.m_nCommand = 100007;
+    view->RC_sendCMD(&c);
+    EXPECT_EQ(remote.automatic, 1);
+    ASSERT_TRUE(view->IsAssistantRunning());
+    ASSERT_TRUE(WaitForEnd());
+    // Only the retry question: no hint, no folder choice, no operator text.
+    EXPECT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(BoxesWith("Es konnte kein Signal erkannt werden."), 1);
+    EXPECT_TRUE(Exists("report.zip"));
+    EXPECT_EQ(remote.automatic, 1);
 }

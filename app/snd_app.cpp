@@ -12,6 +12,7 @@
 #include "app/reverb_report_blocks_install.h"
 #include "app/room_series_install.h"
 #include "app/room_manager_install.h"
+#include "app/room_report_runs_install.h"
 #include "audio/audio_file_info.h"
 #include "building/building_view_commands.h"
 #include "audio/audio_mixer.h"
@@ -323,6 +324,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallRoomManager();
     InstallReverbReportBlocks();
     InstallRoomSeriesEvaluations();
+    InstallRoomReportRuns();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -360,6 +362,7 @@ CSndApp::~CSndApp() {
     RemoveRoomManager();
     RemoveReverbReportBlocks();
     RemoveRoomSeriesEvaluations();
+    RemoveRoomReportRuns();
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();

@@ -806,6 +806,11 @@ protected:
     // The wall-attenuation assistant (32977) and the reverberation assistant (32894).
     afx_msg void OnWizardAttenuation();
     afx_msg void OnReverbAssistant();
+    // The automated room reports "via Impulse" (32990) and "via Noise" (32991), forwarded to the room
+    // projects' handlers; disabled until those are installed.
+    afx_msg void OnReverbImpulseReport();
+    afx_msg void OnReverbNoiseReport();
+    afx_msg void OnUpdateReverbReport(CCmdUI* pCmdUI);
     afx_msg LRESULT OnAssistantFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChirpFinished(WPARAM wParam, LPARAM lParam); // 0x41C
     afx_msg LRESULT OnIRPlugInMessage(WPARAM wParam, LPARAM lParam);

@@ -24,6 +24,7 @@
 #include "room/sti_analyzer.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
+#include "room/windows/background_level_link.h"
 #include "room/windows/chirp_measurement.h"
 #include "room/windows/reverb_report.h"
 #include "room/windows/room_reverb_settings.h"
@@ -176,16 +177,27 @@ Outcome ChirpRun::NoiseStep(bool& noiseStep) {
     }
     noiseStep = true;
     Mute(true);
+    // The background logging runs while the noise is measured; its sections follow the level line.
+    CBackgroundLevelLink* background = m_bBackgroundLogging ? GetBackgroundLevelLink() : nullptr;
+    if (background)
+        background->StartBackgroundLevelLogging();
     m_run.ProgressTitle("Noise measurement");
     m_view.RC_bufReset();
-    if (!Wait(200) || !Wait(tNoise * 1000.0))
+    if (!Wait(200) || !Wait(tNoise * 1000.0)) {
+        if (background && !m_run.Stopped())
+            background->StopBackgroundLevelLogging();
         return Outcome::kStopped;
+    }
     m_run.m_details.H2(L(1000126));
     m_dNoiseLevel = GetChirpMeasurement().NoiseLevelLAeq(m_view);
     CString t;
     t.Format("%s %s %0.2fdB LAEQ (%.1fs)\n", L(1000065).GetString(), L(1000026).GetString(), m_dNoiseLevel,
              tNoise);
     Line(t, true);
+    if (background) {
+        background->StopBackgroundLevelLogging();
+        background->WriteBackgroundLevelReport(m_run.m_details, 0);
+    }
     m_view.RC_Y_Autoscale();
     if (!Wait(m_v.m_dSettleS * 1000.0))
         return Outcome::kStopped;
@@ -661,6 +673,10 @@ Outcome ChirpRun::Steps() {
         return Outcome::kStopped;
     m_engine.m_nBackgroundColorMode = 1;
     m_view.RC_setFFTsize(m_v.m_nChirpLength);
+    if (m_bBackgroundLogging)
+        if (CBackgroundLevelLink* background = GetBackgroundLevelLink())
+            background->PrepareBackgroundLevelLogging(
+                0.9 * CChirpRunValues::NoiseTimeS(m_v.m_nAverages, m_v.m_nChirpLength, m_v.m_dSampleRate));
 
     if (m_v.m_bSkipChecks) { // 4
         m_bBackgroundLogging = false;

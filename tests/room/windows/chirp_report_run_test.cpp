@@ -30,6 +30,7 @@
 #include "room/sti_result.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
+#include "room/windows/background_level_link.h"
 #include "room/windows/chirp_commands.h"
 #include "room/windows/chirp_frequency_response.h"
 #include "room/windows/chirp_measurement.h"
@@ -506,4 +507,49 @@ TEST_F(ChirpStart, ModalAnalysisMeasuresTheLongerBlockAndListsFromSixteenHertz) 
     EXPECT_EQ(s.m_dTimeWindow, 1000.0);
     EXPECT_EQ(s.m_din18041.m_show, 0);
     EXPECT_FALSE(view->IsAssistantRunning());
+}
+
+namespace {
+
+// The background logging as the run calls it: each call in order, and a marker as the report.
+class RecordingBackground : public CBackgroundLevelLink {
+public:
+    void PrepareBackgroundLevelLogging(double s) override {
+        calls.push_back("prepare");
+        seconds = s;
+    }
+    void StartBackgroundLevelLogging() override { calls.push_back("start"); }
+    int StopBackgroundLevelLogging() override {
+        calls.push_back("stop");
+        return 1;
+    }
+    void WriteBackgroundLevelReport(CHtmlWriter& page, int channel) override {
+        calls.push_back("write " + std::to_string(channel));
+        page.WriteLine("BACKGROUND SECTIONS");
+    }
+    std::vector<std::string> calls;
+    double seconds = 0.0;
+};
+
+} // namespace
+
+TEST_F(ChirpRun, TheNoiseStepLogsTheBackgroundWhileItMeasuresAndReportsItAfterTheLevelLine) {
+    ToneMeter meter;
+    SetAssistantMeter(&meter);
+    RecordingBackground background;
+    SetBackgroundLevelLink(&background);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    const bool ended = Run(32945);
+    SetBackgroundLevelLink(nullptr);
+    SetAssistantMeter(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(background.calls, (std::vector<std::string>{"prepare", "start", "stop", "write 0"}));
+    const std::string details = Report("Room_Reportdetails.htm");
+    const size_t line = details.find("LAEQ (");
+    const size_t sections = details.find("BACKGROUND SECTIONS");
+    ASSERT_NE(line, std::string::npos);
+    ASSERT_NE(sections, std::string::npos);
+    EXPECT_LT(line, sections);
+    // Logged for 0.9 of the noise time that the level line names.
+    EXPECT_NEAR(background.seconds, 0.9 * std::atof(details.c_str() + line + 6), 0.06);
 }

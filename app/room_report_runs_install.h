@@ -1,0 +1,5 @@
+#pragma once
+// The room report runs' neighbours, installed by the program's start-up: the view's "via Impulse" and
+// "via Noise" reports and the background-noise level logging of the chirp and room report runs.
+void InstallRoomReportRuns();
+void RemoveRoomReportRuns();

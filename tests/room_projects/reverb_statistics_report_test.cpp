@@ -176,6 +176,7 @@ TEST_F(ReverbStatistics, WithoutAWindowTheStoredResultsOfMethodZeroAreAveraged) 
 }
 
 TEST_F(ReverbStatistics, DecimalCommaInNumbersAndSemicolonsBetweenFields) {
+    GetLangString(1000664); // the text table sets the option from the locale when it is made
     g_bDecimalComma = 1;
     job.m_reverbWizard.m_dTimeWindow = 0.0;
     const std::string series = Path("series");

@@ -121,6 +121,13 @@ protected:
             captions.push_back(r.caption.GetString());
             if ((r.style & 0xF) != MB_YESNO)
                 return DefaultMessageBoxAnswer(r.style);
+            if (holdQuestion) { // the box stays open until the test has closed the view
+                boxMutex.unlock();
+                while (!viewClosed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                boxMutex.lock();
+                return IDYES;
+            }
             if (answers.empty())
                 return IDNO;
             const int a = answers.front();
@@ -215,6 +222,7 @@ protected:
     std::vector<std::string> boxes, captions, opened;
     std::vector<int> answers;
     std::vector<double> levels; // the trigger levels armed, in order
+    std::atomic<bool> holdQuestion{false}, viewClosed{false};
     std::atomic<bool> impulse{true};
     std::atomic<CTerzanalyzer*> roomNoise{nullptr};
     std::atomic<double> noiseLevel{0.0}; // the mean square of channel 0's blocks, when set
@@ -554,4 +562,26 @@ TEST_F(RoomReports, TheRemoteImpulseCommandSwitchesToAutomaticModeForGoodAndStar
     EXPECT_EQ(BoxesWith("Es konnte kein Signal erkannt werden."), 1);
     EXPECT_TRUE(Exists("report.zip"));
     EXPECT_EQ(remote.automatic, 1);
+}
+
+TEST_F(RoomReports, ClosingTheViewWhileTheRetryQuestionIsOpenEndsTheRunWithoutTouchingTheView) {
+    impulse = false;
+    holdQuestion = true;
+    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    view->SendMessage(WM_COMMAND, 32990);
+    ASSERT_TRUE(view->IsAssistantRunning());
+    for (int i = 0; i < 60000 && BoxesWith("Es konnte kein Signal") == 0; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(BoxesWith("Es konnte kein Signal"), 1);
+    view->GetParentFrame()->DestroyWindow(); // the view's wait for the run ends before the box does
+    viewClosed = true;
+    for (int i = 0; i < 5000 && state->load() != 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Pump();
+    EXPECT_EQ(state->load(), 2);
+    EXPECT_FALSE(Exists("report.zip"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(BoxesWith("Es konnte kein Signal"), 1); // the Yes tried nothing more
 }

@@ -41,7 +41,8 @@ void PrepareBackgroundLevelLogging(double seconds) {
     d.m_dIntervalFast = kInterval;
     d.m_nDataBlocks = BackgroundLevelBlocks(seconds);
     analyser->invalidateResults();
-    d.m_dCalibrationOffset = engine->m_bCalibrated ? static_cast<double>(engine->m_fCalibrationOffset_dB) : 0.0;
+    d.m_dCalibrationOffset =
+        engine->m_bCalibrated ? static_cast<double>(engine->m_fCalibrationOffset_dB) : 0.0;
 }
 
 void StartBackgroundLevelLogging() {

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr char kNoSignal[] =
-    "Es konnte kein Signal erkannt werden.\nMöchten Sie es erneut probieren mit reduziertem Schwellwert (-10dB)?";
+constexpr char kNoSignal[] = "Es konnte kein Signal erkannt werden.\nMöchten Sie es erneut probieren mit "
+                             "reduziertem Schwellwert (-10dB)?";
 
 CString L(int id) {
     return RoomReportText(id);
@@ -45,7 +45,8 @@ public:
         if (!(V > 0))
             return;
         CString t;
-        t.Format("%s (V=%.1fm³)=%.1fHz", L(1000785).GetString(), V, 2000.0 * std::sqrt(std::max(0.0, r.EDT) / V));
+        t.Format("%s (V=%.1fm³)=%.1fHz", L(1000785).GetString(), V,
+                 2000.0 * std::sqrt(std::max(0.0, r.EDT) / V));
         s.H3(t);
         s.WriteLine(L(1000786));
         s.BR();
@@ -168,7 +169,8 @@ Outcome ImpulseRun::Steps() {
     m_engine.m_nTriggerMode = 3;
     m_engine.m_nTriggerBelow = 0;
     const double delay = 0.04 * fs;
-    m_engine.m_nTriggerOffset = std::isfinite(delay) && delay > 0 && delay < 1e9 ? static_cast<int>(delay) : 0;
+    m_engine.m_nTriggerOffset =
+        std::isfinite(delay) && delay > 0 && delay < 1e9 ? static_cast<int>(delay) : 0;
     m_engine.UpdateLevelReference();
     m_view.RC_setAverage(1); // 2
     m_view.RC_setTHD(0);

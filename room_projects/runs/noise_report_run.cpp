@@ -18,9 +18,11 @@ constexpr double kDynamic = 40.0; // D
 constexpr int kLevelParameter = 8;
 constexpr COLORREF kRed = 0x0000FF, kGreen = 0x00FF00;
 constexpr char kNoSignal[] = "Es konnte kein Signal erkannt werden.\nMöchten Sie es erneut probieren?";
-constexpr char kNoEdge[] = "Es konnte keine fallende Flanke erkannt werden.\nMöchten Sie es erneut probieren?";
-constexpr char kDetected[] = "Das Signal wurde erkannt (%.1fdB).\nNach dieser Dialogbox ist das Programm aktiv und "
-                             "schaltet die Rauschquelle ab.\nEine externe Rauschquelle schalten Sie jetzt aus.";
+constexpr char kNoEdge[] =
+    "Es konnte keine fallende Flanke erkannt werden.\nMöchten Sie es erneut probieren?";
+constexpr char kDetected[] =
+    "Das Signal wurde erkannt (%.1fdB).\nNach dieser Dialogbox ist das Programm aktiv und "
+    "schaltet die Rauschquelle ab.\nEine externe Rauschquelle schalten Sie jetzt aus.";
 
 CString L(int id) {
     return RoomReportText(id);
@@ -46,7 +48,7 @@ private:
 bool NoiseRun::Background() {
     const double c = m_v.m_dCalibration;
     PrepareBackgroundLevelLogging(0.9 * m_v.m_dBackgroundS); // 1
-    m_view.RC_setAverage(m_v.m_nAverages); // 2
+    m_view.RC_setAverage(m_v.m_nAverages);                   // 2
     m_view.RC_setWindow(0);
     m_view.RC_start();
     m_view.RC_setYRange(c - 90.0, c);
@@ -80,8 +82,9 @@ Outcome NoiseRun::Excitation(double& level) {
     m_view.RC_setMute(0);
     m_view.RC_start();
     CMeasuredParamView* display = m_view.m_ParamViews.GetWindow(0); // 3
-    SetUpAssistantBar(display, kLevelParameter, 0, c - 90.0, c,
-                      {{c - 200.0, Lb + kDynamic, kRed}, {Lb + kDynamic, c - 2.9, kGreen}, {c - 2.9, c + 1000.0, kRed}});
+    SetUpAssistantBar(
+        display, kLevelParameter, 0, c - 90.0, c,
+        {{c - 200.0, Lb + kDynamic, kRed}, {Lb + kDynamic, c - 2.9, kGreen}, {c - 2.9, c + 1000.0, kRed}});
     ShowAssistantParamWindow(display, true);
     for (;;) { // 4
         bool reached = false;
@@ -124,7 +127,7 @@ bool NoiseRun::Analysis() {
     m_engine.m_bTriggerScopeOnly = 1;
     m_engine.m_nTriggerRepeat = -1;
     m_view.TakeCurrentImpulseResponse(1); // 3: the interrupted-noise kind
-    if (!Wait(500)) // 4
+    if (!Wait(500))                       // 4
         return false;
     Picture(d, "NoiseDecay.png");
     if (!Wait(200) || !Wait(200))
@@ -163,7 +166,8 @@ Outcome NoiseRun::Steps() {
     m_engine.m_nTriggerMode = 3;
     m_engine.m_nTriggerBelow = 1;
     const double delay = 0.5 * fs;
-    m_engine.m_nTriggerOffset = std::isfinite(delay) && delay > 0 && delay < 1e9 ? static_cast<int>(delay) : 0;
+    m_engine.m_nTriggerOffset =
+        std::isfinite(delay) && delay > 0 && delay < 1e9 ? static_cast<int>(delay) : 0;
     m_engine.UpdateLevelReference();
     m_view.RC_setTHD(0);
     m_run.ProgressTitle("Waiting..."); // 3

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr UINT kHelpButton = 0x4000;
-constexpr char kLongSequences[] = "Bei langen Mess-Sequenzen wird die automatische Signal-Überprüfung abgeschaltet.";
+constexpr char kLongSequences[] =
+    "Bei langen Mess-Sequenzen wird die automatische Signal-Überprüfung abgeschaltet.";
 constexpr int kLevelParameter = 8;
 constexpr COLORREF kRed = 0x0000FF, kGreen = 0x00FF00;
 

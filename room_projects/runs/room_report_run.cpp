@@ -46,8 +46,8 @@ CString RoomReportText(int id) {
     return L(id);
 }
 
-CRoomReportRun::CRoomReportRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live,
-                               Kind kind)
+CRoomReportRun::CRoomReportRun(CAssistantRun& run, CSndView& view, CSoundIn& engine,
+                               CWizardReverb_settings& live, Kind kind)
     : m_run(run), m_view(view), m_engine(engine), m_live(live), m_copy(live), m_kind(kind),
       m_bAutomatic(AutomaticRun()),
       m_v(live, view.RC_getSampleRate(), engine.m_bCalibrated != 0, engine.m_fCalibrationOffset_dB) {}
@@ -74,8 +74,8 @@ bool CRoomReportRun::Prepare() {
     m_nSavedBandTruncation = m_live.m_nBandTruncation;
     if (impulse)
         m_live.m_nBandTruncation = 1;
-    m_copy = m_live; // 3
-    m_run.ProgressPosition(0); // 4
+    m_copy = m_live;                        // 3
+    m_run.ProgressPosition(0);              // 4
     m_view.m_strReportName = "Room_Report"; // 5
     CreateDirectoryLong(m_run.Folder());
     m_view.RC_stop(); // 6
@@ -88,7 +88,7 @@ bool CRoomReportRun::Prepare() {
     m_run.OpenDetails(L(1000047));
     SettingsBlock();
     m_nSavedColorMode = m_engine.m_nBackgroundColorMode; // 8
-    m_engine.m_bDCBlock = 0; // 9
+    m_engine.m_bDCBlock = 0;                             // 9
     SetAssistantChannelFilter(m_engine, 0, true, 4, 1, m_v.m_dMinFrequency / 2.0,
                               (impulse ? 1.5 : 2.0) * m_v.m_dMaxFrequency);
     m_view.RC_setChannelMode(1); // 10
@@ -121,7 +121,8 @@ void CRoomReportRun::SettingsBlock() {
         t.Format("%s: %.1fs (%i %s)\n", L(1000160).GetString(), N / fs, N, L(1000050).GetString());
         Line(t);
     } else {
-        t.Format("Block %s %s %i %s\n", L(1000049).GetString(), L(1000051).GetString(), N, L(1000050).GetString());
+        t.Format("Block %s %s %i %s\n", L(1000049).GetString(), L(1000051).GetString(), N,
+                 L(1000050).GetString());
         Line(t);
         t.Format("%s %s %.1fdB\n", L(1000054).GetString(), L(1000053).GetString(), 40.0);
         Line(t);
@@ -161,7 +162,8 @@ bool CRoomReportRun::BackgroundStep(const char* title, const char* afterTitle, d
     m_dBackgroundLevel = BackgroundLevelDb(0);
     m_run.m_details.H2(L(1000126));
     CString t;
-    t.Format("%s %s %0.2fdB LAEQ (%.1fs)\n", L(1000065).GetString(), L(1000026).GetString(), m_dBackgroundLevel, Tb);
+    t.Format("%s %s %0.2fdB LAEQ (%.1fs)\n", L(1000065).GetString(), L(1000026).GetString(),
+             m_dBackgroundLevel, Tb);
     Line(t);
     StopBackgroundLevelLogging();
     if (CSPL_Statistics* logger = GetBackgroundLevelLogger(0))
@@ -189,7 +191,8 @@ void CRoomReportRun::WriteNoiseWave() {
     LeaveCriticalSection(&m_engine.m_csFFTSize);
     if (x.empty())
         return;
-    ScaleFloatArray(x.data(), static_cast<int>(x.size()), NormalizeGainForPeak(x.data(), static_cast<int>(x.size())));
+    ScaleFloatArray(x.data(), static_cast<int>(x.size()),
+                    NormalizeGainForPeak(x.data(), static_cast<int>(x.size())));
     Cwavwrite w;
     w.setMono();
     w.m_inputRate = m_v.m_dSampleRate;
@@ -205,7 +208,8 @@ void CRoomReportRun::WriteNoiseWave() {
     w.close();
 }
 
-CRoomReportRun::Capture CRoomReportRun::CaptureLoop(const CString& question, void (*retry)(CRoomReportRun& run)) {
+CRoomReportRun::Capture CRoomReportRun::CaptureLoop(const CString& question,
+                                                    void (*retry)(CRoomReportRun& run)) {
     const double fs = m_v.m_dSampleRate;
     const int N = m_v.m_nBlockSize;
     // The position of the progress bar after i steps of 100 ms within the limit.
@@ -293,7 +297,7 @@ bool CRoomReportRun::Summary() {
     CHtmlWriter& s = m_run.m_summary;
     m_run.OpenSummary(L(1000046)); // 1
     s.H1(L(1000046) + "\n");
-    WriteReportLocationLines(s, m_copy); // 2
+    WriteReportLocationLines(s, m_copy);      // 2
     s.WriteLine(GetDateTimeTextNow() + "\n"); // 3
     s.BR();
     s.HR();
@@ -306,15 +310,16 @@ bool CRoomReportRun::Summary() {
     CReverb_results fallback;
     CReverb_results& r = m_view.m_pReverbResults ? m_view.m_pReverbResults[0] : fallback;
     CString t;
-    t.Format("%s (%3.1fHz %s %3.1fHz) RT60(T20)=%.2fs  %s=%.0f\n", L(1000035).GetString(), m_v.m_dMinFrequency,
-             L(1000056).GetString(), m_v.m_dMaxFrequency, r.RT60, L(1000074).GetString(), r.nonlinearity); // 5
+    t.Format("%s (%3.1fHz %s %3.1fHz) RT60(T20)=%.2fs  %s=%.0f\n", L(1000035).GetString(),
+             m_v.m_dMinFrequency, L(1000056).GetString(), m_v.m_dMaxFrequency, r.RT60, L(1000074).GetString(),
+             r.nonlinearity); // 5
     s.H3(t);
     s.BR();
-    LowCutBlock(s, r); // 6
+    LowCutBlock(s, r);                                                                  // 6
     t.Format("RT60(EDT)=%.2fs RT60(T20)=%.2fs RT60(T30)=%.2fs\n", r.EDT, r.T20, r.T30); // 7
     s.H3(t);
     s.BR();
-    ClarityBlock(s, r); // 8
+    ClarityBlock(s, r);                                                       // 8
     t.Format("%s in 1/3 %s", L(1000035).GetString(), L(1000073).GetString()); // 9
     s.H3(t);
     s.BR();
@@ -330,8 +335,8 @@ bool CRoomReportRun::Summary() {
     s.BR(); // 12
     s.Link(L(1000075), m_run.DetailsFile());
     r.Save(m_run.Path(CReverb_results::GetFileName(0)), ""); // 13
-    CreateReport_DIN3382(m_run.Folder(), m_copy, r, ""); // 14
-    m_run.CloseSummary(); // 15
+    CreateReport_DIN3382(m_run.Folder(), m_copy, r, "");     // 14
+    m_run.CloseSummary();                                    // 15
     return !m_run.StopAsked();
 }
 

@@ -22,7 +22,8 @@ public:
     // What the capture loop saw: the capture completed, the operator gave up, or the run was stopped.
     enum class Capture { kComplete, kGaveUp, kStopped };
 
-    CRoomReportRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live, Kind kind);
+    CRoomReportRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live,
+                   Kind kind);
     virtual ~CRoomReportRun() = default;
 
     // The preparation up to the run's own steps; false when the run was stopped meanwhile.

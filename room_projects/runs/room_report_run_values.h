@@ -6,7 +6,8 @@ class CWizardReverb_settings;
 
 class CRoomReportRunValues {
 public:
-    CRoomReportRunValues(const CWizardReverb_settings& settings, double fs, bool calibrated, double calibrationDb);
+    CRoomReportRunValues(const CWizardReverb_settings& settings, double fs, bool calibrated,
+                         double calibrationDb);
 
     // 4, or 2 for blocks above 66000 samples.
     static int Averages(int blockSize);

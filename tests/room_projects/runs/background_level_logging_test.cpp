@@ -17,9 +17,9 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "logging/terzanalyzer.h"
-#include "texts/lang_string.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/temp_dir.h"
+#include "texts/lang_string.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ protected:
         for (int p = 0; p < total; p += 1024) {
             const int n = std::min(1024, total - p);
             for (int i = 0; i < n; ++i)
-                x[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(2 * M_PI * 1000.0 * (p + i) / 48000.0));
+                x[static_cast<size_t>(i)] =
+                    static_cast<float>(amplitude * std::sin(2 * M_PI * 1000.0 * (p + i) / 48000.0));
             analyser.process(x.data(), n);
         }
     }
@@ -75,8 +76,8 @@ TEST(BackgroundLevelBlocks, TruncatedEighthsOfASecondAndNoneForATimeThatIsNoDura
     const struct {
         double seconds;
         int64_t blocks;
-    } cases[] = {{0.0, 0},   {10.0, 80},  {10.1, 80}, {0.124, 0}, {0.125, 1}, {-3.0, 0},
-                 {inf, 0},   {-inf, 0},   {std::nan(""), 0},     {1e300, 0}};
+    } cases[] = {{0.0, 0},  {10.0, 80}, {10.1, 80}, {0.124, 0},        {0.125, 1},
+                 {-3.0, 0}, {inf, 0},   {-inf, 0},  {std::nan(""), 0}, {1e300, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(BackgroundLevelBlocks(c.seconds), c.blocks) << c.seconds;
 }
@@ -109,7 +110,8 @@ TEST_F(BackgroundLevel, ALoggedNoiseIsEvaluatedOverTheWholeRecordingAndReportedI
     EXPECT_FALSE(analyser.logger.isRunning());
     EXPECT_EQ(analyser.logger.m_data.m_nDataBlocksCnt.load(), 8);
     // LAeq of the whole recording: the sine's rms (A-weighting is 0 dB at 1 kHz).
-    EXPECT_NEAR(20.0 * std::log10(analyser.logger.m_summary.LAEQ), 20.0 * std::log10(0.5 / std::sqrt(2.0)), 0.2);
+    EXPECT_NEAR(20.0 * std::log10(analyser.logger.m_summary.LAEQ), 20.0 * std::log10(0.5 / std::sqrt(2.0)),
+                0.2);
 
     CHtmlWriter page;
     page.m_path = (root.path() + "/noise.htm").c_str();
@@ -118,7 +120,8 @@ TEST_F(BackgroundLevel, ALoggedNoiseIsEvaluatedOverTheWholeRecordingAndReportedI
     page.Close();
     const std::string html = ReadAll(root.path() + "/noise.htm");
     size_t last = 0;
-    for (const char* part : {"TA_Lärm Parameter", "RTA_LEQ.png", "Statistiken 1/3 Oktav", "RTA_LEQtime_Z.png"}) {
+    for (const char* part :
+         {"TA_Lärm Parameter", "RTA_LEQ.png", "Statistiken 1/3 Oktav", "RTA_LEQtime_Z.png"}) {
         const size_t at = html.find(part);
         ASSERT_NE(at, std::string::npos) << part;
         EXPECT_GT(at, last) << part;

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "room/wizard_reverb_settings.h"
-#include "room_projects/runs/noise_report_run.h"
 #include "room_projects/runs/background_level_logging.h"
+#include "room_projects/runs/noise_report_run.h"
 
 TEST(RoomReportRunValues, AveragesBandAndBackgroundTimeFollowTheBlockAndTheSettings) {
     const struct {

@@ -23,15 +23,15 @@
 #include "common/shell_functions.h"
 #include "logging/terzanalyzer.h"
 #include "platform/framework/headless_ui.h"
+#include "remote/remote_command.h"
+#include "room/reverb_evaluation_dialog_templates.h"
 #include "room/reverb_results.h"
 #include "room/room_size_report_dlg.h"
-#include "room/reverb_evaluation_dialog_templates.h"
 #include "room/sti_result.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
-#include "remote/remote_command.h"
 #include "room_projects/din3382_report.h"
 #include "room_projects/runs/room_report_commands.h"
 #include "tests/room/room_signals.h"
@@ -90,7 +90,9 @@ public:
 };
 
 struct TitledWnd : CWnd {
-    explicit TitledWnd(const char* title) { CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr); }
+    explicit TitledWnd(const char* title) {
+        CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr);
+    }
     ~TitledWnd() override { DestroyWindow(); }
 };
 
@@ -121,6 +123,13 @@ protected:
             captions.push_back(r.caption.GetString());
             if ((r.style & 0xF) != MB_YESNO)
                 return DefaultMessageBoxAnswer(r.style);
+            if (holdQuestion) { // the box stays open until the test has closed the view
+                boxMutex.unlock();
+                while (!viewClosed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                boxMutex.lock();
+                return IDYES;
+            }
             if (answers.empty())
                 return IDNO;
             const int a = answers.front();
@@ -157,10 +166,12 @@ protected:
                 EnterCriticalSection(&engine.m_csFFTSize);
                 const int n = std::min(engine.fft_size, engine.m_nFFTAllocated);
                 for (int i = 0; engine.m_pFFTBuffer[0] && i < n; i++)
-                    engine.m_pFFTBuffer[0][i] = 0.001f * static_cast<float>(std::sin(0.37 * i) * std::cos(0.011 * i));
+                    engine.m_pFFTBuffer[0][i] =
+                        0.001f * static_cast<float>(std::sin(0.37 * i) * std::cos(0.011 * i));
                 LeaveCriticalSection(&engine.m_csFFTSize);
             }
-            if (engine.m_nTriggerMode == 3 && engine.m_bTriggerScopeOnly == 0 && engine.m_nTriggerState.load() == 0) {
+            if (engine.m_nTriggerMode == 3 && engine.m_bTriggerScopeOnly == 0 &&
+                engine.m_nTriggerState.load() == 0) {
                 armedOffset = engine.m_nTriggerOffset;
                 armedLevel = engine.m_dTriggerLevel;
                 std::lock_guard<std::mutex> lock(boxMutex);
@@ -215,6 +226,7 @@ protected:
     std::vector<std::string> boxes, captions, opened;
     std::vector<int> answers;
     std::vector<double> levels; // the trigger levels armed, in order
+    std::atomic<bool> holdQuestion{false}, viewClosed{false};
     std::atomic<bool> impulse{true};
     std::atomic<CTerzanalyzer*> roomNoise{nullptr};
     std::atomic<double> noiseLevel{0.0}; // the mean square of channel 0's blocks, when set
@@ -230,7 +242,9 @@ protected:
 
 TEST_F(RoomReports, AutomaticImpulseRunWritesTheEvaluatedRoomIntoTheAutoReportFolder) {
     ASSERT_TRUE(Run(32990));
-    EXPECT_EQ(BoxCount(), 0u) << (boxes.empty() ? "" : boxes[0]); // automatic: no hint, no dialog, no operator text
+    EXPECT_EQ(BoxCount(), 0u) << (boxes.empty()
+                                      ? ""
+                                      : boxes[0]); // automatic: no hint, no dialog, no operator text
     EXPECT_EQ(armedOffset.load(), 1920);
     EXPECT_EQ(armedBelow.load(), 0);
     EXPECT_NEAR(armedLevel.load(), 0.1, 1e-12);
@@ -261,7 +275,8 @@ TEST_F(RoomReports, AutomaticImpulseRunWritesTheEvaluatedRoomIntoTheAutoReportFo
 
     const std::string log = Report("Room_Report.log");
     // The title without a line end, the settings lines after it.
-    EXPECT_TRUE(Has(log, GetLangString(1000047).GetString() + std::string("Sample Rate 48000.00Hz\n"))) << log;
+    EXPECT_TRUE(Has(log, GetLangString(1000047).GetString() + std::string("Sample Rate 48000.00Hz\n")))
+        << log;
     EXPECT_TRUE(Has(log, "duration: 1.4s (65536 points)\n")) << log;
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "impulse.wav"));
 
@@ -430,7 +445,8 @@ TEST_F(RoomReportStart, ALargeRoomSwitchesTheValidationOffOnceAndTheRunTellsTheO
     PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
     ASSERT_TRUE(Run(32990));
     const CWizardReverb_settings& s = GetRoomReverbSettings();
-    EXPECT_EQ(BoxesWith("Bei langen Mess-Sequenzen wird die automatische Signal-Überprüfung abgeschaltet."), 1);
+    EXPECT_EQ(BoxesWith("Bei langen Mess-Sequenzen wird die automatische Signal-Überprüfung abgeschaltet."),
+              1);
     EXPECT_EQ(s.m_bSkipLevelling, 1);
     EXPECT_EQ(s.m_nRoomSizeId, 3);
     EXPECT_EQ(s.m_nMeasurementMethod, 0);
@@ -482,9 +498,9 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
     EXPECT_EQ(armedBelow.load(), 1); // the decay: the averaged level falls below the threshold
     EXPECT_EQ(armedOffset.load(), 24000);
     EXPECT_NEAR(armedLevel.load(), std::pow(10.0, (-20.0 - 20.0) / 20.0), 1e-3);
-    for (const char* file : {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "settings.cal",
-                             "NoiseDecay.png", "NoiseDecay.wav", "Schroeder.png", "reverb.png", "reverb_CH1.rt60",
-                             "report.data", "report.zip"})
+    for (const char* file :
+         {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "settings.cal", "NoiseDecay.png",
+          "NoiseDecay.wav", "Schroeder.png", "reverb.png", "reverb_CH1.rt60", "report.data", "report.zip"})
         EXPECT_TRUE(Exists(file)) << file;
     for (const char* file : {"FreqResponse.png", "STI.data", "Impulse.png"})
         EXPECT_FALSE(Exists(file)) << file;
@@ -497,8 +513,8 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
     for (const char* block : {"V=", "D50=", "C80=", "STI/RASTI"})
         EXPECT_FALSE(Has(summary, block)) << block;
     const std::string log = Report("Room_Report.log");
-    for (const char* line : {"Block sequence length 65536 points\n", "dynamic threshold 40.0dB\n",
-                             "Signal level -8.0dB\n"})
+    for (const char* line :
+         {"Block sequence length 65536 points\n", "dynamic threshold 40.0dB\n", "Signal level -8.0dB\n"})
         EXPECT_TRUE(Has(log, line)) << line << log;
     // The background step always runs: its section on the detailed page.
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), GetLangString(1000126).GetString()));
@@ -554,4 +570,26 @@ TEST_F(RoomReports, TheRemoteImpulseCommandSwitchesToAutomaticModeForGoodAndStar
     EXPECT_EQ(BoxesWith("Es konnte kein Signal erkannt werden."), 1);
     EXPECT_TRUE(Exists("report.zip"));
     EXPECT_EQ(remote.automatic, 1);
+}
+
+TEST_F(RoomReports, ClosingTheViewWhileTheRetryQuestionIsOpenEndsTheRunWithoutTouchingTheView) {
+    impulse = false;
+    holdQuestion = true;
+    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    view->SendMessage(WM_COMMAND, 32990);
+    ASSERT_TRUE(view->IsAssistantRunning());
+    for (int i = 0; i < 60000 && BoxesWith("Es konnte kein Signal") == 0; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(BoxesWith("Es konnte kein Signal"), 1);
+    view->GetParentFrame()->DestroyWindow(); // the view's wait for the run ends before the box does
+    viewClosed = true;
+    for (int i = 0; i < 5000 && state->load() != 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Pump();
+    EXPECT_EQ(state->load(), 2);
+    EXPECT_FALSE(Exists("report.zip"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(BoxesWith("Es konnte kein Signal"), 1); // the Yes tried nothing more
 }

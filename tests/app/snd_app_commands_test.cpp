@@ -11,6 +11,7 @@
 #include "common/registry_values.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "production/production_test_settings.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/password_hash.h"
@@ -367,4 +368,33 @@ TEST_F(SndAppCommands, ViewsRestartTheProgramThroughTheApplication) {
     ASSERT_NE(neighbour, nullptr);
     neighbour->RestartProgram();
     EXPECT_EQ(m_restarts, 1);
+}
+
+// The production test's settings: OK saves the dialog's flags to the registry store, Cancel saves nothing.
+TEST_F(SndAppCommands, ProductionTestSettingsAreSavedOnlyOnOK) {
+    auto owned = std::make_unique<CSoundIn>(); // too large for the stack
+    CSoundIn& engine = *owned;
+    SetSoundIn(&engine);
+    CSndApp app;
+    engine.m_ProductionTest_settings.m_strLimitFolder = m_dir.file("limits").c_str();
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, 618); // All Off
+        ClickDlgButton(d, IDCANCEL);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(32989, CN_COMMAND, nullptr, nullptr));
+    CProductionTest_settings stored;
+    stored.LoadFromRegistry();
+    EXPECT_EQ(stored.IsActive(1), 1);
+    EXPECT_EQ(engine.m_ProductionTest_settings.IsActive(1), 1);
+
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, 618);
+        ClickDlgButton(d, IDOK);
+    });
+    app.OnCmdMsg(32989, CN_COMMAND, nullptr, nullptr);
+    stored.LoadFromRegistry();
+    EXPECT_EQ(stored.IsActive(1), 0);
+    EXPECT_EQ(stored.IsActive(13), 0);
+    EXPECT_STREQ(stored.m_strLimitFolder, m_dir.file("limits").c_str());
+    SetSoundIn(nullptr);
 }

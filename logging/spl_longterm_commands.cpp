@@ -28,6 +28,16 @@ namespace {
 constexpr const char* kMissingFile = "Die Datei:\n'%s'\nexistiert nicht.";
 constexpr const char* kTooShort = "Die Messung ist zu kurz";
 
+// Every command starts the view's progress window afresh: what an earlier user linked to it cleared,
+// the bar on 0 .. 100 at 0. The command's first step then titles and shows it.
+void BeginProgress(CSndView& view) {
+    if (CProgressDlg* dlg = view.GetProgressDlg()) {
+        dlg->Reset();
+        dlg->SetBarRange(0, 100);
+        dlg->SetBarPos(0);
+    }
+}
+
 CTimeSpan Seconds(double s) {
     return CTimeSpan(static_cast<time_t>(std::floor(s)));
 }
@@ -336,6 +346,7 @@ void CSPL_LongtermCommands::OnLongtermOverallReport(CSndView& view) {
     const CString path = OverviewPath(chain[0], header);
     std::unique_ptr<CSPL_Statistics> result = MakeResult(header, total / d, points.m_bSkipSpectral != 0);
 
+    BeginProgress(view);
     progress(view, "process data...", 0);
     CTime lastStop = header.m_startTimeBlock;
     int64_t written = 0;
@@ -373,6 +384,7 @@ void CSPL_LongtermCommands::OnLongtermAllReports(CSndView& view) {
     const int files = static_cast<int>(chain.GetSize());
     if (files == 0)
         return;
+    BeginProgress(view);
     progress(view, "process data...", 0);
     for (int i = 0; i < files; ++i) {
         if (chain[i].IsEmpty())
@@ -470,6 +482,7 @@ void CSPL_LongtermCommands::OnLongtermDailyProtocols(CSndView& view) {
     run.firstPath = chain[0];
     run.offsetSeconds = offset;
     m_savedFiles.RemoveAll();
+    BeginProgress(view);
     progress(view, "process data...", 0);
     CutChain(
         run, [&](const char* title, int pos) { progress(view, title, pos); }, &m_savedFiles);
@@ -525,6 +538,7 @@ void CSPL_LongtermCommands::OnPluginsLongtermReportTimespan(CSndView& view) {
     run.fileSeconds = length;
     run.interval = true;
     m_savedFiles.RemoveAll();
+    BeginProgress(view);
     progress(view, "process data...", 0);
     CutChain(
         run, [&](const char* title, int pos) { progress(view, title, pos); }, &m_savedFiles);

@@ -11,6 +11,7 @@
 #include "app/front_panel_dlg.h"
 #include "common/window_search.h"
 #include "logging/din15905_protocol.h"
+#include "logging/spl_statistics.h"
 #include "platform/framework/menu.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
@@ -20,6 +21,7 @@
 #include "platform/system/threads.h"
 #include "settings/view_settings.h"
 #include "tests/app/setup_fixture.h"
+#include "tests/logging/logger_fixture.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "view/measured_param_view.h"
 #include "view/param_view_manager.h"
@@ -543,6 +545,56 @@ TEST(SetupsAtStartUp, TheStartedProgramHasItsFrontPanelAndRunsTheLiveMonitorFrom
         app.ExitInstance();
     }
     SetSoundIn(nullptr);
+}
+
+// A statistics file opened from a view comes up in a window of its own: the new window's set-up chain
+// ends with the completion, whose pending command reaches the new view through the main frame.
+TEST_F(Setups, AFileOpenedInANewWindowIsLoadedByTheNewView) {
+    CSPL_Statistics saved;
+    logger_fixture::Build(saved, 12, 3, 0, 0, 48000.0, 1.0, 48000);
+    logger_fixture::SetAllBlocks(saved, 0.1);
+    const std::string path = m_dir.file("finished.spl");
+    ASSERT_EQ(saved.SaveToIni_SPL(path.c_str(), "", 0, 12), 0);
+    Calibrate(94.0); // no quick calibration in the chain
+    Run(33001);
+    CSndView* old = View(0);
+    ASSERT_NE(old, nullptr);
+    RunTimers(frameHwnd, 100);
+    TakeCommands(frameHwnd);
+    Run(33089);
+    TakeCommands(frameHwnd);
+    Run(33072);
+    TakeCommands(frameHwnd);
+    ASSERT_EQ(Analyser()->logger.m_data.m_nDataBlocksCnt.load(), 0);
+
+    EXPECT_EQ(old->openInNewWindow(path.c_str()), 0);
+    EXPECT_EQ(TakeCommands(frameHwnd), std::vector<UINT>{33001});
+    Run(33001);
+    CSndView* fresh = View(0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    RunTimers(frameHwnd, 100);
+    EXPECT_TRUE(Has(TakeCommands(frameHwnd), 33089));
+    Run(33089);
+    TakeCommands(frameHwnd);
+    Run(33072);
+    // The completion's pending command, dispatched as the main frame gets it, and what it posts (the
+    // frame's queue holds its children's messages too).
+    MSG m;
+    bool pending = false;
+    std::vector<HWND> loads;
+    while (PeekMessage(&m, frameHwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+        pending = pending || (m.hwnd == frameHwnd && LOWORD(m.wParam) == 33119);
+        if (LOWORD(m.wParam) == 33121)
+            loads.push_back(m.hwnd);
+        DispatchMessage(&m);
+    }
+    EXPECT_TRUE(pending);
+    EXPECT_EQ(loads, std::vector<HWND>{fresh->GetSafeHwnd()}) << "the new view loads, the old one does not";
+    EXPECT_EQ(Analyser()->logger.m_data.m_nDataBlocksCnt.load(), 12);
+    EXPECT_EQ(engine->m_nSPLChannels, 1);
+    EXPECT_EQ(app->m_pendingMessage, 0u);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 }
 
 TEST_F(Setups, TheFileForTheNewWindowOutlivesThePendingMessageThatCarriesIt) {

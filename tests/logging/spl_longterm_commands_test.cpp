@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/progress_dlg.h"
 #include "common/find_files.h"
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
@@ -21,6 +22,8 @@
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/control_messages.h"
+#include "remote/remote_command.h"
 #include "tests/logging/logger_fixture.h"
 #include "tests/logging/longterm_folder.h"
 #include "tests/support/headless_view_fixture.h"
@@ -299,6 +302,109 @@ TEST_F(LongtermCommandsTest, TheOverallReportMergesTheMeasurementIntoCoarserBloc
     EXPECT_EQ(app.texts[0], overview.GetString());
 }
 
+namespace {
+
+// What the view's progress window was told, in order: "title <text>", "range <lo> <hi>", "pos <n>".
+std::vector<std::string> g_progressEvents;
+WNDPROC g_barProc = nullptr;
+WNDPROC g_windowProc = nullptr;
+
+LRESULT RecordBar(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == PBM_SETPOS)
+        g_progressEvents.push_back("pos " + std::to_string(static_cast<int>(w)));
+    else if (msg == PBM_SETRANGE32)
+        g_progressEvents.push_back("range " + std::to_string(static_cast<int>(w)) + " " +
+                                   std::to_string(static_cast<int>(l)));
+    return CallWindowProc(g_barProc, h, msg, w, l);
+}
+
+LRESULT RecordWindow(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_SETTEXT && l)
+        g_progressEvents.push_back(std::string("title ") + reinterpret_cast<const char*>(l));
+    return CallWindowProc(g_windowProc, h, msg, w, l);
+}
+
+// Records what the view's progress window is told from now on.
+void RecordProgress(CSndView& view) {
+    CProgressDlg* dlg = view.GetProgressDlg();
+    ASSERT_NE(dlg, nullptr);
+    CWnd* bar = dlg->GetDlgItem(IDC_PROGRESS_BAR);
+    ASSERT_NE(bar, nullptr);
+    g_progressEvents.clear();
+    g_barProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(bar->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordBar)));
+    g_windowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(dlg->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordWindow)));
+}
+
+void StopRecordingProgress(CSndView& view) {
+    CProgressDlg* dlg = view.GetProgressDlg();
+    SetWindowLongPtr(dlg->GetDlgItem(IDC_PROGRESS_BAR)->GetSafeHwnd(), GWLP_WNDPROC,
+                     reinterpret_cast<LONG_PTR>(g_barProc));
+    SetWindowLongPtr(dlg->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_windowProc));
+}
+
+} // namespace
+
+TEST_F(LongtermCommandsTest, TheProgressWindowStartsAfreshAndFollowsTheFiles) {
+    AddMeasurement(11, CTime(2026, 5, 1, 10, 0, 0), 2, 60, 1.0);
+    CProgressDlg& dlg = *view->view->GetProgressDlg();
+    // An earlier user left another range and a fraction the window's timer would follow.
+    dlg.SetBarRange(0, 7);
+    const double fraction = 0.3;
+    dlg.SetFractionLink(&fraction);
+    RecordProgress(*view->view);
+    Choose();
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
+    // The selection dialog's scan uses the window before the command takes it over.
+    auto fromTheCommandsStart = [] {
+        const auto start = std::find(g_progressEvents.begin(), g_progressEvents.end(), "range 0 100");
+        return std::vector<std::string>(start, g_progressEvents.end());
+    };
+    commands.OnLongtermOverallReport(*view->view);
+    const std::vector<std::string> overall = fromTheCommandsStart();
+    g_progressEvents.clear();
+    Choose();
+    commands.OnLongtermAllReports(*view->view);
+    const std::vector<std::string> all = fromTheCommandsStart();
+    StopRecordingProgress(*view->view);
+    EXPECT_EQ(overall, (std::vector<std::string>{"range 0 100", "pos 0", "title process data...", "pos 0",
+                                                 "pos 0", "pos 50", "title Saving...", "pos 50",
+                                                 "title Report...", "pos 70", "title Ready...", "pos 100"}));
+    EXPECT_EQ(all, (std::vector<std::string>{"range 0 100", "pos 0", "title process data...", "pos 0",
+                                             "pos 0", "pos 50", "title Ready...", "pos 100"}));
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    // The fraction link is gone: the window's timer leaves the bar where the command put it.
+    dlg.SendMessage(WM_TIMER, 1, 0);
+    EXPECT_EQ(dlg.GetBarPos(), 100);
+}
+
+TEST_F(LongtermCommandsTest, AFileThatFailsToLoadEndsTheMergeAndTheOverviewKeepsWhatCameBefore) {
+    const std::vector<CString> files = AddMeasurement(12, CTime(2026, 5, 1, 10, 0, 0), 3, 60, 1.0);
+    // The second file's header is there, its block data is not.
+    CSPL_Statistics_data second;
+    second.loadHeader(files[1], "");
+    ASSERT_FALSE(second.m_strBinaryDataFile.IsEmpty());
+    ASSERT_TRUE(fs::remove(JoinPath(folder, second.m_strBinaryDataFile).GetString()));
+    RecordProgress(*view->view);
+    Choose();
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
+    commands.OnLongtermOverallReport(*view->view);
+    StopRecordingProgress(*view->view);
+    const CString overview = File("Autosave_ch0_12_0_overview.spl");
+    EXPECT_EQ(Blocks(overview), 60) << "the first file only";
+    CSPL_Statistics_data h;
+    h.loadHeader(overview, "");
+    EXPECT_EQ(h.m_stopTimeBlock, CTime(2026, 5, 1, 10, 1, 0));
+    EXPECT_EQ(reports.written, std::vector<std::string>{overview.GetString()});
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+    // The failed file puts the bar at its end before the saving.
+    const auto saving = std::find(g_progressEvents.begin(), g_progressEvents.end(), "title Saving...");
+    ASSERT_NE(saving, g_progressEvents.end());
+    EXPECT_EQ(*(saving - 1), "pos 100");
+}
+
 TEST_F(LongtermCommandsTest, FileFactorKeepsAFileWithinOneBlockPerSecond) {
     struct Case {
         double seconds, fast;
@@ -458,6 +564,18 @@ TEST_F(LongtermCommandsTest, TheTestFolderLoadsItsFilesInTurn) {
         EXPECT_EQ(app.texts[static_cast<size_t>(i)], listed[i % 3].GetString());
     EXPECT_EQ(success, (std::vector<int>{-1, 0, 1, 2}));
     EXPECT_EQ(app.commands[0], 33119);
+
+    // The remote command of another instance takes the same step.
+    CRemoteCommand record;
+    record.m_nCommand = CSndView::RC_LOAD_TEST_SPL_FILE;
+    COPYDATASTRUCT cds{CRemoteCommand::kCopyDataId, sizeof record, &record};
+    view->view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&cds));
+    EXPECT_EQ(record.m_nCommand, CRemoteCommand::kDone);
+    ASSERT_EQ(app.texts.size(), 5u);
+    EXPECT_EQ(app.texts[4], listed[1].GetString());
+    int v = 99;
+    std::ifstream(qvx + "/lastIndexSuccess") >> v;
+    EXPECT_EQ(v, 0);
 }
 
 } // namespace

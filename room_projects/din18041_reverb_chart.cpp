@@ -35,6 +35,37 @@ void SendLimitOverlay(CSndView& view, int slot, const std::vector<float>& x, con
 
 } // namespace
 
+double SendDIN18041LimitOverlays(CSndView& view, const CWizardReverb_settings& settings, const float* centres,
+                                 int count) {
+    const CDIN18041_limits& din = settings.m_din18041;
+    std::vector<float> x, lower, upper;
+    double yMax = 0.0;
+    const double fMin = din.GetMinFrequency(), fMax = din.GetMaxFrequency();
+    for (int i = 0; i < count; ++i) {
+        const double f = centres[i];
+        if (f < fMin || f > fMax)
+            continue;
+        x.push_back(static_cast<float>(f));
+        lower.push_back(static_cast<float>(din.GetMinLimit(f)));
+        upper.push_back(static_cast<float>(din.GetMaxLimit(f)));
+        yMax = std::max(yMax, static_cast<double>(upper.back()));
+    }
+    if (x.empty()) {
+        x.assign(1, 1000.0f);
+        lower.assign(1, 0.0f);
+        upper.assign(1, 0.0f);
+    }
+    CString name;
+    if (din.m_version == CDIN18041_limits::kVersion2004)
+        name.Format("min. DIN18041:%s %s ", "2004", din.m_din2004.GetRoomTypeName().GetString());
+    else
+        name.Format("min. DIN18041:%s %s ", "2016", din.m_din2016.GetRoomGroupText().GetString());
+    SendLimitOverlay(view, 0, x, lower, name);
+    name.Format("max. DIN18041 V=%.0fm³  ", settings.m_dRoomVolume);
+    SendLimitOverlay(view, 1, x, upper, name);
+    return yMax;
+}
+
 void DrawRT60PlotDIN18041(CSndView& view, CHtmlWriter& writer, int channel,
                           const CWizardReverb_settings& settings) {
     DrawRT60PlotDIN18041Paused(view, writer, channel, settings, &SleepPause, nullptr);
@@ -67,34 +98,9 @@ void DrawRT60PlotDIN18041Paused(CSndView& view, CHtmlWriter& writer, int channel
     }
 
     double yMax = 0.0;
-    bool overlays = false;
-    if (shown) { // 3
-        std::vector<float> x, lower, upper;
-        const double fMin = din.GetMinFrequency(), fMax = din.GetMaxFrequency();
-        for (int i = 0; i < thirds; ++i) {
-            const double f = r.oct3Fcenter[i];
-            if (f < fMin || f > fMax)
-                continue;
-            x.push_back(static_cast<float>(f));
-            lower.push_back(static_cast<float>(din.GetMinLimit(f)));
-            upper.push_back(static_cast<float>(din.GetMaxLimit(f)));
-            yMax = std::max(yMax, static_cast<double>(upper.back()));
-        }
-        if (x.empty()) {
-            x.assign(1, 1000.0f);
-            lower.assign(1, 0.0f);
-            upper.assign(1, 0.0f);
-        }
-        CString name;
-        if (din.m_version == CDIN18041_limits::kVersion2004)
-            name.Format("min. DIN18041:%s %s ", "2004", din.m_din2004.GetRoomTypeName().GetString());
-        else
-            name.Format("min. DIN18041:%s %s ", "2016", din.m_din2016.GetRoomGroupText().GetString());
-        SendLimitOverlay(view, 0, x, lower, name);
-        name.Format("max. DIN18041 V=%.0fm³  ", settings.m_dRoomVolume);
-        SendLimitOverlay(view, 1, x, upper, name);
-        overlays = true;
-    }
+    if (shown) // 3
+        yMax = SendDIN18041LimitOverlays(view, settings, r.oct3Fcenter, thirds);
+    const bool overlays = shown;
     const auto stop = [&]() {
         if (overlays)
             view.RC_deleteAllOverlays();

@@ -15,3 +15,8 @@ void DrawRT60PlotDIN18041(CSndView& view, CHtmlWriter& writer, int channel,
 void DrawRT60PlotDIN18041Paused(CSndView& view, CHtmlWriter& writer, int channel,
                                 const CWizardReverb_settings& settings, bool (*pause)(void* context, int ms),
                                 void* context);
+// The two limit overlays of the settings' DIN 18041 limits (slots 0 and 1, scale value 10.0, named
+// "min. DIN18041:…" and "max. DIN18041 V=…m³  ") over the centres that lie inside the limits' frequency
+// range, or the single point (1000 Hz, 0) when none does. Returns the largest upper limit sent.
+double SendDIN18041LimitOverlays(CSndView& view, const CWizardReverb_settings& settings, const float* centres,
+                                 int count);

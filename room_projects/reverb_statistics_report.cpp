@@ -27,9 +27,12 @@
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
 #include "room/wizard_reverb_settings.h"
+#include "room_projects/din18041_reverb_chart.h"
 #include "room_projects/din3382_report.h"
 #include "room_projects/jobs/measurement_listing.h"
 #include "room_projects/jobs/reverb_statistics_job.h"
+#include "room_projects/report_pdf_link.h"
+#include "room_projects/reverb_band_tables.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
 
@@ -377,7 +380,8 @@ int StatisticsRun::Report(const CString& folder, const CString& output, const CS
         average.occupied = 1;
     CreateReport_DIN3382(out, m_wizard, average, "RT60(T20)_octave_3.png");
 
-    page.Close(); // 14
+    WriteReportPdfLink(page); // 14
+    page.Close();
     if (m_view) {
         for (int k = 0; k < 3; ++k)
             m_view->m_nIRSwitch[k] = saved.values[k];
@@ -445,15 +449,16 @@ bool StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, s
                 continue;
             // The average's row is the one drawn: its values as one hand-over, then the axes and the picture.
             m_view->RC_setBandValues(centres.data(), values.data(), bands);
+            double yMax = 0.0;
+            if (limits) // over the third-octave centres in both sets
+                yMax = SendDIN18041LimitOverlays(
+                    *m_view, m_wizard, average.oct3Fcenter,
+                    std::clamp(average.thirdOctaveBands, 0, CReverb_results::kThirdOctaveCapacity));
             m_view->RC_setXRange(0.9 * e.fMin, 1.1 * e.fMax);
             g_pfnReverbStatisticsSleep(500);
-            double yMax = 0.0;
             for (int b = 0; b < bands; ++b)
                 if (centres[static_cast<size_t>(b)] >= e.fMin && centres[static_cast<size_t>(b)] <= e.fMax)
                     yMax = std::max(yMax, static_cast<double>(values[static_cast<size_t>(b)]));
-            if (limits)
-                for (int b = 0; b < bands; ++b)
-                    yMax = std::max(yMax, m_wizard.m_din18041.GetMaxLimit(centres[static_cast<size_t>(b)]));
             m_view->RC_setYRange(0.0, 1.3 * yMax);
             g_pfnReverbStatisticsSleep(500);
             if (Stopped()) {
@@ -481,7 +486,8 @@ bool StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, s
             ConvertTextTableFile(JoinPath(out, file), ";");
         }
     }
-    page.BR(); // 11.4: the band table of the average comes with the report blocks
+    page.WriteLine(MakeRT60BandTable(average, kind)); // 11.4
+    page.BR();
     page.BR();
     page.HR();
     return true;

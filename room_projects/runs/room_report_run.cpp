@@ -336,6 +336,7 @@ bool CRoomReportRun::Summary() {
     s.Link(L(1000075), m_run.DetailsFile());
     r.Save(m_run.Path(CReverb_results::GetFileName(0)), ""); // 13
     CreateReport_DIN3382(m_run.Folder(), m_copy, r, "");     // 14
+    CReverbReport::WritePdfLink(s);
     m_run.CloseSummary();                                    // 15
     return !m_run.StopAsked();
 }

@@ -28,6 +28,7 @@
 #include "room/wizard_reverb_settings.h"
 #include "room_projects/din3382_report.h"
 #include "room_projects/jobs/reverb_statistics_job.h"
+#include "room_projects/reverb_band_tables.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/file_contents.h"
@@ -143,6 +144,13 @@ TEST_F(ReverbStatistics, EvaluatesEveryPositionInsideTheWindowAndWritesTheAverag
     char t20[32];
     std::snprintf(t20, sizeof t20, "RT60(T20)=%.2fs", average.T20);
     EXPECT_NE(page.find(t20), std::string::npos);
+    // The band tables of the average for both sets, and the link to the PDF report at the end.
+    for (int kind : {3, 1}) {
+        const std::string table = MakeRT60BandTable(average, kind).GetString();
+        ASSERT_FALSE(table.empty());
+        EXPECT_NE(page.find(table), std::string::npos) << kind;
+    }
+    EXPECT_NE(page.find("Report_DIN3382.pdf"), std::string::npos);
 
     const std::vector<std::string> rows = Lines(ReadFile(out + "statistic.csv"));
     ASSERT_EQ(rows.size(), 5u);

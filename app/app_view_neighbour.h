@@ -52,4 +52,18 @@ public:
     const CString* m_pNewWindowPath = nullptr; // the application's, set by it
     TA_Laerm_Server_settings* GetStationSettings() override { return m_pStationSettings; }
     TA_Laerm_Server_settings* m_pStationSettings = nullptr; // the application's, set by it
+    // The current input's measuring ranges, their selection and the input mixer (the application's,
+    // set by it).
+    CSPL_Range_settings* GetRangeSettings() override { return m_pRanges; }
+    int SetSPL_range(int index) override { return m_setRange ? m_setRange(index) : 0; }
+    void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2) override {
+        if (m_applyMixer)
+            m_applyMixer(volume, mute, agc, volumeCh2);
+    }
+    CSPL_Range_settings* m_pRanges = nullptr;
+    std::function<int(int)> m_setRange;
+    std::function<void(double, int, int, double)> m_applyMixer;
+    // The measurement place of an export (installed by InstallMeasurementExportLink).
+    CString SelectExportPlace(bool reverb) override { return m_selectExportPlace ? m_selectExportPlace(reverb) : CString(); }
+    std::function<CString(bool)> m_selectExportPlace;
 };

@@ -9,6 +9,7 @@
 #include "app/din15905_protocol_dialogs.h"
 #include "app/level_calibration_hook.h"
 #include "app/longterm_commands_link.h"
+#include "app/measurement_export_link.h"
 #include "app/reverb_report_blocks_install.h"
 #include "app/room_series_install.h"
 #include "app/room_manager_install.h"
@@ -291,6 +292,13 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallLevelCalibrationHook();
     InstallDIN15905ProtocolDialogs(m_din15905EventDialog, m_din15905MeasurementDialog);
     InstallLongtermCommands();
+    InstallMeasurementExportLink(m_viewNeighbour);
+    // The views' capsule calibration works on the current input's ranges, their selection and its mixer.
+    m_viewNeighbour.m_pRanges = &m_ranges[0];
+    m_viewNeighbour.m_setRange = [this](int index) { return SetSPL_range(index); };
+    m_viewNeighbour.m_applyMixer = [this](double volume, int mute, int agc, double volumeCh2) {
+        ApplyMixerSettings(volume, mute, agc, volumeCh2);
+    };
     m_viewNeighbour.m_restart = [this] { Restart(); };
     m_viewNeighbour.m_showHelp = [this](UINT context) { WinHelp(context, HELP_CONTEXT); };
     m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {

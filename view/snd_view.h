@@ -1033,6 +1033,10 @@ public:
     std::shared_ptr<CAssistantProgress> m_pMixerProgress;
     // The waits of the calibration commands and the mixer measurement; tests replace them.
     static void (*s_pfnCalibrationWait)(DWORD ms);
+    // The export of a level (33214) or reverberation (33215) measurement's folder into a zip archive.
+    afx_msg void OnExportLevelMeasurement();
+    afx_msg void OnExportReverbMeasurement();
+    void ExportMeasurement(bool reverb);
     afx_msg void OnViewSPLResults();
     afx_msg void OnUpdateSaveSPL(CCmdUI* pCmdUI);
     afx_msg void OnUpdateViewSPLResults(CCmdUI* pCmdUI);

@@ -127,6 +127,12 @@ public:
     virtual void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2) {
         (void)volume, (void)mute, (void)agc, (void)volumeCh2;
     }
+    // The place of a level (reverb false) or reverberation measurement to export, chosen with the caption
+    // "Export" through the room projects; empty when none was chosen (or without them).
+    virtual CString SelectExportPlace(bool reverb) {
+        (void)reverb;
+        return CString();
+    }
     // Set when a master instance's level measurement is also saved by remote instance 1.
     int m_bRemoteSave = 0;
     // The user's clipping level in dB; 10000.0 or more: the device's own threshold is used.

@@ -856,3 +856,12 @@ TEST_F(SndApp, StartUpGivesTheProductionTestItsStoredLimitFolderElseTheProgramsO
     }
     SetSoundIn(nullptr);
 }
+
+TEST_F(SndApp, TheViewsCalibrationWorksOnTheApplicationsRanges) {
+    CSndApp app;
+    CViewAppNeighbour* neighbour = GetViewAppNeighbour();
+    ASSERT_EQ(neighbour, &app.m_viewNeighbour);
+    EXPECT_EQ(neighbour->GetRangeSettings(), &app.m_ranges[0]);
+    // A range outside the (empty) table selects nothing.
+    EXPECT_EQ(neighbour->SetSPL_range(3), 0);
+}

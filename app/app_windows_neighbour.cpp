@@ -1,6 +1,7 @@
 #include "app/app_windows_neighbour.h"
 
 #include "app/channel_analyser_set.h"
+#include "logging/terzanalyzer.h"
 #include "noise_reports/station_dialog_templates.h"
 #include "noise_reports/station_server_dlg.h"
 #include "noise_reports/view_ta_laerm.h"
@@ -42,6 +43,9 @@ CWnd* CAppWindowsNeighbour::CreateOwnedWindow(ViewOwnedWindow kind, CSndView* vi
         return nullptr;
     }
     window->ShowWindow(SW_SHOW);
+    if (m_pStationPosition && m_pStationPosition->left >= 0)
+        window->SetWindowPos(nullptr, m_pStationPosition->left, m_pStationPosition->top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return window;
 }
 
@@ -53,4 +57,14 @@ void CAppWindowsNeighbour::OpenStationServerSettings(CSndView* view) {
 void CAppWindowsNeighbour::ResetSignalStatistics(CWnd* window) {
     if (auto* station = dynamic_cast<CViewTA_Laerm*>(window))
         station->resetStatistics();
+}
+
+void CAppWindowsNeighbour::SetSignalStatisticsAnalyser(CWnd* window, int channel, CEngineChannelAnalyser* analyser) {
+    if (auto* station = dynamic_cast<CViewTA_Laerm*>(window))
+        station->SetChannelAnalyser(channel, dynamic_cast<CTerzanalyzer*>(analyser));
+}
+
+void CAppWindowsNeighbour::SetSignalStatisticsChannel(CWnd* window, int channel) {
+    if (auto* station = dynamic_cast<CViewTA_Laerm*>(window))
+        station->SetChannel(channel);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/server_stress_options_dlg.h"
+#include "common/window_layout.h"
 #include "view/view_windows_neighbour.h"
 
 class CChannelAnalyserSet;
@@ -17,11 +18,16 @@ public:
         : m_settings(settings), m_analysers(analysers) {}
 
     // The signal-statistics window with a copy of the application's station settings and the program's
-    // channel analysers, created without a parent and shown; the Server Stress Options window on the
+    // channel analysers, created without a parent, shown and moved to the remembered position when its x
+    // is 0 or more (the size is kept); the Server Stress Options window on the
     // program's pipe server and capture client, created hidden; the other kinds as the views make them.
     CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) override;
     void OpenStationServerSettings(CSndView* view) override;
     void ResetSignalStatistics(CWnd* window) override;
+    // The window's analyser table takes the engine's analyser when it is a band analyser (else null);
+    // a channel outside the table is ignored.
+    void SetSignalStatisticsAnalyser(CWnd* window, int channel, CEngineChannelAnalyser* analyser) override;
+    void SetSignalStatisticsChannel(CWnd* window, int channel) override;
 
     ~CAppWindowsNeighbour() override;
 
@@ -30,6 +36,9 @@ public:
     // cuts when it goes (or when new sources are set), so that a window that outlives the program
     // object sees neither.
     void SetPipeSources(CServerStressOptionsDlg::ServerSource server, CServerStressOptionsDlg::ClientSource client);
+
+    // The application's remembered position of the signal-statistics window (none: where it is made).
+    const CListLayout* m_pStationPosition = nullptr;
 
 private:
     struct PipeSources {

@@ -311,6 +311,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_windowsNeighbour.SetPipeSources([this] { return m_pipeServer.get(); }, [this]() -> CAudioPipe_client* {
         return m_captureClient ? &m_captureClient->m_client : nullptr;
     });
+    m_windowsNeighbour.m_pStationPosition = &m_layoutTaLaerm;
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
     SetViewFileEvaluationNeighbour(&m_fileEvaluation);

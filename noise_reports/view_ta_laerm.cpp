@@ -86,7 +86,20 @@ void CViewTA_Laerm::SetSettings(const TA_Laerm_Server_settings& settings) {
 }
 
 CTerzanalyzer* CViewTA_Laerm::channelAnalyser() const {
+    std::lock_guard<std::mutex> lock(m_valuesLock);
     return m_nChannel >= 0 && m_nChannel < kChannels ? m_pAnalyser[m_nChannel] : nullptr;
+}
+
+void CViewTA_Laerm::SetChannelAnalyser(int channel, CTerzanalyzer* analyser) {
+    std::lock_guard<std::mutex> lock(m_valuesLock);
+    if (channel >= 0 && channel < kChannels)
+        m_pAnalyser[channel] = analyser;
+}
+
+void CViewTA_Laerm::SetChannel(int channel) {
+    std::lock_guard<std::mutex> lock(m_valuesLock);
+    if (channel >= 0 && channel < kChannels)
+        m_nChannel = channel;
 }
 
 BOOL CViewTA_Laerm::OnInitDialog() {

@@ -54,6 +54,10 @@ public:
     TA_Laerm_Server_settings GetSettings() const;
     void SetSettings(const TA_Laerm_Server_settings& settings);
     CTerzanalyzer* channelAnalyser() const;
+    // The view's hand-over at each refresh, under the lock the station thread reads them with; a channel
+    // outside the table is ignored.
+    void SetChannelAnalyser(int channel, CTerzanalyzer* analyser);
+    void SetChannel(int channel);
 
     CTerzanalyzer* m_pAnalyser[kChannels] = {};
     int m_nChannel = 0;

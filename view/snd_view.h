@@ -571,6 +571,9 @@ protected:
     // Forwards the station information request to the signal-statistics window of view 0 (posted).
     afx_msg void OnStationInfoRequest();
     void ResetSignalStatistics();
+    // Each refresh: the engine's analyser of every channel in use and the channel to show (the channel
+    // of the selected curve, 0..63) to the signal-statistics window.
+    void HandOverStationChannels();
     afx_msg void OnCmdResetAllViews() { OnResetAllViews(); }
     afx_msg void OnCmdYAutoscale() { OnYAutoscale(); }
     afx_msg void OnModeFFT();

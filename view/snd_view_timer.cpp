@@ -111,6 +111,7 @@ void CSndView::OnRefreshTick() {
     CViewAppNeighbour* app = GetViewAppNeighbour();
     if (app && !app->m_bViewsReady) // 3
         return;
+    HandOverStationChannels();
     if (CViewImpulseNeighbour* room = GetViewImpulseNeighbour()) // "Auto update" of the impulse response
         room->OnViewTimerTick(*this);
     if (engine->m_bSettingsChanged == 1) { // 4

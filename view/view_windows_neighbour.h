@@ -7,6 +7,7 @@
 
 #include "platform/base/cstring.h"
 
+class CEngineChannelAnalyser;
 class CGeneratorMatrix;
 class CSndView;
 class CWnd;
@@ -66,6 +67,12 @@ public:
     // station) and the statistics reset of the signal-statistics window (command 33045).
     virtual void OpenStationServerSettings(CSndView* view) { (void)view; }
     virtual void ResetSignalStatistics(CWnd* window) { (void)window; }
+    // The view's hand-over to its signal-statistics window at each refresh: the analyser of one channel
+    // (null: the channel has none) and the channel the window shows.
+    virtual void SetSignalStatisticsAnalyser(CWnd* window, int channel, CEngineChannelAnalyser* analyser) {
+        (void)window, (void)channel, (void)analyser;
+    }
+    virtual void SetSignalStatisticsChannel(CWnd* window, int channel) { (void)window, (void)channel; }
     // The intermodulation settings dialog; false when it is not there.
     virtual bool HasIntermodulationDialog() { return false; }
     virtual bool RunIntermodulationDialog(double* f1, double* f2, int* negative, int* options) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/channel_analyser_set.h"
+#include "logging/terzanalyzer.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "noise_reports/view_ta_laerm.h"
 #include "platform/system/messages.h"
@@ -67,4 +68,71 @@ TEST(AppWindowsNeighbour, TheServerStressWindowIsMadeHiddenOnTheProgramsPipeServ
     EXPECT_EQ(windows.CreateOwnedWindow(VIEW_WND_SERVER_STRESS, nullptr), nullptr);
     SetTimersUnavailable(false);
     EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+TEST(AppWindowsNeighbour, TheSignalStatisticsWindowGoesToTheRememberedPositionWhenItsXIsNotNegative) {
+    ScopedConfigHome home;
+    TA_Laerm_Server_settings settings;
+    std::unique_ptr<CChannelAnalyserSet> analysers;
+    CAppWindowsNeighbour windows(settings, analysers);
+    auto made = [&windows] {
+        return std::unique_ptr<CViewTA_Laerm>(
+            dynamic_cast<CViewTA_Laerm*>(windows.CreateOwnedWindow(VIEW_WND_SIGNAL_STATISTICS, nullptr)));
+    };
+    std::unique_ptr<CViewTA_Laerm> plain = made();
+    ASSERT_NE(plain, nullptr);
+    CRect where;
+    plain->GetWindowRect(&where);
+    plain->DestroyWindow();
+
+    CListLayout remembered;
+    windows.m_pStationPosition = &remembered;
+    struct Case {
+        int left, top;
+        bool moved;
+    };
+    for (const Case& c : {Case{where.left + 37, where.top + 21, true}, Case{0, 0, true}, Case{-1, 300, false},
+                          Case{-200, 5, false}}) {
+        remembered.left = c.left;
+        remembered.top = c.top;
+        std::unique_ptr<CViewTA_Laerm> w = made();
+        ASSERT_NE(w, nullptr);
+        CRect r;
+        w->GetWindowRect(&r);
+        EXPECT_EQ(r.left, c.moved ? c.left : where.left) << c.left;
+        EXPECT_EQ(r.top, c.moved ? c.top : where.top) << c.left;
+        EXPECT_EQ(r.Width(), where.Width()) << "the size is kept";
+        EXPECT_EQ(r.Height(), where.Height());
+        EXPECT_TRUE(w->IsWindowVisible());
+        w->DestroyWindow();
+    }
+}
+
+TEST(AppWindowsNeighbour, TheViewsHandOverReachesTheWindowsAnalyserTableAndChannel) {
+    ScopedConfigHome home;
+    TA_Laerm_Server_settings settings;
+    std::unique_ptr<CChannelAnalyserSet> analysers = std::make_unique<CChannelAnalyserSet>();
+    CAppWindowsNeighbour windows(settings, analysers);
+    std::unique_ptr<CViewTA_Laerm> station(
+        dynamic_cast<CViewTA_Laerm*>(windows.CreateOwnedWindow(VIEW_WND_SIGNAL_STATISTICS, nullptr)));
+    ASSERT_NE(station, nullptr);
+    windows.SetSignalStatisticsAnalyser(station.get(), 2, analysers->Analyser(7));
+    windows.SetSignalStatisticsAnalyser(station.get(), 3, nullptr);
+    EXPECT_EQ(station->m_pAnalyser[2], analysers->Analyser(7));
+    EXPECT_EQ(station->m_pAnalyser[3], nullptr) << "a channel without an analyser";
+    EXPECT_EQ(station->m_pAnalyser[4], analysers->Analyser(4)) << "channels not handed over stay";
+    windows.SetSignalStatisticsChannel(station.get(), 2);
+    EXPECT_EQ(station->m_nChannel, 2);
+    EXPECT_EQ(station->channelAnalyser(), analysers->Analyser(7));
+    // Outside the table nothing changes.
+    for (int bad : {-1, CViewTA_Laerm::kChannels}) {
+        windows.SetSignalStatisticsAnalyser(station.get(), bad, analysers->Analyser(0));
+        windows.SetSignalStatisticsChannel(station.get(), bad);
+        EXPECT_EQ(station->m_nChannel, 2);
+    }
+    // Another kind of window is left alone.
+    CWnd other;
+    windows.SetSignalStatisticsChannel(&other, 1);
+    windows.SetSignalStatisticsAnalyser(&other, 1, analysers->Analyser(1));
+    station->DestroyWindow();
 }

@@ -498,3 +498,40 @@ TEST_F(ViewTALaerm, VibrationInputShowsTheRmsInItsUnitAndClearsTheLevels) {
         EXPECT_EQ(Text(id), "") << id;
     EXPECT_EQ(m_window.GetValues().laeq, 20.0 * std::log10(Linear(94.0))); // the stored dB values stay
 }
+
+TEST_F(ViewTALaerm, ResizingLaysTheControlsOutAgainAtTheSmallerOfTheTwoRatios) {
+    Create();
+    ASSERT_GT(m_window.m_DPI, 0.0);
+    CRect client;
+    m_window.GetClientRect(&client);
+    auto control = [this] {
+        CRect r;
+        m_window.GetDlgItem(IDC_TA_LA95)->GetWindowRect(&r);
+        m_window.ScreenToClient(&r);
+        return r;
+    };
+    auto resize = [this](int cx, int cy) { m_window.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy)); };
+    const CRect initial = control();
+    ASSERT_GT(initial.Width(), 0);
+    struct Case {
+        double rx, ry, scale;
+    } table[] = {
+        {2.0, 3.0, 2.0}, // the smaller ratio decides
+        {3.0, 2.0, 2.0},
+        {1.5, 1.5, 1.5},
+        {1.0, 1.0, 1.0}, // back to the first layout
+    };
+    for (const Case& c : table) {
+        resize(static_cast<int>(client.Width() * c.rx), static_cast<int>(client.Height() * c.ry));
+        const CRect r = control();
+        EXPECT_NEAR(r.left, initial.left * c.scale, 2.0) << c.rx << " " << c.ry;
+        EXPECT_NEAR(r.Width(), initial.Width() * c.scale, 2.0) << c.rx << " " << c.ry;
+        // Vertical dialog units follow the scaled font's height, which rounds.
+        EXPECT_NEAR(r.top, initial.top * c.scale, initial.top * c.scale * 0.08) << c.rx << " " << c.ry;
+    }
+    EXPECT_EQ(control(), initial);
+    // Without a resolution the controls stay where they are.
+    m_window.m_DPI = -1.0;
+    resize(client.Width() * 2, client.Height() * 2);
+    EXPECT_EQ(control(), initial);
+}

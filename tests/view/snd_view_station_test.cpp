@@ -1,6 +1,7 @@
 // The view's station commands: the server settings through the windows neighbour, the information
 // request forwarded to the signal-statistics window of view 0, and the statistics reset.
 #include <gtest/gtest.h>
+#include <map>
 
 #include "live_view_fixture.h"
 #include "platform/system/messages.h"
@@ -32,6 +33,18 @@ public:
     }
     void OpenStationServerSettings(CSndView* view) override { opened.push_back(view); }
     void ResetSignalStatistics(CWnd* window) override { resets.push_back(window); }
+    void SetSignalStatisticsAnalyser(CWnd* window, int channel, CEngineChannelAnalyser* analyser) override {
+        EXPECT_EQ(window, created);
+        handedOver[channel] = analyser;
+        ++handOvers;
+    }
+    void SetSignalStatisticsChannel(CWnd* window, int channel) override {
+        EXPECT_EQ(window, created);
+        shownChannel = channel;
+    }
+    std::map<int, CEngineChannelAnalyser*> handedOver;
+    int handOvers = 0;
+    int shownChannel = -1;
     StationWindow* created = nullptr;
     std::vector<CSndView*> opened;
     std::vector<CWnd*> resets;
@@ -84,4 +97,36 @@ TEST_F(Station, WithoutTheStationNothingHappens) {
     PumpWaitingMessages();
     EXPECT_TRUE(station.opened.empty());
     EXPECT_TRUE(station.resets.empty());
+}
+
+TEST_F(Station, EachRefreshHandsTheWindowTheAnalysersInUseAndTheSelectedCurvesChannel) {
+    NewDocument(2);
+    CSndView* v0 = ViewOf(0);
+    ASSERT_NE(station.created, nullptr);
+    // Three channels in use behind an engine opened with one: nothing is drawn from its buffers.
+    engine.m_bDisplayUpdate = 0;
+    engine.m_nChannels = 3;
+    engine.m_pAnalyser[1] = &analyser;
+    for (int c : {0, 2})
+        v0->m_pSettings->channels.get(c).active = 1;
+    v0->m_pSettings->channels.get(1).active = 0;
+    v0->SndViewUpdate();
+    Advance(300);
+    ASSERT_EQ(station.handedOver.size(), 3u) << "the channels in use, no more";
+    EXPECT_EQ(station.handedOver[0], engine.m_pAnalyser[0]);
+    EXPECT_EQ(station.handedOver[1], &analyser);
+    EXPECT_EQ(station.handedOver[2], engine.m_pAnalyser[2]);
+    // The second curve shows channel 2; the window follows the selection at the next refresh.
+    ASSERT_EQ(v0->GetCurveChannel(1), 2);
+    v0->m_pPlot->m_cursorCurve = 1;
+    const int before = station.handOvers;
+    Advance(100);
+    EXPECT_EQ(station.shownChannel, 2);
+    EXPECT_GT(station.handOvers, before) << "every refresh, not once";
+    // A selection the view cannot resolve shows the first channel.
+    v0->m_pPlot->m_cursorCurve = 40;
+    Advance(100);
+    EXPECT_EQ(station.shownChannel, 0);
+    engine.m_nChannels = 1;
+    engine.m_bDisplayUpdate = 1;
 }

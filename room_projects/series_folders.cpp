@@ -1,38 +1,13 @@
 #include "room_projects/series_folders.h"
 
-#include <vector>
+#include "room_projects/jobs/measurement_listing.h"
 
-#include "common/file_helpers.h"
-#include "common/path_helpers.h"
-#include "platform/system/file_api.h"
-
+// Unlike the statistics walk, the averaging reads one level only, so links to folders count.
 int FindSubfolderNames(CStringArray& names, const CString& folder, const CString& skip) {
-    std::vector<QvxFolderEntry> entries;
-    if (folder.IsEmpty() || !QvxListFolder(folder.GetString(), &entries))
-        return -1;
-    int count = 0;
-    for (const QvxFolderEntry& entry : entries) {
-        const CString name(entry.name.c_str());
-        if (!entry.isFolder || name == skip)
-            continue;
-        names.Add(name);
-        ++count;
-    }
-    return count > 0 ? count : -1;
+    return listSubfolders(names, folder, skip, true);
 }
 
 int FindSubfoldersWithFile(CStringArray& files, const CString& folder, const CString& fileName,
                            const CString& skip) {
-    CStringArray subfolders;
-    if (FindSubfolderNames(subfolders, folder, skip) < 0)
-        return -1;
-    int count = 0;
-    for (int i = 0; i < subfolders.GetSize(); ++i) {
-        const CString path = JoinPath(JoinPath(folder, subfolders[i]), fileName);
-        if (!FileExistsLong(path) || IsDirectoryLong(path))
-            continue;
-        files.Add(path);
-        ++count;
-    }
-    return count > 0 ? count : -1;
+    return listMeasurementFiles(files, folder, fileName, skip, true);
 }

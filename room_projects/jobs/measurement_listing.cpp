@@ -6,14 +6,14 @@
 #include "common/path_helpers.h"
 #include "platform/system/file_api.h"
 
-int listSubfolders(CStringArray& folders, const CString& folder, const CString& excluded) {
+int listSubfolders(CStringArray& folders, const CString& folder, const CString& excluded, bool withLinks) {
     std::vector<QvxFolderEntry> entries;
     if (folder.IsEmpty() || !QvxListFolder(folder.GetString(), &entries))
         return -1;
     int count = 0;
     for (const QvxFolderEntry& entry : entries) {
         const CString name(entry.name.c_str());
-        if (!entry.isFolder || entry.isLink || name == excluded)
+        if (!entry.isFolder || (entry.isLink && !withLinks) || name == excluded)
             continue;
         folders.Add(name);
         ++count;
@@ -22,9 +22,9 @@ int listSubfolders(CStringArray& folders, const CString& folder, const CString& 
 }
 
 int listMeasurementFiles(CStringArray& files, const CString& folder, const CString& fileName,
-                         const CString& excluded) {
+                         const CString& excluded, bool withLinks) {
     CStringArray subfolders;
-    if (listSubfolders(subfolders, folder, excluded) < 0)
+    if (listSubfolders(subfolders, folder, excluded, withLinks) < 0)
         return -1;
     int count = 0;
     for (int i = 0; i < subfolders.GetSize(); ++i) {

@@ -12,6 +12,7 @@
 #include "common/html_writer.h"
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"
+#include "texts/lang_string.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/file_contents.h"
 
@@ -38,6 +39,11 @@ CReverb_results Thirds(const std::vector<double>& centres, const std::vector<dou
 
 class ReverbBandTables : public ConfigHomeTest {
 protected:
+    void SetUp() override {
+        ConfigHomeTest::SetUp();
+        GetLangString(1000015); // the text table sets the decimal comma from the locale when it is built
+        g_bDecimalComma = 0;
+    }
     void TearDown() override {
         g_bDecimalComma = 0;
         ConfigHomeTest::TearDown();

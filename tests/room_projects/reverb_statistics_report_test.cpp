@@ -17,6 +17,7 @@
 
 #include "audio/wavwrite.h"
 #include "common/decimal_comma.h"
+#include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/shell_functions.h"
 #include "engine/engine_instance.h"
@@ -246,8 +247,23 @@ TEST_F(ReverbStatistics, AWaveWithoutChannelsGivesMinusTwo) {
 }
 
 TEST_F(ReverbStatistics, AnOutputFolderThatCannotBeRemovedGivesMinusTenForItsFolderOnly) {
-    // Outside the program's own folders nothing may be deleted, so the old output folder stays.
-    const fs::path root = fs::current_path() / ("statistics-blocked-" + std::to_string(::getpid()));
+    // Outside the program's own folders nothing may be deleted, so the old output folder stays. The
+    // work folder may itself lie below an owned one (a checkout in the temporary folder): the first
+    // candidate whose probe survives a deletion is outside them.
+    fs::path root;
+    for (const fs::path& base : {fs::current_path(), fs::path("/var/tmp"), fs::path("/dev/shm")}) {
+        const fs::path probe = base / ("statistics-blocked-" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::create_directories(probe, ec);
+        if (ec)
+            continue;
+        if (!ShellDeletePath(probe.string().c_str())) {
+            root = probe;
+            break;
+        }
+    }
+    if (root.empty())
+        GTEST_SKIP() << "no folder outside the program's own folders can be written here";
     Position((root / "A/P1").string(), 0.5, 1);
     fs::create_directories(root / "A/average");
     Position((root / "B/P1").string(), 0.5, 2);

@@ -22,6 +22,7 @@
 #include "room/reverb_results.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/answer_sent_messages.h"
 #include "view/measurement_views.h"
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
@@ -642,11 +643,7 @@ CSndView::~CSndView() {
     for (std::unique_ptr<CReverbStatisticsJob>& job : m_statisticsJobs) {
         if (job && job->isRunning()) {
             job->requestStop();
-            while (job->isRunning()) {
-                MSG m;
-                PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-                Sleep(2);
-            }
+            WaitAnsweringSentMessages([&job] { return !job->isRunning(); });
         }
         job.reset();
     }

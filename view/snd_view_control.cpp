@@ -5,6 +5,7 @@
 #include "platform/system/messages.h"
 #include "platform/system/sync.h"
 #include "platform/system/threads.h"
+#include "view/answer_sent_messages.h"
 #include "view/snd_view.h"
 #include "view/view_room_neighbour.h"
 
@@ -74,12 +75,7 @@ DWORD CSndView::ThreadFuncSndViewControl(LPVOID param) {
 
 void CSndView::StopControlThread() {
     m_bControlCancel = 1;
-    while (m_bControlRunning.load()) {
-        // Answers what the job sends to this thread; posted messages stay queued.
-        MSG m;
-        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-        Sleep(2);
-    }
+    WaitAnsweringSentMessages([this] { return !m_bControlRunning.load(); });
     if (m_hControlThread) {
         WaitForSingleObject(m_hControlThread, INFINITE);
         CloseHandle(m_hControlThread);

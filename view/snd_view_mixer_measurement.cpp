@@ -15,6 +15,7 @@
 #include "platform/system/messages.h"
 #include "platform/system/sync.h"
 #include "plot/plot_image.h"
+#include "view/answer_sent_messages.h"
 #include "view/assistant_progress.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
@@ -79,10 +80,7 @@ void CSndView::StopMixerMeasurement() {
     int running = 0;
     m_nMixerState.compare_exchange_strong(running, -1);
     // The thread may be inside a message to this thread's windows: answer them until it has ended.
-    while (WaitForSingleObject(thread->m_hThread, 2) != WAIT_OBJECT_0) {
-        MSG m;
-        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-    }
+    WaitAnsweringSentMessages([thread] { return WaitForSingleObject(thread->m_hThread, 0) == WAIT_OBJECT_0; });
     delete thread;
     m_pMixerThread = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "production/turntable.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/answer_sent_messages.h"
 #include "view/assistant_progress.h"
 #include "view/snd_view.h"
 
@@ -252,10 +253,6 @@ void CSndView::StopPolarRun() {
             engine->m_Turntable.Stop();
         }
     }
-    while (m_polarThread.load()) {
-        MSG m;
-        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-        Sleep(2);
-    }
+    WaitAnsweringSentMessages([this] { return !m_polarThread.load(); });
     JoinSweepWorker(m_hPolarJoin);
 }

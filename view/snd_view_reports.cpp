@@ -19,6 +19,7 @@
 #include "platform/system/sync.h"
 #include "room_projects/jobs/reverb_statistics_job.h"
 #include "texts/lang_string.h"
+#include "view/answer_sent_messages.h"
 #include "view/snd_view.h"
 #include "view/view_place_neighbour.h"
 #include "view/view_report_neighbour.h"
@@ -63,16 +64,10 @@ void CSndView::OnUpdateReportCommand(CCmdUI* pCmdUI) {
 void CSndView::StopReportThread() {
     m_reportStop = 1;
     // The thread waits for this thread to run its remote commands: answer them until it is done.
-    while (m_reportThread.load()) {
-        MSG m;
-        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-        Sleep(2);
-    }
+    WaitAnsweringSentMessages([this] { return m_reportThread.load() == nullptr; });
     if (m_pReportJoin) {
-        while (WaitForSingleObject(m_pReportJoin->m_hThread, 2) != WAIT_OBJECT_0) {
-            MSG m;
-            PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-        }
+        CWinThread* join = m_pReportJoin;
+        WaitAnsweringSentMessages([join] { return WaitForSingleObject(join->m_hThread, 0) == WAIT_OBJECT_0; });
         delete m_pReportJoin;
         m_pReportJoin = nullptr;
     }

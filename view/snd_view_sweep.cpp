@@ -16,6 +16,7 @@
 #include "platform/system/clock.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
+#include "view/answer_sent_messages.h"
 #include "view/snd_view.h"
 #include "view/view_sweep_neighbour.h"
 
@@ -307,12 +308,8 @@ void CSndView::StopSweepRuns() {
         engine->m_sweep_start = -std::fabs(engine->m_sweep_start.load());
     if (engine && logger)
         engine->m_sweep_interval = -1.0;
-    while (m_sweepThread.load() || m_dataloggerThread.load()) {
-        // Answers what the workers send to this thread (generator records, meter copies).
-        MSG m;
-        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-        Sleep(2);
-    }
+    // Answers what the workers send to this thread (generator records, meter copies).
+    WaitAnsweringSentMessages([this] { return !m_sweepThread.load() && !m_dataloggerThread.load(); });
     for (HANDLE* h : {&m_hSweepJoin, &m_hDataloggerJoin})
         JoinSweepWorker(*h);
 }
@@ -321,10 +318,7 @@ void CSndView::JoinSweepWorker(HANDLE& thread) {
     if (!thread)
         return;
     // A worker past its marker may still send its last generator record to this thread.
-    while (WaitForSingleObject(thread, 2) != WAIT_OBJECT_0) {
-        MSG m;
-        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
-    }
+    WaitAnsweringSentMessages([thread] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
     CloseHandle(thread);
     thread = nullptr;
 }

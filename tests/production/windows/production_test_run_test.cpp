@@ -234,6 +234,13 @@ void PushPasscode(const char* text) {
 
 TEST_F(RunTest, FrontScreenOpensOnlyForTheConfiguredPasscodeAndEscapeChangesNothing) {
     const CString file = CProductionTestFrontDlg::GetPasscodeFile();
+    // The installation's file lies beside the test program, which every later test shares: it goes
+    // again at the end, or the tests that expect no passcode would find this one.
+    ASSERT_FALSE(std::filesystem::exists(file.GetString())) << file.GetString();
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() { std::filesystem::remove(path); }
+    } removeAtEnd{file.GetString()};
     CIniWriter(file).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword("qcstand"));
     bool afterEscape = false, afterWrong = false, afterEmpty = false, afterRight = true;
     PushDialogScript([&](CDialog& front) {

@@ -1,6 +1,9 @@
 #include "platform/display/gtk_ui_backend.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +35,14 @@ constexpr auto kCaptureWait = std::chrono::seconds(5);
 
 // The root window's pixels as a 32-bit bitmap of the layer; on the user-interface thread.
 HBITMAP GrabRootWindow() {
+    // Only an X server hands out its root window's pixels; elsewhere (Wayland) the root window is a
+    // stand-in without the screen's picture.
+#ifdef GDK_WINDOWING_X11
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        return nullptr;
+#else
+    return nullptr;
+#endif
     GdkWindow* root = gdk_get_default_root_window();
     if (!root)
         return nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/wavread.h"
+#include "common/file_helpers.h"
 #include "common/float_matrix.h"
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
@@ -92,7 +93,12 @@ void StartSpectrogram(CSndView& view, CViewFileEvaluationState& state, const CRa
     extension.MakeLower();
     if (extension != "wav" && extension != "mp3")
         return;
-    a.m_filePath = file.path;
+    // The job reads its file while the view goes on: the next range would be rendered over the shared
+    // file under it, so the job takes the rendered file as its own (where it cannot, it reads the shared
+    // one).
+    const CString own = RemoveExtension(file.path) + "_spectrogram." + extension;
+    DeleteFileLong(own);
+    a.m_filePath = MoveFileLong(file.path, own) ? own : file.path;
     a.setCaption("Dateianalyse");
     a.m_frequencyMin = file.fmin;
     a.m_frequencyMax = file.fmax;

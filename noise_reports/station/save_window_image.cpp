@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/framework/headless_ui.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/image_file.h"
 #include "platform/graphics/window_dc.h"
@@ -56,6 +57,15 @@ void SaveWindowImage(HWND window, CString path, int format) {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     HDC screen = GetDC(nullptr);
     if (!window || window == GetDesktopWindow()) {
+        // On a desktop the picture is what its screen shows, other programs' windows included.
+        if (HBITMAP shown = GetUiBackend().CaptureScreen()) {
+            CImageFile image;
+            if (image.CreateFromHBITMAP(shown))
+                image.Save(path.GetString(), format);
+            DeleteObject(shown);
+            ReleaseDC(nullptr, screen);
+            return;
+        }
         std::vector<HWND> windows;
         EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
         std::reverse(windows.begin(), windows.end());

@@ -1,9 +1,18 @@
 #include "platform/display/gtk_ui_backend.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/display/gtk_window_mirror.h"
 #include "platform/framework/dialog.h"
@@ -17,6 +26,66 @@
 namespace {
 
 CGtkUiBackend* g_backend = nullptr;
+std::thread::id g_uiThread;
+
+// The largest screen picture taken (a bound on what the display reports).
+constexpr int kMaxScreenSide = 16384;
+// How long another thread waits for the user-interface thread to take the screen's picture.
+constexpr auto kCaptureWait = std::chrono::seconds(5);
+
+// The root window's pixels as a 32-bit bitmap of the layer; on the user-interface thread.
+HBITMAP GrabRootWindow() {
+    // Only an X server hands out its root window's pixels; elsewhere (Wayland) the root window is a
+    // stand-in without the screen's picture.
+#ifdef GDK_WINDOWING_X11
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        return nullptr;
+#else
+    return nullptr;
+#endif
+    GdkWindow* root = gdk_get_default_root_window();
+    if (!root)
+        return nullptr;
+    const int w = gdk_window_get_width(root);
+    const int h = gdk_window_get_height(root);
+    if (w <= 0 || h <= 0 || w > kMaxScreenSide || h > kMaxScreenSide)
+        return nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, 0, 0, w, h);
+    if (!pb)
+        return nullptr;
+    const int channels = gdk_pixbuf_get_n_channels(pb);
+    const int stride = gdk_pixbuf_get_rowstride(pb);
+    HBITMAP picture = nullptr;
+    if (gdk_pixbuf_get_width(pb) == w && gdk_pixbuf_get_height(pb) == h && gdk_pixbuf_get_bits_per_sample(pb) == 8 &&
+        channels >= 3) {
+        const guchar* in = gdk_pixbuf_get_pixels(pb);
+        std::vector<unsigned char> bits(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const guchar* p = in + static_cast<size_t>(y) * static_cast<size_t>(stride) +
+                                  static_cast<size_t>(x) * static_cast<size_t>(channels);
+                // 32-bit pixels 0x00RRGGBB in memory order B, G, R, X
+                unsigned char* q = &bits[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                q[0] = p[2];
+                q[1] = p[1];
+                q[2] = p[0];
+                q[3] = 0;
+            }
+        picture = CreateBitmap(w, h, 1, 32, bits.data());
+    }
+    g_object_unref(pb);
+    return picture;
+}
+
+// A picture asked for by another thread: the user-interface thread fills it in, unless the asker has
+// given up meanwhile (then the picture is deleted there).
+struct ScreenCaptureRequest {
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    bool abandoned = false;
+    HBITMAP picture = nullptr;
+};
 
 // Runs the message loop (and with it the desktop) until done is set; a WM_QUIT on the way is left for
 // the loop that owns it.
@@ -165,6 +234,7 @@ bool CGtkUiBackend::Install() {
     if (!gtk_init_check(nullptr, nullptr))
         return false;
     g_backend = new CGtkUiBackend; // lives as long as the program
+    g_uiThread = std::this_thread::get_id();
     SetUiBackend(g_backend);
     SetThreadWindowDisplay(g_backend);
     SetMessageBoxResponder(&ShowMessageBox);
@@ -211,6 +281,38 @@ void CGtkUiBackend::WaitEvents(int timeoutMs) {
 
 void CGtkUiBackend::Wake() {
     g_main_context_wakeup(nullptr);
+}
+
+HBITMAP CGtkUiBackend::CaptureScreen() {
+    if (std::this_thread::get_id() == g_uiThread)
+        return GrabRootWindow();
+    auto* request = new std::shared_ptr<ScreenCaptureRequest>(std::make_shared<ScreenCaptureRequest>());
+    std::shared_ptr<ScreenCaptureRequest> mine = *request;
+    // An idle source of the default context, always dispatched by the thread that runs it (an invoke
+    // could call back here, on the asking thread, while the user-interface thread is between turns).
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            ScreenCaptureRequest& r = **static_cast<std::shared_ptr<ScreenCaptureRequest>*>(data);
+            HBITMAP picture = GrabRootWindow();
+            std::lock_guard<std::mutex> hold(r.lock);
+            if (r.abandoned) {
+                if (picture)
+                    DeleteObject(picture);
+            } else {
+                r.picture = picture;
+            }
+            r.done = true;
+            r.answered.notify_all();
+            return G_SOURCE_REMOVE;
+        },
+        request, +[](gpointer data) { delete static_cast<std::shared_ptr<ScreenCaptureRequest>*>(data); });
+    std::unique_lock<std::mutex> hold(mine->lock);
+    if (!mine->answered.wait_for(hold, kCaptureWait, [&] { return mine->done; })) {
+        mine->abandoned = true;
+        return nullptr;
+    }
+    return mine->picture;
 }
 
 FileDialogAnswer CGtkUiBackend::ShowFileDialog(const FileDialogRequest& request) {

@@ -24,6 +24,11 @@ public:
     FolderBrowseAnswer BrowseForFolder(const FolderBrowseRequest& request,
                                        const std::function<void(const CString&)>& selectionChanged) override;
     UINT TrackPopupMenu(const PopupMenuRequest& request) override;
+    // The display's root window; another thread's request is served by the user-interface thread
+    // (GTK is used from that thread only), and it gets null when that thread has not answered within
+    // a few seconds (busy, or waiting for the caller). Null where the display has no root window
+    // picture (Wayland).
+    HBITMAP CaptureScreen() override;
 
     void WaitEvents(int timeoutMs) override;
     void Wake() override;

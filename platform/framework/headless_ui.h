@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/graphics/gdi_types.h"
 #include "platform/system/window_api.h"
 
 class CDialog;
@@ -83,6 +84,10 @@ public:
     }
     // The user's pick from a pop-up menu; the headless backend asks the pop-up responder.
     virtual UINT TrackPopupMenu(const PopupMenuRequest& request);
+    // What the display's screen shows, from any thread: a new bitmap of the whole screen (the caller
+    // deletes it), or null when the backend has no screen of its own to read (the headless layer, a
+    // display that gives no picture of its screen). The layer's screen picture is not this.
+    virtual HBITMAP CaptureScreen() { return nullptr; }
 };
 
 CUiBackend& GetUiBackend();

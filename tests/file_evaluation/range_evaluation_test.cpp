@@ -862,3 +862,103 @@ TEST_F(RangeEvaluation, NormalisedPlayScalesByTheRangesLevelAndARangeWithoutBloc
     EXPECT_EQ(engine.m_AudioOutMME.m_Running.load(), 1);
     EXPECT_NEAR(engine.m_AudioOutMME.m_Gain, std::pow(10.0, -2.5) / 0.1, 1e-6);
 }
+
+TEST_F(RangeEvaluation, TheSpectrogramJobAnalysesTheRenderedRangeWithTheViewsSettings) {
+    const struct {
+        int clockTime;
+        bool levelPreset;
+        int timeAxis; // the analyser's absolute time and clock display afterwards
+        double low, high;
+    } cases[] = {
+        // Automatic levels: the 16-bit file's full scale -110 … +5 dB, raised by the 94 dB level offset.
+        {0, false, 0, -16.0, 99.0},
+        {1, true, 1, 20.0, 90.0},
+    };
+    // Two recorder files: the range crosses from the first into the second.
+    Record(
+        0, 8192, {{0, 2}, {2, 2}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k); }, 94.0);
+    engine.m_FFTSettings.m_nFFTLength = 1024;
+    engine.m_FFTSettings.m_nWindow = 3;
+    CAxisRangePreset& frequency = presets.m_presets[3];
+    frequency.m_min = 50.0;
+    frequency.m_max = 3000.0;
+    frequency.m_spare2 = 1;
+    frequency.m_valid = 1;
+    CWaveAnalyzer& a = static_cast<CViewWaveAnalyzer*>(view->GetWaveAnalyzer())->m_analyzer;
+    const std::string folder = GetTempFolder().GetString();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.clockTime);
+        appSettings.m_spectrogramSettings.m_Block.m_nFFTLength = 256;
+        appSettings.m_spectrogramSettings.m_bClockTime = k.clockTime;
+        appSettings.m_spectrogramSettings.m_nWidth = 320;
+        appSettings.m_spectrogramSettings.m_nHeight = 200;
+        // A preset is valid when its maximum lies above its minimum.
+        CAxisRangePreset& level = presets.m_presets[4];
+        level.m_min = 20.0;
+        level.m_max = k.levelPreset ? 90.0 : 20.0;
+        a.m_absoluteTime = 1;
+        a.m_clockDisplay = 1;
+        std::filesystem::remove(folder + "/spectrogram.png");
+        boxes.clear();
+        Range(0.5, 3.5);
+        view->SendMessage(WM_COMMAND, 33170, 0);
+        WaitRendered();
+        for (int i = 0; i < 3000 && a.m_state.load() != CQVXthread::STATE_FINISHED; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        a.waitForWorkerEnd();
+        Pump();
+        ASSERT_EQ(a.m_result.load(), 0);
+        EXPECT_STREQ(a.m_filePath, temp("rectangle_spectrogram.wav").c_str()) << "its own copy of the range";
+        EXPECT_EQ(a.m_totalFrames, 3 * 8192) << "the rendered range, not a recorder file";
+        EXPECT_EQ(a.m_fileMode, 0);
+        EXPECT_EQ(a.m_thirdOctave, 0);
+        EXPECT_EQ(a.m_useAppSettings, 0);
+        EXPECT_EQ(a.m_spectrogramSettings.m_Block.m_nFFTLength, 1024) << "the engine's FFT settings";
+        EXPECT_EQ(a.m_spectrogramSettings.m_Block.m_nWindow, 3);
+        EXPECT_EQ(a.m_spectrogramSettings.m_nWidth, 320) << "the application's spectrogram settings";
+        EXPECT_EQ(a.m_absoluteTime, k.timeAxis);
+        EXPECT_EQ(a.m_clockDisplay, k.timeAxis);
+        EXPECT_DOUBLE_EQ(a.m_frequencyMin, 50.0);
+        EXPECT_DOUBLE_EQ(a.m_frequencyMax, 3000.0);
+        EXPECT_EQ(a.m_logFrequency, 1);
+        EXPECT_EQ(a.m_levelOffsetOn, 1);
+        EXPECT_DOUBLE_EQ(a.m_levelOffset, 94.0);
+        ASSERT_EQ(a.m_spectrogramLow.size(), 1u);
+        EXPECT_NEAR(a.m_spectrogramLow[0], k.low, 1e-9);
+        EXPECT_NEAR(a.m_spectrogramHigh[0], k.high, 1e-9);
+        // The pages go beside the rendered file, and the completion message says so.
+        EXPECT_STREQ(a.m_outputFolder, folder.c_str());
+        const std::string png = ReadText(folder + "/spectrogram.png");
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        EXPECT_EQ((static_cast<unsigned char>(png[18]) << 8) | static_cast<unsigned char>(png[19]), 320);
+        EXPECT_EQ((static_cast<unsigned char>(png[22]) << 8) | static_cast<unsigned char>(png[23]), 200);
+        const std::string page = ReadText(folder + "/WavReport.htm");
+        EXPECT_NE(page.find("94.00dB"), std::string::npos) << "the level offset line";
+        EXPECT_NE(page.find("spectrogram.png"), std::string::npos);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(folder), std::string::npos) << boxes[0];
+    }
+    // The next range is rendered beside the job's file, not over it.
+    Range(0.0, 1.0);
+    ASSERT_EQ(view->RunRangeEvaluation(kRangeFFTExport), 1);
+    WaitRendered();
+    EXPECT_EQ(ReadWave(temp("rectangle.wav")).size(), 8192u);
+    EXPECT_EQ(ReadWave(a.m_filePath.GetString()).size(), 3u * 8192u);
+}
+
+TEST_F(RangeEvaluation, ABusySpectrogramJobIgnoresTheNextOne) {
+    Record(0, 8192, {{0, 2}});
+    CWaveAnalyzer& a = static_cast<CViewWaveAnalyzer*>(view->GetWaveAnalyzer())->m_analyzer;
+    a.m_filePath = "earlier.wav";
+    a.setRunning();
+    Range(0.0, 1.0);
+    view->SendMessage(WM_COMMAND, 33170, 0);
+    WaitRendered();
+    Pump();
+    EXPECT_STREQ(a.m_filePath, "earlier.wav");
+    EXPECT_EQ(a.m_state.load(), CQVXthread::STATE_RUNNING) << "no second thread was started";
+    EXPECT_TRUE(std::filesystem::exists(temp("rectangle.wav"))) << "left where it was rendered";
+    EXPECT_TRUE(boxes.empty());
+    a.m_state = CQVXthread::STATE_IDLE;
+}

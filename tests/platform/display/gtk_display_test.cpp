@@ -466,3 +466,78 @@ TEST_F(GtkDisplayTest, PropertySheetTabsSwitchItsPages) {
 }
 
 } // namespace
+
+namespace {
+
+// A window of another program's kind: plain GTK, unknown to the layer, filled with one colour.
+GtkWidget* ForeignWindow(int x, int y, int w, int h) {
+    GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(win), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(win), w, h);
+    gtk_window_move(GTK_WINDOW(win), x, y);
+    GtkWidget* area = gtk_drawing_area_new();
+    g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+                         cairo_set_source_rgb(cr, 0.0, 40.0 / 255.0, 200.0 / 255.0);
+                         cairo_paint(cr);
+                         return TRUE;
+                     }),
+                     nullptr);
+    gtk_container_add(GTK_CONTAINER(win), area);
+    gtk_widget_show_all(win);
+    return win;
+}
+
+// The colour of a bitmap's pixel as 0xRRGGBB.
+unsigned BitmapPixel(HBITMAP bmp, int x, int y) {
+    BITMAP bm{};
+    if (GetObject(bmp, sizeof bm, &bm) != sizeof bm || x >= bm.bmWidth || y >= bm.bmHeight)
+        return 0xFFFFFFFFu;
+    std::vector<unsigned char> bits(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
+    GetBitmapBits(bmp, static_cast<LONG>(bits.size()), bits.data());
+    const unsigned char* p = &bits[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes) + static_cast<size_t>(x) * 4];
+    return (p[2] << 16) | (p[1] << 8) | p[0];
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, TheScreenCaptureShowsTheWholeScreenAlsoWhenAnotherThreadAsks) {
+    HWND h = CreateWindow("QvxRedTest", "red", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    GtkWidget* other = ForeignWindow(500, 400, 120, 90);
+    RunFor(600);
+    auto check = [&](HBITMAP shot, const char* who) {
+        ASSERT_NE(shot, nullptr) << who;
+        BITMAP bm{};
+        ASSERT_EQ(GetObject(shot, sizeof bm, &bm), static_cast<int>(sizeof bm));
+        EXPECT_EQ(bm.bmWidth, 1024) << who << ": the display's screen, not the layer's";
+        EXPECT_EQ(bm.bmHeight, 768) << who;
+        EXPECT_EQ(BitmapPixel(shot, 40 + 100, 50 + 60), 0xDC141Eu) << who;
+        EXPECT_EQ(BitmapPixel(shot, 500 + 60, 400 + 45), 0x0028C8u) << who << ": another program's window";
+        EXPECT_EQ(BitmapPixel(shot, 1000, 10), ScreenPixel(1000, 10)) << who;
+        DeleteObject(shot);
+    };
+    check(GetUiBackend().CaptureScreen(), "the user-interface thread");
+    // The station's thread asks while the user-interface thread runs its loop.
+    std::atomic<HBITMAP> fromWorker{nullptr};
+    std::atomic<bool> answered{false};
+    std::thread worker([&] {
+        fromWorker = GetUiBackend().CaptureScreen();
+        answered = true;
+    });
+    for (int i = 0; i < 100 && !answered; ++i)
+        RunFor(50);
+    worker.join();
+    check(fromWorker.load(), "another thread");
+    // A user-interface thread that does not answer (it waits for the asker) gives no picture, after a
+    // bounded wait; the request it serves later goes without leaving a picture behind.
+    const auto t0 = std::chrono::steady_clock::now();
+    std::thread unanswered([&] { fromWorker = GetUiBackend().CaptureScreen(); });
+    unanswered.join();
+    EXPECT_EQ(fromWorker.load(), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    RunFor(200);
+    gtk_widget_destroy(other);
+    DestroyWindow(h);
+    RunFor(200);
+}

@@ -36,8 +36,11 @@ TEST_F(SweepTest, LogFrequencySweepStoresItsFrequenciesPostsAndWritesBothFiles) 
     const CTHDmeterHistory& store = m_view->m_sweepResults;
     ASSERT_EQ(store.m_nSteps, 5);
     const double expected[] = {100.0, 316.2278, 1000.0, 3162.278, 10000.0};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_NEAR(store.m_trackingFrequency[static_cast<size_t>(i)], expected[i], expected[i] * 1e-4) << i;
+        // The output level of every point is the sweep's level the generator played.
+        EXPECT_NEAR(store.m_trackingLevel[static_cast<size_t>(i)], 0.1, 1e-12) << i;
+    }
     // Each step waited its settling time with the generator at its frequency and the sweep's level.
     std::vector<SweepWait> steps;
     for (const SweepWait& w : m_waits)
@@ -242,8 +245,12 @@ TEST_F(Sweep2DTest, FractionalStepCountsMeasureWholeRowsInsideTheStore) {
     ASSERT_EQ(store.m_nSteps, 6);
     EXPECT_EQ(m_waits.size(), 6u);
     const double rows[] = {100.0, 250.0, 400.0};
-    for (int k = 0; k < 6; ++k)
+    // Each point keeps the level its column played: -20 dB and 0 dB.
+    const double columns[] = {0.1, 1.0};
+    for (int k = 0; k < 6; ++k) {
         EXPECT_NEAR(store.m_trackingFrequency[static_cast<size_t>(k)], rows[k / 2], 1e-9) << k;
+        EXPECT_NEAR(store.m_trackingLevel[static_cast<size_t>(k)], columns[k % 2], 1e-12) << k;
+    }
     EXPECT_TRUE(m_boxes.saw("Frequency Level Sweep finished\nData saved."));
     const std::string table = ReadAll(Path("grid.log_THD"));
     EXPECT_NE(table.find("\ntrack_frequency\t-20.00dB\t0.00dB\t\n"), std::string::npos);

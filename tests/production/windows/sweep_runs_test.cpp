@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "dsp/thd_meter_result.h"
+#include "generator/sig_gen_commands.h"
+#include "generator/sig_gen_settings.h"
 #include "sweep_fixture.h"
 #include "tests/support/file_contents.h"
 
@@ -83,6 +86,37 @@ TEST_F(SweepTest, LevelSweepInWattsStepsInPowerAndStoresTheAmplitudes) {
     }
     EXPECT_EQ(m_view->GetViewMode(), MODE_LEVEL_SWEEP);
     EXPECT_TRUE(std::filesystem::exists(Path("sweep.log")));
+}
+
+TEST_F(SweepTest, MeterRecordCarriesTheLevelOfTheLastRecordThatSetIt) {
+    const auto carried = [&] {
+        auto r = std::make_unique<CTHDmeterResult>();
+        m_view->CopyMeterRecord(*r);
+        return r->m_trackingLevel;
+    };
+    // Before the view set any level: the engine's generator record.
+    m_engine.m_SigGenSettings.m_volume = 0.25;
+    EXPECT_EQ(carried(), 0.25);
+    struct Case {
+        int flag;
+        double volume;
+        double expected;
+    };
+    const Case cases[] = {
+        {SG_CMD_MODE_MUTE_LEVEL, 0.3, 0.3},
+        {SG_CMD_FREQ_MODE_MUTE, 0.9, 0.3}, // frequency, mode and output switch only
+        {SG_CMD_FREQ, 0.8, 0.3},
+        {SG_CMD_MUTE_LEVEL | SG_FLAG_UPDATE_PANEL, 0.2, 0.2},
+        {SG_CMD_SET_ALL, 0.7, 0.7},
+    };
+    for (const Case& c : cases) {
+        CSigGen_settings rec;
+        rec.SetDefaults();
+        rec.m_flag = c.flag;
+        rec.m_volume = c.volume;
+        m_view->SetSigGen(rec);
+        EXPECT_EQ(carried(), c.expected) << c.flag;
+    }
 }
 
 TEST(SweepSteps, OneStepUsesOnlyTheStartAndNeverAnInfiniteValue) {

@@ -23,6 +23,7 @@
 #include "plot/styles/plot_xy_mapping.h"
 #include "remote/remote_command.h"
 #include "room/wizard_level_settings.h"
+#include "settings/axis_range_preset.h"
 #include "settings/polar_sweep_settings.h"
 #include "settings/result_buffer.h"
 #include "view/datalogger_snapshot.h"
@@ -382,6 +383,9 @@ public:
     LRESULT SetSigGen(CSigGen_settings& settings);
     BOOL CheckSigGen(int start);
     double m_dLastGeneratorFrequency = 0.0;
+    // The volume of the last record set through the view that set the generator's level (negative
+    // before any): the output level a meter record carries.
+    double m_dLastGeneratorVolume = -1.0;
     afx_msg void OnTrackingLevel();
     // Link mode 1 (frequency by factor) or 2 (by difference) on, or off when it is already on.
     void ToggleGeneratorLink(int mode);
@@ -1306,6 +1310,12 @@ public:
     int LoadMeasurementArchive(const CString& path);
     void FillSweepPlot(int kind);
     void PrepareSweepPlot();
+    // The frequency-sweep plot's y range by kind: the levels (1, 5, 16, 17) share one remembered range,
+    // THD+N and THD have one each, other kinds none. The range shown for the kind before is remembered
+    // first; the kind's own is taken when it has one.
+    void SetSweepAxisPresets(int kind);
+    CAxisRangePreset m_sweepAxisPresets[3];
+    int m_nSweepAxisGroup = -1; // the preset of the kind shown last, -1 none
     void LoadSweepResults(const CTHDmeterHistory& other);
     CSndView* SelectTargetWindow(const CString& title);
     // Run type 0: the point's frequency; 1: its output level in dB re 1 V; others 0.

@@ -64,6 +64,14 @@ void DrawCentredLine(CDC* dc, CFont& font, const CString& text, const RECT& plot
     dc->SelectObject(oldFont);
 }
 
+// A running measurement's progress line, at the lower left inside the plot.
+void DrawStatusLine(CDC* dc, CFont& font, const CString& text, const RECT& plot) {
+    CFont* oldFont = dc->SelectObject(&font);
+    CRect band(plot.left + 8, plot.bottom - 24, plot.right, plot.bottom - 4);
+    dc->DrawText(text, -1, &band, DT_LEFT | DT_SINGLELINE);
+    dc->SelectObject(oldFont);
+}
+
 } // namespace
 
 void CSndView::ApplyColorScheme(bool fromEngineTable, bool monochrome) {
@@ -357,6 +365,9 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
     }
     if (!m_strLoudnessRating.IsEmpty()) // the telephone loudness rating while its display is on
         DrawCentredLine(pDC, plot.m_fontReadout, m_strLoudnessRating, plotRect, 60, 80);
+    const CString status = GetStatusText();
+    if (!status.IsEmpty())
+        DrawStatusLine(pDC, plot.m_fontReadout, status, plotRect);
     m_pSettings->plotRect = plotRect; // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);

@@ -214,6 +214,55 @@ void CSndView::EnsureSweepPlotBuffers(int points, int channels) {
     m_pSweepY = m_sweepPlotYBuffer.empty() ? nullptr : m_sweepPlotYBuffer.data();
 }
 
+namespace {
+
+// The preset of a result kind: 0 the levels, 1 THD+N, 2 THD, -1 none.
+int SweepAxisGroup(int kind) {
+    switch (kind) {
+    case THD_ITEM_RMS:
+    case THD_ITEM_RMS_TRACK:
+    case THD_ITEM_PEAK_LEVEL:
+    case THD_ITEM_INBAND_LEVEL:
+        return 0;
+    case THD_ITEM_THDN:
+        return 1;
+    case THD_ITEM_THD:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void CSndView::SetSweepAxisPresets(int kind) {
+    if (!m_pSettings)
+        return;
+    CAxisProp& current = CurrentAxis();
+    if (m_nSweepAxisGroup >= 0) {
+        CAxisRangePreset& before = m_sweepAxisPresets[m_nSweepAxisGroup];
+        CAxisRangePreset shown;
+        shown.m_min = current.yMin;
+        shown.m_max = current.yMax;
+        if (shown.isValid()) {
+            before.m_min = shown.m_min;
+            before.m_max = shown.m_max;
+            before.m_valid = 1;
+        }
+    }
+    m_nSweepAxisGroup = SweepAxisGroup(kind);
+    if (m_nSweepAxisGroup < 0)
+        return;
+    const CAxisRangePreset& preset = m_sweepAxisPresets[m_nSweepAxisGroup];
+    if (!preset.m_valid || !preset.isValid())
+        return;
+    current.yMin = preset.m_min;
+    current.yMax = preset.m_max;
+    CAxisProp& stored = m_pSettings->axes[MODE_FREQ_SWEEP];
+    stored.yMin = preset.m_min;
+    stored.yMax = preset.m_max;
+}
+
 // --- the meter copies
 
 namespace {
@@ -251,7 +300,10 @@ void CSndView::CopyMeterRecordHere(CTHDmeterResult& r) {
     // The caller's record is fresh (zeroed): only the fields a reading carries are written.
     const CLiveValueRecord* live = GetLiveValues();
     CSoundIn* engine = GetSoundIn();
-    if (engine)
+    // The level the view last gave the generator; before any, the engine's generator record.
+    if (m_dLastGeneratorVolume >= 0.0)
+        r.m_trackingLevel = m_dLastGeneratorVolume;
+    else if (engine)
         r.m_trackingLevel = engine->m_SigGenSettings.m_volume;
     if (!live)
         return;

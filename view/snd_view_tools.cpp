@@ -11,6 +11,7 @@
 #include "engine/engine_waterfall_window.h"
 #include "engine/sound_in.h"
 #include "generator/generator_matrix.h"
+#include "generator/sig_gen_commands.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/combo_box.h"
@@ -157,6 +158,9 @@ void CSndView::OnPageSetup() {
 
 LRESULT CSndView::SetSigGen(CSigGen_settings& settings) {
     m_dLastGeneratorFrequency = settings.m_frequency;
+    const int command = settings.m_flag & SG_CMD_MASK;
+    if (command == SG_CMD_SET_ALL || command == SG_CMD_MODE_MUTE_LEVEL || command == SG_CMD_MUTE_LEVEL)
+        m_dLastGeneratorVolume = settings.m_volume;
     CSoundIn* engine = GetSoundIn();
     return engine ? engine->SetSigGen(settings, GetSafeHwnd()) : 0;
 }

@@ -73,12 +73,15 @@ void CSweepFeatures::FillSweepPlot(CSndView* view, int kind) {
         if (c == 0)
             std::copy(channelX.begin(), channelX.end(), view->m_pSweepX);
     }
-    if (kind == 0)
+    if (kind == 0) {
         view->SetViewMode(0);
-    else if (runType == 0 && view->GetViewMode() != MODE_FREQ_SWEEP)
-        view->SetViewMode(MODE_FREQ_SWEEP);
-    else if (runType == 1 && view->GetViewMode() != MODE_LEVEL_SWEEP)
+    } else if (runType == 0) {
+        if (view->GetViewMode() != MODE_FREQ_SWEEP)
+            view->SetViewMode(MODE_FREQ_SWEEP);
+        view->SetSweepAxisPresets(kind);
+    } else if (runType == 1 && view->GetViewMode() != MODE_LEVEL_SWEEP) {
         view->SetViewMode(MODE_LEVEL_SWEEP);
+    }
     if (engine)
         engine->m_bRedraw = 1;
 }

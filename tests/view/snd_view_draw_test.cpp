@@ -409,4 +409,10 @@ TEST_F(Drawing, DutyCycleSilenceAndRatingLinesAreDrawnOnlyWhileTheyRun) {
     EXPECT_EQ(inkInRows(81, 120), 0);
     v->m_strLoudnessRating.Empty();
     EXPECT_EQ(inkInRows(0, 120), 0);
+    // A running measurement's progress line sits at the bottom of the plot until it is emptied.
+    v->SetStatusText("logging ... 3/10");
+    EXPECT_GT(inkInRows(96, 116), 0);
+    EXPECT_EQ(inkInRows(0, 95), 0);
+    v->SetStatusText("");
+    EXPECT_EQ(inkInRows(0, 120), 0);
 }

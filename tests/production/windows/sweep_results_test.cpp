@@ -4,6 +4,8 @@
 
 #include "dialogs/sweep_dialog_templates.h"
 #include "plot/plot_engine.h"
+#include "platform/framework/file_dialog.h"
+#include "platform/system/special_folders.h"
 #include "production/windows/measurement_archive.h"
 #include "sweep_fixture.h"
 #include "tests/support/file_contents.h"
@@ -207,6 +209,47 @@ TEST_F(SweepTest, BadArchivesLeaveTheResultsAsTheyWere) {
     }
 }
 
+TEST_F(SweepTest, SaveAndLoadResultsCommandsAskForAnArchiveInTheDocumentsFolder) {
+    Fill(m_view->m_sweepResults, 3, 2, 1, 0);
+    m_filePath = Path("saved.mta");
+    m_view->SendMessage(WM_COMMAND, 32900, 0);
+    ASSERT_EQ(m_fileRequests.size(), 1u);
+    const std::string documents = GetMyDocumentsFolder().GetString();
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "load" : "save");
+        const FileDialogRequest& r = m_fileRequests.back();
+        EXPECT_EQ(r.open, open);
+        EXPECT_EQ(r.defaultExtension, ".mta");
+        EXPECT_EQ(r.filter, "Measurement data (*.mta) | *.mta||");
+        EXPECT_EQ(std::string(r.initialFolder.GetString()), documents);
+        EXPECT_EQ((r.flags & OFN_OVERWRITEPROMPT) != 0, !open);
+        if (!open) {
+            ASSERT_TRUE(std::filesystem::exists(Path("saved.mta")));
+            // Another run's results, then the chosen archive loaded over them.
+            Fill(m_view->m_sweepResults, 2, 1, 0, 1);
+            m_view->SendMessage(WM_COMMAND, 32899, 0);
+            ASSERT_EQ(m_fileRequests.size(), 2u);
+        }
+    }
+    const CTHDmeterHistory& store = m_view->m_sweepResults;
+    EXPECT_EQ(store.m_nSteps, 3);
+    EXPECT_EQ(store.m_nChannels, 2);
+    EXPECT_EQ(store.m_nSweepKind, 0);
+    EXPECT_EQ(store.m_trackingFrequency[2], 3000.0);
+    EXPECT_EQ(m_view->GetViewMode(), MODE_FREQ_SWEEP);
+
+    // Cancelled dialogs write nothing and leave the results.
+    m_filePath.clear();
+    std::filesystem::remove(Path("saved.mta"));
+    Fill(m_view->m_sweepResults, 2, 1, 0, 1);
+    m_view->SendMessage(WM_COMMAND, 32900, 0);
+    m_view->SendMessage(WM_COMMAND, 32899, 0);
+    EXPECT_EQ(m_fileRequests.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(Path("saved.mta")));
+    EXPECT_EQ(store.m_nSteps, 2);
+    EXPECT_EQ(store.m_nSweepKind, 1);
+}
+
 // --- plots
 
 TEST_F(SweepTest, KindOnePlotsFrequencySweepsInModeNinetySixAndLevelSweepsInOneTwentyEight) {
@@ -222,6 +265,51 @@ TEST_F(SweepTest, KindOnePlotsFrequencySweepsInModeNinetySixAndLevelSweepsInOneT
     m_view->FillSweepPlot(THD_ITEM_RMS);
     EXPECT_EQ(m_view->GetViewMode(), 0);
     EXPECT_EQ(m_view->m_pSettings->resultCount, 0);
+}
+
+TEST_F(SweepTest, FrequencySweepKindsShareTheirYRangeByPreset) {
+    Fill(m_view->m_sweepResults, 3, 1, 0, 0);
+    // Each step: the kind plotted, the y range then expected, and the range the user then zooms to
+    // (none: left as it is).
+    struct Step {
+        int kind;
+        double yMin, yMax;
+        bool zoom;
+        double zoomMin, zoomMax;
+    };
+    const Step steps[] = {
+        {THD_ITEM_RMS, -50.0, 10.0, true, -80.0, 0.0},         // no preset yet: the range stays
+        {THD_ITEM_THD, -80.0, 0.0, true, -120.0, -40.0},       // THD has none yet either
+        {THD_ITEM_PEAK_LEVEL, -80.0, 0.0, false, 0.0, 0.0},    // the levels share the first range
+        {THD_ITEM_THDN, -80.0, 0.0, true, -100.0, -20.0},      // THD+N has its own, none yet
+        {THD_ITEM_THD, -120.0, -40.0, false, 0.0, 0.0},        // THD's own comes back
+        {THD_ITEM_PHASE, -120.0, -40.0, true, -180.0, 180.0},  // the phase has none and keeps the range
+        {THD_ITEM_RMS_TRACK, -80.0, 0.0, false, 0.0, 0.0},     // the phase's range is nobody's preset
+        {THD_ITEM_THDN, -100.0, -20.0, true, -90.0, -30.0},
+        {THD_ITEM_INBAND_LEVEL, -80.0, 0.0, false, 0.0, 0.0},
+        {THD_ITEM_THDN, -90.0, -30.0, false, 0.0, 0.0},        // the last zoom of THD+N was kept
+    };
+    m_view->FillSweepPlot(THD_ITEM_RMS);
+    m_view->CurrentAxis().yMin = -50.0;
+    m_view->CurrentAxis().yMax = 10.0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.kind);
+        m_view->FillSweepPlot(s.kind);
+        EXPECT_EQ(m_view->GetViewMode(), MODE_FREQ_SWEEP);
+        EXPECT_EQ(m_view->CurrentAxis().yMin, s.yMin);
+        EXPECT_EQ(m_view->CurrentAxis().yMax, s.yMax);
+        if (s.zoom) {
+            m_view->CurrentAxis().yMin = s.zoomMin;
+            m_view->CurrentAxis().yMax = s.zoomMax;
+        }
+    }
+    // A level sweep's plot takes no preset.
+    Fill(m_view->m_sweepResults, 3, 1, 0, 1);
+    m_view->FillSweepPlot(THD_ITEM_THD);
+    EXPECT_EQ(m_view->GetViewMode(), MODE_LEVEL_SWEEP);
+    const double levelMin = m_view->CurrentAxis().yMin;
+    m_view->FillSweepPlot(THD_ITEM_RMS);
+    EXPECT_EQ(m_view->CurrentAxis().yMin, levelMin);
 }
 
 TEST_F(SweepTest, LevelSweepInWattsWithTheMeasuredLevelPlotsRmsSquaredOverR) {

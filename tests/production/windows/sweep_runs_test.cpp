@@ -4,7 +4,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "audio/device_asio_input.h"
+#include "dsp/thd_meter_result.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
+#include "generator/sig_gen_commands.h"
+#include "generator/sig_gen_settings.h"
+#include "platform/audio/audio_devices.h"
 #include "sweep_fixture.h"
+#include "tests/support/audio_server.h"
 #include "tests/support/file_contents.h"
 
 namespace {
@@ -36,8 +44,11 @@ TEST_F(SweepTest, LogFrequencySweepStoresItsFrequenciesPostsAndWritesBothFiles) 
     const CTHDmeterHistory& store = m_view->m_sweepResults;
     ASSERT_EQ(store.m_nSteps, 5);
     const double expected[] = {100.0, 316.2278, 1000.0, 3162.278, 10000.0};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_NEAR(store.m_trackingFrequency[static_cast<size_t>(i)], expected[i], expected[i] * 1e-4) << i;
+        // The output level of every point is the sweep's level the generator played.
+        EXPECT_NEAR(store.m_trackingLevel[static_cast<size_t>(i)], 0.1, 1e-12) << i;
+    }
     // Each step waited its settling time with the generator at its frequency and the sweep's level.
     std::vector<SweepWait> steps;
     for (const SweepWait& w : m_waits)
@@ -80,6 +91,37 @@ TEST_F(SweepTest, LevelSweepInWattsStepsInPowerAndStoresTheAmplitudes) {
     }
     EXPECT_EQ(m_view->GetViewMode(), MODE_LEVEL_SWEEP);
     EXPECT_TRUE(std::filesystem::exists(Path("sweep.log")));
+}
+
+TEST_F(SweepTest, MeterRecordCarriesTheLevelOfTheLastRecordThatSetIt) {
+    const auto carried = [&] {
+        auto r = std::make_unique<CTHDmeterResult>();
+        m_view->CopyMeterRecord(*r);
+        return r->m_trackingLevel;
+    };
+    // Before the view set any level: the engine's generator record.
+    m_engine.m_SigGenSettings.m_volume = 0.25;
+    EXPECT_EQ(carried(), 0.25);
+    struct Case {
+        int flag;
+        double volume;
+        double expected;
+    };
+    const Case cases[] = {
+        {SG_CMD_MODE_MUTE_LEVEL, 0.3, 0.3},
+        {SG_CMD_FREQ_MODE_MUTE, 0.9, 0.3}, // frequency, mode and output switch only
+        {SG_CMD_FREQ, 0.8, 0.3},
+        {SG_CMD_MUTE_LEVEL | SG_FLAG_UPDATE_PANEL, 0.2, 0.2},
+        {SG_CMD_SET_ALL, 0.7, 0.7},
+    };
+    for (const Case& c : cases) {
+        CSigGen_settings rec;
+        rec.SetDefaults();
+        rec.m_flag = c.flag;
+        rec.m_volume = c.volume;
+        m_view->SetSigGen(rec);
+        EXPECT_EQ(carried(), c.expected) << c.flag;
+    }
 }
 
 TEST(SweepSteps, OneStepUsesOnlyTheStartAndNeverAnInfiniteValue) {
@@ -242,8 +284,12 @@ TEST_F(Sweep2DTest, FractionalStepCountsMeasureWholeRowsInsideTheStore) {
     ASSERT_EQ(store.m_nSteps, 6);
     EXPECT_EQ(m_waits.size(), 6u);
     const double rows[] = {100.0, 250.0, 400.0};
-    for (int k = 0; k < 6; ++k)
+    // Each point keeps the level its column played: -20 dB and 0 dB.
+    const double columns[] = {0.1, 1.0};
+    for (int k = 0; k < 6; ++k) {
         EXPECT_NEAR(store.m_trackingFrequency[static_cast<size_t>(k)], rows[k / 2], 1e-9) << k;
+        EXPECT_NEAR(store.m_trackingLevel[static_cast<size_t>(k)], columns[k % 2], 1e-12) << k;
+    }
     EXPECT_TRUE(m_boxes.saw("Frequency Level Sweep finished\nData saved."));
     const std::string table = ReadAll(Path("grid.log_THD"));
     EXPECT_NE(table.find("\ntrack_frequency\t-20.00dB\t0.00dB\t\n"), std::string::npos);
@@ -338,6 +384,106 @@ TEST_F(TwoViewRunTest, FinishedFrequencySweepIsCopiedIntoTheOtherView) {
     ASSERT_EQ(other->m_sweepResults.m_nSteps, 3);
     EXPECT_EQ(other->m_sweepResults.m_trackingFrequency[1], 500.0);
     EXPECT_EQ(other->GetViewMode(), MODE_FREQ_SWEEP);
+}
+
+// The whole chain on a device of the audio layer: the sweep command of the view sets the engine's own
+// generator, which plays through the generator matrix into the device's output, and the engine measures
+// what the device's input brings back (the capture mode whose own generators play, so no generator
+// program is needed). The waits take their real time.
+class SweepOnDeviceTest : public SweepTest {
+protected:
+    void TearDown() override {
+        m_engine.Stop();
+        m_engine.Close();
+        SetASIOInputTestDevice("");
+        m_engine.InstallGeneratorMatrix(nullptr);
+        SweepTest::TearDown();
+    }
+    static void RealWait(DWORD ms, const std::atomic<double>& stopValue) {
+        for (DWORD waited = 0; waited < ms && stopValue.load() >= 0.0; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(5, ms - waited)));
+    }
+    // A logarithmic sweep of 5 steps from 100 Hz to 10 kHz at -20 dB through the sweep command on the
+    // device; the first channel's RMS of every point in dB.
+    std::vector<double> SweepOn(const std::string& device, double settleMs) {
+        SetASIOInputTestDevice(device, 2, 2);
+        m_engine.InstallGeneratorMatrix(&m_link);
+        m_engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+        m_engine.m_nChannelMode = CHANNEL_DUAL;
+        m_engine.m_nSampleRate = 48000;
+        m_engine.fft_size = 4096;
+        m_engine.m_nAverage = 1;
+        if (m_engine.LoadASIOInput() != 1) {
+            ADD_FAILURE() << "the device " << device << " does not play the ASIO input";
+            return {};
+        }
+        m_view->OnStart();
+        PumpUntil([&] { return m_engine.m_nPublished > 0; });
+
+        m_engine.m_datalog_steps = 5;
+        m_engine.m_sweep_start = 100.0;
+        m_engine.m_sweep_stop = 10000.0;
+        m_engine.m_sweep_flags = 1;
+        m_engine.m_sweep_level = -20.0;
+        m_engine.m_sweep_interval = settleMs;
+        m_filePath = Path(device + ".log");
+        CSweepFeatures::s_pfnWait = &RealWait;
+        m_view->OnFrequencySweep();
+        EXPECT_EQ(m_fileRequests.size(), 1u);
+        FinishSweep();
+
+        const CTHDmeterHistory& store = m_view->m_sweepResults;
+        EXPECT_EQ(store.m_nSteps, 5);
+        std::vector<double> levels;
+        const double expected[] = {100.0, 316.23, 1000.0, 3162.3, 10000.0};
+        for (int i = 0; i < std::min(store.m_nSteps, 5); ++i) {
+            const size_t k = static_cast<size_t>(i);
+            EXPECT_NEAR(store.m_trackingFrequency[k], expected[i], expected[i] * 1e-4) << i;
+            levels.push_back(20.0 * std::log10(store.getValue(THD_ITEM_RMS, i, 0) + 1e-30));
+        }
+        // The completion came: the view plots the sweep and both files are written.
+        EXPECT_EQ(m_view->GetViewMode(), MODE_FREQ_SWEEP);
+        EXPECT_TRUE(std::filesystem::exists(m_filePath));
+        EXPECT_TRUE(std::filesystem::exists(m_filePath + ".mta"));
+        // The device is let go while its service is still there.
+        m_engine.Stop();
+        m_engine.Close();
+        return levels;
+    }
+    // Every point within the tolerance of the first one and of the sine the generator played: 0.1
+    // (-20 dB) at its peak, -23.01 dB RMS.
+    static void ExpectEqualLevels(const std::vector<double>& levels, double tolerance) {
+        ASSERT_EQ(levels.size(), 5u);
+        const double played = 20.0 * std::log10(0.1 / std::sqrt(2.0));
+        for (size_t i = 0; i < levels.size(); ++i) {
+            EXPECT_NEAR(levels[i], levels[0], tolerance) << "point " << i;
+            EXPECT_NEAR(levels[i], played, tolerance) << "point " << i;
+        }
+    }
+
+    CGeneratorMatrix m_matrix;
+    CEngineGeneratorMatrixLink m_link{m_matrix};
+};
+
+TEST_F(SweepOnDeviceTest, OnLoopbackEveryPointHasTheSameLevel) {
+    ExpectEqualLevels(SweepOn("Loopback", 500.0), 0.2);
+}
+
+// The "pulse" device of a sound server of the test's own: played to its null sink and recorded from the
+// sink's monitor.
+TEST_F(SweepOnDeviceTest, OnTheSoundServerEveryPointHasTheSameLevel) {
+    AudioServer server;
+    if (!server.running())
+        GTEST_SKIP() << server.error();
+    const auto defined = [](bool capture) {
+        for (const QvxAudioDevice& d : QvxAudioDevices(capture))
+            if (d.name == "pulse")
+                return true;
+        return false;
+    };
+    if (!defined(true) || !defined(false))
+        GTEST_SKIP() << "ALSA defines no \"pulse\" device (the PulseAudio plug-in of scripts/install-deps)";
+    ExpectEqualLevels(SweepOn("pulse", 1000.0), 0.5);
 }
 
 } // namespace

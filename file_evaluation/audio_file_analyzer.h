@@ -86,6 +86,8 @@ private:
     // The report part of writeReport, after the block pass.
     void writeReportPages(class CQVXthread& thread);
     void writeChannelSection(int channel, class CHtmlWriter& page, const CString& folder);
+    // The statistics file of a channel below "SPL_data", added to the produced files.
+    void writeStatisticsFile(int channel, CSPL_Statistics& logger);
 
     CFFTwindow m_distortionWindow;
     std::vector<float> m_distortionWork;

@@ -365,3 +365,67 @@ TEST_F(AudioFileAnalyzerTest, AFileOfMoreChannelsThanTheProgramRecordsIsRefused)
     EXPECT_EQ(a.init(), 0);
     EXPECT_TRUE(a.m_levelAnalyzers.empty());
 }
+
+TEST_F(AudioFileAnalyzerTest, TheStatisticsFileOptionWritesOneLevelFilePerChannel) {
+    const std::string file = dir.file("three.wav");
+    ASSERT_TRUE(WriteTestWave(file, 16000, 3, 16000 * 2, Sine(1000, 0.1, 16000), 0.5));
+    // Samples stored with "scal" 0.5 are read back times 2, the channel scale.
+    const double scaleDb = 20.0 * std::log10(2.0);
+    const double factorDb[2] = {20.0, 26.0};
+    struct Case {
+        const char* name;
+        bool byReference;
+        bool storeChannel;
+        double expected[3]; // the calibration offset of each channel's file
+    };
+    const Case cases[] = {
+        {"file scale and user offset", false, true, {scaleDb + 3.0, scaleDb + 3.0, scaleDb + 3.0}},
+        // Two factors for three channels: the third channel takes the first factor.
+        {"reference factors", true, false, {factorDb[0] + 3.0, factorDb[1] + 3.0, factorDb[0] + 3.0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CWaveAnalyzer a;
+        a.m_showProgress = 0;
+        prepare(a, file);
+        a.m_outputFolder = dir.file(std::string("stats_") + (k.byReference ? "ref" : "scale")).c_str();
+        a.m_createStatisticsFile = 1;
+        a.m_storeChannelIndex = k.storeChannel ? 1 : 0;
+        a.m_levelOffsetOn = 1;
+        a.m_levelOffset = 3.0;
+        if (k.byReference) {
+            a.m_calibratedByReference = 1;
+            for (double f : factorDb)
+                a.m_calibrationFactors.Add(std::pow(10.0, f / 20.0));
+        }
+        // A file left from an earlier run is replaced.
+        std::filesystem::create_directories(std::string(a.m_outputFolder.GetString()) + "/SPL_data");
+        std::ofstream(std::string(a.m_outputFolder.GetString()) + "/SPL_data/measurements.spl") << "old";
+        a.runAndWait();
+        ASSERT_EQ(a.m_result.load(), 0);
+        const std::string out = a.m_outputFolder.GetString();
+        const std::string expectedPaths[3] = {out + "/SPL_data/measurements.spl", out + "/SPL_data/CH2/measurements.spl",
+                                              out + "/SPL_data/CH3/measurements.spl"};
+        ASSERT_EQ(a.m_producedFiles.GetSize(), 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_STREQ(a.m_producedFiles[c], expectedPaths[c].c_str());
+            CSPL_Statistics s;
+            ASSERT_EQ(s.LoadFromIni_SPL(expectedPaths[c].c_str(), "", 0, -1, 1), 0) << expectedPaths[c];
+            EXPECT_GT(s.m_data.m_nDataBlocksCnt.load(), 0);
+            EXPECT_STREQ(s.m_data.m_strWaveRecorderFile, file.c_str());
+            EXPECT_EQ(s.m_data.m_nWaveRecorderOn, 1);
+            EXPECT_NEAR(s.m_data.m_dCalibrationOffset, k.expected[c], 1e-9);
+            EXPECT_EQ(s.m_data.m_nChannel, k.storeChannel ? c : -1);
+            EXPECT_EQ(s.m_data.m_nChannelsTotal, k.storeChannel ? 3 : 1);
+        }
+        EXPECT_TRUE(Exists(file)) << "the analysed file stays where it is";
+    }
+    // Without the option no statistics file is written.
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, file);
+    a.m_outputFolder = dir.file("stats_off").c_str();
+    a.runAndWait();
+    EXPECT_EQ(a.m_producedFiles.GetSize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("stats_off/SPL_data")));
+}

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -428,4 +431,44 @@ TEST_F(AudioFileAnalyzerTest, TheStatisticsFileOptionWritesOneLevelFilePerChanne
     a.runAndWait();
     EXPECT_EQ(a.m_producedFiles.GetSize(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("stats_off/SPL_data")));
+}
+
+TEST_F(AudioFileAnalyzerTest, EveryChannelIsAnalysedOnceWhateverTheNumberOfCores) {
+    for (int channels : {0, 1, 2, 3, 17, 64}) {
+        std::vector<std::atomic<int>> calls(static_cast<size_t>(std::max(channels, 1)));
+        CAudioFileAnalyzer::ForEachChannel(channels, [&](int c) { ++calls[static_cast<size_t>(c)]; });
+        for (int c = 0; c < channels; ++c)
+            EXPECT_EQ(calls[static_cast<size_t>(c)].load(), 1) << channels << " channels, channel " << c;
+        if (channels == 0) {
+            EXPECT_EQ(calls[0].load(), 0);
+        }
+    }
+}
+
+TEST_F(AudioFileAnalyzerTest, ChannelsAnalysedSideBySideKeepTheirOwnSpectrogram) {
+    // A tone in the first channel and silence in the second: no line of the tone may reach the
+    // second channel's picture.
+    const std::string file = dir.file("tone_silence.wav");
+    ASSERT_TRUE(WriteTestWave(file, 16000, 2, 16000 * 10, [](int c, long i) {
+        return c == 0 ? static_cast<float>(0.5 * std::sin(2 * M_PI * 1000.0 * i / 16000.0)) : 0.0f;
+    }));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    a.m_spectrogramSettings.m_Block.m_nFFTLength = 512;
+    a.m_spectrogramSettings.m_nOversampling = 8;
+    ASSERT_EQ(run(a), 0);
+    ASSERT_EQ(a.m_pictures.size(), 2u);
+    ASSERT_GT(a.m_pictureLines[0], 100);
+    // The colours of the drawn lines (one column each): the silent channel's are all the lowest level.
+    const auto colours = [&](int c) {
+        const CRasterImage& image = a.m_pictures[static_cast<size_t>(c)]->m_engine.m_spectrogram2.m_image;
+        std::set<uint32_t> seen;
+        for (int x = 0; x < a.m_pictureLines[static_cast<size_t>(c)] && x < image.m_width; ++x)
+            for (int y = 0; y < image.m_height; ++y)
+                seen.insert(image.m_pixels[x + static_cast<ptrdiff_t>(y) * image.m_width]);
+        return seen;
+    };
+    EXPECT_GT(colours(0).size(), 10u);
+    EXPECT_EQ(colours(1).size(), 1u);
 }

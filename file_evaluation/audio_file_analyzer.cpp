@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "common/file_helpers.h"
 #include "common/folder_tree.h"
@@ -115,7 +117,9 @@ int CAudioFileAnalyzer::init() {
     const int oversampling = std::max(pic.m_nOversampling, 1);
     m_spectrogramWindow.setup(spectrogramSize, pic.m_Block.m_nWindow);
     m_spectrogramFramers.clear();
-    m_spectrogramWork.assign(static_cast<size_t>(spectrogramSize) * static_cast<size_t>(oversampling), 0.0f);
+    // One work area per channel: the channels of a block are analysed side by side.
+    m_spectrogramWork.assign(
+        static_cast<size_t>(spectrogramSize) * static_cast<size_t>(oversampling) * static_cast<size_t>(channels), 0.0f);
 
     // 9. The logging interval.
     m_logInterval = ChooseLogInterval(m_sectionDuration, m_maxDataPoints);
@@ -237,6 +241,31 @@ void CAudioFileAnalyzer::analyseChannelBlock(int c, float* x, int n) {
         m_levelAnalyzers[static_cast<size_t>(c)]->process(x, n);
 }
 
+void CAudioFileAnalyzer::ForEachChannel(int channels, const std::function<void(int)>& work) {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int workers = std::clamp(cores, 1, std::max(channels, 1));
+    // Worker w takes the channels w, w + workers, ...; this thread takes worker 0's share and the
+    // share of every worker that could not be started.
+    const auto share = [&](int w) {
+        for (int c = w; c < channels; c += workers)
+            work(c);
+    };
+    std::vector<std::thread> pool;
+    int started = 1;
+    for (; started < workers; ++started) {
+        try {
+            pool.emplace_back(share, started);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    share(0);
+    for (int w = started; w < workers; ++w)
+        share(w);
+    for (std::thread& t : pool)
+        t.join();
+}
+
 int CAudioFileAnalyzer::start(const std::atomic<int>* abort, std::atomic<double>* progress) {
     if (m_channels < 1 || static_cast<int>(m_buffer.size()) < m_blockSize * m_channels ||
         m_fftFramers.size() < static_cast<size_t>(m_channels))
@@ -255,14 +284,14 @@ int CAudioFileAnalyzer::start(const std::atomic<int>* abort, std::atomic<double>
     const int read = readSectionBlocks(abort, progress, &m_block_cnt, [&](float* buffer, int n) {
         if (!m_dumpName.IsEmpty())
             DumpFloat(dumpPath, buffer, n);
-        for (int c = 0; c < m_channels && n > 0; ++c) {
-            float* x = buffer + static_cast<size_t>(c) * bs;
-            analyseChannelBlock(c, x, n);
-            if (c == 0 && n == bs) {
-                const float value = static_cast<float>(blockDistortion(x));
-                if (!m_distortionLogName.IsEmpty())
-                    DumpFloatAppend(logPath, &value, 1);
-            }
+        if (n <= 0)
+            return;
+        // Every channel has objects of its own, so the channels of a block are analysed side by side.
+        ForEachChannel(m_channels, [&](int c) { analyseChannelBlock(c, buffer + static_cast<size_t>(c) * bs, n); });
+        if (n == bs) {
+            const float value = static_cast<float>(blockDistortion(buffer));
+            if (!m_distortionLogName.IsEmpty())
+                DumpFloatAppend(logPath, &value, 1);
         }
     });
     if (read < 0)
@@ -309,14 +338,16 @@ void CAudioFileAnalyzer::spectrogramFrameCallback(CBlockFramer* framer, void* co
     const int total = n * oversampling;
     float* frame = framer->block();
     a.m_spectrogramWindow.apply(frame);
-    std::vector<float>& work = a.m_spectrogramWork;
-    std::fill(work.begin(), work.end(), 0.0f);
+    if (a.m_spectrogramWork.size() < (c + 1) * static_cast<size_t>(total))
+        return;
+    float* work = a.m_spectrogramWork.data() + c * static_cast<size_t>(total);
+    std::fill(work, work + total, 0.0f);
     const float gain = static_cast<float>(std::sqrt(static_cast<double>(oversampling)));
     for (int i = 0; i < n; ++i)
-        work[static_cast<size_t>(i)] = frame[i] * gain;
-    FFTPowerPhaseSpectrum(work.data(), total);
+        work[i] = frame[i] * gain;
+    FFTPowerPhaseSpectrum(work, total);
     for (int i = 0; i < total / 2; ++i)
-        work[static_cast<size_t>(i)] = static_cast<float>(10.0 * std::log10(work[static_cast<size_t>(i)] + 1e-30));
-    picture.addLine(lines, work.data());
+        work[i] = static_cast<float>(10.0 * std::log10(work[i] + 1e-30));
+    picture.addLine(lines, work);
     ++lines;
 }

@@ -6,6 +6,7 @@
 // each in the distortion log. writeReport runs the pass and writes the report page.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,8 @@ public:
     // The distortion figure of one full block of the first channel: 10 lg of the noise-and-distortion
     // ratio of the power spectrum of a Hann-windowed copy of the block.
     double blockDistortion(const float* block);
+    // work(c) for every channel c, spread over the processor's cores; returns when all are done.
+    static void ForEachChannel(int channels, const std::function<void(int)>& work);
 
     int m_fileMode = 1; // 0 one file, 1 every wave file of the file's folder
     int m_fileCount = 0;
@@ -60,7 +63,7 @@ public:
     int m_thirdOctave = 1;
     CFFTwindow m_fftWindow;
     std::vector<float> m_spectrumSum; // FFT size x channels, the first FFT size / 2 of each used
-    std::vector<float> m_spectrogramWork;
+    std::vector<float> m_spectrogramWork; // one work area of frame length x oversampling per channel
     CFFTwindow m_spectrogramWindow;
     std::vector<std::unique_ptr<CPlotImage>> m_pictures;
     std::vector<int> m_pictureLines; // lines added to each picture
@@ -86,6 +89,8 @@ private:
     // The report part of writeReport, after the block pass.
     void writeReportPages(class CQVXthread& thread);
     void writeChannelSection(int channel, class CHtmlWriter& page, const CString& folder);
+    // The statistics file of a channel below "SPL_data", added to the produced files.
+    void writeStatisticsFile(int channel, CSPL_Statistics& logger);
 
     CFFTwindow m_distortionWindow;
     std::vector<float> m_distortionWork;

@@ -16,6 +16,7 @@
 #include "file_evaluation/wave_analyzer.h"
 #include "noise_reports/audio_file_report.h"
 #include "noise_reports/report_sections.h"
+#include "room/wizard_level_settings.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -215,6 +216,8 @@ void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CSt
         createReportSection_TALaerm(page, logger);
         report.writeSPLCharts(&logger);
         createReportSection_Statistics(page, logger);
+        if (m_createStatisticsFile)
+            writeStatisticsFile(c, logger);
     }
 
     // The spectrogram.
@@ -304,4 +307,31 @@ void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CSt
     // The time markers of the channel's recording.
     if (ci < m_levelAnalyzers.size())
         m_levelAnalyzers[ci]->logger.m_data.m_markers.writeHtmlTable(page);
+}
+
+void CAudioFileAnalyzer::writeStatisticsFile(int c, CSPL_Statistics& logger) {
+    const CString folder = JoinPath(m_outputFolder, "SPL_data");
+    CreateDirectoryRecursive(folder);
+    const CWizardLevel_settings place;
+    const CString path = place.PrepareListFile(folder, c);
+    // The levels were measured on calibrated samples; the file keeps the calibration that was applied.
+    double offset = m_calibratedByReference ? 0.0 : Db20(m_fileInfo.getChannelScale(c));
+    if (m_calibrationFactors.GetSize() > 0)
+        offset = Db20(calibrationFactor(c));
+    if (m_levelOffsetOn)
+        offset += m_levelOffset;
+    CSPL_Statistics_data& d = logger.m_data;
+    d.m_dCalibrationOffset = offset;
+    if (m_storeChannelIndex) {
+        d.m_nChannelsTotal = m_channels;
+        d.m_nChannel = c;
+    }
+    // The statistics file refers back to the analysed file, which stays where it is.
+    d.m_nWaveRecorderOn = 1;
+    d.m_nKeepRecorderFilesInPlace = 1;
+    d.m_strWaveRecorderFile = m_filePath;
+    // Only a file that was written is handed on to be opened.
+    logger.exportAll(path, "");
+    if (FileExistsLong(path))
+        m_producedFiles.Add(path);
 }

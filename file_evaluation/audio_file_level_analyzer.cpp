@@ -20,6 +20,7 @@ int CAudioFileLevelAnalyzer::open() {
     for (int c = 0; c < m_channels; ++c) {
         m_levelAnalyzers.push_back(CAudioFileAnalyzer::CreateLevelAnalyzer(m_bandLow, m_bandHigh, m_sampleRate,
                                                                            m_logInterval, m_sectionDuration));
+        m_levelAnalyzers.back()->m_outputMode = m_mode;
         m_equalizers.push_back(CAudioFileAnalyzer::LoadChannelEqualizer(c, m_sampleRate));
     }
     // 4. As the analyser does, give up when one cannot be opened.

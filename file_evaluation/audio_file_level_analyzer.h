@@ -22,7 +22,7 @@ public:
     // Deletes the per-channel objects and releases the buffer and the file; 0.
     int close();
 
-    int m_mode = 0; // the level analysers take no mode yet
+    int m_mode = 0; // the output mode of every level analyser
     double m_logInterval = 1.0; // s
     double m_bandLow = 20.0;    // Hz
     double m_bandHigh = 20000.0;

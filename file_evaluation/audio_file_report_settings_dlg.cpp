@@ -1,5 +1,8 @@
 #include "file_evaluation/audio_file_report_settings_dlg.h"
 
+#include "dialogs/fft_setup_dlg.h"
+#include "dialogs/spectrogram_settings_dlg.h"
+
 #include "file_evaluation/file_evaluation_dialog_templates.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "platform/framework/ddx.h"
@@ -22,13 +25,31 @@ INT_PTR CAudioFileReportSettingsDlg::EditApplicationSettings(CWnd* pParent) {
     return answer;
 }
 
-BOOL CAudioFileReportSettingsDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    // The FFT and spectrogram set-up dialogs are not part of the program yet.
-    for (int id : {IDC_AFR_FFT_SETUP, IDC_AFR_SPECTROGRAM_FFT, IDC_AFR_ADVANCED})
-        if (CWnd* button = GetDlgItem(id))
-            button->EnableWindow(FALSE);
-    return TRUE;
+BEGIN_MESSAGE_MAP(CAudioFileReportSettingsDlg, CDialog)
+ON_BN_CLICKED(IDC_AFR_FFT_SETUP, OnFFTSetup)
+ON_BN_CLICKED(IDC_AFR_SPECTROGRAM_FFT, OnSpectrogramFFT)
+ON_BN_CLICKED(IDC_AFR_ADVANCED, OnAdvanced)
+END_MESSAGE_MAP()
+
+void CAudioFileReportSettingsDlg::OnFFTSetup() {
+    CFFTSetupDlg dlg(this);
+    dlg.m_settings = m_settings.m_fftSettings;
+    if (dlg.DoModal() == IDOK)
+        m_settings.m_fftSettings = dlg.m_settings;
+}
+
+void CAudioFileReportSettingsDlg::OnSpectrogramFFT() {
+    CFFTSetupDlg dlg(this);
+    dlg.m_settings = m_settings.m_spectrogramSettings.m_Block;
+    if (dlg.DoModal() == IDOK)
+        m_settings.m_spectrogramSettings.m_Block = dlg.m_settings;
+}
+
+void CAudioFileReportSettingsDlg::OnAdvanced() {
+    CSpectrogramSettingsDlg dlg(this);
+    dlg.m_Settings = m_settings.m_spectrogramSettings;
+    if (dlg.DoModal() == IDOK)
+        m_settings.m_spectrogramSettings = dlg.m_Settings;
 }
 
 void CAudioFileReportSettingsDlg::DoDataExchange(CDataExchange* pDX) {

@@ -15,7 +15,11 @@ public:
     CAudioFileReport_settings m_settings;
 
 protected:
-    BOOL OnInitDialog() override;
     void OnOK() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // 1667 the FFT settings, 1668 the spectrogram's block settings, 1669 the whole spectrogram settings.
+    void OnFFTSetup();
+    void OnSpectrogramFFT();
+    void OnAdvanced();
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 #include "file_evaluation/view_file_evaluation.h"
 
 #include <cmath>
+#include <thread>
 
 #include "audio/multi_file_reader.h"
 #include "audio/wavread.h"
@@ -119,7 +120,6 @@ void CViewFileEvaluation::StartAnalysis(CSndView& view, CWaveAnalyzer& a, int co
 
 LRESULT CViewFileEvaluation::OnWaveAnalyzerDone(CSndView& view, CViewFileEvaluationState& state, WPARAM wParam,
                                                 LPARAM) {
-    (void)view;
     CWaveAnalyzer& a = AnalyzerOf(state);
     // Only the view's own analyser reports here; a failed or aborted run shows nothing.
     if (reinterpret_cast<CWaveAnalyzer*>(wParam) != &a || a.m_result.load() < 0)
@@ -131,5 +131,12 @@ LRESULT CViewFileEvaluation::OnWaveAnalyzerDone(CSndView& view, CViewFileEvaluat
         AfxMessageBox(text);
     }
     ShellOpen(JoinPath(a.m_outputFolder, a.m_reportFileName));
+    // An import opens the first statistics file as a level measurement of its own.
+    if (a.m_createStatisticsFile && a.m_producedFiles.GetSize() > 0) {
+        view.StopSPLLongterm(1);
+        std::this_thread::yield();
+        if (!a.m_producedFiles[0].IsEmpty())
+            view.openInNewWindow(a.m_producedFiles[0]);
+    }
     return 0;
 }

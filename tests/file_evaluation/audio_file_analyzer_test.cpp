@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -364,4 +367,108 @@ TEST_F(AudioFileAnalyzerTest, AFileOfMoreChannelsThanTheProgramRecordsIsRefused)
     prepare(a, file);
     EXPECT_EQ(a.init(), 0);
     EXPECT_TRUE(a.m_levelAnalyzers.empty());
+}
+
+TEST_F(AudioFileAnalyzerTest, TheStatisticsFileOptionWritesOneLevelFilePerChannel) {
+    const std::string file = dir.file("three.wav");
+    ASSERT_TRUE(WriteTestWave(file, 16000, 3, 16000 * 2, Sine(1000, 0.1, 16000), 0.5));
+    // Samples stored with "scal" 0.5 are read back times 2, the channel scale.
+    const double scaleDb = 20.0 * std::log10(2.0);
+    const double factorDb[2] = {20.0, 26.0};
+    struct Case {
+        const char* name;
+        bool byReference;
+        bool storeChannel;
+        double expected[3]; // the calibration offset of each channel's file
+    };
+    const Case cases[] = {
+        {"file scale and user offset", false, true, {scaleDb + 3.0, scaleDb + 3.0, scaleDb + 3.0}},
+        // Two factors for three channels: the third channel takes the first factor.
+        {"reference factors", true, false, {factorDb[0] + 3.0, factorDb[1] + 3.0, factorDb[0] + 3.0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CWaveAnalyzer a;
+        a.m_showProgress = 0;
+        prepare(a, file);
+        a.m_outputFolder = dir.file(std::string("stats_") + (k.byReference ? "ref" : "scale")).c_str();
+        a.m_createStatisticsFile = 1;
+        a.m_storeChannelIndex = k.storeChannel ? 1 : 0;
+        a.m_levelOffsetOn = 1;
+        a.m_levelOffset = 3.0;
+        if (k.byReference) {
+            a.m_calibratedByReference = 1;
+            for (double f : factorDb)
+                a.m_calibrationFactors.Add(std::pow(10.0, f / 20.0));
+        }
+        // A file left from an earlier run is replaced.
+        std::filesystem::create_directories(std::string(a.m_outputFolder.GetString()) + "/SPL_data");
+        std::ofstream(std::string(a.m_outputFolder.GetString()) + "/SPL_data/measurements.spl") << "old";
+        a.runAndWait();
+        ASSERT_EQ(a.m_result.load(), 0);
+        const std::string out = a.m_outputFolder.GetString();
+        const std::string expectedPaths[3] = {out + "/SPL_data/measurements.spl", out + "/SPL_data/CH2/measurements.spl",
+                                              out + "/SPL_data/CH3/measurements.spl"};
+        ASSERT_EQ(a.m_producedFiles.GetSize(), 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_STREQ(a.m_producedFiles[c], expectedPaths[c].c_str());
+            CSPL_Statistics s;
+            ASSERT_EQ(s.LoadFromIni_SPL(expectedPaths[c].c_str(), "", 0, -1, 1), 0) << expectedPaths[c];
+            EXPECT_GT(s.m_data.m_nDataBlocksCnt.load(), 0);
+            EXPECT_STREQ(s.m_data.m_strWaveRecorderFile, file.c_str());
+            EXPECT_EQ(s.m_data.m_nWaveRecorderOn, 1);
+            EXPECT_NEAR(s.m_data.m_dCalibrationOffset, k.expected[c], 1e-9);
+            EXPECT_EQ(s.m_data.m_nChannel, k.storeChannel ? c : -1);
+            EXPECT_EQ(s.m_data.m_nChannelsTotal, k.storeChannel ? 3 : 1);
+        }
+        EXPECT_TRUE(Exists(file)) << "the analysed file stays where it is";
+    }
+    // Without the option no statistics file is written.
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, file);
+    a.m_outputFolder = dir.file("stats_off").c_str();
+    a.runAndWait();
+    EXPECT_EQ(a.m_producedFiles.GetSize(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("stats_off/SPL_data")));
+}
+
+TEST_F(AudioFileAnalyzerTest, EveryChannelIsAnalysedOnceWhateverTheNumberOfCores) {
+    for (int channels : {0, 1, 2, 3, 17, 64}) {
+        std::vector<std::atomic<int>> calls(static_cast<size_t>(std::max(channels, 1)));
+        CAudioFileAnalyzer::ForEachChannel(channels, [&](int c) { ++calls[static_cast<size_t>(c)]; });
+        for (int c = 0; c < channels; ++c)
+            EXPECT_EQ(calls[static_cast<size_t>(c)].load(), 1) << channels << " channels, channel " << c;
+        if (channels == 0) {
+            EXPECT_EQ(calls[0].load(), 0);
+        }
+    }
+}
+
+TEST_F(AudioFileAnalyzerTest, ChannelsAnalysedSideBySideKeepTheirOwnSpectrogram) {
+    // A tone in the first channel and silence in the second: no line of the tone may reach the
+    // second channel's picture.
+    const std::string file = dir.file("tone_silence.wav");
+    ASSERT_TRUE(WriteTestWave(file, 16000, 2, 16000 * 10, [](int c, long i) {
+        return c == 0 ? static_cast<float>(0.5 * std::sin(2 * M_PI * 1000.0 * i / 16000.0)) : 0.0f;
+    }));
+    CAudioFileAnalyzer a;
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    a.m_spectrogramSettings.m_Block.m_nFFTLength = 512;
+    a.m_spectrogramSettings.m_nOversampling = 8;
+    ASSERT_EQ(run(a), 0);
+    ASSERT_EQ(a.m_pictures.size(), 2u);
+    ASSERT_GT(a.m_pictureLines[0], 100);
+    // The colours of the drawn lines (one column each): the silent channel's are all the lowest level.
+    const auto colours = [&](int c) {
+        const CRasterImage& image = a.m_pictures[static_cast<size_t>(c)]->m_engine.m_spectrogram2.m_image;
+        std::set<uint32_t> seen;
+        for (int x = 0; x < a.m_pictureLines[static_cast<size_t>(c)] && x < image.m_width; ++x)
+            for (int y = 0; y < image.m_height; ++y)
+                seen.insert(image.m_pixels[x + static_cast<ptrdiff_t>(y) * image.m_width]);
+        return seen;
+    };
+    EXPECT_GT(colours(0).size(), 10u);
+    EXPECT_EQ(colours(1).size(), 1u);
 }

@@ -84,3 +84,17 @@ TEST_F(RecorderFileLevels, AShortLastBlockAddsNoSilence) {
         EXPECT_NEAR(20.0 * std::log10(analyser->meterSlots[1]->rmsTotal), -20.0, 0.1);
     }
 }
+
+TEST_F(RecorderFileLevels, EveryChannelsLevelAnalyserTakesTheMode) {
+    const std::string file = dir.file("stereo.wav");
+    ASSERT_TRUE(WriteTestWave(file, 16000, 2, 16000, Sine(1000, 0.1, 16000)));
+    for (int mode : {0, 2}) {
+        CAudioFileLevelAnalyzer a;
+        a.m_filePath = file.c_str();
+        a.m_mode = mode;
+        ASSERT_EQ(a.open(), 0);
+        ASSERT_EQ(a.m_levelAnalyzers.size(), 2u);
+        for (const auto& analyser : a.m_levelAnalyzers)
+            EXPECT_EQ(analyser->m_outputMode, mode);
+    }
+}

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/folder_tree.h"
+#include "dialogs/display_dialog_templates.h"
+#include "dialogs/settings_dialog_templates.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "file_evaluation/file_evaluation_dialog_templates.h"
@@ -29,6 +31,7 @@
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
 
 namespace {
 
@@ -230,6 +233,48 @@ TEST_F(ViewFileEvaluation, TheImportRunsWithoutDialogAndAFailedRunShowsNothing) 
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ViewFileEvaluation, TheImportOpensItsStatisticsFileInANewWindow) {
+    struct PendingCommand : CViewAppNeighbour {
+        void SetPendingCommand(const CString& text, UINT message, WPARAM wParam, LPARAM) override {
+            texts.push_back(text.GetString());
+            messages.push_back(message);
+            commands.push_back(wParam);
+        }
+        std::vector<std::string> texts;
+        std::vector<UINT> messages;
+        std::vector<WPARAM> commands;
+    } app;
+    CViewAppNeighbour* const old = GetViewAppNeighbour();
+    SetViewAppNeighbour(&app);
+    chosen = dir.file("import.wav");
+    ASSERT_TRUE(WriteTestWave(chosen, 16000, 2, 16000, Sine(1000, 0.1, 16000)));
+    view->SendMessage(WM_COMMAND, 33297);
+    CWaveAnalyzer& a = analyzer();
+    finish(a);
+    SetViewAppNeighbour(old);
+    ASSERT_EQ(a.m_result.load(), 0);
+    const std::string folder =
+        std::string(GetAppFolderTree().GetPath(FOLDER_WAVE_REPORTS).GetString()) + "/import.wav/SPL_data";
+    ASSERT_EQ(a.m_producedFiles.GetSize(), 2);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/CH2/measurements.spl"));
+    ASSERT_EQ(app.texts.size(), 1u) << "only the first statistics file is opened";
+    EXPECT_EQ(app.texts[0], folder + "/measurements.spl");
+    EXPECT_EQ(app.messages[0], static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(app.commands[0], 33119u);
+    EXPECT_EQ(view->m_nSPLStopRequest, 1) << "the view's own level measurement is stopped first";
+    EXPECT_TRUE(boxes.empty());
+
+    // An analysis without the statistics-file option opens no measurement window.
+    SetViewAppNeighbour(&app);
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
+    view->SendMessage(WM_COMMAND, 33112);
+    finish(a);
+    SetViewAppNeighbour(old);
+    EXPECT_EQ(a.m_result.load(), 0);
+    EXPECT_EQ(app.texts.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(ViewFileEvaluation, AfterNormalizeOkStartsNoAnalysis) {
     chosen = dir.file("quiet.wav");
     ASSERT_TRUE(WriteTestWave(chosen, 8000, 1, 8000, [](int, long i) { return i % 2 ? 0.25f : -0.25f; }));
@@ -257,7 +302,6 @@ TEST_F(ViewFileEvaluation, TheSettingsDialogEditsTheApplicationsRecord) {
         TypeDlgItemText(d, IDC_AFR_LEVEL_MAX, "90");
         TypeDlgItemText(d, IDC_AFR_INTERVAL, "0.5");
         ClickDlgButton(d, IDC_AFR_INTERVAL_ON);
-        EXPECT_FALSE(ClickDlgButton(d, IDC_AFR_FFT_SETUP)) << "no FFT set-up dialog yet";
         ClickDlgButton(d, IDOK);
         (void)this;
     });
@@ -270,6 +314,47 @@ TEST_F(ViewFileEvaluation, TheSettingsDialogEditsTheApplicationsRecord) {
     EXPECT_EQ(appSettings.m_levelMax, 90.0);
     EXPECT_EQ(appSettings.m_integrationInterval, 0.5);
     EXPECT_EQ(appSettings.m_integrationOn, 1);
+}
+
+TEST_F(ViewFileEvaluation, TheSettingsDialogOpensTheFFTAndSpectrogramSetups) {
+    appSettings.m_fftSettings.m_dOverlap = 0.5;
+    appSettings.m_spectrogramSettings.m_Block.m_dOverlap = 0.25;
+    appSettings.m_spectrogramSettings.m_nWidth = 800;
+    const auto setOverlap = [](const char* percent, int answer) {
+        PushDialogScript([=](CDialog& setup) {
+            TypeDlgItemText(setup, IDC_FFTS_OVERLAP, percent);
+            ClickDlgButton(setup, answer);
+        });
+    };
+    PushDialogScript([&](CDialog& d) {
+        // "FFT setup" edits the FFT settings, "FFT" the spectrogram's block, "Advanced" the whole
+        // spectrogram settings; a cancelled set-up changes nothing.
+        setOverlap("75", IDOK);
+        EXPECT_TRUE(ClickDlgButton(d, IDC_AFR_FFT_SETUP));
+        setOverlap("90", IDOK);
+        EXPECT_TRUE(ClickDlgButton(d, IDC_AFR_SPECTROGRAM_FFT));
+        setOverlap("10", IDCANCEL);
+        EXPECT_TRUE(ClickDlgButton(d, IDC_AFR_FFT_SETUP));
+        PushDialogScript([](CDialog& advanced) {
+            TypeDlgItemText(advanced, IDC_SPG_WIDTH, "1024");
+            ClickDlgButton(advanced, IDOK);
+        });
+        EXPECT_TRUE(ClickDlgButton(d, IDC_AFR_ADVANCED));
+        ClickDlgButton(d, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, 33114);
+    EXPECT_DOUBLE_EQ(appSettings.m_fftSettings.m_dOverlap, 0.75);
+    EXPECT_DOUBLE_EQ(appSettings.m_spectrogramSettings.m_Block.m_dOverlap, 0.9);
+    EXPECT_EQ(appSettings.m_spectrogramSettings.m_nWidth, 1024);
+
+    // Cancel on the settings dialog drops what the set-ups changed.
+    PushDialogScript([&](CDialog& d) {
+        setOverlap("20", IDOK);
+        ClickDlgButton(d, IDC_AFR_FFT_SETUP);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    view->SendMessage(WM_COMMAND, 33114);
+    EXPECT_DOUBLE_EQ(appSettings.m_fftSettings.m_dOverlap, 0.75);
 }
 
 TEST_F(ViewFileEvaluation, ClosingTheViewStopsARunningAnalysisFirst) {

@@ -12,6 +12,7 @@
 #include "app/measurement_export_link.h"
 #include "app/reverb_report_blocks_install.h"
 #include "app/room_series_install.h"
+#include "app/generator_matrix_install.h"
 #include "app/room_manager_install.h"
 #include "app/room_report_runs_install.h"
 #include "audio/audio_file_info.h"
@@ -334,6 +335,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallReverbReportBlocks();
     InstallRoomSeriesEvaluations();
     InstallRoomReportRuns();
+    InstallGeneratorMatrix();
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -372,6 +374,7 @@ CSndApp::~CSndApp() {
     RemoveReverbReportBlocks();
     RemoveRoomSeriesEvaluations();
     RemoveRoomReportRuns();
+    RemoveGeneratorMatrix();
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();

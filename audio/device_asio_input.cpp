@@ -18,6 +18,9 @@ constexpr int kMaxChannels = input_block::kTableEntries;
 constexpr int kWaitMs = 100;
 constexpr int kDefaultBlock = 1024;
 constexpr int kMaxBlock = 262144;
+// The driver's own buffer: captured frames reach the program in pieces of this length, whatever block
+// length the program asked for (as an ASIO driver calls back at its buffer size).
+constexpr int kDriverBuffer = 256;
 
 struct DeviceChoice {
     std::string name;
@@ -60,7 +63,7 @@ public:
         m_block = b;
         InputBlockPut<int32_t>(b, input_block::kChannels, m_choice.inputs);
         InputBlockPut<int32_t>(b, input_block::kOutputChannels, m_choice.outputs);
-        InputBlockPut<int32_t>(b, input_block::kDeviceBlock, blockFrames(b));
+        InputBlockPut<int32_t>(b, input_block::kDeviceBlock, std::min(blockFrames(b), kDriverBuffer));
         InputBlockPut<int32_t>(b, input_block::kContinuous, 1);
     }
 
@@ -69,7 +72,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_block)
             return;
-        const int frames = blockFrames(m_block);
+        const int frames = std::min(blockFrames(m_block), kDriverBuffer);
         const float rate = InputBlockGet<float>(m_block, input_block::kSampleRate);
         if (!(rate >= 1.0f) || rate > 1.0e6f)
             return;
@@ -127,7 +130,7 @@ private:
         return false;
     }
 
-    // Whole blocks of captured frames into the program; a failed device delivers nothing more.
+    // Whole buffers of captured frames into the program; a failed device delivers nothing more.
     void record(QvxPcmEndpoint& capture, int frames, int channels, InputBlockCallbackFn input) {
         std::vector<float> block(static_cast<size_t>(frames) * channels);
         int have = 0;

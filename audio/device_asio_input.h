@@ -1,7 +1,7 @@
 #pragma once
 // CDeviceASIOInput: the ASIO input plug-in played by a device of the audio layer. Like a driver that
 // plays and records at once, it records the device's capture side and hands the frames to the input
-// callback of the configuration block in blocks of the block size, and plays what the output-fill
+// callback of the configuration block in buffers of at most 256 frames, and plays what the output-fill
 // callback gives (the program's own generators) into the device's playback side, each direction on a
 // thread of its own paced by the device.
 //

@@ -239,6 +239,9 @@ RunResult CReverbRun::Steps() {
             m_view.RC_sine(fi);
         if (i >= 1) {
             m_gen = ToneRecord(fi);
+            // The record's flag applies its "Mute": a tone of the defaults (0) would stay silent after
+            // the last decay's muting, and its decay would measure the silence.
+            m_gen.m_mute = 1;
             SendRecord(m_gen);
         }
         if (i == 0)

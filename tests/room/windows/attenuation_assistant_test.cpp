@@ -17,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "audio/device_asio_input.h"
 #include "common/folder_tree.h"
 #include "dialogs/settings_dialog_templates.h"
 #include "dsp/iir_filter_settings.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
 #include "platform/framework/headless_ui.h"
 #include "plot/plot_engine.h"
 #include "room/windows/assistant_meter.h"
@@ -29,6 +32,7 @@
 #include "room/wizard_reverb_settings.h"
 #include "tests/engine/generator_window_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "texts/lang_string.h"
 
@@ -378,4 +382,40 @@ TEST_F(Attenuation, ViewClosedDuringTheRun) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(state->load(), 2);
     EXPECT_FALSE(std::filesystem::exists(folder + "/Room_Report.log"));
+}
+
+// End to end on a device whose second channel is the first at a tenth (each with a noise floor of
+// -80 dB): the engine's own generator plays the white noise and the chirp into it (capture mode 5).
+TEST_F(Attenuation, CapturedTenthOfTheAmplitudeIsTwentyDecibels) {
+    SetAssistantMeter(nullptr);
+    UseRealMessageClock();
+    CAssistantRun::s_pfnSleep = savedSleep;
+    CSndView::s_pfnRCSleep = savedRCSleep;
+    QvxTestAudioRoom room;
+    room.channelGains = {1.0, 0.1};
+    room.noiseFloorDb = -80.0;
+    TestRoomDevice device("Two rooms", room);
+    SetASIOInputTestDevice("Two rooms", 2, 2);
+    CGeneratorMatrix matrix;
+    CEngineGeneratorMatrixLink link(matrix);
+    engine.InstallGeneratorMatrix(&link);
+    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    ASSERT_EQ(engine.LoadASIOInput(), 1);
+    view->RC_start();
+    AnswerRange("100", "10000", IDOK);
+    const bool ran = Run();
+    engine.Stop();
+    engine.Close();
+    engine.InstallGeneratorMatrix(nullptr);
+    SetASIOInputTestDevice("");
+    ASSERT_TRUE(ran);
+    const std::string log = Log();
+    EXPECT_TRUE(Has(log, "Attanuation from 100.00Hz to 10000.00Hz 20.00dB\n")) << log;
+    const auto tables = BandTables(Details());
+    ASSERT_EQ(tables.size(), 2u);
+    for (const auto& rows : tables) {
+        ASSERT_EQ(rows.size(), 19u);
+        for (const BandRow& r : rows)
+            EXPECT_NEAR(std::stod(r.value), 20.0, 0.05) << r.centre;
+    }
 }

@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "audio/device_asio_input.h"
 #include "common/folder_tree.h"
 #include "dsp/iir_filter_settings.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
 #include "platform/framework/headless_ui.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
@@ -26,6 +29,7 @@
 #include "room/wizard_reverb_settings.h"
 #include "tests/engine/generator_window_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "texts/lang_string.h"
 
@@ -338,4 +342,41 @@ TEST_F(ReverbAssistant, ViewClosedWhileTheInputIsStopped) {
     for (int i = 0; i < 5000 && state->load() != 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(state->load(), 2);
+}
+
+// End to end on a room of T = 0.3 s: the engine's own generator plays into the test device (capture
+// mode 5), the room's decays come back through the engine's blocks and the view's own meter. Every
+// decay starts from a sounding signal (the tones too) and falls 60 dB; the white noise's decay falls at
+// 60 dB / 0.3 s. (A single tone's decay in this random room wanders around that slope.)
+TEST_F(ReverbAssistant, DecaysCapturedInARoomOfAThirdOfASecondFallAtTwoHundredDecibelsPerSecond) {
+    SetAssistantMeter(nullptr);
+    UseRealMessageClock(); // the view's refresh timer draws, and each drawing is a tone result
+    CAssistantRun::s_pfnSleep = savedSleep;
+    CSndView::s_pfnRCSleep = savedRCSleep;
+    QvxTestAudioRoom room;
+    room.response = UnitEnergy(ExactEnergyDecay(48000.0, 0.3));
+    room.noiseFloorDb = -110.0;
+    TestRoomDevice device("Room of 0.3 s", room);
+    SetASIOInputTestDevice("Room of 0.3 s", 2, 2);
+    CGeneratorMatrix matrix;
+    CEngineGeneratorMatrixLink link(matrix);
+    engine.InstallGeneratorMatrix(&link);
+    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    ASSERT_EQ(engine.LoadASIOInput(), 1);
+    view->RC_start();
+    const bool ran = Run();
+    engine.Stop();
+    engine.Close();
+    engine.InstallGeneratorMatrix(nullptr);
+    SetASIOInputTestDevice("");
+    ASSERT_TRUE(ran);
+    const auto tables = DecayTables(Page());
+    ASSERT_EQ(tables.size(), 8u);
+    for (const auto& rows : tables) {
+        ASSERT_GE(rows.size(), 3u);
+        const double L0 = rows.front().second;
+        EXPECT_GT(L0, -60.0);
+        EXPECT_LE(rows.back().second, L0 - 60.0) << L0;
+    }
+    EXPECT_NEAR(FittedSlope(tables[0]), -200.0, 20.0);
 }

@@ -55,6 +55,7 @@ public:
     bool IsAnalyserLogging(int channel) override;
     bool IsLongtermMeasurement(int channel) override;
     int64_t GetBlockCount(int channel) override;
+    // Also takes the engine's input kind: 1 with the vibration input on (and its vibration settings), else 0.
     void PrepareLogger(int channel, double averageTime, int64_t samples, double levelOffset_dB,
                        double sampleRate) override;
     // The bytes the logger's block buffer will take with the analyser's widebands and bands; a need

@@ -55,6 +55,7 @@ public:
     bool IsAnalyserLogging(int channel) override;
     bool IsLongtermMeasurement(int channel) override;
     int64_t GetBlockCount(int channel) override;
+    // Also takes the engine's input kind: 1 with the vibration input on (and its vibration settings), else 0.
     void PrepareLogger(int channel, double averageTime, int64_t samples, double levelOffset_dB,
                        double sampleRate) override;
     // The bytes the logger's block buffer will take with the analyser's widebands and bands; a need
@@ -66,6 +67,28 @@ public:
     std::unique_ptr<CMeasurementPointsMemory> GetLoggerHeader(int channel) override;
     bool ExportAll(int channel, const CString& path) override;
     void GetRecordingSettings(int* on, int* decimation, double* duration) override;
+
+    // The first channel's logger: its stored data and their band type (bands per octave), and the
+    // overloads the view notes while it runs.
+    bool HasStoredData() override;
+    int GetStoredBandType() override;
+    void NoteOverload(float level_dB) override;
+    // The first channel's logger as the DIN 15905 block logger: the rating interval is saved when block
+    // logging is on, the logger runs, its block state is 0 or more and the interval's end is reached;
+    // the restart's duration goes into the block information.
+    bool IsBlockSaveDue(const CTime& now) override;
+    void StopBlockLogger() override;
+    void SaveBlock() override;
+    void StartBlockLogger() override;
+    void NoteRestartDuration(uint32_t ms) override;
+    // The protocol page of a DIN 15905 folder (the folder becomes the logger's report folder) and the
+    // block table "export.csv" of such a folder.
+    bool HasDIN15905Reports() override;
+    void WriteDIN15905Report(const CString& folder) override;
+    void ExportDIN15905Levels(const CString& folder) override;
+    // The wave-recorder file list of a statistics file.
+    bool HasWaveFileListExtraction() override { return true; }
+    CString ExtractWaveFileList(const CString& path) override;
 
     // The overview file of a measurement: first file's folder and title, "_overview." and the extension.
     static CString OverviewPath(const CString& firstFile, const CSPL_Statistics_data& header);

@@ -1,12 +1,16 @@
 // The long-term commands' side of a level measurement: the state of the channel analysers' loggers,
-// their set-up for a start, their memory and disk needs, their header for the level dialogs and the
-// export of a finished measurement.
+// their set-up for a start, their memory and disk needs, their header for the level dialogs, the
+// export of a finished measurement, the overloads and the DIN 15905 rating intervals of the first
+// channel's logger.
 #include <algorithm>
 #include <limits>
 
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "logging/spl_longterm_commands.h"
 #include "logging/spl_statistics_dialog_link.h"
 #include "logging/terzanalyzer.h"
+#include "platform/system/debug_output.h"
 
 namespace {
 
@@ -99,6 +103,12 @@ void CSPL_LongtermCommands::PrepareLogger(int channel, double averageTime, int64
         }
     a->sampleRate = sampleRate;
     d.m_dSampleRate = sampleRate;
+    // The kind of input the measurement takes: sound, or the vibration input with its settings, which
+    // the level report of the measurement follows.
+    const CSoundIn* engine = GetSoundIn();
+    d.m_nInputMode = engine && engine->m_bVibration ? 1 : 0;
+    if (d.m_nInputMode == 1)
+        d.m_vibroSettings = engine->m_VibroProcessor.m_settings;
 }
 
 int64_t CSPL_LongtermCommands::GetMemoryEstimate(int channel) {
@@ -142,4 +152,84 @@ void CSPL_LongtermCommands::GetRecordingSettings(int* on, int* decimation, doubl
         *decimation = a->recorder.m_decimation;
         *duration = a->logger.m_data.m_dLongtermDuration;
     }
+}
+
+bool CSPL_LongtermCommands::HasStoredData() {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    return a && a->logger.hasStoredData();
+}
+
+int CSPL_LongtermCommands::GetStoredBandType() {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    return a ? a->logger.getBandsPerOctave() : 0;
+}
+
+void CSPL_LongtermCommands::NoteOverload(float level_dB) {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    if (!a)
+        return;
+    CSPL_Statistics_data& d = a->logger.m_data;
+    if (d.m_nOverloads == 0 || level_dB > d.m_dOverloadLevel)
+        d.m_dOverloadLevel = level_dB;
+    ++d.m_nOverloads;
+    d.m_nClippingIndicator = 1;
+    d.m_fLastOverloadLevel = level_dB;
+    d.m_nLastOverloadTime = static_cast<int64_t>(CTime::GetCurrentTime().GetTime());
+}
+
+bool CSPL_LongtermCommands::IsBlockSaveDue(const CTime& now) {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    if (!a)
+        return false;
+    const CDIN15905_block_info& din = a->logger.m_data.m_DIN15905_block_info;
+    return din.m_blockLogging && a->logger.isRunning() && din.m_state >= 0 && now >= din.m_auto_next_save_time;
+}
+
+void CSPL_LongtermCommands::StopBlockLogger() {
+    if (CTerzanalyzer* a = ChannelAnalyser(0))
+        a->logger.stop();
+}
+
+void CSPL_LongtermCommands::SaveBlock() {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    if (a && a->logger.writeDIN15905Interval() != 0)
+        OutputDebugString("DIN 15905: the rating interval could not be written to " +
+                          a->logger.m_data.m_DIN15905_block_info.m_folder + "\n");
+}
+
+void CSPL_LongtermCommands::StartBlockLogger() {
+    if (CTerzanalyzer* a = ChannelAnalyser(0))
+        a->logger.start();
+}
+
+void CSPL_LongtermCommands::NoteRestartDuration(uint32_t ms) {
+    CViewLoggerNeighbour::NoteRestartDuration(ms);
+    if (CTerzanalyzer* a = ChannelAnalyser(0))
+        a->logger.m_data.m_DIN15905_block_info.m_startStopWriteMs =
+            static_cast<int>(std::min<uint32_t>(ms, std::numeric_limits<int>::max()));
+}
+
+bool CSPL_LongtermCommands::HasDIN15905Reports() {
+    return ChannelAnalyser(0) != nullptr;
+}
+
+void CSPL_LongtermCommands::WriteDIN15905Report(const CString& folder) {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    if (!a)
+        return;
+    a->logger.m_reportFolder = folder;
+    a->logger.exportDIN15905();
+}
+
+void CSPL_LongtermCommands::ExportDIN15905Levels(const CString& folder) {
+    CTerzanalyzer* a = ChannelAnalyser(0);
+    const int result = a ? a->logger.exportBlocksCsv(folder) : 0;
+    if (result == -1)
+        OutputDebugString("DIN 15905 export: no listed file in " + folder + "\n");
+    else if (result == -2)
+        OutputDebugString("DIN 15905 export: cannot write export.csv in " + folder + "\n");
+}
+
+CString CSPL_LongtermCommands::ExtractWaveFileList(const CString& path) {
+    return listRecorderFiles(path);
 }

@@ -145,6 +145,10 @@ void CSPL_Statistics::startAt(const CTime& now) {
     }
     d.m_startTime = now;
     d.m_startTimeBlock = d.m_stopTimeBlock = now;
+    // A started rating interval is saved automatically at its end.
+    CDIN15905_block_info& din = d.m_DIN15905_block_info;
+    if (din.m_state >= 0)
+        din.m_auto_next_save_time = din.m_intervalEnd;
     d.m_dFirstPeriodLength = FirstPeriodLength(now, d.m_dAutosaveInterval);
     const double intervals = d.m_dFirstPeriodLength / d.m_dIntervalFast;
     d.m_nFastIntervalsToFirstPeriodEnd = std::isfinite(intervals) ? static_cast<int64_t>(intervals) : -1;

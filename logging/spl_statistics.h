@@ -48,6 +48,8 @@ public:
     int allocateBlocks();
     // 1 when a block buffer exists afterwards.
     int prepare();
+    // A started DIN 15905 rating interval (block state 0 or more) gets its end as the next automatic save
+    // time.
     void start();
     // The start at a given clock time (start uses the current time).
     void startAt(const CTime& now);

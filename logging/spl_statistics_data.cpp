@@ -40,7 +40,10 @@ CSPL_Statistics_data::CSPL_Statistics_data() {
 
 void CSPL_Statistics_data::resetCounters() {
     m_nClippingIndicator = 0;
-    std::fill(std::begin(m_clipWords), std::end(m_clipWords), 0);
+    m_dOverloadLevel = 0.0;
+    m_nOverloads = 0;
+    m_fLastOverloadLevel = 0.0f;
+    m_nLastOverloadTime = 0;
     m_nCurrentFileRingIndex = 0;
     m_nBlocksSavedEarlier = 0;
     m_nBlocksSinceLastSave = 0;

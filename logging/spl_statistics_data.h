@@ -78,10 +78,13 @@ public:
     int64_t m_nBlocksAllocated = 0;
     int m_live = 0;
     int m_nClippingIndicator = 0;
-    // The overloads the measurement noted: the highest level (dB) and their number.
+    // The overloads the measurement noted: the highest level (dB), their number, and the level (dB) and
+    // time (seconds since 1970) of the last one. Cleared with the clipping indicator when counting
+    // starts again.
     double m_dOverloadLevel = 0.0;
     int64_t m_nOverloads = 0;
-    int m_clipWords[3] = {};
+    float m_fLastOverloadLevel = 0.0f;
+    int64_t m_nLastOverloadTime = 0;
     int m_autosave_mode = SPL_AUTOSAVE_MODE_NONE;
     double m_dAutosaveInterval = 1800.0;
     double m_dFirstPeriodLength = 0.0;

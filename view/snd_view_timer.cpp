@@ -305,6 +305,6 @@ void CSndView::OnDeviceTick() {
         if (engine->m_pAnalyser[0])
             engine->m_pAnalyser[0]->resetBands();
         logger->StartBlockLogger();
-        logger->m_nLastRestartMs = timeGetTime() - t0;
+        logger->NoteRestartDuration(timeGetTime() - t0);
     }
 }

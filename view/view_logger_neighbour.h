@@ -64,6 +64,8 @@ public:
     virtual void ExportDIN15905Levels(const CString& folder) { (void)folder; }
     virtual void SaveBlock() {}
     virtual void StartBlockLogger() {}
+    // Keeps the duration of the last automatic restart.
+    virtual void NoteRestartDuration(uint32_t ms) { m_nLastRestartMs = ms; }
     uint32_t m_nLastRestartMs = 0;
 
     // --- the long-term level logging of the channels (channel 0 is the first)
@@ -142,10 +144,13 @@ public:
         return false;
     }
 
-    // --- service: the wave-recorder file list of a long-term measurement file; without the logging
-    // subsystem the command is disabled.
+    // --- service: the wave-recorder file list of a long-term measurement file (its text; empty without
+    // wave markers); without the logging subsystem the command is disabled.
     virtual bool HasWaveFileListExtraction() { return false; }
-    virtual void ExtractWaveFileList(const CString& path) { (void)path; }
+    virtual CString ExtractWaveFileList(const CString& path) {
+        (void)path;
+        return CString();
+    }
 
     // --- finished long-term measurements: the commands of the popup "Langzeitmessung" run on the view
     // (33136-33140, 33175-33177, 33296); without the logging subsystem they are disabled.

@@ -1,16 +1,28 @@
 #include "app/app_windows_neighbour.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/channel_analyser_set.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
+#include "noise_reports/station_dialog_templates.h"
+#include "noise_reports/station_server_dlg.h"
 #include "noise_reports/view_ta_laerm.h"
 #include "platform/system/messages.h"
 #include "remote/audio_pipe_server.h"
 #include "tests/support/captured_message_boxes.h"
+#include "platform/framework/headless_ui.h"
+#include "platform/system/debug_output.h"
 #include "tests/support/config_home_test.h"
+#include "tests/support/scoped_folder_tree_root.h"
+#include "tests/support/temp_dir.h"
 
 TEST(AppWindowsNeighbour, TheSignalStatisticsWindowGetsTheStationSettingsAndTheChannelAnalysers) {
     ScopedConfigHome home;
@@ -135,4 +147,57 @@ TEST(AppWindowsNeighbour, TheViewsHandOverReachesTheWindowsAnalyserTableAndChann
     windows.SetSignalStatisticsChannel(&other, 1);
     windows.SetSignalStatisticsAnalyser(&other, 1, analysers->Analyser(1));
     station->DestroyWindow();
+}
+
+// The station's server settings as the views' command opens them, with the debug output on: neither the
+// stored nor a typed upload password reaches the debug output or a message, and the file that keeps it
+// is the user's alone.
+TEST(AppWindowsNeighbour, TheStationPasswordStaysOutOfTheDebugOutputAndTheMessages) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("QVX_DEBUG", "1", 1);
+    const auto run = [] {
+        ScopedConfigHome home;
+        TempDir root;
+        ScopedFolderTreeRoot tree(root.path());
+        const CString file = CStationServerDlg::SettingsFile();
+        std::filesystem::create_directories(std::filesystem::path(file.GetString()).parent_path());
+        TA_Laerm_Server_settings stored;
+        stored.m_ftpPassword = "Stored-Pw-81";
+        stored.m_ftpUser = "station";
+        stored.save(file, "");
+        TA_Laerm_Server_settings settings;
+        std::unique_ptr<CChannelAnalyserSet> analysers;
+        CAppWindowsNeighbour windows(settings, analysers);
+        CapturedMessageBoxes boxes;
+        ClearDialogScripts();
+        bool shownStored = false;
+        PushDialogScript([&](CDialog& d) {
+            CString typed;
+            d.GetDlgItemText(IDC_SRV_FTP_PASSWORD, typed);
+            shownStored = typed == "Stored-Pw-81";
+            TypeDlgItemText(d, IDC_SRV_FTP_PASSWORD, "Typed-Pw-82");
+            TypeDlgItemText(d, IDC_SRV_WEB_INTERVAL, "not a number");
+            ClickDlgButton(d, IDOK); // refused with a message, the dialog stays
+            TypeDlgItemText(d, IDC_SRV_WEB_INTERVAL, "30");
+            TypeDlgItemText(d, IDC_SRV_STATION, "Nord");
+            ClickDlgButton(d, IDC_SRV_TEST_MAIL);
+            ClickDlgButton(d, IDOK);
+        });
+        windows.OpenStationServerSettings(nullptr);
+        bool clean = !boxes.texts.empty();
+        for (const std::string& text : boxes.texts)
+            clean = clean && text.find("Pw-8") == std::string::npos;
+        TA_Laerm_Server_settings back;
+        back.load(file, "");
+        struct stat st {};
+        const bool ownerOnly = stat(file.GetString(), &st) == 0 && (st.st_mode & 0777) == 0600;
+        OutputDebugString("station settings closed\n");
+        std::exit(clean && shownStored && ownerOnly && back.m_ftpPassword == "Typed-Pw-82" ? 0 : 1);
+    };
+    using testing::AllOf;
+    using testing::HasSubstr;
+    using testing::Not;
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+                AllOf(HasSubstr("station settings closed"), Not(HasSubstr("Pw-8"))));
+    unsetenv("QVX_DEBUG");
 }

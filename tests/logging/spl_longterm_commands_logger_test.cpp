@@ -3,11 +3,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/folder_tree.h"
+#include "common/path_helpers.h"
+#include "common/text_list_file.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "logging/spl_longterm_commands.h"
@@ -200,3 +204,172 @@ TEST_F(LongtermLogger, TheWidebandMetersAreThoseTheAnalyserFeeds) {
     EXPECT_FALSE(commands.HasWidebandMeter(2, CViewLoggerNeighbour::kMeterZ));
     EXPECT_EQ(commands.GetWidebandValue(2, CViewLoggerNeighbour::kMeterZ, 5), 0.0);
 }
+
+namespace {
+
+TEST_F(LongtermLogger, StoredDataAndItsBandTypeAreThoseOfAFinishedMeasurementOfChannelOne) {
+    EXPECT_FALSE(commands.HasStoredData());
+    ASSERT_EQ(commands.LoadChannelFile(0, Save("a.spl", 12)), 0);
+    EXPECT_TRUE(commands.HasStoredData());
+    EXPECT_EQ(commands.GetStoredBandType(), 3);
+    // While the logger runs its data are not stored ones.
+    first.logger.m_state = CSPL_Statistics::kStateRunning;
+    EXPECT_FALSE(commands.HasStoredData());
+    first.logger.m_state = CSPL_Statistics::kStateStopped;
+    // Another channel's data do not count.
+    engine.m_pAnalyser[0] = nullptr;
+    EXPECT_FALSE(commands.HasStoredData());
+    EXPECT_EQ(commands.GetStoredBandType(), 0);
+    commands.NoteOverload(3.0f);
+    EXPECT_EQ(second.logger.m_data.m_nOverloads, 0);
+}
+
+TEST_F(LongtermLogger, OverloadsAreCountedWithTheHighestAndTheLastLevelUntilTheNextStart) {
+    CSPL_Statistics_data& d = first.logger.m_data;
+    first.logger.m_startThreads = false;
+    first.logger.start();
+    const int64_t before = static_cast<int64_t>(CTime::GetCurrentTime().GetTime());
+    commands.NoteOverload(-3.5f);
+    commands.NoteOverload(-1.25f);
+    commands.NoteOverload(-2.0f);
+    const int64_t after = static_cast<int64_t>(CTime::GetCurrentTime().GetTime());
+    EXPECT_EQ(d.m_nOverloads, 3);
+    EXPECT_EQ(d.m_nClippingIndicator, 1);
+    EXPECT_EQ(d.m_dOverloadLevel, -1.25);
+    EXPECT_EQ(d.m_fLastOverloadLevel, -2.0f);
+    EXPECT_GE(d.m_nLastOverloadTime, before);
+    EXPECT_LE(d.m_nLastOverloadTime, after);
+    // A new measurement counts from nothing.
+    first.logger.stop();
+    first.logger.start();
+    EXPECT_EQ(d.m_nOverloads, 0);
+    EXPECT_EQ(d.m_nClippingIndicator, 0);
+    EXPECT_EQ(d.m_dOverloadLevel, 0.0);
+    EXPECT_EQ(d.m_fLastOverloadLevel, 0.0f);
+    EXPECT_EQ(d.m_nLastOverloadTime, 0);
+    first.logger.stop();
+}
+
+TEST_F(LongtermLogger, TheRatingIntervalIsSavedAtItsEndAndTheRestartedLoggerWaitsForTheNextOne) {
+    CSPL_Statistics_data& d = first.logger.m_data;
+    CDIN15905_block_info& din = d.m_DIN15905_block_info;
+    first.sampleRate = 8000.0;
+    first.bandsEnabled = 0;
+    first.init(0);
+    first.logger.m_startThreads = false;
+    commands.PrepareLogger(0, 0.1, 100, 0.0, 8000.0);
+    d.m_nDIN15905on = 1;
+    din.m_blockLogging = 1;
+    din.m_ratingInterval = 120.0;
+    const CTime opened(2024, 5, 1, 13, 0, 30);
+    ASSERT_EQ(first.openAt(opened), 1);
+    EXPECT_FALSE(commands.IsBlockSaveDue(CTime(2024, 5, 1, 13, 5, 0))) << "not running";
+    first.start();
+    // The first interval ends on the clock at 13:02:00; nothing is due before (not at the open).
+    EXPECT_FALSE(commands.IsBlockSaveDue(opened));
+    EXPECT_FALSE(commands.IsBlockSaveDue(CTime(2024, 5, 1, 13, 1, 59)));
+    EXPECT_TRUE(commands.IsBlockSaveDue(CTime(2024, 5, 1, 13, 2, 0)));
+    std::vector<float> x(8000, 0.25f);
+    first.process(x.data(), static_cast<int>(x.size()));
+    ASSERT_GT(commands.GetBlockCount(0), 0);
+
+    commands.StopBlockLogger();
+    EXPECT_FALSE(commands.IsLoggerRunning());
+    EXPECT_FALSE(commands.IsBlockSaveDue(CTime(2024, 5, 1, 13, 2, 0))) << "stopped";
+    commands.SaveBlock();
+    commands.StartBlockLogger();
+    commands.NoteRestartDuration(42);
+    EXPECT_TRUE(commands.IsLoggerRunning());
+    EXPECT_EQ(commands.GetBlockCount(0), 0);
+    EXPECT_EQ(din.m_auto_next_save_time, CTime(2024, 5, 1, 13, 4, 0));
+    EXPECT_FALSE(commands.IsBlockSaveDue(CTime(2024, 5, 1, 13, 3, 59)));
+    EXPECT_EQ(din.m_startStopWriteMs, 42);
+    EXPECT_EQ(commands.m_nLastRestartMs, 42u);
+    ASSERT_EQ(first.logger.m_DIN15905_blocks.size(), 1u);
+    CStringArray list;
+    ASSERT_EQ(LoadStringArray(JoinPath(din.m_folder, "blocks.list"), list), 0);
+    ASSERT_EQ(list.GetSize(), 1);
+    EXPECT_EQ(list[0].Left(2), "1_");
+    EXPECT_TRUE(std::filesystem::exists(JoinPath(din.m_folder, list[0]).GetString()));
+
+    // Without block logging, or once the intervals have ended, nothing is due.
+    din.m_blockLogging = 0;
+    EXPECT_FALSE(commands.IsBlockSaveDue(CTime(2024, 5, 2, 0, 0, 0)));
+    din.m_blockLogging = 1;
+    din.m_state = -2;
+    EXPECT_FALSE(commands.IsBlockSaveDue(CTime(2024, 5, 2, 0, 0, 0)));
+    din.m_blockLogging = 0;
+    first.stop();
+}
+
+TEST_F(LongtermLogger, TheDIN15905ReportAndExportWorkOnTheChosenFolder) {
+    EXPECT_TRUE(commands.HasDIN15905Reports());
+    // A folder of two rating intervals as the block logger leaves it.
+    CSPL_Statistics s;
+    logger_fixture::Build(s, 4, 3, 0, 3, 1000.0, 0.1, 100);
+    logger_fixture::SetAllBlocks(s, 0.5);
+    s.m_data.m_nDIN15905on = 1;
+    s.m_data.m_DIN15905_block_info.m_folder = dir.file("din").c_str();
+    std::filesystem::create_directories(dir.file("din"));
+    s.m_data.m_startTime = CTime(2024, 5, 1, 10, 0, 0);
+    s.m_data.m_DIN15905_block_info.m_intervalStart = s.m_data.m_startTime;
+    for (int i = 1; i <= 2; ++i) {
+        s.m_data.m_stopTime = s.m_data.m_startTime + CTimeSpan(60 * i);
+        ASSERT_EQ(s.writeDIN15905Interval(), 0);
+    }
+    const CString folder = dir.file("din").c_str();
+    commands.WriteDIN15905Report(folder);
+    EXPECT_EQ(first.logger.m_reportFolder, folder);
+    EXPECT_EQ(first.logger.m_DIN15905_blocks.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("din/DIN15905.htm")));
+    commands.ExportDIN15905Levels(folder);
+    std::ifstream csv(dir.file("din/export.csv"));
+    int lines = 0;
+    for (std::string line; std::getline(csv, line);)
+        lines += line.empty() ? 0 : 1;
+    EXPECT_EQ(lines, 8) << "the four blocks of each interval file";
+
+    engine.m_pAnalyser[0] = nullptr;
+    EXPECT_FALSE(commands.HasDIN15905Reports());
+}
+
+TEST_F(LongtermLogger, TheWaveFileListOfASavedMeasurementNamesItsRecorderFiles) {
+    CSPL_Statistics s;
+    logger_fixture::Build(s, 3, 3, 0, 3, 1000.0, 0.1, 100);
+    for (int i = 0; i < 3; ++i) {
+        CTimeMarker m;
+        m.m_type = i == 1 ? 1 : CSPL_Statistics_data::kWaveMarkerType;
+        m.m_name.Format("rec%i.wav", i);
+        s.m_data.m_markers.add(m);
+    }
+    const CString path = dir.file("waves.spl").c_str();
+    ASSERT_EQ(s.SaveToIni_SPL(path, "", 0, 3), 0);
+    EXPECT_EQ(commands.ExtractWaveFileList(path),
+              "Wave recorder file list.Cnt=2\nWave recorder file list.1=rec0.wav\nWave recorder file list.2=rec2.wav\n");
+    EXPECT_EQ(commands.ExtractWaveFileList(Save("none.spl", 2)), "");
+}
+
+TEST_F(LongtermLogger, TheLoggerTakesTheEnginesInputKindWithTheVibrationSettings) {
+    CSPL_Statistics_data& d = first.logger.m_data;
+    engine.m_bVibration = 1;
+    engine.m_VibroProcessor.m_settings.m_dSensitivityUser = 10.5;
+    engine.m_VibroProcessor.m_settings.m_nIntegrationMode = 1;
+    commands.PrepareLogger(0, 1.0, 10, 0.0, 48000.0);
+    EXPECT_EQ(d.m_nInputMode, 1);
+    EXPECT_EQ(d.m_vibroSettings.m_dSensitivityUser, 10.5);
+    EXPECT_EQ(d.m_vibroSettings.m_nIntegrationMode, 1);
+    // The saved measurement carries them for its report.
+    logger_fixture::Build(first.logger, 2, 3, 0, 3, 1000.0, 0.1, 100);
+    d.m_nInputMode = 1;
+    ASSERT_TRUE(commands.ExportAll(0, dir.file("vibration.spl").c_str()));
+    CSPL_Statistics back;
+    ASSERT_EQ(back.LoadFromIni_SPL(dir.file("vibration.spl").c_str(), "", 0, -1, 1), 0);
+    EXPECT_EQ(back.m_data.m_nInputMode, 1);
+    EXPECT_EQ(back.m_data.m_vibroSettings.m_dSensitivityUser, 10.5);
+
+    engine.m_bVibration = 0;
+    commands.PrepareLogger(0, 1.0, 10, 0.0, 48000.0);
+    EXPECT_EQ(d.m_nInputMode, 0);
+}
+
+} // namespace

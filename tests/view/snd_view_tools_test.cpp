@@ -210,7 +210,10 @@ public:
 class ExtractingLogger : public live_view::TestLogger {
 public:
     bool HasWaveFileListExtraction() override { return true; }
-    void ExtractWaveFileList(const CString& path) override { paths.push_back(path.GetString()); }
+    CString ExtractWaveFileList(const CString& path) override {
+        paths.push_back(path.GetString());
+        return CString();
+    }
     std::vector<std::string> paths;
 };
 

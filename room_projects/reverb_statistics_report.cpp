@@ -467,6 +467,9 @@ bool StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, s
                     std::fclose(f);
                 return false;
             }
+            CString yTitle;
+            yTitle.Format("%s [s]", name);
+            m_view->RC_setYAxisTitle(yTitle);
             m_view->SetCurveName(0, name);
             m_view->RC_waitNewData(5000);
             CString picture;

@@ -269,6 +269,22 @@ TEST_F(SeriesDlg, MissingSeriesAreNamed) {
     EXPECT_EQ(boxes[0], "Es ist keine Pegelmessung mit dem Sprachsignal (pink noise) geladen");
 }
 
+// A field out of its range has the standard data-exchange message, and the evaluation goes on.
+TEST_F(SeriesDlg, AFieldOutOfRangeIsReportedAndTheEvaluationGoesOn) {
+    ClearDialogScripts();
+    CDIN3382SeriesDlg dlg;
+    PushDialogScript([](CDialog& d) {
+        d.SetDlgItemText(IDC_SERIES_TEMPERATURE, "200");
+        ClickDlgButton(d, IDC_SERIES_EVALUATE);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Please enter a number between -40 and 100.");
+    EXPECT_EQ(boxes[1], "Es ist keine Pegelmessung mit dem Sprachsignal (pink noise) geladen");
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+}
+
 TEST_F(SeriesDlg, EqualSignalAndBackgroundGiveZeroSnr) {
     CDIN3382SeriesDlg dlg;
     CStringArray level, chirp;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <unistd.h>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "engine/sound_in.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
+#include "plot/plot_engine.h"
 #include "room/decay_evaluation.h"
 #include "room/reverb_results.h"
 #include "room/windows/room_reverb_settings.h"
@@ -440,12 +442,17 @@ TEST_F(ReverbStatisticsView, DrawsTheSixChartsFromBandValuesHandedOverAsOneUnit)
         result = CreateReverbStatisticsReport(series.c_str(), "average", view, &job, nullptr);
         done = true;
     });
+    std::set<std::string> titles; // the plot's y-axis titles, read on the view's thread
     for (int i = 0; i < 200000 && !done; ++i) {
         Advance(10);
+        if (view->m_pPlot)
+            titles.insert(view->m_pPlot->m_yTitle.GetString());
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     worker.join();
     ASSERT_EQ(result.load(), 2);
+    for (const char* title : {"RT60(EDT) [s]", "RT60(T20) [s]", "RT60(T30) [s]"})
+        EXPECT_EQ(titles.count(title), 1u) << title;
     const std::string out = series + "/average/";
     const std::string page = ReadFile(out + "report.htm");
     for (const char* name : {"RT60(EDT)", "RT60(T20)", "RT60(T30)"})

@@ -48,6 +48,7 @@ CString L(int id) {
 
 constexpr char kSettingsFile[] = "settings.cal";
 constexpr int kMinimumLength = 65536;
+constexpr int kTextNoMeasurements = 20; // the composed texts 20, 21 and 22 follow it
 const char* const kQuantities[3] = {"RT60(EDT)", "RT60(T20)", "RT60(T30)"};
 
 // The engine's evaluation settings, read once per folder.
@@ -466,6 +467,9 @@ bool StatisticsRun::BandFiles(CHtmlWriter& page, const CString& out, int kind, s
                     std::fclose(f);
                 return false;
             }
+            CString yTitle;
+            yTitle.Format("%s [s]", name);
+            m_view->RC_setYAxisTitle(yTitle);
             m_view->SetCurveName(0, name);
             m_view->RC_waitNewData(5000);
             CString picture;
@@ -507,7 +511,13 @@ UINT ReverbStatisticsThreadProc(LPVOID param) {
     CReverbStatisticsJob* job = static_cast<CReverbStatisticsJob*>(param);
     job->setRunning();
     CSndView* view = dynamic_cast<CSndView*>(job->m_pNotifyWnd);
-    job->m_result = CreateReverbStatisticsReport(job->m_folder, job->m_reportName, view, job, &job->m_stopRequest);
+    const int result =
+        CreateReverbStatisticsReport(job->m_folder, job->m_reportName, view, job, &job->m_stopRequest);
+    job->m_result = result;
+    // The view's completion handler shows nothing, so the reasons a series gave no report are told here:
+    // no measurement in the tree (-1), a wave without channels (-2), waves of different rates (-3).
+    if (result <= -1 && result >= -3)
+        AfxMessageBox(GetLangString(kTextNoMeasurements - 1 - result));
     job->finish();
     return 0;
 }

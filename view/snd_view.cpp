@@ -561,6 +561,7 @@ ON_COMMAND(32980, OnPolarSave)
 ON_COMMAND(32979, OnPolarLoad)
 ON_MESSAGE(CSndView::kMsgPolarFinished, OnPolarFinished)
 ON_MESSAGE(CSndView::kMsgBandValues, OnBandValuesMessage)
+ON_MESSAGE(CSndView::kMsgYAxisTitle, OnYAxisTitleMessage)
 // Automatic measurement report
 ON_COMMAND(32928, OnAutoSweepReportDefault)
 ON_COMMAND(33243, OnAutoSweepReportCurrent)

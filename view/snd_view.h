@@ -1532,6 +1532,11 @@ public:
     // At most the engine's band capacity; 0 when no engine.
     int RC_setBandValues(const double* centres, const float* values, int count);
     afx_msg LRESULT OnBandValuesMessage(WPARAM wParam, LPARAM lParam);
+    // The y-axis title of the current mode's axis (for the modes whose title is not fixed), set on the
+    // view's thread; 0 without a plot.
+    static constexpr UINT kMsgYAxisTitle = 0x422;
+    int RC_setYAxisTitle(const CString& title);
+    afx_msg LRESULT OnYAxisTitleMessage(WPARAM wParam, LPARAM lParam);
 };
 
 // The directivity run on the view (its argument); 0.

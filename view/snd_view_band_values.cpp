@@ -1,9 +1,10 @@
 // The band values of the reverberation plot, written into the engine's band display buffer on the
-// view's own thread, where the view also draws from it.
+// view's own thread, where the view also draws from it; the plot's y-axis title likewise.
 #include <algorithm>
 
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "plot/plot_engine.h"
 #include "view/snd_view.h"
 
 namespace {
@@ -34,4 +35,18 @@ LRESULT CSndView::OnBandValuesMessage(WPARAM wParam, LPARAM) {
     engine->m_nBandCount = count;
     Invalidate(FALSE);
     return count;
+}
+
+int CSndView::RC_setYAxisTitle(const CString& title) {
+    return static_cast<int>(SendMessage(kMsgYAxisTitle, reinterpret_cast<WPARAM>(&title), 0));
+}
+
+LRESULT CSndView::OnYAxisTitleMessage(WPARAM wParam, LPARAM) {
+    const CString* title = reinterpret_cast<const CString*>(wParam);
+    if (!title || !m_pPlot || !m_pSettings)
+        return 0;
+    CurrentAxis().labels[1] = *title; // where the modes without a fixed title take theirs from
+    m_pPlot->m_yTitle = GetYAxisLabel(GetViewMode());
+    Invalidate(FALSE);
+    return 1;
 }

@@ -14,8 +14,13 @@
 #include "common/shell_functions.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
+#include "room/windows/room_reverb_settings.h"
+#include "room/wizard_level_settings.h"
+#include "room/wizard_reverb_settings.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/scoped_folder_tree_root.h"
+#include "texts/lang_string.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +107,96 @@ protected:
     std::string reportPath;
 };
 
+// The loads take the section their wizard's room manager chooses: every measured position of it, with
+// its microphone distance; a section without positions is named and loads nothing; a cancelled choice
+// loads nothing.
+TEST_F(SeriesDlg, TheLoadsTakeTheSectionTheRoomManagerChooses) {
+    ClearDialogScripts();
+    ScopedFolderTreeRoot tree{Path("tree")};
+    CWizardLevel_settings& level = GetLevelWizardSettings();
+    CWizardReverb_settings& reverb = GetRoomReverbSettings();
+    CWizardLevel_settings savedLevel; // (assigned: a copy made by construction leaves the file names out)
+    CWizardReverb_settings savedReverb;
+    savedLevel = level;
+    savedReverb = reverb;
+    level = CWizardLevel_settings(); // fresh records, whatever earlier tests left
+    reverb = CWizardReverb_settings();
+    CRoomManagerRecord* const places[] = {&level, &reverb};
+    for (CRoomManagerRecord* place : places) {
+        place->m_bUseManager = 1;
+        place->AddRoom("Saal");
+        place->m_nMicrophonePositions = 3;
+        place->m_nLoudspeakerPositions = 1;
+        fs::create_directories(place->GetSectionFolder().GetString());
+        place->SaveSection(); // the positions dialog reads the section's counts
+    }
+    // A position holds a measurement when its folder holds the wizard's measurement list.
+    auto marker = [](const CRoomManagerRecord& r) {
+        const CString& list = r.m_strMeasurementList;
+        return std::string(list.IsEmpty() ? "reverb.png" : list.GetString());
+    };
+    for (int m : {0, 2}) { // position 1 is not measured
+        const std::string folder = level.GetPositionFolder(m, 0).GetString();
+        fs::create_directories(folder);
+        WriteFile(folder + "/" + marker(level), "x");
+        CLevelResult r;
+        std::vector<double> c(kThirds, kThirds + 21), v(21, 1.0 / (m + 1));
+        r.setBand3Values(21, c.data(), v.data());
+        r.save((folder + "/" + CLevelResult::getFileName(0).GetString()).c_str(), "");
+        Distance(folder, m + 1.0);
+        const std::string chirp = reverb.GetPositionFolder(m, 0).GetString();
+        fs::create_directories(chirp);
+        WriteFile(chirp + "/" + marker(reverb), "x");
+        CReverb_results rev;
+        rev.Save((chirp + "/" + CReverb_results::GetFileName(0).GetString()).c_str(), "");
+        Distance(chirp, m + 1.0);
+    }
+    auto press = [](int button) { PushDialogScript([button](CDialog& d) { ClickDlgButton(d, button); }); };
+
+    CDIN3382SeriesDlg dlg;
+    press(IDOK);
+    dlg.loadLevelSeries(1);
+    EXPECT_EQ(dlg.m_bLevelLoaded, 1);
+    ASSERT_EQ(dlg.m_levelFolders.GetSize(), 2);
+    EXPECT_STREQ(dlg.m_levelFolders[0].GetString(), level.GetPositionFolder(0, 0).GetString());
+    EXPECT_STREQ(dlg.m_levelFolders[1].GetString(), level.GetPositionFolder(2, 0).GetString());
+    ASSERT_EQ(dlg.m_levelSeries.size(), 2u);
+    EXPECT_DOUBLE_EQ(dlg.m_levelSeries[1].microphoneDistance, 3.0);
+    press(IDOK);
+    dlg.loadChirpSeries();
+    EXPECT_EQ(dlg.m_bChirpLoaded, 1);
+    ASSERT_EQ(dlg.m_chirpDistance.GetSize(), 2);
+    EXPECT_DOUBLE_EQ(dlg.m_chirpDistance[1], 3.0);
+    EXPECT_TRUE(boxes.empty());
+
+    // The positions dialog refuses a section without positions; a record that has lost them by the time
+    // the choice returns is named instead of loaded.
+    PushDialogScript([&level](CDialog& d) {
+        ClickDlgButton(d, IDOK);
+        level.m_nMicrophonePositions = 0;
+        level.m_nLoudspeakerPositions = 0;
+    });
+    dlg.loadLevelSeries(2);
+    EXPECT_EQ(dlg.m_bBackgroundLoaded, 0);
+    EXPECT_EQ(dlg.m_backgroundSeries.size(), 0u);
+    CString expected;
+    expected.Format(GetLangString(1000828), level.m_location.m_strRoomName.GetString(),
+                    level.m_location.m_strSectionName.GetString());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], expected.GetString());
+    EXPECT_NE(boxes[0].find("'Saal'"), std::string::npos) << boxes[0];
+
+    boxes.clear();
+    press(IDCANCEL);
+    dlg.loadChirpSeries();
+    EXPECT_EQ(dlg.m_bChirpLoaded, 0);
+    EXPECT_EQ(dlg.m_chirpDistance.GetSize(), 2); // nothing read again
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+    level = savedLevel;
+    reverb = savedReverb;
+}
+
 TEST_F(SeriesDlg, ALineOfFourPositionsGivesItsSpeechLevelsAndDistances) {
     reportPath = Path("out/report.html");
     fs::create_directories(Path("out"));
@@ -172,6 +267,22 @@ TEST_F(SeriesDlg, MissingSeriesAreNamed) {
     dlg.OnEvaluate();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Es ist keine Pegelmessung mit dem Sprachsignal (pink noise) geladen");
+}
+
+// A field out of its range has the standard data-exchange message, and the evaluation goes on.
+TEST_F(SeriesDlg, AFieldOutOfRangeIsReportedAndTheEvaluationGoesOn) {
+    ClearDialogScripts();
+    CDIN3382SeriesDlg dlg;
+    PushDialogScript([](CDialog& d) {
+        d.SetDlgItemText(IDC_SERIES_TEMPERATURE, "200");
+        ClickDlgButton(d, IDC_SERIES_EVALUATE);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Please enter a number between -40 and 100.");
+    EXPECT_EQ(boxes[1], "Es ist keine Pegelmessung mit dem Sprachsignal (pink noise) geladen");
+    EXPECT_EQ(PendingDialogScripts(), 0u);
 }
 
 TEST_F(SeriesDlg, EqualSignalAndBackgroundGiveZeroSnr) {

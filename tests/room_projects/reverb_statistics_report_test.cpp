@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <unistd.h>
 #include <string>
 #include <thread>
@@ -24,6 +27,8 @@
 #include "engine/sound_in.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
+#include "plot/plot_engine.h"
+#include "room/decay_evaluation.h"
 #include "room/reverb_results.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
@@ -34,6 +39,7 @@
 #include "tests/support/config_home_test.h"
 #include "tests/support/file_contents.h"
 #include "tests/view/live_view_fixture.h"
+#include "texts/lang_string.h"
 
 namespace fs = std::filesystem;
 
@@ -133,6 +139,20 @@ TEST_F(ReverbStatistics, EvaluatesEveryPositionInsideTheWindowAndWritesTheAverag
     average.Load((out + "reverb_CH1.rt60").c_str(), "");
     // A decay cut at 250 ms (-30 dB) integrates a little steeper than the whole one.
     EXPECT_NEAR(average.T20, 0.48, 0.02);
+    // Exactly the first 12000 samples of each wave are evaluated: the average is that of the three
+    // positions' own figures over 250 ms. (The backward integral of a decay that ends 5 dB below the
+    // T20 range falls faster near its end; for an exact exponential of 0.5 s cut at 250 ms the fit gives
+    // 0.477 s, so the shortfall is the window's, not the averaging's.)
+    double expected = 0;
+    for (int i = 1; i <= 3; ++i) {
+        std::vector<float> x = ExponentialDecay(kRate, 0.8, 0.5, true, static_cast<unsigned>(i));
+        x.resize(12000);
+        BandFilterFloatArray(x.data(), 12000, kRate, 100.0, 5000.0);
+        CReverb_results own;
+        AnalyzeBandsToRecord(x.data(), 12000, kRate, own, -5.0, -25.0, 40, 0);
+        expected += own.T20 / 3.0;
+    }
+    EXPECT_NEAR(average.T20, expected, 1e-4);
     // The click at 0.5 s lies behind the window: the same waves without it give the same figures.
     const std::string clean = Path("clean");
     for (int i = 1; i <= 3; ++i)
@@ -182,6 +202,76 @@ TEST_F(ReverbStatistics, WithoutAWindowTheStoredResultsOfMethodZeroAreAveraged) 
     average.Load((series + "/average/reverb_CH1.rt60").c_str(), "");
     EXPECT_NEAR(average.T20, 1.0, 1e-6);
     EXPECT_EQ(ReadFile(series + "/average/report.htm").find("time window"), std::string::npos);
+}
+
+// 10 ms of silence, then random signs under an envelope whose square falls exactly 60 dB in t60.
+std::vector<float> ExactEnergyResponse(double t60, unsigned seed) {
+    const int zeros = static_cast<int>(0.01 * kRate), n = static_cast<int>((4.0 * t60 + 0.01) * kRate);
+    std::mt19937 gen(seed);
+    std::vector<float> h(static_cast<size_t>(n), 0.0f);
+    for (int i = zeros; i < n; ++i)
+        h[static_cast<size_t>(i)] = static_cast<float>(((gen() & 1u) ? 1.0 : -1.0) *
+                                                       std::exp(-6.9078 * (i - zeros) / kRate / t60));
+    return h;
+}
+
+TEST_F(ReverbStatistics, TheWholeResponseGivesItsDecayTimeAndTheWindowCutsIt) {
+    const std::string series = Path("series");
+    for (int i = 1; i <= 3; ++i) { // method 1: evaluated from the wave
+        const std::string folder = series + "/P" + std::to_string(i);
+        fs::create_directories(folder);
+        WriteWave(folder + "/impulse.wav", ExactEnergyResponse(0.5, static_cast<unsigned>(i)));
+        CWizardReverb_settings s;
+        s.m_nMeasurementMethod = 1;
+        s.Save((folder + "/settings.cal").c_str(), "");
+    }
+    job.m_reverbWizard.m_dTimeWindow = 0.0; // the whole response is read
+    job.m_reverbWizard.m_dMinFrequency = 0.0; // and not band-limited, which lengthens it a little
+    job.m_reverbWizard.m_dMaxFrequency = kRate / 2;
+    ASSERT_EQ(Run(series), 3);
+    CReverb_results whole;
+    whole.Load((series + "/average/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(whole.T20, 0.50, 0.005);
+    EXPECT_NEAR(whole.T30, 0.50, 0.005);
+    EXPECT_EQ(ReadFile(series + "/average/report.htm").find("time window"), std::string::npos);
+    // 250 ms keep 240 ms of the decay, down to -28.8 dB: the backward integral of the cut decay falls
+    // faster towards its end, and the T20 fit of an exact exponential cut there gives 0.471 s.
+    job.m_reverbWizard.m_dTimeWindow = 250.0;
+    ASSERT_EQ(Run(series), 3);
+    CReverb_results cut;
+    cut.Load((series + "/average/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(cut.T20, 0.471, 0.005);
+}
+
+TEST_F(ReverbStatistics, TheJobTellsWhyASeriesGaveNoReport) {
+    struct Case {
+        const char* tree;
+        int result;
+        int text; // composed text shown, 0 for none
+    } cases[] = {{"none", -1, 20}, {"channels", -2, 21}, {"good", 1, 0}};
+    fs::create_directories(Path("none/empty"));
+    Position(Path("channels/P1"), 0.5, 1);
+    fs::create_directories(Path("channels/P2"));
+    std::FILE* f = std::fopen(Path("channels/P2/impulse.wav").c_str(), "w");
+    std::fputs("not a wave", f);
+    std::fclose(f);
+    Position(Path("good/P1"), 0.5, 1);
+    for (const Case& c : cases) {
+        boxes.clear();
+        CReverbStatisticsJob run;
+        run.m_reverbWizard = job.m_reverbWizard;
+        run.m_folder = Path(c.tree).c_str();
+        run.m_reportName = "average";
+        run.m_threadProc = &ReverbStatisticsThreadProc;
+        run.runAndWait();
+        run.waitForWorkerEnd();
+        EXPECT_EQ(run.m_result.load(), c.result) << c.tree;
+        for (int text : {20, 21, 22}) // (a finished report may also say that the PDF program is missing)
+            EXPECT_EQ(std::count(boxes.begin(), boxes.end(), GetLangString(text).GetString()), text == c.text)
+                << c.tree << " " << text;
+    }
+    EXPECT_NE(std::string(GetLangString(20).GetString()).find("no subfolder with saved impulse"),
+              std::string::npos);
 }
 
 TEST_F(ReverbStatistics, DecimalCommaInNumbersAndSemicolonsBetweenFields) {
@@ -352,12 +442,17 @@ TEST_F(ReverbStatisticsView, DrawsTheSixChartsFromBandValuesHandedOverAsOneUnit)
         result = CreateReverbStatisticsReport(series.c_str(), "average", view, &job, nullptr);
         done = true;
     });
+    std::set<std::string> titles; // the plot's y-axis titles, read on the view's thread
     for (int i = 0; i < 200000 && !done; ++i) {
         Advance(10);
+        if (view->m_pPlot)
+            titles.insert(view->m_pPlot->m_yTitle.GetString());
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     worker.join();
     ASSERT_EQ(result.load(), 2);
+    for (const char* title : {"RT60(EDT) [s]", "RT60(T20) [s]", "RT60(T30) [s]"})
+        EXPECT_EQ(titles.count(title), 1u) << title;
     const std::string out = series + "/average/";
     const std::string page = ReadFile(out + "report.htm");
     for (const char* name : {"RT60(EDT)", "RT60(T20)", "RT60(T30)"})
@@ -383,7 +478,8 @@ TEST_F(ReverbStatisticsView, TheStatisticsCommandsStartRunsTheJobOnTheChosenSeri
     fs::create_directories(series + "/P1");
     WriteWave(series + "/P1/impulse.wav", ExponentialDecay(kRate, 0.8, 0.5, true, 3));
     CWizardReverb_settings& wizard = GetRoomReverbSettings();
-    const CWizardReverb_settings saved = wizard;
+    CWizardReverb_settings saved; // assigned: a copy made by construction leaves the file names out
+    saved = wizard;
     wizard.m_bUseManager = 0;
     wizard.m_dMinFrequency = 100.0;
     wizard.m_dMaxFrequency = 5000.0;
@@ -427,7 +523,8 @@ TEST_F(ReverbStatisticsView, ClosingTheViewWhileTheChartsAreDrawnStopsTheJob) {
                   ExponentialDecay(kRate, 0.8, 0.5, true, static_cast<unsigned>(i)));
     }
     CWizardReverb_settings& wizard = GetRoomReverbSettings();
-    const CWizardReverb_settings saved = wizard;
+    CWizardReverb_settings saved; // assigned: a copy made by construction leaves the file names out
+    saved = wizard;
     wizard.m_bUseManager = 0;
     wizard.m_din18041.m_show = 0;
     SetFolderBrowseResponder([&](const FolderBrowseRequest&) {

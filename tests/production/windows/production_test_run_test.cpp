@@ -1,6 +1,7 @@
 // The production test's run: the trace log of the automatic mode and its loop, the run log of the
 // manual mode, the limit-file check, the reference point, the MLS test and a run during a sweep.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/ini_writer.h"
@@ -14,6 +15,8 @@
 #include "sweep_fixture.h"
 #include "tests/support/file_contents.h"
 #include "texts/lang_string.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -313,6 +316,103 @@ TEST_F(RunTest, RunTestsClosesTheFrontScreenBeforeTheRunAsksForItsLog) {
     // The manual loop shows the front screen again after the run; it stays until the headless user
     // closes it.
     FinishSweep();
+}
+
+// The installation's analyzer passcode, stored as its hash in the file beside the test program that
+// every later test shares; Remove() takes it away again (a process that ends by exit runs no
+// destructor).
+struct AnalyzerCode {
+    explicit AnalyzerCode(const char* code) : file(CProductionTestFrontDlg::GetPasscodeFile().GetString()) {
+        CIniWriter(file.c_str()).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword(code));
+    }
+    ~AnalyzerCode() { Remove(); }
+    void Remove() const { std::filesystem::remove(file); }
+    std::string file;
+};
+
+// The manual loop after a run: the front screen comes back, and "Analyzer" with the passcode leaves
+// the loop: nothing is posted, no run starts and no screen comes back.
+TEST_F(RunTest, AnalyzerWithThePasscodeAfterAManualRunEndsTheLoop) {
+    AnalyzerCode code("qcbench");
+    m_filePath = Path("run.log");
+    int fronts = 0;
+    bool frontOpen = true;
+    PushDialogScript([&](CDialog& front) {
+        ++fronts;
+        EXPECT_EQ(front.GetTemplateID(), IDD_PRODUCTION_TEST_FRONT);
+        PushPasscode("qcbench");
+        Press(front, IDOK);
+        frontOpen = front.ContinueModal();
+    });
+    Run();
+    FinishSweep();
+    EXPECT_EQ(fronts, 1);
+    EXPECT_FALSE(frontOpen);
+    // A while later: still no second run (it would ask for its log) and no second front screen.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(m_fileRequests.size(), 1u);
+    size_t frontsShown = 0;
+    for (const ShownDialog& d : ShownDialogs())
+        if (d.templateId == IDD_PRODUCTION_TEST_FRONT)
+            ++frontsShown;
+    EXPECT_EQ(frontsShown, 1u);
+    EXPECT_EQ(m_view->m_sweepThread.load(), nullptr);
+    EXPECT_FALSE(m_boxes.saw("Password is not correct"));
+}
+
+// The files of a folder tree that hold the text.
+std::vector<std::string> FilesHolding(const std::string& root, const std::string& text) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec))
+        return found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec))
+        if (e.is_regular_file(ec) && ReadFile(e.path().string()).find(text) != std::string::npos)
+            found.push_back(e.path().string());
+    return found;
+}
+
+// With debug output on, the front screen answers a wrong, a cancelled (empty) and the right passcode;
+// neither typed text stands in the debug output or in any file the program keeps, only the hash.
+TEST_F(RunTest, TypedPasscodesStandInNoDebugOutputAndNoFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("QVX_DEBUG", "1", 1);
+    const auto run = [this] {
+        AnalyzerCode code("qcbench");
+        m_engine.m_App.m_nDebugOutput = 1;
+        bool open = true;
+        PushDialogScript([&](CDialog& front) {
+            PushPasscode("qcbencx");
+            Press(front, IDOK);
+            // The security dialog left open: the headless user cancels it, an empty text.
+            PushDialogScript([](CDialog&) {});
+            Press(front, IDOK);
+            PushPasscode("qcbench");
+            Press(front, IDOK);
+            open = front.ContinueModal();
+        });
+        m_view->SendMessage(WM_COMMAND, MAKEWPARAM(33047, 0), 0);
+        Pump();
+        bool clean = !open && m_boxes.texts.size() >= 2 && m_boxes.saw("Password is not correct");
+        const std::string hash = ReadFile(code.file);
+        clean = clean && hash.find("Analyzer code hash=$") != std::string::npos;
+        for (const char* typed : {"qcbench", "qcbencx"})
+            for (const std::string& root : {m_dir.path(), std::string(GetUserDataFolder().GetString()),
+                                            GetQvxConfigHome(), code.file})
+                clean = clean && FilesHolding(root, typed).empty() && hash.find(typed) == std::string::npos;
+        code.Remove();
+        std::exit(clean ? 0 : 1);
+    };
+    using testing::AllOf;
+    using testing::HasSubstr;
+    using testing::Not;
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+                AllOf(HasSubstr("\"Security\" left open"), Not(HasSubstr("qcbench")), Not(HasSubstr("qcbencx"))));
+    unsetenv("QVX_DEBUG");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,10 +16,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "dsp/thd_meter_result.h"
-#include "plot/plot_engine.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/audio/wave_api.h"
 #include "sweep_fixture.h"
@@ -186,6 +186,12 @@ void WholeWait(DWORD ms, const std::atomic<double>& stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// The simulated devices under test.
+void Gain(float* x, long frames, int channels, float g) {
+    for (long i = 0; i < frames * channels; ++i)
+        x[i] *= g;
+}
+
 class LoopbackRunTest : public SweepTest {
 protected:
     void SetUp() override {
@@ -257,9 +263,11 @@ protected:
         m_engine.m_sweep_start = -std::fabs(m_engine.m_sweep_start.load());
         FinishSweep();
         m_engine.m_sweep_start = std::fabs(m_engine.m_sweep_start.load());
+        // The stopped run adds nothing after its first line.
         const std::vector<std::string> all = Trace();
-        return std::vector<std::string>(all.begin() + static_cast<long>(std::min(before, all.size())),
-                                        all.end() - (all.empty() ? 0 : 1));
+        EXPECT_EQ(all.empty() ? std::string() : all.back(), next);
+        const auto from = all.begin() + static_cast<long>(std::min(before, all.size()));
+        return std::vector<std::string>(from, std::find(from, all.end(), next));
     }
     // As PumpUntil, with the time a whole sweep on a device takes.
     void PumpUntilLong(const std::function<bool()>& done) {
@@ -288,6 +296,8 @@ protected:
 TEST_F(LoopbackRunTest, AnUnchangedDevicePassesEveryTestAndTheNextRunStartsByItself) {
     ResponseLimits();
     Limit("THD.lim", "200 0.5\n5000 0.5\n");
+    Limit("polarity.lim", "1\n");
+    Limit("LR_routing.lim", "");
     const std::vector<std::string> t = RunOnce();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.front(), "Passed::new Measurement #1 *******");
@@ -300,12 +310,131 @@ TEST_F(LoopbackRunTest, AnUnchangedDevicePassesEveryTestAndTheNextRunStartsByIts
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(StoredLevel(i, c - 1), kLevel, 0.2) << i;
     }
+    EXPECT_EQ(Starting(t, "Passed::QC LR routing test failed CH#1: ").size(), 1u);
+    EXPECT_EQ(Starting(t, "Passed::QC polarity test failed CH#2 mean: ").size(), 1u) << Joined(t);
     EXPECT_TRUE(Starting(t, "failed::").empty());
-    EXPECT_EQ(t.size(), 6u);
+    EXPECT_EQ(t.size(), 8u);
     const std::vector<std::string> log = Lines(ReadFile(Path("test.log")));
     EXPECT_TRUE(Has(log, "Test: THD enabled file:" + m_limits + "/THD.lim"));
     EXPECT_TRUE(Has(log, "Results after calibration and smoothing: "));
     EXPECT_TRUE(Has(log, "Frequency Response upper CH#2: passed"));
+    EXPECT_TRUE(Has(log, "Routing: passed"));
+    EXPECT_TRUE(Has(log, "Polarity: passed"));
+}
+
+// A device 6 dB quieter fails the response limits at the first step; a reference point at 1000 Hz on
+// the unfiltered level takes the difference out, and a reference file of two points is refused (the
+// test then runs with no offset).
+TEST_F(LoopbackRunTest, AQuieterDeviceFailsTheResponseUntilAReferencePointTakesTheLossOut) {
+    ResponseLimits();
+    Filter([](float* x, long frames, int channels) { Gain(x, frames, channels, 0.5f); });
+    std::vector<std::string> t = RunOnce();
+    ASSERT_GE(t.size(), 4u) << Joined(t);
+    for (int c = 1; c <= 2; ++c) {
+        const std::string lead = "failed::QC lower frequency response test failed at CH#" + std::to_string(c) +
+                                 " 200.00Hz result -29.";
+        EXPECT_EQ(Starting(t, lead).size(), 1u) << Joined(t);
+        EXPECT_NEAR(StoredLevel(1, c - 1), kLevel - 6.02, 0.2);
+    }
+    EXPECT_EQ(t.back(), "failed::QC all tests passed");
+
+    Limit("frequency_response_reference.lim", Fmt("1000 %.2f\n", kLevel));
+    t = RunOnce();
+    EXPECT_EQ(Starting(t, "Passed::QC lower frequency response test failed at CH#1 5000.00Hz result -23.").size(), 1u)
+        << Joined(t);
+    EXPECT_EQ(t.back(), "Passed::QC all tests passed") << Joined(t);
+    EXPECT_FALSE(m_boxes.saw("OC invalid reference point file"));
+
+    Limit("frequency_response_reference.lim", Fmt("1000 %.2f\n2000 %.2f\n", kLevel));
+    t = RunOnce();
+    EXPECT_TRUE(m_boxes.saw("OC invalid reference point file"));
+    EXPECT_EQ(Starting(t, "failed::QC lower frequency response test failed at CH#1 200.00Hz result -29.").size(), 1u)
+        << Joined(t);
+}
+
+// A device that inverts its first channel: the polarity pre-test ends the sweep before its steps, and
+// only the polarity test and the summary are reported, although other limit files are there.
+TEST_F(LoopbackRunTest, AnInvertedChannelEndsTheSweepBeforeItsStepsWithOnlyThePolarityVerdict) {
+    ResponseLimits();
+    Limit("THD.lim", "200 0.5\n5000 0.5\n");
+    Limit("polarity.lim", "1\n");
+    Filter([](float* x, long frames, int channels) {
+        for (long f = 0; f < frames; ++f)
+            x[f * channels] = -x[f * channels];
+    });
+    const std::vector<std::string> t = RunOnce();
+    ASSERT_EQ(t.size(), 3u) << Joined(t);
+    EXPECT_EQ(t[0], "Passed::new Measurement #1 *******");
+    EXPECT_EQ(t[1].rfind("failed::QC polarity test failed CH#1 mean: -", 0), 0u) << t[1];
+    EXPECT_EQ(t[1].substr(t[1].size() - 7), " pol: 1") << t[1];
+    EXPECT_EQ(t[2], "failed::QC all tests passed");
+    // The stopped run measured the same device again and reported nothing.
+    EXPECT_EQ(m_view->m_qcError, 9);
+    EXPECT_LT(m_view->m_polarity[0], 0.0);
+    EXPECT_GT(m_view->m_polarity[1], 0.0);
+}
+
+// A device with its channels swapped: the routing pre-test drives only the second output, which comes
+// back on the first input.
+TEST_F(LoopbackRunTest, SwappedChannelsFailTheRoutingTest) {
+    Limit("LR_routing.lim", "");
+    Filter([](float* x, long frames, int channels) {
+        for (long f = 0; f < frames; ++f)
+            std::swap(x[f * channels], x[f * channels + 1]);
+    });
+    const std::vector<std::string> t = RunOnce();
+    ASSERT_EQ(t.size(), 3u) << Joined(t);
+    EXPECT_EQ(t[1].rfind("failed::QC LR routing test failed CH#1: -23.", 0), 0u) << t[1];
+    EXPECT_EQ(t[1].substr(t[1].size() - 13), " CH#2: -infdB") << t[1];
+    EXPECT_EQ(t[2], "failed::QC all tests passed");
+}
+
+// A device that adds 1 % of second harmonic: a 0.5 % THD limit fails with the measured 1 %, a 2 % one
+// passes. The sweep starts at 1000 Hz, where the meter's reading lies within 0.05 % of the truth.
+TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentFailsAHalfPercentLimitAndPassesATwoPercentOne) {
+    m_engine.m_sweep_start = 1000.0;
+    Filter([](float* x, long frames, int channels) {
+        // For x = A sin(t): 2x^2/A - A = -A cos(2t), the second harmonic at the fundamental's amplitude.
+        constexpr float A = static_cast<float>(kAmplitude);
+        for (long i = 0; i < frames * channels; ++i)
+            x[i] += 0.01f * (2.0f * x[i] * x[i] / A - A);
+    });
+    struct Case {
+        const char* limit;
+        const char* verdict;
+    };
+    for (const Case& c : {Case{"0.5", "failed::"}, Case{"2", "Passed::"}}) {
+        SCOPED_TRACE(c.limit);
+        Limit("THD.lim", std::string("1000 ") + c.limit + "\n5000 " + c.limit + "\n");
+        const std::vector<std::string> t = RunOnce();
+        ASSERT_EQ(t.size(), 4u) << Joined(t);
+        for (int ch = 1; ch <= 2; ++ch) {
+            const std::string& line = t[static_cast<size_t>(ch)];
+            const std::string lead = std::string(c.verdict) + "QC THD failed at CH#" + std::to_string(ch) + " ";
+            ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+            const size_t at = line.find(" result ");
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_NEAR(std::atof(line.c_str() + at + 8), 1.0, 0.05) << line;
+            EXPECT_NE(line.find(std::string(" limit ") + (c.limit[0] == '2' ? "2.00000%" : "0.50000%")), std::string::npos)
+                << line;
+        }
+        EXPECT_EQ(t[3], std::string(c.verdict) + "QC all tests passed");
+    }
+}
+
+// "offset.cal" holding 3.0 raises the stored levels of both channels by 3 dB, and the log says so.
+TEST_F(LoopbackRunTest, AnOffsetFileRaisesTheStoredLevelsAndTheLogNamesIt) {
+    ResponseLimits();
+    Limit("offset.cal", "3.0\n3.0\n");
+    const std::vector<std::string> t = RunOnce();
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(StoredLevel(i, c), kLevel + 3.0, 0.2) << c << " " << i;
+    EXPECT_EQ(Starting(t, "failed::QC upper frequency response test failed at CH#1 200.00Hz result -20.").size(), 1u)
+        << Joined(t);
+    const std::vector<std::string> log = Lines(ReadFile(Path("test.log")));
+    EXPECT_TRUE(Has(log, "Channel #1 3.000000dB"));
+    EXPECT_TRUE(Has(log, "Channel #2 3.000000dB"));
 }
 
 } // namespace

@@ -316,7 +316,18 @@ TEST_F(LoopbackRunTest, AnUnchangedDevicePassesEveryTestAndTheNextRunStartsByIts
     EXPECT_EQ(t.size(), 8u);
     const std::vector<std::string> log = Lines(ReadFile(Path("test.log")));
     EXPECT_TRUE(Has(log, "Test: THD enabled file:" + m_limits + "/THD.lim"));
-    EXPECT_TRUE(Has(log, "Results after calibration and smoothing: "));
+    // The table after calibration follows its heading: one row per step and channel.
+    const auto heading = std::find(log.begin(), log.end(), "Results after calibration and smoothing: ");
+    ASSERT_NE(heading, log.end());
+    std::vector<std::string> rows;
+    for (auto it = heading; it != log.end(); ++it) {
+        // A row: the step frequency, then its RMS level in dB.
+        char* end = nullptr;
+        const double f = std::strtod(it->c_str(), &end);
+        if (end != it->c_str() && *end == '\t' && f > 100.0 && std::fabs(std::strtod(end, nullptr) - kLevel) < 0.5)
+            rows.push_back(*it);
+    }
+    EXPECT_EQ(rows.size(), 6u) << ReadFile(Path("test.log"));
     EXPECT_TRUE(Has(log, "Frequency Response upper CH#2: passed"));
     EXPECT_TRUE(Has(log, "Routing: passed"));
     EXPECT_TRUE(Has(log, "Polarity: passed"));

@@ -1,5 +1,9 @@
 // The production test's run: the trace log of the automatic mode and its loop, the run log of the
 // manual mode, the limit-file check, the reference point, the MLS test and a run during a sweep.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -235,16 +239,50 @@ void PushPasscode(const char* text) {
     });
 }
 
+// The installation's file of the analyzer passcode lies beside the test program, which the tests of
+// every program in the folder share and which the test programs run side by side: while a test
+// holds this lock, no other test writes or removes the file.
+class PasscodeFileLock {
+public:
+    PasscodeFileLock() {
+        const char* base = std::getenv("QVX_TEST_TMP");
+        const std::string folder = base && *base ? base : "/tmp";
+        std::filesystem::create_directories(folder);
+        m_fd = ::open((folder + "/analyzer-passcode.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~PasscodeFileLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    PasscodeFileLock(const PasscodeFileLock&) = delete;
+    PasscodeFileLock& operator=(const PasscodeFileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// The installation's analyzer passcode, stored as its hash, under the lock; Remove() takes it away
+// again (a process that ends by exit runs no destructor, and its end releases the lock).
+struct AnalyzerCode {
+    explicit AnalyzerCode(const char* code) : file(CProductionTestFrontDlg::GetPasscodeFile().GetString()) {
+        existedBefore = std::filesystem::exists(file);
+        CIniWriter(file.c_str()).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword(code));
+    }
+    ~AnalyzerCode() { Remove(); }
+    void Remove() const { std::filesystem::remove(file); }
+    PasscodeFileLock lock;
+    std::string file;
+    bool existedBefore = false;
+};
+
 TEST_F(RunTest, FrontScreenOpensOnlyForTheConfiguredPasscodeAndEscapeChangesNothing) {
-    const CString file = CProductionTestFrontDlg::GetPasscodeFile();
     // The installation's file lies beside the test program, which every later test shares: it goes
     // again at the end, or the tests that expect no passcode would find this one.
-    ASSERT_FALSE(std::filesystem::exists(file.GetString())) << file.GetString();
-    struct RemoveAtEnd {
-        std::string path;
-        ~RemoveAtEnd() { std::filesystem::remove(path); }
-    } removeAtEnd{file.GetString()};
-    CIniWriter(file).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword("qcstand"));
+    const AnalyzerCode code("qcstand");
+    const CString file = code.file.c_str();
+    ASSERT_FALSE(code.existedBefore) << code.file;
     bool afterEscape = false, afterWrong = false, afterEmpty = false, afterRight = true;
     PushDialogScript([&](CDialog& front) {
         Press(front, IDCANCEL);
@@ -281,6 +319,7 @@ TEST_F(RunTest, FrontScreenOpensOnlyForTheConfiguredPasscodeAndEscapeChangesNoth
 }
 
 TEST_F(RunTest, WithoutAConfiguredPasscodeNothingUnlocks) {
+    const PasscodeFileLock noPasscodeFile;
     bool open = false;
     PushDialogScript([&](CDialog& front) {
         PushPasscode("anything");
@@ -317,18 +356,6 @@ TEST_F(RunTest, RunTestsClosesTheFrontScreenBeforeTheRunAsksForItsLog) {
     // closes it.
     FinishSweep();
 }
-
-// The installation's analyzer passcode, stored as its hash in the file beside the test program that
-// every later test shares; Remove() takes it away again (a process that ends by exit runs no
-// destructor).
-struct AnalyzerCode {
-    explicit AnalyzerCode(const char* code) : file(CProductionTestFrontDlg::GetPasscodeFile().GetString()) {
-        CIniWriter(file.c_str()).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword(code));
-    }
-    ~AnalyzerCode() { Remove(); }
-    void Remove() const { std::filesystem::remove(file); }
-    std::string file;
-};
 
 // The manual loop after a run: the front screen comes back, and "Analyzer" with the passcode leaves
 // the loop: nothing is posted, no run starts and no screen comes back.

@@ -119,7 +119,10 @@ void RunRoutingPreTest(CSndView* view, CSoundIn& engine, double amplitude) {
     CSigGen_settings rec;
     rec.SetDefaults();
     rec.m_flag = 0;
-    rec.m_balance = -1.0;
+    // Only the second output sounds: the generator attenuates its first channel by 1 - b for a
+    // positive balance b, so +1.0 silences it (-1.0 would silence the second one and fail every
+    // correctly wired device).
+    rec.m_balance = 1.0;
     rec.m_mute = 1;
     rec.m_volume = amplitude;
     rec.m_attenuators[kAttenuator3dB] = 0;

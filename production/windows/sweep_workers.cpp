@@ -154,6 +154,12 @@ DWORD FrequencySweepThreadProc(LPVOID param) {
     CLimitTable fftSizes, settlingTimes;
     ReadSweepTable(engine.m_ProductionTest_settings, kTypeFFTSizes, fftSizes);
     ReadSweepTable(engine.m_ProductionTest_settings, kTypeSettlingTimes, settlingTimes);
+    // A stop asked for during the pre-tests ends the sweep as one asked for during its steps: no
+    // completion, so a device that fails its polarity cannot keep the automatic loop from stopping.
+    if (Stopped(engine)) {
+        view->m_sweepThread = nullptr;
+        return 0;
+    }
     if (!polarityPassed) {
         FinishFrequencySweep(view, engine);
         return 0;

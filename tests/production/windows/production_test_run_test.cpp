@@ -1,6 +1,11 @@
 // The production test's run: the trace log of the automatic mode and its loop, the run log of the
 // manual mode, the limit-file check, the reference point, the MLS test and a run during a sweep.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/ini_writer.h"
@@ -14,6 +19,8 @@
 #include "sweep_fixture.h"
 #include "tests/support/file_contents.h"
 #include "texts/lang_string.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -232,16 +239,50 @@ void PushPasscode(const char* text) {
     });
 }
 
+// The installation's file of the analyzer passcode lies beside the test program, which the tests of
+// every program in the folder share and which the test programs run side by side: while a test
+// holds this lock, no other test writes or removes the file.
+class PasscodeFileLock {
+public:
+    PasscodeFileLock() {
+        const char* base = std::getenv("QVX_TEST_TMP");
+        const std::string folder = base && *base ? base : "/tmp";
+        std::filesystem::create_directories(folder);
+        m_fd = ::open((folder + "/analyzer-passcode.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~PasscodeFileLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    PasscodeFileLock(const PasscodeFileLock&) = delete;
+    PasscodeFileLock& operator=(const PasscodeFileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// The installation's analyzer passcode, stored as its hash, under the lock; Remove() takes it away
+// again (a process that ends by exit runs no destructor, and its end releases the lock).
+struct AnalyzerCode {
+    explicit AnalyzerCode(const char* code) : file(CProductionTestFrontDlg::GetPasscodeFile().GetString()) {
+        existedBefore = std::filesystem::exists(file);
+        CIniWriter(file.c_str()).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword(code));
+    }
+    ~AnalyzerCode() { Remove(); }
+    void Remove() const { std::filesystem::remove(file); }
+    PasscodeFileLock lock;
+    std::string file;
+    bool existedBefore = false;
+};
+
 TEST_F(RunTest, FrontScreenOpensOnlyForTheConfiguredPasscodeAndEscapeChangesNothing) {
-    const CString file = CProductionTestFrontDlg::GetPasscodeFile();
     // The installation's file lies beside the test program, which every later test shares: it goes
     // again at the end, or the tests that expect no passcode would find this one.
-    ASSERT_FALSE(std::filesystem::exists(file.GetString())) << file.GetString();
-    struct RemoveAtEnd {
-        std::string path;
-        ~RemoveAtEnd() { std::filesystem::remove(path); }
-    } removeAtEnd{file.GetString()};
-    CIniWriter(file).WriteString(kAnalyzerCodeSection, kAnalyzerCodeValue, HashPassword("qcstand"));
+    const AnalyzerCode code("qcstand");
+    const CString file = code.file.c_str();
+    ASSERT_FALSE(code.existedBefore) << code.file;
     bool afterEscape = false, afterWrong = false, afterEmpty = false, afterRight = true;
     PushDialogScript([&](CDialog& front) {
         Press(front, IDCANCEL);
@@ -278,6 +319,7 @@ TEST_F(RunTest, FrontScreenOpensOnlyForTheConfiguredPasscodeAndEscapeChangesNoth
 }
 
 TEST_F(RunTest, WithoutAConfiguredPasscodeNothingUnlocks) {
+    const PasscodeFileLock noPasscodeFile;
     bool open = false;
     PushDialogScript([&](CDialog& front) {
         PushPasscode("anything");
@@ -313,6 +355,91 @@ TEST_F(RunTest, RunTestsClosesTheFrontScreenBeforeTheRunAsksForItsLog) {
     // The manual loop shows the front screen again after the run; it stays until the headless user
     // closes it.
     FinishSweep();
+}
+
+// The manual loop after a run: the front screen comes back, and "Analyzer" with the passcode leaves
+// the loop: nothing is posted, no run starts and no screen comes back.
+TEST_F(RunTest, AnalyzerWithThePasscodeAfterAManualRunEndsTheLoop) {
+    AnalyzerCode code("qcbench");
+    m_filePath = Path("run.log");
+    int fronts = 0;
+    bool frontOpen = true;
+    PushDialogScript([&](CDialog& front) {
+        ++fronts;
+        EXPECT_EQ(front.GetTemplateID(), IDD_PRODUCTION_TEST_FRONT);
+        PushPasscode("qcbench");
+        Press(front, IDOK);
+        frontOpen = front.ContinueModal();
+    });
+    Run();
+    FinishSweep();
+    EXPECT_EQ(fronts, 1);
+    EXPECT_FALSE(frontOpen);
+    // A while later: still no second run (it would ask for its log) and no second front screen.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(m_fileRequests.size(), 1u);
+    size_t frontsShown = 0;
+    for (const ShownDialog& d : ShownDialogs())
+        if (d.templateId == IDD_PRODUCTION_TEST_FRONT)
+            ++frontsShown;
+    EXPECT_EQ(frontsShown, 1u);
+    EXPECT_EQ(m_view->m_sweepThread.load(), nullptr);
+    EXPECT_FALSE(m_boxes.saw("Password is not correct"));
+}
+
+// The files of a folder tree that hold the text.
+std::vector<std::string> FilesHolding(const std::string& root, const std::string& text) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec))
+        return found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec))
+        if (e.is_regular_file(ec) && ReadFile(e.path().string()).find(text) != std::string::npos)
+            found.push_back(e.path().string());
+    return found;
+}
+
+// With debug output on, the front screen answers a wrong, a cancelled (empty) and the right passcode;
+// neither typed text stands in the debug output or in any file the program keeps, only the hash.
+TEST_F(RunTest, TypedPasscodesStandInNoDebugOutputAndNoFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("QVX_DEBUG", "1", 1);
+    const auto run = [this] {
+        AnalyzerCode code("qcbench");
+        m_engine.m_App.m_nDebugOutput = 1;
+        bool open = true;
+        PushDialogScript([&](CDialog& front) {
+            PushPasscode("qcbencx");
+            Press(front, IDOK);
+            // The security dialog left open: the headless user cancels it, an empty text.
+            PushDialogScript([](CDialog&) {});
+            Press(front, IDOK);
+            PushPasscode("qcbench");
+            Press(front, IDOK);
+            open = front.ContinueModal();
+        });
+        m_view->SendMessage(WM_COMMAND, MAKEWPARAM(33047, 0), 0);
+        Pump();
+        bool clean = !open && m_boxes.texts.size() >= 2 && m_boxes.saw("Password is not correct");
+        const std::string hash = ReadFile(code.file);
+        clean = clean && hash.find("Analyzer code hash=$") != std::string::npos;
+        for (const char* typed : {"qcbench", "qcbencx"})
+            for (const std::string& root : {m_dir.path(), std::string(GetUserDataFolder().GetString()),
+                                            GetQvxConfigHome(), code.file})
+                clean = clean && FilesHolding(root, typed).empty() && hash.find(typed) == std::string::npos;
+        code.Remove();
+        std::exit(clean ? 0 : 1);
+    };
+    using testing::AllOf;
+    using testing::HasSubstr;
+    using testing::Not;
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+                AllOf(HasSubstr("\"Security\" left open"), Not(HasSubstr("qcbench")), Not(HasSubstr("qcbencx"))));
+    unsetenv("QVX_DEBUG");
 }
 
 } // namespace

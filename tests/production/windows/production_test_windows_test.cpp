@@ -96,6 +96,41 @@ TEST(BigMessage, LongerTextGetsASmallerFontAndAResizeRefitsIt) {
     EXPECT_GT(wideHeight, shortHeight);
 }
 
+// One window made wider, then narrow and low: each paint after the resize fits the text to the new
+// width alone, so in a low window a short text grows taller than the client area.
+TEST(BigMessage, TheSameWindowRefitsItsTextAtThePaintAfterAResize) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{600, 200}, {900, 200}, {450, 200}, {900, 40}};
+    std::vector<Picture> pictures;
+    std::vector<int> heights, clients;
+    PushDialogScript([&](CDialog& d) {
+        auto& big = dynamic_cast<CBigMessageDlg&>(d);
+        for (const Size& s : sizes) {
+            pictures.push_back(Paint(d, s.width, s.height));
+            heights.push_back(big.m_nFontHeight);
+            CRect client;
+            d.GetClientRect(&client);
+            clients.push_back(client.Height());
+        }
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ShowBigMessageGreen("USB microphone");
+    ASSERT_EQ(pictures.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(sizes[i].width);
+        EXPECT_EQ(pictures[i].background, RGB(0, 128, 0));
+        EXPECT_NEAR(pictures[i].Span(), 0.81, 0.03);
+    }
+    EXPECT_GT(heights[1], heights[0]);
+    EXPECT_LT(heights[2], heights[0]);
+    // The fitted height scales with the width: 1.5 times as wide, 1.5 times as high (within rounding).
+    EXPECT_NEAR(static_cast<double>(heights[1]) / heights[0], 1.5, 0.05);
+    EXPECT_EQ(heights[3], heights[1]) << "the height of the window plays no part";
+    EXPECT_GT(heights[3], clients[3]);
+}
+
 TEST(PassFail, PassedIsGreenAndSpansAboutTwoThirdsOfTheFitWidth) {
     CPassFailDlg dlg;
     dlg.m_bPassed = 1;

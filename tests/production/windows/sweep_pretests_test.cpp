@@ -134,6 +134,24 @@ TEST_F(PretestSweepTest, InvertedChannelEndsTheSweepBeforeItsStepsAndIsReported)
     EXPECT_STREQ(shown[0].caption, "Polarity");
 }
 
+// A stop asked for during the polarity test ends the sweep without its completion, even though the
+// device failed: nothing is evaluated, written or shown, so the automatic loop can be stopped.
+TEST_F(PretestSweepTest, AStopDuringAFailingPolarityTestEndsTheSweepWithoutItsCompletion) {
+    Limit("polarity.lim", "1\n");
+    Block(-1.0f, 1.0f);
+    ClearShownDialogs();
+    m_onWait = [this](size_t n) {
+        if (n == 1)
+            m_engine.m_sweep_start = -std::fabs(m_engine.m_sweep_start.load());
+    };
+    Sweep();
+    EXPECT_EQ(m_view->m_qcError, 9);
+    EXPECT_EQ(m_waits.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Path("sweep.log")));
+    EXPECT_TRUE(ShownDialogs().empty());
+    EXPECT_EQ(m_view->m_sweepThread.load(), nullptr);
+}
+
 TEST_F(PretestSweepTest, InPhaseChannelsRunTheRoutingTestAndTheSteps) {
     Limit("polarity.lim", "1\n");
     Limit("LR_routing.lim", "");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/device_asio_input.h"
 #include "common/file_helpers.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/message_box.h"
@@ -188,6 +189,26 @@ int CInputDLL::loadASIO(const CString& folder) {
     m_strFolder = folder;
     const CString path = PluginLibraryPath(JoinPath(folder, input_dll::kASIOName).GetString()).c_str();
     m_strTriedPath = path;
+    // A test's device plays the plug-in's part (it has the version asked for below).
+    if (CDeviceASIOInput::IsDeviceModule(m_hinstLib_DLL_input) ||
+        (!m_hinstLib_DLL_input && !GetASIOInputTestDevice().empty())) {
+        const CDeviceASIOInput::Entries device = CDeviceASIOInput::Attach();
+        m_hinstLib_DLL_input = device.module;
+        DLL_input_open = device.open;
+        DLL_input_start = device.start;
+        DLL_input_stop = device.stop;
+        DLL_input_close = device.stop;
+        DLL_input_init = device.init;
+        DLL_input_shutdown = device.stop;
+        DLL_input_setConfig = device.setConfig;
+        DLL_input_getConfig = device.getConfig;
+        DLL_input_getVersion_Maj = device.versionMajor;
+        DLL_input_getVersion_Min = device.versionMinor;
+        m_strDLLname = input_dll::kASIOName;
+        m_strLoadedName = m_strDLLname;
+        DLL_input_setConfig(m_config);
+        return 0;
+    }
     if (!m_hinstLib_DLL_input) {
         CString text;
         if (!FileExistsLong(path)) {

@@ -190,9 +190,15 @@ void CGeneratorMatrix::MixBlock(int frames, const int32_t* const* generatorFrame
         }
         for (int n = 0; n < frames; n++)
             out[static_cast<size_t>(n) * outChannels + k] = y[n];
-        std::lock_guard<std::mutex> guard(m_meterLock);
-        m_meters[k].processInt32(y, frames);
+        FeedMeter(k, y, frames);
     }
+}
+
+void CGeneratorMatrix::FeedMeter(int channel, const int32_t* samples, int count) {
+    if (channel < 0 || channel >= kMaxChannels || !samples || count <= 0)
+        return;
+    std::lock_guard<std::mutex> guard(m_meterLock);
+    m_meters[channel].processInt32(samples, count);
 }
 
 void CGeneratorMatrix::Serialize(CArchive& ar) {

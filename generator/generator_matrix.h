@@ -53,6 +53,8 @@ public:
     // channel's meter measures the block.
     void MixBlock(int frames, const int32_t* const* generatorFrames, int generatorCount,
                   const int32_t* testFrames, int32_t* out, int outChannels);
+    // The channel's meter measures samples the channel played (an output mixed elsewhere).
+    void FeedMeter(int channel, const int32_t* samples, int count);
 
     double m_masterVolume = 0.0;
     double m_masterFrequency = 0.0;

@@ -9,8 +9,13 @@
 #include <thread>
 
 #include "audio/audio_out_mme.h"
+#include "audio/device_asio_input.h"
+#include "engine/engine_generator_matrix_link.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "generator/generator_matrix.h"
+#include "generator/sig_gen_commands.h"
+#include "generator/synth.h"
 #include "platform/system/clock.h"
 #include "tests/audio/capture_test_util.h"
 #include "tests/support/audio_server.h"
@@ -174,3 +179,60 @@ TEST_F(CaptureTest, ARoomThatPopsWhenTheTriggerIsArmedFiresIt) {
 }
 
 } // namespace
+
+// Capture mode 5 on a device of the audio layer that plays and records at once: the engine's own
+// generator plays through the generator matrix into the device, with no generator program, and what the
+// device captures comes back on both channels (the second one 20 dB down in this room).
+TEST_F(CaptureTest, TheEnginesGeneratorPlaysIntoTheDuplexDeviceAndComesBack) {
+    QvxTestAudioRoom room;
+    room.channelGains = {1.0, 0.1};
+    room.noiseFloorDb = -80.0;
+    TestRoomDevice device("Two microphones", room);
+    SetASIOInputTestDevice("Two microphones", 2, 2);
+    CGeneratorMatrix matrix;
+    CEngineGeneratorMatrixLink link(matrix);
+    e.InstallGeneratorMatrix(&link);
+    e.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    e.m_nChannelMode = CHANNEL_DUAL;
+    ASSERT_EQ(e.LoadASIOInput(), 1);
+    EXPECT_TRUE(e.CheckSigGen(1));
+    EXPECT_EQ(e.m_hWndGenerator, nullptr); // nothing was started
+
+    CSigGen_settings tone;
+    tone.m_samplerate = static_cast<int32_t>(kRate);
+    tone.m_frequency = 1000.0;
+    tone.m_volume = 0.5;
+    tone.m_mute = 1;
+    tone.m_flag = SG_CMD_SET_ALL;
+    e.SetSigGen(tone, nullptr);
+    ASSERT_EQ(e.Open(), 0);
+    EXPECT_EQ(e.m_nChannels, 2);
+    EXPECT_EQ(e.m_nOutputChannels, 2);
+    e.Start();
+    EXPECT_NEAR(WaitForTone(), 1000.0 / (static_cast<double>(kRate) / kFFT), 1.0);
+    double level[2] = {-400.0, -400.0};
+    for (int i = 0; i < 300; ++i) {
+        Sleep(10);
+        for (int c = 0; c < 2; ++c)
+            level[c] = 10.0 * std::log10(e.m_dBlockMeanSquare[c] + 1e-40);
+        if (level[0] > -20.0 && std::fabs(level[0] - level[1] - 20.0) < 0.05)
+            break;
+    }
+    EXPECT_GT(level[0], -20.0);
+    EXPECT_NEAR(level[0] - level[1], 20.0, 0.05);
+
+    // Muted, the device hears only its own noise floor.
+    tone.m_mute = 0;
+    e.SetSigGen(tone, nullptr);
+    for (int i = 0; i < 300 && level[0] > -70.0; ++i) {
+        Sleep(10);
+        level[0] = 10.0 * std::log10(e.m_dBlockMeanSquare[0] + 1e-40);
+    }
+    Sleep(300); // the blocks still holding the tone's end have passed
+    level[0] = 10.0 * std::log10(e.m_dBlockMeanSquare[0] + 1e-40);
+    EXPECT_NEAR(level[0], -80.0, 3.0);
+    e.Stop();
+    e.Close();
+    SetASIOInputTestDevice("");
+    e.InstallGeneratorMatrix(nullptr);
+}

@@ -274,9 +274,12 @@ TEST_F(ReportJobs, ImpulseAnalysisReportPrintsTheFiguresOfTheSevenToneDecay) {
     const std::string page = ReadAll(folder + "/impulse analysis report.htm");
     CReverb_results saved;
     saved.Load((folder + "/reverb_CH1.rt60").c_str(), "");
-    // The clarity from the onset after the silence: the exponential decay's 3.05 dB.
+    // The clarity from the onset after the silence: the exponential decay's 3.05 dB. The evaluation
+    // takes it after the range's band filter, whose 20 Hz high-pass delays the lowest tones a little:
+    // 3.04 dB, so the page reads "C80=3.0dB" (the unfiltered decay gives 3.054 dB).
     EXPECT_NEAR(10.0 * std::log10(saved.C80), ExponentialClarityDb(1.0, 0.08), 0.05);
     EXPECT_NEAR(ValueAfter(page, "C80="), ExponentialClarityDb(1.0, 0.08), 0.1);
+    EXPECT_NE(page.find("C80=3.0dB"), std::string::npos);
     EXPECT_NEAR(ValueAfter(page, "D50="), 49.7, 0.3);
     CString sti;
     sti.Format("%.2f", saved.STI);

@@ -19,10 +19,13 @@
 #include <vector>
 
 #include "audio/wavread.h"
+#include "audio/device_asio_input.h"
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
 #include "common/shell_functions.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
 #include "logging/spl_meter.h"
 #include "logging/terzanalyzer.h"
 #include "platform/framework/headless_ui.h"
@@ -39,6 +42,7 @@
 #include "room_projects/runs/room_report_commands.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "texts/lang_string.h"
 #include "view/assistant_progress.h"
@@ -698,6 +702,50 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
     // The background step always runs: its section on the detailed page.
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), GetLangString(1000126).GetString()));
     EXPECT_TRUE(Exists("silence.png"));
+    EXPECT_EQ(BoxesWith("Es konnte"), 0);
+}
+
+// The whole noise run on a room of T = 0.5 s that the program's own generator sounds: the engine captures
+// through the duplex input from a test device standing in the room, its level analyser measures the
+// background, and the view's own evaluation takes the captured decay.
+TEST_F(RoomReports, TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGenerator) {
+    impulse = false; // the scripted trigger stays out of it
+    QvxTestAudioRoom room;
+    room.response = UnitEnergy(ExactEnergyDecay(kFs, 0.5));
+    room.channelGains = {1.0, 1.0};
+    room.noiseFloorDb = -75.0;
+    TestRoomDevice device("Room of half a second", room);
+    ASSERT_GE(device.index, 0);
+    SetASIOInputTestDevice("Room of half a second", 2, 2);
+    CGeneratorMatrix matrix;
+    CEngineGeneratorMatrixLink link(matrix);
+    engine.InstallGeneratorMatrix(&link);
+    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    ASSERT_EQ(engine.LoadASIOInput(), 1);
+    CImpulseResponsePlugIn evaluation(&GetRoomReverbSettings());
+    SetViewImpulseNeighbour(&evaluation);
+    CTerzanalyzer level;
+    level.sampleRate = kFs;
+    level.notifyStop = 0;
+    level.init(0);
+    engine.m_pAnalyser[0] = &level;
+    CAssistantRun::s_pfnSleep = [](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const bool ended = Run(32991);
+    DetachAnalyser();
+    SetASIOInputTestDevice("");
+    engine.InstallGeneratorMatrix(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(armedBelow.load(), 1);
+    const std::string log = Report("Room_Report.log");
+    const double Lb = NumberAfter(log, GetLangString(1000065).GetString() + std::string(" ") +
+                                           GetLangString(1000026).GetString() + " ");
+    EXPECT_NEAR(Lb, -75.0, 3.0) << log;
+    for (const char* file : {"NoiseDecay.png", "NoiseDecay.wav", "Schroeder.png", "reverb.png", "reverb_CH1.rt60"})
+        EXPECT_TRUE(Exists(file)) << file;
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    // One decay of random noise: 0.52 to 0.54 s were seen.
+    EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.1) << Report("reverb_CH1.rt60");
     EXPECT_EQ(BoxesWith("Es konnte"), 0);
 }
 

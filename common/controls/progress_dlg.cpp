@@ -119,7 +119,14 @@ void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
         } else if (CString* caption = m_pCaption.load()) {
             SetWindowText(caption->GetString());
         }
-        if (m_bar.GetSafeHwnd()) {
+        int lower = 0, upper = 0, position = 0;
+        if (m_bar.GetSafeHwnd() && owner && owner->tickBar(lower, upper, position)) {
+            int shownLower = 0, shownUpper = 0;
+            m_bar.GetRange(shownLower, shownUpper);
+            if (shownLower != lower || shownUpper != upper)
+                m_bar.SetRange32(lower, upper);
+            m_bar.SetPos(position);
+        } else if (m_bar.GetSafeHwnd()) {
             if (m_nStep <= 0) {
                 const double* fraction = m_pFraction.load();
                 const bool known = owner != nullptr || fraction != nullptr;

@@ -13,6 +13,15 @@ public:
     virtual CString getCaption() const = 0;
     // 0 .. 1, or outside that range while unknown.
     virtual double getProgress() const = 0;
+    // A job that keeps the bar itself: called on each tick of the window's timer (where a job with an
+    // auto-step advances it), it gives the bar's range and position; false: the bar is 0 .. 100 at
+    // getProgress.
+    virtual bool tickBar(int& lower, int& upper, int& position) {
+        (void)lower;
+        (void)upper;
+        (void)position;
+        return false;
+    }
 
 protected:
     ~CProgressOwner() = default;

@@ -138,6 +138,18 @@ void CAssistantRun::ProgressPosition(int position) {
             m_view.m_pAssistantProgress->SetPosition(position);
 }
 
+void CAssistantRun::ProgressRange(int lower, int upper) {
+    if (!Stopped())
+        if (m_view.m_pAssistantProgress)
+            m_view.m_pAssistantProgress->SetRange(lower, upper);
+}
+
+void CAssistantRun::ProgressStep(int step) {
+    if (!Stopped())
+        if (m_view.m_pAssistantProgress)
+            m_view.m_pAssistantProgress->SetStep(step);
+}
+
 void CAssistantRun::ShowProgress(bool show) {
     if (Stopped())
         return;
@@ -204,6 +216,9 @@ bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std
     }
     if (!view.m_pAssistantProgress)
         view.m_pAssistantProgress = std::make_shared<CAssistantProgress>();
+    // The bar of an earlier run's range and step is the plain bar again.
+    view.m_pAssistantProgress->SetStep(0);
+    view.m_pAssistantProgress->SetRange(0, 100);
     view.m_pAssistantState->store(0);
     HANDLE thread = CreateThread(nullptr, 0, proc, &view, CREATE_SUSPENDED, nullptr);
     if (!thread) {

@@ -65,9 +65,12 @@ public:
     CString SummaryPath() const { return m_summary.m_path; }
     CString DetailsFile() const { return m_name + "details.htm"; }
 
-    // The view's progress window: title and position; shown or hidden.
+    // The view's progress window: title, position, the bar's range (0 .. 100 when a run starts) and its
+    // auto-step (0 when a run starts; above 0 the window's timer advances the bar by it); shown or hidden.
     void ProgressTitle(const CString& title);
     void ProgressPosition(int position);
+    void ProgressRange(int lower, int upper);
+    void ProgressStep(int step);
     void ShowProgress(bool show);
     // A message box of the run; IDCANCEL without a box when the run was asked to stop.
     int Box(const CString& text, UINT type, UINT help = 0);

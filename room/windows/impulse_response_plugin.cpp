@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 #include <new>
+#include <vector>
 
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
@@ -313,10 +314,23 @@ void CImpulseResponsePlugIn::TakeCurrentImpulseResponse(CSndView& view, int deca
         AfxMessageBox(kTakeOverRefused);
         return;
     }
-    if (!engine || !engine->m_pImpulse)
+    if (!engine)
         return;
-    const long long available = engine->m_nImpulseAllocated;
-    const int length = static_cast<int>(std::max(0LL, std::min<long long>(engine->mls_size, available)));
+    // The measurement: in the scope the captured block of the first channel (FFT-size samples), else
+    // the measured impulse response.
+    std::vector<float> block;
+    if (mode == MODE_SCOPE) {
+        EnterCriticalSection(&engine->m_csFFTSize);
+        const int n = std::min(engine->fft_size, engine->m_nFFTAllocated);
+        if (engine->m_pFFTBuffer[0] && n > 0)
+            block.assign(engine->m_pFFTBuffer[0], engine->m_pFFTBuffer[0] + n);
+        LeaveCriticalSection(&engine->m_csFFTSize);
+    } else if (engine->m_pImpulse) {
+        const long long available = engine->m_nImpulseAllocated;
+        const int n = static_cast<int>(std::max(0LL, std::min<long long>(engine->mls_size, available)));
+        block.assign(engine->m_pImpulse, engine->m_pImpulse + n);
+    }
+    const int length = static_cast<int>(block.size());
     if (length < 1)
         return;
     std::fill(std::begin(view.m_nIRShown), std::end(view.m_nIRShown), 0); // 2
@@ -325,7 +339,7 @@ void CImpulseResponsePlugIn::TakeCurrentImpulseResponse(CSndView& view, int deca
         AfxMessageBox(GetLangString(kTextCannotRead));
         return;
     }
-    std::copy(engine->m_pImpulse, engine->m_pImpulse + length, b.data);
+    std::copy(block.begin(), block.end(), b.data);
     b.flag = decayMethod;
     FinishFill(view, length, 1, static_cast<double>(engine->m_nSampleRate));
     view.m_nIRSeenMeasurement = engine->m_nPublished;

@@ -7,7 +7,10 @@
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
 #include "room/reverb_results.h"
+#include "plot/plot_engine.h"
 #include "room/sti_analyzer.h"
+#include "settings/axis_prop.h"
+#include "settings/view_settings.h"
 #include "room/sti_result.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/room_reverb_settings.h"
@@ -116,6 +119,7 @@ bool ImpulseRun::Background() {
         if (!BackgroundStep("Noise measurement", nullptr, W))
             return false;
         m_run.ProgressPosition(0);
+        m_run.ProgressStep(0);
         m_run.ProgressTitle("Noise ready");
         text.Format(L(1000803).GetString(), m_dBackgroundLevel);
     } else {
@@ -131,6 +135,8 @@ bool ImpulseRun::Analysis() {
     const int N = m_v.m_nBlockSize;
     m_run.ProgressTitle("Data Analysis"); // 1
     m_run.ProgressPosition(0);
+    m_run.ProgressStep(1);
+    m_run.ProgressRange(0, 1000);
     if (!Wait(N * 500.0 / 65536.0))
         return false;
     m_view.RC_Y_Autoscale(); // 2
@@ -176,10 +182,17 @@ Outcome ImpulseRun::Steps() {
     m_view.RC_setTHD(0);
     m_run.ProgressTitle("Waiting...");
     m_run.ProgressPosition(0);
+    m_run.ProgressStep(0);
+    m_run.ProgressRange(0, 100);
     m_run.m_details.H3(L(1000299)); // 3
     m_run.m_details.BR();
     m_run.m_details.BR();
     m_view.RC_scope(); // 4
+    // The x range in seconds: the view's unit factor (settings and plot) 1.
+    if (m_view.m_pSettings)
+        m_view.CurrentAxis().scale = 1.0;
+    if (m_view.m_pPlot)
+        m_view.m_pPlot->m_view.m_xFactor = 1.0;
     m_view.SetXRangeScaled(0.0, 1.5);
     m_dTriggerWaitS = 20.0;
     switch (CaptureLoop(kNoSignal, &LowerTrigger)) { // 5

@@ -119,6 +119,8 @@ bool NoiseRun::Analysis() {
     const int N = m_v.m_nBlockSize;
     m_run.ProgressTitle("Data Analysis"); // 1
     m_run.ProgressPosition(0);
+    m_run.ProgressStep(1);
+    m_run.ProgressRange(0, 1000);
     if (!Wait(N * 700.0 / 65536.0))
         return false;
     m_view.RC_Y_Autoscale(); // 2
@@ -172,6 +174,8 @@ Outcome NoiseRun::Steps() {
     m_view.RC_setTHD(0);
     m_run.ProgressTitle("Waiting..."); // 3
     m_run.ProgressPosition(0);
+    m_run.ProgressStep(0);
+    m_run.ProgressRange(0, 100);
     m_run.m_details.H3(L(1000299));
     m_view.RC_scope(); // 4
     m_view.RC_start();

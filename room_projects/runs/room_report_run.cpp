@@ -14,6 +14,7 @@
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
+#include "plot/plot_engine.h"
 #include "room/report_location_lines.h"
 #include "room/report_version_lines.h"
 #include "room/reverb_results.h"
@@ -33,6 +34,12 @@ CString L(int id) {
 
 bool PauseOf(void* context, int ms) {
     return static_cast<CAssistantRun*>(context)->Wait(ms);
+}
+
+// The top of a bar counting to `top` (10 x a duration in s): cut to an integer; a duration that is no
+// number or not positive gives 0.
+int ProgressTop(double top) {
+    return std::isfinite(top) && top > 0 ? static_cast<int>(std::min(top, 1e9)) : 0;
 }
 
 bool AutomaticRun() {
@@ -71,11 +78,14 @@ bool CRoomReportRun::Prepare() {
     const bool impulse = m_kind == Kind::kImpulse;
     m_engine.m_dEvalUpper_dB = -5.0; // 2: left so after the run
     m_engine.m_dEvalLower_dB = -25.0;
+    m_live.m_dTimeWindow = 0.0; // the evaluation's time window: automatic
     m_nSavedBandTruncation = m_live.m_nBandTruncation;
     if (impulse)
         m_live.m_nBandTruncation = 1;
-    m_copy = m_live;                        // 3
-    m_run.ProgressPosition(0);              // 4
+    m_copy = m_live; // 3
+    m_run.ProgressRange(0, 100); // 4
+    m_run.ProgressPosition(0);
+    m_run.ProgressStep(0);
     m_view.m_strReportName = "Room_Report"; // 5
     CreateDirectoryLong(m_run.Folder());
     m_view.RC_stop(); // 6
@@ -88,6 +98,7 @@ bool CRoomReportRun::Prepare() {
     m_run.OpenDetails(L(1000047));
     SettingsBlock();
     m_nSavedColorMode = m_engine.m_nBackgroundColorMode; // 8
+    SavePlotReadouts();
     m_engine.m_bDCBlock = 0;                             // 9
     SetAssistantChannelFilter(m_engine, 0, true, 4, 1, m_v.m_dMinFrequency / 2.0,
                               (impulse ? 1.5 : 2.0) * m_v.m_dMaxFrequency);
@@ -100,6 +111,29 @@ bool CRoomReportRun::Prepare() {
     m_engine.m_nBackgroundColorMode = 1; // 11
     m_view.RC_setFFTsize(m_v.m_nBlockSize);
     return !m_run.StopAsked();
+}
+
+void CRoomReportRun::SavePlotReadouts() {
+    CPlotEngine* plot = m_view.m_pPlot;
+    if (!plot)
+        return;
+    CPlotReadoutSettings& r = plot->m_readout;
+    m_savedReadouts = {r.m_logoOn, r.m_cursorOn, r.m_noteOn};
+    m_bReadoutsSaved = true;
+    r.m_logoOn = r.m_cursorOn = r.m_noteOn = 0;
+}
+
+void CRoomReportRun::RestorePlotReadouts() {
+    // A closing view may be gone already.
+    if (!m_bReadoutsSaved || m_run.Stopped())
+        return;
+    CPlotEngine* plot = m_view.m_pPlot;
+    if (!plot)
+        return;
+    CPlotReadoutSettings& r = plot->m_readout;
+    r.m_logoOn = m_savedReadouts[0];
+    r.m_cursorOn = m_savedReadouts[1];
+    r.m_noteOn = m_savedReadouts[2];
 }
 
 void CRoomReportRun::SettingsBlock() {
@@ -150,6 +184,8 @@ bool CRoomReportRun::BackgroundStep(const char* title, const char* afterTitle, d
     StartBackgroundLevelLogging();
     m_run.ProgressTitle(title);
     m_run.ProgressPosition(0);
+    m_run.ProgressStep(1);
+    m_run.ProgressRange(0, ProgressTop(10.0 * Tb));
     if (!Wait(Tb * 1000.0)) {
         if (!m_run.Stopped())
             StopBackgroundLevelLogging();
@@ -365,9 +401,11 @@ void CRoomReportRun::End() {
     if (impulse) // 2
         m_live.m_nBandTruncation = m_nSavedBandTruncation;
     m_engine.m_nBackgroundColorMode = m_nSavedColorMode;
+    RestorePlotReadouts();
     if (m_run.Stopped()) // 3: the view is closing
         return;
     m_run.ProgressPosition(100); // 4
+    m_run.ProgressStep(0);
     m_view.RC_setAverage(1);
     if (!impulse)
         ShowAssistantParamWindow(m_view.m_ParamViews.GetWindow(0), false);

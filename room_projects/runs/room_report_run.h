@@ -4,6 +4,7 @@
 // trigger wait, the decay sections, the summary page, the failure note and the end of the run. Every
 // wait watches the view's state word; once the view closes (-1) nothing of the view or the engine is
 // touched any more and the run only ends.
+#include <array>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -67,6 +68,12 @@ public:
 private:
     void SettingsBlock();
     void WriteNoiseWave();
+    // The plot's logo, cursor read-out and note, which would land in the pictures: off while the run
+    // measures, as they were afterwards.
+    void SavePlotReadouts();
+    void RestorePlotReadouts();
+    std::array<int, 3> m_savedReadouts{};
+    bool m_bReadoutsSaved = false;
     int m_nSavedBandTruncation = 0;
     int m_nSavedColorMode = 0;
 };

@@ -432,6 +432,39 @@ TEST_F(PlugIn, NarrowBandGivesTheBandsDecayTime) {
     EXPECT_NEAR(view->m_pReverbResults[0].T20, bandT20, 0.02 * bandT20);
 }
 
+TEST_F(PlugIn, InTheScopeTheCapturedBlockOfTheFirstChannelIsTakenWithItsKind) {
+    // The scope's block, not the impulse area of an earlier impulse measurement.
+    engine.mls_size = 1023;
+    engine.m_nImpulseAllocated = 1024;
+    engine.m_pImpulse = new float[1024]();
+    engine.m_pImpulse[3] = 0.5f;
+    view->RC_scope();
+    ASSERT_EQ(view->GetViewMode(), MODE_SCOPE);
+    const int n = 256;
+    std::vector<float> captured(static_cast<size_t>(n), 0.0f);
+    float* const oldBuffer = engine.m_pFFTBuffer[0];
+    const int oldSize = engine.fft_size, oldAllocated = engine.m_nFFTAllocated;
+    engine.m_pFFTBuffer[0] = captured.data();
+    engine.fft_size = n;
+    engine.m_nFFTAllocated = n;
+    engine.m_pFFTBuffer[0][7] = 0.25f;
+    engine.m_pFFTBuffer[0][n - 1] = -0.125f;
+    boxes.clear();
+    view->TakeCurrentImpulseResponse(1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(view->m_IRBuffer.m_word2, n);
+    EXPECT_EQ(view->m_IRBuffer.flag, 1);
+    EXPECT_EQ(view->m_IRBuffer.data[7], 0.25f);
+    EXPECT_EQ(view->m_IRBuffer.data[n - 1], -0.125f);
+    EXPECT_EQ(view->m_IRBuffer.data[3], 0.0f);
+    engine.m_pFFTBuffer[0] = oldBuffer;
+    engine.fft_size = oldSize;
+    engine.m_nFFTAllocated = oldAllocated;
+    delete[] engine.m_pImpulse;
+    engine.m_pImpulse = nullptr;
+    engine.m_nImpulseAllocated = 0;
+}
+
 TEST_F(PlugIn, AutoUpdateTakesEachNewerMeasurementOnce) {
     view->SendMessage(WM_COMMAND, 32944);
     ASSERT_EQ(view->m_pSettings->autoUpdate, 1);

@@ -9,18 +9,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/wavread.h"
+#include "audio/device_asio_input.h"
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
 #include "common/shell_functions.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
+#include "logging/spl_meter.h"
 #include "logging/terzanalyzer.h"
 #include "platform/framework/headless_ui.h"
 #include "remote/remote_command.h"
@@ -36,8 +42,11 @@
 #include "room_projects/runs/room_report_commands.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "texts/lang_string.h"
+#include "view/assistant_progress.h"
+#include "view/measured_param_view.h"
 #include "view/view_room_report_neighbour.h"
 
 namespace {
@@ -66,6 +75,8 @@ public:
     using CImpulseResponsePlugIn::CImpulseResponsePlugIn;
     void TakeCurrentImpulseResponse(CSndView& view, int decayMethod) override {
         ++takes;
+        if (onTake)
+            onTake();
         Cwavwrite w;
         w.setMono();
         w.setFormatFloat32();
@@ -80,7 +91,27 @@ public:
     std::vector<float> response;
     std::string file;
     std::atomic<int> takes{0};
+    std::function<void()> onTake; // on the run's thread, as the run takes the measurement
 };
+
+// What the progress window shows of a run at one moment.
+struct ProgressSeen {
+    std::string title;
+    int lower, upper, step;
+    bool operator==(const ProgressSeen& o) const {
+        return title == o.title && lower == o.lower && upper == o.upper && step == o.step;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ProgressSeen& p) {
+    return out << p.title << " " << p.lower << ".." << p.upper << " step " << p.step;
+}
+
+ProgressSeen SeenOf(const CAssistantProgress& p) {
+    ProgressSeen seen{p.getCaption().GetString(), 0, 0, p.GetStep()};
+    p.GetRange(seen.lower, seen.upper);
+    return seen;
+}
 
 class RemoteApp : public live_view::TestApp {
 public:
@@ -123,6 +154,8 @@ protected:
             captions.push_back(r.caption.GetString());
             if ((r.style & 0xF) != MB_YESNO)
                 return DefaultMessageBoxAnswer(r.style);
+            if (CAssistantProgress* p = watched.load())
+                questionSeen.push_back(SeenOf(*p));
             if (holdQuestion) { // the box stays open until the test has closed the view
                 boxMutex.unlock();
                 while (!viewClosed)
@@ -145,6 +178,7 @@ protected:
     void TearDown() override {
         deviceOn = false;
         device.join();
+        watched = nullptr;
         SetShellOpenHook(nullptr);
         SetViewRoomReportNeighbour(nullptr);
         SetViewImpulseNeighbour(nullptr);
@@ -162,7 +196,22 @@ protected:
                 engine.m_dBlockMeanSquare[0] = noiseLevel;
             // The room's quiet noise in the engine's current block, while the background is logged (the
             // run only waits then, so the engine keeps its buffers).
+            // The room's background at an RMS of its own, heard by the A-weighted meter while the
+            // background is logged.
+            if (backgroundRms > 0.0 && roomNoise && roomNoise.load()->logger.isRunning()) {
+                CSPL_Meter* a = roomNoise.load()->meterSlots[CTerzanalyzer::MeterSlotOfKind(1)].get();
+                std::vector<float> block(480);
+                for (size_t i = 0; i < block.size(); i++)
+                    block[i] = static_cast<float>(backgroundRms * std::sqrt(2.0) *
+                                                  std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / kFs));
+                if (a)
+                    a->process(block.data(), static_cast<int>(block.size()));
+            }
             if (roomNoise && roomNoise.load()->logger.isRunning()) {
+                if (CAssistantProgress* p = watched.load()) {
+                    std::lock_guard<std::mutex> lock(boxMutex);
+                    loggingSeen.push_back(SeenOf(*p));
+                }
                 EnterCriticalSection(&engine.m_csFFTSize);
                 const int n = std::min(engine.fft_size, engine.m_nFFTAllocated);
                 for (int i = 0; engine.m_pFFTBuffer[0] && i < n; i++)
@@ -197,6 +246,13 @@ protected:
         view->SendMessage(WM_COMMAND, command);
         return WaitForEnd();
     }
+    // The test's level analyser out of the engine, whose capture the end of a run started again: the
+    // capture thread ends first.
+    void DetachAnalyser() {
+        engine.Close();
+        roomNoise = nullptr;
+        engine.m_pAnalyser[0] = nullptr;
+    }
     std::string Folder() const { return root.path() + "/autoreport_Test"; }
     std::string Report(const std::string& file) const { return ReadAll(Folder() + "/" + file); }
     bool Exists(const std::string& file) const { return std::filesystem::exists(Folder() + "/" + file); }
@@ -221,15 +277,26 @@ protected:
     RemoteApp remote;
     CRoomReportCommands commands;
     TitledWnd generator{"Tonvale"};
+    // The view's progress of the runs, made before the first run so the test can watch it.
+    CAssistantProgress* WatchProgress() {
+        if (!view->m_pAssistantProgress)
+            view->m_pAssistantProgress = std::make_shared<CAssistantProgress>();
+        watched = view->m_pAssistantProgress.get();
+        return watched;
+    }
     CSndView* view = nullptr;
     std::mutex boxMutex;
     std::vector<std::string> boxes, captions, opened;
     std::vector<int> answers;
     std::vector<double> levels; // the trigger levels armed, in order
+    // The run's progress, once the test watches it: while the background is logged, at each question.
+    std::atomic<CAssistantProgress*> watched{nullptr};
+    std::vector<ProgressSeen> loggingSeen, questionSeen;
     std::atomic<bool> holdQuestion{false}, viewClosed{false};
     std::atomic<bool> impulse{true};
     std::atomic<CTerzanalyzer*> roomNoise{nullptr};
     std::atomic<double> noiseLevel{0.0}; // the mean square of channel 0's blocks, when set
+    std::atomic<double> backgroundRms{0.0};
     std::atomic<bool> deviceOn{true};
     std::atomic<int> armedOffset{-1}, armedBelow{-1};
     std::atomic<double> armedLevel{0.0};
@@ -319,7 +386,15 @@ TEST_F(RoomReports, WithoutARoomVolumeTheSummaryHasNoLowCutBlock) {
 TEST_F(RoomReports, ASilentRoomAsksAgainWithTenDecibelsLessUntilNoAndLeavesTheFailureNote) {
     impulse = false;
     answers = {IDYES, IDYES, IDNO};
+    WatchProgress();
     ASSERT_TRUE(Run(32990));
+    // The run moves the bar itself over 0 .. 100 while it waits for the trigger.
+    {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        ASSERT_EQ(questionSeen.size(), 3u);
+        for (const ProgressSeen& p : questionSeen)
+            EXPECT_EQ((ProgressSeen{"", p.lower, p.upper, p.step}), (ProgressSeen{"", 0, 100, 0})) << p;
+    }
     EXPECT_EQ(BoxesWith("Es konnte kein Signal erkannt werden."), 3); // the one box of the automatic mode
     EXPECT_EQ(BoxCount(), 3u);
     // Armed at 0.1, then 10 dB lower after each answer.
@@ -336,6 +411,24 @@ TEST_F(RoomReports, ASilentRoomAsksAgainWithTenDecibelsLessUntilNoAndLeavesTheFa
     EXPECT_FALSE(Exists("report.data"));
     EXPECT_TRUE(Exists("report.zip"));
     EXPECT_EQ(plugIn.takes.load(), 0);
+}
+
+TEST_F(RoomReports, TheScopeOfTheTriggerWaitShowsOneAndAHalfSecondsWhateverUnitTheViewHadChosen) {
+    // A block whose half lasts less than 0.5 s: the view's scope counts its x axis in milliseconds.
+    GetRoomReverbSettings().m_nBlockSize = 32768;
+    impulse = false;
+    answers = {IDNO};
+    double xMin = -1.0, xMax = -1.0, scale = -1.0, plotFactor = -1.0;
+    SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        xMin = view->CurrentAxis().xMin;
+        xMax = view->CurrentAxis().xMax;
+        scale = view->CurrentAxis().scale;
+        plotFactor = view->m_pPlot->m_view.m_xFactor;
+        return IDNO;
+    });
+    ASSERT_TRUE(Run(32990));
+    EXPECT_EQ(xMin, 0.0);
+    EXPECT_EQ(xMax, 1.5) << scale << " " << plotFactor;
 }
 
 TEST_F(RoomReports, ASecondAutomaticCommandDuringARunIsIgnoredSilently) {
@@ -492,6 +585,96 @@ TEST_F(RoomReportStart, YesToTheRunningQuestionEndsTheRunWithItsFullEnd) {
     EXPECT_EQ(opened[0], Measurement() + "/Room_Report.htm");
 }
 
+TEST_F(RoomReportStart, TheNoiseRunAsksForANewFolderAndWaitsForTheLevelBeforeItTellsTheOperatorToSwitchOff) {
+    CTerzanalyzer level;
+    level.sampleRate = kFs;
+    level.notifyStop = 0;
+    level.init(0);
+    engine.m_pAnalyser[0] = &level;
+    roomNoise = &level;
+    backgroundRms = 0.001; // -60 dB
+    noiseLevel = 0.001;    // the noise first at -30 dB: 30 dB above the background only
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // room size
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
+    struct Zone {
+        double from, to;
+        COLORREF color;
+    };
+    std::vector<Zone> zones;
+    bool shown = false;
+    double levelAsked = 0.0;
+    SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        boxes.push_back(r.text.GetString());
+        const std::string text = r.text.GetString();
+        if (Has(text, "Background noise level is")) {
+            // The level wait begins after this box: the noise reaches -19.9 dB only later.
+            std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                noiseLevel = std::pow(10.0, -1.99);
+            }).detach();
+        }
+        if (Has(text, "Das Signal wurde erkannt")) {
+            CMeasuredParamView* w = view->m_ParamViews.GetWindow(0);
+            if (w) {
+                shown = w->IsWindowVisible() != 0;
+                levelAsked = w->m_kind;
+                for (int k = 0; k < 4; k++)
+                    zones.push_back({w->m_barThrMin[k], w->m_barThrMax[k], w->m_color[k]});
+            }
+        }
+        return DefaultMessageBoxAnswer(r.style);
+    });
+    const bool ended = Run(32991);
+    DetachAnalyser();
+    ASSERT_TRUE(ended);
+    std::this_thread::sleep_for(std::chrono::milliseconds(70)); // the level thread has ended
+
+    // The hint, the ambient-noise instruction (OK only), the background level with the dynamic asked
+    // for, then the detected level: the one the wait ended at, not the 30 dB too little before.
+    std::vector<std::string> seen;
+    {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        seen = boxes;
+    }
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_TRUE(Has(seen[0], "Welcome to the easy measurement wizard.")) << seen[0];
+    EXPECT_EQ(seen[1], GetLangString(5).GetString());
+    const std::string background = "Background noise level is (";
+    ASSERT_TRUE(Has(seen[2], background)) << seen[2];
+    const double Lb = NumberAfter(seen[2], background);
+    EXPECT_NEAR(Lb, -60.0, 0.2);
+    EXPECT_TRUE(Has(seen[2], "at least 40.0dB above")) << seen[2];
+    EXPECT_TRUE(Has(seen[3], "Das Signal wurde erkannt (-19.9dB).")) << seen[3];
+    EXPECT_EQ(seen.size(), 4u) << seen.back();
+
+    // The level display: level parameter 8, red up to Lb + 40 dB, green to 2.9 dB below full scale,
+    // red above.
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(levelAsked, 8);
+    ASSERT_EQ(zones.size(), 4u);
+    EXPECT_EQ(zones[0].from, -200.0);
+    EXPECT_NEAR(zones[0].to, -20.0, 0.2);
+    EXPECT_EQ(zones[0].color, 0x0000FFu);
+    EXPECT_NEAR(zones[1].from, -20.0, 0.2);
+    EXPECT_EQ(zones[1].to, -2.9);
+    EXPECT_EQ(zones[1].color, 0x00FF00u);
+    EXPECT_EQ(zones[2].from, -2.9);
+    EXPECT_EQ(zones[2].to, 1000.0);
+    EXPECT_EQ(zones[2].color, 0x0000FFu);
+    EXPECT_GT(zones[3].from, zones[3].to); // no fourth zone
+
+    const CWizardReverb_settings& s = GetRoomReverbSettings();
+    EXPECT_EQ(s.m_nMeasurementMethod, 1);
+    EXPECT_EQ(std::string(view->m_strReportFolder.GetString()), Measurement());
+    EXPECT_TRUE(std::filesystem::exists(Measurement() + "/reverb_CH1.rt60"));
+    EXPECT_TRUE(std::filesystem::exists(Measurement() + "/report.zip"));
+    // The level display is hidden at the end.
+    CMeasuredParamView* w = view->m_ParamViews.GetWindow(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->IsWindowVisible());
+}
+
 TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksOnly) {
     noiseLevel = 0.01; // -20 dB, far above a background the run cannot measure (no level analyser)
     ASSERT_TRUE(Run(32991));
@@ -522,6 +705,50 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
     EXPECT_EQ(BoxesWith("Es konnte"), 0);
 }
 
+// The whole noise run on a room of T = 0.5 s that the program's own generator sounds: the engine captures
+// through the duplex input from a test device standing in the room, its level analyser measures the
+// background, and the view's own evaluation takes the captured decay.
+TEST_F(RoomReports, TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGenerator) {
+    impulse = false; // the scripted trigger stays out of it
+    QvxTestAudioRoom room;
+    room.response = UnitEnergy(ExactEnergyDecay(kFs, 0.5));
+    room.channelGains = {1.0, 1.0};
+    room.noiseFloorDb = -75.0;
+    TestRoomDevice device("Room of half a second", room);
+    ASSERT_GE(device.index, 0);
+    SetASIOInputTestDevice("Room of half a second", 2, 2);
+    CGeneratorMatrix matrix;
+    CEngineGeneratorMatrixLink link(matrix);
+    engine.InstallGeneratorMatrix(&link);
+    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    ASSERT_EQ(engine.LoadASIOInput(), 1);
+    CImpulseResponsePlugIn evaluation(&GetRoomReverbSettings());
+    SetViewImpulseNeighbour(&evaluation);
+    CTerzanalyzer level;
+    level.sampleRate = kFs;
+    level.notifyStop = 0;
+    level.init(0);
+    engine.m_pAnalyser[0] = &level;
+    CAssistantRun::s_pfnSleep = [](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const bool ended = Run(32991);
+    DetachAnalyser();
+    SetASIOInputTestDevice("");
+    engine.InstallGeneratorMatrix(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(armedBelow.load(), 1);
+    const std::string log = Report("Room_Report.log");
+    const double Lb = NumberAfter(log, GetLangString(1000065).GetString() + std::string(" ") +
+                                           GetLangString(1000026).GetString() + " ");
+    EXPECT_NEAR(Lb, -75.0, 3.0) << log;
+    for (const char* file : {"NoiseDecay.png", "NoiseDecay.wav", "Schroeder.png", "reverb.png", "reverb_CH1.rt60"})
+        EXPECT_TRUE(Exists(file)) << file;
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    // One decay of random noise: 0.52 to 0.54 s were seen.
+    EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.1) << Report("reverb_CH1.rt60");
+    EXPECT_EQ(BoxesWith("Es konnte"), 0);
+}
+
 TEST_F(RoomReports, WithTheValidationOnTheImpulseRunMeasuresTheBackgroundFirst) {
     GetRoomReverbSettings().m_bSkipLevelling = 0;
     CTerzanalyzer level;
@@ -531,8 +758,7 @@ TEST_F(RoomReports, WithTheValidationOnTheImpulseRunMeasuresTheBackgroundFirst) 
     engine.m_pAnalyser[0] = &level;
     roomNoise = &level;
     const bool ended = Run(32990);
-    roomNoise = nullptr;
-    engine.m_pAnalyser[0] = nullptr;
+    DetachAnalyser();
     ASSERT_TRUE(ended);
     const std::string details = Report("Room_Reportdetails.htm");
     const size_t section = details.find(GetLangString(1000126).GetString());
@@ -553,6 +779,52 @@ TEST_F(RoomReports, WithTheValidationOnTheImpulseRunMeasuresTheBackgroundFirst) 
     for (float v : x)
         peak = std::max(peak, std::fabs(v));
     EXPECT_NEAR(peak, 0.9999, 1e-3);
+}
+
+TEST_F(RoomReports, TheBarStepsByItselfThroughTheBackgroundAndTheAnalysisAndThePlotReadoutsStayOutOfThePictures) {
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    GetRoomReverbSettings().m_dTimeWindow = 80.0;
+    CTerzanalyzer level;
+    level.sampleRate = kFs;
+    level.notifyStop = 0;
+    level.init(0);
+    engine.m_pAnalyser[0] = &level;
+    roomNoise = &level;
+    CPlotReadoutSettings& readout = view->m_pPlot->m_readout;
+    readout.m_logoOn = readout.m_cursorOn = readout.m_noteOn = 1;
+    CAssistantProgress* progress = WatchProgress();
+    progress->SetRange(0, 7); // an earlier run's bar
+    progress->SetStep(3);
+    ProgressSeen analysis{};
+    int readoutsAtAnalysis[3] = {-1, -1, -1};
+    double timeWindowAtAnalysis = -1.0;
+    plugIn.onTake = [&] {
+        analysis = SeenOf(*progress);
+        readoutsAtAnalysis[0] = readout.m_logoOn;
+        readoutsAtAnalysis[1] = readout.m_cursorOn;
+        readoutsAtAnalysis[2] = readout.m_noteOn;
+        timeWindowAtAnalysis = GetRoomReverbSettings().m_dTimeWindow;
+    };
+    const bool ended = Run(32990);
+    DetachAnalyser();
+    ASSERT_TRUE(ended);
+    {
+        // 10 x Tb: Tb = 4 x 1.5 x 65536 / 48000 s = 8.192 s.
+        std::lock_guard<std::mutex> lock(boxMutex);
+        ASSERT_FALSE(loggingSeen.empty());
+        EXPECT_EQ(loggingSeen.front(), (ProgressSeen{"Noise measurement", 0, 81, 1}));
+    }
+    EXPECT_EQ(analysis, (ProgressSeen{"Data Analysis", 0, 1000, 1}));
+    EXPECT_EQ(progress->GetStep(), 0); // the end: position 100, no step
+    EXPECT_EQ(progress->GetPosition(), 100);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(readoutsAtAnalysis[i], 0) << i;
+    EXPECT_EQ(readout.m_logoOn, 1);
+    EXPECT_EQ(readout.m_cursorOn, 1);
+    EXPECT_EQ(readout.m_noteOn, 1);
+    // The evaluation's time window is automatic for the run and stays so.
+    EXPECT_EQ(timeWindowAtAnalysis, 0.0);
+    EXPECT_EQ(GetRoomReverbSettings().m_dTimeWindow, 0.0);
 }
 
 TEST_F(RoomReports, TheRemoteImpulseCommandSwitchesToAutomaticModeForGoodAndStartsTheRun) {

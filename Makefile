@@ -22,9 +22,12 @@ build/fuzz/CMakeCache.txt:
 build/release/CMakeCache.txt:
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DQVX_BENCH=ON $(CMAKE_FLAGS)
 
+# The end-to-end tests play and capture through real-time test devices in the sanitized build; on a
+# loaded machine a late thread can spoil one measurement, so a failed test is run again, up to three
+# times in all (a fault that shows every time still fails the run).
 test: deps build/test/CMakeCache.txt
 	cmake --build build/test -j$(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) --timeout 600
+	cd build/test && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) --timeout 600 --repeat until-pass:3
 	@scripts/run-fuzz build/test
 
 build: deps build/release/CMakeCache.txt

@@ -60,6 +60,20 @@ std::vector<std::string> Starting(const std::vector<std::string>& lines, const s
     return found;
 }
 
+// The lines that start with the text and go on with a result within the tolerance of the expected
+// value (a level that lands on -20.00 may print as -19.99 or -20.01).
+size_t StartingWithResult(const std::vector<std::string>& lines, const std::string& start, double expected,
+                          double tolerance) {
+    size_t count = 0;
+    for (const std::string& l : Starting(lines, start)) {
+        char* end = nullptr;
+        const double value = std::strtod(l.c_str() + start.size(), &end);
+        if (end != l.c_str() + start.size() && std::fabs(value - expected) <= tolerance)
+            ++count;
+    }
+    return count;
+}
+
 // The wave device number of a device by name, -1 when the direction has none.
 int DeviceIndex(const std::string& name, bool capture) {
     const std::vector<QvxAudioDevice> list = QvxAudioDevices(capture);
@@ -366,15 +380,17 @@ TEST_F(LoopbackRunTest, AQuieterDeviceFailsTheResponseUntilAReferencePointTakesT
     ASSERT_GE(t.size(), 4u) << Joined(t);
     for (int c = 1; c <= 2; ++c) {
         const std::string lead = "failed::QC lower frequency response test failed at CH#" + std::to_string(c) +
-                                 " 200.00Hz result -29.";
-        EXPECT_EQ(Starting(t, lead).size(), 1u) << Joined(t);
+                                 " 200.00Hz result ";
+        EXPECT_EQ(StartingWithResult(t, lead, kLevel - 6.02, 0.5), 1u) << Joined(t);
         EXPECT_NEAR(StoredLevel(1, c - 1), kLevel - 6.02, 0.5);
     }
     EXPECT_EQ(t.back(), "failed::QC all tests passed");
 
     Limit("frequency_response_reference.lim", Fmt("1000 %.2f\n", kLevel));
     t = RunOnce();
-    EXPECT_EQ(Starting(t, "Passed::QC lower frequency response test failed at CH#1 5000.00Hz result -23.").size(), 1u)
+    EXPECT_EQ(StartingWithResult(t, "Passed::QC lower frequency response test failed at CH#1 5000.00Hz result ",
+                                 kLevel, 0.5),
+              1u)
         << Joined(t);
     EXPECT_EQ(t.back(), "Passed::QC all tests passed") << Joined(t);
     EXPECT_FALSE(m_boxes.saw("OC invalid reference point file"));
@@ -382,7 +398,9 @@ TEST_F(LoopbackRunTest, AQuieterDeviceFailsTheResponseUntilAReferencePointTakesT
     Limit("frequency_response_reference.lim", Fmt("1000 %.2f\n2000 %.2f\n", kLevel));
     t = RunOnce();
     EXPECT_TRUE(m_boxes.saw("OC invalid reference point file"));
-    EXPECT_EQ(Starting(t, "failed::QC lower frequency response test failed at CH#1 200.00Hz result -29.").size(), 1u)
+    EXPECT_EQ(StartingWithResult(t, "failed::QC lower frequency response test failed at CH#1 200.00Hz result ",
+                                 kLevel - 6.02, 0.5),
+              1u)
         << Joined(t);
 }
 
@@ -460,7 +478,9 @@ TEST_F(LoopbackRunTest, AnOffsetFileRaisesTheStoredLevelsAndTheLogNamesIt) {
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(StoredLevel(i, c), kLevel + 3.0, 0.5) << c << " " << i;
-    EXPECT_EQ(Starting(t, "failed::QC upper frequency response test failed at CH#1 200.00Hz result -20.").size(), 1u)
+    EXPECT_EQ(StartingWithResult(t, "failed::QC upper frequency response test failed at CH#1 200.00Hz result ",
+                                 kLevel + 3.0, 0.5),
+              1u)
         << Joined(t);
     const std::vector<std::string> log = Lines(ReadFile(Path("test.log")));
     EXPECT_TRUE(Has(log, "Channel #1 3.000000dB"));

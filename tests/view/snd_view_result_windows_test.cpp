@@ -181,6 +181,30 @@ TEST_F(ResultWindows, TheWaveFileWindowFollowsTheFileAndSeeksItWhenTheSliderMove
     engine.m_nCaptureMode = CAPTURE_TEST_TONE;
 }
 
+TEST_F(ResultWindows, TheMonitorCheckReopensTheInputWithTheNewSwitch) {
+    TempDir dir;
+    const std::string path = dir.path() + "/short.wav";
+    WriteWave(path, 8000, 8000);
+    engine.m_WaveReader.open(path.c_str());
+    ASSERT_TRUE(engine.m_WaveReader.isOpen());
+    auto* wave = dynamic_cast<CWavefilePanel*>(v->GetOwnedWindow(VIEW_WND_WAVEFILE));
+    ASSERT_NE(wave, nullptr);
+    engine.m_nCaptureMode = CAPTURE_WAVE_FILE;
+    engine.m_bWavePlayback = 1;
+    wave->CheckDlgButton(IDC_WAVE_MONITOR, BST_CHECKED);
+    engine.m_bSettingsChanged = 0;
+    v->UpdateValueTexts();
+    EXPECT_EQ(engine.m_bSettingsChanged, 0); // the same switch: nothing reopened
+    wave->CheckDlgButton(IDC_WAVE_MONITOR, BST_UNCHECKED);
+    v->UpdateValueTexts();
+    EXPECT_EQ(engine.m_bWavePlayback, 0);
+    EXPECT_EQ(engine.m_bSettingsChanged, 1);
+    EXPECT_EQ(engine.m_bDisplayUpdate, 1);
+    engine.m_nRunState = RUN_CLOSED;
+    engine.Close();
+    engine.m_nCaptureMode = CAPTURE_TEST_TONE;
+}
+
 TEST_F(ResultWindows, TheRecorderTimeCountsTheWrittenFramesWhileItRecords) {
     NotingParamView display;
     engine.m_pParamView = &display;
@@ -425,8 +449,7 @@ TEST_F(ResultWindows, TheToneAnalyserMarksTheLastToneOnThePianoAndItsDeviation) 
         const double mean = (high + 440.0 + 440.0) / 3.0;
         const double semitone = std::pow(2.0, 1.0 / 12.0) - 1.0;
         auto cents = [&](double f) { return (f / mean - 1.0) * 100.0 / semitone; };
-        const double rms =
-            std::sqrt((cents(high) * cents(high) + 2.0 * cents(440.0) * cents(440.0)) / 3.0);
+        const double rms = std::sqrt((cents(high) * cents(high) + 2.0 * cents(440.0) * cents(440.0)) / 3.0);
         EXPECT_NEAR(pitch->m_value, rms, 1e-3);
         EXPECT_NEAR(pitch->m_markerValue, cents(high), 1e-3);
         EXPECT_EQ(pitch->m_barMin, -100.0);

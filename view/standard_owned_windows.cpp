@@ -13,6 +13,7 @@
 #include "dialogs/wow_flutter_results_dlg.h"
 #include "engine/performance_monitor_dlg.h"
 #include "view/countdown_wnd.h"
+#include "view/param_view.h"
 #include "view/snd_view.h"
 #include "view/stipa_results_dlg.h"
 #include "view/view_windows_neighbour.h"
@@ -62,6 +63,12 @@ CWnd* CreateStandardOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
         auto room = std::make_unique<CRoomAcousticDlg>(view);
         const BOOL ok = room->CreateWindowFor(view);
         return Created(std::move(room), ok);
+    }
+    case VIEW_WND_PITCH_PARAM: {
+        // The phonetogram's pitch deviation in cents.
+        auto pitch = std::make_unique<CParamView>(IDD_PARAM_VIEW_BIG, nullptr);
+        const BOOL ok = pitch->Create(IDD_PARAM_VIEW_BIG, nullptr);
+        return Created(std::move(pitch), ok);
     }
     case VIEW_WND_COUNTDOWN: {
         auto countdown = std::make_unique<CCountdownWnd>(nullptr);

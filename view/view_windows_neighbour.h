@@ -84,8 +84,8 @@ public:
 };
 
 // The windows of the view whose classes lie below it (splash, the two Measurements windows, progress,
-// cancel, countdown, room acoustics, STIPA, wow and flutter, Wavefile, Performance Monitor), created
-// hidden; null for the other kinds or when the window cannot be created.
+// cancel, countdown, pitch deviation, room acoustics, STIPA, wow and flutter, Wavefile, Performance Monitor),
+// created hidden; null for the other kinds or when the window cannot be created.
 CWnd* CreateStandardOwnedWindow(ViewOwnedWindow kind, CSndView* view);
 
 CViewWindowsNeighbour* GetViewWindowsNeighbour();

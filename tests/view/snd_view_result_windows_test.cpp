@@ -29,6 +29,7 @@
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
+#include "view/engine_recorder_display.h"
 #include "view/param_view.h"
 
 using live_view::Fixture;
@@ -444,7 +445,9 @@ TEST_F(ResultWindows, TheToneAnalyserMarksTheLastToneOnThePianoAndItsDeviation) 
     ASSERT_EQ(pianos.marked.size(), 1u);
     EXPECT_NEAR(pianos.marked[0], 466.16, 1e-3);
     // The last three tones (five stored, less two) against their mean, in cents.
-    if (auto* pitch = dynamic_cast<CParamView*>(w->GetOwnedWindow(VIEW_WND_PITCH_PARAM))) {
+    auto* pitch = dynamic_cast<CParamView*>(w->GetOwnedWindow(VIEW_WND_PITCH_PARAM));
+    ASSERT_NE(pitch, nullptr);
+    {
         const double high = 466.16f;
         const double mean = (high + 440.0 + 440.0) / 3.0;
         const double semitone = std::pow(2.0, 1.0 / 12.0) - 1.0;
@@ -458,4 +461,36 @@ TEST_F(ResultWindows, TheToneAnalyserMarksTheLastToneOnThePianoAndItsDeviation) 
     tones.m_bOn = 0;
     tones.m_nPointCount = 0;
     SetViewWindowsNeighbour(&windows);
+}
+
+TEST_F(ResultWindows, TheRecorderDisplayIsAReadOutWindowWithTheEnginesTexts) {
+    CEngineRecorderDisplay display;
+    EXPECT_EQ(display.HasWindow(), 0);
+    display.Show(); // without a window nothing happens
+    display.Create();
+    ASSERT_EQ(display.HasWindow(), 1);
+    CParamView* window = display.GetWindow();
+    EXPECT_FALSE(window->IsWindowVisible());
+    display.m_strTitle = "Recorder";
+    display.m_strTime = "00:00";
+    display.m_color = 255;
+    display.Show();
+    EXPECT_TRUE(window->IsWindowVisible());
+    CString caption;
+    window->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Recorder");
+    EXPECT_STREQ(window->m_text, "00:00");
+    EXPECT_EQ(window->m_colorFont, 255u);
+
+    // The view's tick writes the recorded time while the engine records.
+    engine.m_pParamView = &display;
+    engine.m_WaveWriter.m_fileRate = 8000.0;
+    engine.m_WaveWriter.m_framesWritten = 8000 * 12;
+    engine.m_WaveWriter.m_open = 1;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(window->m_text, FormatDuration(12.0));
+    engine.m_WaveWriter.m_open = 0;
+    engine.m_pParamView = nullptr;
+    display.Hide();
+    EXPECT_FALSE(window->IsWindowVisible());
 }

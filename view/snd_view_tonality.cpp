@@ -2,6 +2,7 @@
 // analyser's own worker while the view's tonality switch is on, and its line and markers over the plot.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/base/cstring.h"
 #include "plot/plot_engine.h"
@@ -11,9 +12,10 @@
 
 namespace {
 
-// Input kinds of the analyser.
+// The analyser's input kind of levels in dB.
 constexpr int kInputDB = 0;
-constexpr int kInputPower = 2;
+// The smallest value a level is taken of.
+constexpr float kSmallest = 1e-30f;
 
 } // namespace
 
@@ -41,6 +43,9 @@ void CSndView::UpdateTonality(CLiveValueRecord& live) {
         const float* y = plot.GetCurveData(0);
         const int n = plot.m_data.m_pointCount;
         int copied = 0;
+        // A plot in dB shows its values as levels: the analyser gets the levels as shown, whatever the
+        // plot's level factor; a linear plot's values are read as they are.
+        const bool dB = plot.m_data.m_valueLogMode == 1;
         if (y && n > 0 && plot.m_xSpacing > 0.0) {
             int first = 0, last = -1;
             plot.GetVisibleRange(&first, &last, false);
@@ -49,12 +54,14 @@ void CSndView::UpdateTonality(CLiveValueRecord& live) {
             for (int i = first; i <= last && copied < t.m_capacity && copied < CTonalityDIN45681::kCapacity;
                  ++i, ++copied) {
                 t.m_frequencies[copied] = static_cast<float>(i * plot.m_xSpacing);
-                t.m_levels[copied] = y[i];
+                t.m_levels[copied] =
+                    dB ? static_cast<float>(plot.m_data.m_logFactor * std::log10(std::max(y[i], kSmallest)) +
+                                            plot.m_data.m_logOffset)
+                       : y[i];
             }
         }
         if (copied >= 1) {
-            // A plot in dB shows linear powers as levels; a linear plot's values are read as dB.
-            t.m_inputKind = plot.m_data.m_valueLogMode == 1 ? kInputPower : kInputDB;
+            t.m_inputKind = kInputDB;
             t.m_lines = copied;
             t.m_stride = 0;
             t.m_spectra = 1;

@@ -313,6 +313,22 @@ TEST_F(ResultWindows, TheTonalityOfTheFirstCurveRunsOnTheWorkerAndIsKept) {
     v->PlaceTonalityMarkers();
     EXPECT_EQ(markers[0]->m_enable, 0);
 
+    // Amplitudes shown with the level factor 20 are the same levels: the same result.
+    for (float& p : power)
+        p = std::sqrt(p);
+    plot.m_data.m_logFactor = 20.0;
+    plot.m_view.m_xMin = 0.0;
+    for (int i = 0; i < 6000 && t->m_state.load() == 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    v->UpdateValueTexts(); // starts a run on the amplitudes
+    for (int i = 0; i < 6000 && t->m_state.load() == 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    v->UpdateValueTexts();
+    EXPECT_EQ(v->GetTonalityResult().kT, 6);
+    ASSERT_EQ(v->GetTonalityResult().tones.size(), 1u);
+    EXPECT_FLOAT_EQ(v->GetTonalityResult().tones[0], 1000.0f);
+    plot.m_data.m_logFactor = 10.0;
+
     v->m_pSettings->tonality = 0;
     plot.m_channelData[channel] = nullptr;
     plot.m_data.m_pointCount = 0;

@@ -11,6 +11,8 @@ public:
     virtual void Create() = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    // Paints the window again with its current texts.
+    virtual void Repaint() = 0;
 
     CString m_strTitle;
     CString m_strTime;

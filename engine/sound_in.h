@@ -823,6 +823,9 @@ public:
     int m_nReserved91 = 0;
     int m_nDataExportOption = 0;
     int m_nDisplayOption = 0;
+    // The corners (x1, y1, x2, y2) of the view's measure rectangle while it is active in the reverberation
+    // and Schroeder plots.
+    double m_dMeasureRect[4] = {0.0, 0.0, 0.0, 0.0};
 
     // --- generator windows (installed by the generator windows); the table is valid once a document has
     // placed them

@@ -12,7 +12,7 @@
 void CReverb_results::Clear() {
     RT60 = T20 = T30 = EDT = C50 = C80 = D50 = D80 = C30 = centreTime = -1.0;
     STI = STIPA = RASTI = -1.0;
-    reserve = nonlinearity = intercept = 0.0;
+    totalEnergy = nonlinearity = intercept = 0.0;
     occupied = octaveBands = thirdOctaveBands = 0;
     for (float* a : {octFcenter, octRT60, octNonlinearity, octIntercept, octEDT, octT20, octT30})
         std::fill(a, a + kOctaveCapacity, 0.0f);
@@ -24,7 +24,7 @@ void CReverb_results::Clear() {
 void CReverb_results::ClearToZero() {
     Clear();
     RT60 = T20 = T30 = EDT = C50 = C80 = D50 = D80 = C30 = centreTime = 0.0;
-    reserve = nonlinearity = intercept = 0.0;
+    totalEnergy = nonlinearity = intercept = 0.0;
     STI = STIPA = RASTI = 0.0;
 }
 
@@ -41,7 +41,7 @@ void CReverb_results::AccumulateAverage(const CReverb_results& other, int n, dou
     C80 += other.C80 / d;
     D50 += other.D50 / d;
     D80 += other.D80 / d;
-    reserve += other.reserve / d;
+    totalEnergy += other.totalEnergy / d;
     nonlinearity += other.nonlinearity / d;
     intercept += other.intercept / d;
     STI += other.STI / d;

@@ -12,7 +12,7 @@ public:
 
     CReverb_results() { Clear(); }
 
-    // Single numbers -1.0 (not measured), reserve, non-linearity and intercept 0, counts and band arrays
+    // Single numbers -1.0 (not measured), total energy, non-linearity and intercept 0, counts and band arrays
     // 0; the STI detail is kept.
     void Clear();
     // Clear, then every single number 0: the start of an average.
@@ -60,7 +60,7 @@ public:
     double D50, D80;   // early-to-total, 0..1
     double C30;        // 30 ms early-to-late, linear
     double centreTime; // s
-    double reserve;
+    double totalEnergy;
     double nonlinearity; // per mille, of the last fit
     double intercept;    // dB, of the last fit
     double STI, STIPA, RASTI;

@@ -19,6 +19,7 @@
 #include "platform/system/messages.h"
 #include "platform/system/windows_version.h"
 #include "plot/plot_engine.h"
+#include "psychoacoustics/tonality_din45681.h"
 #include "room/reverb_results.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"

@@ -12,12 +12,12 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/base/cstring.h"
-#include "dsp/thd_meter_history.h"
-#include "platform/base/geometry.h"
 #include "common/controls/progress_dlg.h"
 #include "dialogs/channel_reading_source.h"
 #include "dialogs/room_acoustic_values.h"
+#include "dsp/thd_meter_history.h"
+#include "platform/base/cstring.h"
+#include "platform/base/geometry.h"
 #include "platform/framework/view.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
@@ -43,6 +43,7 @@ class CMeasuredParamView;
 class CCmdUI;
 class CAppForm;
 class CSTIAnalyzer;
+class CTonalityDIN45681;
 class CSTI_SNR;
 struct CBandMeterRecord;
 class CDspFilterArray;
@@ -281,8 +282,12 @@ public:
     bool RemoteOverlayCommand(const CRemoteCommand& command);
 
     // --- control thread: one job of the view at a time on a short-lived worker
-    enum { CONTROL_JOB_AUTOSCALE = 2, CONTROL_JOB_IR_REPORT = 3, CONTROL_JOB_REVERB_REPORT = 4,
-           CONTROL_JOB_DECAY_REPORT = 5 };
+    enum {
+        CONTROL_JOB_AUTOSCALE = 2,
+        CONTROL_JOB_IR_REPORT = 3,
+        CONTROL_JOB_REVERB_REPORT = 4,
+        CONTROL_JOB_DECAY_REPORT = 5
+    };
     // Starts the job unless a job of this view runs; false when it was not started.
     bool StartControlThread(int job);
     static DWORD ThreadFuncSndViewControl(LPVOID view);
@@ -446,6 +451,8 @@ public:
     int ReadConfigIni(const CString& path);
     void loadConfig(const CString& path);
     void saveState();
+    // The state dump's two files, base + ".log" and base + ".ini"; false when the log cannot be written.
+    bool WriteStateDump(const CString& base);
     afx_msg void OnLoadConfig();
     afx_msg void OnSaveConfig();
     afx_msg void OnSaveState() { saveState(); }
@@ -551,6 +558,34 @@ public:
     int GetValueIndex() const { return m_nValueIndex; }
     static constexpr int kValueRing = 8;
     CParamViewManager m_ParamViews;
+    // The result windows a drawn tick refreshes besides the Measurements windows: the wow-and-flutter
+    // results, the wave file's window (whose slider seeks the file and whose check switches the
+    // monitoring) and the recorder's time display.
+    void UpdateWowFlutterWindow();
+    void UpdateWavefileWindow();
+    void UpdateRecordingTime();
+    // The tonality of the first curve's shown range while the view's tonality switch is on: an idle
+    // worker's result is kept and the worker started again on the curve as it is; the live record gets
+    // the kept tonal adjustment.
+    struct TonalityResult {
+        bool valid = false;
+        int kT = 0;                                                           // dB
+        double lowerFrequency = 0.0, upperFrequency = 0.0, lineSpacing = 0.0; // Hz
+        double deltaL = 0.0, sigma = 0.0;                                     // dB
+        std::vector<float> tones;                                             // Hz
+    };
+    void UpdateTonality(CLiveValueRecord& live);
+    const TonalityResult& GetTonalityResult() const { return m_tonalityResult; }
+    // The plot's tonality line ("Tonality: no data available" before the first result).
+    CString GetTonalityText() const;
+    CTonalityDIN45681* GetTonalityAnalyser() const { return m_pTonality.get(); }
+    // The markers tagged 10 of the plot's element list at the kept tones inside the x range.
+    void PlaceTonalityMarkers();
+    // How often a draw of the reverberation plot handed the engine the measure rectangle's corners.
+    int m_nMeasureRectPasses = 0;
+    // Set once a draw found the plot without axes and x span and wrote the state dump; cleared when the
+    // plot has them again, so that one such spell writes one dump.
+    int m_bStateDumped = 0;
 
 protected:
     afx_msg void OnDestroy();
@@ -665,6 +700,8 @@ private:
     std::unique_ptr<CLiveValueRecord> m_pValueSnapshot;
     int m_nValueIndex = 0;
     int m_nValuePrevIndex = 0;
+    std::unique_ptr<CTonalityDIN45681> m_pTonality;
+    TonalityResult m_tonalityResult;
 
     CSndDoc* m_pSlotDoc = nullptr;
     // The view's audio file analyser, made by the file-evaluation neighbour (null without it).
@@ -876,8 +913,8 @@ public:
     static void WriteBandLevelRow(FILE* file, const CBandMeterRecord& record);
     // One line per point at x = i step: one channel "%f %f", two channels "%f Hz %f %f "; the power
     // values as 10 log10 when dB.
-    static void WriteSpectrumRows(FILE* file, const float* first, const float* second, int points, double step,
-                                  bool dB);
+    static void WriteSpectrumRows(FILE* file, const float* first, const float* second, int points,
+                                  double step, bool dB);
 
     // --- speech intelligibility commands
 public:
@@ -1078,15 +1115,15 @@ public:
 
     // --- finished long-term measurements (popup "Langzeitmessung"): the handlers forward to the logger
     // neighbour, which holds their bodies; without it the commands are disabled.
-    afx_msg void OnLongtermOverallReport();          // 33136
-    afx_msg void OnLongtermLoadMeasurement();        // 33137
-    afx_msg void OnLongtermShowReports();            // 33138
-    afx_msg void OnLongtermCopyMeasurement();        // 33139
-    afx_msg void OnLongtermDeleteMeasurement();      // 33140
-    afx_msg void OnLongtermAllReports();             // 33175
-    afx_msg void OnLongtermDailyProtocols();         // 33176
-    afx_msg void OnLongtermAdjustInterval();         // 33177
-    afx_msg void OnPluginsLongtermReportTimespan();  // 33296
+    afx_msg void OnLongtermOverallReport();         // 33136
+    afx_msg void OnLongtermLoadMeasurement();       // 33137
+    afx_msg void OnLongtermShowReports();           // 33138
+    afx_msg void OnLongtermCopyMeasurement();       // 33139
+    afx_msg void OnLongtermDeleteMeasurement();     // 33140
+    afx_msg void OnLongtermAllReports();            // 33175
+    afx_msg void OnLongtermDailyProtocols();        // 33176
+    afx_msg void OnLongtermAdjustInterval();        // 33177
+    afx_msg void OnPluginsLongtermReportTimespan(); // 33296
     afx_msg void OnUpdateLongtermCommand(CCmdUI* pCmdUI);
     // Opens the statistics file in a new measurement window (through the application's pending
     // command); 0.

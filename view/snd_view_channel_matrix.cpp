@@ -38,6 +38,9 @@ void CSndView::OnChannelConfiguration() {
             m_pPlot->SetCurveStyle(i + 64, style);
         }
     }
+    // The engine's default styles of channels 1 and 2 follow the channels' new lines.
+    engine->m_LineStyle[0] = m_pSettings->channels.get(0).lineStyle;
+    engine->m_LineStyle[1] = m_pSettings->channels.get(1).lineStyle;
     ++m_nSettingsChangeCounter;
     SndViewUpdate();
     engine->m_bSettingsChanged = 1;

@@ -344,14 +344,22 @@ void CSndView::OnSaveConfig() {
 }
 
 void CSndView::saveState() {
+    const CString base = GetAppFolderTree().GetPath(FOLDER_TEMP) + "/TessavoDump";
+    if (!WriteStateDump(base))
+        return;
+    CString message;
+    message.Format("Settings are saved to '%s'", base.GetString());
+    AfxMessageBox(message);
+}
+
+bool CSndView::WriteStateDump(const CString& base) {
     CSoundIn* engine = GetSoundIn();
     if (!engine)
-        return;
-    const CString base = GetAppFolderTree().GetPath(FOLDER_TEMP) + "/TessavoDump";
+        return false;
     const CString logPath = base + ".log";
     FILE* log = std::fopen(logPath.GetString(), "w");
     if (!log)
-        return;
+        return false;
     auto line = [log](const CString& text) { std::fputs(text.GetString(), log); };
     CString s;
     const int engineMode = engine->GetMeasureMode();
@@ -455,7 +463,5 @@ void CSndView::saveState() {
     std::fclose(log);
 
     writeConfig(base + ".ini");
-    CString message;
-    message.Format("Settings are saved to '%s'", base.GetString());
-    AfxMessageBox(message);
+    return true;
 }

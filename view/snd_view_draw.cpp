@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/folder_tree.h"
 #include "engine/engine_channel_analyser.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -17,6 +18,8 @@
 #include "platform/system/message_box.h"
 #include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
+#include "plot/styles/plot_element_list.h"
+#include "plot/styles/plot_line_element.h"
 #include "settings/view_settings.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
@@ -123,7 +126,7 @@ void CSndView::OnDraw(CDC* pDC) {
         GetClientRect(&client);
     const bool monochrome = printing && pDC->GetDeviceCaps(NUMCOLORS) < 1024;
     ApplyColorScheme(true, monochrome); // 4
-    if (engine->m_bDisplayUpdate == 0) // 5
+    if (engine->m_bDisplayUpdate == 0)  // 5
         return;
     PrepareDraw();
     if (!printing) { // 6
@@ -184,12 +187,23 @@ void CSndView::OnEndPrinting(CDC*, CPrintInfo*) {
 }
 
 void CSndView::PrepareDraw() {
-    UpdateImpulseResponseView(); // the impulse response re-evaluated before its curves are bound
-    BindPlotData(); // 1
-    // 2 and 3, the measure rectangle's values for the modes 36 and 260 and the impulse-response display
-    // step, join with the room-acoustics view.
+    UpdateImpulseResponseView(); // 3, the impulse response re-evaluated before its curves are bound
+    BindPlotData();              // 1
     CSoundIn* engine = GetSoundIn();
-    if (!engine || !m_pPlot || GetViewMode() != MODE_SPL_VIEWER) // 4
+    if (!engine || !m_pPlot)
+        return;
+    const int mode = GetViewMode();
+    if ((mode == MODE_MLS_ERESP || mode == MODE_SCHROEDERDATA) && m_pMeasureRect &&
+        m_pMeasureRect->IsActive()) { // 2
+        const CMeasureRect& r = *m_pMeasureRect;
+        engine->m_dMeasureRect[0] = r.m_x1;
+        engine->m_dMeasureRect[1] = r.m_y1;
+        engine->m_dMeasureRect[2] = r.m_x2;
+        engine->m_dMeasureRect[3] = r.m_y2;
+        if (mode == MODE_MLS_ERESP)
+            ++m_nMeasureRectPasses;
+    }
+    if (mode != MODE_SPL_VIEWER) // 4
         return;
     const CMeasureRect* rect = m_pPlot->m_measureRect;
     const bool marked = rect && rect->IsActive();
@@ -214,6 +228,16 @@ void CSndView::PrepareDraw() {
 void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect) {
     if (!m_pPlot)
         return;
+    // A plot without axes and x span is a state worth a diagnostic dump, written without the command's
+    // message box (the draw repeats on every tick).
+    const CPlotEngine& plot = *m_pPlot;
+    const bool axes = plot.m_xAxis.m_max > plot.m_xAxis.m_min && plot.m_yAxis.m_max > plot.m_yAxis.m_min;
+    if (!axes && plot.m_view.GetXSpan() == 0.0) {
+        if (!m_bStateDumped)
+            m_bStateDumped = WriteStateDump(GetAppFolderTree().GetPath(FOLDER_TEMP) + "/TessavoDump") ? 1 : 0;
+    } else {
+        m_bStateDumped = 0;
+    }
     m_pPlot->DrawBuffered(pDC, rect.left, rect.top, rect.right, rect.bottom);
     m_bPlotDrawn = 1;
 }
@@ -234,8 +258,8 @@ void CSndView::RenderPicture(CBitmap& bitmap) {
     }
     CBitmap* old = mem.SelectObject(&bitmap);
     ApplyColorScheme(false, false); // 3
-    UpdateImpulseResponseView(); // a picture taken before the next draw shows the current evaluation
-    BindPlotData(); // 4: the pre-draw step
+    UpdateImpulseResponseView();    // a picture taken before the next draw shows the current evaluation
+    BindPlotData();                 // 4: the pre-draw step
     SyncPlotCurveStyles();
     plot.ResetState();
     ClearFirstPeakHold(plot);
@@ -354,10 +378,10 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
     CPlotEngine& plot = *m_pPlot;
     CSoundIn* engine = GetSoundIn();
     if (engine && engine->m_DutyCycle.active) // 2
-        DrawCentredLine(pDC, plot.m_fontReadout, DutyCycleText(engine->m_DutyCycle, GetLiveValues()), plotRect,
-                        20, 40);
-    if (m_pSettings->tonality) // 3: no tonality result is kept by the view yet
-        DrawCentredLine(pDC, plot.m_fontReadout, "Tonality: no data available", plotRect, 20, 40);
+        DrawCentredLine(pDC, plot.m_fontReadout, DutyCycleText(engine->m_DutyCycle, GetLiveValues()),
+                        plotRect, 20, 40);
+    if (m_pSettings->tonality) // 3
+        DrawCentredLine(pDC, plot.m_fontReadout, GetTonalityText(), plotRect, 20, 40);
     if (engine && engine->m_Silence.running) { // 4
         CString text;
         text.Format("Messung Ruhepegel %.1fs", engine->m_Silence.currentTime - engine->m_Silence.startTime);
@@ -368,9 +392,11 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
     const CString status = GetStatusText();
     if (!status.IsEmpty())
         DrawStatusLine(pDC, plot.m_fontReadout, status, plotRect);
-    m_pSettings->plotRect = plotRect; // 5
+    m_pSettings->plotRect = plotRect;                            // 5
     m_pSettings->annotations.EnableByTag(kTagTonalComponent, 0); // 6
     m_pSettings->annotations.EnableByTag(kTagTonalLine, 0);
+    if (m_pSettings->tonality)
+        PlaceTonalityMarkers();
     CViewFileEvaluationNeighbour* files = GetViewFileEvaluationNeighbour(); // 7
     CViewRoomNeighbour* room = GetViewRoomNeighbour();
     if (files)
@@ -380,6 +406,39 @@ void CSndView::DrawPostLayers(CDC* pDC, const RECT& plotRect) {
         room->DrawRoomAcousticsLayer(this, pDC, plotRect);
     if (files)
         files->UpdateLevelTimeCursor(*this, pDC, plotRect);
-    UpdatePlayPositionLine(); // the play line of a range being played
+    UpdatePlayPositionLine();           // the play line of a range being played
     m_pSettings->annotations.Draw(pDC); // 8
+}
+
+void CSndView::PlaceTonalityMarkers() {
+    CPlotElementList& list = m_pSettings->annotations;
+    const CPlotEngine& plot = *m_pPlot;
+    const double yMiddle = (plot.m_view.m_yMin + plot.m_view.m_yMax) / 2.0;
+    POSITION pos = list.FindNode(kTagTonalComponent);
+    for (float f : m_tonalityResult.tones) {
+        // The markers of earlier draws are used again in their order; new ones are appended.
+        CPlotElement* e = pos ? list.GetAt(pos) : nullptr;
+        if (pos)
+            pos = list.FindNextNode(kTagTonalComponent, pos);
+        auto* line = dynamic_cast<CPlotLineElement*>(e);
+        if (!line) {
+            line = new CPlotLineElement();
+            line->m_tag = kTagTonalComponent;
+            line->m_pen.DeleteObject();
+            line->m_pen.CreatePen(PS_SOLID, 3, RGB(0, 255, 255));
+            list.AddTail(line);
+        }
+        const bool inside = f > plot.m_view.m_xMin && f < plot.m_view.m_xMax;
+        line->m_enable = inside ? 1 : 0;
+        if (!inside)
+            continue;
+        POINT p{0, 0};
+        plot.ValueToPixel(&p, f, yMiddle);
+        line->m_mapMode = 0;
+        line->m_x = p.x;
+        line->m_y = p.y;
+        line->m_point2.m_mapMode = 0;
+        line->m_point2.m_x = p.x;
+        line->m_point2.m_y = p.y;
+    }
 }

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kStoredTimeWeighting = 5;
 constexpr double kNoLANLevel = 1e-5;
+// The logger meters' quantity of the largest Fast level.
+constexpr int kFastMaximum = 12;
 
 // Measurements window items.
 enum : UINT {
@@ -95,7 +97,7 @@ void CSndView::UpdateLevelReadouts() {
         t = kStoredTimeWeighting;
     // The meter kind of the frequency weighting: 1 A, 2 C, otherwise Z.
     const int weighting = plot.m_frequencyWeighting;
-    const int kind = weighting == 1 ? CViewLoggerNeighbour::kMeterA
+    const int kind = weighting == 1   ? CViewLoggerNeighbour::kMeterA
                      : weighting == 2 ? CViewLoggerNeighbour::kMeterC
                                       : CViewLoggerNeighbour::kMeterZ;
     // 1: the level bars of channels 0 and 1 show the RMS of the last block.
@@ -196,19 +198,22 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
             v.cPeak = engine->m_dPeakHoldC[channel];
             // The engine keeps the energy since the last reset and that of the block; the view keeps
             // the smallest and largest block energy since then.
-            v.leq = v.leqLong = engine->m_nTotalSamples > 0 ? v.longSumSquares / engine->m_nTotalSamples : 0.0;
+            v.leq = v.leqLong =
+                engine->m_nTotalSamples > 0 ? v.longSumSquares / engine->m_nTotalSamples : 0.0;
             v.leqShort = v.leqBlock = engine->m_dBlockMeanSquare[channel];
             TrackLeqExtremes(channel, v.leqShort, &v.leqMin, &v.leqMax);
             if (logger) {
                 using L = CViewLoggerNeighbour;
                 auto meter = [&](int kind, int quantity) {
-                    return logger->HasWidebandMeter(channel, kind) ? logger->GetWidebandValue(channel, kind, quantity)
-                                                                   : 0.0;
+                    return logger->HasWidebandMeter(channel, kind)
+                               ? logger->GetWidebandValue(channel, kind, quantity)
+                               : 0.0;
                 };
                 v.spl = meter(L::kMeterA, m_pSettings->timeWeighting);
                 v.splZ = meter(L::kMeterZ, m_pSettings->timeWeighting);
                 v.splAFast = meter(L::kMeterA, 1);
                 v.splASlow = meter(L::kMeterA, 2);
+                v.splAFastMax = meter(L::kMeterA, kFastMaximum);
                 if (logger->HasWidebandMeter(channel, L::kMeterC))
                     v.cPeak = logger->GetWidebandPeak(channel, L::kMeterC);
             }
@@ -241,7 +246,9 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
                 rec.bands[c * PLOT_BAND_VALUES + b] = plot.m_results[c].m_bandValues[b];
     }
     // 3.5 and 3.7.
-    rec.measurementTime = engine->m_nSampleRate > 0 ? static_cast<double>(engine->m_nTotalSamples) / engine->m_nSampleRate : 0.0;
+    rec.measurementTime = engine->m_nSampleRate > 0
+                              ? static_cast<double>(engine->m_nTotalSamples) / engine->m_nSampleRate
+                              : 0.0;
     rec.longTermSamples = static_cast<double>(engine->m_nTotalSamples);
     rec.engineValue = engine->m_dEstimatedFrequency;
 }
@@ -257,7 +264,7 @@ double CSndView::CurveThdN(const CPlotCurveResult& r) {
 void CSndView::UpdatePitchDeviation() {
     CSoundIn* engine = GetSoundIn();
     auto* pitch = dynamic_cast<CParamView*>(m_pOwned[VIEW_WND_PITCH_PARAM]);
-    if (!engine || !pitch)
+    if (!engine)
         return;
     const CToneAnalyzer& tones = engine->m_ToneAnalyzer;
     const int stored = std::min(tones.m_nPointCount, static_cast<int>(tones.m_Points.size()));
@@ -268,6 +275,12 @@ void CSndView::UpdatePitchDeviation() {
         const int i = ((tones.m_nWriteIndex - 1 - back) % size + size) % size;
         return static_cast<double>(tones.m_Points[i].pitch);
     };
+    CWnd* piano = m_pOwned[VIEW_WND_PIANO];
+    CViewWindowsNeighbour* windows = GetViewWindowsNeighbour();
+    if (piano && windows)
+        windows->ShowPianoFrequency(piano, tone(0));
+    if (!pitch)
+        return;
     const int n = std::min(10, stored - 2);
     double mean = 0.0;
     for (int i = 0; i < n; ++i)
@@ -324,10 +337,10 @@ void CSndView::UpdateValueTexts() {
     // 2. Captions.
     if (meas1 && meas1->GetSafeHwnd())
         meas1->SetWindowText(FormatText("%s V:%i %s", GetLangString(1000024).GetString(), m_nView + 1,
-                                 GetCurveName(s).GetString()));
+                                        GetCurveName(s).GetString()));
     if (meas2 && meas2->GetSafeHwnd())
         meas2->SetWindowText(FormatText("%s V:%i %s", GetLangString(1000024).GetString(), m_nView + 1,
-                                 GetCurveName(1).GetString()));
+                                        GetCurveName(1).GetString()));
     set1(kPeakGroup, GetLangString(1000025));
     set1(kCursorGroup, GetLangString(1000042));
     set1(kYLabel2, GetLangString(1000078));
@@ -341,7 +354,8 @@ void CSndView::UpdateValueTexts() {
     // 3. The ring slot, the first copy and the live copy.
     const bool freqAxis = IsFrequencyXAxis() != 0;
     const bool interpolated = freqAxis && !ImpulseFlagsOn(*engine) && mode != MODE_FREQ_SWEEP &&
-                              mode != MODE_LEVEL_SWEEP && mode != MODE_PLOT_POLAR && engine->m_bPeakInterpolate;
+                              mode != MODE_LEVEL_SWEEP && mode != MODE_PLOT_POLAR &&
+                              engine->m_bPeakInterpolate;
     CValueRecord& slot = m_pValueRing[m_nValueIndex];
     FillValueRecord(slot, interpolated);
     std::memcpy(static_cast<void*>(m_pValueFirst.get()), &slot, sizeof(CValueRecord));
@@ -364,8 +378,14 @@ void CSndView::UpdateValueTexts() {
     m_nValuePrevIndex = m_nValueIndex;
     m_nValueIndex = (m_nValueIndex + 1) % kValueRing;
 
+    // 5. The tonality of the first curve.
+    UpdateTonality(live);
+
     // 6. The snapshot.
     std::memcpy(static_cast<void*>(m_pValueSnapshot.get()), &live, sizeof(CLiveValueRecord));
+
+    // 7. The room-acoustics window.
+    UpdateRoomAcousticWindow();
 
     // 8. The Performance Monitor: the engine's losses, its input ring and the stage timers.
     if (auto* monitor = dynamic_cast<CPerformanceMonitorDlg*>(m_pOwned[VIEW_WND_PERFORMANCE])) {
@@ -400,7 +420,8 @@ void CSndView::UpdateValueTexts() {
     auto level = [&](double v, const char* format, int decimals) {
         if (v < -300.0 && dB)
             return GetLangString(1000362);
-        return decimals >= 0 ? FormatText(format, decimals, v, m_strYUnit.GetString()) : FormatText(format, v, m_strYUnit.GetString());
+        return decimals >= 0 ? FormatText(format, decimals, v, m_strYUnit.GetString())
+                             : FormatText(format, v, m_strYUnit.GetString());
     };
 
     setBoth(kCursorXLabel, m_strXLabel); // 9.1
@@ -416,8 +437,8 @@ void CSndView::UpdateValueTexts() {
     set2(kPeakY, level(peakB, "%4.*f%s", GetDecimals(peakB)));
 
     const bool irPlot = IsIRPlotMode(mode) != 0;
-    const bool analysisMode = mode != MODE_LOUDNESS_BARK && mode != MODE_FREQ_SWEEP && mode != MODE_LEVEL_SWEEP &&
-                              mode != MODE_PLOT_POLAR && !irPlot;
+    const bool analysisMode = mode != MODE_LOUDNESS_BARK && mode != MODE_FREQ_SWEEP &&
+                              mode != MODE_LEVEL_SWEEP && mode != MODE_PLOT_POLAR && !irPlot;
     const bool severalCurves = plot.m_enabledCount > 1;
     if (freqAxis && !ImpulseFlagsOn(*engine) && analysisMode && severalCurves && A < CSoundIn::kChannels &&
         B < CSoundIn::kChannels) // 9.4
@@ -448,7 +469,7 @@ void CSndView::UpdateValueTexts() {
         if (settings.intermodulation) {
             const double q = std::max(0.0, imd);
             set1(kThd, FormatText("%4.*f%%=%4.2fdB", GetDecimals(100.0 * std::sqrt(q)), 100.0 * std::sqrt(q),
-                           10.0 * std::log10(q)));
+                                  10.0 * std::log10(q)));
             set1(kThdLabel, "IMD");
             set1(kThdN, "");
             set1(kThdNLabel, "");
@@ -499,7 +520,8 @@ void CSndView::UpdateValueTexts() {
     set1(kSineLabel, "");
     const CReverb_results* rtA = m_pReverbResults && A < 64 ? &m_pReverbResults[A] : nullptr;
     auto rtText = [](double rt) { return rt > 0.0 && rt < 20.0 ? FormatText("%2.2fs", rt) : CString("--"); };
-    const CString rtLabel = FormatText("%s RT%2.0f", GetLangString(1000284).GetString(), -1.0 * engine->m_dEvalLower_dB);
+    const CString rtLabel =
+        FormatText("%s RT%2.0f", GetLangString(1000284).GetString(), -1.0 * engine->m_dEvalLower_dB);
     if (mode == MODE_REVERBDATA_OCT3 || mode == MODE_SCHROEDERDATA) { // 9.10
         set1(kSine, rtText(rtA ? rtA->RT60 : -1.0));
         set1(kSineLabel, rtLabel);
@@ -507,7 +529,8 @@ void CSndView::UpdateValueTexts() {
     }
     if ((mode == MODE_TIMEDATA || mode == MODE_ETCDATA) && count > 0) { // 9.11
         const double sq = mode == MODE_TIMEDATA ? sumSquares2 : sumSquares1;
-        set1(kSine, "--");
+        const double energy = rtA ? rtA->totalEnergy : -1.0;
+        set1(kSine, energy >= 0.0 ? FormatText("%2.2f", energy) : CString("--"));
         set1(kSineLabel, "Total Energy");
         set1(kThdN, FormatText("%4.1fdB", 10.0 * std::log10(sq / count)));
         set1(kThdNLabel, "RMS");
@@ -520,12 +543,11 @@ void CSndView::UpdateValueTexts() {
         set1(kSineLabel, rtLabel);
     }
 
-    // 11. The STIPA results window.
-    UpdateStipaWindow();
-    UpdateRoomAcousticWindow();
-
-    // 14. The tone analyser's pitch deviation.
-    UpdatePitchDeviation();
+    UpdateWowFlutterWindow(); // 10
+    UpdateStipaWindow();      // 11
+    UpdateWavefileWindow();   // 12
+    UpdateRecordingTime();    // 13
+    UpdatePitchDeviation();   // 14
 
     // 15. Apply the texts and update the parameter windows.
     if (meas1 && meas1->GetSafeHwnd())

@@ -2,13 +2,18 @@
 // itself (the windows neighbour may still replace them).
 #include <memory>
 
+#include "audio/wavefile_panel.h"
 #include "common/controls/progress_dlg.h"
+#include "dialogs/analyser_dialog_templates.h"
 #include "dialogs/cancel_button_dlg.h"
 #include "dialogs/measurements_dlg.h"
 #include "dialogs/room_acoustic_dlg.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "dialogs/splash.h"
+#include "dialogs/wow_flutter_results_dlg.h"
+#include "engine/performance_monitor_dlg.h"
 #include "view/countdown_wnd.h"
+#include "view/param_view.h"
 #include "view/snd_view.h"
 #include "view/stipa_results_dlg.h"
 #include "view/view_windows_neighbour.h"
@@ -59,10 +64,31 @@ CWnd* CreateStandardOwnedWindow(ViewOwnedWindow kind, CSndView* view) {
         const BOOL ok = room->CreateWindowFor(view);
         return Created(std::move(room), ok);
     }
+    case VIEW_WND_PITCH_PARAM: {
+        // The phonetogram's pitch deviation in cents.
+        auto pitch = std::make_unique<CParamView>(IDD_PARAM_VIEW_BIG, nullptr);
+        const BOOL ok = pitch->Create(IDD_PARAM_VIEW_BIG, nullptr);
+        return Created(std::move(pitch), ok);
+    }
     case VIEW_WND_COUNTDOWN: {
         auto countdown = std::make_unique<CCountdownWnd>(nullptr);
         const BOOL ok = countdown->Create(IDD_PARAM_VIEW_BIG, nullptr);
         return Created(std::move(countdown), ok);
+    }
+    case VIEW_WND_WOW_FLUTTER: {
+        auto results = std::make_unique<CWowFlutterResultsDlg>(nullptr);
+        const BOOL ok = results->Create(IDD_WOW_FLUTTER_RESULTS, nullptr);
+        return Created(std::move(results), ok);
+    }
+    case VIEW_WND_WAVEFILE: {
+        auto wave = std::make_unique<CWavefilePanel>(nullptr);
+        const BOOL ok = wave->Create(IDD_WAVEFILE, nullptr);
+        return Created(std::move(wave), ok);
+    }
+    case VIEW_WND_PERFORMANCE: {
+        auto monitor = std::make_unique<CPerformanceMonitorDlg>(nullptr);
+        const BOOL ok = monitor->Create(CPerformanceMonitorDlg::IDD, nullptr);
+        return Created(std::move(monitor), ok);
     }
     case VIEW_WND_STIPA: {
         auto stipa = std::make_unique<CSTIPAResultsDlg>(view);

@@ -51,6 +51,8 @@ public:
     virtual void SetPianoDisplay(CWnd* piano, int octaveShift, int firstNote, int lastNote) {
         (void)piano, (void)octaveShift, (void)firstNote, (void)lastNote;
     }
+    // The piano window marks the key nearest to the frequency (Hz).
+    virtual void ShowPianoFrequency(CWnd* piano, double frequency) { (void)piano, (void)frequency; }
     // The large red message window.
     virtual void ShowBigMessageRed(const CString& text) { (void)text; }
     // The large green message window.
@@ -81,7 +83,8 @@ public:
     }
 };
 
-// The splash, the two Measurements windows, the progress, cancel and countdown windows of the view,
+// The windows of the view whose classes lie below it (splash, the two Measurements windows, progress,
+// cancel, countdown, pitch deviation, room acoustics, STIPA, wow and flutter, Wavefile, Performance Monitor),
 // created hidden; null for the other kinds or when the window cannot be created.
 CWnd* CreateStandardOwnedWindow(ViewOwnedWindow kind, CSndView* view);
 

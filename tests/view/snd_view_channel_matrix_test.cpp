@@ -42,3 +42,22 @@ TEST_F(ViewChannelMatrix, OkHandsScalesInputsAndPrescalersToTheEngine) {
     view->SendMessage(WM_COMMAND, ID_VIEW_CHANNEL_CONFIGURATION, 0);
     EXPECT_EQ(engine.m_ChannelSettings.get(0).inputChannel, 2);
 }
+
+TEST_F(ViewChannelMatrix, OkGivesTheEngineTheLinesOfChannelsOneAndTwo) {
+    NewDocument(1);
+    CSndView* view = ViewOf(0);
+    ASSERT_NE(view, nullptr);
+    view->m_pSettings->channels.get(0).lineStyle.m_colorIndex = 7;
+    view->m_pSettings->channels.get(1).lineStyle.m_colorIndex = 9;
+    view->m_pSettings->channels.get(2).lineStyle.m_colorIndex = 11;
+    engine.m_LineStyle[0].m_colorIndex = 1;
+    engine.m_LineStyle[1].m_colorIndex = 1;
+    engine.m_LineStyle[2].m_colorIndex = 1;
+    ClearDialogScripts();
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
+    view->SendMessage(WM_COMMAND, ID_VIEW_CHANNEL_CONFIGURATION, 0);
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+    EXPECT_EQ(engine.m_LineStyle[0].m_colorIndex, 7);
+    EXPECT_EQ(engine.m_LineStyle[1].m_colorIndex, 9);
+    EXPECT_EQ(engine.m_LineStyle[2].m_colorIndex, 1); // the other curves' style is not a channel's
+}

@@ -41,6 +41,13 @@ bool WaitRunning(const CSocketRX& rx) {
     return rx.m_nThreadState == 2;
 }
 
+// The port a receiver asked to pick its own has got (it is written once the socket listens); 0 when none.
+int WaitPort(const CSocketRX& rx) {
+    for (int i = 0; i < 300 && rx.m_nPort == 0; ++i)
+        Sleep(10);
+    return rx.m_nPort;
+}
+
 class SndAppNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -137,7 +144,8 @@ TEST_F(SndAppNetwork, ReceiverOnListensAndTakesTheInputFromTheLanOffStopsIt) {
     EXPECT_EQ(engine->m_nCaptureMode, INPUT_COPYDATA);
     EXPECT_EQ(rx.m_bTCP, 1);
     ASSERT_TRUE(WaitRunning(rx));
-    const int port = rx.m_nPort;
+    const int port = WaitPort(rx);
+    ASSERT_NE(port, 0);
     EXPECT_NE(port, 1);
     EXPECT_TRUE(Connects(port));
     EXPECT_EQ(engine->m_bSettingsChanged, 1); // the input restarted
@@ -208,6 +216,7 @@ TEST_F(SndAppNetwork, PeerCommandsGoOnlyToAPeerAndTheNoiseToggleAlternates) {
     rx.createThread();
     rx.start();
     ASSERT_TRUE(WaitRunning(rx));
+    ASSERT_NE(WaitPort(rx), 0);
     EXPECT_EQ(app.SendPeerNoiseOn(), 0); // listening, but nobody has sent anything yet
 
     SOCKET peer = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -269,6 +278,7 @@ TEST_F(SndAppNetwork, TwoChannelStartUpTakesThePartnersVersionAndThenWaitsForIts
     partner.createThread();
     partner.start();
     ASSERT_TRUE(WaitRunning(partner));
+    ASSERT_NE(WaitPort(partner), 0);
     CSndApp app;
     app.m_twoChannelPollMs = 0;
     CRemoteInstance& slot = app.m_remote.m_remote[1];

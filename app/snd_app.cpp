@@ -60,6 +60,7 @@
 #include "platform/system/registry.h"
 #include "platform/system/special_folders.h"
 #include "platform/system/time_locale.h"
+#include "plot/app_form.h"
 #include "production/production_test_settings.h"
 #include "remote/audio_pipe_server.h"
 #include "room/windows/room_windows_install.h"
@@ -986,8 +987,10 @@ void CSndApp::SetSpeakerMixer(int value) {
     mixer.muteSpeakers(value);
 }
 
-void CSndApp::Pause3DView(int) {
-    // The 3-D waterfall window is not opened by this program yet.
+void CSndApp::Pause3DView(int pause) {
+    // Only the open 3-D waterfall window renders; pausing and resuming nest.
+    if (g_pAppForm && g_pAppForm->GetSafeHwnd())
+        g_pAppForm->Pause(pause ? TRUE : FALSE);
 }
 
 int CSndApp::StopInput() {

@@ -35,7 +35,9 @@
 #include "platform/framework/headless_ui.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "platform/system/messages.h"
 #include "platform/system/registry.h"
+#include "plot/app_form.h"
 #include "production/production_test_settings.h"
 #include "remote/audio_pipe_client.h"
 #include "remote/audio_pipe_server.h"
@@ -116,6 +118,32 @@ TEST_F(SndApp, HelpFileByLocaleAndTopicByCommand) {
     EXPECT_EQ(requests[1].topic, 2u);
     EXPECT_EQ(requests[2].topic, 0u);
     EXPECT_NE(requests[2].command, requests[1].command);
+}
+
+TEST_F(SndApp, StoppingTheInputPausesTheOpenWaterfallWindowAndTheRestartResumesIt) {
+    UseTestMessageClock();
+    auto* form = new CAppForm();
+    ASSERT_TRUE(form->CDialog::Create(IDD_APP_FORM));
+    g_pAppForm = form;
+    {
+        CSndApp app;
+        AdvanceTestMessageClock(100);
+        form->Render3DEnvironment();
+        const float running = form->AppTime();
+        EXPECT_GT(running, 0.0f);
+        app.StopInput();
+        AdvanceTestMessageClock(1000);
+        form->Render3DEnvironment();
+        EXPECT_EQ(form->AppTime(), running); // its time stands while paused
+        app.RestartInput();
+        AdvanceTestMessageClock(100);
+        form->Render3DEnvironment();
+        EXPECT_NEAR(form->AppTime(), running + 0.1f, 0.01f);
+    }
+    g_pAppForm = nullptr;
+    form->DestroyWindow();
+    delete form;
+    UseRealMessageClock();
 }
 
 TEST_F(SndApp, RestartStartsTheProgramWithoutArguments) {

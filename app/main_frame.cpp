@@ -44,6 +44,7 @@ ON_CBN_SELENDOK(40005, OnFFTSizeSelected)
 ON_CBN_SELENDOK(40007, OnSpeedSelected)
 ON_CBN_SELENDOK(40008, OnRangeSelected)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_MESSAGE(kHelpPromptAddress, OnHelpPromptAddr)
 END_MESSAGE_MAP()
 
 namespace {
@@ -475,6 +476,10 @@ void CMainFrame::OnSpeedSelected() {
     for (CViewSettings* record : doc->viewSettings)
         if (record && record->ownerView)
             record->timeWeighting = kSpeedCodes[index];
+}
+
+LRESULT CMainFrame::OnHelpPromptAddr(WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>(&m_dwPromptContext);
 }
 
 LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {

@@ -60,6 +60,7 @@
 #include "platform/system/registry.h"
 #include "platform/system/special_folders.h"
 #include "platform/system/time_locale.h"
+#include "platform/system/window_api.h"
 #include "plot/app_form.h"
 #include "production/production_test_settings.h"
 #include "remote/audio_pipe_server.h"
@@ -792,7 +793,19 @@ int CSndApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
         if (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
             nType |= MB_ICONEXCLAMATION;
     }
-    return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    // F1 in the box asks for the prompt's help: the main window's prompt context follows the box.
+    // Only on the main window's own thread: a worker's box must not wait for the user-interface thread.
+    DWORD* context = nullptr;
+    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    if (main && GetWindowThreadProcessId(main, nullptr) == GetCurrentThreadId())
+        context = reinterpret_cast<DWORD*>(::SendMessage(main, CMainFrame::kHelpPromptAddress, 0, 0));
+    const DWORD saved = context ? *context : 0;
+    if (context && nIDPrompt != 0)
+        *context = 0x30000 + nIDPrompt;
+    const int result = CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    if (context)
+        *context = saved;
+    return result;
 }
 
 void CSndApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {

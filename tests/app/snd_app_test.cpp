@@ -1,5 +1,7 @@
 #include "app/snd_app.h"
 
+#include "app/main_frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -92,6 +94,26 @@ TEST_F(SndApp, MessageBoxesCarryTheTitleAndAnExclamationWithoutIcon) {
     EXPECT_EQ(seen[0].style & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_EQ(seen[1].style & MB_ICONMASK, MB_ICONEXCLAMATION);
     EXPECT_EQ(seen[2].style & MB_ICONMASK, MB_ICONINFORMATION);
+}
+
+TEST_F(SndApp, ABoxWithAHelpIdSetsTheMainWindowsPromptContextWhileItIsShown) {
+    CSndApp app;
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    app.m_pMainWnd = frame;
+    frame->m_dwPromptContext = 7;
+    std::vector<DWORD> during;
+    MessageBoxResponder old = SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        during.push_back(frame->m_dwPromptContext);
+        return IDOK;
+    });
+    AfxMessageBox("with help", MB_OK, 1000274);
+    AfxMessageBox("without help");
+    SetMessageBoxResponder(old);
+    EXPECT_EQ(during, (std::vector<DWORD>{0x30000 + 1000274, 7}));
+    EXPECT_EQ(frame->m_dwPromptContext, 7u); // restored
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
 }
 
 TEST_F(SndApp, HelpFileByLocaleAndTopicByCommand) {

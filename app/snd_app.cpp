@@ -397,6 +397,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
 }
 
 CSndApp::~CSndApp() {
+    EndTwoChannelStart();
     if (CSoundIn* engine = Engine()) {
         if (engine->m_App.m_pRangeSettings == &m_ranges[0])
             engine->m_App.m_pRangeSettings = nullptr;
@@ -763,6 +764,7 @@ void CSndApp::OpenStartupDocument() {
 }
 
 int CSndApp::ExitInstance() {
+    EndTwoChannelStart();
     if (m_pipeServerEnabled) {
         ClosePipeServer();
         g_bAudioPipeServer = 0;

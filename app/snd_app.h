@@ -1,5 +1,6 @@
 #pragma once
 // The application object of Vexmora: its settings records, its start-up and its shut-down.
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -174,6 +175,12 @@ public:
     // the partner, wait again. Run on a thread of its own by the room-pair set-up.
     void StartTwoChannelPartner();
     int m_twoChannelPollMs = 100;
+    // Set by the shut-down: a waiting two-channel start-up gives up at once (-1, no message). The count of
+    // start-up threads running, which the shut-down waits for.
+    std::atomic<int> m_twoChannelCancel{0};
+    std::atomic<int> m_twoChannelRunning{0};
+    // Asks the two-channel start-up to give up and waits until its threads have ended.
+    void EndTwoChannelStart();
     CAppDspDialogs m_dspDialogs;          // the view's channel processing dialogs
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
     CViewReportLink m_viewReportLink;     // the report commands of the measurement view

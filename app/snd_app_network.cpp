@@ -118,6 +118,8 @@ void CSndApp::ToggleLANNoiseGenerator() {
 int CSndApp::WaitForTwoChannelStart() {
     double value = 0.0;
     for (int i = 0; i < 100; ++i) {
+        if (m_twoChannelCancel)
+            return -1;
         value = getLAN_version(1);
         if (value >= 0.09)
             break;
@@ -128,6 +130,8 @@ int CSndApp::WaitForTwoChannelStart() {
         return -1;
     }
     for (int i = 0; i < 100; ++i) {
+        if (m_twoChannelCancel)
+            return -1;
         if (getLAN_runState(1) == 3)
             return 1;
         Sleep(m_twoChannelPollMs);
@@ -138,6 +142,8 @@ int CSndApp::WaitForTwoChannelStart() {
 
 void CSndApp::StartTwoChannelPartner() {
     WaitForTwoChannelStart();
+    if (m_twoChannelCancel)
+        return;
     if (CSndView* view = CSndView::GetCurrentView()) {
         CLevelMonitor_settings settings;
         view->ReadLevelMonitorSettings(settings);
@@ -147,6 +153,13 @@ void CSndApp::StartTwoChannelPartner() {
     }
     Sleep(2 * m_twoChannelPollMs);
     WaitForTwoChannelStart();
+}
+
+void CSndApp::EndTwoChannelStart() {
+    m_twoChannelCancel = 1;
+    // Each step of the start-up waits at most one answer's time-out.
+    for (int i = 0; i < 200 && m_twoChannelRunning > 0; ++i)
+        Sleep(50);
 }
 
 void CSndApp::OnLanServerSlave() {

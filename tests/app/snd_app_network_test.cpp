@@ -1,6 +1,8 @@
 // The LAN server slave command: the dialog's values become the slave receivers of the engine.
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include "app/lan_config_dlg_templates.h"
 #include "app/snd_app.h"
@@ -292,4 +294,22 @@ TEST_F(SndAppNetwork, TwoChannelStartUpTakesThePartnersVersionAndThenWaitsForIts
     EXPECT_TRUE(boxes.saw("Starting 2 channel startup timeout"));
     slot.close();
     partner.stop();
+}
+
+TEST_F(SndAppNetwork, TheShutDownEndsAWaitingTwoChannelStartUpWithoutItsMessage) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    app.m_twoChannelPollMs = 20; // 100 tries: two seconds unless it is ended
+    std::atomic<int> result{0};
+    ++app.m_twoChannelRunning;
+    std::thread waiting([&] {
+        result = app.WaitForTwoChannelStart();
+        --app.m_twoChannelRunning;
+    });
+    Sleep(100);
+    app.EndTwoChannelStart();
+    EXPECT_EQ(app.m_twoChannelRunning, 0);
+    waiting.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(boxes.texts.empty());
 }

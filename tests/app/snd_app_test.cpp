@@ -605,6 +605,7 @@ TEST_F(SndApp, ThePipeServerStreamsTheProgramsOwnInput) {
         client.m_format.m_nChannels = 2; // the server answers with the engine's one channel
         client.m_format.m_nBlockFrames = 256;
         ASSERT_EQ(client.open(), 1);
+        EXPECT_EQ(g_bAudioPipeServer.load(), 1);
         std::vector<float> got;
         client.m_callback = [&](float* samples, int frames) { got.assign(samples, samples + 2 * frames); };
 
@@ -625,6 +626,7 @@ TEST_F(SndApp, ThePipeServerStreamsTheProgramsOwnInput) {
         client.close();
         app.ExitInstance();
         EXPECT_EQ(GetEngineFrameTap(engine.get()), nullptr); // the source went with the server
+        EXPECT_EQ(g_bAudioPipeServer.load(), 0);
     }
     SetSoundIn(nullptr);
 }

@@ -63,7 +63,15 @@ public:
     CSPL_Range_settings* m_pRanges = nullptr;
     std::function<int(int)> m_setRange;
     std::function<void(double, int, int, double)> m_applyMixer;
+    // The noise generator of the network receiver's peer (CSndApp::ToggleLANNoiseGenerator).
+    void ToggleLANNoiseGenerator() override {
+        if (m_toggleLANNoise)
+            m_toggleLANNoise();
+    }
+    std::function<void()> m_toggleLANNoise;
     // The measurement place of an export (installed by InstallMeasurementExportLink).
-    CString SelectExportPlace(bool reverb) override { return m_selectExportPlace ? m_selectExportPlace(reverb) : CString(); }
+    CString SelectExportPlace(bool reverb) override {
+        return m_selectExportPlace ? m_selectExportPlace(reverb) : CString();
+    }
     std::function<CString(bool)> m_selectExportPlace;
 };

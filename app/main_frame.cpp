@@ -6,25 +6,28 @@
 #include "production/windows/harvel_dsp_control_dlg.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
-#include <string>
 #include <iterator>
+#include <string>
 
 #include "audio/audio_file_info.h"
 #include "audio/spl_range_settings.h"
 #include "audio/wavread.h"
+#include "common/path_helpers.h"
+#include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dsp/time_weighting_labels.h"
 #include "dsp/weighting_power.h"
 #include "engine/engine_instance.h"
 #include "engine/harvel_station_owner.h"
 #include "engine/sound_in.h"
-#include "platform/system/message_box.h"
-#include "platform/system/registry.h"
 #include "platform/framework/drop_files.h"
 #include "platform/framework/tool_tips.h"
+#include "platform/system/message_box.h"
+#include "platform/system/registry.h"
 #include "remote/lan_client.h"
+#include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
@@ -41,15 +44,16 @@ ON_CBN_SELENDOK(40005, OnFFTSizeSelected)
 ON_CBN_SELENDOK(40007, OnSpeedSelected)
 ON_CBN_SELENDOK(40008, OnRangeSelected)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_MESSAGE(kHelpPromptAddress, OnHelpPromptAddr)
 END_MESSAGE_MAP()
 
 namespace {
 
 constexpr UINT kMainBarEnd116[] = {33039, 33042, 33045, 0, 33040, 33041};
 constexpr UINT kMainBarEnd123[] = {33039, 33042, 0, 33045, 33040, 33041};
-constexpr UINT kMainBarStart[] = {57600, 57601, 57603, 0,     57634, 57607, 57664, 0,     33029, 33030,
-                                  33031, 0,     33240, 0,     33046, 33044, 33032, 0,     33033, 33036,
-                                  33034, 33035, 33037, 0,     33043, 0,     33038, 32812, 0};
+constexpr UINT kMainBarStart[] = {57600, 57601, 57603, 0, 57634, 57607, 57664, 0,     33029, 33030,
+                                  33031, 0,     33240, 0, 33046, 33044, 33032, 0,     33033, 33036,
+                                  33034, 33035, 33037, 0, 33043, 0,     33038, 32812, 0};
 
 // UTF-8 to the wide characters of a wide tool-tip request; a broken sequence gives U+FFFD.
 std::wstring Utf8ToWide(const CString& text) {
@@ -98,7 +102,8 @@ std::vector<UINT> CMainFrame::ToolBarButtons(UINT id) {
     case 127:
         return {33044, 32925, 32987, 32812, 0, 33156, 33095};
     case 117:
-        return {32846, 32938, 32880, 32940, 32879, 32936, 32941, 32937, 32953, 0, 32826, 32948, 0, 32987, 32984};
+        return {32846, 32938, 32880, 32940, 32879, 32936, 32941, 32937,
+                32953, 0,     32826, 32948, 0,     32987, 32984};
     case 118:
         return {33007, 33008, 33009, 33010, 33011};
     case 102:
@@ -152,7 +157,8 @@ BOOL CMainFrame::ShowImpactSoundTest() {
 
 bool CMainFrame::HarvelStationInUse() {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, CHarvelDSPControlDlg::kRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, CHarvelDSPControlDlg::kRegistryKey, 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -211,8 +217,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     const struct {
         UINT id;
         const char* width;
-    } widths[] = {{40000, "_44200"},   {40004, "ITU_ARM "},          {40005, "__9999999"},
-                  {40006, "Blackman-Harris  "}, {40007, "CCIR     "}, {40008, "000-000dB    "}};
+    } widths[] = {{40000, "_44200"},    {40004, "ITU_ARM "},
+                  {40005, "__9999999"}, {40006, "Blackman-Harris  "},
+                  {40007, "CCIR     "}, {40008, "000-000dB    "}};
     for (int i = 1; i < m_statusBar.GetCount(); ++i)
         for (const auto& w : widths)
             if (m_statusBar.GetItemID(i) == w.id) {
@@ -226,9 +233,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     struct Bar {
         CToolBar* bar;
         UINT id;
-    } bars[] = {{&m_barMain, mainId},  {&m_barImpulse, 117}, {&m_barOverlay, 118},
-                {&m_barLevel, simple ? 126u : 125u}, {&m_barChannel, 102}, {&m_barStipa, 124},
-                {&m_barOptions, 119}};
+    } bars[] = {
+        {&m_barMain, mainId}, {&m_barImpulse, 117}, {&m_barOverlay, 118}, {&m_barLevel, simple ? 126u : 125u},
+        {&m_barChannel, 102}, {&m_barStipa, 124},   {&m_barOptions, 119}};
     for (const Bar& b : bars) {
         if (!b.bar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM, 59392))
             return -1;
@@ -239,8 +246,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     // Button 0 of the options bar makes room for the smoothing box (command 33006).
     m_barOptions.SetButtonInfo(0, 33006, TBBS_SEPARATOR, 50);
     EnableDocking(CBRS_ALIGN_ANY);
-    for (CToolBar* b : {&m_barMain, &m_barImpulse, &m_barOptions, &m_barChannel, &m_barStipa, &m_barOverlay,
-                        &m_barLevel})
+    for (CToolBar* b :
+         {&m_barMain, &m_barImpulse, &m_barOptions, &m_barChannel, &m_barStipa, &m_barOverlay, &m_barLevel})
         DockControlBar(b);
     DockControlBar(&m_statusBar, AFX_IDW_DOCKBAR_BOTTOM);
     ShowControlBar(&m_barLevel, FALSE, FALSE);
@@ -252,7 +259,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     ArrangeSimpleBars();
     m_barImpulse.GetWindowRect(&m_rectImpulseBar);
     ArrangeBars();
-    CToolBar* table[6] = {&m_barMain, &m_barImpulse, &m_barOverlay, &m_barChannel, &m_barStipa, &m_barOptions};
+    CToolBar* table[6] = {&m_barMain,    &m_barImpulse, &m_barOverlay,
+                          &m_barChannel, &m_barStipa,   &m_barOptions};
     const char* names[6] = {"Main", "Impulse", "Overlay", "Channel", "STIPA", "Options1"};
     for (int i = 0; i < 6; ++i) {
         m_barTable[i] = table[i];
@@ -317,8 +325,13 @@ void CMainFrame::OnClose() {
     }
     // A master of a two-unit chain closes its slave too (read before the frame goes).
     const bool releaseSlave = !m_isSlave && m_pNerixChannels && *m_pNerixChannels == 2;
-    // An input plug-in that is loaded is told that the program ends.
+    // The network receiver takes no more of the peer's signal, and an input plug-in that is loaded is
+    // told that the program ends.
     if (CSoundIn* engine = GetSoundIn()) {
+        if (engine->m_bLANReceiverEnabled) {
+            engine->m_bLANReceiverEnabled = 0;
+            engine->m_SocketRX.stop();
+        }
         CInputDLL& plugin = engine->m_InputDLL;
         if (plugin.isLoaded() && plugin.DLL_input_shutdown)
             plugin.DLL_input_shutdown();
@@ -355,7 +368,8 @@ void CMainFrame::CreateStatusCombo() {
     if (!m_comboWeighting.GetSafeHwnd() && m_comboWeighting.CreateInPane(&m_statusBar, 40004, style))
         for (int kind = 0; kind < 8; ++kind)
             m_comboWeighting.AddString(GetWeightingName(kind));
-    if (m_guiMode != 1 && !m_comboFFTSize.GetSafeHwnd() && m_comboFFTSize.CreateInPane(&m_statusBar, 40005, style))
+    if (m_guiMode != 1 && !m_comboFFTSize.GetSafeHwnd() &&
+        m_comboFFTSize.CreateInPane(&m_statusBar, 40005, style))
         for (int n = kSmallestFFTSize; n <= CSoundIn::kMaxFFTSize; n *= 2) {
             CString text;
             text.Format("%i", n);
@@ -392,8 +406,7 @@ namespace {
 
 // A change of the block layout: a running engine is closed first when its close-before-change switch is
 // set and opened and started again afterwards; then the views are asked to update and redraw.
-template <typename Change>
-void ChangeEngineLayout(CSoundIn& engine, Change change) {
+template <typename Change> void ChangeEngineLayout(CSoundIn& engine, Change change) {
     const bool running = engine.IsRunning();
     const bool close = engine.m_bCloseBeforeChange != 0;
     if (close)
@@ -465,6 +478,10 @@ void CMainFrame::OnSpeedSelected() {
             record->timeWeighting = kSpeedCodes[index];
 }
 
+LRESULT CMainFrame::OnHelpPromptAddr(WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>(&m_dwPromptContext);
+}
+
 LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
     HDROP drop = reinterpret_cast<HDROP>(wParam);
     const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
@@ -517,26 +534,48 @@ LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
             CSndView* view = dynamic_cast<CSndView*>(target);
             if (!view)
                 continue;
-            const double seconds = static_cast<double>(infos[i].m_frames) / infos[i].m_sampleRate;
+            const CAudioFileInfo& info = infos[i];
+            const double seconds = static_cast<double>(info.m_frames) / info.m_sampleRate;
+            int count = 0; // the whole file
             if (seconds > 3.0) {
                 CString question;
                 question.Format("Die Impulsantwort hat eine Länge von %.1fs. Die Berechnungen werden sehr "
                                 "rechenintensiv. Möchten Sie die Impulsantwort zeitlich begrenzen?",
                                 seconds);
-                // The length entry comes with its own window; the answer is asked for all the same.
-                AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
+                if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                    CCalibrationRefLevelDlg length(this);
+                    length.m_strCaption = "Länge";
+                    length.m_strLabel = "Länge";
+                    length.m_strUnit = "s";
+                    length.m_dMinimum = 0.01;
+                    length.m_dMaximum = seconds;
+                    length.m_dValue = 1.0;
+                    if (length.DoModal() == IDOK)
+                        count = static_cast<int>(length.m_dValue * info.m_sampleRate);
+                }
+            }
+            const int loaded = view->LoadImpulseFile(files[i], 0, count);
+            view->m_strName = GetFileTitle(files[i]);
+            if (loaded > 0) {
+                if (files.size() == 1) {
+                    CString text;
+                    text.Format("%i %s %s. Fs=%.0fHz %i ch", loaded, GetLangString(1000117).GetString(),
+                                GetLangString(1000118).GetString(), info.m_sampleRate, info.m_channels);
+                    AfxMessageBox(text, MB_ICONINFORMATION);
+                }
+                if (view->m_pSettings) {
+                    Cchannel_settings_array& channels = view->m_pSettings->channels;
+                    for (int c = 0; c < Cchannel_settings_array::kChannels; ++c)
+                        channels.get(c).active = c == 0 || c < info.m_channels ? 1 : 0;
+                }
             }
             view->ClearIRPlotFlags();
-            view->LoadImpulseFile(files[i], 0, 0);
-            CString title = files[i];
-            const int slash = title.ReverseFind('/');
-            view->m_strName = slash < 0 ? title : title.Mid(slash + 1);
         }
         if (engine)
             engine->m_bDisplayUpdate = 1;
         for (int v = 0; v < doc->GetViewCount(); ++v)
             if (CSndView* view = dynamic_cast<CSndView*>(doc->findView(v)))
-                if (files.size() > 1 || !underPoint || view == underPoint)
+                if ((files.size() > 1 || !underPoint || view == underPoint) && !view->m_nIRSwitch[0])
                     view->PostMessage(WM_COMMAND, 32846);
     }
     PostMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ);

@@ -61,17 +61,21 @@ public:
     static bool HarvelStationInUse();
 
     // Set by the application before the frame is loaded.
-    int m_guiMode = 0;                        // 1: the simple interface
-    int m_isSlave = 0;                        // started with SLAVE
-    const int* m_pSlaveReleased = nullptr;    // the application's release flag of a slave
-    const int* m_pNerixChannels = nullptr;    // the application's count of chained interfaces
-    std::function<void(int)> m_selectRange;   // the application's measuring-range selection
+    int m_guiMode = 0;                      // 1: the simple interface
+    int m_isSlave = 0;                      // started with SLAVE
+    const int* m_pSlaveReleased = nullptr;  // the application's release flag of a slave
+    const int* m_pNerixChannels = nullptr;  // the application's count of chained interfaces
+    std::function<void(int)> m_selectRange; // the application's measuring-range selection
     // The impact-sound test of material samples: one held with the frame (making it prepares the sample
     // folder) and the window, made modeless on the first ShowImpactSoundTest and destroyed with the frame.
     std::unique_ptr<CImpactSoundTestDlg> m_impactSoundTest;
     std::unique_ptr<CImpactSoundTestDlg> m_impactSoundTestWindow;
     // Shows the impact-sound test window, making it first; FALSE when it cannot be made.
     BOOL ShowImpactSoundTest();
+
+    // The help context of the prompt shown now (message 0x376 asks for its address); 0: none.
+    static constexpr UINT kHelpPromptAddress = 0x376;
+    DWORD m_dwPromptContext = 0;
 
     // The longest file a drop takes, in seconds.
     static constexpr double kLongestDroppedFile = 120.0;
@@ -87,6 +91,7 @@ protected:
     afx_msg void OnRangeSelected();
     void SelectFFTSize(int size);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHelpPromptAddr(WPARAM wParam, LPARAM lParam);
     void HideFullInterfaceBars();
     void CreateFrontPanel();
     // The station window instead of the front panel; false when the station is not in use.

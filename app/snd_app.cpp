@@ -6,28 +6,29 @@
 #include <ctime>
 
 #include "app/channel_analyser_set.h"
+#include "app/child_frame.h"
 #include "app/din15905_protocol_dialogs.h"
+#include "app/generator_matrix_install.h"
 #include "app/level_calibration_hook.h"
 #include "app/longterm_commands_link.h"
+#include "app/main_frame.h"
 #include "app/measurement_export_link.h"
 #include "app/reverb_report_blocks_install.h"
-#include "app/room_series_install.h"
-#include "app/generator_matrix_install.h"
 #include "app/room_manager_install.h"
 #include "app/room_report_runs_install.h"
+#include "app/room_series_install.h"
+#include "app/socket_rx_handler.h"
+#include "app/view_command_menus.h"
 #include "audio/audio_file_info.h"
-#include "building/building_view_commands.h"
 #include "audio/audio_mixer.h"
 #include "audio/device_detection.h"
 #include "audio/device_detection_context.h"
+#include "audio/input_device.h"
 #include "audio/nerix_settings.h"
 #include "audio/sensor_calibration.h"
-#include "audio/wavread.h"
 #include "audio/spl_range_settings.h"
-#include "app/child_frame.h"
-#include "app/main_frame.h"
-#include "app/socket_rx_handler.h"
-#include "app/view_command_menus.h"
+#include "audio/wavread.h"
+#include "building/building_view_commands.h"
 #include "common/controls/application_gui_mode.h"
 #include "common/fast_log.h"
 #include "common/file_helpers.h"
@@ -36,34 +37,37 @@
 #include "common/ini_reader.h"
 #include "common/process_helpers.h"
 #include "common/registry_values.h"
-#include "engine/audio_pipe_capture_client.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dialogs/language_dlg.h"
+#include "engine/audio_pipe_capture_client.h"
+#include "engine/audio_stream_input_sound_in.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
-#include "production/production_test_settings.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
 #include "logging/logger_file_evaluation_link.h"
 #include "logging/spl_report_entry.h"
 #include "logging/spl_report_thread_param.h"
-#include "platform/framework/doc_template.h"
-#include "remote/audio_pipe_server.h"
 #include "noise_reports/open_plan_chart_link.h"
-#include "noise_reports/spectrum_chart_link.h"
 #include "noise_reports/room_chart_link.h"
-#include "room/windows/room_windows_install.h"
-#include "audio/input_device.h"
+#include "noise_reports/spectrum_chart_link.h"
+#include "platform/framework/doc_template.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
-#include "platform/system/messages.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "platform/system/messages.h"
 #include "platform/system/registry.h"
 #include "platform/system/special_folders.h"
 #include "platform/system/time_locale.h"
+#include "platform/system/window_api.h"
+#include "plot/app_form.h"
+#include "production/production_test_settings.h"
+#include "remote/audio_pipe_server.h"
+#include "room/windows/room_windows_install.h"
 #include "settings/views_ready.h"
 #include "texts/lang_string.h"
+#include "texts/ui_language.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_file_evaluation_neighbour.h"
@@ -82,8 +86,8 @@ constexpr UINT kTemplateId = 11;
 const struct {
     WORD id;
     DWORD topic;
-} kHelpTopics[] = {{57600, 1}, {57601, 2}, {57603, 3}, {57635, 4}, {57634, 5},  {57637, 6},
-                   {57607, 7}, {57664, 8}, {57609, 9}, {100, 100}, {14, 101}, {103, 103}};
+} kHelpTopics[] = {{57600, 1}, {57601, 2}, {57603, 3}, {57635, 4}, {57634, 5}, {57637, 6},
+                   {57607, 7}, {57664, 8}, {57609, 9}, {100, 100}, {14, 101},  {103, 103}};
 
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
@@ -109,32 +113,58 @@ void BuildMainMenu(CMenu& menu) {
     file.AppendMenu(MF_STRING, 57600, "&New");
     file.AppendMenu(MF_STRING, 57601, "&Open...");
     file.AppendMenu(MF_STRING, 57603, "&Save");
+    file.AppendMenu(MF_STRING, 32800, "Analyze wave file");
     file.AppendMenu(MF_STRING, 32872, "Stop wave file analyzer");
+    file.AppendMenu(MF_STRING, 32803, "Mic. calibration");
+    file.AppendMenu(MF_STRING, 32770, "Load/Save Reference ");
     file.AppendMenu(MF_STRING, 32916, GetLangString(1000403));
     file.AppendMenu(MF_STRING, 32917, GetLangString(1000404));
-    CMenu view, viewConfig;
+    CMenu view, viewConfig, viewLoad;
     view.CreatePopupMenu();
     view.AppendMenu(MF_STRING, 33144, "Save Layout");
     viewConfig.CreatePopupMenu();
+    viewConfig.AppendMenu(MF_STRING, 33147, "save X/Y ranges");
+    viewConfig.AppendMenu(MF_STRING, 33159, "save parameter viewer");
     viewConfig.AppendMenu(MF_STRING, 33149, "Reset");
     viewConfig.AppendMenu(MF_STRING, 33244, "Save Vibro ranges");
     view.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(viewConfig.Detach()), "Save Configuration");
+    viewLoad.CreatePopupMenu();
+    viewLoad.AppendMenu(MF_STRING, 33160, "Messfenster laden");
+    view.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(viewLoad.Detach()), "Konfiguration laden");
     view.AppendMenu(MF_STRING, 33252, "Presets");
     // The preset popup: rebuilt with the stored names once the frame exists.
     CMenu presets;
     presets.CreatePopupMenu();
     presets.AppendMenu(MF_STRING, 32848, "Preset 1");
     options.CreatePopupMenu();
+    options.AppendMenu(MF_STRING, 32768, "Settings");
+    options.AppendMenu(MF_STRING, 32769, "Adv. Settings");
+    options.AppendMenu(MF_STRING, 32780, "Impedance Settings");
+    options.AppendMenu(MF_STRING, 32834, "Trigger Settings");
+    options.AppendMenu(MF_STRING, 32773, "Synchronize");
+    options.AppendMenu(MF_STRING, 33104, "Audio Mixer");
+    options.AppendMenu(MF_STRING, 33161, "Directories");
     options.AppendMenu(MF_STRING, 32955, "Language");
     options.AppendMenu(MF_STRING, 32845, "Preferences");
-    options.AppendMenu(MF_STRING, 32769, "Adv. Settings");
     options.AppendMenu(MF_STRING, 32998, "Calibrate levels");
-    options.AppendMenu(MF_STRING, 32773, "Synchronize");
     options.AppendMenu(MF_STRING, 33173, "USB device Info");
+    CMenu device;
+    device.CreatePopupMenu();
+    device.AppendMenu(MF_STRING, 33218, "Svantek 979");
+    options.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(device.Detach()), "Device control");
     options.AppendMenu(MF_STRING, 33105, "Expert Mode");
-    CMenu expert, reverb, service;
+    CMenu expert, micCal, modules, network, reverb, service;
     expert.CreatePopupMenu();
-    expert.AppendMenu(MF_STRING, 33152, "Save default range");
+    expert.AppendMenu(MF_STRING, 33219, "Expert performance settings");
+    micCal.CreatePopupMenu();
+    micCal.AppendMenu(MF_STRING, 33152, "Save default range");
+    micCal.AppendMenu(MF_STRING, 33231, "Write EEPROM");
+    expert.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(micCal.Detach()), "Mic calibration");
+    network.CreatePopupMenu();
+    network.AppendMenu(MF_STRING, 33198, "LAN server slave");
+    modules.CreatePopupMenu();
+    modules.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(network.Detach()), "Network measurement");
+    expert.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(modules.Detach()), "Modules");
     reverb.CreatePopupMenu();
     reverb.AppendMenu(MF_STRING, 33195, "RT60=6s");
     reverb.AppendMenu(MF_STRING, 33196, "RT60=1.4s");
@@ -186,7 +216,9 @@ void OpenMixer(CAudioMixer& mixer, const CInputMixerSettings& settings) {
 
 } // namespace
 
-CSndApp* GetSndApp() { return g_sndApp; }
+CSndApp* GetSndApp() {
+    return g_sndApp;
+}
 
 BEGIN_MESSAGE_MAP(CSndApp, CWinApp)
 ON_COMMAND(57600, OnFileNew)
@@ -242,6 +274,14 @@ ON_COMMAND(32904, OnDualSettings)
 ON_COMMAND(33244, OnVibroRangePresets)
 ON_COMMAND(33173, OnUsbDeviceInfo)
 ON_COMMAND(33198, OnLanServerSlave)
+ON_COMMAND(33166, OnNetReceiver)
+ON_COMMAND(33167, OnNetTransmitter)
+ON_COMMAND(33159, OnSaveParamViews)
+ON_COMMAND(33160, OnLoadParamViews)
+ON_COMMAND(32781, OnSpectrogramOptions)
+ON_COMMAND(32772, OnNothing)
+ON_COMMAND(32782, OnNothing)
+ON_COMMAND(57601, OnFileOpen)
 // Predefined measurement set-ups and their chain.
 ON_COMMAND(33001, OnSetupStandard)
 ON_COMMAND(33093, OnSetupOctave)
@@ -301,17 +341,19 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
         ApplyMixerSettings(volume, mute, agc, volumeCh2);
     };
     m_viewNeighbour.m_restart = [this] { Restart(); };
+    m_viewNeighbour.m_toggleLANNoise = [this] { ToggleLANNoiseGenerator(); };
     m_viewNeighbour.m_showHelp = [this](UINT context) { WinHelp(context, HELP_CONTEXT); };
-    m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam, LPARAM lParam) {
+    m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
         SetPendingMessage(message, wParam, lParam);
         m_pendingText = text;
         m_newWindowPath = text;
     };
     m_viewNeighbour.m_pNewWindowPath = &m_newWindowPath;
     SetViewAppNeighbour(&m_viewNeighbour);
-    m_windowsNeighbour.SetPipeSources([this] { return m_pipeServer.get(); }, [this]() -> CAudioPipe_client* {
-        return m_captureClient ? &m_captureClient->m_client : nullptr;
-    });
+    m_windowsNeighbour.SetPipeSources(
+        [this] { return m_pipeServer.get(); },
+        [this]() -> CAudioPipe_client* { return m_captureClient ? &m_captureClient->m_client : nullptr; });
     m_windowsNeighbour.m_pStationPosition = &m_layoutTaLaerm;
     if (!GetViewWindowsNeighbour())
         SetViewWindowsNeighbour(&m_windowsNeighbour);
@@ -355,6 +397,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
 }
 
 CSndApp::~CSndApp() {
+    EndTwoChannelStart();
     if (CSoundIn* engine = Engine()) {
         if (engine->m_App.m_pRangeSettings == &m_ranges[0])
             engine->m_App.m_pRangeSettings = nullptr;
@@ -418,7 +461,8 @@ void CSndApp::ReadLayoutFile(const CString& path) {
     OpenMixer(mixer, m_mixer);
     if (m_mixer.m_micVolume >= 0)
         mixer.setVolume(static_cast<int>(m_mixer.m_micVolume));
-    m_mixer.m_micVolumeCh2 = ini.ReadIntOrDefault("Mixer", "Mic Volume CH2", static_cast<int>(m_mixer.m_micVolumeCh2));
+    m_mixer.m_micVolumeCh2 =
+        ini.ReadIntOrDefault("Mixer", "Mic Volume CH2", static_cast<int>(m_mixer.m_micVolumeCh2));
     if (m_mixer.m_micVolumeCh2 >= 0)
         mixer.setVolumeLR(static_cast<int>(m_mixer.m_micVolume), static_cast<int>(m_mixer.m_micVolumeCh2));
     m_mixer.m_agc = ini.ReadIntOrDefault("Mixer", "Mic AGC", m_mixer.m_agc);
@@ -447,7 +491,9 @@ void CSndApp::ReadLayoutFile(const CString& path) {
     m_axisPresets.load(path, "");
 }
 
-CSoundIn* CSndApp::Engine() const { return GetSoundIn(); }
+CSoundIn* CSndApp::Engine() const {
+    return GetSoundIn();
+}
 
 BOOL CSndApp::InitInstance() {
     CSoundIn* engine = Engine();
@@ -483,7 +529,8 @@ BOOL CSndApp::InitInstance() {
         m_nerixCount = nerix.countInterfaces();
         m_nerixChannels = nerix.m_nFirstEmpty;
     }
-    const CString configFiles[4] = {m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM), m_folders.GetPath(FILE_DEFAULT_CAL),
+    const CString configFiles[4] = {m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM),
+                                    m_folders.GetPath(FILE_DEFAULT_CAL),
                                     m_folders.GetPath(FOLDER_PROGRAM) + "/interface.cal",
                                     m_folders.GetPath(FOLDER_CONFIG) + "/interface.cal"};
     for (const CString& file : configFiles)
@@ -500,8 +547,9 @@ BOOL CSndApp::InitInstance() {
     m_strAppName = kAppName;
     SetMessageBoxAppName(kAppName);
     RegisterMenuResource(kTemplateId, BuildMainMenu);
-    RegisterStringResource(kTemplateId, "Quorvex\n\nQuorvex\nVexmora Settings (*.wst)\n.wst\nVexmora.Document\n"
-                                        "Vexmora Document");
+    RegisterStringResource(kTemplateId,
+                           "Quorvex\n\nQuorvex\nVexmora Settings (*.wst)\n.wst\nVexmora.Document\n"
+                           "Vexmora Document");
     AddDocTemplate(new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
                                          RUNTIME_CLASS(CSndView)));
     m_cmdLine.parse(AfxGetArgc(), AfxGetArgv());
@@ -556,6 +604,7 @@ BOOL CSndApp::InitInstance() {
         }
 
     SelectDefaultRange(configFiles[3]);
+    m_uiLanguage = GetUILanguage();
 
     if (m_cmdLine.m_batchMode) {
         // The run ends here; ExitInstance follows as after any start that ends early.
@@ -563,6 +612,9 @@ BOOL CSndApp::InitInstance() {
         return FALSE;
     }
     OpenStartupDocument();
+    // The room-pair set-up starts its partner through this, on a thread of its own.
+    if (!m_twoChannelPartnerStart)
+        m_twoChannelPartnerStart = [this] { StartTwoChannelPartner(); };
     // A slave instance takes its master's commands on its net port.
     if (m_cmdLine.m_slave)
         StartSlaveReceivers(m_cmdLine.m_netPort);
@@ -577,6 +629,11 @@ void CSndApp::StartPipeServer() {
         m_pipeServer = std::make_unique<CAudioPipe_server>();
         // Clients that ask for the measuring ranges get the ones in use.
         m_pipeServer->m_writeRanges = [this](const CString& path) { m_ranges[0].writeServerIni(path, ""); };
+        // Source mode 1 serves this program's own input.
+        m_pipeServer->m_makeSource = [this](int mode) -> CAudioStreamInputInterface* {
+            CSoundIn* engine = Engine();
+            return mode == 1 && engine ? new CAudioStreamInputInterface_SoundIn(engine) : nullptr;
+        };
         // The server's exit command releases a slave and ends the program through its main window,
         // whose closing closes the engine input.
         m_pipeServer->m_onExit = [this] {
@@ -585,6 +642,7 @@ void CSndApp::StartPipeServer() {
                 m_pMainWnd->PostMessage(WM_CLOSE);
         };
     }
+    g_bAudioPipeServer = 1;
     m_pipeServer->m_nPort = m_pipeServerPort;
     // A failure to listen is reported by the server itself; the program goes on without it.
     m_pipeServer->open();
@@ -605,7 +663,9 @@ void CSndApp::FillRandomTable(unsigned seed) {
 
 void CSndApp::SelectDefaultRange(const CString& interfaceFile) {
     CSPL_Range_settings& ranges = m_ranges[0];
-    ranges.m_nDefaultRange = CIniReader(interfaceFile).ReadIntOrDefault("SPL Range settings", "Default range", ranges.m_nDefaultRange);
+    ranges.m_nDefaultRange =
+        CIniReader(interfaceFile)
+            .ReadIntOrDefault("SPL Range settings", "Default range", ranges.m_nDefaultRange);
     if (ranges.m_nRanges < 1)
         return;
     const int index = ranges.m_nDefaultRange;
@@ -614,8 +674,8 @@ void CSndApp::SelectDefaultRange(const CString& interfaceFile) {
 
 void CSndApp::ReadStartupValues() {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kConfigKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kConfigKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     DWORD value = 0;
     RegReadDword(key, "load last saved", &value, 0);
@@ -668,8 +728,8 @@ void CSndApp::OpenStartupDocument() {
         OpenDocumentFile("saved.wst");
     } else if (m_loadLastSaved == 2) {
         HKEY version = nullptr;
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\Fileversion", 0, KEY_READ, &version) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\Fileversion", 0, KEY_READ,
+                         &version) != ERROR_SUCCESS)
             return;
         RegCloseKey(version);
         HKEY list = nullptr;
@@ -704,8 +764,11 @@ void CSndApp::OpenStartupDocument() {
 }
 
 int CSndApp::ExitInstance() {
-    if (m_pipeServerEnabled)
+    EndTwoChannelStart();
+    if (m_pipeServerEnabled) {
         ClosePipeServer();
+        g_bAudioPipeServer = 0;
+    }
     if (CSoundIn* engine = Engine()) {
         engine->Close();
         if (m_channelAnalysers)
@@ -732,7 +795,19 @@ int CSndApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
         if (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
             nType |= MB_ICONEXCLAMATION;
     }
-    return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    // F1 in the box asks for the prompt's help: the main window's prompt context follows the box.
+    // Only on the main window's own thread: a worker's box must not wait for the user-interface thread.
+    DWORD* context = nullptr;
+    HWND main = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    if (main && GetWindowThreadProcessId(main, nullptr) == GetCurrentThreadId())
+        context = reinterpret_cast<DWORD*>(::SendMessage(main, CMainFrame::kHelpPromptAddress, 0, 0));
+    const DWORD saved = context ? *context : 0;
+    if (context && nIDPrompt != 0)
+        *context = 0x30000 + nIDPrompt;
+    const int result = CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    if (context)
+        *context = saved;
+    return result;
 }
 
 void CSndApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
@@ -770,7 +845,8 @@ int CSndApp::SetSPL_range(int index) {
         if (engine->m_bCloseBeforeChange)
             engine->Close();
         CInputDLL& plugin = engine->m_InputDLL;
-        int channels = plugin.DLL_input_get_N_input_range_channels ? plugin.DLL_input_get_N_input_range_channels() : 0;
+        int channels =
+            plugin.DLL_input_get_N_input_range_channels ? plugin.DLL_input_get_N_input_range_channels() : 0;
         if (channels < 2)
             channels = 1;
         if (plugin.DLL_input_set_input_range)
@@ -798,7 +874,8 @@ int CSndApp::SetSPL_range(int index) {
     if (!range)
         return 0;
     // One channel, two channels, or four (two on this engine's channel modes).
-    const int channelMode = range->m_nChannelMode == 1 || range->m_nChannelMode == 2 ? CHANNEL_DUAL : CHANNEL_LEFT;
+    const int channelMode =
+        range->m_nChannelMode == 1 || range->m_nChannelMode == 2 ? CHANNEL_DUAL : CHANNEL_LEFT;
     if (channelMode != engine->m_nChannelMode) {
         const bool running = engine->IsRunning();
         const bool close = engine->m_bCloseBeforeChange != 0;
@@ -815,7 +892,8 @@ int CSndApp::SetSPL_range(int index) {
     // The capture server sets its own device's mixer: the settings go to it through the link.
     if (engine->m_nCaptureMode == CAPTURE_SERVER_LAST) {
         if (engine->m_pCaptureClient)
-            engine->m_pCaptureClient->SetMixer(range->m_dMicVolumePercent, 0, range->m_nMicBoostOn, -1.0, -1.0);
+            engine->m_pCaptureClient->SetMixer(range->m_dMicVolumePercent, 0, range->m_nMicBoostOn, -1.0,
+                                               -1.0);
     } else {
         ApplyMixerSettings(range->m_dMicVolumePercent, 0, range->m_nMicBoostOn, -1.0);
     }
@@ -825,8 +903,7 @@ int CSndApp::SetSPL_range(int index) {
 namespace {
 
 // The range whose value is the best by the comparison; the first of equal ones; -1 without ranges.
-template <typename Better>
-int FindRange(CSPL_Range_settings& ranges, Better better) {
+template <typename Better> int FindRange(CSPL_Range_settings& ranges, Better better) {
     int found = -1;
     for (int r = 0; r < ranges.m_nRanges; ++r) {
         const CSPL_Range* range = ranges.getEntry(r);
@@ -925,8 +1002,10 @@ void CSndApp::SetSpeakerMixer(int value) {
     mixer.muteSpeakers(value);
 }
 
-void CSndApp::Pause3DView(int) {
-    // The 3-D waterfall window is not opened by this program yet.
+void CSndApp::Pause3DView(int pause) {
+    // Only the open 3-D waterfall window renders; pausing and resuming nest.
+    if (g_pAppForm && g_pAppForm->GetSafeHwnd())
+        g_pAppForm->Pause(pause ? TRUE : FALSE);
 }
 
 int CSndApp::StopInput() {

@@ -1,5 +1,6 @@
 #pragma once
 // The application object of Vexmora: its settings records, its start-up and its shut-down.
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,8 +22,8 @@
 #include "file_evaluation/settings/audio_file_report_settings.h"
 #include "file_evaluation/view_file_evaluation.h"
 #include "noise_reports/logger_report_link.h"
-#include "noise_reports/view_report_link.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
+#include "noise_reports/view_report_link.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/win_app.h"
 #include "production/windows/sweep_features.h"
@@ -88,21 +89,21 @@ public:
     CDocument* GetFirstDocument() const;
 
     // Application commands of the program as a whole (menu ids in the command table).
-    void OnSaveLayout();       // 33144
-    void OnResetLayout();      // 33149
-    void OnSaveDefaultRange(); // 33152
-    void OnSaveClipLevel();    // 33242
-    void OnExpertMode();       // 33105
-    void OnServiceOptions();   // 33222
-    void OnFactoryReset();     // 33221
-    void OnReverbSim6s();      // 33195
-    void OnReverbSim1s4();     // 33196
-    void OnStopWaveAnalyzer(); // 32872
-    void OnNewKeepCalibration(); // 33094
-    void OnCreateOverlays();   // 33235
-    void OnShowFrontPanel();   // 33252
-    void OnRequestUpdate();    // 32929
-    void OnMakerWebSite();     // 32930
+    void OnSaveLayout();            // 33144
+    void OnResetLayout();           // 33149
+    void OnSaveDefaultRange();      // 33152
+    void OnSaveClipLevel();         // 33242
+    void OnExpertMode();            // 33105
+    void OnServiceOptions();        // 33222
+    void OnFactoryReset();          // 33221
+    void OnReverbSim6s();           // 33195
+    void OnReverbSim1s4();          // 33196
+    void OnStopWaveAnalyzer();      // 32872
+    void OnNewKeepCalibration();    // 33094
+    void OnCreateOverlays();        // 33235
+    void OnShowFrontPanel();        // 33252
+    void OnRequestUpdate();         // 32929
+    void OnMakerWebSite();          // 32930
     void OnOpenRecentFile(UINT id); // 57616 .. 57631
     void OnUpdateServiceItem(CCmdUI* pCmdUI);
     void OnUpdateExpertMode(CCmdUI* pCmdUI);
@@ -118,35 +119,69 @@ public:
     void OnPresetsSetup();      // 33050
     void OnPreferences();       // 32845
     // Settings commands of the Options and File menus: each edits engine settings through its dialog.
-    void OnSettings();             // 32768 FFT properties
-    void OnExpertPerformance();    // 33219
-    void OnImpedanceSettings();    // 32780
-    void OnTriggerSettings();      // 32834
-    void OnAnalyzeWaveFile();      // 32800
+    void OnSettings();          // 32768 FFT properties
+    void OnExpertPerformance(); // 33219
+    void OnImpedanceSettings(); // 32780
+    void OnTriggerSettings();   // 32834
+    void OnAnalyzeWaveFile();   // 32800
     void OnUpdateAnalyzeWaveFile(CCmdUI* pCmdUI);
-    void OnMicCalibration();       // 32803
-    void OnReference();            // 32770
-    void OnAudioMixer();           // 33104
-    void OnDirectories();          // 33161
-    void OnProductionTestSetup();  // 32989: the production test's settings dialog
-    void OnWriteEEPROM();          // 33231
-    void OnSaveAxisRanges();       // 33147
-    void OnAudioMonitor();         // 33070
-    void OnSvantekControl();       // 33218
+    void OnMicCalibration();      // 32803
+    void OnReference();           // 32770
+    void OnAudioMixer();          // 33104
+    void OnDirectories();         // 33161
+    void OnProductionTestSetup(); // 32989: the production test's settings dialog
+    void OnWriteEEPROM();         // 33231
+    void OnSaveAxisRanges();      // 33147
+    void OnAudioMonitor();        // 33070
+    void OnSvantekControl();      // 33218
+    void OnSaveParamViews();      // 33159: every view of the first document into Config/paramView.cfg
+    void OnLoadParamViews();      // 33160: and back
+    void OnSpectrogramOptions();  // 32781
+    void OnNothing();             // 32772, 32782
+    // File Open (57601): the file-open dialog with the template's filter; the chosen file is opened as a
+    // document.
+    void OnFileOpen();
+    static constexpr UINT kSpectrogramOptionsTemplate = 32;
 
     // The device and channel settings commands, and the neighbours of the view and the logger that the
     // application installs while it exists.
-    void OnAdvancedSettings();     // 32769
-    void OnSynchronize();          // 32773
-    void OnDualSettings();         // 32904
-    void OnVibroRangePresets();    // 33244
-    void OnUsbDeviceInfo();        // 33173
+    void OnAdvancedSettings();  // 32769
+    void OnSynchronize();       // 32773
+    void OnDualSettings();      // 32904
+    void OnVibroRangePresets(); // 33244
+    void OnUsbDeviceInfo();     // 33173
     // The LAN server slave (33198): the slave receivers (TCP and UDP on the net port) stopped, then
     // started again with the dialog's values when it is on.
     void OnLanServerSlave();
     // The engine's two slave receivers (TCP, then UDP) on the port, with the LAN command dispatcher.
     void StartSlaveReceivers(int port);
-    CAppDspDialogs m_dspDialogs;   // the view's channel processing dialogs
+    // The network transmitter (33167) and receiver (33166) of the measured signal; the ports the dialogs
+    // show are not applied.
+    void OnNetTransmitter();
+    void OnNetReceiver();
+    // The 20-byte commands to the network receiver's peer (reset, noise off, noise on); the bytes sent,
+    // 0 while the receiver has no peer.
+    int SendPeerReset();
+    int SendPeerNoiseOff();
+    int SendPeerNoiseOn();
+    // The peer's noise generator as the view's noise command drives it: reset, then with the toggle set
+    // noise on and off; the toggle is inverted every time.
+    void ToggleLANNoiseGenerator();
+    int m_lanNoiseToggle = 0;
+    // Waits until the partner in remote slot 1 answers its version and then its run state 3: 1, or -1
+    // after its message (100 tries each, m_twoChannelPollMs apart).
+    int WaitForTwoChannelStart();
+    // The two-channel start-up of a room pair: wait, send the current view's level-monitor settings to
+    // the partner, wait again. Run on a thread of its own by the room-pair set-up.
+    void StartTwoChannelPartner();
+    int m_twoChannelPollMs = 100;
+    // Set by the shut-down: a waiting two-channel start-up gives up at once (-1, no message). The count of
+    // start-up threads running, which the shut-down waits for.
+    std::atomic<int> m_twoChannelCancel{0};
+    std::atomic<int> m_twoChannelRunning{0};
+    // Asks the two-channel start-up to give up and waits until its threads have ended.
+    void EndTwoChannelStart();
+    CAppDspDialogs m_dspDialogs;          // the view's channel processing dialogs
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
     CViewReportLink m_viewReportLink;     // the report commands of the measurement view
     // With MLS or chirp on, the FFT size doubled from the chosen one (at least 128) until it holds the time
@@ -167,9 +202,9 @@ public:
     // Batch analysis of the switch WAV; 0 when there is none or its files were written, else the exit
     // code of the failure (the message is shown).
     int RunBatchAnalysis();
-    static constexpr int kBatchNoFile = 2;       // the wave file does not exist
-    static constexpr int kBatchFailed = 3;       // no values, an unreadable file or a result not written
-    static constexpr int kBatchTooShort = 4;     // the file is too short for the analysis
+    static constexpr int kBatchNoFile = 2;   // the wave file does not exist
+    static constexpr int kBatchFailed = 3;   // no values, an unreadable file or a result not written
+    static constexpr int kBatchTooShort = 4; // the file is too short for the analysis
     // Whatever follows "vexmora" in the program file's name ("" for the plain program); for a program
     // file of another name, "-" and that name.
     static CString InstanceSuffix();
@@ -243,6 +278,8 @@ public:
     int m_disableCursor = 0;
     int m_disableMeter = 0;
     int m_defaultLanguageCode = -1;
+    // The language of the user interface for the run, taken once start-up has read its values.
+    int m_uiLanguage = 0;
 
     // The channel analysers the start-up installs in the engine; removed again by ExitInstance.
     std::unique_ptr<CChannelAnalyserSet> m_channelAnalysers;
@@ -253,18 +290,24 @@ public:
 
     // --- predefined measurement set-ups: one command makes a new document with ready views, and the
     // main frame's timers carry the chain set-up, start (33089), calibration or completion (33072).
-    enum SetupType { kSetupLive = 0, kSetupFFT = 1, kSetupUltrasonic = 2, kSetupDIN45680 = 3,
-                     kSetupDIN15905 = 4, kSetupScope = 5 };
+    enum SetupType {
+        kSetupLive = 0,
+        kSetupFFT = 1,
+        kSetupUltrasonic = 2,
+        kSetupDIN45680 = 3,
+        kSetupDIN15905 = 4,
+        kSetupScope = 5
+    };
     void SetupLiveMonitor(int type, int bandVariant, int roomVariant);
-    void SetupFFTMonitor();  // 33071
-    void SetupScope();       // 33118
+    void SetupFFTMonitor(); // 33071
+    void SetupScope();      // 33118
     // The slave instance of the second room: remote slot 1 on 127.0.0.1, the program started from its
     // own file unless another instance's Measurements window exists.
     void StartSlaveInstance();
-    void OnStartSetup();     // 33089
-    void OnSetupComplete();  // 33072
-    void OnClearPendingMessage(); // 33119
-    void OnPredefinedMeasurements(); // 33095
+    void OnStartSetup();                                       // 33089
+    void OnSetupComplete();                                    // 33072
+    void OnClearPendingMessage();                              // 33119
+    void OnPredefinedMeasurements();                           // 33095
     void OnSetupStandard() { SetupLiveMonitor(0, 0, 0); }      // 33001
     void OnSetupOctave() { SetupLiveMonitor(0, 1, 0); }        // 33093
     void OnSetupRecording() { SetupLiveMonitor(0, 2, 0); }     // 33100

@@ -11,18 +11,20 @@
 #include "common/ini_writer.h"
 #include "common/registry_values.h"
 #include "common/shell_functions.h"
+#include "dialogs/audio_monitor_dlg.h"
+#include "dialogs/security_dlg.h"
+#include "dialogs/svantek_device_control_dlg.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/dialog.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
+#include "platform/framework/file_dialog.h"
 #include "platform/system/message_box.h"
 #include "platform/system/password_hash.h"
 #include "platform/system/registry.h"
 #include "remote/send_remote_command.h"
-#include "dialogs/audio_monitor_dlg.h"
-#include "dialogs/security_dlg.h"
-#include "dialogs/svantek_device_control_dlg.h"
 #include "settings/view_settings.h"
 #include "view/snd_view.h"
 #include "view/view_windows_neighbour.h"
@@ -55,11 +57,17 @@ void SaveWindowLayout(const CString& file, const char* section, CWnd* wnd) {
 
 } // namespace
 
-int GetServiceMenuFlag() { return g_serviceMenus; }
+int GetServiceMenuFlag() {
+    return g_serviceMenus;
+}
 
-void SetServiceMenuFlag() { g_serviceMenus = 1; }
+void SetServiceMenuFlag() {
+    g_serviceMenus = 1;
+}
 
-CString GetReleaseYear() { return "2021"; }
+CString GetReleaseYear() {
+    return "2021";
+}
 
 void CSndApp::OnSaveLayout() {
     const CString file = m_folders.GetPath(FILE_DEFAULT_CAL);
@@ -111,6 +119,50 @@ void CSndApp::OnResetLayout() {
     m_axisPresets.reset(file, "");
 }
 
+void CSndApp::OnSaveParamViews() {
+    CDocument* doc = GetFirstDocument();
+    if (!doc)
+        return;
+    const CString file = m_folders.GetPath(FOLDER_CONFIG) + "/paramView.cfg";
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (auto* view = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
+            view->SaveParamViewConfig(file);
+}
+
+void CSndApp::OnLoadParamViews() {
+    CDocument* doc = GetFirstDocument();
+    if (!doc)
+        return;
+    const CString file = m_folders.GetPath(FOLDER_CONFIG) + "/paramView.cfg";
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (auto* view = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
+            view->LoadParamViewConfig(file);
+}
+
+void CSndApp::OnSpectrogramOptions() {
+    // The program's resources hold no dialog of this template: nothing is shown and nothing changes.
+    CDialog dlg(kSpectrogramOptionsTemplate, m_pMainWnd);
+    dlg.DoModal();
+}
+
+void CSndApp::OnNothing() {}
+
+void CSndApp::OnFileOpen() {
+    CString filter, extension;
+    POSITION pos = GetFirstDocTemplatePosition();
+    if (CDocTemplate* tpl = pos ? GetNextDocTemplate(pos) : nullptr) {
+        filter = tpl->GetFileDialogFilter();
+        tpl->GetDocString(extension, CDocTemplate::filterExt);
+    }
+    filter += "All Files (*.*)|*.*||";
+    if (extension.GetLength() > 0 && extension[0] == '.')
+        extension = extension.Mid(1);
+    CFileDialog dlg(TRUE, extension.IsEmpty() ? nullptr : extension.GetString(), nullptr,
+                    OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, m_pMainWnd);
+    if (dlg.DoModal() == IDOK)
+        OpenDocumentFile(dlg.GetPathName());
+}
+
 void CSndApp::OnSaveDefaultRange() {
     CSPL_Range_settings& ranges = m_ranges[0];
     ranges.m_nDefaultRange = ranges.m_nCurrentRange;
@@ -119,10 +171,13 @@ void CSndApp::OnSaveDefaultRange() {
 }
 
 void CSndApp::OnSaveClipLevel() {
-    CIniWriter(m_folders.GetPath(FILE_DEFAULT_CAL)).WriteDouble("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
+    CIniWriter(m_folders.GetPath(FILE_DEFAULT_CAL))
+        .WriteDouble("Clipping", "Clip AD user dB", m_clipLevelUser_dB);
 }
 
-void CSndApp::OnUpdateServiceItem(CCmdUI* pCmdUI) { pCmdUI->Enable(GetServiceMenuFlag() != 0); }
+void CSndApp::OnUpdateServiceItem(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetServiceMenuFlag() != 0);
+}
 
 void CSndApp::OnExpertMode() {
     m_guiMode = m_guiMode == 1 ? 0 : 1;
@@ -131,7 +186,9 @@ void CSndApp::OnExpertMode() {
     Restart();
 }
 
-void CSndApp::OnUpdateExpertMode(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_guiMode == 0 ? 1 : 0); }
+void CSndApp::OnUpdateExpertMode(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_guiMode == 0 ? 1 : 0);
+}
 
 void CSndApp::OnServiceOptions() {
     CSecurityDlg dlg(m_pMainWnd);
@@ -151,8 +208,8 @@ void CSndApp::OnServiceOptions() {
 
 void CSndApp::OnFactoryReset() {
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kConfigKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                       &key, nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kConfigKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr) == ERROR_SUCCESS) {
         RegWriteDword(key, "Nerix4S user serial", 0);
         RegCloseKey(key);
     }
@@ -189,18 +246,24 @@ void CSndApp::SelectReverbModel(int model) {
     engine->m_bDisplayUpdate = 1;
 }
 
-void CSndApp::OnReverbSim6s() { SelectReverbModel(kReverbModel6s); }
+void CSndApp::OnReverbSim6s() {
+    SelectReverbModel(kReverbModel6s);
+}
 
-void CSndApp::OnReverbSim1s4() { SelectReverbModel(kReverbModel1s4); }
+void CSndApp::OnReverbSim1s4() {
+    SelectReverbModel(kReverbModel1s4);
+}
 
 void CSndApp::OnUpdateReverbSim6s(CCmdUI* pCmdUI) {
     CSoundIn* engine = Engine();
-    pCmdUI->SetCheck(engine && engine->m_Reverb[0].m_bOn && engine->m_Reverb[0].m_nKind == kReverbModel6s ? 1 : 0);
+    pCmdUI->SetCheck(
+        engine && engine->m_Reverb[0].m_bOn && engine->m_Reverb[0].m_nKind == kReverbModel6s ? 1 : 0);
 }
 
 void CSndApp::OnUpdateReverbSim1s4(CCmdUI* pCmdUI) {
     CSoundIn* engine = Engine();
-    pCmdUI->SetCheck(engine && engine->m_Reverb[0].m_bOn && engine->m_Reverb[0].m_nKind == kReverbModel1s4 ? 1 : 0);
+    pCmdUI->SetCheck(
+        engine && engine->m_Reverb[0].m_bOn && engine->m_Reverb[0].m_nKind == kReverbModel1s4 ? 1 : 0);
 }
 
 void CSndApp::OnStopWaveAnalyzer() {

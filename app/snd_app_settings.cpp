@@ -42,6 +42,8 @@ namespace {
 constexpr int kSmallestFFTSize = 128;
 constexpr int kLargestFFTSize = 16777216;
 constexpr int kMLSModeWaveform = 4;
+// The value of the second dual-channel plot option that shows both channels.
+constexpr int kDualChannelPlot = 3;
 
 // The engine's input stops for a change of its block layout; the views stop drawing first.
 void CloseForChange(CSoundIn& e) {
@@ -447,6 +449,7 @@ void CSndApp::OnAdvancedSettings() {
     dlg.m_bSyncClock = e.m_WaveWriter.m_align;
     dlg.m_bDirectX = e.m_nCaptureMode == CAPTURE_DIRECTSOUND ? 1 : 0;
     dlg.m_strSampleWidth.Format("%i", e.m_nBitsPerSample);
+    dlg.m_bTestGenerator = e.m_AudioInDX.m_TestSignal;
     if (dlg.DoModal() != IDOK) {
         e.m_bDisplayUpdate = 1;
         Pause3DView(0);
@@ -470,7 +473,16 @@ void CSndApp::OnAdvancedSettings() {
     else if (e.m_nCaptureMode == CAPTURE_DIRECTSOUND)
         e.m_nCaptureMode = 0;
     e.m_nBitsPerSample = std::max(16, std::atoi(dlg.m_strSampleWidth));
+    e.m_AudioInDX.m_TestSignal = dlg.m_bTestGenerator ? 1 : 0;
+    // The two-channel plots need both channels.
+    if (e.m_nChannelMode != CHANNEL_DUAL && e.m_nDualPlotOption[1] == kDualChannelPlot) {
+        e.m_nDualPlotOption[1] = 0;
+        AfxMessageBox(
+            "Sampling mode has been set to single channel.\nDual channel plots have been disabled.");
+    }
     ReopenAfterChange(e);
+    // The views take the new channel layout over from the start.
+    e.m_nViewUpdateRequest = 1;
     Pause3DView(0);
 }
 

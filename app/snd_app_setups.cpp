@@ -611,15 +611,20 @@ void CSndApp::OnSetupComplete() {
     if (m_pendingMessage && m_pMainWnd)
         m_pMainWnd->PostMessage(m_pendingMessage, m_pendingWParam, m_pendingLParam);
     if (m_roomPair && m_twoChannelPartnerStart) {
+        // The shut-down waits for the thread (it ends early once asked to), so it never outlives this object.
+        ++m_twoChannelRunning;
         auto* run = new std::function<void()>([this, start = m_twoChannelPartnerStart] {
             start();
             __atomic_store_n(&m_roomPairReady, 1, __ATOMIC_RELEASE);
+            --m_twoChannelRunning;
         });
         HANDLE thread = CreateThread(nullptr, 500000, TwoChannelPartnerThread, run, 0, nullptr);
-        if (thread)
+        if (thread) {
             CloseHandle(thread);
-        else
+        } else {
             delete run;
+            --m_twoChannelRunning;
+        }
     }
 }
 

@@ -158,6 +158,11 @@ void AppendPlugInsMenu(CMenu& bar) {
     plugins.AppendMenu(MF_STRING, 32968, "Demodulator");
     plugins.AppendMenu(MF_STRING, 32844, "Wow and flutter");
     plugins.AppendMenu(MF_STRING, 32989, "Production test");
+    CMenu network;
+    network.CreatePopupMenu();
+    network.AppendMenu(MF_STRING, 33167, "Transmitter");
+    network.AppendMenu(MF_STRING, 33166, "Receiver");
+    AppendPopup(plugins, network, "Network Measurement");
     AppendPopup(plugins, speech, "Speech intelligibility");
     AppendPopup(plugins, waterfall, "3D waterfall");
     AppendPopup(plugins, phonetogram, "Phontetogram");

@@ -9,6 +9,7 @@
 #include "dsp/fft.h"
 #include "dsp/iir_filter_settings.h"
 #include "dsp/sweep_generator.h"
+#include "engine/engine_frame_tap.h"
 #include "engine/raw_float_dump.h"
 #include "engine/sample_areas.h"
 #include "engine/sound_in.h"
@@ -164,12 +165,20 @@ void CSoundIn::PassBlock() {
     float* interleave = GetInterleaveArea();
     const int frames = std::min(std::max(m_NbMaxSamples, 0), kChannelStride);
     const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
-    if (m_bStreamRing) {
+    const bool tap = HasEngineFrameTap(this);
+    if (m_bStreamRing || tap) {
         for (int j = 0; j < frames; ++j)
             for (int c = 0; c < channels; ++c)
                 interleave[static_cast<long long>(j) * channels + c] =
                     area[static_cast<long long>(c) * kChannelStride + j];
-        m_InterleavedRing.Write(interleave, frames);
+        if (m_bStreamRing)
+            m_InterleavedRing.Write(interleave, frames);
+    }
+    if (tap) {
+        EnterCriticalSection(&m_csInput);
+        if (CEngineFrameTap* taker = GetEngineFrameTap(this))
+            taker->OnFrames(interleave, frames, channels);
+        LeaveCriticalSection(&m_csInput);
     }
     if (m_bMonoRing) {
         // The stream thread reads this ring.

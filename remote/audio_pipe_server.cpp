@@ -24,6 +24,8 @@
 #include "remote/pipe_rx_buffer.h"
 #include "remote/wire_words.h"
 
+std::atomic<int> g_bAudioPipeServer{0};
+
 namespace {
 
 // Appends frames, at most as many as the queue has room for: unread frames are never written over.

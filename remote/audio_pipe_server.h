@@ -7,6 +7,7 @@
 // Names of files that a peer sets are confined to the exchange folder, a private folder of the user
 // below the temporary folder, which also holds the range files the server writes.
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -118,6 +119,9 @@ private:
     std::array<std::unique_ptr<ClientState>, kSlots> m_clients;
     std::vector<float> m_sourceScratch;
 };
+
+// The program-wide pipe-server flag: 1 while the program has its own audio pipe server started.
+extern std::atomic<int> g_bAudioPipeServer;
 
 DWORD ThreadFuncAudioPipe_server(LPVOID server);
 // The worker of one client slot of the TCP transport.

@@ -425,6 +425,11 @@ public:
     afx_msg void OnLeqParamViews(UINT id);
     void ArrangeParamViews();
     CMeasuredParamView* AddParamViewOfKind(int kind);
+    // The parameter windows of this view in a configuration file (section "View #<key>"): saving first
+    // captures the frame's placement and the windows' state; loading rebuilds the windows read (at most
+    // 16). The number of windows written or read.
+    int SaveParamViewConfig(const CString& path);
+    int LoadParamViewConfig(const CString& path);
 
     // --- one-step measurement presets, quick reports and the production-test set-up (0x407)
     static constexpr UINT kEnergyDecayCommand = 32891;

@@ -1,30 +1,36 @@
-#include "app/main_frame.h"
 #include "app/child_frame.h"
+#include "app/main_frame.h"
+#include "audio/spl_range_settings.h"
 #include "building/impact_sound_test_dlg.h"
 #include "common/folder_tree.h"
-#include "audio/spl_range_settings.h"
-#include "platform/framework/doc_template.h"
-#include "platform/framework/drop_files.h"
-#include "remote/pipe_commands.h"
-#include "remote/remote_instance_table.h"
-#include "tests/remote/lan_test_support.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/scoped_config_home.h"
+#include "dialogs/entry/value_dialog_templates.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "platform/framework/doc_template.h"
+#include "platform/framework/drop_files.h"
+#include "platform/framework/headless_ui.h"
+#include "remote/pipe_commands.h"
+#include "remote/remote_instance_table.h"
+#include "remote/socket_rx.h"
+#include "room/windows/room_windows_install.h"
+#include "settings/view_settings.h"
+#include "tests/remote/lan_test_support.h"
+#include "tests/support/scoped_config_home.h"
+#include "tests/support/temp_dir.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/framework/main_window.h"
+#include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "platform/system/window_api.h"
@@ -62,7 +68,8 @@ TEST(MainFrame, SimpleInterfaceShowsOnlyMainAndLevelBarsAfterEveryResize) {
             EXPECT_FALSE(hidden->IsWindowVisible());
         // The boxes lie over their panes at every size.
         for (const auto& box : {std::pair<CStatusBarCombo*, UINT>{&frame->m_comboWeighting, 40004},
-                                {&frame->m_comboSpeed, 40007}, {&frame->m_comboRange, 40008}}) {
+                                {&frame->m_comboSpeed, 40007},
+                                {&frame->m_comboRange, 40008}}) {
             CRect pane, combo;
             ASSERT_TRUE(GetStatusPaneRect(&frame->m_statusBar, box.second, &pane));
             box.first->GetWindowRect(&combo);
@@ -121,8 +128,8 @@ TEST(MainFrame, SpeedBoxSetsTheTimeWeightingOfEveryViewOfTheActiveDocument) {
     CMainFrame* frame = new CMainFrame;
     ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
     AfxSetMainWnd(frame);
-    CMultiDocTemplate* tpl =
-        new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CSndView));
+    CMultiDocTemplate* tpl = new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
+                                                   RUNTIME_CLASS(CSndView));
     CSndDoc* doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
     ASSERT_NE(doc, nullptr);
     doc->createViews(2, TRUE);
@@ -135,7 +142,8 @@ TEST(MainFrame, SpeedBoxSetsTheTimeWeightingOfEveryViewOfTheActiveDocument) {
     for (int index = 0; index < 6; ++index) {
         frame->m_comboSpeed.SetCurSel(index);
         frame->m_comboSpeed.GetParent()->SendMessage(
-            WM_COMMAND, MAKEWPARAM(40007, CBN_SELENDOK), reinterpret_cast<LPARAM>(frame->m_comboSpeed.GetSafeHwnd()));
+            WM_COMMAND, MAKEWPARAM(40007, CBN_SELENDOK),
+            reinterpret_cast<LPARAM>(frame->m_comboSpeed.GetSafeHwnd()));
         EXPECT_EQ(doc->viewSettings[0]->timeWeighting, codes[index]);
         EXPECT_EQ(doc->viewSettings[1]->timeWeighting, codes[index]);
     }
@@ -181,7 +189,8 @@ protected:
         ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         frame->ShowWindow(SW_SHOW);
         AfxSetMainWnd(frame);
-        tpl = new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CSndView));
+        tpl = new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
+                                    RUNTIME_CLASS(CSndView));
         doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
         ASSERT_NE(doc, nullptr);
     }
@@ -215,7 +224,8 @@ TEST_F(Drop, TooLongFileIsRefusedAndNothingChanges) {
     WriteWave(dir.file("long.wav"), 150);
     ASSERT_TRUE(DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("long.wav").c_str()}, POINT{5, 5}));
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "File length for impulse viewer is limited to 120s.\nPlease seperate it with a file editor.");
+    EXPECT_EQ(texts[0],
+              "File length for impulse viewer is limited to 120s.\nPlease seperate it with a file editor.");
     EXPECT_EQ(doc->GetViewCount(), 1);
     EXPECT_EQ(Posted(frame->GetSafeHwnd(), 57651), 0);
 }
@@ -230,12 +240,61 @@ TEST_F(Drop, UnreadableFileShowsTheInvalidFileText) {
 TEST_F(Drop, TwoFilesGiveASecondViewAndAskAboutLongOnes) {
     WriteWave(dir.file("a.wav"), 5);
     WriteWave(dir.file("b.wav"), 1);
-    DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("a.wav").c_str(), dir.file("b.wav").c_str()}, POINT{5, 5});
+    DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("a.wav").c_str(), dir.file("b.wav").c_str()},
+                        POINT{5, 5});
     EXPECT_EQ(doc->GetViewCount(), 2);
     ASSERT_EQ(texts.size(), 1u); // only the 5 s file is asked about
     EXPECT_EQ(texts[0].rfind("Die Impulsantwort hat eine Länge von 5.0s.", 0), 0u) << texts[0];
-    EXPECT_EQ(dynamic_cast<CSndView*>(doc->findView(1))->m_strName, "b.wav");
+    EXPECT_EQ(dynamic_cast<CSndView*>(doc->findView(1))->m_strName, "b"); // the file title
     EXPECT_EQ(Posted(frame->GetSafeHwnd(), 57651), 1);
+}
+
+TEST_F(Drop, ALongFileCutToTheEnteredLengthIsLoadedWithItsChannelsAndPlotted) {
+    InstallRoomWindows();
+    std::vector<std::string> asked;
+    MessageBoxResponder old = SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        asked.push_back(r.text.GetString());
+        return (r.style & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    });
+    WriteWave(dir.file("room.wav"), 5);
+    CSndView* view = dynamic_cast<CSndView*>(doc->findView(0));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->m_pSettings, nullptr);
+    view->m_pSettings->channels.get(0).active = 0;
+    view->m_pSettings->channels.get(1).active = 1;
+    view->m_nIRSwitch[2] = 1; // a phase plot, cleared by the drop
+    PushDialogScript([](CDialog& d) {
+        CString caption;
+        d.GetWindowText(caption);
+        EXPECT_EQ(caption, "Länge");
+        TypeDlgItemText(d, IDC_REF_LEVEL_VALUE, "0.5");
+        ClickDlgButton(d, IDOK);
+    });
+    DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("room.wav").c_str()}, POINT{5, 5});
+    SetMessageBoxResponder(old);
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].rfind("Die Impulsantwort hat eine Länge von 5.0s.", 0), 0u) << asked[0];
+    EXPECT_EQ(asked[1], "4000 samples loaded. Fs=8000Hz 1 ch");
+    EXPECT_EQ(view->m_nIRLength, 4000);
+    EXPECT_EQ(view->m_strName, "room");
+    EXPECT_EQ(view->m_pSettings->channels.get(0).active, 1);
+    EXPECT_EQ(view->m_pSettings->channels.get(1).active, 0);
+    EXPECT_EQ(view->m_nIRSwitch[2], 0);
+    EXPECT_EQ(Posted(view->GetSafeHwnd(), 32846), 1);
+    EXPECT_EQ(Posted(frame->GetSafeHwnd(), 57651), 1);
+    RemoveRoomWindows();
+}
+
+TEST_F(Drop, ALongFileKeptWholeWhenTheLengthIsNotLimited) {
+    InstallRoomWindows();
+    WriteWave(dir.file("whole.wav"), 4);
+    DeliverDroppedFiles(frame->GetSafeHwnd(), {dir.file("whole.wav").c_str()}, POINT{5, 5});
+    // No to the question: the whole file, and its message.
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "32000 samples loaded. Fs=8000Hz 1 ch");
+    EXPECT_EQ(dynamic_cast<CSndView*>(doc->findView(0))->m_nIRLength, 32000);
+    RemoveRoomWindows();
 }
 
 TEST(MainFrame, ToolTipIsTheSecondPartCutAtAWholeCharacter) {
@@ -371,8 +430,12 @@ TEST_F(EngineBoxes, RangeBoxListsTheRangesInUseAndSelectsTheCurrentOne) {
 namespace {
 
 int g_shutdowns = 0;
-void FakeShutdown() { ++g_shutdowns; }
-int FakeOpen() { return 0; }
+void FakeShutdown() {
+    ++g_shutdowns;
+}
+int FakeOpen() {
+    return 0;
+}
 
 } // namespace
 
@@ -390,6 +453,23 @@ TEST_F(EngineBoxes, ClosingTellsALoadedInputPlugInThatTheProgramEnds) {
     plugin.m_hinstLib_DLL_input = nullptr;
     plugin.DLL_input_open = nullptr;
     plugin.DLL_input_shutdown = nullptr;
+}
+
+TEST_F(EngineBoxes, ClosingEndsTheNetworkReceiver) {
+    CSocketRX& rx = engine.m_SocketRX;
+    rx.m_nPort = 0;
+    rx.m_bTCP = 1;
+    rx.createThread();
+    rx.start();
+    for (int i = 0; i < 300 && rx.m_nThreadState != 2; ++i)
+        Sleep(10);
+    ASSERT_EQ(rx.m_nThreadState, 2);
+    engine.m_bLANReceiverEnabled = 1;
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(engine.m_bLANReceiverEnabled, 0);
+    EXPECT_EQ(rx.m_hThread, nullptr);
+    frame = new CMainFrame; // the fixture's own ends in TearDown
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
 }
 
 TEST(MainFrame, AMasterOfTwoChainedUnitsClosesItsSlaveOnItsOwnClose) {

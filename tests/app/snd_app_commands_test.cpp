@@ -11,16 +11,19 @@
 #include "common/registry_values.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
-#include "production/production_test_settings.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/menu.h"
 #include "platform/system/password_hash.h"
 #include "platform/system/registry.h"
+#include "production/production_test_settings.h"
+#include "settings/view_settings.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-#include "settings/view_settings.h"
+#include "view/measured_param_view.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
@@ -182,14 +185,16 @@ TEST_F(SndAppCommands, SaveLayoutWithoutADocumentWritesColourModeColoursAndMainf
 
 TEST_F(SndAppCommands, ResetLayoutRemovesTheWindowAndAxisRangeSectionsAndKeepsTheRest) {
     fs::create_directories(m_dir.file("Measurements/Config"));
-    std::ofstream(UserCal()) << "[GUI]\nMode=1\n[Mainframe]\nleft=1\n[Presets Main]\nleft=2\n[TA Laerm]\nleft=3\n"
-                                "[Measurement View 1]\nleft=4\n[Measurement View 10]\nleft=5\n"
-                                "[Axis ranges.Frequency]\nMin=20\nMax=20000\n";
+    std::ofstream(UserCal())
+        << "[GUI]\nMode=1\n[Mainframe]\nleft=1\n[Presets Main]\nleft=2\n[TA Laerm]\nleft=3\n"
+           "[Measurement View 1]\nleft=4\n[Measurement View 10]\nleft=5\n"
+           "[Axis ranges.Frequency]\nMin=20\nMax=20000\n";
     CSndApp app;
     app.m_axisPresets.save(UserCal().c_str(), "");
     app.OnResetLayout();
     const std::string text = Read(UserCal());
-    for (const char* gone : {"[Mainframe]", "[Presets Main]", "[TA Laerm]", "[Measurement View", "Axis ranges"})
+    for (const char* gone :
+         {"[Mainframe]", "[Presets Main]", "[TA Laerm]", "[Measurement View", "Axis ranges"})
         EXPECT_EQ(text.find(gone), std::string::npos) << gone;
     EXPECT_NE(text.find("[GUI]"), std::string::npos);
     EXPECT_EQ(app.m_guiMode, 1); // the values in memory stay
@@ -203,8 +208,8 @@ TEST_F(SndAppCommands, FactoryResetEmptiesTheRootPathClearsConfigAndDeletesOnlyT
               ERROR_SUCCESS);
     RegWriteString(key, "name", "Mine");
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kFolderTreeRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kFolderTreeRegistryKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegWriteString(key, "root path", "/somewhere/else");
     RegCloseKey(key);
@@ -396,5 +401,152 @@ TEST_F(SndAppCommands, ProductionTestSettingsAreSavedOnlyOnOK) {
     EXPECT_EQ(stored.IsActive(1), 0);
     EXPECT_EQ(stored.IsActive(13), 0);
     EXPECT_STREQ(stored.m_strLimitFolder, m_dir.file("limits").c_str());
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndAppCommands, ParameterWindowsOfEveryViewGoToTheConfigFileAndComeBack) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        if (doc->viewCount < 2)
+            doc->createViews(2, TRUE);
+        std::vector<CSndView*> views;
+        for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+            if (auto* v = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
+                views.push_back(v);
+        ASSERT_GE(views.size(), 2u);
+        views[0]->m_ParamViews.RemoveAll();
+        views[1]->m_ParamViews.RemoveAll();
+        views[0]->m_ParamViews.Add();
+        views[0]->m_ParamViews.Add();
+        views[0]->m_ParamViews.GetWindow(1)->m_channel = 3;
+        views[1]->m_ParamViews.Add();
+        EXPECT_TRUE(app.OnCmdMsg(33159, CN_COMMAND, nullptr, nullptr));
+        const std::string file = m_dir.file("Measurements/Config/paramView.cfg");
+        const std::string text = Read(file);
+        EXPECT_NE(text.find("[View #0.ParamView #1]"), std::string::npos) << text;
+        EXPECT_NE(text.find("[View #1.ParamView #0]"), std::string::npos);
+        EXPECT_EQ(text.find("[View #1.ParamView #1]"), std::string::npos);
+
+        views[0]->m_ParamViews.RemoveAll();
+        for (int i = 0; i < 4; ++i)
+            views[1]->m_ParamViews.Add();
+        EXPECT_TRUE(app.OnCmdMsg(33160, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(views[0]->m_ParamViews.GetCount(), 2);
+        ASSERT_NE(views[0]->m_ParamViews.GetWindow(1), nullptr);
+        EXPECT_EQ(views[0]->m_ParamViews.GetWindow(1)->m_channel, 3);
+        EXPECT_EQ(views[1]->m_ParamViews.GetCount(), 1); // only the windows of the file
+        views[0]->m_ParamViews.RemoveAll();
+        views[1]->m_ParamViews.RemoveAll();
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
+}
+
+TEST_F(SndAppCommands, FileOpenAsksForASettingsFileAndOpensIt) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        auto* first = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(first, nullptr);
+        const std::string path = m_dir.file("chosen.wst");
+        ASSERT_TRUE(first->OnSaveDocument(path.c_str()));
+        std::vector<FileDialogRequest> asked;
+        SetFileDialogResponder([&](const FileDialogRequest& r) {
+            asked.push_back(r);
+            FileDialogAnswer a;
+            a.ok = true;
+            a.path = path.c_str();
+            return a;
+        });
+        EXPECT_TRUE(app.OnCmdMsg(57601, CN_COMMAND, nullptr, nullptr));
+        SetFileDialogResponder(nullptr);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].open);
+        ASSERT_FALSE(asked[0].filters.empty());
+        EXPECT_EQ(asked[0].filters[0].second, "*.wst");
+        EXPECT_EQ(app.m_openedFromFile, 1);
+        EXPECT_EQ(app.GetRecentFiles().front(), path.c_str());
+
+        // Cancel opens nothing.
+        app.m_openedFromFile = 0;
+        SetFileDialogResponder([](const FileDialogRequest&) { return FileDialogAnswer{}; });
+        EXPECT_TRUE(app.OnCmdMsg(57601, CN_COMMAND, nullptr, nullptr));
+        SetFileDialogResponder(nullptr);
+        EXPECT_EQ(app.m_openedFromFile, 0);
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
+}
+
+namespace {
+
+// The texts of the popups above the command's item and the item's own text; empty when it is missing.
+std::vector<std::string> MenuPath(CMenu* menu, UINT id) {
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        CString text;
+        menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (CMenu* popup = menu->GetSubMenu(i)) {
+            std::vector<std::string> below = MenuPath(popup, id);
+            if (!below.empty()) {
+                below.insert(below.begin(), text.GetString());
+                return below;
+            }
+        } else if (menu->GetMenuItemID(i) == id) {
+            return {text.GetString()};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(SndAppCommands, TheMainMenuCarriesTheApplicationsSettingsCommands) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        CMenu* menu = frame->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        using Path = std::vector<std::string>;
+        const struct {
+            UINT id;
+            Path path;
+        } items[] = {
+            {32768, {"Options", "Settings"}},
+            {32780, {"Options", "Impedance Settings"}},
+            {32834, {"Options", "Trigger Settings"}},
+            {33104, {"Options", "Audio Mixer"}},
+            {33161, {"Options", "Directories"}},
+            {33218, {"Options", "Device control", "Svantek 979"}},
+            {33219, {"Options", "Expert settings", "Expert performance settings"}},
+            {33152, {"Options", "Expert settings", "Mic calibration", "Save default range"}},
+            {33231, {"Options", "Expert settings", "Mic calibration", "Write EEPROM"}},
+            {33198, {"Options", "Expert settings", "Modules", "Network measurement", "LAN server slave"}},
+            {32800, {"&File", "Analyze wave file"}},
+            {32803, {"&File", "Mic. calibration"}},
+            {32770, {"&File", "Load/Save Reference "}},
+            {33147, {"&View", "Save Configuration", "save X/Y ranges"}},
+            {33159, {"&View", "Save Configuration", "save parameter viewer"}},
+            {33160, {"&View", "Konfiguration laden", "Messfenster laden"}},
+            {33167, {"Plug-Ins", "Network Measurement", "Transmitter"}},
+            {33166, {"Plug-Ins", "Network Measurement", "Receiver"}},
+        };
+        for (const auto& item : items)
+            EXPECT_EQ(MenuPath(menu, item.id), item.path) << item.id;
+        app.ExitInstance();
+    }
     SetSoundIn(nullptr);
 }

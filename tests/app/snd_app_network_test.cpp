@@ -1,9 +1,12 @@
 // The LAN server slave command: the dialog's values become the slave receivers of the engine.
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include "app/lan_config_dlg_templates.h"
 #include "app/snd_app.h"
+#include "app/socket_rx_handler.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/dialog.h"
@@ -11,8 +14,11 @@
 #include "platform/net/winsock.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "remote/remote_instance.h"
 #include "remote/socket_rx.h"
+#include "remote/socket_tx.h"
 #include "tests/remote/tcp_ports.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +43,13 @@ bool WaitRunning(const CSocketRX& rx) {
     return rx.m_nThreadState == 2;
 }
 
+// The port a receiver asked to pick its own has got (it is written once the socket listens); 0 when none.
+int WaitPort(const CSocketRX& rx) {
+    for (int i = 0; i < 300 && rx.m_nPort == 0; ++i)
+        Sleep(10);
+    return rx.m_nPort;
+}
+
 class SndAppNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,6 +63,8 @@ protected:
         for (CSocketRX& rx : engine->m_SlaveRX)
             if (rx.m_hThread)
                 rx.stop();
+        if (engine->m_SocketRX.m_hThread)
+            engine->m_SocketRX.stop();
         SetSoundIn(nullptr);
     }
     TempDir m_dir{"appnet-"};
@@ -111,4 +126,190 @@ TEST_F(SndAppNetwork, LanServerSlaveCancelChangesNothing) {
     EXPECT_EQ(app.m_cmdLine.m_slave, 0);
     for (CSocketRX& rx : engine->m_SlaveRX)
         EXPECT_EQ(rx.m_hThread, nullptr);
+}
+
+TEST_F(SndAppNetwork, ReceiverOnListensAndTakesTheInputFromTheLanOffStopsIt) {
+    CSndApp app;
+    CSocketRX& rx = engine->m_SocketRX;
+    rx.m_nPort = 0; // the system picks one
+    rx.m_bTCP = 0;
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_ON), 0u);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_UDP), 1u);
+        ClickDlgButton(d, IDC_LAN_ON);
+        ClickDlgButton(d, IDC_LAN_UDP);        // TCP
+        TypeDlgItemText(d, IDC_LAN_PORT, "1"); // shown, not applied
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(33166, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_bLANReceiverEnabled, 1);
+    EXPECT_EQ(engine->m_nCaptureMode, INPUT_COPYDATA);
+    EXPECT_EQ(rx.m_bTCP, 1);
+    ASSERT_TRUE(WaitRunning(rx));
+    const int port = WaitPort(rx);
+    ASSERT_NE(port, 0);
+    EXPECT_NE(port, 1);
+    EXPECT_TRUE(Connects(port));
+    EXPECT_EQ(engine->m_bSettingsChanged, 1); // the input restarted
+
+    PushDialogScript([&](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_ON), 1u);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_UDP), 0u);
+        ClickDlgButton(d, IDC_LAN_ON);
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(33166, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_bLANReceiverEnabled, 0);
+    EXPECT_EQ(engine->m_nCaptureMode, CAPTURE_WAVE_IN);
+    EXPECT_FALSE(Connects(port));
+}
+
+TEST_F(SndAppNetwork, TransmitterTakesTheAddressAndSaysWhenTcpCannotConnect) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    CSocketTX& tx = engine->m_SocketTX;
+    tx.m_nPort = UnusedPort(); // nobody listens there
+    tx.m_bTCP = 1;
+    const int port = tx.m_nPort;
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_ON), 0u);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_UDP), 0u);
+        CString ip;
+        d.GetDlgItemText(IDC_LAN_IP, ip);
+        EXPECT_EQ(ip, "127.0.0.1");
+        ClickDlgButton(d, IDC_LAN_ON);
+        TypeDlgItemText(d, IDC_LAN_PORT, "1");
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(33167, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_bStreamSender, 1);
+    EXPECT_EQ(tx.m_nPort, port);
+    EXPECT_TRUE(boxes.saw("Can't connect via TCP"));
+    tx.close();
+
+    // UDP: no connection is tried and nothing is said.
+    boxes.texts.clear();
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_ON), 1u);
+        ClickDlgButton(d, IDC_LAN_UDP);
+        TypeDlgItemText(d, IDC_LAN_IP, "127.0.0.2");
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(33167, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(tx.m_bTCP, 0);
+    EXPECT_STREQ(tx.m_szHost, "127.0.0.2");
+    EXPECT_TRUE(boxes.texts.empty());
+
+    // Cancel leaves the transmitter as it is.
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_LAN_ON);
+        ClickDlgButton(d, IDCANCEL);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(33167, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_bStreamSender, 1);
+}
+
+TEST_F(SndAppNetwork, PeerCommandsGoOnlyToAPeerAndTheNoiseToggleAlternates) {
+    CSndApp app;
+    CSocketRX& rx = engine->m_SocketRX;
+    EXPECT_EQ(app.SendPeerReset(), 0); // no receiver, no peer
+    rx.m_nPort = 0;
+    rx.m_bTCP = 0;
+    rx.createThread();
+    rx.start();
+    ASSERT_TRUE(WaitRunning(rx));
+    ASSERT_NE(WaitPort(rx), 0);
+    EXPECT_EQ(app.SendPeerNoiseOn(), 0); // listening, but nobody has sent anything yet
+
+    SOCKET peer = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = inet_addr("127.0.0.1");
+    to.sin_port = htons(static_cast<u_short>(rx.m_nPort.load()));
+    ASSERT_EQ(sendto(peer, "hello", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 5);
+    for (int i = 0; i < 300 && rx.m_nPacketCount == 0; ++i)
+        Sleep(10);
+    ASSERT_EQ(rx.m_nPacketCount, 1);
+
+    struct Record {
+        int32_t code;
+        float first;
+        int32_t rest[3];
+    };
+    auto receive = [&] {
+        Record r{};
+        EXPECT_EQ(recv(peer, reinterpret_cast<char*>(&r), sizeof r, 0), 20);
+        return r;
+    };
+    // The toggle is clear: only the reset.
+    app.ToggleLANNoiseGenerator();
+    Record r = receive();
+    EXPECT_EQ(r.code, 13);
+    EXPECT_EQ(r.first, 0.0f);
+    // Now set: reset, noise on (1.0), noise off (0.0).
+    app.ToggleLANNoiseGenerator();
+    EXPECT_EQ(receive().code, 13);
+    r = receive();
+    EXPECT_EQ(r.code, 10004);
+    EXPECT_EQ(r.first, 1.0f);
+    EXPECT_EQ(r.rest[0], 0);
+    r = receive();
+    EXPECT_EQ(r.code, 10004);
+    EXPECT_EQ(r.first, 0.0f);
+    EXPECT_EQ(app.m_lanNoiseToggle, 0);
+    closesocket(peer);
+}
+
+TEST_F(SndAppNetwork, TwoChannelStartUpGivesUpWithItsMessageWhenThePartnerDoesNotAnswer) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    app.m_twoChannelPollMs = 0;
+    // Slot 1 leads nowhere: every answer is the missing-answer marker.
+    EXPECT_EQ(app.WaitForTwoChannelStart(), -1);
+    EXPECT_TRUE(boxes.saw("Starting 2 channel timeout"));
+}
+
+TEST_F(SndAppNetwork, TwoChannelStartUpTakesThePartnersVersionAndThenWaitsForItsRunState) {
+    CapturedMessageBoxes boxes;
+    auto partnerEngine = std::make_unique<CSoundIn>(); // too large for the stack
+    CSocketRX partner;
+    partner.m_nPort = 0;
+    partner.m_bTCP = 0; // as a slave's second receiver, which the master's slot reaches over UDP
+    partner.m_pfnCallback = socketRXhandler;
+    partner.m_pUserData = partnerEngine.get();
+    partner.createThread();
+    partner.start();
+    ASSERT_TRUE(WaitRunning(partner));
+    ASSERT_NE(WaitPort(partner), 0);
+    CSndApp app;
+    app.m_twoChannelPollMs = 0;
+    CRemoteInstance& slot = app.m_remote.m_remote[1];
+    slot.m_nPort = partner.m_nPort;
+    slot.m_nAnswerTimeoutMs = 1000; // a lost answer must not hold the test for long
+    slot.open();
+    ASSERT_EQ(slot.m_bConnected, 1);
+    // The partner answers its version (0.1) but is not running: its run state never reaches 3.
+    EXPECT_EQ(app.WaitForTwoChannelStart(), -1);
+    EXPECT_FALSE(boxes.saw("Starting 2 channel timeout"));
+    EXPECT_TRUE(boxes.saw("Starting 2 channel startup timeout"));
+    slot.close();
+    partner.stop();
+}
+
+TEST_F(SndAppNetwork, TheShutDownEndsAWaitingTwoChannelStartUpWithoutItsMessage) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    app.m_twoChannelPollMs = 20; // 100 tries: two seconds unless it is ended
+    std::atomic<int> result{0};
+    ++app.m_twoChannelRunning;
+    std::thread waiting([&] {
+        result = app.WaitForTwoChannelStart();
+        --app.m_twoChannelRunning;
+    });
+    Sleep(100);
+    app.EndTwoChannelStart();
+    EXPECT_EQ(app.m_twoChannelRunning, 0);
+    waiting.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(boxes.texts.empty());
 }

@@ -395,6 +395,53 @@ TEST_F(SndAppSettings, AdvancedSettingsShowTheEngineAndOkStoresItCancelKeepsIt) 
     EXPECT_EQ(engine->m_bDisplayUpdate, 1);
 }
 
+TEST_F(SndAppSettings, AdvancedSettingsCarryTheTestGeneratorAndEndDualPlotsOnASingleChannel) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    engine->m_nChannelMode = CHANNEL_DUAL;
+    engine->m_nDualPlotOption[1] = 3; // both channels plotted
+    engine->m_nViewUpdateRequest = 0;
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_ADV_TEST_GENERATOR), 0u);
+        ClickDlgButton(d, IDC_ADV_TEST_GENERATOR);
+        ClickDlgButton(d, IDC_ADV_LEFT);
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(32769, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_AudioInDX.m_TestSignal, 1);
+    EXPECT_EQ(engine->m_nChannelMode, CHANNEL_LEFT);
+    EXPECT_EQ(engine->m_nDualPlotOption[1], 0);
+    EXPECT_EQ(Told(boxes),
+              (std::vector<std::string>{
+                  "Sampling mode has been set to single channel.\nDual channel plots have been disabled."}));
+    EXPECT_EQ(engine->m_nViewUpdateRequest, 1);
+
+    // Dual stays dual, and a plot option that is not the two-channel one is left alone: nothing is said.
+    boxes.texts.clear();
+    engine->m_nDualPlotOption[1] = 2;
+    PushDialogScript([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_ADV_TEST_GENERATOR), 1u);
+        ClickDlgButton(d, IDC_ADV_TEST_GENERATOR);
+        ClickDlgButton(d, IDC_ADV_RIGHT);
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(32769, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_AudioInDX.m_TestSignal, 0);
+    EXPECT_EQ(engine->m_nDualPlotOption[1], 2);
+    EXPECT_TRUE(Told(boxes).empty());
+}
+
+TEST_F(SndAppSettings, SpectrogramOptionsHaveNoDialogAndChangeNothing) {
+    CapturedMessageBoxes boxes;
+    CSndApp app;
+    engine->m_bSettingsChanged = 0;
+    EXPECT_TRUE(app.OnCmdMsg(32781, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(engine->m_bSettingsChanged, 0);
+    EXPECT_TRUE(Told(boxes).empty());
+    EXPECT_TRUE(app.OnCmdMsg(32772, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(app.OnCmdMsg(32782, CN_COMMAND, nullptr, nullptr));
+}
+
 TEST_F(SndAppSettings, DualSettingsShowTheEngineValuesAndOkStoresThem) {
     CSndApp app;
     engine->m_dLinScaleR = 1.5;

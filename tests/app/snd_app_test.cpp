@@ -1,25 +1,30 @@
 #include "app/snd_app.h"
 
+#include "app/main_frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "common/ini_writer.h"
-#include "common/folder_tree.h"
-#include "common/registry_values.h"
 #include "audio/device_detection_context.h"
+#include "common/controls/measurement_positions_dlg.h"
+#include "common/controls/room_report_neighbour.h"
+#include "common/folder_tree.h"
+#include "common/ini_writer.h"
+#include "common/registry_values.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/entry/value_dialog_templates.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "engine/audio_pipe_capture_client.h"
+#include "engine/engine_frame_tap.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "logging/logger_report_neighbour.h"
@@ -32,16 +37,14 @@
 #include "platform/framework/headless_ui.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
+#include "platform/system/messages.h"
 #include "platform/system/registry.h"
+#include "plot/app_form.h"
 #include "production/production_test_settings.h"
 #include "remote/audio_pipe_client.h"
 #include "remote/audio_pipe_server.h"
 #include "remote/block_pipes_tcp.h"
-#include "tests/audio/usb_fake_sysfs.h"
-#include "tests/logging/logger_fixture.h"
-#include "tests/remote/tcp_ports.h"
-#include "common/controls/measurement_positions_dlg.h"
-#include "common/controls/room_report_neighbour.h"
+#include "remote/pipe_commands.h"
 #include "room/reverb_results.h"
 #include "room/room_pdf_report_neighbour.h"
 #include "room/stipa_install.h"
@@ -49,6 +52,9 @@
 #include "room/wizard_reverb_settings.h"
 #include "room/wizard_stipa_settings.h"
 #include "room_projects/din3382_report.h"
+#include "tests/audio/usb_fake_sysfs.h"
+#include "tests/logging/logger_fixture.h"
+#include "tests/remote/tcp_ports.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -90,6 +96,26 @@ TEST_F(SndApp, MessageBoxesCarryTheTitleAndAnExclamationWithoutIcon) {
     EXPECT_EQ(seen[2].style & MB_ICONMASK, MB_ICONINFORMATION);
 }
 
+TEST_F(SndApp, ABoxWithAHelpIdSetsTheMainWindowsPromptContextWhileItIsShown) {
+    CSndApp app;
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    app.m_pMainWnd = frame;
+    frame->m_dwPromptContext = 7;
+    std::vector<DWORD> during;
+    MessageBoxResponder old = SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        during.push_back(frame->m_dwPromptContext);
+        return IDOK;
+    });
+    AfxMessageBox("with help", MB_OK, 1000274);
+    AfxMessageBox("without help");
+    SetMessageBoxResponder(old);
+    EXPECT_EQ(during, (std::vector<DWORD>{0x30000 + 1000274, 7}));
+    EXPECT_EQ(frame->m_dwPromptContext, 7u); // restored
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
+}
+
 TEST_F(SndApp, HelpFileByLocaleAndTopicByCommand) {
     CSndApp app;
     std::vector<CSndApp::HelpRequest> requests;
@@ -114,6 +140,32 @@ TEST_F(SndApp, HelpFileByLocaleAndTopicByCommand) {
     EXPECT_EQ(requests[1].topic, 2u);
     EXPECT_EQ(requests[2].topic, 0u);
     EXPECT_NE(requests[2].command, requests[1].command);
+}
+
+TEST_F(SndApp, StoppingTheInputPausesTheOpenWaterfallWindowAndTheRestartResumesIt) {
+    UseTestMessageClock();
+    auto* form = new CAppForm();
+    ASSERT_TRUE(form->CDialog::Create(IDD_APP_FORM));
+    g_pAppForm = form;
+    {
+        CSndApp app;
+        AdvanceTestMessageClock(100);
+        form->Render3DEnvironment();
+        const float running = form->AppTime();
+        EXPECT_GT(running, 0.0f);
+        app.StopInput();
+        AdvanceTestMessageClock(1000);
+        form->Render3DEnvironment();
+        EXPECT_EQ(form->AppTime(), running); // its time stands while paused
+        app.RestartInput();
+        AdvanceTestMessageClock(100);
+        form->Render3DEnvironment();
+        EXPECT_NEAR(form->AppTime(), running + 0.1f, 0.01f);
+    }
+    g_pAppForm = nullptr;
+    form->DestroyWindow();
+    delete form;
+    UseRealMessageClock();
 }
 
 TEST_F(SndApp, RestartStartsTheProgramWithoutArguments) {
@@ -311,7 +363,9 @@ TEST_F(SndAppEngine, RangeSelectionMovesTheCalibrationByTheScaleOffsets) {
 namespace {
 
 std::vector<std::pair<int, int>> g_rangeCalls;
-int ThreeRangeChannels() { return 3; }
+int ThreeRangeChannels() {
+    return 3;
+}
 int SetInputRange(int32_t channel, int32_t range) {
     g_rangeCalls.emplace_back(channel, range);
     return 0;
@@ -395,7 +449,8 @@ TEST_F(SndApp, StationSettingsFromTheLayoutFileThenFromTheStationFile) {
         EXPECT_EQ(app.m_taLaermServer.m_startOffset, 7.0);
         EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
     }
-    std::ofstream(m_dir.file("Measurements/Config/TA_Laerm.cfg")) << "[TA_Laerm_Server_settings]\nStart Offset=9\n";
+    std::ofstream(m_dir.file("Measurements/Config/TA_Laerm.cfg"))
+        << "[TA_Laerm_Server_settings]\nStart Offset=9\n";
     CSndApp app;
     EXPECT_EQ(app.m_taLaermServer.m_startOffset, 9.0);
     EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
@@ -458,7 +513,8 @@ TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
             const int frames = 48000;
             std::vector<float> block(2 * static_cast<size_t>(frames), 0.0f);
             for (int i = 0; i < frames; ++i)
-                block[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+                block[static_cast<size_t>(i)] =
+                    static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
             engine->ProcessChannelAnalysers(block.data(), frames, frames, 2);
 
             const int band = NearestBand(*engine, 0, 1000.0);
@@ -466,7 +522,7 @@ TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
             EXPECT_NEAR(engine->GetBandCenter(0, band), 1000.0f, 1.0f);
             constexpr int kRmsTotal = 5;
             const double level = 20.0 * std::log10(engine->GetBandValue(0, band, kRmsTotal) / std::sqrt(0.5));
-            EXPECT_NEAR(level, 0.0, 0.5); // the sine's RMS in its own band
+            EXPECT_NEAR(level, 0.0, 0.5);                                   // the sine's RMS in its own band
             EXPECT_LT(engine->GetBandValue(0, band - 4, kRmsTotal), 0.01f); // 4/3 octaves below: far down
             EXPECT_EQ(engine->GetBandValue(1, band, kRmsTotal), 0.0f);      // the silent channel
 
@@ -527,6 +583,54 @@ TEST_F(SndApp, StartUpServesTheAudioPipeWhoseExitCommandReleasesTheSlave) {
     SetSoundIn(nullptr);
 }
 
+TEST_F(SndApp, ThePipeServerStreamsTheProgramsOwnInput) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        const int port = UnusedPort();
+        app.m_pipeServerPort = port;
+        ASSERT_TRUE(app.InitInstance());
+        engine->m_nCaptureMode = INPUT_COPYDATA;
+        engine->m_bWavePlayback = 0;
+        engine->m_nChannelMode = CHANNEL_LEFT;
+        engine->m_nSampleRate = 48000;
+        ASSERT_EQ(engine->Open(), 0);
+        ASSERT_EQ(engine->m_nChannels, 1);
+
+        CAudioPipe_client client;
+        client.m_nPort = port;
+        client.m_strLocalTempFolder = m_dir.path().c_str();
+        client.m_format.setSampleRate(48000);
+        client.m_format.m_nChannels = 2; // the server answers with the engine's one channel
+        client.m_format.m_nBlockFrames = 256;
+        ASSERT_EQ(client.open(), 1);
+        EXPECT_EQ(g_bAudioPipeServer.load(), 1);
+        std::vector<float> got;
+        client.m_callback = [&](float* samples, int frames) { got.assign(samples, samples + 2 * frames); };
+
+        // The input: a 1 kHz sine of amplitude 0.5 on its one channel; the client gets its first frames.
+        std::vector<float> block(4800);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] =
+                static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
+        engine->ComputeSamplesFloat(block.data(), static_cast<int>(block.size()));
+        const int frames = client.requestStreamData();
+        ASSERT_EQ(frames, 256);
+        client.deliverStreamBlock(PIPE_STREAM_HEADER + frames * 1 * 4);
+        ASSERT_EQ(got.size(), 512u);
+        for (int f = 0; f < frames; ++f) {
+            EXPECT_NEAR(got[2 * static_cast<size_t>(f)], block[static_cast<size_t>(f)], 1e-4f) << f;
+            EXPECT_EQ(got[2 * static_cast<size_t>(f) + 1], 0.0f) << f; // no second channel
+        }
+        client.close();
+        app.ExitInstance();
+        EXPECT_EQ(GetEngineFrameTap(engine.get()), nullptr); // the source went with the server
+        EXPECT_EQ(g_bAudioPipeServer.load(), 0);
+    }
+    SetSoundIn(nullptr);
+}
+
 TEST_F(SndApp, DisabledPipeServerIsNotStarted) {
     auto engine = std::make_unique<CSoundIn>();
     SetSoundIn(engine.get());
@@ -563,7 +667,8 @@ TEST_F(SndApp, RangeOfACaptureServerInputSetsTheServersMixerThroughTheLink) {
     {
         CSndApp app;
         CAudioPipeCaptureClient link;
-        link.m_client.m_nPort = LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
+        link.m_client.m_nPort =
+            LocalPort(dynamic_cast<CBlockPipes_TCP*>(server.m_pTransport.get())->m_mainSocket);
         link.m_client.m_strLocalTempFolder = m_dir.path().c_str();
         link.Configure(48000, 1, 256, nullptr);
         ASSERT_EQ(link.Open(), 0);
@@ -580,7 +685,8 @@ TEST_F(SndApp, RangeOfACaptureServerInputSetsTheServersMixerThroughTheLink) {
         bus->captureVolume = 12345;
         bus->gainSwitch = false;
         app.SetSPL_range(1);
-        EXPECT_TRUE(WaitUntil([&] { return bus->gainSwitch.load(); })); // the range's AGC value reached the server
+        EXPECT_TRUE(
+            WaitUntil([&] { return bus->gainSwitch.load(); })); // the range's AGC value reached the server
         EXPECT_NE(bus->captureVolume, 12345);
         link.Close();
         engine.m_pCaptureClient = nullptr;

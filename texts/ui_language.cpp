@@ -1,0 +1,7 @@
+#include "texts/ui_language.h"
+
+#include "texts/lang_string.h"
+
+int GetUILanguage() {
+    return GetDefaultLanguageCode();
+}

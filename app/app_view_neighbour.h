@@ -60,10 +60,14 @@ public:
         if (m_applyMixer)
             m_applyMixer(volume, mute, agc, volumeCh2);
     }
+    int StartSlavesAndWait() override { return m_startSlavesAndWait ? m_startSlavesAndWait() : -1; }
+    std::function<int()> m_startSlavesAndWait;
     CSPL_Range_settings* m_pRanges = nullptr;
     std::function<int(int)> m_setRange;
     std::function<void(double, int, int, double)> m_applyMixer;
     // The measurement place of an export (installed by InstallMeasurementExportLink).
-    CString SelectExportPlace(bool reverb) override { return m_selectExportPlace ? m_selectExportPlace(reverb) : CString(); }
+    CString SelectExportPlace(bool reverb) override {
+        return m_selectExportPlace ? m_selectExportPlace(reverb) : CString();
+    }
     std::function<CString(bool)> m_selectExportPlace;
 };

@@ -9,7 +9,10 @@
 #include "common/html_writer.h"
 #include "common/path_helpers.h"
 #include "dsp/spectral_transfer.h"
+#include "platform/system/message_box.h"
 #include "plot/plot_image.h"
+#include "remote/lan_client.h"
+#include "room/windows/assistant_run.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "texts/lang_string.h"
@@ -18,6 +21,7 @@
 namespace {
 constexpr double kMaxSeconds = 600.0;
 constexpr double kLow = 42.0, kHigh = 12000.0;
+constexpr char kLevelDifferenceChart[] = "SoundLevelDifference.png";
 } // namespace
 
 bool LoadChirpWave(CSpectralTransfer& transfer, const CString& path) {
@@ -86,8 +90,73 @@ CString WriteChirpFrequencyResponseReport(const CString& folder, const CString& 
     return page.m_path;
 }
 
-LRESULT OnChirpMeasurementFinished(CSndView& view) {
+int ChirpBandLevels(CSpectralTransfer& transfer, double fLow, double fHigh, std::vector<float>& centres,
+                    std::vector<float>& levels) {
+    centres.clear();
+    levels.clear();
+    if (transfer.m_count < 1 || transfer.compute() == 0)
+        return 0;
+    const int bands = transfer.evaluate(3, fLow, fHigh);
+    for (int i = 0; i < bands; i++) {
+        const double p = std::max(0.0f, transfer.m_bandSums[static_cast<size_t>(i)]);
+        centres.push_back(transfer.m_bandCentres[static_cast<size_t>(i)]);
+        levels.push_back(static_cast<float>(p > 0 ? 20.0 * std::log10(std::sqrt(p)) : -200.0));
+    }
+    return bands;
+}
+
+int ChirpLevelDifference(CSpectralTransfer& first, CSpectralTransfer& second, double fLow, double fHigh,
+                         std::vector<float>& centres, std::vector<float>& difference) {
+    std::vector<float> c2, l1, l2;
+    ChirpBandLevels(first, fLow, fHigh, centres, l1);
+    ChirpBandLevels(second, fLow, fHigh, c2, l2);
+    const size_t n = std::min(l1.size(), l2.size());
+    centres.resize(n);
+    difference.resize(n);
+    for (size_t i = 0; i < n; i++)
+        difference[i] = l1[i] - l2[i];
+    return static_cast<int>(n);
+}
+
+namespace {
+
+// The master's completion of the two-channel chirp: the slave's response beside this program's, their
+// level difference per third-octave band as a chart in the report folder.
+void FinishTwoChannelChirp(CSndView& view, CWizardReverb_settings& s) {
+    constexpr int kSlave = 1;
+    CAssistantRun::s_pfnSleep(1000);
+    for (int i = 0; i < 50 && getLAN_get_OpenLoopState(kSlave) != 100; i++)
+        CAssistantRun::s_pfnSleep(100);
+    s.m_openLoop.m_nTwoChannelPending = 0;
+    const CString second = JoinPath(s.m_strReportFolder, "CH2");
+    cmdLAN_textReply(kSlave, second.GetString());
+    CSpectralTransfer t1, t2;
+    LoadChirpWave(t1, JoinPath(s.m_strReportFolder, s.m_strImpulseFile));
+    LoadChirpWave(t2, JoinPath(second, s.m_strImpulseFile));
+    std::vector<float> centres, difference;
+    const int bands = ChirpLevelDifference(t1, t2, kLow, kHigh, centres, difference);
+    const CString name = GetLangString(1000870) + " [dB]";
+    CPlotImage chart;
+    chart.m_engine.m_legendCaption = name;
+    chart.SetLogX(1);
+    chart.SetXLabel("Hz");
+    chart.SetYLabel(name);
+    if (bands > 0) {
+        chart.SetCurveXY(centres.data(), difference.data(), bands);
+        chart.AutoScaleY();
+        chart.SetXRange(kLow, kHigh);
+    }
+    chart.SavePictureAs(JoinPath(s.m_strReportFolder, kLevelDifferenceChart));
+    if (s.m_method.m_nSubtype <= 0)
+        AfxMessageBox(GetLangString(1000871), MB_YESNO | MB_ICONQUESTION);
+    // Saving the two channels as a level measurement needs the level statistics and results of the
+    // level logging, which this program does not have yet: Yes saves nothing.
     (void)view;
+}
+
+} // namespace
+
+LRESULT OnChirpMeasurementFinished(CSndView& view) {
     CWizardReverb_settings& s = GetRoomReverbSettings();
     if (s.m_nMeasurementMethod == 2) {
         const int subtype = s.m_nMeasurementSubtype;
@@ -97,6 +166,8 @@ LRESULT OnChirpMeasurementFinished(CSndView& view) {
                 WriteChirpFrequencyResponseReport(s.m_strReportFolder, "ChirpMeasurement.htm", kLow, kHigh,
                                                   transfer);
         }
+        if (subtype == 3 && CSndView::IsMultiInstanceMaster() && s.m_openLoop.m_nTwoChannelPending)
+            FinishTwoChannelChirp(view, s);
     }
     s.m_method.m_nRunState = 100;
     return 0;

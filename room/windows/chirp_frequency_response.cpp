@@ -11,6 +11,7 @@
 #include "dsp/spectral_transfer.h"
 #include "platform/system/message_box.h"
 #include "plot/plot_image.h"
+#include "plot/styles/plot_text_element.h"
 #include "remote/lan_client.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/room_reverb_settings.h"
@@ -19,6 +20,27 @@
 #include "view/snd_view.h"
 
 namespace {
+
+// The chart's title above its plot and the curve's name inside it at the top left.
+void NameChart(CPlotImage& chart, const CString& title, const CString& curve) {
+    const struct {
+        const CString& text;
+        int mapMode;
+        double x, y;
+        int height;
+    } texts[] = {{title, 1, 0.1, 0.01, 16}, {curve, 2, 0.02, 0.03, 12}};
+    for (const auto& t : texts) {
+        auto* element = new CPlotTextElement;
+        element->m_enable = 1;
+        element->m_mapMode = t.mapMode;
+        element->m_x = t.x;
+        element->m_y = t.y;
+        element->m_font.m_height = t.height;
+        element->m_label = t.text;
+        chart.m_elements.AddTail(element);
+    }
+}
+
 constexpr double kMaxSeconds = 600.0;
 constexpr double kLow = 42.0, kHigh = 12000.0;
 constexpr char kLevelDifferenceChart[] = "SoundLevelDifference.png";
@@ -73,7 +95,7 @@ CString WriteChirpFrequencyResponseReport(const CString& folder, const CString& 
         y[static_cast<size_t>(i)] = std::sqrt(std::max(0.0f, transfer.m_bandSums[static_cast<size_t>(i)]));
     const char* title = "Chirp Frequency Response 1/3 octave";
     CPlotImage chart;
-    chart.m_engine.m_legendCaption = title;
+    NameChart(chart, title, GetLangString(1000036));
     chart.SetLogX(1);
     chart.SetXLabel("Hz");
     chart.SetYLabel("dB");
@@ -137,7 +159,7 @@ void FinishTwoChannelChirp(CSndView& view, CWizardReverb_settings& s) {
     const int bands = ChirpLevelDifference(t1, t2, kLow, kHigh, centres, difference);
     const CString name = GetLangString(1000870) + " [dB]";
     CPlotImage chart;
-    chart.m_engine.m_legendCaption = name;
+    NameChart(chart, name, "CH1 - CH2");
     chart.SetLogX(1);
     chart.SetXLabel("Hz");
     chart.SetYLabel(name);

@@ -8,6 +8,7 @@
 #include "audio/wavwrite.h"
 #include "common/debug_printf.h"
 #include "common/file_helpers.h"
+#include "common/folder_tree.h"
 #include "common/shell_functions.h"
 #include "common/text_format.h"
 #include "common/zip_helpers.h"
@@ -18,6 +19,7 @@
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
 #include "plot/plot_engine.h"
+#include "plot/plot_row_buffer.h"
 #include "room/chirp_run_values.h"
 #include "room/decay_evaluation.h"
 #include "room/report_location_lines.h"
@@ -614,6 +616,82 @@ bool CChirpRun::DataAnalysis() {
         return false;
     Trace("band plot");
     CReverbReport::WriteBandTables(m_view, d, 0, m_copy, m_thirdOctaves, m_bandTable, m_octaves, m_bSuspect);
+    if (m_v.m_nMode == 1 && !ModalPictures())
+        return false;
+    return !m_run.StopAsked();
+}
+
+bool CChirpRun::WaitForWorkers(bool finished) {
+    CPlotEngine* plot = m_view.m_pPlot;
+    if (!plot)
+        return !m_run.StopAsked();
+    CPlotRowBuffer& rows = plot->m_rowBuffer;
+    const int n = std::clamp(rows.m_workerCount, 0, static_cast<int>(CPlotRowBuffer::MAX_WORKERS));
+    // A 3-D view that draws nothing (no display) would keep its workers busy for ever: the wait is bounded
+    // and ends at the stop word.
+    for (int waited = 0; waited < 5000; waited += 10) {
+        bool all = true;
+        for (int i = 0; i < n && all; i++) {
+            const int state = rows.m_workers[i].m_state.load();
+            all = finished ? state == CThreadParam::STATE_DONE
+                           : state == CThreadParam::STATE_IDLE || state == CThreadParam::STATE_DONE;
+        }
+        if (all)
+            break;
+        if (!Wait(10))
+            return false;
+    }
+    if (!finished)
+        rows.ResetWorkers();
+    return !m_run.StopAsked();
+}
+
+bool CChirpRun::ModalPictures() {
+    CHtmlWriter& d = m_run.m_details;
+    const double W = m_v.m_dSettleS * 1000.0;
+    m_view.RC_setViewMode(6); // the spectrogram
+    m_view.RC_setFFTsize(65536);
+    if (!Wait(200))
+        return false;
+    m_view.RC_setYRange(-80.0, 0.0);
+    m_view.RC_setXRange(0.9 * m_v.m_dLowFrequency, 1.1 * m_v.m_dHighFrequency);
+    if (CPlotEngine* plot = m_view.m_pPlot) {
+        plot->m_spectrogram.m_timeMapping.m_min = 0.0;
+        plot->m_spectrogram.m_timeMapping.m_max = 1.5;
+    }
+    if (!Wait(W))
+        return false;
+    Screenshot(d, "Spectrogram.png");
+
+    m_view.RC_setFFTsize(65536); // the 3-D waterfall
+    m_view.RC_setViewMode(257);
+    if (!Wait(200) || !Wait(200))
+        return false;
+    m_view.RC_Y_Autoscale();
+    CAssistantRun::s_pfnSleep(50);
+    if (!WaitForWorkers(false))
+        return false;
+    m_view.PostMessage(WM_COMMAND, 33236, 0);
+    m_view.RC_start();
+    CAssistantRun::s_pfnSleep(1000);
+    if (!WaitForWorkers(true))
+        return false;
+    const CString shot = GetAppFolderTree().GetPath(FILE_SCREENSHOT);
+    DeleteFileLong(shot);
+    m_view.PostMessage(WM_COMMAND, 33238, 0);
+    CAssistantRun::s_pfnSleep(100);
+    for (int waited = 0; waited < 5000 && !FileExistsLong(shot); waited += 10)
+        if (!Wait(10))
+            return false;
+    CAssistantRun::s_pfnSleep(200);
+    m_view.PostMessage(WM_COMMAND, 33237, 0);
+    CopyFileLong(shot, m_run.Path("Waterfall.png"));
+    m_view.RC_stop();
+    m_view.RC_setFFTsize(1024);
+    m_view.RC_setViewMode(257);
+    if (!Wait(200))
+        return false;
+    m_view.RC_Y_Autoscale();
     return !m_run.StopAsked();
 }
 
@@ -625,6 +703,19 @@ bool CChirpRun::Summary() {
     WriteReportLocation(s, m_live);
     s.H2(L(1000046));
     s.WriteLineBR(GetDateTimeTextNow());
+    if (m_v.m_nMode == 1) {
+        const struct {
+            CString title, picture;
+        } pictures[] = {{L(1000036), "FreqResponse.png"},
+                        {"Spectrogram-" + L(1000031) + "/" + L(1000030), "Spectrogram.png"},
+                        {"3D Waterfall\n", "Waterfall.png"}};
+        for (const auto& p : pictures) {
+            s.H2(p.title);
+            s.Image(p.picture);
+            if (!Wait(200))
+                return false;
+        }
+    }
     s.Image("reverb.png");
     if (!Wait(200))
         return false;

@@ -56,6 +56,10 @@ private:
     bool ImpulseResponse();
     void BroadbandEstimate();
     bool DataAnalysis();
+    // Mode 1: the spectrogram and the 3-D waterfall pictures.
+    bool ModalPictures();
+    // Until the plot's drawing workers are idle (then reset) or have each finished a frame.
+    bool WaitForWorkers(bool finished);
     bool Summary();
     // The automatic room report's own steps.
     Outcome RoomNoiseStep(bool& noiseStep);

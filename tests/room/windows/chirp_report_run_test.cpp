@@ -89,7 +89,7 @@ public:
         w.setMono();
         w.m_bits = 32;
         w.setFormatFloat32();
-        w.m_inputRate = kFs;
+        w.m_inputRate = fs;
         if (w.open(file.c_str()) != 1)
             return;
         w.write(response.data(), static_cast<int>(response.size()));
@@ -124,6 +124,7 @@ public:
     std::vector<float> response;
     CIIRfilterSettings filterAtTake;
     int cursorAtTake = -1;
+    double fs = kFs;
     std::string file;
     std::atomic<int> takes{0};
 };
@@ -611,9 +612,9 @@ namespace {
 
 // The room of the automatic report: the decay of T = 0.25 s over a white floor 90 dB below, long
 // enough for the second chirp's analysis; the plug-in takes its first 1.5 s.
-std::vector<float> RoomWithFloor(double seconds) {
-    std::vector<float> x = ExponentialDecay(kFs, seconds, 0.25, true, 3);
-    const std::vector<float> floor = ExponentialDecay(kFs, seconds, 1e9, true, 11);
+std::vector<float> RoomWithFloor(double seconds, double fs = kFs) {
+    std::vector<float> x = ExponentialDecay(fs, seconds, 0.25, true, 3);
+    const std::vector<float> floor = ExponentialDecay(fs, seconds, 1e9, true, 11);
     for (size_t i = 0; i < x.size(); i++)
         x[i] += 3.1623e-5f * floor[i];
     return x;
@@ -976,4 +977,96 @@ TEST_F(ChirpRun, TheRunFiltersChannelOneAndHidesThePlotReadoutsWhileItMeasures) 
     ASSERT_TRUE(Run(32945));
     EXPECT_EQ(remote.ranges, (std::vector<int>{3, 5}));
     engine.m_InputDevice.deviceType = 0;
+}
+
+namespace {
+
+// A silent path: no tone, no level.
+class SilentMeter : public CAssistantMeter {
+public:
+    double GetToneFrequency(CSndView&) override { return 0.0; }
+    double GetThdNRatio(CSndView&) override { return 0.0; }
+    double GetRmsLevel(CSndView&) override { return -200.0; }
+};
+
+} // namespace
+
+TEST_F(ChirpRun, ASilentPathEndsAQuietRunInTheFailedSummaryWithoutAnyBox) {
+    SilentMeter meter;
+    SetAssistantMeter(&meter);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    const bool ended = Run(32945);
+    SetAssistantMeter(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(Has(Report("Room_Report.htm"), GetLangString(1000076).GetString()));
+    EXPECT_TRUE(Has(Report("Room_Report.log"), "Peak found at  0.00Hz"));
+    EXPECT_FALSE(Exists("reverb_CH1.rt60"));
+    std::lock_guard<std::mutex> lock(boxMutex);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(ChirpStart, AnInteractiveRunAsksAfterAFailedCheckAndGoesOnWithYes) {
+    ToneMeter meter; // the tone 1100 Hz off: checks 1 and 4 fail
+    SetAssistantMeter(&meter);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    answer = IDYES;
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // room size as it is
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
+    view->SendMessage(WM_COMMAND, 32945);
+    const bool ended = WaitForEnd();
+    SetAssistantMeter(nullptr);
+    ASSERT_TRUE(ended);
+    int questions = 0;
+    {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        for (const std::string& b : boxes)
+            questions += b == "Möchten Sie die Messung trotzdem starten?";
+    }
+    EXPECT_EQ(questions, 2);
+    const std::string summary = ReadAll(Measurement() + "/Room_Report.htm");
+    EXPECT_FALSE(Has(summary, GetLangString(1000076).GetString()));
+    EXPECT_TRUE(Has(summary, "RT60(EDT)="));
+    EXPECT_TRUE(std::filesystem::exists(Measurement() + "/reverb_CH1.rt60"));
+    EXPECT_GT(room.takes.load(), 0);
+}
+
+TEST_F(RoomReport, At96kHzTheSecondChirpKeepsItsLengthAndTheWindowItsBounds) {
+    const double fs = 96000.0;
+    engine.m_nSampleRate = 96000;
+    view->m_pSettings->sampleRate = fs;
+    room.fs = fs;
+    room.longResponse = RoomWithFloor(5.5, fs);
+    room.response.assign(room.longResponse.begin(), room.longResponse.begin() + static_cast<int>(1.5 * fs));
+    ASSERT_TRUE(Run(kRoomReportCommand));
+    const std::vector<RoomResponse::Copy> copies = room.Copies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].mlsSize, 65535);
+    EXPECT_EQ(copies[1].mlsSize, 1048575);
+    const std::string log = Report("Room_Report.log");
+    EXPECT_TRUE(Has(log, "Sample Rate 96000.00Hz\n"));
+    EXPECT_TRUE(Has(log, "-60.00dB LAEQ (3.0s)\n")); // 1.024 s, raised to 3 s
+    const double t15 = Number(log, "After T15(");
+    EXPECT_NEAR(t15, 0.25, 0.25 * 0.1);
+    CWizardReverb_settings stored;
+    stored.Load((Folder() + "/settings.cal").c_str(), "");
+    EXPECT_GE(stored.m_dTimeWindow, 100.0);
+    EXPECT_LE(stored.m_dTimeWindow, 1000.0 * t15 * Number(log, " SNR "));
+    EXPECT_DOUBLE_EQ(stored.m_dChirpTimeWindow, stored.m_dTimeWindow);
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.05);
+}
+
+TEST_F(ChirpRun, TheModalAnalysisAddsTheSpectrogramAndTheWaterfallSections) {
+    ASSERT_TRUE(Run(33226));
+    EXPECT_EQ(GetRoomReverbSettings().m_nBlockSize, 131072);
+    EXPECT_TRUE(Exists("Spectrogram.png"));
+    // The headless 3-D view has no device to take its screenshot from: the bounded waits end the step
+    // without "Waterfall.png" and the run goes on.
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(summary, "3D Waterfall"));
+    EXPECT_TRUE(Has(summary, "Spectrogram.png"));
+    EXPECT_TRUE(Has(summary, "FreqResponse.png"));
+    EXPECT_FALSE(Has(summary, "D50=")); // no clarity or speech section in this mode
+    EXPECT_TRUE(Exists("reverb_CH1.rt60"));
 }

@@ -11,6 +11,7 @@
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/system/message_box.h"
+#include "platform/system/window_api.h"
 #include "remote/lan_client.h"
 #include "remote/lan_slave_wait.h"
 #include "room/reverb_properties_dlg.h"
@@ -41,6 +42,13 @@ CString LastComponent(const CString& folder) {
         f = f.Left(f.GetLength() - 1);
     const int slash = std::max(f.ReverseFind('/'), f.ReverseFind('\\'));
     return slash >= 0 ? f.Mid(slash + 1) : f;
+}
+
+// The generator program's window, found by the check before, out of the way of the measurement.
+void MinimiseGenerator() {
+    CSoundIn* engine = GetSoundIn();
+    if (engine && engine->m_hWndGenerator && IsWindow(engine->m_hWndGenerator))
+        ShowWindow(engine->m_hWndGenerator, SW_MINIMIZE);
 }
 
 } // namespace
@@ -75,6 +83,8 @@ void StartChirpRun(CSndView& view, int mode) {
         MessageBox(view.GetSafeHwnd(), GetLangString(1000077), "Error", MB_OK);
         return;
     }
+    if (mode != 4 && mode != 5)
+        MinimiseGenerator();
     if (view.IsAssistantRunning()) { // 3
         if (!quiet && AfxMessageBox(GetLangString(3), MB_YESNO | MB_ICONQUESTION) == IDYES)
             view.m_pAssistantState->store(1);
@@ -196,6 +206,7 @@ void StartRoomReportRun(CSndView& view) {
     gen.m_mode = 6;
     gen.m_mute = 0;
     engine->SendSigGenSettings(gen);
+    MinimiseGenerator();
     const bool remote = RemoteRun() > 0;
     if (view.IsAssistantRunning()) { // 2
         if (!remote && AfxMessageBox(GetLangString(3), MB_YESNO | MB_ICONQUESTION) == IDYES)

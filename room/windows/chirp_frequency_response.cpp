@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "audio/wavread.h"
+#include "common/controls/room_manager_record.h"
+#include "common/file_helpers.h"
 #include "common/html_writer.h"
 #include "common/path_helpers.h"
 #include "dsp/spectral_transfer.h"
@@ -14,6 +16,7 @@
 #include "plot/styles/plot_text_element.h"
 #include "remote/lan_client.h"
 #include "room/windows/assistant_run.h"
+#include "room/windows/chirp_level_save_link.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "texts/lang_string.h"
@@ -129,14 +132,23 @@ int ChirpBandLevels(CSpectralTransfer& transfer, double fLow, double fHigh, std:
 
 int ChirpLevelDifference(CSpectralTransfer& first, CSpectralTransfer& second, double fLow, double fHigh,
                          std::vector<float>& centres, std::vector<float>& difference) {
-    std::vector<float> c2, l1, l2;
-    ChirpBandLevels(first, fLow, fHigh, centres, l1);
-    ChirpBandLevels(second, fLow, fHigh, c2, l2);
-    const size_t n = std::min(l1.size(), l2.size());
+    std::vector<float> l1, l2;
+    return ChirpLevelDifference(first, second, fLow, fHigh, centres, difference, l1, l2);
+}
+
+int ChirpLevelDifference(CSpectralTransfer& first, CSpectralTransfer& second, double fLow, double fHigh,
+                         std::vector<float>& centres, std::vector<float>& difference,
+                         std::vector<float>& first_dB, std::vector<float>& second_dB) {
+    std::vector<float> c2;
+    ChirpBandLevels(first, fLow, fHigh, centres, first_dB);
+    ChirpBandLevels(second, fLow, fHigh, c2, second_dB);
+    const size_t n = std::min(first_dB.size(), second_dB.size());
     centres.resize(n);
+    first_dB.resize(n);
+    second_dB.resize(n);
     difference.resize(n);
     for (size_t i = 0; i < n; i++)
-        difference[i] = l1[i] - l2[i];
+        difference[i] = first_dB[i] - second_dB[i];
     return static_cast<int>(n);
 }
 
@@ -144,7 +156,7 @@ namespace {
 
 // The master's completion of the two-channel chirp: the slave's response beside this program's, their
 // level difference per third-octave band as a chart in the report folder.
-void FinishTwoChannelChirp(CSndView& view, CWizardReverb_settings& s) {
+void FinishTwoChannelChirp(CWizardReverb_settings& s) {
     constexpr int kSlave = 1;
     CAssistantRun::s_pfnSleep(1000);
     for (int i = 0; i < 50 && getLAN_get_OpenLoopState(kSlave) != 100; i++)
@@ -155,8 +167,8 @@ void FinishTwoChannelChirp(CSndView& view, CWizardReverb_settings& s) {
     CSpectralTransfer t1, t2;
     LoadChirpWave(t1, JoinPath(s.m_strReportFolder, s.m_strImpulseFile));
     LoadChirpWave(t2, JoinPath(second, s.m_strImpulseFile));
-    std::vector<float> centres, difference;
-    const int bands = ChirpLevelDifference(t1, t2, kLow, kHigh, centres, difference);
+    std::vector<float> centres, difference, first, second2;
+    const int bands = ChirpLevelDifference(t1, t2, kLow, kHigh, centres, difference, first, second2);
     const CString name = GetLangString(1000870) + " [dB]";
     CPlotImage chart;
     NameChart(chart, name, "CH1 - CH2");
@@ -169,16 +181,25 @@ void FinishTwoChannelChirp(CSndView& view, CWizardReverb_settings& s) {
         chart.SetXRange(kLow, kHigh);
     }
     chart.SavePictureAs(JoinPath(s.m_strReportFolder, kLevelDifferenceChart));
-    if (s.m_method.m_nSubtype <= 0)
-        AfxMessageBox(GetLangString(1000871), MB_YESNO | MB_ICONQUESTION);
-    // Saving the two channels as a level measurement needs the level statistics and results of the
-    // level logging, which this program does not have yet: Yes saves nothing.
-    (void)view;
+    if (s.m_method.m_nSubtype > 0 ||
+        AfxMessageBox(GetLangString(1000871), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The two channels as a level measurement, each channel into its own folder.
+    CChirpLevelSaveLink* save = GetChirpLevelSaveLink();
+    const CString P = save ? save->LevelMeasurementFolder() : CString();
+    if (P.IsEmpty())
+        return;
+    AfxMessageBox(P);
+    const CString P2 = P + CRoomManagerRecord::GetChannelPathPart(1);
+    CreateDirectoryRecursive(P2);
+    save->SaveChannel(P, 0, centres, first);
+    save->SaveChannel(P2, 1, centres, second2);
 }
 
 } // namespace
 
 LRESULT OnChirpMeasurementFinished(CSndView& view) {
+    (void)view;
     CWizardReverb_settings& s = GetRoomReverbSettings();
     if (s.m_nMeasurementMethod == 2) {
         const int subtype = s.m_nMeasurementSubtype;
@@ -189,7 +210,7 @@ LRESULT OnChirpMeasurementFinished(CSndView& view) {
                                                   transfer);
         }
         if (subtype == 3 && CSndView::IsMultiInstanceMaster() && s.m_openLoop.m_nTwoChannelPending)
-            FinishTwoChannelChirp(view, s);
+            FinishTwoChannelChirp(s);
     }
     s.m_method.m_nRunState = 100;
     return 0;

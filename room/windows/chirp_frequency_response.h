@@ -24,8 +24,13 @@ int ChirpBandLevels(CSpectralTransfer& transfer, double fLow, double fHigh, std:
 // both have.
 int ChirpLevelDifference(CSpectralTransfer& first, CSpectralTransfer& second, double fLow, double fHigh,
                          std::vector<float>& centres, std::vector<float>& difference);
+// The same, with both channels' levels (dB) of the bands.
+int ChirpLevelDifference(CSpectralTransfer& first, CSpectralTransfer& second, double fLow, double fHigh,
+                         std::vector<float>& centres, std::vector<float>& difference,
+                         std::vector<float>& first_dB, std::vector<float>& second_dB);
 // Message 0x41C after a chirp run: for the master and slave runs the page "ChirpMeasurement.htm" of the
 // saved response; after the two-channel chirp of a master the slave's response (copied into the
-// folder "CH2" by the slave) and the level difference chart "SoundLevelDifference.png"; the run state
+// folder "CH2" by the slave), the level difference chart "SoundLevelDifference.png" and (unless remote)
+// the question whether to save both channels as a level measurement; the run state
 // becomes 100 in every case. 0.
 LRESULT OnChirpMeasurementFinished(CSndView& view);

@@ -37,6 +37,7 @@
 #include "room/windows/background_level_link.h"
 #include "room/windows/chirp_commands.h"
 #include "room/windows/chirp_frequency_response.h"
+#include "room/windows/chirp_level_save_link.h"
 #include "room/windows/chirp_measurement.h"
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/reverb_report.h"
@@ -254,6 +255,7 @@ protected:
 
 TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFolder) {
     ASSERT_TRUE(Run(32945));
+    EXPECT_TRUE(generator.IsIconic()); // the generator program's window is minimised
     for (const char* file : {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "impulse.wav",
                              "ChirpImpulse.png", "Schroeder.png", "FreqResponse.png", "reverb.png",
                              "reverb_CH1.rt60", "STI.data", "report.zip", "settings.cal"})
@@ -644,6 +646,7 @@ TEST_F(RoomReport, RemoteStartFindsTheTimeWindowAndWritesTheReportsWithTheLevelP
     const bool ended = Run(kRoomReportCommand);
     SetBackgroundLevelLink(nullptr);
     ASSERT_TRUE(ended);
+    EXPECT_TRUE(generator.IsIconic());
     for (const char* file :
          {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "impulse.wav", "noise.wav",
           "silence.png", "ChirpFFT.png", "DecayBlock.png", "ChirpImpulse.png", "ChirpImpulseZoom.png",
@@ -1069,4 +1072,74 @@ TEST_F(ChirpRun, TheModalAnalysisAddsTheSpectrogramAndTheWaterfallSections) {
     EXPECT_TRUE(Has(summary, "FreqResponse.png"));
     EXPECT_FALSE(Has(summary, "D50=")); // no clarity or speech section in this mode
     EXPECT_TRUE(Exists("reverb_CH1.rt60"));
+}
+
+namespace {
+
+// The level logging's save of the two channels, as the completion calls it.
+class LevelSave : public CChirpLevelSaveLink {
+public:
+    CString LevelMeasurementFolder() override { return folder.c_str(); }
+    void SaveChannel(const CString& f, int index, const std::vector<float>& c,
+                     const std::vector<float>& levels) override {
+        saves.push_back({f.GetString(), index, c, levels});
+    }
+    struct Save {
+        std::string folder;
+        int index;
+        std::vector<float> centres, levels;
+    };
+    std::string folder;
+    std::vector<Save> saves;
+};
+
+} // namespace
+
+TEST_F(TwoChannel, YesSavesBothChannelsTwelveDecibelsApartAsALevelMeasurement) {
+    remote.automatic = 0; // the question is asked outside remote control
+    answer = IDYES;
+    LevelSave save;
+    save.folder = root.path() + "/levels";
+    SetChirpLevelSaveLink(&save);
+    view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+    const bool ended = WaitForEnd();
+    for (int i = 0; i < 5000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SetChirpLevelSaveLink(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(BoxWith(GetLangString(1000871).GetString()));
+    EXPECT_TRUE(BoxWith(save.folder));
+    ASSERT_EQ(save.saves.size(), 2u);
+    EXPECT_EQ(save.saves[0].folder, save.folder);
+    EXPECT_EQ(save.saves[0].index, 0);
+    EXPECT_EQ(save.saves[1].folder, save.folder + "/CH2");
+    EXPECT_EQ(save.saves[1].index, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(save.folder + "/CH2"));
+    // The slave's channel, 12 dB below, differs by 12 dB in every third-octave band of 42 ... 12000 Hz.
+    const std::vector<float>& c = save.saves[0].centres;
+    ASSERT_GE(c.size(), 24u);
+    EXPECT_NEAR(c.front(), 50.0, 1.0);
+    for (size_t i = 0; i < c.size(); i++)
+        EXPECT_NEAR(save.saves[0].levels[i] - save.saves[1].levels[i], 12.0, 0.3) << c[i];
+}
+
+TEST_F(TwoChannel, NoAndAnEmptyLevelFolderSaveNothing) {
+    remote.automatic = 0;
+    LevelSave save; // no folder chosen
+    SetChirpLevelSaveLink(&save);
+    for (int reply : {IDNO, IDYES}) {
+        answer = reply;
+        view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+        const bool ended = WaitForEnd();
+        for (int i = 0; i < 5000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(GetRoomReverbSettings().m_method.m_nRunState, 100);
+    }
+    SetChirpLevelSaveLink(nullptr);
+    EXPECT_TRUE(save.saves.empty());
 }

@@ -889,8 +889,11 @@ void CChirpRun::End(bool closing, unsigned endWParam) {
     // earlier run's files.
     DeleteFileLong(m_run.Path("report.zip"));
     ZipFolder(m_run.Folder(), m_run.Path("report.zip"), "");
-    if (m_v.m_bWritesReports)
-        ShellOpen(m_run.SummaryPath().IsEmpty() ? m_run.Path(m_run.Name() + ".htm") : m_run.SummaryPath());
+    // A run that ended before its summary (the room report's signal check) has no page to open.
+    const CString summary =
+        m_run.SummaryPath().IsEmpty() ? m_run.Path(m_run.Name() + ".htm") : m_run.SummaryPath();
+    if (m_v.m_bWritesReports && FileExistsLong(summary))
+        ShellOpen(summary);
     m_view.RC_setXLog(1);
     CAssistantRun::s_pfnSleep(100);
     m_view.PostMessage(CSndView::kMsgAssistantFinished, endWParam, 0);

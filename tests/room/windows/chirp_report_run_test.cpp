@@ -20,6 +20,7 @@
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
+#include "common/shell_functions.h"
 #include "dsp/iir_filter_settings.h"
 #include "dsp/spectral_transfer.h"
 #include "platform/framework/combo_box.h"
@@ -643,9 +644,17 @@ protected:
 TEST_F(RoomReport, RemoteStartFindsTheTimeWindowAndWritesTheReportsWithTheLevelPages) {
     RecordingBackground background;
     SetBackgroundLevelLink(&background);
+    std::vector<std::string> opened;
+    std::mutex openedMutex;
+    SetShellOpenHook([&](const CString& target) {
+        std::lock_guard<std::mutex> lock(openedMutex);
+        opened.push_back(target.GetString());
+    });
     const bool ended = Run(kRoomReportCommand);
+    SetShellOpenHook({});
     SetBackgroundLevelLink(nullptr);
     ASSERT_TRUE(ended);
+    EXPECT_EQ(opened, std::vector<std::string>{Folder() + "/Room_Report.htm"});
     EXPECT_TRUE(generator.IsIconic());
     for (const char* file :
          {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "impulse.wav", "noise.wav",
@@ -713,8 +722,17 @@ TEST_F(RoomReport, AnInteractiveRunWithTheChirpTooCloseToTheNoiseStopsWithoutSum
     PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // the measurement's name
     PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
     room.levels = {-30.0, -40.0};                                  // the floor 10 dB above the chirp
+    std::vector<std::string> opened;
+    std::mutex openedMutex;
+    SetShellOpenHook([&](const CString& target) {
+        std::lock_guard<std::mutex> lock(openedMutex);
+        opened.push_back(target.GetString());
+    });
     view->SendMessage(WM_COMMAND, kRoomReportCommand);
-    ASSERT_TRUE(WaitForEnd());
+    const bool ended = WaitForEnd();
+    SetShellOpenHook({});
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(opened.empty()); // no summary to open
     const std::string folder =
         std::string(GetAppFolderTree().GetPath(FOLDER_REVERBERATION).GetString()) + "/Saal";
     EXPECT_TRUE(

@@ -60,6 +60,8 @@ public:
         if (m_applyMixer)
             m_applyMixer(volume, mute, agc, volumeCh2);
     }
+    int StartSlavesAndWait() override { return m_startSlavesAndWait ? m_startSlavesAndWait() : -1; }
+    std::function<int()> m_startSlavesAndWait;
     CSPL_Range_settings* m_pRanges = nullptr;
     std::function<int(int)> m_setRange;
     std::function<void(double, int, int, double)> m_applyMixer;

@@ -342,6 +342,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     };
     m_viewNeighbour.m_restart = [this] { Restart(); };
     m_viewNeighbour.m_toggleLANNoise = [this] { ToggleLANNoiseGenerator(); };
+    m_viewNeighbour.m_startSlavesAndWait = [this] { return StartSlavesAndWait(); };
     m_viewNeighbour.m_showHelp = [this](UINT context) { WinHelp(context, HELP_CONTEXT); };
     m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
@@ -554,6 +555,8 @@ BOOL CSndApp::InitInstance() {
                                          RUNTIME_CLASS(CSndView)));
     m_cmdLine.parse(AfxGetArgc(), AfxGetArgv());
     m_viewNeighbour.m_bSlave = m_cmdLine.m_slave;
+    // The views' instance count: the channels of the configured interfaces, each an instance.
+    m_viewNeighbour.m_nInstances = m_nerixChannels > 1 ? m_nerixChannels : 1;
     m_viewNeighbour.m_nInterfaceChannel = m_cmdLine.m_interfaceChannel;
     m_viewNeighbour.m_nGuiMode = m_guiMode;
     if (m_cmdLine.m_waveInput)

@@ -304,6 +304,9 @@ public:
     // The slave instance of the second room: remote slot 1 on 127.0.0.1, the program started from its
     // own file unless another instance's Measurements window exists.
     void StartSlaveInstance();
+    // The slave instance started, then the wait until slave 1 answers a version of at least 0.09 and
+    // run state 3: 1, or -1 after a timeout (with its message).
+    int StartSlavesAndWait();
     void OnStartSetup();                                       // 33089
     void OnSetupComplete();                                    // 33072
     void OnClearPendingMessage();                              // 33119

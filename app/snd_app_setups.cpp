@@ -24,6 +24,7 @@
 #include "platform/system/special_folders.h"
 #include "platform/system/threads.h"
 #include "psychoacoustics/low_frequency_table.h"
+#include "remote/lan_slave_wait.h"
 #include "remote/remote_instance_table.h"
 #include "settings/report_curve_record.h"
 #include "settings/view_settings.h"
@@ -506,6 +507,11 @@ void CSndApp::StartSlaveInstance() {
     slot.m_nPort = kSlavePort;
     // The slave may not listen yet: a failed connect leaves the sender closed until it sends again.
     slot.open();
+}
+
+int CSndApp::StartSlavesAndWait() {
+    StartSlaveInstance();
+    return WaitForLANSlaveReady(kSlaveSlot);
 }
 
 void CSndApp::OnStartSetup() {

@@ -37,6 +37,23 @@ CChirpRunValues::CChirpRunValues(const CWizardReverb_settings& settings, double 
     m_bSkipChecks = settings.m_bSkipLevelling || externalMode;
     m_bSineStep = !externalMode;
     m_bBackgroundLogging = !externalMode;
+    if (mode == 2) {
+        // The automatic room report: its first chirp and level steps are fixed, it always drives the
+        // generator and writes its reports, and it has no tone checks.
+        m_nChirpLength = 65536;
+        m_nLevelFFTSize = 8192;
+        m_nSineFFTSize = 8192;
+        m_nAverages = 8;
+        m_dSettleS = 0.5;
+        m_bDrivesGenerator = true;
+        m_bWritesReports = true;
+        m_bSkipChecks = false;
+        m_bSineStep = false;
+    }
+}
+
+double CChirpRunValues::RoomReportNoiseTimeS(double fs) {
+    return std::max(NoiseTimeS(8, 8192, fs), 3.0);
 }
 
 double CChirpRunValues::NoiseTimeS(int averages, int length, double fs) {

@@ -7,13 +7,17 @@ class CWizardReverb_settings;
 class CChirpRunValues {
 public:
     // The run's mode is the settings' method code, its remote flag the method record's subtype;
-    // calibrationLevel: the input's full-scale level when it is calibrated.
-    CChirpRunValues(const CWizardReverb_settings& settings, double fs, bool calibrated, double calibrationLevel);
+    // calibrationLevel: the input's full-scale level when it is calibrated. Mode 2 is the automatic room
+    // report: first chirp 65536, 8 averages, level FFT 8192, W 0.5 s, no checks but its noise step.
+    CChirpRunValues(const CWizardReverb_settings& settings, double fs, bool calibrated,
+                    double calibrationLevel);
 
     // At least 3 s: averages x 1.5 x length / fs.
     static double MeasuringTimeS(int averages, int length, double fs);
     // averages x 1.5 x length / fs.
     static double NoiseTimeS(int averages, int length, double fs);
+    // The automatic room report's noise time: 8 x 1.5 x 8192 / fs, at least 3 s.
+    static double RoomReportNoiseTimeS(double fs);
 
     int m_nMode;
     double m_dSampleRate;

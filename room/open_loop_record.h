@@ -10,4 +10,5 @@ public:
     int m_nFilled = 0;        // filled by the room-size dialog
     int m_nValue5 = 0;
     int m_nValue6 = 0;
+    int m_nTwoChannelPending = 0; // set by the two-channel start, cleared by the chirp completion
 };

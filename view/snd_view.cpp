@@ -462,10 +462,13 @@ ON_COMMAND(32990, OnReverbImpulseReport)
 ON_COMMAND(32991, OnReverbNoiseReport)
 ON_UPDATE_COMMAND_UI(32990, OnUpdateReverbReport)
 ON_UPDATE_COMMAND_UI(32991, OnUpdateReverbReport)
-// chirp reverberation runs (32945, 33226, 33286, 33287, 33284) and the open-loop chirp's settings
+// chirp reverberation runs (32945, 33226, 33286, 33287, 33284), the open-loop chirp's settings, the
+// two-channel chirp (33288) and the automatic room report (33230)
 ON_COMMAND_RANGE(32945, 32945, OnImpulseCommand)
 ON_COMMAND_RANGE(33226, 33226, OnImpulseCommand)
 ON_COMMAND_RANGE(33284, 33287, OnImpulseCommand)
+ON_COMMAND_RANGE(33288, 33288, OnImpulseCommand)
+ON_COMMAND_RANGE(33230, 33230, OnImpulseCommand)
 ON_UPDATE_COMMAND_UI(32946, OnUpdateImpulseCommand)
 // room evaluations: STI of the response, averaging, room managers, DIN 18041 and DIN 3382-3
 ON_COMMAND_RANGE(32953, 32953, OnImpulseCommand)

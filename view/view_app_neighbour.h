@@ -124,6 +124,15 @@ public:
         (void)index;
         return 0;
     }
+    // Starts the slave instance and waits until slave 1 of the remote table is ready: 1, or -1 after a
+    // timeout (with its message) and without an application.
+    virtual int StartSlavesAndWait() { return -1; }
+    // The measuring range the application keeps for the master instance (slave false) or the slave
+    // instance of a two-channel interface; negative when none is kept (and without an application).
+    virtual int GetStoredRange(bool slave) const {
+        (void)slave;
+        return -1;
+    }
     virtual void ApplyMixerSettings(double volume, int mute, int agc, double volumeCh2) {
         (void)volume, (void)mute, (void)agc, (void)volumeCh2;
     }

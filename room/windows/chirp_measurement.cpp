@@ -1,5 +1,6 @@
 #include "room/windows/chirp_measurement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,22 @@ bool CChirpMeasurement::ChirpBufferEmpty(CSndView& view) {
     if (!engine || !engine->m_pImpulse || engine->m_nImpulseAllocated < 2)
         return true;
     return engine->m_pImpulse[0] == 0.0f && engine->m_pImpulse[1] == 0.0f;
+}
+
+void CChirpMeasurement::CopyChirpResponse(CSndView& view, std::vector<float>& out, int count) {
+    (void)view;
+    out.clear();
+    CSoundIn* engine = GetSoundIn();
+    if (!engine || count < 1)
+        return;
+    EnterCriticalSection(&engine->m_csFFTSize);
+    if (engine->m_pImpulse) {
+        const long long n = std::min<long long>({static_cast<long long>(count), engine->m_nImpulseAllocated,
+                                                 static_cast<long long>(engine->mls_size) + 1});
+        if (n > 0)
+            out.assign(engine->m_pImpulse, engine->m_pImpulse + n);
+    }
+    LeaveCriticalSection(&engine->m_csFFTSize);
 }
 
 double CChirpMeasurement::NoiseLevelLAeq(CSndView& view) {

@@ -4,33 +4,42 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/device_name.h"
+#include "audio/wavwrite.h"
 #include "common/debug_printf.h"
 #include "common/file_helpers.h"
+#include "common/folder_tree.h"
 #include "common/shell_functions.h"
 #include "common/text_format.h"
 #include "common/zip_helpers.h"
+#include "dsp/float_array_stats.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
-#include "settings/report_curve_record.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
+#include "plot/plot_engine.h"
+#include "plot/plot_row_buffer.h"
 #include "room/chirp_run_values.h"
 #include "room/decay_evaluation.h"
 #include "room/report_location_lines.h"
 #include "room/report_version_lines.h"
-#include "room/room_pdf_report_neighbour.h"
 #include "room/reverb_results.h"
+#include "room/room_pdf_report_neighbour.h"
 #include "room/sti_analyzer.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/background_level_link.h"
 #include "room/windows/chirp_measurement.h"
+#include "room/windows/chirp_run.h"
 #include "room/windows/reverb_report.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "settings/report_curve_record.h"
 #include "texts/lang_string.h"
+#include "view/measured_param_view.h"
 #include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
 
 namespace {
 
@@ -38,89 +47,68 @@ constexpr char kReportName[] = "Room_Report";
 constexpr char kTrace[] = "ThreadProc_Reverb_Report_Chirp";
 constexpr UINT kChirpFinished = 0x41C;
 constexpr char kAskAnyway[] = "Möchten Sie die Messung trotzdem starten?";
+constexpr COLORREF kRed = 0x0000FF, kGreen = 0x00FF00;
+constexpr int kParamRms = 8, kParamThdN = 2;
 
 CString L(int id) {
     return GetLangString(id);
 }
 
-enum class Outcome { kDone, kFailed, kStopped };
+bool PauseOf(void* context, int ms) {
+    return static_cast<CAssistantRun*>(context)->Wait(ms);
+}
 
-class ChirpRun {
-public:
-    ChirpRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live)
-        : m_run(run), m_view(view), m_engine(engine), m_live(live), m_copy(live),
-          m_v(live, view.RC_getSampleRate(), engine.m_bCalibrated != 0, engine.m_fCalibrationOffset_dB) {}
+} // namespace
 
-    Outcome Steps();
-    void FailedSummary();
-    void End(bool stopped);
+CChirpRun::CChirpRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live)
+    : m_run(run), m_view(view), m_engine(engine), m_live(live), m_copy(live),
+      m_v(live, view.RC_getSampleRate(), engine.m_bCalibrated != 0, engine.m_fCalibrationOffset_dB) {}
 
-    int LevelFFTSize() const { return m_v.m_nLevelFFTSize; }
-    bool WritesReports() const { return m_v.m_bWritesReports; }
+bool CChirpRun::Wait(double ms) {
+    return m_run.Wait(static_cast<int>(ms));
+}
 
-private:
-    // The interruptible wait: false when the view asked the run to stop (state 1 or below 0).
-    bool Wait(double ms) { return m_run.Wait(static_cast<int>(ms)); }
-    void Line(const CString& text, bool log) {
-        if (log)
-            m_run.Log(text);
-        m_run.m_details.WriteLine(text);
-        m_run.m_details.BR();
-    }
-    void Trace(const char* what) {
-        if (m_v.m_nMode == 4)
-            DebugTrace("%s %s\n", kTrace, what);
-    }
-    double TimeWindowMs() const { return m_live.m_dTimeWindow; }
-    void Mute(bool mute) {
-        if (m_v.m_bDrivesGenerator)
-            m_view.RC_setMute(mute ? 1 : 0);
-    }
-    void Screenshot(CHtmlWriter& page, const CString& file) {
-        m_view.RC_screenshot(m_run.Path(file));
-        page.Image(file);
-    }
-    bool Ask(const CString& message);
-    bool Header();
-    Outcome NoiseStep(bool& noiseStep);
-    Outcome SineStep();
-    bool HeadroomStep();
-    bool ImpulseResponse();
-    void BroadbandEstimate();
-    bool DataAnalysis();
-    bool Summary();
-    // Channel 1 of the plug-in's response: its measured frames, within what the buffer holds.
-    const float* Response(int& count) const {
-        const CResultBuffer& b = m_view.m_IRBuffer;
-        count = std::max(0, std::min(b.m_word2, b.columns > 0 ? b.capacity / b.columns : 0));
-        return b.data;
-    }
+void CChirpRun::Line(const CString& text, bool log) {
+    if (log)
+        m_run.Log(text);
+    m_run.m_details.WriteLine(text);
+    m_run.m_details.BR();
+}
 
-    CAssistantRun& m_run;
-    CSndView& m_view;
-    CSoundIn& m_engine;
-    CWizardReverb_settings& m_live;
-    CWizardReverb_settings m_copy;
-    CChirpRunValues m_v;
-    double m_dNoiseLevel = -200.0;
-    std::vector<float> m_noiseFloor;
-    double m_dRT = 0.0, m_dRTError = 0.0;
-    bool m_bSuspect = false;
-    bool m_bBackgroundLogging = false;
-    bool m_bTooLong = false;
-    CString m_estimate;
-    CString m_thirdOctaves, m_bandTable, m_octaves;
-    int m_nSavedColorMode = 0;
-};
+void CChirpRun::Trace(const char* what) {
+    if (m_v.m_nMode == 4)
+        DebugTrace("%s %s\n", kTrace, what);
+}
 
-bool ChirpRun::Ask(const CString& message) {
+void CChirpRun::Mute(bool mute) {
+    if (m_v.m_bDrivesGenerator)
+        m_view.RC_setMute(mute ? 1 : 0);
+}
+
+void CChirpRun::Screenshot(CHtmlWriter& page, const CString& file) {
+    m_view.RC_screenshot(m_run.Path(file));
+    page.Image(file);
+}
+
+void CChirpRun::Progress(double upper) {
+    m_run.ProgressRange(0, static_cast<int>(std::clamp(upper, 1.0, 1e9)));
+    m_run.ProgressPosition(0);
+}
+
+const float* CChirpRun::Response(int& count) const {
+    const CResultBuffer& b = m_view.m_IRBuffer;
+    count = std::max(0, std::min(b.m_word2, b.columns > 0 ? b.capacity / b.columns : 0));
+    return b.data;
+}
+
+bool CChirpRun::Ask(const CString& message) {
     if (m_v.m_bQuiet)
         return false;
     m_run.Box(message, MB_OK | MB_ICONSTOP);
     return m_run.Box(kAskAnyway, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-bool ChirpRun::Header() {
+bool CChirpRun::Header() {
     CHtmlWriter& d = m_run.m_details;
     CString t;
     m_run.Log(L(1000047) + "\n");
@@ -135,10 +123,12 @@ bool ChirpRun::Header() {
              L(1000050).GetString());
     Line(t, true);
     Trace("chirp length");
-    t.Format("%s (THD+N) %s %.1fdB\n", L(1000052).GetString(), L(1000053).GetString(), m_v.m_dTHDNLimit);
-    Line(t, true);
-    t.Format("%s %s %.1fdB\n", L(1000054).GetString(), L(1000053).GetString(), m_v.m_dHeadroomLimit);
-    Line(t, true);
+    if (m_v.m_nMode != 2) { // the automatic room report has no tone checks
+        t.Format("%s (THD+N) %s %.1fdB\n", L(1000052).GetString(), L(1000053).GetString(), m_v.m_dTHDNLimit);
+        Line(t, true);
+        t.Format("%s %s %.1fdB\n", L(1000054).GetString(), L(1000053).GetString(), m_v.m_dHeadroomLimit);
+        Line(t, true);
+    }
     t.Format("Chirp %s %.1fdB\n", L(1000026).GetString(), m_v.m_dChirpLevel);
     Line(t, true);
     t.Format("%s %s %s %s %3.1fHz %s %3.1fHz\n", L(1000057).GetString(), L(1000030).GetString(),
@@ -158,7 +148,59 @@ bool ChirpRun::Header() {
     return !m_run.StopAsked();
 }
 
-Outcome ChirpRun::NoiseStep(bool& noiseStep) {
+void CChirpRun::Prepare() {
+    // The plot's logo, cursor read-out and note would land in the pictures.
+    if (CPlotEngine* plot = m_view.m_pPlot) {
+        CPlotReadoutSettings& r = plot->m_readout;
+        m_savedSwitches = {r.m_logoOn, r.m_cursorOn, r.m_noteOn};
+        m_bSwitchesSaved = true;
+        r.m_logoOn = r.m_cursorOn = r.m_noteOn = 0;
+    }
+    m_nSavedColorMode = m_engine.m_nBackgroundColorMode;
+    m_engine.m_bDCBlock = 0;
+    SetAssistantChannelFilter(m_engine, 0, true, 4, 1, m_v.m_dLowFrequency / 2.0, 18700.0);
+    if (m_engine.m_InputDevice.deviceType == device_type::kNerix4S)
+        if (CViewAppNeighbour* app = GetViewAppNeighbour()) {
+            const int range = app->GetStoredRange(m_v.m_nMode == 4);
+            if (range >= 0)
+                app->SetSPL_range(range);
+        }
+}
+
+void CChirpRun::KeepNoise() {
+    const int N = m_v.m_nChirpLength;
+    std::vector<float> x;
+    EnterCriticalSection(&m_engine.m_csFFTSize);
+    const int n = std::min(m_engine.fft_size, N);
+    if (m_engine.m_pFFTBuffer[0] && n > 0 && n <= m_engine.m_nFFTAllocated)
+        x.assign(m_engine.m_pFFTBuffer[0], m_engine.m_pFFTBuffer[0] + n);
+    LeaveCriticalSection(&m_engine.m_csFFTSize);
+    if (!x.empty()) {
+        ScaleFloatArray(x.data(), static_cast<int>(x.size()),
+                        NormalizeGainForPeak(x.data(), static_cast<int>(x.size())));
+        Cwavwrite w;
+        w.setMono();
+        w.m_inputRate = m_v.m_dSampleRate;
+        if (m_engine.m_nBitsPerSample > 0 && m_engine.m_nBitsPerSample < 32) {
+            w.setFormatPCM();
+            w.m_bits = m_engine.m_nBitsPerSample;
+        } else {
+            w.setFormatFloat32();
+        }
+        if (w.open(m_run.Path("noise.wav")) == 1) {
+            w.write(x.data(), static_cast<int>(x.size()));
+            w.close();
+        }
+    }
+    // The kept noise floor: the view's spectrum of channel 1.
+    const int half = N / 2;
+    m_noiseFloor.assign(static_cast<size_t>(std::max(0, half)), 0.0f);
+    const int shown = std::min(half, m_view.GetCurveLength(0));
+    if (const float* curve = m_view.GetCurveData(0))
+        std::copy(curve, curve + std::max(0, shown), m_noiseFloor.begin());
+}
+
+CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
     const double fs = m_v.m_dSampleRate;
     const double tNoise = CChirpRunValues::NoiseTimeS(m_v.m_nAverages, m_v.m_nChirpLength, fs);
     m_view.RC_setAverage(m_v.m_nAverages);
@@ -182,6 +224,7 @@ Outcome ChirpRun::NoiseStep(bool& noiseStep) {
     if (background)
         background->StartBackgroundLevelLogging();
     m_run.ProgressTitle("Noise measurement");
+    Progress(10.0 * tNoise);
     m_view.RC_bufReset();
     if (!Wait(200) || !Wait(tNoise * 1000.0)) {
         if (background && !m_run.Stopped())
@@ -201,12 +244,7 @@ Outcome ChirpRun::NoiseStep(bool& noiseStep) {
     m_view.RC_Y_Autoscale();
     if (!Wait(m_v.m_dSettleS * 1000.0))
         return Outcome::kStopped;
-    // The kept noise floor: the view's spectrum of channel 1.
-    const int half = m_v.m_nChirpLength / 2;
-    m_noiseFloor.assign(static_cast<size_t>(half), 0.0f);
-    const int shown = std::min(half, m_view.GetCurveLength(0));
-    if (const float* curve = m_view.GetCurveData(0))
-        std::copy(curve, curve + std::max(0, shown), m_noiseFloor.begin());
+    KeepNoise();
     Screenshot(m_run.m_details, "silence.png");
     if (!Wait(200))
         return Outcome::kStopped;
@@ -214,12 +252,27 @@ Outcome ChirpRun::NoiseStep(bool& noiseStep) {
     return Outcome::kDone;
 }
 
-Outcome ChirpRun::SineStep() {
+CChirpRun::Outcome CChirpRun::SineStep() {
     CAssistantMeter& meter = GetAssistantMeter();
     const double fs = m_v.m_dSampleRate;
     const double Lcal = m_v.m_dFullScale;
+    CMeasuredParamView* rmsWindow = m_view.m_ParamViews.GetWindow(0);
+    CMeasuredParamView* thdWindow = m_view.m_ParamViews.GetWindow(1);
+    SetUpAssistantBar(rmsWindow, kParamRms, 0, Lcal - 90.0, Lcal,
+                      {{Lcal - 200.0, m_dNoiseLevel + m_v.m_dHeadroomLimit, kRed},
+                       {m_dNoiseLevel + m_v.m_dHeadroomLimit, Lcal + m_v.m_dClippingMargin, kGreen},
+                       {Lcal + m_v.m_dClippingMargin, Lcal + 1000.0, kRed}});
+    SetUpAssistantBar(thdWindow, kParamThdN, 0, -120.0, 0.0,
+                      {{-200.0, m_v.m_dTHDNLimit, kGreen}, {m_v.m_dTHDNLimit, 10.0, kRed}});
+    ShowAssistantParamWindow(rmsWindow, true);
+    ShowAssistantParamWindow(thdWindow, true);
+    const auto hide = [&] {
+        ShowAssistantParamWindow(rmsWindow, false);
+        ShowAssistantParamWindow(thdWindow, false);
+    };
     m_view.RC_setYRange(Lcal - 90.0, Lcal);
     m_run.ProgressTitle("Sine");
+    Progress(100.0);
     m_view.RC_sine(m_v.m_dReferenceTone);
     m_view.RC_setFFTsize(m_v.m_nLevelFFTSize);
     m_view.RC_setAverage(3);
@@ -228,6 +281,8 @@ Outcome ChirpRun::SineStep() {
     if (!Wait(500))
         return Outcome::kStopped;
     if (!m_v.m_bQuiet && m_run.Box(L(6), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
+        if (!m_run.Stopped())
+            hide();
         m_run.m_details.HR();
         return Outcome::kDone;
     }
@@ -278,6 +333,7 @@ Outcome ChirpRun::SineStep() {
             return Outcome::kFailed;
     }
     m_run.m_details.H3(L(1000068));
+    hide();
     m_view.RC_setWindow(0);
     m_view.RC_setFFTsize(m_v.m_nSineFFTSize);
     m_view.RC_setAverage(m_v.m_nAverages);
@@ -308,9 +364,10 @@ Outcome ChirpRun::SineStep() {
             return Outcome::kFailed;
     }
     if (headroom < m_v.m_dHeadroomLimit) { // check 5
-        t.Format("Error: The sine signal level is too low. We need at least %.1fdB headroom against the noise "
-                 "floor\n",
-                 m_v.m_dHeadroomLimit);
+        t.Format(
+            "Error: The sine signal level is too low. We need at least %.1fdB headroom against the noise "
+            "floor\n",
+            m_v.m_dHeadroomLimit);
         CString m;
         m.Format(L(11).GetString(), m_v.m_dHeadroomLimit, headroom);
         if (!fail(t, m))
@@ -319,11 +376,12 @@ Outcome ChirpRun::SineStep() {
     Mute(true);
     if (!Wait(m_v.m_nChirpLength / fs * 1000.0))
         return Outcome::kStopped;
+    hide();
     m_run.m_details.HR();
     return Outcome::kDone;
 }
 
-bool ChirpRun::HeadroomStep() {
+bool CChirpRun::HeadroomStep() {
     const int N = m_v.m_nChirpLength;
     if (!Wait(200))
         return false;
@@ -332,6 +390,7 @@ bool ChirpRun::HeadroomStep() {
     m_view.RC_stop();
     m_view.RC_setFFTsize(N);
     m_run.ProgressTitle("Chirp PSD");
+    Progress(100.0);
     m_view.RC_chirp(N, m_v.m_dChirpStart, m_v.m_dChirpStop);
     m_view.RC_setAverage(m_v.m_nAverages);
     Mute(true);
@@ -373,12 +432,12 @@ bool ChirpRun::HeadroomStep() {
     return Wait(1);
 }
 
-bool ChirpRun::ImpulseResponse() {
+bool CChirpRun::ImpulseResponse() {
     const int N = m_v.m_nChirpLength;
     const double fs = m_v.m_dSampleRate;
     CHtmlWriter& d = m_run.m_details;
     m_run.ProgressTitle("Preparing Chirp analysis");
-    m_run.ProgressPosition(0);
+    Progress(100.0);
     d.H2(L(1000070));
     m_view.RC_stop();
     if (!m_bBackgroundLogging) {
@@ -408,6 +467,7 @@ bool ChirpRun::ImpulseResponse() {
     m_view.RC_start();
     const double tm = CChirpRunValues::MeasuringTimeS(m_v.m_nAverages, N, fs);
     m_run.ProgressTitle("Chirp measurement");
+    Progress(10.0 * tm);
     Trace("chirp started");
     if (!Wait(tm * 1000.0))
         return false;
@@ -455,7 +515,7 @@ bool ChirpRun::ImpulseResponse() {
     return true;
 }
 
-void ChirpRun::BroadbandEstimate() {
+void CChirpRun::BroadbandEstimate() {
     int count = 0;
     const float* ir = Response(count);
     if (!ir || count < 1)
@@ -472,8 +532,9 @@ void ChirpRun::BroadbandEstimate() {
         return t;
     };
     m_dRT = decay(TimeWindowMs(), -3.0, -15.0, m_dRTError);
-    m_estimate.Format("Die geschätzte breitbandige Nachhallzeit (-3 bis -15dB) beträgt %.2fs (Fehlerindex: %.1f)\n",
-                      m_dRT, m_dRTError);
+    m_estimate.Format(
+        "Die geschätzte breitbandige Nachhallzeit (-3 bis -15dB) beträgt %.2fs (Fehlerindex: %.1f)\n", m_dRT,
+        m_dRTError);
     CHtmlWriter& d = m_run.m_details;
     const double window = TimeWindowMs();
     if (m_dRT > 0.02 && window > 0.8 * m_dRT * 1000.0) {
@@ -481,9 +542,10 @@ void ChirpRun::BroadbandEstimate() {
         d.H1("Hinweise:");
         d.WriteLineBR(m_estimate);
         CString t;
-        t.Format("Das aktuelle Zeitfenster beträgt %.0fms. Es sollte aber ca. 75%% der Nachhallzeit betragen, "
-                 "also ca. %.0fms",
-                 window, 0.75 * m_dRT * 1000.0);
+        t.Format(
+            "Das aktuelle Zeitfenster beträgt %.0fms. Es sollte aber ca. 75%% der Nachhallzeit betragen, "
+            "also ca. %.0fms",
+            window, 0.75 * m_dRT * 1000.0);
         d.WriteLineBR(t);
         const double better = 0.75 * m_dRT * 1000.0;
         double error = 0.0;
@@ -506,20 +568,18 @@ void ChirpRun::BroadbandEstimate() {
         d.H1("Wichtiger Hinweis!!:");
         d.WriteLineBR(m_estimate);
         d.WriteLineBR("Die Messung ist vermutlich fehlerhaft, da die Nachhallzeit zu groß ist.");
-        d.WriteLineBR("Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
-                      "eine längere Sequenz.");
+        d.WriteLineBR(
+            "Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
+            "eine längere Sequenz.");
         d.WriteLineBR("Bei jeder Sequenzlänge haben wir die empfohlene Nachhallzeit angegeben.");
         m_bSuspect = true;
     }
 }
 
-bool PauseOf(void* context, int ms) {
-    return static_cast<CAssistantRun*>(context)->Wait(ms);
-}
-
-bool ChirpRun::DataAnalysis() {
+bool CChirpRun::DataAnalysis() {
     CHtmlWriter& d = m_run.m_details;
     m_run.ProgressTitle("Data Analysis");
+    Progress(1000.0);
     m_engine.m_nSweepSubMode = 0;
     m_view.RC_setFFTsize(1024);
     if (!m_v.m_bWritesReports)
@@ -556,10 +616,86 @@ bool ChirpRun::DataAnalysis() {
         return false;
     Trace("band plot");
     CReverbReport::WriteBandTables(m_view, d, 0, m_copy, m_thirdOctaves, m_bandTable, m_octaves, m_bSuspect);
+    if (m_v.m_nMode == 1 && !ModalPictures())
+        return false;
     return !m_run.StopAsked();
 }
 
-bool ChirpRun::Summary() {
+bool CChirpRun::WaitForWorkers(bool finished) {
+    CPlotEngine* plot = m_view.m_pPlot;
+    if (!plot)
+        return !m_run.StopAsked();
+    CPlotRowBuffer& rows = plot->m_rowBuffer;
+    const int n = std::clamp(rows.m_workerCount, 0, static_cast<int>(CPlotRowBuffer::MAX_WORKERS));
+    // A 3-D view that draws nothing (no display) would keep its workers busy for ever: the wait is bounded
+    // and ends at the stop word.
+    for (int waited = 0; waited < 5000; waited += 10) {
+        bool all = true;
+        for (int i = 0; i < n && all; i++) {
+            const int state = rows.m_workers[i].m_state.load();
+            all = finished ? state == CThreadParam::STATE_DONE
+                           : state == CThreadParam::STATE_IDLE || state == CThreadParam::STATE_DONE;
+        }
+        if (all)
+            break;
+        if (!Wait(10))
+            return false;
+    }
+    if (!finished)
+        rows.ResetWorkers();
+    return !m_run.StopAsked();
+}
+
+bool CChirpRun::ModalPictures() {
+    CHtmlWriter& d = m_run.m_details;
+    const double W = m_v.m_dSettleS * 1000.0;
+    m_view.RC_setViewMode(6); // the spectrogram
+    m_view.RC_setFFTsize(65536);
+    if (!Wait(200))
+        return false;
+    m_view.RC_setYRange(-80.0, 0.0);
+    m_view.RC_setXRange(0.9 * m_v.m_dLowFrequency, 1.1 * m_v.m_dHighFrequency);
+    if (CPlotEngine* plot = m_view.m_pPlot) {
+        plot->m_spectrogram.m_timeMapping.m_min = 0.0;
+        plot->m_spectrogram.m_timeMapping.m_max = 1.5;
+    }
+    if (!Wait(W))
+        return false;
+    Screenshot(d, "Spectrogram.png");
+
+    m_view.RC_setFFTsize(65536); // the 3-D waterfall
+    m_view.RC_setViewMode(257);
+    if (!Wait(200) || !Wait(200))
+        return false;
+    m_view.RC_Y_Autoscale();
+    CAssistantRun::s_pfnSleep(50);
+    if (!WaitForWorkers(false))
+        return false;
+    m_view.PostMessage(WM_COMMAND, 33236, 0);
+    m_view.RC_start();
+    CAssistantRun::s_pfnSleep(1000);
+    if (!WaitForWorkers(true))
+        return false;
+    const CString shot = GetAppFolderTree().GetPath(FILE_SCREENSHOT);
+    DeleteFileLong(shot);
+    m_view.PostMessage(WM_COMMAND, 33238, 0);
+    CAssistantRun::s_pfnSleep(100);
+    for (int waited = 0; waited < 5000 && !FileExistsLong(shot); waited += 10)
+        if (!Wait(10))
+            return false;
+    CAssistantRun::s_pfnSleep(200);
+    m_view.PostMessage(WM_COMMAND, 33237, 0);
+    CopyFileLong(shot, m_run.Path("Waterfall.png"));
+    m_view.RC_stop();
+    m_view.RC_setFFTsize(1024);
+    m_view.RC_setViewMode(257);
+    if (!Wait(200))
+        return false;
+    m_view.RC_Y_Autoscale();
+    return !m_run.StopAsked();
+}
+
+bool CChirpRun::Summary() {
     CHtmlWriter& s = m_run.m_summary;
     if (m_v.m_bWritesReports)
         m_run.OpenSummary(L(1000046));
@@ -567,6 +703,19 @@ bool ChirpRun::Summary() {
     WriteReportLocation(s, m_live);
     s.H2(L(1000046));
     s.WriteLineBR(GetDateTimeTextNow());
+    if (m_v.m_nMode == 1) {
+        const struct {
+            CString title, picture;
+        } pictures[] = {{L(1000036), "FreqResponse.png"},
+                        {"Spectrogram-" + L(1000031) + "/" + L(1000030), "Spectrogram.png"},
+                        {"3D Waterfall\n", "Waterfall.png"}};
+        for (const auto& p : pictures) {
+            s.H2(p.title);
+            s.Image(p.picture);
+            if (!Wait(200))
+                return false;
+        }
+    }
     s.Image("reverb.png");
     if (!Wait(200))
         return false;
@@ -574,14 +723,16 @@ bool ChirpRun::Summary() {
     CReverb_results fallback;
     CReverb_results& r = m_view.m_pReverbResults ? m_view.m_pReverbResults[0] : fallback;
     CString t;
-    t.Format("%s (%3.1fHz %s %3.1fHz) RT60(T20)=%.2fs  %s=%.0f\n", L(1000035).GetString(), m_v.m_dLowFrequency,
-             L(1000056).GetString(), m_v.m_dHighFrequency, r.T20, L(1000074).GetString(), r.nonlinearity);
+    t.Format("%s (%3.1fHz %s %3.1fHz) RT60(T20)=%.2fs  %s=%.0f\n", L(1000035).GetString(),
+             m_v.m_dLowFrequency, L(1000056).GetString(), m_v.m_dHighFrequency, r.T20, L(1000074).GetString(),
+             r.nonlinearity);
     s.H3(t);
     t.Format("RT60(EDT)=%.2fs RT60(T20)=%.2fs RT60(T30)=%.2fs\n", r.EDT, r.T20, r.T30);
     s.H3(t);
     const double V = m_live.m_dRoomVolume;
     if (V > 0) {
-        t.Format("%s (V=%.1fm³)=%.1fHz", L(1000785).GetString(), V, 2000.0 * std::sqrt(std::max(0.0, r.EDT) / V));
+        t.Format("%s (V=%.1fm³)=%.1fHz", L(1000785).GetString(), V,
+                 2000.0 * std::sqrt(std::max(0.0, r.EDT) / V));
         s.H3(t);
         s.WriteLineBR(L(1000786));
     }
@@ -590,10 +741,12 @@ bool ChirpRun::Summary() {
             s.HR();
             s.H1("Wichtiger Hinweis!!:");
             s.WriteLineBR(m_estimate);
-            s.WriteLineBR("Die Messung ist vermutlich fehlerhaft, da die Nachhallzeit für die von Ihnen gewählte "
-                          "Sequenzlänge zu groß ist.");
-            s.WriteLineBR("Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
-                          "eine längere Sequenz.");
+            s.WriteLineBR(
+                "Die Messung ist vermutlich fehlerhaft, da die Nachhallzeit für die von Ihnen gewählte "
+                "Sequenzlänge zu groß ist.");
+            s.WriteLineBR(
+                "Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
+                "eine längere Sequenz.");
             s.WriteLineBR("Bei jeder Sequenzlänge haben wir die empfohlene Nachhallzeit angegeben.");
         }
         s.H3(L(1000114));
@@ -640,7 +793,7 @@ bool ChirpRun::Summary() {
     return !m_run.StopAsked();
 }
 
-void ChirpRun::FailedSummary() {
+void CChirpRun::FailedSummary() {
     CHtmlWriter& s = m_run.m_summary;
     if (m_v.m_bWritesReports)
         m_run.OpenSummary(L(1000046));
@@ -651,7 +804,7 @@ void ChirpRun::FailedSummary() {
     s.Link(L(1000075), m_run.DetailsFile());
 }
 
-Outcome ChirpRun::Steps() {
+CChirpRun::Outcome CChirpRun::Steps() {
     m_engine.m_dEvalUpper_dB = -5.0; // 1.1
     m_engine.m_dEvalLower_dB = -25.0;
     m_live.m_dTimeWindow = m_live.m_dEffectiveTimeWindow;
@@ -664,8 +817,7 @@ Outcome ChirpRun::Steps() {
     if (!Header()) // 2
         return Outcome::kStopped;
 
-    m_nSavedColorMode = m_engine.m_nBackgroundColorMode; // 3
-    m_engine.m_bDCBlock = 0;
+    Prepare(); // 3
     m_view.RC_default();
     m_view.RC_setXLog(1);
     m_view.RC_start();
@@ -706,12 +858,18 @@ Outcome ChirpRun::Steps() {
     return Outcome::kDone;
 }
 
-void ChirpRun::End(bool closing) {
+void CChirpRun::End(bool closing, unsigned endWParam) {
     m_run.CloseLogAndDetails(); // 13.1
     m_run.CloseSummary();
     m_engine.m_nBackgroundColorMode = m_nSavedColorMode;
-    if (closing)
+    if (closing) // the view may be gone; the engine is the program's
         return;
+    if (m_bSwitchesSaved && m_view.m_pPlot) {
+        CPlotReadoutSettings& r = m_view.m_pPlot->m_readout;
+        r.m_logoOn = m_savedSwitches[0];
+        r.m_cursorOn = m_savedSwitches[1];
+        r.m_noteOn = m_savedSwitches[2];
+    }
     m_run.ProgressPosition(100); // 13.2
     m_view.RC_setAverage(1);
     m_view.RC_default();
@@ -722,17 +880,24 @@ void ChirpRun::End(bool closing) {
     if (m_v.m_bDrivesGenerator)
         m_view.SetSigGen(gen);
     m_view.m_hAssistantThread = nullptr;
+    SetAssistantChannelFilter(m_engine, 0, false, 4, 1, 0.0, 0.0);
+    ShowAssistantParamWindow(m_view.m_ParamViews.GetWindow(0), false);
+    ShowAssistantParamWindow(m_view.m_ParamViews.GetWindow(1), false);
     m_run.ProgressTitle("Ready");
     m_run.ProgressPosition(0);
+    // The zip program adds to an archive that is there: a run into the same folder would keep the
+    // earlier run's files.
+    DeleteFileLong(m_run.Path("report.zip"));
     ZipFolder(m_run.Folder(), m_run.Path("report.zip"), "");
-    if (m_v.m_bWritesReports)
-        ShellOpen(m_run.SummaryPath());
+    // A run that ended before its summary (the room report's signal check) has no page to open.
+    const CString summary =
+        m_run.SummaryPath().IsEmpty() ? m_run.Path(m_run.Name() + ".htm") : m_run.SummaryPath();
+    if (m_v.m_bWritesReports && FileExistsLong(summary))
+        ShellOpen(summary);
     m_view.RC_setXLog(1);
     CAssistantRun::s_pfnSleep(100);
-    m_view.PostMessage(CSndView::kMsgAssistantFinished, kChirpFinished, 0);
+    m_view.PostMessage(CSndView::kMsgAssistantFinished, endWParam, 0);
 }
-
-} // namespace
 
 DWORD ThreadProc_Reverb_Report_Chirp(LPVOID param) {
     CSndView& view = *static_cast<CSndView*>(param);
@@ -740,7 +905,7 @@ DWORD ThreadProc_Reverb_Report_Chirp(LPVOID param) {
     CSoundIn* engine = run.BeginWithEngine();
     if (!engine)
         return 0;
-    ChirpRun chirp(run, view, *engine, GetRoomReverbSettings());
+    CChirpRun chirp(run, view, *engine, GetRoomReverbSettings());
     run.ProgressTitle("Reverb Chirp"); // 1.2
     run.ProgressPosition(0);
     run.ShowProgress(true);
@@ -757,10 +922,10 @@ DWORD ThreadProc_Reverb_Report_Chirp(LPVOID param) {
     }
     if (chirp.WritesReports()) // 1.5
         run.OpenDetails(GetLangString(1000047));
-    const Outcome outcome = chirp.Steps();
-    if (outcome == Outcome::kFailed)
+    const CChirpRun::Outcome outcome = chirp.Steps();
+    if (outcome == CChirpRun::Outcome::kFailed)
         chirp.FailedSummary();
-    chirp.End(run.Stopped());
+    chirp.End(run.Stopped(), kChirpFinished);
     run.End();
     return 0;
 }

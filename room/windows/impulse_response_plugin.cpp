@@ -169,6 +169,14 @@ bool CImpulseResponsePlugIn::OnImpulseCommand(CSndView& view, UINT id) {
         OnChirpOpenLoopSettings(view);
         return true;
     }
+    if (id == kRoomReportCommand) {
+        StartRoomReportRun(view);
+        return true;
+    }
+    if (id == kTwoChannelChirpCommand) {
+        StartTwoChannelChirp(view);
+        return true;
+    }
     if (id == kReverbAssistantCommand) {
         StartReverbAssistant(view);
         return true;

@@ -20,11 +20,16 @@
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
+#include "common/shell_functions.h"
+#include "dsp/iir_filter_settings.h"
 #include "dsp/spectral_transfer.h"
-#include "platform/framework/headless_ui.h"
-#include "room/reverb_results.h"
 #include "platform/framework/combo_box.h"
+#include "platform/framework/headless_ui.h"
+#include "remote/lan_slave_wait.h"
+#include "remote/pipe_commands.h"
+#include "remote/remote_instance_table.h"
 #include "room/reverb_properties_dlg.h"
+#include "room/reverb_results.h"
 #include "room/room_pdf_report_neighbour.h"
 #include "room/room_size_dlg.h"
 #include "room/sti_result.h"
@@ -33,6 +38,7 @@
 #include "room/windows/background_level_link.h"
 #include "room/windows/chirp_commands.h"
 #include "room/windows/chirp_frequency_response.h"
+#include "room/windows/chirp_level_save_link.h"
 #include "room/windows/chirp_measurement.h"
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/reverb_report.h"
@@ -41,10 +47,11 @@
 #include "room_projects/din18041_reverb_chart.h"
 #include "room_projects/report_pdf_link.h"
 #include "room_projects/reverb_band_tables.h"
-#include "texts/lang_string.h"
+#include "tests/remote/lan_test_support.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
+#include "texts/lang_string.h"
 
 namespace {
 
@@ -71,6 +78,12 @@ class RoomResponse : public CChirpMeasurement {
 public:
     void TakeResponse(CSndView& view) override {
         ++takes;
+        if (CSoundIn* engine = GetSoundIn()) {
+            CIIRfilterSettings f;
+            engine->m_FreeFilter[0][0].getParams(f);
+            filterAtTake = f;
+        }
+        cursorAtTake = view.m_pPlot ? view.m_pPlot->m_readout.m_cursorOn : -1;
         if (response.empty())
             return;
         Cwavwrite w;
@@ -78,7 +91,7 @@ public:
         w.setMono();
         w.m_bits = 32;
         w.setFormatFloat32();
-        w.m_inputRate = kFs;
+        w.m_inputRate = fs;
         if (w.open(file.c_str()) != 1)
             return;
         w.write(response.data(), static_cast<int>(response.size()));
@@ -86,8 +99,34 @@ public:
         view.LoadImpulseResponseWave(file.c_str(), 1, 0);
     }
     bool ChirpBufferEmpty(CSndView&) override { return false; }
-    double NoiseLevelLAeq(CSndView&) override { return -60.0; }
+    double NoiseLevelLAeq(CSndView&) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        const size_t i = levelReads++;
+        return levels.empty() ? -60.0 : levels[std::min(i, levels.size() - 1)];
+    }
+    // The input's response as the room report reads it: the long response, up to the count asked for.
+    void CopyChirpResponse(CSndView&, std::vector<float>& out, int count) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        copies.push_back({count, GetSoundIn() ? GetSoundIn()->mls_size : -1});
+        const std::vector<float>& from = longResponse.empty() ? response : longResponse;
+        out.assign(from.begin(), from.begin() + std::min<size_t>(from.size(), static_cast<size_t>(count)));
+    }
+    struct Copy {
+        int count, mlsSize;
+    };
+    std::vector<Copy> Copies() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return copies;
+    }
+    std::mutex mutex;
+    std::vector<double> levels; // the levels read in turn; the last one stays
+    size_t levelReads = 0;
+    std::vector<Copy> copies;
+    std::vector<float> longResponse;
     std::vector<float> response;
+    CIIRfilterSettings filterAtTake;
+    int cursorAtTake = -1;
+    double fs = kFs;
     std::string file;
     std::atomic<int> takes{0};
 };
@@ -95,11 +134,26 @@ public:
 class RemoteApp : public live_view::TestApp {
 public:
     int GetAutomaticRun() const override { return automatic; }
+    int StartSlavesAndWait() override {
+        ++slaveStarts;
+        return slavesReady;
+    }
+    int GetStoredRange(bool slave) const override { return slave ? slaveRange : masterRange; }
+    int SetSPL_range(int index) override {
+        ranges.push_back(index);
+        return 1;
+    }
     int automatic = 1;
+    int slaveStarts = 0;
+    int slavesReady = 1;
+    int masterRange = -1, slaveRange = -1;
+    std::vector<int> ranges;
 };
 
 struct TitledWnd : CWnd {
-    explicit TitledWnd(const char* title) { CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr); }
+    explicit TitledWnd(const char* title) {
+        CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr);
+    }
     ~TitledWnd() override { DestroyWindow(); }
 };
 
@@ -202,6 +256,7 @@ protected:
 
 TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFolder) {
     ASSERT_TRUE(Run(32945));
+    EXPECT_TRUE(generator.IsIconic()); // the generator program's window is minimised
     for (const char* file : {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "impulse.wav",
                              "ChirpImpulse.png", "Schroeder.png", "FreqResponse.png", "reverb.png",
                              "reverb_CH1.rt60", "STI.data", "report.zip", "settings.cal"})
@@ -234,7 +289,7 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
     };
     EXPECT_NEAR(number("C80="), 10.0 * std::log10(std::exp(0.08 * 13.8155 / 0.25) - 1.0), 0.5);
     EXPECT_NEAR(number("D50="), 93.7, 1.0);
-    EXPECT_FALSE(BoxWith("Assistant")); // a quiet start shows no box
+    EXPECT_FALSE(BoxWith("Assistant"));         // a quiet start shows no box
     EXPECT_TRUE(Has(summary, "RT60(T20) [s]")); // the band tables
     EXPECT_FALSE(Has(summary, ".pdf"));         // no link to it without the room projects' blocks
     // The PDF report of the measured result, once, in the run's folder with the standard chart.
@@ -281,7 +336,8 @@ TEST_F(ChirpRun, InstalledReportBlocksAddTheBandFilesAndThePdfLink) {
     EXPECT_EQ(t20.substr(at + 8, std::strlen(value)), value) << t20;
     EXPECT_NEAR(std::atof(value), 0.25, 0.25 * 0.25);
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<TD> RT60(EDT) </TD>"));
-    EXPECT_TRUE(Has(Report("Room_Report.htm"), "<BR>\n<a href=\"Report_DIN3382.pdf\">Results as PDF file</a>"));
+    EXPECT_TRUE(
+        Has(Report("Room_Report.htm"), "<BR>\n<a href=\"Report_DIN3382.pdf\">Results as PDF file</a>"));
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<h2>DIN18041:2016</h2>"));
     EXPECT_TRUE(Exists("reverb.png"));
 }
@@ -335,7 +391,8 @@ TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
         EXPECT_NE(folder, Folder());
         const bool slave = command == 33287;
         EXPECT_NE(folder.find(slave ? "/RT60_SL" : "/RT60_MA"), std::string::npos);
-        for (const char* file : {"Room_Report.log", "impulse.wav", "reverb_CH1.rt60", "STI.data", "report.zip"})
+        for (const char* file :
+             {"Room_Report.log", "impulse.wav", "reverb_CH1.rt60", "STI.data", "report.zip"})
             EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
         for (const char* file : {"Room_Report.htm", "Room_Reportdetails.htm", "reverb.png", "Schroeder.png"})
             EXPECT_FALSE(std::filesystem::exists(folder + "/" + file)) << file;
@@ -552,4 +609,555 @@ TEST_F(ChirpRun, TheNoiseStepLogsTheBackgroundWhileItMeasuresAndReportsItAfterTh
     EXPECT_LT(line, sections);
     // Logged for 0.9 of the noise time that the level line names.
     EXPECT_NEAR(background.seconds, 0.9 * std::atof(details.c_str() + line + 6), 0.06);
+}
+
+namespace {
+
+// The room of the automatic report: the decay of T = 0.25 s over a white floor 90 dB below, long
+// enough for the second chirp's analysis; the plug-in takes its first 1.5 s.
+std::vector<float> RoomWithFloor(double seconds, double fs = kFs) {
+    std::vector<float> x = ExponentialDecay(fs, seconds, 0.25, true, 3);
+    const std::vector<float> floor = ExponentialDecay(fs, seconds, 1e9, true, 11);
+    for (size_t i = 0; i < x.size(); i++)
+        x[i] += 3.1623e-5f * floor[i];
+    return x;
+}
+
+double Number(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key);
+    return at == std::string::npos ? -1e9 : std::atof(text.c_str() + at + key.size());
+}
+
+class RoomReport : public ChirpRun {
+protected:
+    void SetUp() override {
+        ChirpRun::SetUp();
+        room.longResponse = RoomWithFloor(11.0);
+        room.response.assign(room.longResponse.begin(),
+                             room.longResponse.begin() + static_cast<int>(1.5 * kFs));
+        room.levels = {-60.0, -20.0}; // the noise, then the chirp's level
+    }
+};
+
+} // namespace
+
+TEST_F(RoomReport, RemoteStartFindsTheTimeWindowAndWritesTheReportsWithTheLevelPages) {
+    RecordingBackground background;
+    SetBackgroundLevelLink(&background);
+    std::vector<std::string> opened;
+    std::mutex openedMutex;
+    SetShellOpenHook([&](const CString& target) {
+        std::lock_guard<std::mutex> lock(openedMutex);
+        opened.push_back(target.GetString());
+    });
+    const bool ended = Run(kRoomReportCommand);
+    SetShellOpenHook({});
+    SetBackgroundLevelLink(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(opened, std::vector<std::string>{Folder() + "/Room_Report.htm"});
+    EXPECT_TRUE(generator.IsIconic());
+    for (const char* file :
+         {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "impulse.wav", "noise.wav",
+          "silence.png", "ChirpFFT.png", "DecayBlock.png", "ChirpImpulse.png", "ChirpImpulseZoom.png",
+          "Schroeder.png", "FreqResponse.png", "reverb.png", "reverb_CH1.rt60", "STI.data", "report.zip",
+          "LEQ_noise/Room_Reportnoise.htm", "LEQ_chirp/Room_Reportsignal.htm"})
+        EXPECT_TRUE(Exists(file)) << file;
+    for (const char* file : {"SineFFTShort.png", "SineFFT.png"})
+        EXPECT_FALSE(Exists(file)) << file;
+    // The first chirp's 65536 samples, then the first half of the second chirp, which is 1,048,576
+    // samples long whatever the first one's decay.
+    const std::vector<RoomResponse::Copy> copies = room.Copies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].count, 65536);
+    EXPECT_EQ(copies[0].mlsSize, 65535);
+    EXPECT_EQ(copies[1].count, 524288);
+    EXPECT_EQ(copies[1].mlsSize, 1048575);
+
+    const std::string details = Report("Room_Reportdetails.htm");
+    const std::string log = Report("Room_Report.log");
+    EXPECT_TRUE(Has(log, "Chirp sequence length 1048576 points\n"));
+    EXPECT_FALSE(Has(log, "(THD+N)"));
+    EXPECT_TRUE(Has(details, "<a href=\"LEQ_noise/Room_Reportnoise.htm\">"));
+    EXPECT_TRUE(Has(details, "<a href=\"LEQ_chirp/Room_Reportsignal.htm\">"));
+    EXPECT_TRUE(Has(details, "Pegelmessungen mit Chirpsignal"));
+    EXPECT_TRUE(Has(Report("LEQ_noise/Room_Reportnoise.htm"), "BACKGROUND SECTIONS"));
+    EXPECT_TRUE(Has(Report("LEQ_chirp/Room_Reportsignal.htm"), "BACKGROUND SECTIONS"));
+    // The signal line goes to the detailed report only.
+    EXPECT_TRUE(Has(details, "-20.00dB LAEQ (3.0s)"));
+    EXPECT_FALSE(Has(log, "-20.00dB LAEQ"));
+    EXPECT_TRUE(Has(log, "-60.00dB LAEQ (3.0s)\n"));
+
+    // The window: from T15 of the decay (0.85 x 0.25 s), within the limit of its distance to the floor,
+    // stored in the folder's settings file.
+    const double t15 = Number(log, "After T15(");
+    EXPECT_NEAR(t15, 0.25, 0.25 * 0.1);
+    const double distance = Number(log, " SNR "); // "Block RMS min .. max .. SNR ..dB"
+    EXPECT_GT(distance, 70.0);
+    CWizardReverb_settings stored;
+    stored.Load((Folder() + "/settings.cal").c_str(), "");
+    EXPECT_NEAR(stored.m_dTimeWindow, 850.0 * t15, 850.0 * 0.005); // T15 is printed with two places
+    EXPECT_DOUBLE_EQ(stored.m_dChirpTimeWindow, stored.m_dTimeWindow);
+    EXPECT_GE(stored.m_dTimeWindow, 100.0);
+    EXPECT_LE(stored.m_dTimeWindow, 1000.0 * t15 * distance);
+
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.05);
+    EXPECT_NEAR(r.STI, 0.86, 0.03);
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(summary, "D50="));
+    EXPECT_TRUE(Has(summary, "Room_Reportdetails.htm"));
+    EXPECT_EQ(pdf.Calls().size(), 1u);
+    EXPECT_EQ(background.calls,
+              (std::vector<std::string>{"prepare", "start", "stop", "write 0", "start", "stop", "write 0"}));
+    EXPECT_FALSE(BoxWith("Der Signalpegel"));
+}
+
+TEST_F(RoomReport, AnInteractiveRunWithTheChirpTooCloseToTheNoiseStopsWithoutSummary) {
+    remote.automatic = 0;
+    CWizardReverb_settings& s = GetRoomReverbSettings();
+    s.m_bUseManager = 0;
+    s.m_bShowHints = 0;
+    s.m_strMeasurementName = "Saal";
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // the measurement's name
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
+    room.levels = {-30.0, -40.0};                                  // the floor 10 dB above the chirp
+    std::vector<std::string> opened;
+    std::mutex openedMutex;
+    SetShellOpenHook([&](const CString& target) {
+        std::lock_guard<std::mutex> lock(openedMutex);
+        opened.push_back(target.GetString());
+    });
+    view->SendMessage(WM_COMMAND, kRoomReportCommand);
+    const bool ended = WaitForEnd();
+    SetShellOpenHook({});
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(opened.empty()); // no summary to open
+    const std::string folder =
+        std::string(GetAppFolderTree().GetPath(FOLDER_REVERBERATION).GetString()) + "/Saal";
+    EXPECT_TRUE(
+        BoxWith("Der Signalpegel ist zu gering. Bitte überprüfen Sie Ihren Aufbau und erhöhen Sie die "
+                "Lautstärke.\nRuhepegel -30.0dB(A) Signalpegel -40.0dB(A)"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Room_Report.htm"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Room_Reportdetails.htm"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/reverb_CH1.rt60"));
+    EXPECT_TRUE(room.Copies().empty());
+    EXPECT_EQ(GetRoomReverbSettings().m_nMeasurementSubtype, 2);
+    EXPECT_EQ(GetRoomReverbSettings().m_bSkipLevelling, 1);
+}
+
+TEST_F(RoomReport, WithoutTheNoiseStepThereAreNoLevelPagesAndNoCheck) {
+    GetRoomReverbSettings().m_bMeasureBackgroundNoise = 0;
+    room.levels = {-30.0, -40.0};
+    ASSERT_TRUE(Run(kRoomReportCommand));
+    EXPECT_FALSE(Exists("LEQ_noise/Room_Reportnoise.htm"));
+    EXPECT_FALSE(Exists("LEQ_chirp/Room_Reportsignal.htm"));
+    EXPECT_FALSE(Exists("noise.wav"));
+    EXPECT_TRUE(Exists("Room_Report.htm"));
+    EXPECT_TRUE(Exists("DecayBlock.png"));
+    EXPECT_EQ(room.Copies().size(), 2u);
+}
+
+TEST_F(RoomReport, ARunningRunIsNotStartedAgain) {
+    view->SendMessage(WM_COMMAND, kRoomReportCommand);
+    HANDLE running = view->m_hAssistantThread.load();
+    ASSERT_NE(running, nullptr);
+    view->SendMessage(WM_COMMAND, kRoomReportCommand); // remote: no question
+    EXPECT_EQ(view->m_hAssistantThread.load(), running);
+    EXPECT_FALSE(BoxWith("Assistant"));
+    ASSERT_TRUE(WaitForEnd());
+}
+
+namespace {
+
+std::vector<float> ReadWave(const std::string& path, double* fs) {
+    Cwavread w;
+    w.open(path.c_str());
+    std::vector<float> x;
+    if (!w.isOpen())
+        return x;
+    *fs = w.m_info.m_sampleRate;
+    x.resize(static_cast<size_t>(w.m_info.m_frames));
+    x.resize(static_cast<size_t>(std::max(0, w.readFirstChannel(x.data(), static_cast<int>(x.size())))));
+    return x;
+}
+
+void WriteWave(const std::string& path, const std::vector<float>& x, double fs) {
+    Cwavwrite w;
+    w.setMono();
+    w.setFormatFloat32();
+    w.m_inputRate = fs;
+    ASSERT_EQ(w.open(path.c_str()), 1);
+    w.write(x.data(), static_cast<int>(x.size()));
+    w.close();
+}
+
+void NoPollSleep(unsigned) {}
+
+// The two-channel chirp against a slave instance on 127.0.0.1 in remote slot 1: the slave answers as a
+// ready instance and, asked for its data, copies the master's response 12 dB lower into "CH2".
+class TwoChannel : public ChirpRun {
+protected:
+    void SetUp() override {
+        ChirpRun::SetUp();
+        ASSERT_TRUE(slave.ready);
+        CRemoteInstance& slot = table.m_remote[1];
+        slot.m_nPort = slave.port();
+        slot.m_nLocalPort = 0;
+        slot.m_bTCP = 0;
+        slot.m_nAnswerTimeoutMs = 2000;
+        slot.open();
+        ASSERT_EQ(slot.m_bConnected, 1);
+        savedPoll = g_pfnLANSlavePollSleep;
+        g_pfnLANSlavePollSleep = &NoPollSleep;
+        remote.m_nInstances = 2;
+        GetRoomReverbSettings().m_openLoop.m_nChirpSize = 65536;
+        slave.setAnswerer([this](const std::string& packet, CPipeRxBuffer& a) {
+            switch (CommandOf(packet)) {
+            case RC_LAN_GET_VERSION:
+                a.putDouble(0.09);
+                return true;
+            case RC_LAN_GET_RUN_STATE:
+                a.putInt(3);
+                return true;
+            case RC_LAN_GET_VIEW_COUNT:
+                a.putInt(2);
+                return true;
+            case RC_LAN_GET_OPENLOOP_STATE:
+                a.putInt(100);
+                return true;
+            case RC_LAN_SET_OPENLOOP_CHIRPSIZE:
+                a.putInt(GetWireInt(packet.data(), 16));
+                return true;
+            case RC_LAN_TEXT_REPLY: {
+                const std::string folder = packet.substr(20);
+                copyFolder = folder;
+                const std::string master = std::string(GetRoomReverbSettings().m_strReportFolder.GetString());
+                double fs = 0.0;
+                std::vector<float> x = ReadWave(master + "/impulse.wav", &fs);
+                for (float& v : x)
+                    v *= static_cast<float>(std::pow(10.0, -12.0 / 20.0));
+                std::filesystem::create_directories(folder);
+                if (!x.empty())
+                    WriteWave(folder + "/impulse.wav", x, fs);
+                a.putInt(1);
+                return true;
+            }
+            default:
+                a.putInt(1);
+                return true;
+            }
+        });
+    }
+    void TearDown() override {
+        g_pfnLANSlavePollSleep = savedPoll;
+        ChirpRun::TearDown();
+    }
+    // The commands the slave got, without the readiness polls.
+    std::vector<int> Commands() {
+        std::vector<int> c;
+        for (const std::string& p : slave.packets()) {
+            const int command = CommandOf(p);
+            if (command != RC_LAN_GET_VERSION && command != RC_LAN_GET_RUN_STATE)
+                c.push_back(command);
+        }
+        return c;
+    }
+
+    TestReceiver slave{false};
+    CRemoteInstanceTable table;
+    std::string copyFolder;
+    void (*savedPoll)(unsigned) = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChirpRun, TheTwoChannelChirpNeedsTwoInstances) {
+    for (int slaveFlag : {0, 1}) {
+        remote.m_nInstances = slaveFlag ? 2 : 1;
+        remote.m_bSlave = slaveFlag;
+        boxes.clear();
+        view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+        EXPECT_TRUE(
+            BoxWith("Diese Messung funktioniert nur im 2-Kanal Betrieb.\nEs wurde nur ein kanal erkannt."));
+        EXPECT_FALSE(view->IsAssistantRunning());
+        EXPECT_EQ(remote.slaveStarts, 0);
+    }
+    remote.m_bSlave = 0;
+    remote.m_nInstances = 2;
+    remote.slavesReady = -1; // the slave never got ready
+    view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+    EXPECT_EQ(remote.slaveStarts, 1);
+    EXPECT_FALSE(view->IsAssistantRunning());
+}
+
+TEST_F(TwoChannel, TheMasterReadiesTheSlaveRunsModeThreeAndComparesTheChannels) {
+    view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+    EXPECT_EQ(remote.slaveStarts, 1);
+    ASSERT_TRUE(view->IsAssistantRunning());
+    ASSERT_TRUE(WaitForEnd());
+    for (int i = 0; i < 5000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const CWizardReverb_settings& s = GetRoomReverbSettings();
+    EXPECT_EQ(s.m_method.m_nRunState, 100);
+    EXPECT_EQ(s.m_method.m_nMethod, 3);
+    EXPECT_EQ(s.m_openLoop.m_nTwoChannelPending, 0);
+    const std::vector<int> commands = Commands();
+    const std::vector<int> start(commands.begin(), commands.begin() + std::min<size_t>(7, commands.size()));
+    EXPECT_EQ(start, (std::vector<int>{RC_LAN_STOP, RC_LAN_GET_VIEW_COUNT, RC_LAN_COMMAND,
+                                       RC_LAN_SET_OPENLOOP_CHIRPSIZE, RC_LAN_SET_SAMPLERATE, RC_LAN_START,
+                                       RC_LAN_RUN_OPENLOOP_SLAVE}));
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), RC_LAN_TEXT_REPLY);
+    const std::string folder = s.m_strReportFolder.GetString();
+    EXPECT_NE(folder.find("/RT60_MA"), std::string::npos);
+    EXPECT_EQ(copyFolder, folder + "/CH2");
+    EXPECT_TRUE(Has(ReadAll(folder + "/ChirpMeasurement.htm"), "Frequenzbereich von 42.0Hz bis 12000.0Hz"));
+    EXPECT_EQ(ReadAll(folder + "/SoundLevelDifference.png").substr(0, 4), "\x89PNG");
+    EXPECT_FALSE(BoxWith("failed returns")); // every checked call got its answer
+}
+
+TEST(ChirpLevels, ASecondChannelTwelveDecibelsLowerDiffersByTwelveInEveryBand) {
+    const std::vector<float> x = ExponentialDecay(kFs, 1.0, 0.3, true, 7);
+    CSpectralTransfer a, b;
+    for (CSpectralTransfer* t : {&a, &b}) {
+        ASSERT_EQ(t->Reserve(static_cast<int>(x.size())), 0);
+        const float g = t == &a ? 1.0f : static_cast<float>(std::pow(10.0, -12.0 / 20.0));
+        for (size_t i = 0; i < x.size(); i++)
+            t->m_samples[i] = g * x[i];
+        t->m_count = static_cast<int>(x.size());
+        t->m_sampleRate = kFs;
+    }
+    std::vector<float> centres, difference;
+    const int bands = ChirpLevelDifference(a, b, 42.0, 12000.0, centres, difference);
+    ASSERT_GE(bands, 24);
+    EXPECT_NEAR(centres.front(), 50.0, 1.0);
+    EXPECT_NEAR(centres.back(), 10000.0, 100.0);
+    for (int i = 0; i < bands; i++)
+        EXPECT_NEAR(difference[static_cast<size_t>(i)], 12.0, 0.3) << centres[static_cast<size_t>(i)];
+    std::vector<float> c, levels;
+    CSpectralTransfer empty;
+    EXPECT_EQ(ChirpBandLevels(empty, 42.0, 12000.0, c, levels), 0);
+}
+
+namespace {
+
+// The sine step's readings of a clean, strong 1 kHz tone: every check passes.
+class CleanTone : public CAssistantMeter {
+public:
+    double GetToneFrequency(CSndView&) override { return 1000.0; }
+    double GetThdNRatio(CSndView&) override { return 0.001; }
+    double GetRmsLevel(CSndView&) override { return -20.0; }
+};
+
+} // namespace
+
+TEST_F(ChirpRun, WithTheChecksTheRunRecordsTheNoiseAndPicturesEachStep) {
+    CleanTone meter;
+    SetAssistantMeter(&meter);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    const bool ended = Run(32945);
+    SetAssistantMeter(nullptr);
+    ASSERT_TRUE(ended);
+    for (const char* file : {"noise.wav", "silence.png", "SineFFTShort.png", "SineFFT.png", "ChirpFFT.png",
+                             "reverb_CH1.rt60", "Room_Report.htm"})
+        EXPECT_TRUE(Exists(file)) << file;
+    Cwavread noise;
+    noise.open((Folder() + "/noise.wav").c_str());
+    ASSERT_TRUE(noise.isOpen());
+    EXPECT_EQ(noise.m_info.m_frames, 65536);
+    EXPECT_EQ(noise.m_info.m_sampleRate, kFs);
+    EXPECT_FALSE(Has(Report("Room_Report.htm"), GetLangString(1000076).GetString()));
+}
+
+TEST_F(ChirpRun, TheRunFiltersChannelOneAndHidesThePlotReadoutsWhileItMeasures) {
+    view->m_pPlot->m_readout.m_cursorOn = 1;
+    view->m_pPlot->m_readout.m_logoOn = 1;
+    engine.m_InputDevice.deviceType = 2; // the two-channel interface
+    remote.masterRange = 3;
+    remote.slaveRange = 5;
+    GetRoomReverbSettings().m_dMinFrequency = 200.0;
+    ASSERT_TRUE(Run(32945));
+    EXPECT_EQ(room.filterAtTake.m_enable, 1);
+    EXPECT_DOUBLE_EQ(room.filterAtTake.m_frequencyHigh, 18700.0);
+    EXPECT_DOUBLE_EQ(room.filterAtTake.m_frequencyLow, 100.0);
+    EXPECT_EQ(room.filterAtTake.m_order, 4);
+    EXPECT_EQ(room.cursorAtTake, 0);
+    CIIRfilterSettings after;
+    engine.m_FreeFilter[0][0].getParams(after);
+    EXPECT_EQ(after.m_enable, 0);
+    EXPECT_EQ(view->m_pPlot->m_readout.m_cursorOn, 1);
+    EXPECT_EQ(view->m_pPlot->m_readout.m_logoOn, 1);
+    EXPECT_EQ(remote.ranges, std::vector<int>{3});
+    // The slave's run takes the slave's range; a negative range selects none.
+    ASSERT_TRUE(Run(33287));
+    EXPECT_EQ(remote.ranges, (std::vector<int>{3, 5}));
+    remote.masterRange = -1;
+    ASSERT_TRUE(Run(32945));
+    EXPECT_EQ(remote.ranges, (std::vector<int>{3, 5}));
+    engine.m_InputDevice.deviceType = 0;
+}
+
+namespace {
+
+// A silent path: no tone, no level.
+class SilentMeter : public CAssistantMeter {
+public:
+    double GetToneFrequency(CSndView&) override { return 0.0; }
+    double GetThdNRatio(CSndView&) override { return 0.0; }
+    double GetRmsLevel(CSndView&) override { return -200.0; }
+};
+
+} // namespace
+
+TEST_F(ChirpRun, ASilentPathEndsAQuietRunInTheFailedSummaryWithoutAnyBox) {
+    SilentMeter meter;
+    SetAssistantMeter(&meter);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    const bool ended = Run(32945);
+    SetAssistantMeter(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(Has(Report("Room_Report.htm"), GetLangString(1000076).GetString()));
+    EXPECT_TRUE(Has(Report("Room_Report.log"), "Peak found at  0.00Hz"));
+    EXPECT_FALSE(Exists("reverb_CH1.rt60"));
+    std::lock_guard<std::mutex> lock(boxMutex);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(ChirpStart, AnInteractiveRunAsksAfterAFailedCheckAndGoesOnWithYes) {
+    ToneMeter meter; // the tone 1100 Hz off: checks 1 and 4 fail
+    SetAssistantMeter(&meter);
+    GetRoomReverbSettings().m_bSkipLevelling = 0;
+    answer = IDYES;
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // room size as it is
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
+    view->SendMessage(WM_COMMAND, 32945);
+    const bool ended = WaitForEnd();
+    SetAssistantMeter(nullptr);
+    ASSERT_TRUE(ended);
+    int questions = 0;
+    {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        for (const std::string& b : boxes)
+            questions += b == "Möchten Sie die Messung trotzdem starten?";
+    }
+    EXPECT_EQ(questions, 2);
+    const std::string summary = ReadAll(Measurement() + "/Room_Report.htm");
+    EXPECT_FALSE(Has(summary, GetLangString(1000076).GetString()));
+    EXPECT_TRUE(Has(summary, "RT60(EDT)="));
+    EXPECT_TRUE(std::filesystem::exists(Measurement() + "/reverb_CH1.rt60"));
+    EXPECT_GT(room.takes.load(), 0);
+}
+
+TEST_F(RoomReport, At96kHzTheSecondChirpKeepsItsLengthAndTheWindowItsBounds) {
+    const double fs = 96000.0;
+    engine.m_nSampleRate = 96000;
+    view->m_pSettings->sampleRate = fs;
+    room.fs = fs;
+    room.longResponse = RoomWithFloor(5.5, fs);
+    room.response.assign(room.longResponse.begin(), room.longResponse.begin() + static_cast<int>(1.5 * fs));
+    ASSERT_TRUE(Run(kRoomReportCommand));
+    const std::vector<RoomResponse::Copy> copies = room.Copies();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].mlsSize, 65535);
+    EXPECT_EQ(copies[1].mlsSize, 1048575);
+    const std::string log = Report("Room_Report.log");
+    EXPECT_TRUE(Has(log, "Sample Rate 96000.00Hz\n"));
+    EXPECT_TRUE(Has(log, "-60.00dB LAEQ (3.0s)\n")); // 1.024 s, raised to 3 s
+    const double t15 = Number(log, "After T15(");
+    EXPECT_NEAR(t15, 0.25, 0.25 * 0.1);
+    CWizardReverb_settings stored;
+    stored.Load((Folder() + "/settings.cal").c_str(), "");
+    EXPECT_GE(stored.m_dTimeWindow, 100.0);
+    EXPECT_LE(stored.m_dTimeWindow, 1000.0 * t15 * Number(log, " SNR "));
+    EXPECT_DOUBLE_EQ(stored.m_dChirpTimeWindow, stored.m_dTimeWindow);
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.05);
+}
+
+TEST_F(ChirpRun, TheModalAnalysisAddsTheSpectrogramAndTheWaterfallSections) {
+    ASSERT_TRUE(Run(33226));
+    EXPECT_EQ(GetRoomReverbSettings().m_nBlockSize, 131072);
+    EXPECT_TRUE(Exists("Spectrogram.png"));
+    // The headless 3-D view has no device to take its screenshot from: the bounded waits end the step
+    // without "Waterfall.png" and the run goes on.
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(summary, "3D Waterfall"));
+    EXPECT_TRUE(Has(summary, "Spectrogram.png"));
+    EXPECT_TRUE(Has(summary, "FreqResponse.png"));
+    EXPECT_FALSE(Has(summary, "D50=")); // no clarity or speech section in this mode
+    EXPECT_TRUE(Exists("reverb_CH1.rt60"));
+}
+
+namespace {
+
+// The level logging's save of the two channels, as the completion calls it.
+class LevelSave : public CChirpLevelSaveLink {
+public:
+    CString LevelMeasurementFolder() override { return folder.c_str(); }
+    void SaveChannel(const CString& f, int index, const std::vector<float>& c,
+                     const std::vector<float>& levels) override {
+        saves.push_back({f.GetString(), index, c, levels});
+    }
+    struct Save {
+        std::string folder;
+        int index;
+        std::vector<float> centres, levels;
+    };
+    std::string folder;
+    std::vector<Save> saves;
+};
+
+} // namespace
+
+TEST_F(TwoChannel, YesSavesBothChannelsTwelveDecibelsApartAsALevelMeasurement) {
+    remote.automatic = 0; // the question is asked outside remote control
+    answer = IDYES;
+    LevelSave save;
+    save.folder = root.path() + "/levels";
+    SetChirpLevelSaveLink(&save);
+    view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+    const bool ended = WaitForEnd();
+    for (int i = 0; i < 5000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SetChirpLevelSaveLink(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(BoxWith(GetLangString(1000871).GetString()));
+    EXPECT_TRUE(BoxWith(save.folder));
+    ASSERT_EQ(save.saves.size(), 2u);
+    EXPECT_EQ(save.saves[0].folder, save.folder);
+    EXPECT_EQ(save.saves[0].index, 0);
+    EXPECT_EQ(save.saves[1].folder, save.folder + "/CH2");
+    EXPECT_EQ(save.saves[1].index, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(save.folder + "/CH2"));
+    // The slave's channel, 12 dB below, differs by 12 dB in every third-octave band of 42 ... 12000 Hz.
+    const std::vector<float>& c = save.saves[0].centres;
+    ASSERT_GE(c.size(), 24u);
+    EXPECT_NEAR(c.front(), 50.0, 1.0);
+    for (size_t i = 0; i < c.size(); i++)
+        EXPECT_NEAR(save.saves[0].levels[i] - save.saves[1].levels[i], 12.0, 0.3) << c[i];
+}
+
+TEST_F(TwoChannel, NoAndAnEmptyLevelFolderSaveNothing) {
+    remote.automatic = 0;
+    LevelSave save; // no folder chosen
+    SetChirpLevelSaveLink(&save);
+    for (int reply : {IDNO, IDYES}) {
+        answer = reply;
+        view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+        const bool ended = WaitForEnd();
+        for (int i = 0; i < 5000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(GetRoomReverbSettings().m_method.m_nRunState, 100);
+    }
+    SetChirpLevelSaveLink(nullptr);
+    EXPECT_TRUE(save.saves.empty());
 }

@@ -12,15 +12,15 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
-#include "settings/report_curve_record.h"
+#include "platform/system/handle.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
 #include "room/chirp_run_values.h"
 #include "room/decay_evaluation.h"
 #include "room/report_location_lines.h"
 #include "room/report_version_lines.h"
-#include "room/room_pdf_report_neighbour.h"
 #include "room/reverb_results.h"
+#include "room/room_pdf_report_neighbour.h"
 #include "room/sti_analyzer.h"
 #include "room/windows/assistant_meter.h"
 #include "room/windows/assistant_run.h"
@@ -29,6 +29,7 @@
 #include "room/windows/reverb_report.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "settings/report_curve_record.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
 
@@ -50,6 +51,12 @@ public:
     ChirpRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live)
         : m_run(run), m_view(view), m_engine(engine), m_live(live), m_copy(live),
           m_v(live, view.RC_getSampleRate(), engine.m_bCalibrated != 0, engine.m_fCalibrationOffset_dB) {}
+    ~ChirpRun() {
+        if (m_hReport)
+            CloseHandle(m_hReport);
+    }
+    ChirpRun(const ChirpRun&) = delete;
+    ChirpRun& operator=(const ChirpRun&) = delete;
 
     Outcome Steps();
     void FailedSummary();
@@ -111,6 +118,7 @@ private:
     CString m_estimate;
     CString m_thirdOctaves, m_bandTable, m_octaves;
     int m_nSavedColorMode = 0;
+    HANDLE m_hReport = nullptr; // the PDF program the summary started
 };
 
 bool ChirpRun::Ask(const CString& message) {
@@ -308,9 +316,10 @@ Outcome ChirpRun::SineStep() {
             return Outcome::kFailed;
     }
     if (headroom < m_v.m_dHeadroomLimit) { // check 5
-        t.Format("Error: The sine signal level is too low. We need at least %.1fdB headroom against the noise "
-                 "floor\n",
-                 m_v.m_dHeadroomLimit);
+        t.Format(
+            "Error: The sine signal level is too low. We need at least %.1fdB headroom against the noise "
+            "floor\n",
+            m_v.m_dHeadroomLimit);
         CString m;
         m.Format(L(11).GetString(), m_v.m_dHeadroomLimit, headroom);
         if (!fail(t, m))
@@ -472,8 +481,9 @@ void ChirpRun::BroadbandEstimate() {
         return t;
     };
     m_dRT = decay(TimeWindowMs(), -3.0, -15.0, m_dRTError);
-    m_estimate.Format("Die geschätzte breitbandige Nachhallzeit (-3 bis -15dB) beträgt %.2fs (Fehlerindex: %.1f)\n",
-                      m_dRT, m_dRTError);
+    m_estimate.Format(
+        "Die geschätzte breitbandige Nachhallzeit (-3 bis -15dB) beträgt %.2fs (Fehlerindex: %.1f)\n", m_dRT,
+        m_dRTError);
     CHtmlWriter& d = m_run.m_details;
     const double window = TimeWindowMs();
     if (m_dRT > 0.02 && window > 0.8 * m_dRT * 1000.0) {
@@ -481,9 +491,10 @@ void ChirpRun::BroadbandEstimate() {
         d.H1("Hinweise:");
         d.WriteLineBR(m_estimate);
         CString t;
-        t.Format("Das aktuelle Zeitfenster beträgt %.0fms. Es sollte aber ca. 75%% der Nachhallzeit betragen, "
-                 "also ca. %.0fms",
-                 window, 0.75 * m_dRT * 1000.0);
+        t.Format(
+            "Das aktuelle Zeitfenster beträgt %.0fms. Es sollte aber ca. 75%% der Nachhallzeit betragen, "
+            "also ca. %.0fms",
+            window, 0.75 * m_dRT * 1000.0);
         d.WriteLineBR(t);
         const double better = 0.75 * m_dRT * 1000.0;
         double error = 0.0;
@@ -506,8 +517,9 @@ void ChirpRun::BroadbandEstimate() {
         d.H1("Wichtiger Hinweis!!:");
         d.WriteLineBR(m_estimate);
         d.WriteLineBR("Die Messung ist vermutlich fehlerhaft, da die Nachhallzeit zu groß ist.");
-        d.WriteLineBR("Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
-                      "eine längere Sequenz.");
+        d.WriteLineBR(
+            "Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
+            "eine längere Sequenz.");
         d.WriteLineBR("Bei jeder Sequenzlänge haben wir die empfohlene Nachhallzeit angegeben.");
         m_bSuspect = true;
     }
@@ -574,14 +586,16 @@ bool ChirpRun::Summary() {
     CReverb_results fallback;
     CReverb_results& r = m_view.m_pReverbResults ? m_view.m_pReverbResults[0] : fallback;
     CString t;
-    t.Format("%s (%3.1fHz %s %3.1fHz) RT60(T20)=%.2fs  %s=%.0f\n", L(1000035).GetString(), m_v.m_dLowFrequency,
-             L(1000056).GetString(), m_v.m_dHighFrequency, r.T20, L(1000074).GetString(), r.nonlinearity);
+    t.Format("%s (%3.1fHz %s %3.1fHz) RT60(T20)=%.2fs  %s=%.0f\n", L(1000035).GetString(),
+             m_v.m_dLowFrequency, L(1000056).GetString(), m_v.m_dHighFrequency, r.T20, L(1000074).GetString(),
+             r.nonlinearity);
     s.H3(t);
     t.Format("RT60(EDT)=%.2fs RT60(T20)=%.2fs RT60(T30)=%.2fs\n", r.EDT, r.T20, r.T30);
     s.H3(t);
     const double V = m_live.m_dRoomVolume;
     if (V > 0) {
-        t.Format("%s (V=%.1fm³)=%.1fHz", L(1000785).GetString(), V, 2000.0 * std::sqrt(std::max(0.0, r.EDT) / V));
+        t.Format("%s (V=%.1fm³)=%.1fHz", L(1000785).GetString(), V,
+                 2000.0 * std::sqrt(std::max(0.0, r.EDT) / V));
         s.H3(t);
         s.WriteLineBR(L(1000786));
     }
@@ -590,10 +604,12 @@ bool ChirpRun::Summary() {
             s.HR();
             s.H1("Wichtiger Hinweis!!:");
             s.WriteLineBR(m_estimate);
-            s.WriteLineBR("Die Messung ist vermutlich fehlerhaft, da die Nachhallzeit für die von Ihnen gewählte "
-                          "Sequenzlänge zu groß ist.");
-            s.WriteLineBR("Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
-                          "eine längere Sequenz.");
+            s.WriteLineBR(
+                "Die Messung ist vermutlich fehlerhaft, da die Nachhallzeit für die von Ihnen gewählte "
+                "Sequenzlänge zu groß ist.");
+            s.WriteLineBR(
+                "Die Sequenzlänge ist zu klein. Bitte führen Sie die Messung erneut durch und wählen Sie "
+                "eine längere Sequenz.");
             s.WriteLineBR("Bei jeder Sequenzlänge haben wir die empfohlene Nachhallzeit angegeben.");
         }
         s.H3(L(1000114));
@@ -632,7 +648,7 @@ bool ChirpRun::Summary() {
     r.Save(m_run.Path(CReverb_results::GetFileName(0)), "");
     if (m_v.m_bWritesReports) {
         if (CRoomPdfReportNeighbour* pdf = GetRoomPdfReportNeighbour())
-            pdf->CreateReport_DIN3382(m_run.Folder(), m_copy, r, "");
+            m_hReport = pdf->StartReport_DIN3382(m_run.Folder(), m_copy, r, "");
         CReverbReport::WritePdfLink(s);
     }
     Trace("summary");
@@ -724,6 +740,9 @@ void ChirpRun::End(bool closing) {
     m_view.m_hAssistantThread = nullptr;
     m_run.ProgressTitle("Ready");
     m_run.ProgressPosition(0);
+    // The PDF belongs into the archive: the program writing it ends first.
+    m_run.WaitForProgram(m_hReport);
+    m_hReport = nullptr;
     ZipFolder(m_run.Folder(), m_run.Path("report.zip"), "");
     if (m_v.m_bWritesReports)
         ShellOpen(m_run.SummaryPath());

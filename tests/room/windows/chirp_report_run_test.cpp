@@ -21,10 +21,11 @@
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
 #include "dsp/spectral_transfer.h"
-#include "platform/framework/headless_ui.h"
-#include "room/reverb_results.h"
 #include "platform/framework/combo_box.h"
+#include "platform/framework/headless_ui.h"
+#include "platform/system/process.h"
 #include "room/reverb_properties_dlg.h"
+#include "room/reverb_results.h"
 #include "room/room_pdf_report_neighbour.h"
 #include "room/room_size_dlg.h"
 #include "room/sti_result.h"
@@ -41,10 +42,10 @@
 #include "room_projects/din18041_reverb_chart.h"
 #include "room_projects/report_pdf_link.h"
 #include "room_projects/reverb_band_tables.h"
-#include "texts/lang_string.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
+#include "texts/lang_string.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ public:
 };
 
 struct TitledWnd : CWnd {
-    explicit TitledWnd(const char* title) { CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr); }
+    explicit TitledWnd(const char* title) {
+        CreateEx(0, nullptr, title, WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr);
+    }
     ~TitledWnd() override { DestroyWindow(); }
 };
 
@@ -116,12 +119,25 @@ public:
         calls.push_back({folder.GetString(), chartFile.GetString(), result.T20, settings.m_dMinFrequency});
         return 0;
     }
+    // With a script set, the report is a program of that shell script started in the folder.
+    HANDLE StartReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                               const CReverb_results& result, CString chartFile) override {
+        CreateReport_DIN3382(folder, settings, result, chartFile);
+        if (script.empty())
+            return nullptr;
+        QvxProcessStart start;
+        start.argv = {"/bin/sh", "-c", script};
+        start.workingFolder = folder.str();
+        start.hidden = true;
+        return QvxStartProcess(start);
+    }
     std::vector<Call> Calls() {
         std::lock_guard<std::mutex> lock(mutex);
         return calls;
     }
     std::mutex mutex;
     std::vector<Call> calls;
+    std::string script;
 };
 
 class ChirpRun : public live_view::Fixture {
@@ -234,7 +250,7 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
     };
     EXPECT_NEAR(number("C80="), 10.0 * std::log10(std::exp(0.08 * 13.8155 / 0.25) - 1.0), 0.5);
     EXPECT_NEAR(number("D50="), 93.7, 1.0);
-    EXPECT_FALSE(BoxWith("Assistant")); // a quiet start shows no box
+    EXPECT_FALSE(BoxWith("Assistant"));         // a quiet start shows no box
     EXPECT_TRUE(Has(summary, "RT60(T20) [s]")); // the band tables
     EXPECT_FALSE(Has(summary, ".pdf"));         // no link to it without the room projects' blocks
     // The PDF report of the measured result, once, in the run's folder with the standard chart.
@@ -253,6 +269,14 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(Has(zipped, name), name != "report.zip") << name;
     }
+}
+
+TEST_F(ChirpRun, TheArchiveWaitsForTheReportProgram) {
+    pdf.script = "sleep 1; echo pdf > Report_DIN3382.pdf";
+    ASSERT_TRUE(Run(32945));
+    const std::string list = root.path() + "/zip.txt";
+    ASSERT_EQ(std::system(("unzip -Z1 '" + Folder() + "/report.zip' > '" + list + "'").c_str()), 0);
+    EXPECT_TRUE(Has(ReadAll(list), "Report_DIN3382.pdf"));
 }
 
 // With the room projects' report blocks installed the run's report gets the band CSV files, the plain
@@ -281,7 +305,8 @@ TEST_F(ChirpRun, InstalledReportBlocksAddTheBandFilesAndThePdfLink) {
     EXPECT_EQ(t20.substr(at + 8, std::strlen(value)), value) << t20;
     EXPECT_NEAR(std::atof(value), 0.25, 0.25 * 0.25);
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<TD> RT60(EDT) </TD>"));
-    EXPECT_TRUE(Has(Report("Room_Report.htm"), "<BR>\n<a href=\"Report_DIN3382.pdf\">Results as PDF file</a>"));
+    EXPECT_TRUE(
+        Has(Report("Room_Report.htm"), "<BR>\n<a href=\"Report_DIN3382.pdf\">Results as PDF file</a>"));
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<h2>DIN18041:2016</h2>"));
     EXPECT_TRUE(Exists("reverb.png"));
 }
@@ -335,7 +360,8 @@ TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
         EXPECT_NE(folder, Folder());
         const bool slave = command == 33287;
         EXPECT_NE(folder.find(slave ? "/RT60_SL" : "/RT60_MA"), std::string::npos);
-        for (const char* file : {"Room_Report.log", "impulse.wav", "reverb_CH1.rt60", "STI.data", "report.zip"})
+        for (const char* file :
+             {"Room_Report.log", "impulse.wav", "reverb_CH1.rt60", "STI.data", "report.zip"})
             EXPECT_TRUE(std::filesystem::exists(folder + "/" + file)) << file;
         for (const char* file : {"Room_Report.htm", "Room_Reportdetails.htm", "reverb.png", "Schroeder.png"})
             EXPECT_FALSE(std::filesystem::exists(folder + "/" + file)) << file;

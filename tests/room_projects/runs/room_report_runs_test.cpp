@@ -767,8 +767,11 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
 // background, and the view's own evaluation takes the captured decay.
 // Disabled: the run's evaluation reports T20 = 0 under ctest and alone. Seen so far: the played noise
 // stops at the mute and the "below" trigger, armed anew at the mute, fires about 150 ms later (on the
-// decay), yet the captured block the view evaluates is steady noise without the decay; the cause is not
-// found yet. Run it with --gtest_also_run_disabled_tests while looking into it.
+// decay), yet the block the view evaluates is steady noise. The block handed over at the trigger ends
+// D samples before the trigger point; the one starting D samples before it is only the next whole
+// block in the ring, and under the sanitizers the work thread (with the level analyser) was seen busy
+// from the hand-over until after the run took the measurement, so it likely took the first. Run it with
+// --gtest_also_run_disabled_tests while looking into it.
 TEST_F(RoomReports, DISABLED_TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGenerator) {
     impulse = false; // the scripted trigger stays out of it
     QvxTestAudioRoom room;

@@ -23,7 +23,9 @@
 #include "dsp/spectral_transfer.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/graphics/image_file.h"
 #include "platform/system/process.h"
+#include "plot/plot_engine.h"
 #include "room/reverb_properties_dlg.h"
 #include "room/reverb_results.h"
 #include "room/room_pdf_report_neighbour.h"
@@ -192,6 +194,18 @@ protected:
     std::string Folder() const { return root.path() + "/autoreport_Test"; }
     std::string Report(const std::string& file) const { return ReadAll(Folder() + "/" + file); }
     bool Exists(const std::string& file) const { return std::filesystem::exists(Folder() + "/" + file); }
+    // Pixels of the picture in the colour of the view's overlay slot.
+    int OverlayPixels(const std::string& file, int slot) const {
+        CImageFile picture;
+        if (!picture.Load((Folder() + "/" + file).c_str()))
+            return -1;
+        const COLORREF colour = view->m_pPlot->m_colors.GetColor(PLOT_COLOR_OVERLAY + slot);
+        int n = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                n += picture.GetPixelColor(x, y) == colour;
+        return n;
+    }
     bool BoxWith(const std::string& part) {
         std::lock_guard<std::mutex> lock(boxMutex);
         for (const std::string& b : boxes)
@@ -308,7 +322,15 @@ TEST_F(ChirpRun, InstalledReportBlocksAddTheBandFilesAndThePdfLink) {
     EXPECT_TRUE(
         Has(Report("Room_Report.htm"), "<BR>\n<a href=\"Report_DIN3382.pdf\">Results as PDF file</a>"));
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<h2>DIN18041:2016</h2>"));
-    EXPECT_TRUE(Exists("reverb.png"));
+    // The two limit lines in the chart, in the colours of the overlays they were sent as; a chart without
+    // the limits has none of these colours.
+    const int limitPixels[2] = {OverlayPixels("reverb.png", 0), OverlayPixels("reverb.png", 1)};
+    GetRoomReverbSettings().m_din18041.m_show = 0;
+    ASSERT_TRUE(Run(32945));
+    for (int slot : {0, 1}) {
+        EXPECT_GT(limitPixels[slot], 200) << slot;
+        EXPECT_EQ(OverlayPixels("reverb.png", slot), 0) << slot;
+    }
 }
 
 TEST_F(ChirpRun, AWindowBeyondTheDecayGivesTheHintsAndALongDecayTheWarning) {

@@ -765,12 +765,12 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
 // The whole noise run on a room of T = 0.5 s that the program's own generator sounds: the engine captures
 // through the duplex input from a test device standing in the room, its level analyser measures the
 // background, and the view's own evaluation takes the captured decay.
-// Disabled: the run's evaluation reports T20 = 0 under ctest and alone. Seen so far: the played noise
-// stops at the mute and the "below" trigger, armed anew at the mute, fires about 150 ms later (on the
-// decay), yet the block the view evaluates is steady noise. The block handed over at the trigger ends
-// D samples before the trigger point; the one starting D samples before it is only the next whole
-// block in the ring, and under the sanitizers the work thread (with the level analyser) was seen busy
-// from the hand-over until after the run took the measurement, so it likely took the first. Run it with
+// Disabled: the run's evaluation reports T20 = 0 under ctest and alone. Seen: the played noise stops at
+// the mute, the "below" trigger (armed anew at the mute) fires on the decay, and the engine then
+// publishes three blocks: the one handed over (it ends D = 0.5 s before the trigger point), the one
+// starting D before it (the capture), and the next, which became whole in the ring (the ring is still
+// written after the capture is complete) while the sanitized work thread was busy with the first two.
+// The view takes that last one, the room's noise floor after the decay. Run it with
 // --gtest_also_run_disabled_tests while looking into it.
 TEST_F(RoomReports, DISABLED_TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGenerator) {
     impulse = false; // the scripted trigger stays out of it

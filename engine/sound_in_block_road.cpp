@@ -414,6 +414,9 @@ int CSoundIn::PrepareBlockPath() {
     const long long length =
         static_cast<long long>(std::max(fft_size, input_buf_size)) + 1 + 2LL * m_nSampleRate;
     const long long fftFloats = length * channels;
+    // Readers on other threads take the FFT-size lock; until the end of the set-up they see no length.
+    EnterCriticalSection(&m_csFFTSize);
+    m_nFFTAllocated = 0;
     for (float*& buffer : m_pFFTBuffer) {
         delete[] buffer;
         buffer = new (std::nothrow) float[fftFloats]();
@@ -422,6 +425,7 @@ int CSoundIn::PrepareBlockPath() {
     }
     m_nFFTBufferLength = static_cast<int>(length);
     m_nFFTInputChannels = channels;
+    LeaveCriticalSection(&m_csFFTSize);
     SizeDisplayBuffers("open");
     delete[] m_pFFTWindowBuffer;
     m_pFFTWindowBuffer = new (std::nothrow) float[fft_size]();
@@ -499,6 +503,8 @@ int CSoundIn::PrepareBlockPath() {
     m_FFTWindow[0].generate(m_pFFTWindowBuffer, fft_size, m_nWindowType);
     m_strWindowName = m_FFTWindow[0].getName(m_nWindowType);
     UpdateLevelReference();
+    EnterCriticalSection(&m_csFFTSize);
     m_nFFTAllocated = fft_size;
+    LeaveCriticalSection(&m_csFFTSize);
     return 0;
 }

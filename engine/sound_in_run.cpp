@@ -163,8 +163,8 @@ int CSoundIn::Open() {
         m_pGeneratorMatrix->m_nOutputChannels = m_nOutputChannels;
     m_bAnalyserRunnerFailed = 0;
     if (m_pMultithreadAnalyser && m_bMultithreadAnalysers)
-        m_bAnalyserRunnerFailed =
-            m_pMultithreadAnalyser->open(m_nChannels, m_nSampleRate, m_pAnalyser, m_Expert.analyserSwitch3, 0) < 0;
+        m_bAnalyserRunnerFailed = m_pMultithreadAnalyser->open(m_nChannels, m_nSampleRate, m_pAnalyser,
+                                                               m_Expert.analyserSwitch3, 0) < 0;
 
     if (m_bStreamRing)
         m_InterleavedRing.Allocate(kRingFrames, m_nChannels);
@@ -587,6 +587,9 @@ void CSoundIn::ReleaseRun() {
     m_bMonoRing = 0;
     m_InterleavedRing.FreeFrames();
 
+    // Readers of the work buffers on other threads (report runs copying the last block) hold the
+    // FFT-size lock and check the lengths under it.
+    EnterCriticalSection(&m_csFFTSize);
     FreeFFTTables();
     m_nFFTAllocated = 0;
     m_nFFTBufferLength = 0;
@@ -601,6 +604,7 @@ void CSoundIn::ReleaseRun() {
     delete[] m_pImpulse;
     m_pImpulse = nullptr;
     m_nImpulseAllocated = 0;
+    LeaveCriticalSection(&m_csFFTSize);
     FreeDecayBuffers();
     if (m_pDataIn) {
         std::fclose(m_pDataIn);

@@ -86,6 +86,13 @@ void FillReport_DIN3382(CReportData& data, const CWizardReverb_settings& setting
 
 int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
                          const CReverb_results& result, CString chartFile) {
+    if (HANDLE process = StartReport_DIN3382(folder, settings, result, chartFile))
+        CloseHandle(process);
+    return 0;
+}
+
+HANDLE StartReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                           const CReverb_results& result, CString chartFile) {
     CReportData data;
     FillReport_DIN3382(data, settings, result, chartFile);
     const CString dataFile = folder + "/report.data";
@@ -103,8 +110,7 @@ int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
     start.program = program.str();
     start.workingFolder = folder.str();
     start.hidden = true;
-    if (HANDLE process = QvxStartProcess(start))
-        CloseHandle(process);
+    HANDLE process = QvxStartProcess(start);
 
     // The same call once more, for the user to repeat it; the texts are written as they are.
     const CString commandLine = " \"" + dataFile + "\"";
@@ -113,7 +119,7 @@ int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
         std::fputs(commandLine, f);
         std::fclose(f);
     }
-    return 0;
+    return process;
 }
 
 int CreateReportForCurrentPosition(const CWizardReverb_settings& settings) {

@@ -1,8 +1,11 @@
 #pragma once
 // The DIN 3382 PDF report of one measurement: its report data ("report.data" in the measurement folder,
 // with the room description, the third-octave T20 table and the wide-band result) and the start of the
-// PDF program Leafrend on it, which writes the PDF into the same folder. Nothing is waited for.
+// PDF program Leafrend on it, which writes the PDF into the same folder. CreateReport_DIN3382 waits for
+// nothing; a caller that packs the folder afterwards takes the program's handle from
+// StartReport_DIN3382 and waits for it.
 #include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 
 class CWizardReverb_settings;
 class CReverb_results;
@@ -16,6 +19,10 @@ void FillReport_DIN3382(CReportData& data, const CWizardReverb_settings& setting
 // Leafrend; a missing program is reported and the start tried all the same. Returns 0.
 int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
                          const CReverb_results& result, CString chartFile);
+// The same, giving the started program's handle (null when it could not be started) for the caller to
+// wait for and close.
+HANDLE StartReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                           const CReverb_results& result, CString chartFile);
 // The report of the current position of the settings, from its first channel's result file. Returns 0.
 int CreateReportForCurrentPosition(const CWizardReverb_settings& settings);
 

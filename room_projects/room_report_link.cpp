@@ -10,3 +10,8 @@ int CRoomReportLink::CreateReport_DIN3382(CString folder, const CWizardReverb_se
                                           const CReverb_results& result, CString chartFile) {
     return ::CreateReport_DIN3382(folder, settings, result, chartFile);
 }
+
+HANDLE CRoomReportLink::StartReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                                            const CReverb_results& result, CString chartFile) {
+    return ::StartReport_DIN3382(folder, settings, result, chartFile);
+}

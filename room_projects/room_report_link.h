@@ -13,6 +13,8 @@ public:
     int CreateReportForCurrentPosition() override;
     int CreateReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
                              const CReverb_results& result, CString chartFile) override;
+    HANDLE StartReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                               const CReverb_results& result, CString chartFile) override;
 
 private:
     const CWizardReverb_settings& m_settings;

@@ -23,6 +23,8 @@ constexpr int kPicturePause = 200;
 } // namespace
 
 void (*CAssistantRun::s_pfnSleep)(DWORD ms) = &Sleep;
+// The PDF program takes a few seconds; one that hangs must not hold a run for good.
+int CAssistantRun::s_nProgramWaitMs = 60000;
 
 CAssistantRun::CAssistantRun(CSndView& view, const CString& name)
     : m_view(view), m_state(view.m_pAssistantState), m_folder(view.m_strReportFolder), m_name(name) {
@@ -52,6 +54,24 @@ bool CAssistantRun::Wait(int ms) {
     for (int left = ms; left > 0 && !StopAsked(); left -= kSleepStep)
         s_pfnSleep(static_cast<DWORD>(std::min(left, kSleepStep)));
     return !StopAsked();
+}
+
+bool CAssistantRun::WaitForProgram(HANDLE process) {
+    if (!process)
+        return true;
+    bool ended = false;
+    const DWORD start = GetTickCount();
+    // Real time, not the run's pauses: tests shorten those, a program takes its time all the same.
+    while (!Stopped()) {
+        if (WaitForSingleObject(process, kSleepStep) == WAIT_OBJECT_0) {
+            ended = true;
+            break;
+        }
+        if (static_cast<int>(GetTickCount() - start) >= s_nProgramWaitMs)
+            break;
+    }
+    CloseHandle(process);
+    return ended;
 }
 
 CString CAssistantRun::Path(const CString& file) const {

@@ -41,6 +41,11 @@ public:
     bool Pause(int ms);
     // The wait of the runs that end at the stop command as well: false once StopAsked.
     bool Wait(int ms);
+    // Waits for a program the run started (the PDF program writing into the folder before the folder is
+    // packed) to end: in real time, at most s_nProgramWaitMs, ending early once the view closes. True
+    // when the program has ended; the handle is closed either way (null: nothing to wait for, true).
+    bool WaitForProgram(HANDLE process);
+    static int s_nProgramWaitMs;
     // The folder, "/" and the file name.
     CString Path(const CString& file) const;
     const CString& Folder() const { return m_folder; }
@@ -99,7 +104,8 @@ void PrepareAssistantParamWindows(CSndView& view);
 // Starts an assistant's thread on the view, after the thread of an earlier run has ended, with the
 // state word 0; `started` runs after the thread exists and before it runs. False (state word 2) when
 // no thread could be made.
-bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std::function<void()>& started = {});
+bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc,
+                          const std::function<void()>& started = {});
 // The channel's first input filter on or off; on, a Butterworth band-pass from lower to upper of the
 // order and cascade given (its other settings as they are).
 void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,

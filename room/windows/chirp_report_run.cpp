@@ -16,6 +16,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
+#include "platform/system/handle.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
 #include "plot/plot_engine.h"
@@ -63,6 +64,11 @@ bool PauseOf(void* context, int ms) {
 CChirpRun::CChirpRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live)
     : m_run(run), m_view(view), m_engine(engine), m_live(live), m_copy(live),
       m_v(live, view.RC_getSampleRate(), engine.m_bCalibrated != 0, engine.m_fCalibrationOffset_dB) {}
+
+CChirpRun::~CChirpRun() {
+    if (m_hReport)
+        CloseHandle(m_hReport);
+}
 
 bool CChirpRun::Wait(double ms) {
     return m_run.Wait(static_cast<int>(ms));
@@ -785,7 +791,7 @@ bool CChirpRun::Summary() {
     r.Save(m_run.Path(CReverb_results::GetFileName(0)), "");
     if (m_v.m_bWritesReports) {
         if (CRoomPdfReportNeighbour* pdf = GetRoomPdfReportNeighbour())
-            pdf->CreateReport_DIN3382(m_run.Folder(), m_copy, r, "");
+            m_hReport = pdf->StartReport_DIN3382(m_run.Folder(), m_copy, r, "");
         CReverbReport::WritePdfLink(s);
     }
     Trace("summary");
@@ -888,6 +894,9 @@ void CChirpRun::End(bool closing, unsigned endWParam) {
     // The zip program adds to an archive that is there: a run into the same folder would keep the
     // earlier run's files.
     DeleteFileLong(m_run.Path("report.zip"));
+    // The PDF belongs into the archive: the program writing it ends first.
+    m_run.WaitForProgram(m_hReport);
+    m_hReport = nullptr;
     ZipFolder(m_run.Folder(), m_run.Path("report.zip"), "");
     // A run that ended before its summary (the room report's signal check) has no page to open.
     const CString summary =

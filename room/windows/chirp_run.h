@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "platform/base/win_types.h"
 #include "room/chirp_run_values.h"
 #include "room/wizard_reverb_settings.h"
 
@@ -21,6 +22,9 @@ public:
     enum class Outcome { kDone, kFailed, kStopped };
 
     CChirpRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live);
+    ~CChirpRun();
+    CChirpRun(const CChirpRun&) = delete;
+    CChirpRun& operator=(const CChirpRun&) = delete;
 
     // The chirp run (modes 0, 1, 3, 4, 5) and the automatic room report (mode 2) from their start values
     // to the summary.
@@ -90,4 +94,5 @@ private:
     int m_nSavedColorMode = 0;
     std::array<int, 3> m_savedSwitches{};
     bool m_bSwitchesSaved = false;
+    HANDLE m_hReport = nullptr; // the PDF program the summary started
 };

@@ -182,6 +182,12 @@ Outcome NoiseRun::Steps() {
     if (!Wait(500))
         return Outcome::kStopped;
     m_view.RC_setMute(1);
+    // Armed anew as the noise is switched off: the averaged square follows the signal within a few
+    // samples, so the silent first samples of the restarted capture had fired the "below" trigger
+    // already, and the captured block held no decay.
+    EnterCriticalSection(&m_engine.m_csInput);
+    m_engine.UpdateLevelReference();
+    LeaveCriticalSection(&m_engine.m_csInput);
     m_dTriggerWaitS = 20.0;
     switch (CaptureLoop(kNoEdge, nullptr)) { // 5: a retry keeps the trigger and only waits again
     case Capture::kStopped:

@@ -12,6 +12,7 @@
 #include "common/zip_helpers.h"
 #include "dsp/float_array_stats.h"
 #include "engine/sound_in.h"
+#include "platform/system/handle.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
 #include "plot/plot_engine.h"
@@ -59,6 +60,11 @@ CRoomReportRun::CRoomReportRun(CAssistantRun& run, CSndView& view, CSoundIn& eng
       m_bAutomatic(AutomaticRun()),
       m_v(live, view.RC_getSampleRate(), engine.m_bCalibrated != 0, engine.m_fCalibrationOffset_dB) {}
 
+CRoomReportRun::~CRoomReportRun() {
+    if (m_hReport)
+        CloseHandle(m_hReport);
+}
+
 bool CRoomReportRun::Wait(double ms) {
     // A wait of a time that is no number (a sample rate of 0) is no wait.
     const double limit = std::isfinite(ms) ? std::clamp(ms, 0.0, 3.6e6) : 0.0;
@@ -82,7 +88,7 @@ bool CRoomReportRun::Prepare() {
     m_nSavedBandTruncation = m_live.m_nBandTruncation;
     if (impulse)
         m_live.m_nBandTruncation = 1;
-    m_copy = m_live; // 3
+    m_copy = m_live;             // 3
     m_run.ProgressRange(0, 100); // 4
     m_run.ProgressPosition(0);
     m_run.ProgressStep(0);
@@ -99,7 +105,7 @@ bool CRoomReportRun::Prepare() {
     SettingsBlock();
     m_nSavedColorMode = m_engine.m_nBackgroundColorMode; // 8
     SavePlotReadouts();
-    m_engine.m_bDCBlock = 0;                             // 9
+    m_engine.m_bDCBlock = 0; // 9
     SetAssistantChannelFilter(m_engine, 0, true, 4, 1, m_v.m_dMinFrequency / 2.0,
                               (impulse ? 1.5 : 2.0) * m_v.m_dMaxFrequency);
     m_view.RC_setChannelMode(1); // 10
@@ -370,10 +376,10 @@ bool CRoomReportRun::Summary() {
         return false;
     s.BR(); // 12
     s.Link(L(1000075), m_run.DetailsFile());
-    r.Save(m_run.Path(CReverb_results::GetFileName(0)), ""); // 13
-    CreateReport_DIN3382(m_run.Folder(), m_copy, r, "");     // 14
+    r.Save(m_run.Path(CReverb_results::GetFileName(0)), "");        // 13
+    m_hReport = StartReport_DIN3382(m_run.Folder(), m_copy, r, ""); // 14
     CReverbReport::WritePdfLink(s);
-    m_run.CloseSummary();                                    // 15
+    m_run.CloseSummary(); // 15
     return !m_run.StopAsked();
 }
 
@@ -404,14 +410,19 @@ void CRoomReportRun::End() {
     RestorePlotReadouts();
     if (m_run.Stopped()) // 3: the view is closing
         return;
-    m_run.ProgressPosition(100); // 4
+    // 4: the full bar; the analysis had left its range at 0 .. 1000, where 100 is a tenth.
     m_run.ProgressStep(0);
+    m_run.ProgressRange(0, 100);
+    m_run.ProgressPosition(100);
     m_view.RC_setAverage(1);
     if (!impulse)
         ShowAssistantParamWindow(m_view.m_ParamViews.GetWindow(0), false);
     m_view.RC_default();
     m_view.m_hAssistantThread = nullptr;
     SetAssistantChannelFilter(m_engine, 0, false, 4, 1, 0.0, 0.0);
+    // The PDF belongs into the archive: the program writing it ends first.
+    m_run.WaitForProgram(m_hReport);
+    m_hReport = nullptr;
     // The zip program adds to an archive that is there: the archive of an earlier run into the same
     // folder would keep that run's files.
     DeleteFileLong(m_run.Path("report.zip"));

@@ -25,7 +25,9 @@ public:
 
     CRoomReportRun(CAssistantRun& run, CSndView& view, CSoundIn& engine, CWizardReverb_settings& live,
                    Kind kind);
-    virtual ~CRoomReportRun() = default;
+    virtual ~CRoomReportRun();
+    CRoomReportRun(const CRoomReportRun&) = delete;
+    CRoomReportRun& operator=(const CRoomReportRun&) = delete;
 
     // The preparation up to the run's own steps; false when the run was stopped meanwhile.
     bool Prepare();
@@ -64,6 +66,7 @@ public:
     double m_dBackgroundLevel = -200.0;
     double m_dTriggerWaitS = 20.0;
     CString m_thirdOctaves, m_bandTable, m_octaves;
+    HANDLE m_hReport = nullptr; // the PDF program the summary started
 
 private:
     void SettingsBlock();

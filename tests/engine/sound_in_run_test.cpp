@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/spl_range_settings.h"
@@ -156,6 +158,40 @@ TEST_F(RunTest, StatesOfOpenStartStopClose) {
     EXPECT_NE(e.m_hWorkThread, nullptr);
     EXPECT_EQ(e.m_nRunState.load(), RUN_OPENED);
     (void)first;
+}
+
+// A report thread copies the last block under the FFT-size lock, as the room reports do, while the
+// input is closed and opened again: the buffers are freed and made anew only under that lock (else
+// AddressSanitizer sees the copy read freed memory).
+TEST_F(RunTest, AReaderOfTheWorkBuffersUnderTheirLockSurvivesCloseAndOpen) {
+    e.m_nSampleRate = 48000;
+    e.fft_size = 65536;
+    std::atomic<bool> on{true};
+    std::atomic<int> copies{0};
+    std::thread reader([&] {
+        volatile float sum = 0.0f;
+        while (on) {
+            EnterCriticalSection(&e.m_csFFTSize);
+            const int n = std::min(e.fft_size, e.m_nFFTAllocated);
+            // Sample by sample, so that each read is checked.
+            for (int i = 0; e.m_pFFTBuffer[0] && i < n; ++i)
+                sum = sum + e.m_pFFTBuffer[0][i];
+            LeaveCriticalSection(&e.m_csFFTSize);
+            if (n > 0)
+                ++copies;
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(e.Open(), 0);
+        const int before = copies.load();
+        for (int k = 0; k < 200 && copies.load() == before; ++k)
+            Sleep(1);
+        e.Close();
+    }
+    on = false;
+    reader.join();
+    EXPECT_GT(copies.load(), 0);
+    EXPECT_EQ(e.m_pFFTBuffer[0], nullptr);
 }
 
 TEST_F(RunTest, CopyDataInputComputesSpectraOnTheWorkThread) {
@@ -790,7 +826,8 @@ TEST_F(RunTest, DebugDumpsOfTheAnalysisAndDisplayBlocks) {
     for (int k = 0; k < e.m_nHalfFFT; ++k)
         ASSERT_EQ(display[size_t(k)], e.m_pDisplayBuffer[0][k]) << k;
     LeaveCriticalSection(&e.m_csDisplay);
-    EXPECT_NEAR(std::max_element(display.begin(), display.end()) - display.begin(), 3000.0 / (48000.0 / 1024), 1.0);
+    EXPECT_NEAR(std::max_element(display.begin(), display.end()) - display.begin(), 3000.0 / (48000.0 / 1024),
+                1.0);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include "common/controls/room_description.h"
 #include "common/ini_reader.h"
+#include "platform/system/handle.h"
 #include "platform/system/message_box.h"
+#include "platform/system/sync.h"
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"
 #include "room_projects/room_report_link.h"
@@ -160,5 +162,16 @@ TEST_F(Din3382ReportTest, TheCurrentPositionsReportBecomesAPdf) {
     EXPECT_NE(content.find("RT60(T20)=0.57s"), std::string::npos) << content;
     EXPECT_NE(content.find("0.58"), std::string::npos);
     EXPECT_NE(content.find("160"), std::string::npos);
+}
+
+TEST_F(Din3382ReportTest, TheStartedReportGivesTheProgramToWaitFor) {
+    fs::copy_file(QVX_LEAFREND, Path("bin") + "/leafrend");
+    fs::copy_file(std::string(QVX_SOURCE_DIR) + "/examples/reverb.png", folder + "/reverb.png");
+    CRoomReportLink link(settings);
+    HANDLE program = link.StartReport_DIN3382(folder.c_str(), settings, result, "");
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(WaitForSingleObject(program, 60000), WAIT_OBJECT_0);
+    CloseHandle(program);
+    EXPECT_TRUE(fs::exists(folder + "/Report_DIN3382.pdf")); // written before the program ended
 }
 #endif

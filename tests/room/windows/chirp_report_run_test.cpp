@@ -25,6 +25,9 @@
 #include "dsp/spectral_transfer.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/graphics/image_file.h"
+#include "platform/system/process.h"
+#include "plot/plot_engine.h"
 #include "remote/lan_slave_wait.h"
 #include "remote/pipe_commands.h"
 #include "remote/remote_instance_table.h"
@@ -170,12 +173,25 @@ public:
         calls.push_back({folder.GetString(), chartFile.GetString(), result.T20, settings.m_dMinFrequency});
         return 0;
     }
+    // With a script set, the report is a program of that shell script started in the folder.
+    HANDLE StartReport_DIN3382(CString folder, const CWizardReverb_settings& settings,
+                               const CReverb_results& result, CString chartFile) override {
+        CreateReport_DIN3382(folder, settings, result, chartFile);
+        if (script.empty())
+            return nullptr;
+        QvxProcessStart start;
+        start.argv = {"/bin/sh", "-c", script};
+        start.workingFolder = folder.str();
+        start.hidden = true;
+        return QvxStartProcess(start);
+    }
     std::vector<Call> Calls() {
         std::lock_guard<std::mutex> lock(mutex);
         return calls;
     }
     std::mutex mutex;
     std::vector<Call> calls;
+    std::string script;
 };
 
 class ChirpRun : public live_view::Fixture {
@@ -230,6 +246,18 @@ protected:
     std::string Folder() const { return root.path() + "/autoreport_Test"; }
     std::string Report(const std::string& file) const { return ReadAll(Folder() + "/" + file); }
     bool Exists(const std::string& file) const { return std::filesystem::exists(Folder() + "/" + file); }
+    // Pixels of the picture in the colour of the view's overlay slot.
+    int OverlayPixels(const std::string& file, int slot) const {
+        CImageFile picture;
+        if (!picture.Load((Folder() + "/" + file).c_str()))
+            return -1;
+        const COLORREF colour = view->m_pPlot->m_colors.GetColor(PLOT_COLOR_OVERLAY + slot);
+        int n = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                n += picture.GetPixelColor(x, y) == colour;
+        return n;
+    }
     bool BoxWith(const std::string& part) {
         std::lock_guard<std::mutex> lock(boxMutex);
         for (const std::string& b : boxes)
@@ -310,6 +338,14 @@ TEST_F(ChirpRun, RemoteStartWritesTheReportsOfTheMeasuredRoomIntoTheAutoReportFo
     }
 }
 
+TEST_F(ChirpRun, TheArchiveWaitsForTheReportProgram) {
+    pdf.script = "sleep 1; echo pdf > Report_DIN3382.pdf";
+    ASSERT_TRUE(Run(32945));
+    const std::string list = root.path() + "/zip.txt";
+    ASSERT_EQ(std::system(("unzip -Z1 '" + Folder() + "/report.zip' > '" + list + "'").c_str()), 0);
+    EXPECT_TRUE(Has(ReadAll(list), "Report_DIN3382.pdf"));
+}
+
 // With the room projects' report blocks installed the run's report gets the band CSV files, the plain
 // band table and the PDF link.
 TEST_F(ChirpRun, InstalledReportBlocksAddTheBandFilesAndThePdfLink) {
@@ -339,7 +375,15 @@ TEST_F(ChirpRun, InstalledReportBlocksAddTheBandFilesAndThePdfLink) {
     EXPECT_TRUE(
         Has(Report("Room_Report.htm"), "<BR>\n<a href=\"Report_DIN3382.pdf\">Results as PDF file</a>"));
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "<h2>DIN18041:2016</h2>"));
-    EXPECT_TRUE(Exists("reverb.png"));
+    // The two limit lines in the chart, in the colours of the overlays they were sent as; a chart without
+    // the limits has none of these colours.
+    const int limitPixels[2] = {OverlayPixels("reverb.png", 0), OverlayPixels("reverb.png", 1)};
+    GetRoomReverbSettings().m_din18041.m_show = 0;
+    ASSERT_TRUE(Run(32945));
+    for (int slot : {0, 1}) {
+        EXPECT_GT(limitPixels[slot], 200) << slot;
+        EXPECT_EQ(OverlayPixels("reverb.png", slot), 0) << slot;
+    }
 }
 
 TEST_F(ChirpRun, AWindowBeyondTheDecayGivesTheHintsAndALongDecayTheWarning) {

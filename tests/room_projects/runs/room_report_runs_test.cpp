@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -18,14 +18,15 @@
 #include <thread>
 #include <vector>
 
-#include "audio/wavread.h"
 #include "audio/device_asio_input.h"
+#include "audio/wavread.h"
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
 #include "common/ini_reader.h"
 #include "common/shell_functions.h"
 #include "engine/engine_generator_matrix_link.h"
 #include "generator/generator_matrix.h"
+#include "generator/synth.h"
 #include "logging/spl_meter.h"
 #include "logging/terzanalyzer.h"
 #include "platform/framework/headless_ui.h"
@@ -66,6 +67,24 @@ bool Has(const std::string& text, const std::string& part) {
 
 void ShortSleep(DWORD) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+// The run's pauses in real time only while the engine captures what its trigger was armed for, and for
+// half a second after (the work thread takes the block); short otherwise.
+std::atomic<CSoundIn*> g_capturing{nullptr};
+std::atomic<int> g_afterCaptureMs{0};
+void SleepWhileCapturing(DWORD ms) {
+    CSoundIn* e = g_capturing.load();
+    const bool armed = e && e->m_nTriggerMode == 3 && e->m_bTriggerScopeOnly == 0;
+    if (armed && e->m_nTriggerState.load() != 4) {
+        g_afterCaptureMs = 0;
+    } else if (g_afterCaptureMs.load() < 500) {
+        g_afterCaptureMs += static_cast<int>(ms);
+    } else {
+        ShortSleep(ms);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // The plug-in with the captured measurement replaced by a room response of known decay (a float wave
@@ -141,6 +160,7 @@ protected:
         plugIn.file = root.path() + "/room.wav";
         plugIn.response = ExponentialDecay(kFs, 1.5, 0.5, true, 3);
         savedSleep = CAssistantRun::s_pfnSleep;
+        savedReportWait = CAssistantRun::s_nProgramWaitMs;
         CAssistantRun::s_pfnSleep = &ShortSleep;
         savedRCSleep = CSndView::s_pfnRCSleep;
         CSndView::s_pfnRCSleep = &ShortSleep;
@@ -183,6 +203,7 @@ protected:
         SetViewRoomReportNeighbour(nullptr);
         SetViewImpulseNeighbour(nullptr);
         SetLeafrendFolder("");
+        CAssistantRun::s_nProgramWaitMs = savedReportWait;
         CAssistantRun::s_pfnSleep = savedSleep;
         CSndView::s_pfnRCSleep = savedRCSleep;
         live_view::Fixture::TearDown();
@@ -202,8 +223,9 @@ protected:
                 CSPL_Meter* a = roomNoise.load()->meterSlots[CTerzanalyzer::MeterSlotOfKind(1)].get();
                 std::vector<float> block(480);
                 for (size_t i = 0; i < block.size(); i++)
-                    block[i] = static_cast<float>(backgroundRms * std::sqrt(2.0) *
-                                                  std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / kFs));
+                    block[i] =
+                        static_cast<float>(backgroundRms * std::sqrt(2.0) *
+                                           std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / kFs));
                 if (a)
                     a->process(block.data(), static_cast<int>(block.size()));
             }
@@ -227,6 +249,8 @@ protected:
                 if (levels.empty() || levels.back() != engine.m_dTriggerLevel)
                     levels.push_back(engine.m_dTriggerLevel);
                 armedBelow = engine.m_nTriggerBelow;
+                // The engine's generator sounds while its mute flag is 1.
+                armedSounding = engine.m_pSynth[0] ? engine.m_pSynth[0]->m_settings.m_mute : -1;
                 if (impulse)
                     engine.m_nTriggerState = 4;
             }
@@ -254,6 +278,22 @@ protected:
         engine.m_pAnalyser[0] = nullptr;
     }
     std::string Folder() const { return root.path() + "/autoreport_Test"; }
+    // The names in the folder's archive, one a line.
+    std::string Zipped() const {
+        const std::string list = root.path() + "/zip.txt";
+        if (std::system(("unzip -Z1 '" + Folder() + "/report.zip' > '" + list + "'").c_str()) != 0)
+            return "";
+        return ReadAll(list);
+    }
+    // A PDF program of the test's own in place of Leafrend: the shell script's body, run with the report
+    // data file as its argument in the measurement folder.
+    void FakePdfProgram(const std::string& body) {
+        const std::string bin = root.path() + "/bin";
+        std::filesystem::create_directories(bin);
+        std::ofstream(bin + "/leafrend") << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(bin + "/leafrend", std::filesystem::perms::owner_all);
+        SetLeafrendFolder(bin.c_str());
+    }
     std::string Report(const std::string& file) const { return ReadAll(Folder() + "/" + file); }
     bool Exists(const std::string& file) const { return std::filesystem::exists(Folder() + "/" + file); }
     int BoxesWith(const std::string& part) {
@@ -298,10 +338,11 @@ protected:
     std::atomic<double> noiseLevel{0.0}; // the mean square of channel 0's blocks, when set
     std::atomic<double> backgroundRms{0.0};
     std::atomic<bool> deviceOn{true};
-    std::atomic<int> armedOffset{-1}, armedBelow{-1};
+    std::atomic<int> armedOffset{-1}, armedBelow{-1}, armedSounding{-1};
     std::atomic<double> armedLevel{0.0};
     std::thread device;
     void (*savedSleep)(DWORD) = nullptr;
+    int savedReportWait = 0;
     void (*savedRCSleep)(DWORD) = nullptr;
 };
 
@@ -347,16 +388,13 @@ TEST_F(RoomReports, AutomaticImpulseRunWritesTheEvaluatedRoomIntoTheAutoReportFo
     EXPECT_TRUE(Has(log, "duration: 1.4s (65536 points)\n")) << log;
     EXPECT_TRUE(Has(Report("Room_Reportdetails.htm"), "impulse.wav"));
 
-    // The archive holds every other file of the folder, not itself (the PDF program is not waited for:
-    // its PDF may come after the archive).
-    const std::string list = root.path() + "/zip.txt";
-    ASSERT_EQ(std::system(("unzip -Z1 '" + Folder() + "/report.zip' > '" + list + "'").c_str()), 0);
-    const std::string zipped = ReadAll(list);
+    // The archive holds every other file of the folder, the PDF too (the run waits for its program),
+    // not itself.
+    EXPECT_TRUE(Exists("Report_DIN3382.pdf"));
+    const std::string zipped = Zipped();
     for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".pdf") {
-            EXPECT_EQ(Has(zipped, name), name != "report.zip") << name;
-        }
+        EXPECT_EQ(Has(zipped, name), name != "report.zip") << name;
     }
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], Folder() + "/Room_Report.htm");
@@ -373,6 +411,22 @@ TEST_F(RoomReports, AutomaticImpulseRunWritesTheEvaluatedRoomIntoTheAutoReportFo
             EXPECT_NE(Report(file), "stale") << file;
         }
     ASSERT_EQ(std::system(("unzip -tq '" + Folder() + "/report.zip' > /dev/null").c_str()), 0);
+}
+
+TEST_F(RoomReports, TheArchiveWaitsForASlowPdfProgram) {
+    FakePdfProgram("sleep 1; echo pdf > Report_DIN3382.pdf");
+    ASSERT_TRUE(Run(32990));
+    EXPECT_TRUE(Has(Zipped(), "Report_DIN3382.pdf"));
+}
+
+TEST_F(RoomReports, APdfProgramThatHangsHoldsTheRunOnlyForItsLimit) {
+    CAssistantRun::s_nProgramWaitMs = 300;
+    FakePdfProgram("exec sleep 4");
+    ASSERT_TRUE(Run(32990));
+    const std::string zipped = Zipped();
+    EXPECT_TRUE(Has(zipped, "report.data")) << zipped;
+    EXPECT_FALSE(Has(zipped, ".pdf"));
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(RoomReports, WithoutARoomVolumeTheSummaryHasNoLowCutBlock) {
@@ -680,6 +734,9 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
     ASSERT_TRUE(Run(32991));
     EXPECT_EQ(armedBelow.load(), 1); // the decay: the averaged level falls below the threshold
     EXPECT_EQ(armedOffset.load(), 24000);
+    // Armed last as the generator is muted: a capture that completed while the noise still sounded
+    // (the restarted input's first blocks fired it) is not the one evaluated.
+    EXPECT_EQ(armedSounding.load(), 0);
     EXPECT_NEAR(armedLevel.load(), std::pow(10.0, (-20.0 - 20.0) / 20.0), 1e-3);
     for (const char* file :
          {"Room_Report.log", "Room_Reportdetails.htm", "Room_Report.htm", "settings.cal", "NoiseDecay.png",
@@ -708,9 +765,13 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
 // The whole noise run on a room of T = 0.5 s that the program's own generator sounds: the engine captures
 // through the duplex input from a test device standing in the room, its level analyser measures the
 // background, and the view's own evaluation takes the captured decay.
-// Disabled: since the duplex device and the generator matrix gained their latest changes, the run's
-// evaluation reports T20 = 0 under ctest and alone (the device's buffer length is not the cause; the
-// cause is not found yet). Run it with --gtest_also_run_disabled_tests while looking into it.
+// Disabled: the run's evaluation reports T20 = 0 under ctest and alone. Seen: the played noise stops at
+// the mute, the "below" trigger (armed anew at the mute) fires on the decay, and the engine then
+// publishes three blocks: the one handed over (it ends D = 0.5 s before the trigger point), the one
+// starting D before it (the capture), and the next, which became whole in the ring (the ring is still
+// written after the capture is complete) while the sanitized work thread was busy with the first two.
+// The view takes that last one, the room's noise floor after the decay. Run it with
+// --gtest_also_run_disabled_tests while looking into it.
 TEST_F(RoomReports, DISABLED_TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGenerator) {
     impulse = false; // the scripted trigger stays out of it
     QvxTestAudioRoom room;
@@ -743,13 +804,52 @@ TEST_F(RoomReports, DISABLED_TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGene
     const double Lb = NumberAfter(log, GetLangString(1000065).GetString() + std::string(" ") +
                                            GetLangString(1000026).GetString() + " ");
     EXPECT_NEAR(Lb, -75.0, 3.0) << log;
-    for (const char* file : {"NoiseDecay.png", "NoiseDecay.wav", "Schroeder.png", "reverb.png", "reverb_CH1.rt60"})
+    for (const char* file :
+         {"NoiseDecay.png", "NoiseDecay.wav", "Schroeder.png", "reverb.png", "reverb_CH1.rt60"})
         EXPECT_TRUE(Exists(file)) << file;
     CReverb_results r;
     r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
     // One decay of random noise: 0.52 to 0.54 s were seen.
     EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.1) << Report("reverb_CH1.rt60");
     EXPECT_EQ(BoxesWith("Es konnte"), 0);
+}
+
+// The whole impulse run on a room of T = 0.5 s that answers the armed trigger with response (A): the
+// engine captures the pop through the wave input, the view's own evaluation takes the captured block.
+TEST_F(RoomReports, TheImpulseRunMeasuresARoomThatPopsWhenTheTriggerIsArmed) {
+    impulse = false; // the scripted trigger stays out of it
+    QvxTestAudioRoom room;
+    room.response = ExponentialDecay(kFs, 1.5, 0.5, true, 3);
+    room.noiseFloorDb = -90.0;
+    room.popWhen = [this] {
+        return engine.IsRunning() && engine.IsTriggerActive() && engine.m_nTriggerMode == 3 &&
+               engine.m_nTriggerState.load() == 0;
+    };
+    TestRoomDevice device("Room that pops", room);
+    ASSERT_GE(device.index, 0);
+    engine.m_nCaptureMode = CAPTURE_WAVE_IN;
+    engine.m_nCaptureDevice = device.index;
+    CImpulseResponsePlugIn evaluation(&GetRoomReverbSettings());
+    SetViewImpulseNeighbour(&evaluation);
+    g_capturing = &engine;
+    g_afterCaptureMs = 1000; // short pauses until the trigger is armed
+    CAssistantRun::s_pfnSleep = &SleepWhileCapturing;
+    const bool ended = Run(32990);
+    g_capturing = nullptr;
+    engine.Close();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(BoxCount(), 0u) << (boxes.empty() ? "" : boxes[0]); // it fired at the first try
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.03) << Report("reverb_CH1.rt60");
+    EXPECT_NEAR(r.T30, 0.5, 0.5 * 0.03);
+    CSTIResult sti;
+    sti.Load((Folder() + "/STI.data").c_str(), "");
+    EXPECT_NEAR(sti.STI, 0.74, 0.02);
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_NEAR(NumberAfter(summary, "Room low-cut frequency (V=1000.0m³)="), 44.7, 44.7 * 0.02);
+    EXPECT_NEAR(NumberAfter(summary, "C80="), 9.1, 0.5);
+    EXPECT_NEAR(NumberAfter(summary, "D50="), 74.9, 1.0);
 }
 
 TEST_F(RoomReports, WithTheValidationOnTheImpulseRunMeasuresTheBackgroundFirst) {
@@ -784,7 +884,8 @@ TEST_F(RoomReports, WithTheValidationOnTheImpulseRunMeasuresTheBackgroundFirst) 
     EXPECT_NEAR(peak, 0.9999, 1e-3);
 }
 
-TEST_F(RoomReports, TheBarStepsByItselfThroughTheBackgroundAndTheAnalysisAndThePlotReadoutsStayOutOfThePictures) {
+TEST_F(RoomReports,
+       TheBarStepsByItselfThroughTheBackgroundAndTheAnalysisAndThePlotReadoutsStayOutOfThePictures) {
     GetRoomReverbSettings().m_bSkipLevelling = 0;
     GetRoomReverbSettings().m_dTimeWindow = 80.0;
     CTerzanalyzer level;
@@ -818,7 +919,8 @@ TEST_F(RoomReports, TheBarStepsByItselfThroughTheBackgroundAndTheAnalysisAndTheP
         EXPECT_EQ(loggingSeen.front(), (ProgressSeen{"Noise measurement", 0, 81, 1}));
     }
     EXPECT_EQ(analysis, (ProgressSeen{"Data Analysis", 0, 1000, 1}));
-    EXPECT_EQ(progress->GetStep(), 0); // the end: position 100, no step
+    // The end: the full bar, no step.
+    EXPECT_EQ(SeenOf(*progress), (ProgressSeen{progress->getCaption().GetString(), 0, 100, 0}));
     EXPECT_EQ(progress->GetPosition(), 100);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(readoutsAtAnalysis[i], 0) << i;

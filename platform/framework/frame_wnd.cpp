@@ -13,6 +13,7 @@
 #include "platform/framework/toolbar.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
+#include "platform/system/window_menu.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_pCreateContext = nullptr;
     if (!ok)
         return FALSE;
+    if (m_pMenu)
+        ::SetMenu(m_hWnd, m_pMenu->GetSafeHmenu());
     OnUpdateFrameTitle(TRUE);
     return TRUE;
 }
@@ -194,7 +197,8 @@ void CFrameWnd::RecalcLayout(BOOL) {
     int top = 0;
     int bottom = client.bottom;
     for (DockedBar& d : m_bars) {
-        if (!d.bar->GetSafeHwnd() || !d.bar->IsWindowVisible())
+        // The bar's own visibility: a frame laid out before it is shown keeps the room for its bars.
+        if (!d.bar->GetSafeHwnd() || !(d.bar->GetStyle() & WS_VISIBLE))
             continue;
         CRect r;
         d.bar->GetWindowRect(&r);
@@ -234,6 +238,8 @@ BOOL CFrameWnd::SetMenu(CMenu* pMenu) {
         return TRUE;
     delete m_pMenu;
     m_pMenu = pMenu;
+    if (m_hWnd)
+        ::SetMenu(m_hWnd, pMenu ? pMenu->GetSafeHmenu() : nullptr);
     return TRUE;
 }
 
@@ -266,7 +272,8 @@ public:
         m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
     }
     void SetText(LPCSTR lpszText) override {
-        const UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        const UINT state =
+            m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
         m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, lpszText);
     }
 };

@@ -319,6 +319,21 @@ namespace {
 
 using Node = CGtkWindowMirror::Node;
 
+// A window's client area is a layout (top-level windows) or a fixed container (child windows).
+void PutChild(GtkWidget* container, GtkWidget* w, int x, int y) {
+    if (GTK_IS_LAYOUT(container))
+        gtk_layout_put(GTK_LAYOUT(container), w, x, y);
+    else
+        gtk_fixed_put(GTK_FIXED(container), w, x, y);
+}
+
+void MoveChild(GtkWidget* container, GtkWidget* w, int x, int y) {
+    if (GTK_IS_LAYOUT(container))
+        gtk_layout_move(GTK_LAYOUT(container), w, x, y);
+    else
+        gtk_fixed_move(GTK_FIXED(container), w, x, y);
+}
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
     auto* n = static_cast<Node*>(d);
     WindowPixels px;
@@ -564,7 +579,7 @@ void SyncSheetTabs(Node& n, CPropertySheet& sheet) {
         n.tabsSig = sig;
         if (!n.tabs) {
             n.tabs = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-            gtk_fixed_put(GTK_FIXED(n.fixed), n.tabs, 0, 0);
+            PutChild(n.fixed, n.tabs, 0, 0);
         }
         for (GtkWidget* b : n.tabButtons)
             gtk_widget_destroy(b);
@@ -588,7 +603,7 @@ void SyncSheetTabs(Node& n, CPropertySheet& sheet) {
         CRect row(0, 0, 0, 14); // the tab row's height in dialog units
         sheet.MapDialogRect(&row);
         int h = std::max<int>(1, row.bottom);
-        gtk_fixed_move(GTK_FIXED(n.fixed), n.tabs, pr.left - sr.left, std::max<int>(0, pr.top - sr.top - h));
+        MoveChild(n.fixed, n.tabs, pr.left - sr.left, std::max<int>(0, pr.top - sr.top - h));
         gtk_widget_set_size_request(n.tabs, std::max<int>(1, pr.right - pr.left), h);
     }
     for (size_t i = 0; i < n.tabButtons.size(); ++i)
@@ -616,7 +631,7 @@ void MakeArea(Node& n) {
     Connect(n.area, "scroll-event", G_CALLBACK(OnScroll), &n);
     Connect(n.area, "key-press-event", G_CALLBACK(OnKey), &n);
     Connect(n.area, "key-release-event", G_CALLBACK(OnKey), &n);
-    gtk_fixed_put(GTK_FIXED(n.fixed), n.area, 0, 0);
+    PutChild(n.fixed, n.area, 0, 0);
     gtk_widget_show(n.area);
 }
 
@@ -720,7 +735,7 @@ void MakeControl(Node& n, DWORD style) {
         break;
     }
     n.title = text;
-    gtk_fixed_put(GTK_FIXED(n.fixed), n.control, 0, 0);
+    PutChild(n.fixed, n.control, 0, 0);
     gtk_widget_show(n.control);
 }
 
@@ -1071,7 +1086,10 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
             n.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
             gtk_container_add(GTK_CONTAINER(n.outer), n.box);
-            n.fixed = gtk_fixed_new();
+            // A layout, not a fixed container: what its windows hold never makes the window grow (a
+            // control larger than its place, at the bottom of a frame, would push the frame's size up
+            // again after every layout).
+            n.fixed = gtk_layout_new(nullptr, nullptr);
             gtk_box_pack_end(GTK_BOX(n.box), n.fixed, TRUE, TRUE, 0);
             gtk_widget_show_all(n.box);
             Connect(n.outer, "delete-event", G_CALLBACK(OnDelete), &n);
@@ -1086,7 +1104,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Node* pn = m_nodes[parent].get();
             n.fixed = gtk_fixed_new();
             n.outer = n.fixed;
-            gtk_fixed_put(GTK_FIXED(pn->fixed), n.outer, 0, 0);
+            PutChild(pn->fixed, n.outer, 0, 0);
             if (n.kind == Kind::Custom)
                 MakeArea(n);
             else
@@ -1183,7 +1201,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
         Node* pn = m_nodes[parent].get();
         if (rc.left != n.rect.left || rc.top != n.rect.top)
-            gtk_fixed_move(GTK_FIXED(pn->fixed), n.outer, rc.left, rc.top);
+            MoveChild(pn->fixed, n.outer, rc.left, rc.top);
         if (rc.right - rc.left != n.rect.right - n.rect.left ||
             rc.bottom - rc.top != n.rect.bottom - n.rect.top)
             gtk_widget_set_size_request(n.outer, w, ht);
@@ -1206,7 +1224,9 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         gtk_widget_set_sensitive(n.outer, enabled);
     }
     n.syncing--;
-    if (!n.fixed || (n.kind != Kind::Custom && n.kind != Kind::ToolBar))
+    // Controls inside windows: the views' and frames' children, a bar's combo boxes (a status bar's panes
+    // hold the frame's selection boxes).
+    if (!n.fixed || (n.kind != Kind::Custom && n.kind != Kind::ToolBar && n.kind != Kind::Status))
         return;
     std::vector<HWND> frames;
     for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
@@ -1233,6 +1253,6 @@ void CGtkWindowMirror::Restack(Node& n, const std::vector<HWND>& frames) {
             continue;
         Node& c = *found->second;
         gtk_container_remove(GTK_CONTAINER(n.fixed), c.outer); // the node's own reference keeps it
-        gtk_fixed_put(GTK_FIXED(n.fixed), c.outer, c.rect.left, c.rect.top);
+        PutChild(n.fixed, c.outer, c.rect.left, c.rect.top);
     }
 }

@@ -18,6 +18,7 @@
 namespace {
 
 std::mutex g_resourceMutex;
+constexpr int kToolBarEnd = 8; // the room a docked tool bar keeps after its last button
 std::map<UINT, MenuBuilder>& Menus() {
     static std::map<UINT, MenuBuilder> menus;
     return menus;
@@ -194,6 +195,7 @@ void CFrameWnd::RecalcLayout(BOOL) {
     CRect client;
     GetClientRect(&client);
     int x = 0;
+    int rowTop = 0; // the row of top bars being filled
     int top = 0;
     int bottom = client.bottom;
     for (DockedBar& d : m_bars) {
@@ -209,9 +211,20 @@ void CFrameWnd::RecalcLayout(BOOL) {
             bottom -= h;
             d.bar->MoveWindow(0, bottom, client.Width(), h);
         } else if (!d.placed) {
-            d.bar->MoveWindow(x, 0, w, h);
+            // A tool bar in a row is as wide as its buttons; a bar that no longer fits starts a new row.
+            if (auto* tools = dynamic_cast<CToolBar*>(d.bar)) {
+                CRect last(0, 0, 0, 0);
+                if (tools->GetCount() > 0)
+                    tools->GetItemRect(tools->GetCount() - 1, &last);
+                w = std::max(1, last.right + kToolBarEnd);
+            }
+            if (x > 0 && x + w > client.Width()) {
+                x = 0;
+                rowTop = top;
+            }
+            d.bar->MoveWindow(x, rowTop, w, h);
             x += w;
-            top = std::max(top, h);
+            top = std::max(top, rowTop + h);
         } else {
             top = std::max(top, r.bottom);
         }

@@ -31,7 +31,8 @@ std::string Shell(const std::string& cmd) {
 // The whole screen, saved as a PNG; null when it could not be taken.
 GdkPixbuf* Screenshot(const std::string& png) {
     GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    GdkPixbuf* pb =
+        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
     if (pb)
         gdk_pixbuf_save(pb, png.c_str(), "png", nullptr, nullptr);
     return pb;
@@ -55,17 +56,18 @@ void Inspect(GdkPixbuf* pb, int x0, int y0, int w, int h, size_t& colours, int& 
 
 class Desktop {
 public:
-    Desktop(const std::string& display, const std::string& xdotool) : m_tool("DISPLAY=" + display + " " + xdotool) {}
+    Desktop(const std::string& display, const std::string& xdotool)
+        : m_tool("DISPLAY=" + display + " " + xdotool) {}
     std::string Run(const std::string& args) const { return Shell(m_tool + " " + args + " 2>/dev/null"); }
     // The first visible window whose title matches the pattern, "" when there is none.
     std::string Window(const std::string& titlePattern) const {
         return Shell(m_tool + " search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -1");
     }
     // Phonetogram › Einstellungen: the menu opened with a click, the seventh item chosen with the keys.
-    // The menu's title stands at x 295 … 375 of the menu bar (after File, View, DSP, Plug-Ins and
-    // Schallleistung); a new menu before it moves it.
+    // The menu's title stands at x 583 … 662 of the menu bar (after File, View, Options, Presets, DSP,
+    // Plug-Ins, Building acoustics, Schallleistung and ASIO); a new menu before it moves it.
     void OpenToneSettings() const {
-        Run("mousemove 335 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
+        Run("mousemove 622 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
     }
 
 private:

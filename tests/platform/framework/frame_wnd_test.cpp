@@ -282,6 +282,46 @@ TEST(FrameWnd, MultiDocumentClientAreaLiesBetweenTheBars) {
     }
 }
 
+TEST(FrameWnd, ToolBarsInARowAreAsWideAsTheirButtonsAndWrapWhenTheFrameIsFull) {
+    ScopedConfigHome config;
+    RegisterStringResource(8105, "Rows\n\nDoc");
+    RouteFrame* main = new RouteFrame;
+    ASSERT_TRUE(main->LoadFrame(8105));
+    CToolBar bars[3];
+    const UINT buttons[] = {910, 911, 912, 913, 914};
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    for (CToolBar& bar : bars) {
+        ASSERT_TRUE(bar.Create(main));
+        ASSERT_TRUE(bar.SetButtons(buttons, 5));
+        main->DockControlBar(&bar);
+    }
+    main->ShowWindow(SW_SHOW);
+    main->MoveWindow(0, 0, 300, 200);
+    CRect last;
+    bars[0].GetItemRect(4, &last);
+    CRect r[3];
+    for (int i = 0; i < 3; ++i) {
+        bars[i].GetWindowRect(&r[i]);
+        main->ScreenToClient(&r[i]);
+    }
+    // Two bars side by side, each a little wider than its buttons; the third starts the next row.
+    EXPECT_EQ(r[0].left, 0);
+    EXPECT_GT(r[0].Width(), last.right);
+    EXPECT_LT(r[0].Width(), 300 / 2);
+    EXPECT_EQ(r[1].left, r[0].right);
+    EXPECT_EQ(r[1].top, 0);
+    EXPECT_EQ(r[2].left, 0);
+    EXPECT_EQ(r[2].top, r[0].bottom);
+    CRect client;
+    main->GetDlgItem(AFX_IDW_MDICLIENT)->GetWindowRect(&client);
+    main->ScreenToClient(&client);
+    EXPECT_EQ(client.top, r[2].bottom);
+    main->DestroyWindow();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 namespace {
 
 // The child frames of the client area from the top of the stack down.

@@ -197,6 +197,12 @@ int CPlotEngine::Draw(CDC* dc, int left, int top, int right, int bottom) {
 
     // Columns
     EnsureColumnCapacity(width);
+    // Columns built for another plot width or x range no longer lie under their samples' x (their edges
+    // are the pixels of the first and last point): they and the reductions on them are made anew.
+    if (m_columnCount > 1 && points > 0 &&
+        (m_columns[0].x != XToPixel(GetXValue(0)) ||
+         m_columns[m_columnCount - 1].x != XToPixel(GetXValue(points - 1))))
+        m_columnsInvalid = m_reductionsInvalid = 1;
     const bool columnsInvalid = m_columnsInvalid != 0;
     if (columnsInvalid)
         BuildPixelColumns(m_columnCounts, m_columns, &m_columnCount, width, m_xSpacing, first, last,

@@ -57,8 +57,8 @@ void CSndView::StartViewTimers() {
     // A refresh rate of 0 or less gets the shortest period a window timer has.
     const UINT refresh = static_cast<UINT>(std::max(0, m_pSettings ? m_pSettings->refreshMs : 100));
     const Entry timers[] = {{kRefreshTimer, refresh, false}, {kStartupTimer, 3000, true},
-                            {kTitleTimer, 200, false},      {kMp3Timer, 500, true},
-                            {kDeviceTimer, 500, true},      {kFullUpdateTimer, 300, false}};
+                            {kTitleTimer, 200, false},       {kMp3Timer, 500, true},
+                            {kDeviceTimer, 500, true},       {kFullUpdateTimer, 300, false}};
     for (const Entry& t : timers) {
         if (t.firstViewOnly && m_nView != 0)
             continue;
@@ -131,6 +131,8 @@ void CSndView::OnRefreshTick() {
     if (counter > m_nLastBlockCount) {
         m_nTicksSinceBlock = 0;
         plot.m_bNewData = 1;
+        // The curves' pixel columns hold the last block's values: a new block is reduced again.
+        plot.m_reductionsInvalid = 1;
     }
     m_nLastBlockCount = counter;
     if (!GetSafeHwnd())
@@ -250,7 +252,8 @@ void CSndView::OnTitleTick() {
             double fs = engine->m_nSampleRate;
             if (engine->m_bSRC)
                 fs *= engine->m_dSRCFactor;
-            p = engine->mls_size > 0 ? fs / engine->mls_size / 1000.0 * m_nTicksSinceBlock * 200.0 * 100.0 : 0.0;
+            p = engine->mls_size > 0 ? fs / engine->mls_size / 1000.0 * m_nTicksSinceBlock * 200.0 * 100.0
+                                     : 0.0;
         }
         if (p > 100.0)
             m_nTicksSinceBlock = 0;
@@ -294,7 +297,8 @@ void CSndView::OnDeviceTick() {
         text.Format("Das Messinterface wurde neu initialisiert und kalibriert.\nZum Abschluss des Vorgangs "
                     "schliessen Sie bitte das USB Gerät erneut an und starten Sie die Software neu.\n"
                     "Elapsed=%fs\nBlocksize=%i\nFs=%.0fHz\nAVG_cnt=%i\nMean_deviation=%f\n",
-                    re.endTime - re.startTime, re.blockSize, re.sampleRate, re.averagedBlocks, re.meanDeviation);
+                    re.endTime - re.startTime, re.blockSize, re.sampleRate, re.averagedBlocks,
+                    re.meanDeviation);
         AfxMessageBox(text);
     }
     CViewLoggerNeighbour* logger = GetViewLoggerNeighbour(); // 3

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,10 +17,30 @@
 #include "platform/system/control_messages.h"
 #include "platform/system/key_state.h"
 #include "platform/system/messages.h"
+#include "platform/system/mouse_activation.h"
+#include "platform/system/window_menu.h"
 
 namespace {
 
-enum class Kind { Custom, Push, Check, Radio, Group, Edit, Static, Combo, Status, ToolBar, ListBox, Progress, Slider, ScrollBar, Spin };
+constexpr WORD kHitClient = 1; // the hit-test code of a window's client area
+
+enum class Kind {
+    Custom,
+    Push,
+    Check,
+    Radio,
+    Group,
+    Edit,
+    Static,
+    Combo,
+    Status,
+    ToolBar,
+    ListBox,
+    Progress,
+    Slider,
+    ScrollBar,
+    Spin
+};
 
 Kind KindOf(HWND h, DWORD style) {
     char cls[64] = {0};
@@ -187,17 +208,21 @@ struct MenuPick {
 
 void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* data) {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        CMenu* sub = menu.GetSubMenu(i);
         UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        // A popup's state carries its item count in the high byte; only the low byte holds flags.
+        if (sub)
+            state &= 0xFF;
         CString caption;
         menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
         GtkWidget* item = nullptr;
-        if (state & MF_SEPARATOR) {
-            item = gtk_separator_menu_item_new();
-        } else if (CMenu* sub = menu.GetSubMenu(i)) {
+        if (sub) {
             item = gtk_menu_item_new_with_mnemonic(Mnemonic(caption.GetString()).c_str());
             GtkWidget* popup = gtk_menu_new();
             BuildItems(popup, *sub, pick, data);
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), popup);
+        } else if (state & MF_SEPARATOR) {
+            item = gtk_separator_menu_item_new();
         } else {
             std::string label = Mnemonic(caption.GetString());
             if (state & MF_CHECKED) {
@@ -286,19 +311,36 @@ struct CGtkWindowMirror::Node {
     GtkWidget* tabs = nullptr;
     std::vector<GtkWidget*> tabButtons;
     std::string tabsSig;
+    // The child frames inside this window from the top of the stack down, as last shown.
+    std::vector<HWND> stack;
 };
 
 namespace {
 
 using Node = CGtkWindowMirror::Node;
 
+// A window's client area is a layout (top-level windows) or a fixed container (child windows).
+void PutChild(GtkWidget* container, GtkWidget* w, int x, int y) {
+    if (GTK_IS_LAYOUT(container))
+        gtk_layout_put(GTK_LAYOUT(container), w, x, y);
+    else
+        gtk_fixed_put(GTK_FIXED(container), w, x, y);
+}
+
+void MoveChild(GtkWidget* container, GtkWidget* w, int x, int y) {
+    if (GTK_IS_LAYOUT(container))
+        gtk_layout_move(GTK_LAYOUT(container), w, x, y);
+    else
+        gtk_fixed_move(GTK_FIXED(container), w, x, y);
+}
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
     auto* n = static_cast<Node*>(d);
     WindowPixels px;
     if (!GetWindowPixels(n->hwnd, &px))
         return FALSE;
-    cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24,
-                                                             px.width, px.height, px.stride);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24, px.width, px.height, px.stride);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(s);
@@ -345,8 +387,7 @@ gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
     if (e->button == 3 && e->type == GDK_BUTTON_RELEASE) {
         POINT pt{static_cast<LONG>(e->x), static_cast<LONG>(e->y)};
         ::ClientToScreen(n->hwnd, &pt);
-        ::PostMessage(n->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(n->hwnd),
-                      Point(pt.x, pt.y));
+        ::PostMessage(n->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(n->hwnd), Point(pt.x, pt.y));
     }
     return TRUE;
 }
@@ -368,9 +409,10 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer d) {
         return FALSE;
     POINT pt{static_cast<LONG>(e->x), static_cast<LONG>(e->y)};
     ::ClientToScreen(n->hwnd, &pt);
-    ::PostMessage(n->hwnd, WM_MOUSEWHEEL,
-                  MAKEWPARAM(static_cast<WORD>(MouseKeys(e->state)), static_cast<WORD>(static_cast<short>(delta))),
-                  Point(pt.x, pt.y));
+    ::PostMessage(
+        n->hwnd, WM_MOUSEWHEEL,
+        MAKEWPARAM(static_cast<WORD>(MouseKeys(e->state)), static_cast<WORD>(static_cast<short>(delta))),
+        Point(pt.x, pt.y));
     return TRUE;
 }
 
@@ -410,7 +452,8 @@ void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     if (!n->syncing && (e->x != n->rect.left || e->y != n->rect.top)) {
-        n->rect = RECT{e->x, e->y, e->x + (n->rect.right - n->rect.left), e->y + (n->rect.bottom - n->rect.top)};
+        n->rect =
+            RECT{e->x, e->y, e->x + (n->rect.right - n->rect.left), e->y + (n->rect.bottom - n->rect.top)};
         ::SetWindowPos(n->hwnd, nullptr, e->x, e->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return FALSE;
@@ -463,8 +506,8 @@ void OnToolClicked(GtkButton* b, gpointer d) {
     int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "qvx-index"));
     if (!bar || index < 0 || index >= bar->GetCount())
         return;
-    ::PostMessage(::GetAncestorTopLevel(n->hwnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(bar->GetItemID(index)), 0),
-                  0);
+    ::PostMessage(::GetAncestorTopLevel(n->hwnd), WM_COMMAND,
+                  MAKEWPARAM(static_cast<WORD>(bar->GetItemID(index)), 0), 0);
     if (GTK_IS_TOGGLE_BUTTON(b)) {
         n->syncing++;
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(b), (bar->GetButtonStyle(index) & TBBS_CHECKED) != 0);
@@ -536,7 +579,7 @@ void SyncSheetTabs(Node& n, CPropertySheet& sheet) {
         n.tabsSig = sig;
         if (!n.tabs) {
             n.tabs = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-            gtk_fixed_put(GTK_FIXED(n.fixed), n.tabs, 0, 0);
+            PutChild(n.fixed, n.tabs, 0, 0);
         }
         for (GtkWidget* b : n.tabButtons)
             gtk_widget_destroy(b);
@@ -560,11 +603,12 @@ void SyncSheetTabs(Node& n, CPropertySheet& sheet) {
         CRect row(0, 0, 0, 14); // the tab row's height in dialog units
         sheet.MapDialogRect(&row);
         int h = std::max<int>(1, row.bottom);
-        gtk_fixed_move(GTK_FIXED(n.fixed), n.tabs, pr.left - sr.left, std::max<int>(0, pr.top - sr.top - h));
+        MoveChild(n.fixed, n.tabs, pr.left - sr.left, std::max<int>(0, pr.top - sr.top - h));
         gtk_widget_set_size_request(n.tabs, std::max<int>(1, pr.right - pr.left), h);
     }
     for (size_t i = 0; i < n.tabButtons.size(); ++i)
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.tabButtons[i]), static_cast<int>(i) == sheet.GetActiveIndex());
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.tabButtons[i]),
+                                     static_cast<int>(i) == sheet.GetActiveIndex());
 }
 
 void PostCommand(UINT id, void* data) {
@@ -587,7 +631,7 @@ void MakeArea(Node& n) {
     Connect(n.area, "scroll-event", G_CALLBACK(OnScroll), &n);
     Connect(n.area, "key-press-event", G_CALLBACK(OnKey), &n);
     Connect(n.area, "key-release-event", G_CALLBACK(OnKey), &n);
-    gtk_fixed_put(GTK_FIXED(n.fixed), n.area, 0, 0);
+    PutChild(n.fixed, n.area, 0, 0);
     gtk_widget_show(n.area);
 }
 
@@ -639,11 +683,13 @@ void MakeControl(Node& n, DWORD style) {
         break;
     case Kind::ListBox: {
         n.control = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(n.control), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(n.control), GTK_POLICY_AUTOMATIC,
+                                       GTK_POLICY_AUTOMATIC);
         gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(n.control), GTK_SHADOW_IN);
         GtkWidget* list = gtk_list_box_new();
         bool multi = (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
-        gtk_list_box_set_selection_mode(GTK_LIST_BOX(list), multi ? GTK_SELECTION_MULTIPLE : GTK_SELECTION_SINGLE);
+        gtk_list_box_set_selection_mode(GTK_LIST_BOX(list),
+                                        multi ? GTK_SELECTION_MULTIPLE : GTK_SELECTION_SINGLE);
         gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(list), TRUE);
         if (multi)
             Connect(list, "row-activated", G_CALLBACK(OnListRowActivated), &n);
@@ -657,14 +703,14 @@ void MakeControl(Node& n, DWORD style) {
         n.control = gtk_progress_bar_new();
         break;
     case Kind::Slider:
-        n.control = gtk_scale_new_with_range((style & TBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL,
-                                             0, 1, 1);
+        n.control = gtk_scale_new_with_range(
+            (style & TBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, 0, 1, 1);
         gtk_scale_set_draw_value(GTK_SCALE(n.control), FALSE);
         Connect(n.control, "value-changed", G_CALLBACK(OnRangeChanged), &n);
         break;
     case Kind::ScrollBar:
-        n.control = gtk_scrollbar_new((style & SBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL,
-                                      nullptr);
+        n.control = gtk_scrollbar_new(
+            (style & SBS_VERT) ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
         Connect(n.control, "value-changed", G_CALLBACK(OnRangeChanged), &n);
         break;
     case Kind::Spin: {
@@ -689,7 +735,7 @@ void MakeControl(Node& n, DWORD style) {
         break;
     }
     n.title = text;
-    gtk_fixed_put(GTK_FIXED(n.fixed), n.control, 0, 0);
+    PutChild(n.fixed, n.control, 0, 0);
     gtk_widget_show(n.control);
 }
 
@@ -922,7 +968,37 @@ void SyncControl(Node& n, int w, int h) {
 
 } // namespace
 
+namespace {
+
+// Every desktop event passes here first: a mouse button pressed over a window asks it (and through it
+// its parents) whether the click activates, as the layer's windows expect before the click itself.
+int g_buttonsDown = 0; // mouse buttons held on the program's windows
+
+void OnAnyEvent(GdkEvent* e, gpointer) {
+    if (e->type == GDK_BUTTON_RELEASE)
+        g_buttonsDown = std::max(0, g_buttonsDown - 1);
+    if (e->type == GDK_BUTTON_PRESS) {
+        ++g_buttonsDown;
+        HWND h = nullptr;
+        for (GtkWidget* w = gtk_get_event_widget(e); w && !h; w = gtk_widget_get_parent(w))
+            h = static_cast<HWND>(g_object_get_data(G_OBJECT(w), "qvx-hwnd"));
+        if (h && (::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) {
+            const guint button = e->button.button;
+            const UINT msg = button == 1 ? WM_LBUTTONDOWN : button == 3 ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+            LRESULT answer =
+                ::SendMessage(h, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(::GetAncestorTopLevel(h)),
+                              MAKELPARAM(kHitClient, msg));
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
+                return;
+        }
+    }
+    gtk_main_do_event(e);
+}
+
+} // namespace
+
 CGtkWindowMirror::CGtkWindowMirror() {
+    gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
     // Dialog templates place controls tightly: keep GTK's paddings small.
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
@@ -936,6 +1012,8 @@ CGtkWindowMirror::CGtkWindowMirror() {
 }
 
 CGtkWindowMirror::~CGtkWindowMirror() {
+    gdk_event_handler_set(
+        +[](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
     for (auto& kv : m_nodes)
         if (kv.second->outer) {
             gtk_widget_destroy(kv.second->outer);
@@ -1008,7 +1086,10 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
             n.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
             gtk_container_add(GTK_CONTAINER(n.outer), n.box);
-            n.fixed = gtk_fixed_new();
+            // A layout, not a fixed container: what its windows hold never makes the window grow (a
+            // control larger than its place, at the bottom of a frame, would push the frame's size up
+            // again after every layout).
+            n.fixed = gtk_layout_new(nullptr, nullptr);
             gtk_box_pack_end(GTK_BOX(n.box), n.fixed, TRUE, TRUE, 0);
             gtk_widget_show_all(n.box);
             Connect(n.outer, "delete-event", G_CALLBACK(OnDelete), &n);
@@ -1023,13 +1104,14 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Node* pn = m_nodes[parent].get();
             n.fixed = gtk_fixed_new();
             n.outer = n.fixed;
-            gtk_fixed_put(GTK_FIXED(pn->fixed), n.outer, 0, 0);
+            PutChild(pn->fixed, n.outer, 0, 0);
             if (n.kind == Kind::Custom)
                 MakeArea(n);
             else
                 MakeControl(n, style);
         }
         g_object_ref(n.outer);
+        g_object_set_data(G_OBJECT(n.outer), "qvx-hwnd", h);
         it = m_nodes.emplace(h, std::move(node)).first;
     }
     Node& n = *it->second;
@@ -1053,9 +1135,10 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             gtk_window_set_transient_for(GTK_WINDOW(n.outer), ow ? GTK_WINDOW(ow) : nullptr);
             gtk_window_set_modal(GTK_WINDOW(n.outer), modal);
         }
-        // The frame's menu bar, rebuilt when its items or their states changed (not while it is open).
+        // The window's menu bar (a frame's, a dialog's), rebuilt when its items or their states changed
+        // (not while it is open).
         auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h));
-        CMenu* menu = frame && !(style & WS_CHILD) ? frame->GetMenu() : nullptr;
+        CMenu* menu = style & WS_CHILD ? nullptr : frame ? frame->GetMenu() : CMenu::FromHandle(::GetMenu(h));
         std::string sig;
         if (menu)
             MenuSignature(*menu, sig);
@@ -1118,8 +1201,9 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
         Node* pn = m_nodes[parent].get();
         if (rc.left != n.rect.left || rc.top != n.rect.top)
-            gtk_fixed_move(GTK_FIXED(pn->fixed), n.outer, rc.left, rc.top);
-        if (rc.right - rc.left != n.rect.right - n.rect.left || rc.bottom - rc.top != n.rect.bottom - n.rect.top)
+            MoveChild(pn->fixed, n.outer, rc.left, rc.top);
+        if (rc.right - rc.left != n.rect.right - n.rect.left ||
+            rc.bottom - rc.top != n.rect.bottom - n.rect.top)
             gtk_widget_set_size_request(n.outer, w, ht);
         n.rect = rc;
         if (visible != n.visible) {
@@ -1140,8 +1224,35 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         gtk_widget_set_sensitive(n.outer, enabled);
     }
     n.syncing--;
-    if (n.fixed && (n.kind == Kind::Custom || n.kind == Kind::ToolBar))
-        for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-            if (::GetWindowLong(c, GWL_STYLE) & WS_CHILD)
-                SyncWindow(c, h, top);
+    // Controls inside windows: the views' and frames' children, a bar's combo boxes (a status bar's panes
+    // hold the frame's selection boxes).
+    if (!n.fixed || (n.kind != Kind::Custom && n.kind != Kind::ToolBar && n.kind != Kind::Status))
+        return;
+    std::vector<HWND> frames;
+    for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::GetWindowLong(c, GWL_STYLE) & WS_CHILD) {
+            SyncWindow(c, h, top);
+            if (dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(c)))
+                frames.push_back(c);
+        }
+    Restack(n, frames);
+}
+
+void CGtkWindowMirror::Restack(Node& n, const std::vector<HWND>& frames) {
+    // Not while a button is held: taking a widget out would break the press's grab on it.
+    if (frames == n.stack || g_buttonsDown > 0)
+        return;
+    n.stack = frames;
+    if (frames.size() < 2)
+        return;
+    // GTK draws (and gives the pointer to) the children of a container in the order they were added: the
+    // frames go in again from the bottom of the stack up, the top one last.
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+        auto found = m_nodes.find(*it);
+        if (found == m_nodes.end() || found->second->parent != n.hwnd)
+            continue;
+        Node& c = *found->second;
+        gtk_container_remove(GTK_CONTAINER(n.fixed), c.outer); // the node's own reference keeps it
+        PutChild(n.fixed, c.outer, c.rect.left, c.rect.top);
+    }
 }

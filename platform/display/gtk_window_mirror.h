@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/system/window_api.h"
 
@@ -33,6 +34,8 @@ public:
 
 private:
     void SyncWindow(HWND h, HWND parent, HWND top);
+    // Stacks the child frames of a window as the layer has them (frames: top first).
+    void Restack(Node& n, const std::vector<HWND>& frames);
     void Remove(HWND h);
 
     std::unordered_map<HWND, std::unique_ptr<Node>> m_nodes;

@@ -13,10 +13,12 @@
 #include "platform/framework/toolbar.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
+#include "platform/system/window_menu.h"
 
 namespace {
 
 std::mutex g_resourceMutex;
+constexpr int kToolBarEnd = 8; // the room a docked tool bar keeps after its last button
 std::map<UINT, MenuBuilder>& Menus() {
     static std::map<UINT, MenuBuilder> menus;
     return menus;
@@ -98,6 +100,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     m_pCreateContext = nullptr;
     if (!ok)
         return FALSE;
+    if (m_pMenu)
+        ::SetMenu(m_hWnd, m_pMenu->GetSafeHmenu());
     OnUpdateFrameTitle(TRUE);
     return TRUE;
 }
@@ -191,10 +195,12 @@ void CFrameWnd::RecalcLayout(BOOL) {
     CRect client;
     GetClientRect(&client);
     int x = 0;
+    int rowTop = 0; // the row of top bars being filled
     int top = 0;
     int bottom = client.bottom;
     for (DockedBar& d : m_bars) {
-        if (!d.bar->GetSafeHwnd() || !d.bar->IsWindowVisible())
+        // The bar's own visibility: a frame laid out before it is shown keeps the room for its bars.
+        if (!d.bar->GetSafeHwnd() || !(d.bar->GetStyle() & WS_VISIBLE))
             continue;
         CRect r;
         d.bar->GetWindowRect(&r);
@@ -205,9 +211,20 @@ void CFrameWnd::RecalcLayout(BOOL) {
             bottom -= h;
             d.bar->MoveWindow(0, bottom, client.Width(), h);
         } else if (!d.placed) {
-            d.bar->MoveWindow(x, 0, w, h);
+            // A tool bar in a row is as wide as its buttons; a bar that no longer fits starts a new row.
+            if (auto* tools = dynamic_cast<CToolBar*>(d.bar)) {
+                CRect last(0, 0, 0, 0);
+                if (tools->GetCount() > 0)
+                    tools->GetItemRect(tools->GetCount() - 1, &last);
+                w = std::max(1, last.right + kToolBarEnd);
+            }
+            if (x > 0 && x + w > client.Width()) {
+                x = 0;
+                rowTop = top;
+            }
+            d.bar->MoveWindow(x, rowTop, w, h);
             x += w;
-            top = std::max(top, h);
+            top = std::max(top, rowTop + h);
         } else {
             top = std::max(top, r.bottom);
         }
@@ -234,6 +251,8 @@ BOOL CFrameWnd::SetMenu(CMenu* pMenu) {
         return TRUE;
     delete m_pMenu;
     m_pMenu = pMenu;
+    if (m_hWnd)
+        ::SetMenu(m_hWnd, pMenu ? pMenu->GetSafeHmenu() : nullptr);
     return TRUE;
 }
 
@@ -266,7 +285,8 @@ public:
         m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
     }
     void SetText(LPCSTR lpszText) override {
-        const UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        const UINT state =
+            m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
         m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, lpszText);
     }
 };

@@ -1,9 +1,12 @@
 #include "platform/framework/mdi_frame_wnd.h"
 
+#include <algorithm>
+
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
 #include "platform/framework/view.h"
 #include "platform/system/message_box.h"
+#include "platform/system/mouse_activation.h"
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNAMIC(CMDIChildWnd, CFrameWnd)
@@ -38,7 +41,12 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
 
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
     CMDIChildWnd* child = dynamic_cast<CMDIChildWnd*>(pWndActivate);
-    if (!child || child == m_pActiveChild)
+    if (!child)
+        return;
+    // The active child frame lies above the others.
+    if (child->GetSafeHwnd())
+        child->BringWindowToTop();
+    if (child == m_pActiveChild)
         return;
     CView* old = m_pActiveChild ? m_pActiveChild->GetActiveView() : nullptr;
     m_pActiveChild = child;
@@ -75,6 +83,14 @@ void CMDIFrameWnd::OnWindowArrange(UINT nID) {
         return;
     CRect client;
     m_wndMDIClient.GetClientRect(&client);
+    // Placed from the bottom of the stack up, so that the active frame comes last: in a cascade every
+    // title stays in sight and the active frame lies on top, furthest down and right.
+    std::reverse(children.begin(), children.end());
+    if (m_pActiveChild) {
+        auto it = std::find(children.begin(), children.end(), m_pActiveChild);
+        if (it != children.end())
+            std::rotate(it, it + 1, children.end());
+    }
     const int n = static_cast<int>(children.size());
     for (int i = 0; i < n; ++i) {
         if (nID == ID_WINDOW_TILE_HORZ) {
@@ -86,6 +102,7 @@ void CMDIFrameWnd::OnWindowArrange(UINT nID) {
         } else {
             children[i]->MoveWindow(i * 24, i * 24, client.Width() * 3 / 4, client.Height() * 3 / 4);
         }
+        children[i]->BringWindowToTop();
     }
 }
 
@@ -103,9 +120,15 @@ void CMDIFrameWnd::OnWindowNew() {
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
 ON_WM_DESTROY()
-END_MESSAGE_MAP()
+// A click anywhere in the frame, its view included, activates it.
+::qvx_msgmap::Cracked<CMDIChildWnd>(WM_MOUSEACTIVATE,
+                                    [](CMDIChildWnd* frame, MessageArgs& a) {
+                                        frame->MDIActivate();
+                                        a.result = MA_ACTIVATE;
+                                    }),
+    END_MESSAGE_MAP()
 
-CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+        CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
     CWnd* client = GetParent();
     return client ? dynamic_cast<CMDIFrameWnd*>(client->GetParent()) : nullptr;
 }
@@ -119,9 +142,12 @@ void CMDIChildWnd::OnDestroy() {
     if (CMDIFrameWnd* frame = GetMDIFrame())
         if (frame->m_pActiveChild == this) {
             frame->m_pActiveChild = nullptr;
+            // The next frame in the stack becomes the active one.
             for (CMDIChildWnd* other : frame->GetChildFrames())
-                if (other != this)
+                if (other != this) {
                     frame->m_pActiveChild = other;
+                    break;
+                }
         }
     CFrameWnd::OnDestroy();
 }

@@ -18,7 +18,7 @@ class CMDIFrameWnd : public CFrameWnd {
 public:
     CMDIChildWnd* MDIGetActive(BOOL* pbMaximized = nullptr) const;
     void MDIActivate(CWnd* pWndActivate);
-    // The child frames in the order they were made.
+    // The child frames from the top of the stack down (the active one first).
     std::vector<CMDIChildWnd*> GetChildFrames() const;
     CFrameWnd* GetActiveFrame() override;
     CView* GetActiveView() const override;
@@ -44,6 +44,7 @@ class CMDIChildWnd : public CFrameWnd {
     DECLARE_DYNAMIC(CMDIChildWnd)
 public:
     CMDIFrameWnd* GetMDIFrame() const;
+    // A click in the frame or in a window inside it (WM_MOUSEACTIVATE) activates the frame.
     void MDIActivate();
 
 protected:

@@ -10,6 +10,8 @@
 #include "platform/system/ascii_case.h"
 #include "platform/system/foreign_windows.h"
 #include "platform/system/messages.h"
+#include "platform/system/mouse_activation.h"
+#include "platform/system/window_menu.h"
 #include "platform/system/window_state.h"
 
 using namespace qvx_windows;
@@ -342,6 +344,20 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
+    case WM_MOUSEACTIVATE: {
+        // A click in a child window asks its parents first (a child frame activates itself there).
+        HWND parent = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(s.mx);
+            WindowRecord* r = FindLocked(hWnd);
+            if (r && (r->style & WS_CHILD))
+                parent = r->parent;
+        }
+        if (parent)
+            if (LRESULT answer = SendMessage(parent, WM_MOUSEACTIVATE, wParam, lParam))
+                return answer;
+        return MA_ACTIVATE;
+    }
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessage(hWnd, WM_CLOSE, 0, 0);
@@ -636,6 +652,21 @@ BOOL BringWindowToTop(HWND hWnd) {
     return TRUE;
 }
 
+BOOL SetMenu(HWND hWnd, HMENU hMenu) {
+    std::lock_guard<std::mutex> lock(St().mx);
+    WindowRecord* r = FindLocked(hWnd);
+    if (!r || (r->style & WS_CHILD))
+        return FALSE;
+    r->menu = hMenu;
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(St().mx);
+    WindowRecord* r = FindLocked(hWnd);
+    return r && !(r->style & WS_CHILD) ? r->menu : nullptr;
+}
+
 BOOL SetForegroundWindow(HWND hWnd) {
     if (!BringWindowToTop(hWnd))
         return FALSE;
@@ -689,7 +720,8 @@ int GetWindowText(HWND hWnd, LPSTR buf, int size) {
 int GetWindowTextLength(HWND hWnd) {
     if (IsForeignWindow(hWnd)) {
         std::string title;
-        return ForeignWindowInfo(hWnd, &title, nullptr, nullptr, nullptr) ? static_cast<int>(title.size()) : 0;
+        return ForeignWindowInfo(hWnd, &title, nullptr, nullptr, nullptr) ? static_cast<int>(title.size())
+                                                                          : 0;
     }
     {
         std::lock_guard<std::mutex> lock(St().mx);

@@ -32,6 +32,7 @@ struct WindowRecord {
     HFONT font = nullptr;
     HICON bigIcon = nullptr;    // WM_SETICON ICON_BIG
     HICON smallIcon = nullptr;  // WM_SETICON ICON_SMALL
+    HMENU menu = nullptr;       // the menu bar of a top-level window (not owned)
     std::vector<HWND> children; // creation order
     bool invalid = false;
     bool erase = false;
@@ -112,7 +113,7 @@ uint64_t NowLocked();
 void RemoveTimersOfWindowLocked(HWND h);
 // Waits until sm is done, running the messages other threads send to this thread meanwhile; false when
 // timeoutMs (UINT32_MAX: for ever) ran out first (sm is then marked abandoned).
-bool WaitForSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const std::shared_ptr<SentMessage>& sm,
-                       UINT timeoutMs);
+bool WaitForSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me,
+                       const std::shared_ptr<SentMessage>& sm, UINT timeoutMs);
 
 } // namespace qvx_windows

@@ -15,6 +15,7 @@
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "platform/system/window_api.h"
+#include "platform/system/window_menu.h"
 #include "plot/windows/plot_window_templates.h"
 #include "psychoacoustics/reference_curves.h"
 
@@ -58,6 +59,7 @@ void CDataViewDlg::AddCurve(int count, float* x, float* y) {
 
 BOOL CDataViewDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    ::SetMenu(GetSafeHwnd(), m_menu.GetSafeHmenu()); // the window's menu bar
     m_initialCurveCount = m_set.GetCount();
     GetClientRect(&m_initialClient);
     m_pFrame = GetDlgItem(IDC_DATA_VIEW_FRAME);

@@ -488,6 +488,24 @@ TEST(PlotBuffered, FrameCacheAndReentry) {
     EXPECT_EQ(e->plots, before + 1) << "the draw goes on";
 }
 
+TEST(PlotDraw, ANarrowerPlotBuildsItsColumnsAnew) {
+    Chart k(1, 100, 1.0, 0, 99, -1, 1, 800, 200);
+    for (int i = 0; i < 100; ++i)
+        k.at(0, i) = i % 2 ? 0.5f : -0.5f;
+    Canvas wide(800, 200);
+    k.Draw(wide, false);
+    ASSERT_GT(wide.Count(RGB(0, 0, 255)), 500);
+    // The same data in half the width (a window made smaller): the curve stays inside the new plot.
+    Canvas narrow(800, 200);
+    k.e->Draw(&narrow.dc, 0, 0, 400, 200);
+    int outside = 0;
+    for (int x = 401; x < 800; ++x)
+        for (int y = 0; y < 200; ++y)
+            outside += narrow.dc.GetPixel(x, y) == RGB(0, 0, 255);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(narrow.Count(RGB(0, 0, 255)), 200);
+}
+
 TEST(PlotDraw, PlotWiderThanTheFirstColumnBuffer) {
     Chart k(1, 40000, 1.0, 0, 39999, -1, 1, 17000, 80);
     for (int i = 0; i < 40000; ++i)

@@ -109,6 +109,58 @@ TEST_F(Timers, DisplayLockRemovesTheMainMenu) {
     EXPECT_EQ(main->GetMenu(), nullptr);
 }
 
+namespace {
+
+// The x of the plot column with the most pixels of the first curve's colour, and that count.
+std::pair<int, int> SpikeColumn(CSndView* v) {
+    CPlotEngine& plot = *v->m_pPlot;
+    CClientDC dc(v);
+    const COLORREF curve = plot.m_curveStyles[0].GetColor();
+    int bestX = -1, bestCount = 0;
+    for (int x = plot.m_plot.left + 2; x < plot.m_plot.right - 2; ++x) {
+        int count = 0;
+        for (int y = plot.m_plot.top + 1; y < plot.m_plot.bottom - 1; ++y)
+            count += dc.GetPixel(x, y) == curve;
+        if (count > bestCount) {
+            bestCount = count;
+            bestX = x;
+        }
+    }
+    return {bestX, bestCount};
+}
+
+} // namespace
+
+TEST_F(Timers, EveryNewBlockIsDrawnWithItsOwnValues) {
+    NewDocument(1);
+    engine.m_nSampleRate = 4096;
+    engine.fft_size = 512;
+    engine.m_nHalfFFT = 256;
+    ASSERT_GE(engine.m_nDisplayBufferSize, 256);
+    float* spectrum = engine.m_pDisplayBuffer[0];
+    std::fill(spectrum, spectrum + 256, 1e-8f);
+    spectrum[125] = 1.0f; // 1000 Hz at 8 Hz per bin
+    CSndView* v = ViewOf(0);
+    v->GetParentFrame()->MoveWindow(0, 0, 1024, 600);
+    v->MoveWindow(0, 0, 1024, 600);
+    v->SndViewUpdate();
+    Advance(600);
+    CPlotEngine& plot = *v->m_pPlot;
+    POINT first{}, second{};
+    plot.ValueToPixel(&first, 1000.0, plot.m_view.m_yMax);
+    plot.ValueToPixel(&second, 1504.0, plot.m_view.m_yMax);
+    ASSERT_GT(second.x - first.x, 20);
+    EXPECT_NEAR(SpikeColumn(v).first, first.x, 2);
+    // The next block has its tone elsewhere: the curve follows it.
+    std::fill(spectrum, spectrum + 256, 1e-8f);
+    spectrum[188] = 1.0f; // 1504 Hz
+    engine.m_nPublished = 1;
+    Advance(600);
+    const std::pair<int, int> spike = SpikeColumn(v);
+    EXPECT_GT(spike.second, (plot.m_plot.bottom - plot.m_plot.top) / 4);
+    EXPECT_NEAR(spike.first, second.x, 2);
+}
+
 TEST_F(Timers, SinePeakInThePixelColumnOfItsFrequency) {
     NewDocument(1);
     engine.m_nSampleRate = 4096;
@@ -253,9 +305,10 @@ TEST_F(Timers, ReinitialisationMessageCarriesTheRecord) {
     NewDocument(1);
     Advance(500);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Das Messinterface wurde neu initialisiert und kalibriert.\nZum Abschluss des Vorgangs "
-                        "schliessen Sie bitte das USB Gerät erneut an und starten Sie die Software neu.\n"
-                        "Elapsed=2.500000s\nBlocksize=512\nFs=48000Hz\nAVG_cnt=8\nMean_deviation=0.250000\n");
+    EXPECT_EQ(boxes[0],
+              "Das Messinterface wurde neu initialisiert und kalibriert.\nZum Abschluss des Vorgangs "
+              "schliessen Sie bitte das USB Gerät erneut an und starten Sie die Software neu.\n"
+              "Elapsed=2.500000s\nBlocksize=512\nFs=48000Hz\nAVG_cnt=8\nMean_deviation=0.250000\n");
 }
 
 TEST_F(Timers, ProgressBarFollowsTheTicksSinceTheLastBlock) {

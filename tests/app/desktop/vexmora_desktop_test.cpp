@@ -1,11 +1,14 @@
 // Vexmora on a desktop, driven as a user would with mouse and keyboard: the main window with its menu,
-// tool bar, status bar and a live view appears; a settings dialog opened from the menu shows its values
-// and keeps a changed one; the program ends with exit code 0 when its main window is closed. Screenshots
-// of the main window and of the dialog are kept in the test folder for the record.
+// tool bar, status bar and a view showing a live spectrum of the test-tone input appears; a settings dialog
+// opened from the menu shows its values and keeps a changed one; the program ends with exit code 0 when its
+// main window is closed. Screenshots of the main window and of the dialog are kept in the test folder for the
+// record.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -31,7 +34,8 @@ std::string Shell(const std::string& cmd) {
 // The whole screen, saved as a PNG; null when it could not be taken.
 GdkPixbuf* Screenshot(const std::string& png) {
     GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* pb = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    GdkPixbuf* pb =
+        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
     if (pb)
         gdk_pixbuf_save(pb, png.c_str(), "png", nullptr, nullptr);
     return pb;
@@ -55,17 +59,18 @@ void Inspect(GdkPixbuf* pb, int x0, int y0, int w, int h, size_t& colours, int& 
 
 class Desktop {
 public:
-    Desktop(const std::string& display, const std::string& xdotool) : m_tool("DISPLAY=" + display + " " + xdotool) {}
+    Desktop(const std::string& display, const std::string& xdotool)
+        : m_tool("DISPLAY=" + display + " " + xdotool) {}
     std::string Run(const std::string& args) const { return Shell(m_tool + " " + args + " 2>/dev/null"); }
     // The first visible window whose title matches the pattern, "" when there is none.
     std::string Window(const std::string& titlePattern) const {
         return Shell(m_tool + " search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -1");
     }
     // Phonetogram › Einstellungen: the menu opened with a click, the seventh item chosen with the keys.
-    // The menu's title stands at x 295 … 375 of the menu bar (after File, View, DSP, Plug-Ins and
-    // Schallleistung); a new menu before it moves it.
+    // The menu's title stands at x 583 … 662 of the menu bar (after File, View, Options, Presets, DSP,
+    // Plug-Ins, Building acoustics, Schallleistung and ASIO); a new menu before it moves it.
     void OpenToneSettings() const {
-        Run("mousemove 335 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
+        Run("mousemove 622 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
     }
 
 private:
@@ -97,6 +102,13 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
 
     TempDir dir("vexmora-desktop-");
     Program p(dir);
+    // The user's settings file takes the engine's own test-tone input (the "DLL generator" input of
+    // the expert settings): a 1 kHz tone the view shows as a live spectrum.
+    std::filesystem::create_directories(p.Docs() + "/Measurements/Config");
+    {
+        std::ofstream cal(p.Docs() + "/Measurements/Config/default.cal");
+        cal << "[Settings]\nCapture Mode=3\n";
+    }
     p.Start({}, {"DISPLAY=" + x.Name()});
     // The main window's title begins with the application's name.
     std::string main;
@@ -107,8 +119,11 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
         },
         90))
         << p.Stderr();
-    // Time for the view's first refreshes.
-    std::this_thread::sleep_for(std::chrono::seconds(6));
+    // Time for the view's first refreshes; then Start on the main tool bar (its ninth item, after two
+    // groups of three buttons) opens the input and measures.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    desk.Run("mousemove 165 37 click 1");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const char* tmp = getenv("QVX_TEST_TMP");
     const std::string folder = tmp ? tmp : dir.path();
     std::filesystem::create_directories(folder);
@@ -117,10 +132,27 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     size_t colours = 0;
     int dark = 0;
     Inspect(shot, 0, 0, 1024, 768, colours, dark);
-    g_object_unref(shot);
     // Not blank: the menu bar's texts, the plot's frame, grid and scale lines in their colours.
     EXPECT_GT(colours, 30u);
     EXPECT_GT(dark, 2000);
+    // The live spectrum: the first channel's blue curve rises from the plot's floor to the tone's
+    // peak near the top (the plot spans y 90 ... 712 of the screen, 10 ... -100 dB).
+    int curve = 0, peakY = 1 << 30;
+    {
+        const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
+        const guchar* px = gdk_pixbuf_get_pixels(shot);
+        for (int y = 95; y < 650; ++y)
+            for (int xx = 100; xx < 1000; ++xx) {
+                const guchar* q = px + y * stride + xx * n;
+                if (q[2] > 150 && q[0] < 60 && q[1] < 60) {
+                    ++curve;
+                    peakY = std::min(peakY, y);
+                }
+            }
+    }
+    EXPECT_GT(curve, 100) << "no live spectrum above the plot's floor";
+    EXPECT_LT(peakY, 300) << "the tone's peak lies near the top";
+    g_object_unref(shot);
 
     // The dialog shows its values; a changed one is taken back with OK.
     desk.OpenToneSettings();

@@ -5,28 +5,31 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/display/gtk_ui_backend.h"
 #include "platform/framework/control_classes.h"
-#include "platform/graphics/clipboard_bitmap.h"
-#include "platform/system/clipboard.h"
 #include "platform/framework/dialog_template.h"
 #include "platform/framework/list_box.h"
-#include "platform/framework/property_sheet.h"
+#include "platform/framework/mdi_frame_wnd.h"
+#include "platform/framework/menu.h"
 #include "platform/framework/progress_ctrl.h"
+#include "platform/framework/property_sheet.h"
 #include "platform/framework/slider_ctrl.h"
 #include "platform/framework/toolbar.h"
 #include "platform/framework/wnd.h"
+#include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/window_dc.h"
+#include "platform/system/clipboard.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "platform/system/window_menu.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {
@@ -115,7 +118,8 @@ public:
         g_x = nullptr;
     }
 };
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_env =
+    ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 class GtkDisplayTest : public ::testing::Test {
 protected:
@@ -163,8 +167,8 @@ TEST_F(GtkDisplayTest, TopLevelWindowShowsWhatItPaintedAtItsPlace) {
 }
 
 TEST_F(GtkDisplayTest, DesktopInputArrivesInClientCoordinates) {
-    HWND h = CreateWindow("QvxRedTest", "input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120, nullptr,
-                          nullptr, nullptr, nullptr);
+    HWND h = CreateWindow("QvxRedTest", "input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120,
+                          nullptr, nullptr, nullptr, nullptr);
     RunFor(500);
     std::string xdotool = XvfbDisplay::Find("xdotool");
     if (xdotool.empty()) {
@@ -210,8 +214,8 @@ TEST_F(GtkDisplayTest, MessagesFromAnotherThreadWakeTheWaitingLoop) {
 }
 
 TEST_F(GtkDisplayTest, EditFieldStaysInStepBothWays) {
-    HWND dlg = CreateWindow("QvxRedTest", "dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 100, nullptr,
-                            nullptr, nullptr, nullptr);
+    HWND dlg = CreateWindow("QvxRedTest", "dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 100,
+                            nullptr, nullptr, nullptr, nullptr);
     HWND edit = CreateWindow(kEditClass, "12.5", WS_CHILD | WS_VISIBLE, 10, 10, 120, 22, dlg,
                              reinterpret_cast<HMENU>(1001), nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
@@ -245,8 +249,8 @@ std::vector<UINT> Commands() {
 }
 
 TEST_F(GtkDisplayTest, ToolBarButtonsSendTheirCommandsToTheFrameUnlessDisabled) {
-    HWND h = CreateWindow("QvxRedTest", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 120, nullptr,
-                          nullptr, nullptr, nullptr);
+    HWND h = CreateWindow("QvxRedTest", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 120,
+                          nullptr, nullptr, nullptr, nullptr);
     CToolBar bar;
     ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
     const UINT ids[] = {100, ID_SEPARATOR, 101, 102};
@@ -293,8 +297,8 @@ TEST_F(GtkDisplayTest, ToolBarButtonsSendTheirCommandsToTheFrameUnlessDisabled) 
 }
 
 TEST_F(GtkDisplayTest, SliderListAndProgressStayInStepBothWays) {
-    HWND h = CreateWindow("QvxRedTest", "controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300, nullptr,
-                          nullptr, nullptr, nullptr);
+    HWND h = CreateWindow("QvxRedTest", "controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300,
+                          nullptr, nullptr, nullptr, nullptr);
     CWnd* host = CWnd::FromHandle(h);
     CSliderCtrl slider;
     ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 210, 40}, host, 11));
@@ -439,25 +443,31 @@ TEST_F(GtkDisplayTest, PropertySheetTabsSwitchItsPages) {
         bool tabsShown = false, firstActive = false, switched = false;
     } run{&sheet};
     // The user, while the sheet runs: looks at the tabs, clicks the second one, then OK.
-    g_timeout_add(600, +[](gpointer d) -> gboolean {
-        auto* r = static_cast<Run*>(d);
-        GtkWidget* one = TabOnScreen("Levels");
-        GtkWidget* two = TabOnScreen("Bands");
-        r->tabsShown = one && two;
-        r->firstActive = one && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(one)) &&
-                         !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
-        if (two)
-            gtk_button_clicked(GTK_BUTTON(two));
-        return G_SOURCE_REMOVE;
-    }, &run);
-    g_timeout_add(1200, +[](gpointer d) -> gboolean {
-        auto* r = static_cast<Run*>(d);
-        GtkWidget* two = TabOnScreen("Bands");
-        r->switched = r->sheet->GetActiveIndex() == 1 && two &&
-                      gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
-        ::PostMessage(r->sheet->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
-        return G_SOURCE_REMOVE;
-    }, &run);
+    g_timeout_add(
+        600,
+        +[](gpointer d) -> gboolean {
+            auto* r = static_cast<Run*>(d);
+            GtkWidget* one = TabOnScreen("Levels");
+            GtkWidget* two = TabOnScreen("Bands");
+            r->tabsShown = one && two;
+            r->firstActive = one && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(one)) &&
+                             !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
+            if (two)
+                gtk_button_clicked(GTK_BUTTON(two));
+            return G_SOURCE_REMOVE;
+        },
+        &run);
+    g_timeout_add(
+        1200,
+        +[](gpointer d) -> gboolean {
+            auto* r = static_cast<Run*>(d);
+            GtkWidget* two = TabOnScreen("Bands");
+            r->switched = r->sheet->GetActiveIndex() == 1 && two &&
+                          gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(two));
+            ::PostMessage(r->sheet->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+            return G_SOURCE_REMOVE;
+        },
+        &run);
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_TRUE(run.tabsShown);
     EXPECT_TRUE(run.firstActive);
@@ -494,7 +504,8 @@ unsigned BitmapPixel(HBITMAP bmp, int x, int y) {
         return 0xFFFFFFFFu;
     std::vector<unsigned char> bits(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
     GetBitmapBits(bmp, static_cast<LONG>(bits.size()), bits.data());
-    const unsigned char* p = &bits[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes) + static_cast<size_t>(x) * 4];
+    const unsigned char* p =
+        &bits[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes) + static_cast<size_t>(x) * 4];
     return (p[2] << 16) | (p[1] << 8) | p[0];
 }
 
@@ -539,5 +550,174 @@ TEST_F(GtkDisplayTest, TheScreenCaptureShowsTheWholeScreenAlsoWhenAnotherThreadA
     RunFor(200);
     gtk_widget_destroy(other);
     DestroyWindow(h);
+    RunFor(200);
+}
+
+namespace {
+
+// Menus of 8, 9 and 12 items: a popup's state carries its item count in the high byte, which for these
+// counts has the bit of a separator.
+void BuildCountedMenu(CMenu& menu) {
+    const struct {
+        const char* title;
+        int items;
+    } popups[] = {{"&Eight", 8}, {"&Nine", 9}, {"T&welve", 12}, {"&Two", 2}};
+    UINT id = 9300;
+    for (const auto& p : popups) {
+        CMenu popup;
+        popup.CreatePopupMenu();
+        for (int i = 0; i < p.items; ++i)
+            popup.AppendMenu(MF_STRING, id++, "item");
+        menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), p.title);
+    }
+}
+
+std::vector<std::string> MenuBarTitles(GtkWidget* bar) {
+    std::vector<std::string> titles;
+    GList* kids = gtk_container_get_children(GTK_CONTAINER(bar));
+    for (GList* k = kids; k; k = k->next)
+        if (GTK_IS_MENU_ITEM(k->data) && gtk_widget_get_visible(GTK_WIDGET(k->data))) {
+            const char* l = gtk_menu_item_get_label(GTK_MENU_ITEM(k->data));
+            titles.push_back(l ? l : "");
+        }
+    g_list_free(kids);
+    return titles;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, MenuBarShowsEveryPopupWhateverItsItemCount) {
+    RegisterStringResource(9300, "Counted");
+    RegisterMenuResource(9300, BuildCountedMenu);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(9300, WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(30, 30, 400, 200);
+    frame->ShowWindow(SW_SHOW);
+    RunFor(400);
+    GtkWidget* bar = FindInToplevels(GTK_TYPE_MENU_BAR);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(MenuBarTitles(bar), (std::vector<std::string>{"_Eight", "_Nine", "T_welve", "_Two"}));
+    frame->DestroyWindow();
+    RunFor(200);
+}
+
+namespace {
+
+// A window filled with the colour in its user data.
+LRESULT ColourProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT rc;
+        GetClientRect(h, &rc);
+        HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtr(h, GWLP_USERDATA)));
+        FillRect(dc, &rc, b);
+        DeleteObject(b);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProc(h, msg, w, l);
+}
+
+// A child frame of the client area with a coloured window inside, at a rectangle of the client area.
+CMDIChildWnd* ColouredChild(CMDIFrameWnd& main, COLORREF colour, int x, int y, int w, int h) {
+    auto* child = new CMDIChildWnd;
+    if (!child->LoadFrame(9310, WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, &main.m_wndMDIClient))
+        return nullptr;
+    // In the place of the frame's view, so that the frame's layout gives it the whole client area.
+    HWND inner =
+        CreateWindow("QvxColourTest", "", WS_CHILD | WS_VISIBLE, 0, 0, w, h, child->GetSafeHwnd(),
+                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)), nullptr, nullptr);
+    SetWindowLongPtr(inner, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    child->MoveWindow(x, y, w, h);
+    return child;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, ChildFramesRestackOnActivationClickAndCascade) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &ColourProc;
+    wc.lpszClassName = "QvxColourTest";
+    RegisterClass(&wc);
+    RegisterStringResource(9310, "Frames");
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(9310, WS_OVERLAPPEDWINDOW));
+    main->MoveWindow(50, 60, 600, 450);
+    main->ShowWindow(SW_SHOW);
+    const COLORREF red = RGB(220, 20, 30), blue = RGB(0, 40, 200);
+    CMDIChildWnd* a = ColouredChild(*main, red, 0, 0, 300, 200);
+    CMDIChildWnd* b = ColouredChild(*main, blue, 100, 80, 300, 200);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    main->MDIActivate(b);
+    RunFor(500);
+    CRect client;
+    main->m_wndMDIClient.GetWindowRect(&client);
+    // Screen points: where both frames lie, and where only the lower-right one does.
+    const int overlapX = client.left + 150, overlapY = client.top + 120;
+    const int onlyBX = client.left + 350, onlyBY = client.top + 250;
+    EXPECT_EQ(ScreenPixel(overlapX, overlapY), 0x0028C8u) << "the active frame lies on top";
+
+    main->MDIActivate(a);
+    RunFor(400);
+    EXPECT_EQ(ScreenPixel(overlapX, overlapY), 0xDC141Eu) << "activated, the other frame comes up";
+
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (!xdotool.empty()) {
+        // The user clicks the part of the lower frame that is in sight: it becomes active and comes up.
+        std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " + std::to_string(onlyBX) +
+                          " " + std::to_string(onlyBY) + " click 1";
+        std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+        RunFor(1200);
+        user.join();
+        RunFor(400);
+        EXPECT_EQ(main->MDIGetActive(), b);
+        EXPECT_EQ(ScreenPixel(overlapX, overlapY), 0x0028C8u) << "clicked, the frame comes up";
+    }
+
+    // Cascade with the first frame active: it comes last and on top.
+    main->MDIActivate(a);
+    main->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE);
+    RunFor(500);
+    EXPECT_EQ(ScreenPixel(client.left + 30, client.top + 30), 0xDC141Eu);
+    EXPECT_EQ(ScreenPixel(client.left + 5, client.top + 5), 0x0028C8u);
+    main->DestroyWindow();
+    RunFor(200);
+}
+
+TEST_F(GtkDisplayTest, ADialogsMenuBarShowsAndSendsItsCommandsToTheDialog) {
+    HWND dlg = CreateWindow("QvxRedTest", "Data", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 160, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    CMenu bar, overlay;
+    ASSERT_TRUE(bar.CreateMenu());
+    ASSERT_TRUE(overlay.CreatePopupMenu());
+    overlay.AppendMenu(MF_STRING, 9355, "Delete last Overlay");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(overlay.Detach()), "Overlay");
+    ASSERT_TRUE(::SetMenu(dlg, bar.GetSafeHmenu()));
+    EXPECT_EQ(::GetMenu(dlg), bar.GetSafeHmenu());
+    RunFor(400);
+    GtkWidget* menubar = FindInToplevels(GTK_TYPE_MENU_BAR);
+    ASSERT_NE(menubar, nullptr);
+    EXPECT_EQ(MenuBarTitles(menubar), (std::vector<std::string>{"Overlay"}));
+    // The user picks the item: its command goes to the dialog.
+    GList* tops = gtk_container_get_children(GTK_CONTAINER(menubar));
+    ASSERT_NE(tops, nullptr);
+    GtkWidget* popup = gtk_menu_item_get_submenu(GTK_MENU_ITEM(tops->data));
+    g_list_free(tops);
+    ASSERT_NE(popup, nullptr);
+    GList* items = gtk_container_get_children(GTK_CONTAINER(popup));
+    ASSERT_NE(items, nullptr);
+    gtk_menu_item_activate(GTK_MENU_ITEM(items->data));
+    g_list_free(items);
+    RunFor(200);
+    EXPECT_EQ(Commands(), (std::vector<UINT>{9355}));
+    // Without its menu the bar goes.
+    ::SetMenu(dlg, nullptr);
+    RunFor(300);
+    GtkWidget* gone = FindInToplevels(GTK_TYPE_MENU_BAR);
+    EXPECT_TRUE(gone == nullptr || !gtk_widget_get_visible(gone));
+    DestroyWindow(dlg);
     RunFor(200);
 }

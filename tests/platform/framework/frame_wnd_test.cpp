@@ -4,19 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/document.h"
 #include "platform/framework/drop_files.h"
-#include "platform/framework/cmd_ui.h"
 #include "platform/framework/main_window.h"
+#include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
-#include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/view.h"
 #include "platform/framework/win_app.h"
 #include "platform/graphics/icon_resources.h"
 #include "platform/system/messages.h"
+#include "platform/system/mouse_activation.h"
 #include "tests/support/scoped_config_home.h"
 
 namespace {
@@ -204,7 +205,8 @@ TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndMenuItemsThroughTheCommandRoute) 
     ASSERT_TRUE(bar.SetButtons(buttons, 5));
     main->EnableDocking(CBRS_ALIGN_ANY);
     main->DockControlBar(&bar);
-    CMultiDocTemplate tpl(8102, RUNTIME_CLASS(RouteDoc), RUNTIME_CLASS(RouteChild), RUNTIME_CLASS(UpdateView));
+    CMultiDocTemplate tpl(8102, RUNTIME_CLASS(RouteDoc), RUNTIME_CLASS(RouteChild),
+                          RUNTIME_CLASS(UpdateView));
     ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
 
     // The loop runs the idle work when the queue is empty: count 0, then 1 (the second call ends it).
@@ -238,35 +240,147 @@ TEST(FrameWnd, MultiDocumentClientAreaLiesBetweenTheBars) {
     ScopedConfigHome config;
     RegisterStringResource(8103, "Bars\n\nDoc");
     RegisterMenuResource(8103, BuildUpdateMenu);
+    // Laid out after the frame is shown, and while it is still hidden (as during its creation): the
+    // bars count as shown by their own style, not by the hidden frame around them.
+    for (bool shownFirst : {true, false}) {
+        SCOPED_TRACE(shownFirst ? "shown, then laid out" : "laid out while hidden");
+        RouteFrame* main = new RouteFrame;
+        ASSERT_TRUE(main->LoadFrame(8103));
+        CToolBar bar;
+        ASSERT_TRUE(bar.Create(main));
+        const UINT buttons[] = {910, 911};
+        ASSERT_TRUE(bar.SetButtons(buttons, 2));
+        CStatusBar status;
+        ASSERT_TRUE(status.Create(main));
+        const UINT panes[] = {ID_SEPARATOR};
+        ASSERT_TRUE(status.SetIndicators(panes, 1));
+        main->EnableDocking(CBRS_ALIGN_ANY);
+        main->DockControlBar(&bar);
+        main->DockControlBar(&status, AFX_IDW_DOCKBAR_BOTTOM);
+        if (shownFirst)
+            main->ShowWindow(SW_SHOW);
+        main->MoveWindow(0, 0, 600, 400);
+        CWnd* client = main->GetDlgItem(AFX_IDW_MDICLIENT);
+        ASSERT_NE(client, nullptr);
+        CRect frame, clientRect, barRect, statusRect;
+        main->GetClientRect(&frame);
+        main->ClientToScreen(&frame);
+        client->GetWindowRect(&clientRect);
+        bar.GetWindowRect(&barRect);
+        status.GetWindowRect(&statusRect);
+        // Nothing of the child frames hides under a bar: the client area starts below the tool bar and
+        // ends above the status bar, over the frame's whole width.
+        EXPECT_GT(barRect.Height(), 0);
+        EXPECT_EQ(clientRect.top, barRect.bottom);
+        EXPECT_EQ(clientRect.bottom, statusRect.top);
+        EXPECT_EQ(clientRect.left, frame.left);
+        EXPECT_EQ(clientRect.right, frame.right);
+        main->DestroyWindow();
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+}
+
+TEST(FrameWnd, ToolBarsInARowAreAsWideAsTheirButtonsAndWrapWhenTheFrameIsFull) {
+    ScopedConfigHome config;
+    RegisterStringResource(8105, "Rows\n\nDoc");
     RouteFrame* main = new RouteFrame;
-    ASSERT_TRUE(main->LoadFrame(8103));
-    CToolBar bar;
-    ASSERT_TRUE(bar.Create(main));
-    const UINT buttons[] = {910, 911};
-    ASSERT_TRUE(bar.SetButtons(buttons, 2));
-    CStatusBar status;
-    ASSERT_TRUE(status.Create(main));
-    const UINT panes[] = {ID_SEPARATOR};
-    ASSERT_TRUE(status.SetIndicators(panes, 1));
+    ASSERT_TRUE(main->LoadFrame(8105));
+    CToolBar bars[3];
+    const UINT buttons[] = {910, 911, 912, 913, 914};
     main->EnableDocking(CBRS_ALIGN_ANY);
-    main->DockControlBar(&bar);
-    main->DockControlBar(&status, AFX_IDW_DOCKBAR_BOTTOM);
+    for (CToolBar& bar : bars) {
+        ASSERT_TRUE(bar.Create(main));
+        ASSERT_TRUE(bar.SetButtons(buttons, 5));
+        main->DockControlBar(&bar);
+    }
     main->ShowWindow(SW_SHOW);
-    main->MoveWindow(0, 0, 600, 400);
-    CWnd* client = main->GetDlgItem(AFX_IDW_MDICLIENT);
-    ASSERT_NE(client, nullptr);
-    CRect frame, clientRect, barRect, statusRect;
-    main->GetClientRect(&frame);
-    main->ClientToScreen(&frame);
-    client->GetWindowRect(&clientRect);
-    bar.GetWindowRect(&barRect);
-    status.GetWindowRect(&statusRect);
-    // Nothing of the child frames hides under a bar: the client area starts below the tool bar and ends
-    // above the status bar, over the frame's whole width.
-    EXPECT_EQ(clientRect.top, barRect.bottom);
-    EXPECT_EQ(clientRect.bottom, statusRect.top);
-    EXPECT_EQ(clientRect.left, frame.left);
-    EXPECT_EQ(clientRect.right, frame.right);
+    main->MoveWindow(0, 0, 300, 200);
+    CRect last;
+    bars[0].GetItemRect(4, &last);
+    CRect r[3];
+    for (int i = 0; i < 3; ++i) {
+        bars[i].GetWindowRect(&r[i]);
+        main->ScreenToClient(&r[i]);
+    }
+    // Two bars side by side, each a little wider than its buttons; the third starts the next row.
+    EXPECT_EQ(r[0].left, 0);
+    EXPECT_GT(r[0].Width(), last.right);
+    EXPECT_LT(r[0].Width(), 300 / 2);
+    EXPECT_EQ(r[1].left, r[0].right);
+    EXPECT_EQ(r[1].top, 0);
+    EXPECT_EQ(r[2].left, 0);
+    EXPECT_EQ(r[2].top, r[0].bottom);
+    CRect client;
+    main->GetDlgItem(AFX_IDW_MDICLIENT)->GetWindowRect(&client);
+    main->ScreenToClient(&client);
+    EXPECT_EQ(client.top, r[2].bottom);
+    main->DestroyWindow();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+namespace {
+
+// The child frames of the client area from the top of the stack down.
+std::vector<HWND> Stack(CMDIFrameWnd& main) {
+    std::vector<HWND> order;
+    for (CWnd* w = main.m_wndMDIClient.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT))
+        order.push_back(w->GetSafeHwnd());
+    return order;
+}
+
+} // namespace
+
+TEST(FrameWnd, ChildFramesStackByActivationClicksAndCascade) {
+    ScopedConfigHome config;
+    RegisterStringResource(8104, "Stack\n\nDoc");
+    RouteFrame* main = new RouteFrame;
+    ASSERT_TRUE(main->LoadFrame(8104));
+    AfxSetMainWnd(main);
+    main->MoveWindow(0, 0, 800, 600);
+    CMultiDocTemplate tpl(8104, RUNTIME_CLASS(RouteDoc), RUNTIME_CLASS(RouteChild), RUNTIME_CLASS(RouteView));
+    ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* first = main->MDIGetActive();
+    ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* second = main->MDIGetActive();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, first);
+    // The frame made last is active and on top.
+    EXPECT_EQ(Stack(*main), (std::vector<HWND>{second->GetSafeHwnd(), first->GetSafeHwnd()}));
+
+    // Activated by the program, the first comes to the top.
+    main->MDIActivate(first);
+    EXPECT_EQ(Stack(*main), (std::vector<HWND>{first->GetSafeHwnd(), second->GetSafeHwnd()}));
+
+    // A click in the second frame's view activates that frame (the view asks its parents).
+    CView* view = second->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(main->GetSafeHwnd()),
+                                MAKELPARAM(1, WM_LBUTTONDOWN)),
+              MA_ACTIVATE);
+    EXPECT_EQ(main->MDIGetActive(), second);
+    EXPECT_EQ(Stack(*main).front(), second->GetSafeHwnd());
+    // A click outside every child frame activates nothing else.
+    EXPECT_EQ(main->SendMessage(WM_MOUSEACTIVATE, 0, MAKELPARAM(1, WM_LBUTTONDOWN)), MA_ACTIVATE);
+    EXPECT_EQ(main->MDIGetActive(), second);
+
+    // Cascade: the active frame comes last, furthest down and right, on top of the others.
+    main->MDIActivate(first);
+    main->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE);
+    CRect a, b;
+    first->GetWindowRect(&a);
+    second->GetWindowRect(&b);
+    EXPECT_EQ(a.left - b.left, 24);
+    EXPECT_EQ(a.top - b.top, 24);
+    EXPECT_EQ(Stack(*main), (std::vector<HWND>{first->GetSafeHwnd(), second->GetSafeHwnd()}));
+    EXPECT_EQ(main->MDIGetActive(), first);
+
+    // The active frame closed, the next one in the stack becomes active.
+    first->DestroyWindow();
+    EXPECT_EQ(main->MDIGetActive(), second);
     main->DestroyWindow();
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {

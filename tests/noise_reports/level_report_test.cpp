@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/decimal_comma.h"
@@ -18,6 +23,7 @@
 #include "logging/terzanalyzer.h"
 #include "noise_reports/records/level_result.h"
 #include "noise_reports/view_report_link.h"
+#include "platform/audio/loopback_bus.h"
 #include "platform/framework/win_thread.h"
 #include "platform/graphics/image_file.h"
 #include "platform/system/sync.h"
@@ -26,6 +32,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_loopback_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "view/view_report_neighbour.h"
 
@@ -281,6 +288,102 @@ TEST_F(ReportThreads, OverloadsNotedDuringTheMeasurementAreNamedOnThePage) {
     NewDocument(1);
     run(ViewOf(0), &LevelReportThreadProc, "SPLviewer.htm");
     EXPECT_NE(read("SPLviewer.htm").find("bersteuerungen aufgetreten.(2.500000dB;3)"), std::string::npos);
+}
+
+// The value in the row of a two-column page table ("<TD> name </TD>\n<TD> value </TD>").
+std::string TableValue(const std::string& page, const std::string& name) {
+    const std::string cell = "<TD> " + name + " </TD>\n<TD> ";
+    const size_t at = page.find(cell);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + cell.size();
+    return page.substr(from, page.find(' ', from) - from);
+}
+
+// A logger measurement of a 1 kHz sine played through a loopback device and captured by the engine, in
+// blocks of 1 s with third-octave bands, and its report.
+TEST_F(ReportThreads, ALoopbackMeasurementOfASineGivesItsReport) {
+    const char* const name = "Level Report Loop";
+    TestLoopbackDevice loop(name);
+    ASSERT_GE(loop.index, 0);
+    std::shared_ptr<QvxLoopbackBus> bus = QvxLoopbackBus::ForDevice(name);
+    engine.m_nCaptureMode = CAPTURE_DIRECTSOUND;
+    engine.m_nCaptureDevice = loop.index;
+    engine.m_nBitsPerSample = 32;
+    engine.m_nChannelMode = CHANNEL_LEFT;
+    engine.m_nSampleRate = 48000;
+    terz.sampleRate = 48000.0;
+    terz.bandsEnabled = 1;
+    terz.bandsPerOctave = 3;
+    terz.init(0);
+    CSPL_LongtermCommands commands;
+    commands.PrepareLogger(0, 1.0, 100, 0.0, 48000.0);
+    // The tone, played in real time from a thread of its own.
+    std::atomic<bool> playing{true};
+    std::thread player([&] {
+        std::vector<float> chunk(960);
+        long frame = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (playing) {
+            for (float& x : chunk)
+                x = static_cast<float>(0.1 * std::sqrt(2.0) *
+                                       std::sin(2 * M_PI * 1000.0 * frame++ / 48000.0));
+            bus->play(chunk.data(), static_cast<long>(chunk.size()), 1);
+            next += std::chrono::milliseconds(20);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    ASSERT_EQ(engine.Open(), 0);
+    engine.Start();
+    ASSERT_EQ(terz.open(), 1);
+    terz.start();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (terz.logger.m_data.m_nDataBlocksCnt.load() < 20 && std::chrono::steady_clock::now() < limit) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    terz.stop();
+    engine.m_nRunState = RUN_CLOSED;
+    engine.Close();
+    playing = false;
+    player.join();
+    const int64_t blocks = terz.logger.m_data.m_nDataBlocksCnt.load();
+    ASSERT_GE(blocks, 20);
+
+    NewDocument(1);
+    fs::create_directories(GetAppFolderTree().GetPath(FOLDER_REMOTE_CMD).GetString());
+    run(ViewOf(0), &LevelReportThreadProc, "SPLviewer.htm");
+    for (const char* f :
+         {"SPLviewer.htm", "TableSPLviewer.htm", "SPL_fast_wideband.png", "SPL_clock_fast_wideband.png",
+          "SPL_Taktmax_wideband.png", "Loudness_sone.png", "SPL_LEQ_wideband.png", "spectrum3_LEQ.png",
+          "loudness_vs_time.csv", "statistic_LEQ_octave_3.csv", "level_CH1.rta", "measurements.spl"})
+        EXPECT_TRUE(exists(f)) << f;
+    int lines = 0;
+    for (char c : read("loudness_vs_time.csv"))
+        lines += c == '\n';
+    EXPECT_EQ(lines, blocks);
+    // A and C weighting are both 0 dB at 1 kHz.
+    const std::string page = read("SPLviewer.htm");
+    EXPECT_EQ(TableValue(page, "LCeq-LAeq"), "0.0");
+    CLevelResult saved;
+    saved.load(dir.file("report/level_CH1.rta").c_str(), "");
+    char laeq[32];
+    std::snprintf(laeq, sizeof laeq, "%.1f", 20.0 * std::log10(saved.LAEQ));
+    EXPECT_EQ(TableValue(page, "LAeq"), laeq);
+    // The band file's highest level is the 1000 Hz band.
+    std::string loudest;
+    double best = -1e300;
+    std::istringstream csv(read("statistic_LEQ_octave_3.csv"));
+    for (std::string line; std::getline(csv, line);) {
+        const size_t comma = line.find("\",\"");
+        ASSERT_NE(comma, std::string::npos) << line;
+        const double level = std::atof(line.c_str() + comma + 3);
+        if (level > best) {
+            best = level;
+            loudest = line.substr(1, comma - 1);
+        }
+    }
+    EXPECT_EQ(loudest, "1000.0Hz");
 }
 
 } // namespace

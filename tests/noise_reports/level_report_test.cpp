@@ -384,6 +384,24 @@ TEST_F(ReportThreads, ALoopbackMeasurementOfASineGivesItsReport) {
         }
     }
     EXPECT_EQ(loudest, "1000.0Hz");
+    // Both pages in a browser; the main page shows every picture.
+    if (!HeadlessBrowserInstalled())
+        GTEST_SKIP() << "no headless browser";
+    TempDir browser{"level_report_loop_browser"};
+    const std::string shot = browser.file("page.png"), tableShot = browser.file("table.png");
+    ASSERT_EQ(ScreenshotPage(dir.file("report/SPLviewer.htm"), shot, browser.path(), 1800, 12000), 0u);
+    ASSERT_EQ(ScreenshotPage(dir.file("report/TableSPLviewer.htm"), tableShot, browser.path(), 1200, 800),
+              0u);
+    CImageFile shown, table;
+    ASSERT_TRUE(shown.Load(shot.c_str()));
+    EXPECT_TRUE(table.Load(tableShot.c_str()));
+    for (const char* picture :
+         {"SPL_fast_wideband.png", "SPL_clock_fast_wideband.png", "SPL_Taktmax_wideband.png",
+          "Loudness_sone.png", "SPL_LEQ_wideband.png", "spectrum3_LEQ.png"}) {
+        CImageFile image;
+        ASSERT_TRUE(image.Load(dir.file(std::string("report/") + picture).c_str())) << picture;
+        EXPECT_TRUE(findPicture(shown, image)) << picture;
+    }
 }
 
 } // namespace

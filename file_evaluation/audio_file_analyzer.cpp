@@ -36,8 +36,9 @@ std::unique_ptr<CParametricEQ> CAudioFileAnalyzer::LoadChannelEqualizer(int chan
     return eq;
 }
 
-std::unique_ptr<CTerzanalyzer> CAudioFileAnalyzer::CreateLevelAnalyzer(double low, double high, double sampleRate,
-                                                                       double interval, double duration) {
+std::unique_ptr<CTerzanalyzer> CAudioFileAnalyzer::CreateLevelAnalyzer(double low, double high,
+                                                                       double sampleRate, double interval,
+                                                                       double duration) {
     auto a = std::make_unique<CTerzanalyzer>();
     a->frequencyLow = low;
     a->frequencyHigh = high;
@@ -118,8 +119,9 @@ int CAudioFileAnalyzer::init() {
     m_spectrogramWindow.setup(spectrogramSize, pic.m_Block.m_nWindow);
     m_spectrogramFramers.clear();
     // One work area per channel: the channels of a block are analysed side by side.
-    m_spectrogramWork.assign(
-        static_cast<size_t>(spectrogramSize) * static_cast<size_t>(oversampling) * static_cast<size_t>(channels), 0.0f);
+    m_spectrogramWork.assign(static_cast<size_t>(spectrogramSize) * static_cast<size_t>(oversampling) *
+                                 static_cast<size_t>(channels),
+                             0.0f);
 
     // 9. The logging interval.
     m_logInterval = ChooseLogInterval(m_sectionDuration, m_maxDataPoints);
@@ -136,7 +138,8 @@ int CAudioFileAnalyzer::init() {
 
     // 11. Per channel.
     for (int c = 0; c < channels; ++c) {
-        auto analyser = CreateLevelAnalyzer(m_frequencyMin, m_frequencyMax, rate, m_logInterval, m_sectionDuration);
+        auto analyser =
+            CreateLevelAnalyzer(m_frequencyMin, m_frequencyMax, rate, m_logInterval, m_sectionDuration);
         m_levelAnalyzers.push_back(std::move(analyser));
 
         double low, high;
@@ -166,9 +169,9 @@ int CAudioFileAnalyzer::init() {
         picture->m_engine.m_spectrogramColor = pic.m_bGreyscale ? 0 : 1;
         picture->m_engine.m_spectrogram.m_paletteMode = pic.m_bGreyscale ? 0 : 1;
         picture->SetLogX(m_logFrequency);
-        const int lines = std::max(
-            0, picture->InitSpectrogram(rate, spectrogramSize * oversampling, m_sectionDuration, low, high,
-                                        m_frequencyMin, m_frequencyMax, pic.m_bSwapAxes ? 0 : 2));
+        const int lines = std::max(0, picture->InitSpectrogram(rate, spectrogramSize * oversampling,
+                                                               m_sectionDuration, low, high, m_frequencyMin,
+                                                               m_frequencyMax, pic.m_bSwapAxes ? 0 : 2));
         m_spectrogramLines = lines;
         m_pictures.push_back(std::move(picture));
 
@@ -185,7 +188,8 @@ int CAudioFileAnalyzer::init() {
         m_spectrogramFramers.push_back(std::move(spectrogramFramer));
 
         auto fftFramer = std::make_unique<CBlockFramer>();
-        fftFramer->m_nHop = std::max<int64_t>(1, static_cast<int64_t>(fftSize * (1.0 - m_fftSettings.m_dOverlap)));
+        fftFramer->m_nHop =
+            std::max<int64_t>(1, static_cast<int64_t>(fftSize * (1.0 - m_fftSettings.m_dOverlap)));
         fftFramer->m_nLength = fftSize;
         fftFramer->m_pCallback = spectrumFrameCallback;
         fftFramer->m_pContext = this;
@@ -218,7 +222,7 @@ double CAudioFileAnalyzer::blockDistortion(const float* block) {
     m_distortionWindow.setup(n, CFFTwindow::Hanning);
     m_distortionWork.assign(block, block + n);
     m_distortionWindow.apply(m_distortionWork.data());
-    FFTPowerPhaseSpectrum(m_distortionWork.data(), n);
+    FFTPowerSpectrum(m_distortionWork.data(), n); // the bins below n / 2 alone are read
     return 10.0 * std::log10(ComputeTHDNRatio(m_distortionWork.data(), n / 2, m_sampleRate, m_frequencyMin));
 }
 
@@ -287,7 +291,8 @@ int CAudioFileAnalyzer::start(const std::atomic<int>* abort, std::atomic<double>
         if (n <= 0)
             return;
         // Every channel has objects of its own, so the channels of a block are analysed side by side.
-        ForEachChannel(m_channels, [&](int c) { analyseChannelBlock(c, buffer + static_cast<size_t>(c) * bs, n); });
+        ForEachChannel(m_channels,
+                       [&](int c) { analyseChannelBlock(c, buffer + static_cast<size_t>(c) * bs, n); });
         if (n == bs) {
             const float value = static_cast<float>(blockDistortion(buffer));
             if (!m_distortionLogName.IsEmpty())
@@ -316,7 +321,7 @@ void CAudioFileAnalyzer::spectrumFrameCallback(CBlockFramer* framer, void* conte
     const int n = framer->m_nLength;
     float* frame = framer->block();
     a.m_fftWindow.apply(frame);
-    FFTPowerPhaseSpectrum(frame, n);
+    FFTPowerSpectrum(frame, n); // power bins only: the phases were never read
     float* sum = a.getSpectrumSum(framer->m_nChannel);
     if (!sum)
         return;
@@ -345,7 +350,7 @@ void CAudioFileAnalyzer::spectrogramFrameCallback(CBlockFramer* framer, void* co
     const float gain = static_cast<float>(std::sqrt(static_cast<double>(oversampling)));
     for (int i = 0; i < n; ++i)
         work[i] = frame[i] * gain;
-    FFTPowerPhaseSpectrum(work, total);
+    FFTPowerSpectrum(work, total);
     for (int i = 0; i < total / 2; ++i)
         work[i] = static_cast<float>(10.0 * std::log10(work[i] + 1e-30));
     picture.addLine(lines, work);

@@ -34,6 +34,7 @@ double Db20(double v) {
 UINT CAudioFileAnalyzer::writeReport(LPVOID param) {
     CWaveAnalyzer& a = *static_cast<CWaveAnalyzer*>(param);
     // 1.
+    a.m_reportBusy = 0;
     a.setRunning();
     if (!a.init()) {
         a.close();
@@ -48,6 +49,7 @@ UINT CAudioFileAnalyzer::writeReport(LPVOID param) {
     a.m_processingTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // 3.
     a.setCaption("Report");
+    a.m_reportBusy = 1;
     a.writeReportPages(a);
     // 11.
     a.finish();
@@ -73,7 +75,8 @@ void CAudioFileAnalyzer::writeReportPages(CQVXthread& thread) {
         page.WriteLineBR(line);
     }
     if (m_fileMode == 0) {
-        line.Format("%s: %s", Text(1000020).GetString(), HtmlEscape(GetFileNameOfPath(m_filePath)).GetString());
+        line.Format("%s: %s", Text(1000020).GetString(),
+                    HtmlEscape(GetFileNameOfPath(m_filePath)).GetString());
         page.WriteLineBR(line);
     } else {
         line.Format("%s: %s", Text(1000020).GetString(), HtmlEscape(GetFolderOfPath(m_filePath)).GetString());
@@ -96,8 +99,8 @@ void CAudioFileAnalyzer::writeReportPages(CQVXthread& thread) {
             page.WriteLineBR(line);
         } else {
             for (int c = 0; c < m_channels; ++c) {
-                line.Format("Calibration from reference file('%s'). CH%i Offset %.2fdB", reference.GetString(),
-                            c + 1, Db20(calibrationFactor(c)));
+                line.Format("Calibration from reference file('%s'). CH%i Offset %.2fdB",
+                            reference.GetString(), c + 1, Db20(calibrationFactor(c)));
                 page.WriteLineBR(line);
             }
         }
@@ -128,24 +131,28 @@ void CAudioFileAnalyzer::writeReportPages(CQVXthread& thread) {
         page.H2("MPEG Info");
         line.Format("Anzahl Frames %i", mp3.m_frames);
         page.WriteLineBR(line);
-        line.Format("Mittlere Datenrate %.1fkBits/s  (%s)", mp3.m_averageBitrate / 1000.0, mp3.m_vbr ? "VBR" : "CBR");
+        line.Format("Mittlere Datenrate %.1fkBits/s  (%s)", mp3.m_averageBitrate / 1000.0,
+                    mp3.m_vbr ? "VBR" : "CBR");
         page.WriteLineBR(line);
         page.H3(Text(1000858));
-        page.WriteLineBR(mp3.m_irregularities.IsEmpty() ? CString("Keine Fehler beim Überprüfen aller Header gefunden")
-                                                         : HtmlEscape(mp3.m_irregularities));
+        page.WriteLineBR(mp3.m_irregularities.IsEmpty()
+                             ? CString("Keine Fehler beim Überprüfen aller Header gefunden")
+                             : HtmlEscape(mp3.m_irregularities));
     }
     // 7. Configuration.
     const CAnalysisPicture_settings& pic = m_spectrogramSettings;
     page.H1(Text(1000543));
     page.H2(Text(1000283));
-    line.Format("FFT %s: %i %s", Text(1000148).GetString(), pic.m_Block.m_nFFTLength, Text(1000117).GetString());
+    line.Format("FFT %s: %i %s", Text(1000148).GetString(), pic.m_Block.m_nFFTLength,
+                Text(1000117).GetString());
     page.WriteLineBR(line);
     {
         CString counted;
         counted.Format(Text(1000303), Text(1000335).GetString());
         const double overlap =
             (1.0 - static_cast<double>(m_spectrogramHop) / std::max(pic.m_Block.m_nFFTLength, 1)) * 100.0;
-        line.Format("%s: %i automatic overlap: %.1f%%", ("FFT " + counted).GetString(), m_spectrogramLines, overlap);
+        line.Format("%s: %i automatic overlap: %.1f%%", ("FFT " + counted).GetString(), m_spectrogramLines,
+                    overlap);
         page.WriteLineBR(line);
     }
     line.Format("FFT oversampling %i", pic.m_nOversampling);
@@ -168,7 +175,8 @@ void CAudioFileAnalyzer::writeReportPages(CQVXthread& thread) {
     if (info.m_apx5Present) {
         page.H1("Audio Precision specific .wav extensions");
         for (int c = 0; c < m_channels && c < wave::kMaxChannelFactors; ++c) {
-            line.Format("scale factor channel #%i %e=%.1fdB", c + 1, info.m_apx5Factor[c], Db20(info.m_apx5Factor[c]));
+            line.Format("scale factor channel #%i %e=%.1fdB", c + 1, info.m_apx5Factor[c],
+                        Db20(info.m_apx5Factor[c]));
             page.WriteLineBR(line);
         }
     }
@@ -203,7 +211,8 @@ void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CSt
     // The chart builder of the channel: its settings, time range, folder and page.
     CAudioFileReport report;
     const CAudioFileReport_settings* app = m_useAppSettings ? GetAppAudioFileReportSettings() : nullptr;
-    static_cast<CAudioFileReport_settings&>(report) = app ? *app : static_cast<const CAudioFileReport_settings&>(*this);
+    static_cast<CAudioFileReport_settings&>(report) =
+        app ? *app : static_cast<const CAudioFileReport_settings&>(*this);
     const CTime start = m_useStartTime ? m_startTime : m_sectionStartTime;
     report.setTimeRange(start);
     report.m_reportFolder = folder;

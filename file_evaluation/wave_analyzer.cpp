@@ -10,3 +10,12 @@ CWaveAnalyzer::~CWaveAnalyzer() {
     closeThread();
     waitForWorkerEnd();
 }
+
+bool CWaveAnalyzer::tickBar(int& lower, int& upper, int& position) {
+    if (!m_reportBusy.load())
+        return false;
+    lower = 0;
+    upper = 1000;
+    position = 0;
+    return true;
+}

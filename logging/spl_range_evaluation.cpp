@@ -20,6 +20,14 @@ double RmsOf(const CSPL_StatisticsResult& r) {
     return r.totalSamples > 0 ? std::sqrt(r.sum.energyBlock / static_cast<double>(r.totalSamples)) : 0.0;
 }
 
+// The totals behind the range's RMS, in the meter's own (decimated) samples, so that samples fed live
+// afterwards continue the range's average instead of replacing it with their own.
+void SetRangeTotals(const CSPL_StatisticsResult& r, CSPL_Meter& m) {
+    const int64_t decimation = std::max<int64_t>(m.decimation, 1);
+    m.samplesTotal = r.totalSamples > 0 ? r.totalSamples / decimation : 0;
+    m.energyTotal = r.totalSamples > 0 ? r.sum.energyBlock / static_cast<double>(decimation) : 0.0;
+}
+
 void CopyMerged(const CSPL_StatisticsResult& r, CSPL_Meter& m) {
     m.rangeStats[0] = r.sum.sampleStats;
     m.rangeStats[1] = r.sum.impulseStats;
@@ -39,8 +47,7 @@ void RangeCurve(CSPL_Statistics& logger, CFloatMatrix& curve, int code, int64_t 
 }
 
 // The seven broadband values into a summary or a level result (both have the same members).
-template <class Record>
-void CopyBroadband(CSPL_Meter* const* meters, int count, Record& target) {
+template <class Record> void CopyBroadband(CSPL_Meter* const* meters, int count, Record& target) {
     if (!meters || count < 2 || !meters[0] || !meters[1])
         return;
     const CSPL_Meter& z = *meters[0];
@@ -59,12 +66,14 @@ void CopyBroadband(CSPL_Meter* const* meters, int count, Record& target) {
 
 } // namespace
 
-void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logger, CSPL_Meter* const* widebandMeters,
-                             CSPL_Meter* const* bandMeters, bool ignoreMarkers, bool summaryOnly) {
+void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logger,
+                             CSPL_Meter* const* widebandMeters, CSPL_Meter* const* bandMeters,
+                             bool ignoreMarkers, bool summaryOnly) {
     // One result per wideband channel and band (at most kResults).
     const int channels = std::clamp(logger.m_data.m_nWidebandsAllocated + logger.m_data.m_nBandsAllocated, 1,
                                     CSPL_Statistics::kResults);
-    const int widebands = std::clamp(logger.m_data.m_nWidebandsAllocated, 0, CSPL_Statistics::kWidebandMeters);
+    const int widebands =
+        std::clamp(logger.m_data.m_nWidebandsAllocated, 0, CSPL_Statistics::kWidebandMeters);
     const int bands = std::clamp(logger.m_data.m_nBandsAllocated, 0, CSPL_Statistics::kBandMeters);
     // The parts each result needs: nothing without a meter to fill.
     std::vector<unsigned> fields(static_cast<size_t>(channels), 0u);
@@ -74,18 +83,20 @@ void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logge
         unsigned need = CSPL_Statistics::kStatAll;
         if (summaryOnly) {
             // Z: LZEQ; A: LAEQ, LAFMAX, LASMAX; C: LCEQ, CPEAK.
-            constexpr unsigned kSummaryNeeds[3] = {
-                CSPL_Statistics::kStatEnergy,
-                CSPL_Statistics::kStatEnergy | CSPL_Statistics::kStatFast | CSPL_Statistics::kStatSlowDetector,
-                CSPL_Statistics::kStatEnergy | CSPL_Statistics::kStatPeak};
+            constexpr unsigned kSummaryNeeds[3] = {CSPL_Statistics::kStatEnergy,
+                                                   CSPL_Statistics::kStatEnergy | CSPL_Statistics::kStatFast |
+                                                       CSPL_Statistics::kStatSlowDetector,
+                                                   CSPL_Statistics::kStatEnergy | CSPL_Statistics::kStatPeak};
             need = i < 3 ? kSummaryNeeds[i] : 0u;
         }
         fields[static_cast<size_t>(i)] = need;
     }
     for (int b = 0; bandMeters && b < bands && widebands + b < channels; ++b)
         if (bandMeters[b])
-            fields[static_cast<size_t>(widebands + b)] = summaryOnly ? CSPL_Statistics::kStatEnergy : CSPL_Statistics::kStatAll;
-    std::unique_ptr<CSPL_StatisticsResult[]> results(new CSPL_StatisticsResult[static_cast<size_t>(channels)]);
+            fields[static_cast<size_t>(widebands + b)] =
+                summaryOnly ? CSPL_Statistics::kStatEnergy : CSPL_Statistics::kStatAll;
+    std::unique_ptr<CSPL_StatisticsResult[]> results(
+        new CSPL_StatisticsResult[static_cast<size_t>(channels)]);
     logger.computeStatistics(results.get(), first, last, ignoreMarkers, fields.data());
     logger.m_samplesProcessed = results[0].totalSamples;
     const bool stored = logger.getUsableBlocks() > 0;
@@ -95,7 +106,7 @@ void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logge
         if (!m)
             continue;
         const CSPL_StatisticsResult& r = results[i];
-        m->samplesTotal = r.totalSamples;
+        SetRangeTotals(r, *m);
         m->rmsTotal = RmsOf(r);
         m->fastMax = r.maximum.rmsFast;
         m->minTotal = m->maxTotal = r.maximum.splMax;
@@ -132,6 +143,7 @@ void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logge
         if (!m)
             continue;
         const CSPL_StatisticsResult& r = results[widebands + b];
+        SetRangeTotals(r, *m);
         m->rmsTotal = RmsOf(r);
         m->fastMax = r.maximum.rmsFast;
         m->maxBlockRms = firstBlockSamples > 0 && r.maximum.energyBlock >= 0.0
@@ -153,12 +165,14 @@ void setResultDataMarkerGain(int64_t first, int64_t last, CSPL_Statistics& logge
             std::sort(sorted.begin(), sorted.end(),
                       [](float x, float y) { return x < y || (!std::isnan(x) && std::isnan(y)); });
             for (int i = 0; i < 8; ++i)
-                a->percentiles[i] = sorted[static_cast<size_t>(std::floor((1.0 - kPercentiles[i] / 100.0) * (n - 1)))];
+                a->percentiles[i] =
+                    sorted[static_cast<size_t>(std::floor((1.0 - kPercentiles[i] / 100.0) * (n - 1)))];
         }
     }
 }
 
-void fillLevelSummaryFromMeters(CSPL_Meter* const* widebandMeters, int widebandCount, CLevelSummary& summary) {
+void fillLevelSummaryFromMeters(CSPL_Meter* const* widebandMeters, int widebandCount,
+                                CLevelSummary& summary) {
     CopyBroadband(widebandMeters, widebandCount, summary);
 }
 
@@ -166,7 +180,8 @@ void fillLevelResultFromMeters(CSPL_Meter* const* widebandMeters, int widebandCo
     CopyBroadband(widebandMeters, widebandCount, result);
 }
 
-void fillLevelResultBands(const CSPL_Statistics& logger, CSPL_Meter* const* bandMeters, CLevelResult& result) {
+void fillLevelResultBands(const CSPL_Statistics& logger, CSPL_Meter* const* bandMeters,
+                          CLevelResult& result) {
     result.octaveCount = 0;
     result.band3Count = 0;
     const int perOctave = logger.getBandsPerOctave();

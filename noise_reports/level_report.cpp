@@ -217,6 +217,8 @@ UINT LevelReportThreadProc(LPVOID param) {
         std::unique_ptr<CSPL_StatisticsResult[]> results(
             new CSPL_StatisticsResult[CSPL_Statistics::kResults]);
         logger.computeStatistics(results.get(), -1, -1, false);
+        // The engine has fed its live input into the meters since they last held this range.
+        analyser->invalidateResults();
         analyser->updateResultRange(-1, -1);
         driver.progress(40, 0);
         // 12

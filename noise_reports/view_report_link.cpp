@@ -25,8 +25,16 @@ CString CViewReportLink::exportDIN15905() {
     CTerzanalyzer* a = GetEngineLevelAnalyser();
     if (!a)
         return CString();
-    a->logger.exportDIN15905();
-    return JoinPath(a->logger.m_reportFolder, "DIN15905.htm");
+    CSPL_Statistics& logger = a->logger;
+    // Until a save, a load or the first rating interval has named the logger's folder, the interval
+    // files and their list lie in the block logging's own folder; without either folder the page would
+    // land in the working folder, so nothing is written.
+    if (logger.m_reportFolder.IsEmpty())
+        logger.m_reportFolder = logger.m_data.m_DIN15905_block_info.m_folder;
+    if (logger.m_reportFolder.IsEmpty())
+        return CString();
+    logger.exportDIN15905();
+    return JoinPath(logger.m_reportFolder, "DIN15905.htm");
 }
 
 int CViewReportLink::exportAll(const CString& path) {

@@ -25,15 +25,16 @@ CString CheckSectionHasMeasurements(const CRoomManagerRecord& record) {
     return record.GetSectionFolder();
 }
 
-CString SelectLevelMeasurementFolder(CRoomManagerRecord& levelRecord) {
-    const CString chosen = SelectMeasurementPosition("", levelRecord);
+CString SelectLevelMeasurementFolder(CRoomManagerRecord& levelRecord, const CString& caption) {
+    const CString chosen = SelectMeasurementPosition(caption, levelRecord);
     if (chosen.IsEmpty())
         return CString();
     return CheckSectionHasMeasurements(levelRecord);
 }
 
-CString SelectReverbMeasurementFolder(CRoomManagerRecord& reverbRecord, CString& lastReportFolder) {
-    const CString chosen = SelectMeasurementPosition("", reverbRecord);
+CString SelectReverbMeasurementFolder(CRoomManagerRecord& reverbRecord, CString& lastReportFolder,
+                                      const CString& caption) {
+    const CString chosen = SelectMeasurementPosition(caption, reverbRecord);
     if (reverbRecord.m_bUseManager) {
         if (chosen.IsEmpty())
             return CString();

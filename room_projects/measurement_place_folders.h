@@ -6,11 +6,13 @@
 
 class CRoomManagerRecord;
 
-// The section chosen in the positions dialog; with the room manager off an empty text.
-CString SelectLevelMeasurementFolder(CRoomManagerRecord& levelRecord);
+// The section chosen in the positions dialog (asked with the caption); with the room manager off an
+// empty text.
+CString SelectLevelMeasurementFolder(CRoomManagerRecord& levelRecord, const CString& caption = CString());
 // As SelectLevelMeasurementFolder; with the room manager off the folder browser ("Folder with saved
 // reports") from the last folder chosen so, which an answer replaces.
-CString SelectReverbMeasurementFolder(CRoomManagerRecord& reverbRecord, CString& lastReportFolder);
+CString SelectReverbMeasurementFolder(CRoomManagerRecord& reverbRecord, CString& lastReportFolder,
+                                      const CString& caption = CString());
 // A folder for a level report, below the level-measurement folder or through the room manager.
 CString SelectLevelReportFolder(CRoomManagerRecord& levelRecord);
 

@@ -29,6 +29,7 @@
 #include "view/datalogger_snapshot.h"
 #include "view/marker_plot_area.h"
 #include "view/param_view_manager.h"
+#include "view/report_progress.h"
 #include "view/snd_view_link.h"
 #include "view/value_record.h"
 #include "view/view_windows_neighbour.h"
@@ -1183,14 +1184,8 @@ public:
     std::atomic<CWinThread*> m_reportThread{nullptr};
     std::atomic<int> m_reportStop{0};
     // What the progress window of a report shows: caption, position 0 .. 100, state word (1 while a
-    // report runs), shown.
-    struct ReportProgress {
-        std::mutex lock;
-        CString caption;
-        std::atomic<int> position{0};
-        std::atomic<int> state{0};
-        std::atomic<int> shown{0};
-    } m_reportProgress;
+    // report runs), shown; the view's progress window follows it while the report thread runs.
+    CReportProgress m_reportProgress;
     // The statistics jobs: 0 the reverberation average, 1 the averaged level report.
     std::unique_ptr<CReverbStatisticsJob> m_statisticsJobs[2];
     // The level-measurement place and names as the report command found them (taken on this thread for

@@ -67,7 +67,8 @@ void CSndView::StopReportThread() {
     WaitAnsweringSentMessages([this] { return m_reportThread.load() == nullptr; });
     if (m_pReportJoin) {
         CWinThread* join = m_pReportJoin;
-        WaitAnsweringSentMessages([join] { return WaitForSingleObject(join->m_hThread, 0) == WAIT_OBJECT_0; });
+        WaitAnsweringSentMessages(
+            [join] { return WaitForSingleObject(join->m_hThread, 0) == WAIT_OBJECT_0; });
         delete m_pReportJoin;
         m_pReportJoin = nullptr;
     }
@@ -85,6 +86,7 @@ bool StartReportThread(CSndView* view, AFX_THREADPROC proc, CWinThread*& join) {
     thread->m_bAutoDelete = FALSE;
     join = thread;
     view->m_reportThread = thread;
+    view->m_reportProgress.Link(view->GetProgressDlg(), &view->m_reportThread);
     thread->ResumeThread();
     return true;
 }

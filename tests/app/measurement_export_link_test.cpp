@@ -1,12 +1,15 @@
 #include "app/measurement_export_link.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "app/app_view_neighbour.h"
+#include "common/controls/entry_dialog_templates.h"
+#include "platform/framework/dialog.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/message_box.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
 #include "tests/support/temp_dir.h"
@@ -43,9 +46,14 @@ TEST(MeasurementExportLink, WithoutTheRoomManagerTheReverbPlaceIsAFolderOfSavedR
         a.path = answer.c_str();
         return a;
     });
+    // The positions dialog comes first and is confirmed with the room manager still off.
+    ClearDialogScripts();
+    for (int i = 0; i < 3; ++i)
+        PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); });
     EXPECT_EQ(neighbour.SelectExportPlace(true), hall.c_str());
     EXPECT_EQ(neighbour.SelectExportPlace(true), "") << "cancelled";
     EXPECT_EQ(neighbour.SelectExportPlace(true), foyer.c_str());
+    EXPECT_EQ(PendingDialogScripts(), 0u);
     SetFolderBrowseResponder(previous);
     record.m_bUseManager = savedManager;
     ASSERT_EQ(asked.size(), 3u);
@@ -53,4 +61,36 @@ TEST(MeasurementExportLink, WithoutTheRoomManagerTheReverbPlaceIsAFolderOfSavedR
         EXPECT_EQ(b.title, GetLangString(1000017).GetString());
     EXPECT_EQ(asked[1].selection, hall);
     EXPECT_EQ(asked[2].selection, hall) << "a cancel keeps the last folder";
+}
+
+// Switching the room manager off in the positions dialog leads the reverberation export to the folder
+// browser; the level export then has no place.
+TEST(MeasurementExportLink, TheManagerSwitchedOffInTheDialogLeadsToTheBrowser) {
+    CAppViewNeighbour neighbour;
+    InstallMeasurementExportLink(neighbour);
+    CWizardReverb_settings& record = GetRoomReverbSettings();
+    const int savedManager = record.m_bUseManager;
+    record.m_bUseManager = 1;
+    TempDir dir;
+    const std::string hall = dir.file("Hall");
+    std::filesystem::create_directories(hall);
+    int browsed = 0;
+    FolderBrowseResponder previous = SetFolderBrowseResponder([&](const FolderBrowseRequest&) {
+        ++browsed;
+        FolderBrowseAnswer a;
+        a.ok = true;
+        a.path = hall.c_str();
+        return a;
+    });
+    ClearDialogScripts();
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, IDC_USE_MANAGER);
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_EQ(neighbour.SelectExportPlace(true), hall.c_str());
+    EXPECT_EQ(record.m_bUseManager, 0);
+    EXPECT_EQ(browsed, 1);
+    EXPECT_EQ(PendingDialogScripts(), 0u);
+    SetFolderBrowseResponder(previous);
+    record.m_bUseManager = savedManager;
 }

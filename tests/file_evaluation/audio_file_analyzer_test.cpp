@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls/progress_dlg.h"
 #include "common/folder_tree.h"
 #include "file_evaluation/wave_analyzer.h"
 #include "tests/audio/wave_builder.h"
@@ -223,12 +224,13 @@ TEST_F(AudioFileAnalyzerTest, PagesAndSectionsFollowTheChannelsAndChunks) {
         const std::string page = ReadText(dir.file("out2/WavReport.htm"));
         EXPECT_NE(page.find("Quorvex specific .wav extensions"), std::string::npos);
         EXPECT_NE(page.find("Global scale factor 5.000000e-01=-6.0dB"), std::string::npos);
-        const size_t one = page.find("href=\"Channel1/report.htm\""), two = page.find("href=\"Channel2/report.htm\"");
+        const size_t one = page.find("href=\"Channel1/report.htm\""),
+                     two = page.find("href=\"Channel2/report.htm\"");
         ASSERT_NE(one, std::string::npos) << page;
         ASSERT_NE(two, std::string::npos);
         EXPECT_LT(one, two);
-        for (const char* f : {"out2/Channel1/report.htm", "out2/Channel2/report.htm", "out2/Channel1/FFT_dB.txt",
-                              "out2/Channel2/spectrogram.png"})
+        for (const char* f : {"out2/Channel1/report.htm", "out2/Channel2/report.htm",
+                              "out2/Channel1/FFT_dB.txt", "out2/Channel2/spectrogram.png"})
             EXPECT_TRUE(Exists(dir.file(f))) << f;
     }
 }
@@ -236,7 +238,8 @@ TEST_F(AudioFileAnalyzerTest, PagesAndSectionsFollowTheChannelsAndChunks) {
 TEST_F(AudioFileAnalyzerTest, TheReportEvaluatesEachChannelsWholeRecording) {
     const std::string file = dir.file("levels.wav");
     ASSERT_TRUE(WriteTestWave(file, 48000, 2, 48000 * 3, [](int c, long i) {
-        return static_cast<float>((c == 0 ? 0.1 : 0.05) * std::sqrt(2.0) * std::sin(2 * M_PI * 1000.0 * i / 48000.0));
+        return static_cast<float>((c == 0 ? 0.1 : 0.05) * std::sqrt(2.0) *
+                                  std::sin(2 * M_PI * 1000.0 * i / 48000.0));
     }));
     CWaveAnalyzer a;
     a.m_showProgress = 0;
@@ -257,7 +260,8 @@ TEST_F(AudioFileAnalyzerTest, TheReportEvaluatesEachChannelsWholeRecording) {
     for (const char* text : {"<h1>TA_Lärm Parameter</h1>", "SPLvsTime.zip", "Statistiken 1/3 Oktav"})
         EXPECT_NE(page.find(text), std::string::npos) << text;
     EXPECT_LT(page.find("TA_Lärm Parameter"), page.find("Statistiken 1/3 Oktav"));
-    for (const char* f : {"out/Channel1/SPLvsTime.zip", "out/Channel1/RTA_Z.png", "out/Channel2/SPL_A_Fast.png"})
+    for (const char* f :
+         {"out/Channel1/SPLvsTime.zip", "out/Channel1/RTA_Z.png", "out/Channel2/SPL_A_Fast.png"})
         EXPECT_TRUE(Exists(dir.file(f))) << f;
     EXPECT_FALSE(Exists(dir.file("out/Channel1/SPLvsTime.csv")));
 }
@@ -342,8 +346,8 @@ TEST_F(AudioFileAnalyzerTest, FolderModeReadsEveryWaveFileAsOneStream) {
 
 TEST_F(AudioFileAnalyzerTest, AnMp3FileGetsItsMpegSection) {
     const std::string wav = dir.file("src.wav"), mp3 = dir.file("song.mp3");
-    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2 sine 1000 vol 0.5 && lame --quiet -b 128 '" +
-                             wav + "' '" + mp3 + "'";
+    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav +
+                             "' synth 2 sine 1000 vol 0.5 && lame --quiet -b 128 '" + wav + "' '" + mp3 + "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
     CWaveAnalyzer a;
     a.m_showProgress = 0;
@@ -407,7 +411,8 @@ TEST_F(AudioFileAnalyzerTest, TheStatisticsFileOptionWritesOneLevelFilePerChanne
         a.runAndWait();
         ASSERT_EQ(a.m_result.load(), 0);
         const std::string out = a.m_outputFolder.GetString();
-        const std::string expectedPaths[3] = {out + "/SPL_data/measurements.spl", out + "/SPL_data/CH2/measurements.spl",
+        const std::string expectedPaths[3] = {out + "/SPL_data/measurements.spl",
+                                              out + "/SPL_data/CH2/measurements.spl",
                                               out + "/SPL_data/CH3/measurements.spl"};
         ASSERT_EQ(a.m_producedFiles.GetSize(), 3);
         for (int c = 0; c < 3; ++c) {
@@ -471,4 +476,36 @@ TEST_F(AudioFileAnalyzerTest, ChannelsAnalysedSideBySideKeepTheirOwnSpectrogram)
     };
     EXPECT_GT(colours(0).size(), 10u);
     EXPECT_EQ(colours(1).size(), 1u);
+}
+
+// The wrapper's progress window shows the block pass's fraction on 0 .. 100; once the report pages
+// begin, the bar stands at 0 of 0 .. 1000. A file that cannot be read never reaches the pages.
+TEST_F(AudioFileAnalyzerTest, TheReportPagesPutTheBarOnItsOwnRange) {
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    CProgressDlg dlg;
+    ASSERT_TRUE(dlg.Create(nullptr));
+    dlg.Start(nullptr);
+    dlg.SetOwner(&a);
+    const auto bar = [&dlg] {
+        dlg.SendMessage(WM_TIMER, 1, 0);
+        int lower = -1, upper = -1;
+        dlg.GetBarRange(lower, upper);
+        return std::vector<int>{lower, upper, dlg.GetBarPos()};
+    };
+    a.m_progress = 0.25;
+    EXPECT_EQ(bar(), (std::vector<int>{0, 100, 25}));
+    prepare(a, dir.file("missing.wav"));
+    a.runAndWait();
+    EXPECT_EQ(a.m_result.load(), -1);
+    a.m_progress = 0.5;
+    EXPECT_EQ(bar(), (std::vector<int>{0, 100, 50}));
+    const std::string file = dir.file("tone.wav");
+    ASSERT_TRUE(WriteTestWave(file, 8000, 1, 8000, Sine(1000, 0.1, 8000)));
+    prepare(a, file);
+    a.m_thirdOctave = 0;
+    a.runAndWait();
+    ASSERT_EQ(a.m_result.load(), 0);
+    EXPECT_EQ(bar(), (std::vector<int>{0, 1000, 0}));
+    dlg.SetOwner(nullptr);
 }

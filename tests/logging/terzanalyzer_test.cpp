@@ -15,16 +15,16 @@
 #include "engine/performance_timer.h"
 #include "engine/sound_in.h"
 #include "logging/channel_analyser_open_flag.h"
+#include "logging/terzanalyzer_multithread.h"
+#include "noise_reports/records/level_result.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
-#include "logging/terzanalyzer_multithread.h"
-#include "noise_reports/records/level_result.h"
-#include "tests/logging/logger_fixture.h"
 #include "platform/system/threads.h"
+#include "tests/logging/logger_fixture.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "view/rta_display_record.h"
@@ -48,8 +48,8 @@ void FeedSine(CTerzanalyzer& a, double f, double amplitude, int64_t first, int64
     for (int64_t p = 0; p < count; p += block) {
         const int n = static_cast<int>(std::min<int64_t>(block, count - p));
         for (int i = 0; i < n; ++i)
-            x[static_cast<size_t>(i)] =
-                static_cast<float>(amplitude * std::sin(2 * M_PI * f * static_cast<double>(first + p + i) / a.sampleRate));
+            x[static_cast<size_t>(i)] = static_cast<float>(
+                amplitude * std::sin(2 * M_PI * f * static_cast<double>(first + p + i) / a.sampleRate));
         a.process(x.data(), n);
     }
 }
@@ -112,10 +112,14 @@ TEST(Terzanalyzer, WidebandListsByRateAndDisplayWeighting) {
         double rate;
         int extended, display;
         std::vector<int> kinds;
-    } cases[] = {{48000, 0, 0, {0, 1, 2}},          {48000, 0, 2, {0, 1, 2}},
-                 {48000, 0, 5, {0, 1, 2, 5}},       {48000, 1, 0, {0, 1, 2, 6, 5, 7}},
-                 {48000, 1, 3, {0, 1, 2, 6, 5, 7, 3}}, {8000, 0, 0, {0, 1, 2}},
-                 {7999, 0, 0, {0}},                 {7999, 1, 1, {0, 1}},
+    } cases[] = {{48000, 0, 0, {0, 1, 2}},
+                 {48000, 0, 2, {0, 1, 2}},
+                 {48000, 0, 5, {0, 1, 2, 5}},
+                 {48000, 1, 0, {0, 1, 2, 6, 5, 7}},
+                 {48000, 1, 3, {0, 1, 2, 6, 5, 7, 3}},
+                 {8000, 0, 0, {0, 1, 2}},
+                 {7999, 0, 0, {0}},
+                 {7999, 1, 1, {0, 1}},
                  {7999, 0, 4, {0}}};
     for (const auto& c : cases) {
         auto a = std::make_unique<CTerzanalyzer>();
@@ -178,7 +182,8 @@ TEST(Terzanalyzer, BandResponsesAtCentreAndEdges) {
         const double width = probe->bandUpperEdge[b] - probe->bandLowerEdge[b];
         const struct {
             double f, db, tol;
-        } points[] = {{centre, 0.0, 0.5}, {probe->bandLowerEdge[b], -3.0, 0.3}, {probe->bandUpperEdge[b], -3.0, 0.3}};
+        } points[] = {
+            {centre, 0.0, 0.5}, {probe->bandLowerEdge[b], -3.0, 0.3}, {probe->bandUpperEdge[b], -3.0, 0.3}};
         for (const auto& p : points) {
             auto a = MakeAnalyser(48000.0);
             // Settle for many time constants of the band, then measure whole periods over one block.
@@ -306,7 +311,8 @@ protected:
         std::vector<float> block(static_cast<size_t>(samples));
         for (int p = 0; p < 48000; p += samples) {
             for (int i = 0; i < samples; ++i)
-                block[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * M_PI * f * (p + i) / 48000.0));
+                block[static_cast<size_t>(i)] =
+                    static_cast<float>(std::sin(2 * M_PI * f * (p + i) / 48000.0));
             e.ProcessResults(block.data(), samples, samples);
         }
     }
@@ -388,7 +394,9 @@ namespace {
 // The main window that counts the stop commands posted to it.
 class CommandCounter : public CWnd {
 public:
-    CommandCounter() { EXPECT_TRUE(CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr)); }
+    CommandCounter() {
+        EXPECT_TRUE(CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    }
     BOOL OnCommand(WPARAM w, LPARAM l) override {
         if (LOWORD(w) == CTerzanalyzer::kStopCommand)
             ++stops;
@@ -504,7 +512,8 @@ TEST_F(TerzanalyzerLongtermTest, DiscardedBlocksAreOverwritten) {
     ASSERT_EQ(s.m_data.m_nDataBlocksCnt.load(), 3);
     EXPECT_EQ(a->discardBlocks, 0);
     for (int64_t k = 0; k < 3; ++k)
-        EXPECT_NEAR(std::sqrt(s.getBlockRecord(k, 0, -1).energyBlock / 800.0), 0.01 / std::sqrt(2.0), 1e-3) << k;
+        EXPECT_NEAR(std::sqrt(s.getBlockRecord(k, 0, -1).energyBlock / 800.0), 0.01 / std::sqrt(2.0), 1e-3)
+            << k;
 }
 
 TEST_F(TerzanalyzerLongtermTest, AModeOneRunWrapsTheRingThreeTimes) {
@@ -541,8 +550,10 @@ TEST_F(TerzanalyzerLongtermTest, OpenSetsTheStartDelayAndTheRatingIntervals) {
     EXPECT_EQ(d.m_DIN15905_block_info.m_state, 0);
     EXPECT_EQ(d.m_DIN15905_block_info.m_intervalEnd, CTime(2024, 5, 1, 10, 30, 0));
     EXPECT_EQ(d.m_DIN15905_block_info.m_intervalStart, CTime(2024, 5, 1, 10, 17, 42));
-    EXPECT_EQ(CTerzanalyzer::DIN15905IntervalEnd(CTime(2024, 5, 1, 10, 17, 42), 7200.0), CTime(2024, 5, 1, 12, 17, 0));
-    EXPECT_EQ(CTerzanalyzer::DIN15905IntervalEnd(CTime(2024, 5, 1, 10, 17, 42), 30.0), CTime(2024, 5, 1, 10, 18, 12));
+    EXPECT_EQ(CTerzanalyzer::DIN15905IntervalEnd(CTime(2024, 5, 1, 10, 17, 42), 7200.0),
+              CTime(2024, 5, 1, 12, 17, 0));
+    EXPECT_EQ(CTerzanalyzer::DIN15905IntervalEnd(CTime(2024, 5, 1, 10, 17, 42), 30.0),
+              CTime(2024, 5, 1, 10, 18, 12));
     EXPECT_EQ(CTerzanalyzer::SecondsToFirstSplit(CTime(2024, 5, 1, 10, 17, 30), 1800.0), 750.0);
     EXPECT_EQ(CTerzanalyzer::SecondsToFirstSplit(CTime(2024, 5, 1, 10, 17, 30), 0.0), -1.0);
     // A second open keeps the started rating intervals and has no delay.
@@ -590,7 +601,8 @@ TEST_F(TerzanalyzerLongtermTest, RecorderThatCannotOpenIsReportedAndTheRunGoesOn
     a->recorder.m_recordingName = (root.path() + "/missing/folder/rec.wav").c_str();
     ASSERT_EQ(a->open(), 1);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], std::string(GetLangString(18).GetString()) + ":'" + root.path() + "/missing/folder/rec.wav'");
+    EXPECT_EQ(messages[0],
+              std::string(GetLangString(18).GetString()) + ":'" + root.path() + "/missing/folder/rec.wav'");
     a->start();
     FeedSine(*a, 500.0, 0.1, 0, 1600);
     EXPECT_EQ(a->logger.m_data.m_nDataBlocksCnt.load(), 2);
@@ -686,6 +698,25 @@ TEST(Terzanalyzer, BandLevelsCarryEachBandsSlowValue) {
 }
 
 namespace {
+
+// The engine goes on feeding live input after a range was evaluated: a wideband or band meter keeps the
+// range's totals, so a short piece of silence moves its RMS by its share of the samples only.
+TEST(Terzanalyzer, LiveSamplesAfterARangeContinueItsTotals) {
+    auto a = MakeAnalyser(48000.0);
+    logger_fixture::Build(a->logger, 10, 3, a->bandCount, 3, 48000.0, 1.0, 48000);
+    logger_fixture::SetAllBlocks(a->logger, 0.1);
+    a->updateResultRange(-1, -1);
+    const int band = a->findNearestBand(1000.0);
+    ASSERT_GE(band, 0);
+    ASSERT_NE(a->bandMeters[band], nullptr);
+    EXPECT_NEAR(a->widebandMeters[1]->getValue(5), 0.1, 1e-9);
+    EXPECT_NEAR(a->bandMeters[band]->getValue(5), 0.1, 1e-9);
+    std::vector<float> silence(4800, 0.0f); // 0.1 s against the range's 10 s
+    a->process(silence.data(), static_cast<int>(silence.size()));
+    const double expected = 0.1 * std::sqrt(10.0 / 10.1);
+    EXPECT_NEAR(a->widebandMeters[1]->getValue(5), expected, 1e-4);
+    EXPECT_NEAR(a->bandMeters[band]->getValue(5), expected, 1e-3);
+}
 
 TEST(Terzanalyzer, ResultRangeIsEvaluatedOncePerRangeUntilInvalidated) {
     auto a = MakeAnalyser(48000.0);

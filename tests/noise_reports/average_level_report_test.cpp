@@ -21,6 +21,7 @@
 #include "tests/logging/logger_fixture.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
 
@@ -230,6 +231,29 @@ TEST_F(AverageLevelReport, AJobThatFindsNothingNamesTheFolder) {
     ThreadFuncAverageLevelReport(&job);
     EXPECT_EQ(job.m_result.load(), kAverageReportNothingFound);
     EXPECT_TRUE(boxes.saw("No level measurement was found in the folder " + dir.file("E") + "."));
+}
+
+// An old report folder that may not be deleted (here it is the home folder, which nothing deletes)
+// ends the job with -10, names the folder and leaves it as it was.
+TEST_F(AverageLevelReport, AnOldReportThatCannotBeDeletedEndsTheJob) {
+    position("S/P1", 60.0);
+    fs::create_directories(dir.file("S/average"));
+    std::ofstream(dir.file("S/average/old.txt")) << "x";
+    ScopedEnv home("HOME", dir.file("S/average"));
+    CReverbStatisticsJob job;
+    job.m_folder = dir.file("S").c_str();
+    job.m_reportName = "average";
+    job.m_levelWizard.m_bUseManager = 0;
+    job.m_showProgress = 0;
+    ThreadFuncAverageLevelReport(&job);
+    EXPECT_EQ(job.m_result.load(), kAverageReportBlocked);
+    EXPECT_EQ(job.m_state.load(), CQVXthread::STATE_FINISHED);
+    CString text;
+    text.Format(GetLangString(1000832).GetString(), dir.file("S/average").c_str());
+    EXPECT_TRUE(boxes.saw(text.GetString()));
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(exists("S/average/old.txt"));
+    EXPECT_FALSE(exists("S/average/report.htm"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The report commands of the view: their refusals, questions and hand-over to the report neighbour.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -309,3 +311,83 @@ TEST_F(ReportCommands, TheAverageLevelReportAsksTheRoomManagerForThePlaceElseAFo
     EXPECT_EQ(browsed.size(), 1u);
     EXPECT_TRUE(boxes.empty());
 }
+
+namespace {
+
+// A report thread that shows its progress, then waits at a gate until the test has looked at the window,
+// and ends as the real ones do.
+struct ProgressGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    int step = 0; // 1: progress shown, 2: the test let it end
+};
+ProgressGate g_gate;
+UINT ShowingReport(LPVOID param) {
+    auto* view = static_cast<CSndView*>(param);
+    {
+        std::lock_guard<std::mutex> lock(view->m_reportProgress.lock);
+        view->m_reportProgress.caption = "Report";
+    }
+    view->m_reportProgress.position = 40;
+    view->m_reportProgress.state = 1;
+    view->m_reportProgress.shown = 1;
+    std::unique_lock<std::mutex> lock(g_gate.lock);
+    g_gate.step = 1;
+    g_gate.changed.notify_all();
+    g_gate.changed.wait(lock, [] { return g_gate.step == 2; });
+    view->m_reportProgress.shown = 0;
+    view->m_reportProgress.state = 0;
+    view->m_reportThread = nullptr;
+    return 0;
+}
+
+// The view's progress window follows the report thread's record on its timer and is hidden and given
+// back once the thread has ended.
+TEST_F(ReportCommands, TheProgressWindowFollowsTheReportThread) {
+    TempDir dir("level_report_progress");
+    ScopedFolderTreeRoot root(dir.path());
+    reports.proc = &ShowingReport;
+    SetViewReportNeighbour(&reports);
+    CWizardLevel_settings& wizard = GetLevelWizardSettings();
+    const CWizardLevel_settings saved = wizard;
+    wizard.m_bUseManager = 0;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CProgressDlg* dlg = v->GetProgressDlg();
+    ASSERT_NE(dlg, nullptr);
+    dlg->SetBarRange(0, 1000); // left so by an earlier user
+    PushDialogScript([](CDialog& d) {
+        d.SetDlgItemText(IDC_RESULT_NAME, "pos1");
+        ClickDlgButton(d, IDOK);
+    });
+    g_gate.step = 0;
+    v->OnLevelReport();
+    {
+        std::unique_lock<std::mutex> lock(g_gate.lock);
+        g_gate.changed.wait(lock, [] { return g_gate.step == 1; });
+    }
+    EXPECT_EQ(dlg->GetOwner(), &v->m_reportProgress);
+    dlg->SendMessage(WM_TIMER, 1, 0);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    CString caption;
+    dlg->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Report");
+    int lower = -1, upper = -1;
+    dlg->GetBarRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 100);
+    EXPECT_EQ(dlg->GetBarPos(), 40);
+    {
+        std::lock_guard<std::mutex> lock(g_gate.lock);
+        g_gate.step = 2;
+        g_gate.changed.notify_all();
+    }
+    v->StopReportThread();
+    dlg->SendMessage(WM_TIMER, 1, 0);
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->GetOwner(), nullptr);
+    EXPECT_FALSE(v->m_reportProgress.IsLinked());
+    wizard = saved;
+}
+
+} // namespace

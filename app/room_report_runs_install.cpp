@@ -1,5 +1,6 @@
 #include "app/room_report_runs_install.h"
 
+#include "room_projects/runs/chirp_level_save.h"
 #include "room_projects/runs/room_report_background_link.h"
 #include "room_projects/runs/room_report_commands.h"
 
@@ -8,6 +9,11 @@ namespace {
 CRoomReportBackgroundLink& BackgroundLink() {
     static CRoomReportBackgroundLink link;
     return link;
+}
+
+CChirpLevelSave& ChirpLevelSave() {
+    static CChirpLevelSave save;
+    return save;
 }
 
 CRoomReportCommands& Commands() {
@@ -20,6 +26,7 @@ CRoomReportCommands& Commands() {
 void InstallRoomReportRuns() {
     SetBackgroundLevelLink(&BackgroundLink());
     SetViewRoomReportNeighbour(&Commands());
+    SetChirpLevelSaveLink(&ChirpLevelSave());
 }
 
 void RemoveRoomReportRuns() {
@@ -27,4 +34,6 @@ void RemoveRoomReportRuns() {
         SetBackgroundLevelLink(nullptr);
     if (GetViewRoomReportNeighbour() == &Commands())
         SetViewRoomReportNeighbour(nullptr);
+    if (GetChirpLevelSaveLink() == &ChirpLevelSave())
+        SetChirpLevelSaveLink(nullptr);
 }

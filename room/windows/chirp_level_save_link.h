@@ -1,7 +1,7 @@
 #pragma once
 // CChirpLevelSaveLink: the save of the two-channel chirp's band levels as a level measurement — the
 // level wizard's measurement folder and, per channel, the level statistics and the level result of its
-// third-octave levels. The level logging installs it; without it the question's Yes saves nothing.
+// third-octave levels. The room report runs install it; without it the question's Yes saves nothing.
 #include <vector>
 
 #include "platform/base/cstring.h"

@@ -23,6 +23,7 @@
 #include "common/shell_functions.h"
 #include "dsp/iir_filter_settings.h"
 #include "dsp/spectral_transfer.h"
+#include "noise_reports/records/level_result.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/graphics/image_file.h"
@@ -50,6 +51,7 @@
 #include "room_projects/din18041_reverb_chart.h"
 #include "room_projects/report_pdf_link.h"
 #include "room_projects/reverb_band_tables.h"
+#include "room_projects/runs/chirp_level_save.h"
 #include "tests/remote/lan_test_support.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
@@ -1185,6 +1187,46 @@ TEST_F(TwoChannel, YesSavesBothChannelsTwelveDecibelsApartAsALevelMeasurement) {
     EXPECT_NEAR(c.front(), 50.0, 1.0);
     for (size_t i = 0; i < c.size(); i++)
         EXPECT_NEAR(save.saves[0].levels[i] - save.saves[1].levels[i], 12.0, 0.3) << c[i];
+}
+
+namespace {
+
+// The program's level save on a folder the test chooses in place of the level wizard's dialog.
+class LevelSaveInto : public CChirpLevelSave {
+public:
+    explicit LevelSaveInto(std::string f) : folder(std::move(f)) {}
+    CString LevelMeasurementFolder() override { return folder.c_str(); }
+    std::string folder;
+};
+
+} // namespace
+
+TEST_F(TwoChannel, YesWithTheProgramsLevelSaveWritesEachChannelsFilesIntoItsFolder) {
+    remote.automatic = 0;
+    answer = IDYES;
+    LevelSaveInto save(root.path() + "/levels");
+    std::filesystem::create_directories(save.folder);
+    SetChirpLevelSaveLink(&save);
+    view->SendMessage(WM_COMMAND, kTwoChannelChirpCommand);
+    const bool ended = WaitForEnd();
+    for (int i = 0; i < 5000 && GetRoomReverbSettings().m_method.m_nRunState != 100; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SetChirpLevelSaveLink(nullptr);
+    ASSERT_TRUE(ended);
+    const std::string p = save.folder, p2 = save.folder + "/CH2";
+    EXPECT_TRUE(std::filesystem::exists(p + "/measurements.spl"));
+    EXPECT_TRUE(std::filesystem::exists(p2 + "/measurements.spl"));
+    EXPECT_FALSE(std::filesystem::exists(p + "/level_CH2.rta"));
+    CLevelResult first, second;
+    first.load((p + "/level_CH1.rta").c_str(), "");
+    second.load((p2 + "/level_CH2.rta").c_str(), "");
+    ASSERT_GE(first.band3Count, 24);
+    ASSERT_EQ(second.band3Count, first.band3Count);
+    for (int i = 0; i < first.band3Count; i++)
+        EXPECT_NEAR(20.0 * std::log10(first.band3Value[i] / second.band3Value[i]), 12.0, 0.3)
+            << first.band3Centre[i];
 }
 
 TEST_F(TwoChannel, NoAndAnEmptyLevelFolderSaveNothing) {

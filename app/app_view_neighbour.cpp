@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/main_frame.h"
+#include "app/snd_app.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
 #include "platform/framework/main_window.h"
@@ -127,4 +128,8 @@ void CAppViewNeighbour::AddRangeBoxEntry(const CString& text) {
 void CAppViewNeighbour::SelectRangeBoxEntry(int index) {
     if (CStatusBarCombo* box = Box(&CMainFrame::m_comboRange))
         box->SetCurSel(index);
+}
+
+bool CAppViewNeighbour::GetServiceMenuFlag() {
+    return ::GetServiceMenuFlag() != 0;
 }

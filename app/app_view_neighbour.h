@@ -8,6 +8,8 @@
 class CAppViewNeighbour : public CViewAppNeighbour {
 public:
     void FillPresetMenu(CMenu& menu) override;
+    // The application's service-menus flag.
+    bool GetServiceMenuFlag() override;
     // The main frame's tool bars in a configuration file: each bar's rectangle under "Toolbar <name>",
     // the bars' visibility under "Toolbars-Summary" and "Toolbars-Bar<n>"; reading moves and docks every
     // bar that has a window at the top with its rectangle.
@@ -64,6 +66,8 @@ public:
     std::function<int(int)> m_setRange;
     std::function<void(double, int, int, double)> m_applyMixer;
     // The measurement place of an export (installed by InstallMeasurementExportLink).
-    CString SelectExportPlace(bool reverb) override { return m_selectExportPlace ? m_selectExportPlace(reverb) : CString(); }
+    CString SelectExportPlace(bool reverb) override {
+        return m_selectExportPlace ? m_selectExportPlace(reverb) : CString();
+    }
     std::function<CString(bool)> m_selectExportPlace;
 };

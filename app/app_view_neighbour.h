@@ -14,6 +14,12 @@ public:
     // front-end rebuilt from the engine's plug-in into the application's ranges, then the main frame's
     // range box refilled (other device types: nothing).
     void ApplyFrontEndSettings(int deviceType) override;
+    // The LAN peer's noise generator (CSndApp::ToggleLANNoiseGenerator), installed by the application.
+    void ToggleLANNoiseGenerator() override {
+        if (m_toggleLANNoise)
+            m_toggleLANNoise();
+    }
+    std::function<void()> m_toggleLANNoise;
     // The main frame's tool bars in a configuration file: each bar's rectangle under "Toolbar <name>",
     // the bars' visibility under "Toolbars-Summary" and "Toolbars-Bar<n>"; reading moves and docks every
     // bar that has a window at the top with its rectangle.

@@ -146,6 +146,15 @@ public:
     void OnLanServerSlave();
     // The engine's two slave receivers (TCP, then UDP) on the port, with the LAN command dispatcher.
     void StartSlaveReceivers(int port);
+    // The peer of the engine's network receiver, while it has one: a command record (int code, four
+    // float arguments) for reset (code 13), noise generator off and on (code 10004 with 0.0 and 1.0).
+    void SendPeerReset();
+    void SendPeerNoiseOff();
+    void SendPeerNoiseOn();
+    // The noise command of a view that measures the peer's input: reset, then the peer's noise on while
+    // the program-wide toggle is set, else off; the toggle is inverted either way.
+    void ToggleLANNoiseGenerator();
+    int m_bPeerNoise = 0;
     CAppDspDialogs m_dspDialogs;   // the view's channel processing dialogs
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
     CViewReportLink m_viewReportLink;     // the report commands of the measurement view

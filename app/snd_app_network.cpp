@@ -1,4 +1,6 @@
 // The application's LAN commands.
+#include <cstdint>
+
 #include "app/lan_config_rx_dlg.h"
 #include "app/main_frame.h"
 #include "app/snd_app.h"
@@ -42,4 +44,44 @@ void CSndApp::StartSlaveReceivers(int port) {
         rx.createThread();
         rx.start();
     }
+}
+
+namespace {
+
+// The command record a peer takes: code, then four 32-bit arguments.
+struct PeerCommand {
+    int32_t code;
+    float args[4];
+};
+static_assert(sizeof(PeerCommand) == 20, "the peer reads 20 bytes");
+
+void SendPeerCommand(CSoundIn* engine, int32_t code, float first) {
+    if (!engine)
+        return;
+    PeerCommand c{code, {first, 0.0f, 0.0f, 0.0f}};
+    // Without a peer the receiver sends nothing.
+    engine->m_SocketRX.send(reinterpret_cast<const char*>(&c), sizeof c);
+}
+
+} // namespace
+
+void CSndApp::SendPeerReset() {
+    SendPeerCommand(Engine(), 13, 0.0f);
+}
+
+void CSndApp::SendPeerNoiseOff() {
+    SendPeerCommand(Engine(), 10004, 0.0f);
+}
+
+void CSndApp::SendPeerNoiseOn() {
+    SendPeerCommand(Engine(), 10004, 1.0f);
+}
+
+void CSndApp::ToggleLANNoiseGenerator() {
+    SendPeerReset();
+    if (m_bPeerNoise)
+        SendPeerNoiseOn();
+    else
+        SendPeerNoiseOff();
+    m_bPeerNoise = m_bPeerNoise ? 0 : 1;
 }

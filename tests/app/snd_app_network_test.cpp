@@ -1,4 +1,5 @@
 // The LAN server slave command: the dialog's values become the slave receivers of the engine.
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -111,4 +112,65 @@ TEST_F(SndAppNetwork, LanServerSlaveCancelChangesNothing) {
     EXPECT_EQ(app.m_cmdLine.m_slave, 0);
     for (CSocketRX& rx : engine->m_SlaveRX)
         EXPECT_EQ(rx.m_hThread, nullptr);
+}
+
+namespace {
+
+struct PeerRecord {
+    int32_t code;
+    float args[4];
+};
+
+bool ReceiveRecord(SOCKET s, PeerRecord* r) {
+    char* p = reinterpret_cast<char*>(r);
+    int got = 0;
+    while (got < static_cast<int>(sizeof *r)) {
+        const int n = recv(s, p + got, static_cast<int>(sizeof *r) - got, 0);
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(SndAppNetwork, TheLanNoiseCommandResetsThePeerAndSwitchesItsNoiseByTheToggle) {
+    CSndApp app;
+    // Without a peer nothing is sent, and the toggle is inverted all the same.
+    app.m_viewNeighbour.ToggleLANNoiseGenerator();
+    EXPECT_EQ(app.m_bPeerNoise, 1);
+
+    CSocketRX& rx = engine->m_SocketRX;
+    rx.m_bTCP = 1;
+    rx.m_nPort = UnusedPort();
+    rx.m_pfnCallback = [](char*, int, void*, CSocketRX*, SOCKET) { return 0; };
+    rx.createThread();
+    rx.start();
+    ASSERT_TRUE(WaitRunning(rx));
+    SOCKET peer = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    a.sin_port = htons(static_cast<u_short>(rx.m_nPort.load()));
+    ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    for (int i = 0; i < 300 && rx.m_clientSocket == INVALID_SOCKET; ++i)
+        Sleep(10);
+    ASSERT_NE(rx.m_clientSocket, INVALID_SOCKET);
+
+    for (float expected : {1.0f, 0.0f}) { // toggle set: noise on, then off
+        app.m_viewNeighbour.ToggleLANNoiseGenerator();
+        PeerRecord reset{}, noise{};
+        ASSERT_TRUE(ReceiveRecord(peer, &reset));
+        ASSERT_TRUE(ReceiveRecord(peer, &noise));
+        EXPECT_EQ(reset.code, 13);
+        for (float v : reset.args)
+            EXPECT_EQ(v, 0.0f);
+        EXPECT_EQ(noise.code, 10004);
+        EXPECT_EQ(noise.args[0], expected);
+        EXPECT_EQ(noise.args[1], 0.0f);
+    }
+    EXPECT_EQ(app.m_bPeerNoise, 1);
+    closesocket(peer);
+    rx.stop();
 }

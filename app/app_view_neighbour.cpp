@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "app/main_frame.h"
-#include "app/snd_app.h"
 #include "audio/device_name.h"
 #include "audio/front_end_ranges.h"
 #include "common/ini_reader.h"
@@ -132,10 +131,6 @@ void CAppViewNeighbour::AddRangeBoxEntry(const CString& text) {
 void CAppViewNeighbour::SelectRangeBoxEntry(int index) {
     if (CStatusBarCombo* box = Box(&CMainFrame::m_comboRange))
         box->SetCurSel(index);
-}
-
-bool CAppViewNeighbour::GetServiceMenuFlag() {
-    return ::GetServiceMenuFlag() != 0;
 }
 
 void CAppViewNeighbour::ApplyFrontEndSettings(int deviceType) {

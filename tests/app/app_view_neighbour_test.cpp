@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "app/main_frame.h"
-#include "app/snd_app.h"
 #include "audio/spl_range_settings.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
@@ -81,18 +79,6 @@ TEST(AppViewNeighbour, StatusBarPanesAndBoxesOfTheMainFrame) {
     EXPECT_EQ(frame->m_comboRange.GetCount(), 0);
     AfxSetMainWnd(nullptr);
     frame->DestroyWindow();
-}
-
-TEST(AppViewNeighbour, TheViewsSeeTheServiceMenusFlagOfTheApplication) {
-    CAppViewNeighbour app;
-    EXPECT_EQ(app.GetServiceMenuFlag(), GetServiceMenuFlag() != 0);
-    // The flag is never cleared in a run, so it is set in a child process.
-    EXPECT_EXIT(
-        {
-            SetServiceMenuFlag();
-            std::exit(CAppViewNeighbour().GetServiceMenuFlag() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AppViewNeighbour, FrontEndSettingsRebuildTheRangesFromThePluginAndRefillTheRangeBox) {

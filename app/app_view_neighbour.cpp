@@ -3,8 +3,12 @@
 #include <cstdlib>
 
 #include "app/main_frame.h"
+#include "audio/device_name.h"
+#include "audio/front_end_ranges.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "platform/framework/main_window.h"
 
 void CAppViewNeighbour::FillPresetMenu(CMenu& menu) {
@@ -127,4 +131,18 @@ void CAppViewNeighbour::AddRangeBoxEntry(const CString& text) {
 void CAppViewNeighbour::SelectRangeBoxEntry(int index) {
     if (CStatusBarCombo* box = Box(&CMainFrame::m_comboRange))
         box->SetCurSel(index);
+}
+
+void CAppViewNeighbour::ApplyFrontEndSettings(int deviceType) {
+    if (deviceType != device_type::kPicoScope && deviceType != device_type::kDT9837A)
+        return;
+    CSoundIn* engine = GetSoundIn();
+    if (engine && m_pRanges) {
+        if (deviceType == device_type::kPicoScope)
+            SetupPicoscopeRanges(*m_pRanges, engine->m_InputDLL);
+        else
+            SetupDTRanges(*m_pRanges, engine->m_InputDLL);
+    }
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->FillRangeCombo();
 }

@@ -8,6 +8,13 @@
 class CAppViewNeighbour : public CViewAppNeighbour {
 public:
     void FillPresetMenu(CMenu& menu) override;
+    // The application's service-menus flag (installed by the application object; off without it).
+    bool GetServiceMenuFlag() override { return m_serviceMenuFlag && m_serviceMenuFlag(); }
+    std::function<bool()> m_serviceMenuFlag;
+    // After the input plug-in's own settings: the measuring ranges of a PicoScope (12) or DT9837 (13)
+    // front-end rebuilt from the engine's plug-in into the application's ranges, then the main frame's
+    // range box refilled (other device types: nothing).
+    void ApplyFrontEndSettings(int deviceType) override;
     // The main frame's tool bars in a configuration file: each bar's rectangle under "Toolbar <name>",
     // the bars' visibility under "Toolbars-Summary" and "Toolbars-Bar<n>"; reading moves and docks every
     // bar that has a window at the top with its rectangle.

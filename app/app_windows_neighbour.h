@@ -20,8 +20,13 @@ public:
     // The signal-statistics window with a copy of the application's station settings and the program's
     // channel analysers, created without a parent, shown and moved to the remembered position when its x
     // is 0 or more (the size is kept); the Server Stress Options window on the
-    // program's pipe server and capture client, created hidden; the other kinds as the views make them.
+    // program's pipe server and capture client, created hidden; the piano window (with the view as its
+    // target and note message 0, so it only marks keys), created hidden; the other kinds as the views
+    // make them.
     CWnd* CreateOwnedWindow(ViewOwnedWindow kind, CSndView* view) override;
+    // The piano window's octave shift and note range, and the key it marks (other windows: nothing).
+    void SetPianoDisplay(CWnd* piano, int octaveShift, int firstNote, int lastNote) override;
+    void ShowPianoFrequency(CWnd* piano, double frequency) override;
     void OpenStationServerSettings(CSndView* view) override;
     void ResetSignalStatistics(CWnd* window) override;
     // The window's analyser table takes the engine's analyser when it is a band analyser (else null);
@@ -35,7 +40,8 @@ public:
     // absent). The windows made before keep asking through this object's links, which the object
     // cuts when it goes (or when new sources are set), so that a window that outlives the program
     // object sees neither.
-    void SetPipeSources(CServerStressOptionsDlg::ServerSource server, CServerStressOptionsDlg::ClientSource client);
+    void SetPipeSources(CServerStressOptionsDlg::ServerSource server,
+                        CServerStressOptionsDlg::ClientSource client);
 
     // The application's remembered position of the signal-statistics window (none: where it is made).
     const CListLayout* m_pStationPosition = nullptr;

@@ -343,6 +343,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     m_viewNeighbour.m_restart = [this] { Restart(); };
     m_viewNeighbour.m_toggleLANNoise = [this] { ToggleLANNoiseGenerator(); };
     m_viewNeighbour.m_startSlavesAndWait = [this] { return StartSlavesAndWait(); };
+    m_viewNeighbour.m_serviceMenuFlag = [] { return GetServiceMenuFlag() != 0; };
     m_viewNeighbour.m_showHelp = [this](UINT context) { WinHelp(context, HELP_CONTEXT); };
     m_viewNeighbour.m_setPendingCommand = [this](const CString& text, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {

@@ -888,6 +888,8 @@ public:
 protected:
     // Stops, closes, switches the capture mode between mode and 0, (re)opens and starts.
     void SwitchCaptureMode(int mode, bool reopen);
+    // The application's simple operation (its expert mode off); false without an application.
+    static bool IsSimpleOperation();
     afx_msg void OnExternalInputDriver();
     afx_msg void OnSelectASIO();
     afx_msg void OnUpdateCaptureMode(CCmdUI* pCmdUI);

@@ -208,7 +208,11 @@ void CSndView::OnConfigureInputDriver() {
 
 void CSndView::OnUpdateConfigureInputDriver(CCmdUI* pCmdUI) {
     CSoundIn* engine = GetSoundIn();
-    if (!engine || !CInputDevice::isDTdevice(engine->m_InputDevice))
+    const bool frontEnd = engine && CInputDevice::isDTdevice(engine->m_InputDevice);
+    // In simple operation only a Data Translation front-end is configured, and only as a service item.
+    if (IsSimpleOperation())
+        pCmdUI->Enable(frontEnd && GetViewAppNeighbour()->GetServiceMenuFlag() ? TRUE : FALSE);
+    if (!frontEnd)
         return;
     const char* prefix = GetDefaultLanguageCode() == 1 ? "Einstellungen für externes Interface "
                                                        : "Settings for external Interface ";

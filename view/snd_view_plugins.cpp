@@ -8,6 +8,7 @@
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
 
 namespace {
 
@@ -64,6 +65,14 @@ void CSndView::OnUpdateCaptureMode(CCmdUI* pCmdUI) {
         return;
     const int mode = pCmdUI->m_nID == 32804 ? CAPTURE_INPUT_DLL : CAPTURE_ASIO_DLL;
     pCmdUI->SetCheck(engine->m_nCaptureMode == mode ? 1 : 0);
+    // In simple operation the external driver is a service item.
+    if (pCmdUI->m_nID == 32804 && IsSimpleOperation())
+        pCmdUI->Enable(GetViewAppNeighbour()->GetServiceMenuFlag() ? TRUE : FALSE);
+}
+
+bool CSndView::IsSimpleOperation() {
+    const CViewAppNeighbour* app = GetViewAppNeighbour();
+    return app && app->m_nGuiMode == 1;
 }
 
 void CSndView::OnConfigureASIO() {

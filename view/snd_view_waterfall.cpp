@@ -139,6 +139,9 @@ void CSndView::ApplyImpulse3D() {
             g_pAppForm = m_pWaterfall.get();
         else
             m_pWaterfall.reset();
+        // The new window is empty: the plot cuts the response it already fed into rows again.
+        if (m_pPlot)
+            m_pPlot->m_lastSerial = 0;
     }
     if (m_pPlot)
         m_pPlot->m_waterfallImpulse = engine->m_bImpulse3D;

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/main_frame.h"
+#include "audio/spl_range_settings.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "engine/engine_instance.h"
+#include "engine/sound_in.h"
 #include "platform/framework/main_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -75,4 +79,34 @@ TEST(AppViewNeighbour, StatusBarPanesAndBoxesOfTheMainFrame) {
     EXPECT_EQ(frame->m_comboRange.GetCount(), 0);
     AfxSetMainWnd(nullptr);
     frame->DestroyWindow();
+}
+
+TEST(AppViewNeighbour, FrontEndSettingsRebuildTheRangesFromThePluginAndRefillTheRangeBox) {
+    std::unique_ptr<CSoundIn> engine = std::make_unique<CSoundIn>(); // too large for the stack
+    SetSoundIn(engine.get());
+    CSPL_Range_settings ranges;
+    ranges.setPresetUsbMic();
+    engine->m_App.m_pRangeSettings = &ranges;
+    CAppViewNeighbour app;
+    app.m_pRanges = &ranges;
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    AfxSetMainWnd(frame);
+    frame->FillRangeCombo();
+    ASSERT_EQ(frame->m_comboRange.GetCount(), 3);
+    app.ApplyFrontEndSettings(11); // no front-end: nothing changes
+    EXPECT_EQ(ranges.m_nRanges, 3);
+    EXPECT_EQ(frame->m_comboRange.GetCount(), 3);
+    // No plug-in loaded: it reports no input ranges, so the front-end has none and the box is empty.
+    app.ApplyFrontEndSettings(12);
+    EXPECT_EQ(ranges.m_strDescription, "Picoscope 4000");
+    EXPECT_EQ(ranges.m_nRanges, 0);
+    EXPECT_EQ(frame->m_comboRange.GetCount(), 0);
+    ranges.setPresetUsbMic();
+    app.ApplyFrontEndSettings(13);
+    EXPECT_EQ(ranges.m_nRanges, 0);
+    AfxSetMainWnd(nullptr);
+    frame->DestroyWindow();
+    engine->m_App.m_pRangeSettings = nullptr;
+    SetSoundIn(nullptr);
 }

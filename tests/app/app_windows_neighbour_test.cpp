@@ -10,16 +10,17 @@
 #include <string>
 
 #include "app/channel_analyser_set.h"
+#include "app/controls/piano_dlg.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "noise_reports/station_dialog_templates.h"
 #include "noise_reports/station_server_dlg.h"
 #include "noise_reports/view_ta_laerm.h"
+#include "platform/framework/headless_ui.h"
+#include "platform/system/debug_output.h"
 #include "platform/system/messages.h"
 #include "remote/audio_pipe_server.h"
 #include "tests/support/captured_message_boxes.h"
-#include "platform/framework/headless_ui.h"
-#include "platform/system/debug_output.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
@@ -47,7 +48,35 @@ TEST(AppWindowsNeighbour, TheSignalStatisticsWindowGetsTheStationSettingsAndTheC
     station->DestroyWindow();
     delete station;
     // Windows of other kinds are the views' own.
-    EXPECT_EQ(windows.CreateOwnedWindow(VIEW_WND_PIANO, nullptr), nullptr);
+    EXPECT_EQ(windows.CreateOwnedWindow(VIEW_WND_ROOM, nullptr), nullptr);
+}
+
+TEST(AppWindowsNeighbour, ThePianoWindowIsMadeHiddenAndTakesTheDisplayRangeOfThePhonetogram) {
+    ScopedConfigHome home;
+    TA_Laerm_Server_settings settings;
+    std::unique_ptr<CChannelAnalyserSet> analysers;
+    CAppWindowsNeighbour windows(settings, analysers);
+    std::unique_ptr<CWnd> made(windows.CreateOwnedWindow(VIEW_WND_PIANO, nullptr));
+    auto* piano = dynamic_cast<CPianoDlg*>(made.get());
+    ASSERT_NE(piano, nullptr);
+    EXPECT_TRUE(piano->GetSafeHwnd() != nullptr);
+    EXPECT_FALSE(piano->IsWindowVisible());
+    EXPECT_EQ(piano->m_noteMessage, 0u); // a view's piano only marks keys
+    // 110 Hz lies below the 48 keys from middle C ...
+    windows.ShowPianoFrequency(piano, 110.0);
+    EXPECT_EQ(piano->m_keyboard.m_marked, -1);
+    // ... and is the A two octaves below it on the phonetogram's 60 keys.
+    windows.SetPianoDisplay(piano, -2, 0, 59);
+    EXPECT_EQ(piano->m_octaveShift, -2);
+    EXPECT_EQ(piano->m_firstNote, 0);
+    EXPECT_EQ(piano->m_lastNote, 59);
+    windows.ShowPianoFrequency(piano, 110.0);
+    EXPECT_EQ(piano->m_keyboard.m_marked, 9);
+    // Other windows are left alone.
+    CWnd other;
+    windows.SetPianoDisplay(&other, 1, 2, 3);
+    windows.ShowPianoFrequency(&other, 440.0);
+    piano->DestroyWindow();
 }
 
 TEST(AppWindowsNeighbour, TheServerStressWindowIsMadeHiddenOnTheProgramsPipeServerAndClient) {

@@ -90,6 +90,7 @@ TEST_F(SndAppCommands, ServiceMenusUnlockOnlyWithTheCodeWhoseHashTheInstallation
     CapturedMessageBoxes boxes;
     for (UINT id : kServiceItems)
         EXPECT_FALSE(Update(app, id).enabled) << id;
+    EXPECT_FALSE(app.m_viewNeighbour.GetServiceMenuFlag()); // what the views see
 
     // Without a configured hash nothing unlocks, whatever was typed.
     EnterCode("", IDOK);
@@ -118,6 +119,7 @@ TEST_F(SndAppCommands, ServiceMenusUnlockOnlyWithTheCodeWhoseHashTheInstallation
     EXPECT_EQ(boxes.texts[1], "Password is not correct");
     EXPECT_EQ(boxes.texts[2], "Service Menus enabled");
     EXPECT_EQ(GetServiceMenuFlag(), 1);
+    EXPECT_TRUE(app.m_viewNeighbour.GetServiceMenuFlag());
     for (UINT id : kServiceItems)
         EXPECT_TRUE(Update(app, id).enabled) << id;
     // A later wrong code does not lock them again.

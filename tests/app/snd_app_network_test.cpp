@@ -1,5 +1,6 @@
 // The LAN server slave command: the dialog's values become the slave receivers of the engine.
 #include <atomic>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -241,8 +242,8 @@ TEST_F(SndAppNetwork, PeerCommandsGoOnlyToAPeerAndTheNoiseToggleAlternates) {
         EXPECT_EQ(recv(peer, reinterpret_cast<char*>(&r), sizeof r, 0), 20);
         return r;
     };
-    // The toggle is clear: only the reset.
-    app.ToggleLANNoiseGenerator();
+    // The toggle is clear: only the reset (the view's noise command reaches the application).
+    app.m_viewNeighbour.ToggleLANNoiseGenerator();
     Record r = receive();
     EXPECT_EQ(r.code, 13);
     EXPECT_EQ(r.first, 0.0f);

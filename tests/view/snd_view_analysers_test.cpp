@@ -256,6 +256,44 @@ TEST_F(Analysers, ConfigureItemNamesTheDataTranslationFrontEnd) {
     engine.m_InputDevice.deviceType = 0;
 }
 
+TEST_F(Analysers, InSimpleOperationTheInputDriverItemsNeedTheServiceMenus) {
+    class ModeApp : public live_view::TestApp {
+    public:
+        bool GetServiceMenuFlag() override { return service; }
+        bool service = false;
+    } mode;
+    SetViewAppNeighbour(&mode);
+    CSndView* v = Open();
+    engine.m_InputDevice.m_name = "DT9837A";
+    struct Case {
+        int guiMode;
+        bool service;
+        int deviceType;
+        BOOL driver;    // 32804
+        BOOL configure; // 32805
+    };
+    const Case cases[] = {
+        {0, false, 0, TRUE, TRUE},    // expert mode: both left enabled
+        {0, false, 13, TRUE, TRUE},   //
+        {1, false, 13, FALSE, FALSE}, // simple: locked without the service menus
+        {1, true, 13, TRUE, TRUE},    //
+        {1, true, 0, TRUE, FALSE},    // simple: configure only a Data Translation front-end
+    };
+    for (const Case& c : cases) {
+        mode.m_nGuiMode = c.guiMode;
+        mode.service = c.service;
+        engine.m_InputDevice.deviceType = c.deviceType;
+        EXPECT_EQ(Query(v, 32804).enabled, c.driver) << c.guiMode << c.service << c.deviceType;
+        EXPECT_EQ(Query(v, 32805).enabled, c.configure) << c.guiMode << c.service << c.deviceType;
+    }
+    // The ASIO item is no service item.
+    mode.service = false;
+    mode.m_nGuiMode = 1;
+    EXPECT_EQ(Query(v, 32807).enabled, TRUE);
+    engine.m_InputDevice.deviceType = 0;
+    SetViewAppNeighbour(&app);
+}
+
 TEST_F(Analysers, NoiseGeneratorOfALanInputIsTheApplicationsAndAlternatesTheMuteOtherwise) {
     LanApp lan;
     SetViewAppNeighbour(&lan);

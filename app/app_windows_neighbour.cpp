@@ -1,6 +1,7 @@
 #include "app/app_windows_neighbour.h"
 
 #include "app/channel_analyser_set.h"
+#include "app/generator_matrix_install.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/station_dialog_templates.h"
 #include "noise_reports/station_server_dlg.h"
@@ -67,4 +68,8 @@ void CAppWindowsNeighbour::SetSignalStatisticsAnalyser(CWnd* window, int channel
 void CAppWindowsNeighbour::SetSignalStatisticsChannel(CWnd* window, int channel) {
     if (auto* station = dynamic_cast<CViewTA_Laerm*>(window))
         station->SetChannel(channel);
+}
+
+CGeneratorMatrix* CAppWindowsNeighbour::GetGeneratorMatrix() {
+    return &GetAppGeneratorMatrix();
 }

@@ -2,6 +2,7 @@
 
 #include "app/channel_analyser_set.h"
 #include "app/controls/piano_dlg.h"
+#include "app/generator_matrix_install.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/station_dialog_templates.h"
 #include "noise_reports/station_server_dlg.h"
@@ -96,4 +97,8 @@ void CAppWindowsNeighbour::SetPianoDisplay(CWnd* piano, int octaveShift, int fir
 void CAppWindowsNeighbour::ShowPianoFrequency(CWnd* piano, double frequency) {
     if (auto* dlg = dynamic_cast<CPianoDlg*>(piano))
         dlg->ShowFrequency(frequency);
+}
+
+CGeneratorMatrix* CAppWindowsNeighbour::GetGeneratorMatrix() {
+    return &GetAppGeneratorMatrix();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // CAppWindowsNeighbour: the owned windows of the measurement views that the application makes beyond the
 // views' own small windows: the signal-statistics window of the noise-monitoring station (view 0 of a
-// document, when the station option is on) and the station's server settings dialog.
+// document, when the station option is on) and the station's server settings dialog; and the program's
+// generator matrix.
 #include <memory>
 
 #include "app/server_stress_options_dlg.h"
@@ -33,6 +34,9 @@ public:
     // a channel outside the table is ignored.
     void SetSignalStatisticsAnalyser(CWnd* window, int channel, CEngineChannelAnalyser* analyser) override;
     void SetSignalStatisticsChannel(CWnd* window, int channel) override;
+    // The program's generator matrix, the one start-up puts behind the engine's outputs: the views'
+    // link and tracking-level commands and the sweeps' output voltage act on what is played.
+    CGeneratorMatrix* GetGeneratorMatrix() override;
 
     ~CAppWindowsNeighbour() override;
 

@@ -155,6 +155,9 @@ double ThdNoiseRatio(const float* spectrum, int n, double fs, double, int, doubl
         w = 40;
     if (n == 512)
         w = 20;
+    // A tone in the lowest bins: the peak's region stays below the second harmonic (at 2 p), which
+    // otherwise counted as the tone and vanished from the distortion.
+    w = std::max(1, std::min(w, p / 2));
     int lo = p - w, hi = p + w;
     if (lo <= 0)
         lo = 1;

@@ -25,7 +25,9 @@ double HarmonicGroupDistortion(const float* harmonicAmplitudes, int unused, doub
 // when no bin lies between them.
 double FindPeakInFrequencyRange(const float* spectrum, int n, double fs, double unused1, int unused2,
                                 double low, double high, double unused3);
-// Power outside the main peak / power of the main peak, from fstart up; 0 when fstart is outside.
+// Power outside the main peak / power of the main peak, from fstart up; 0 when fstart is outside. The
+// peak's region is 20 .. 40 bins either side by the spectrum's size, and at most half the peak's bin, so
+// that a low tone's second harmonic lies outside it.
 double ThdNoiseRatio(const float* spectrum, int n, double fs, double unused1, int unused2, double fstart,
                      double unused3);
 // The noise-and-distortion ratio of a power spectrum of bins values (an FFT of 2 x bins points), counted

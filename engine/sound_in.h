@@ -638,6 +638,9 @@ public:
     double m_dPowerSum[kChannels];
     double m_dPowerSumCopy[kChannels];
     long long m_nBlocksSignalled = 0;
+    // Advances on the work thread once a block's levels and peaks are computed (never reset): who sees
+    // it change reads that block's values. The signalled count runs ahead of them.
+    long long m_nBlocksProcessed = 0;
     long long m_nSamplesSignalled = 0;
     int64_t m_nTotalSamples = 0;
     int m_nBlockCounter[2] = {0, 0};

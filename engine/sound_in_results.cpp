@@ -67,6 +67,7 @@ void CSoundIn::ProcessResults(float* block, int stride, int samples) {
         m_dMinHold[c] = std::min(m_dMinHold[c], lo);
         m_dPeakHold[c] = std::max(m_dPeakHold[c], m_dBlockPeak[c]);
     }
+    __atomic_add_fetch(&m_nBlocksProcessed, 1, __ATOMIC_RELEASE);
 
     ProcessHarvelStations(block, stride, samples);
     if (m_PulseHistogram[0].m_bEnabled)

@@ -86,18 +86,27 @@ LRESULT CSoundIn::SetSigGen(CSigGen_settings& settings, HWND hWndReply) {
     if (m_hWndGenerator)
         SendRecord(m_hWndGenerator, hWndReply, settings);
 
-    // The engine's generators play into its own 32-bit output.
+    // The engine's generators play into its own 32-bit output, at the rate they were prepared for: the
+    // record's rate is the generator program's (a record of the defaults at 44.1 kHz played every tone
+    // of a 48 kHz output 8.8 % sharp).
     const int32_t bits = settings.m_bitsPerSample;
     const int32_t highResolution = settings.m_highResolution;
+    const int32_t rate = settings.m_samplerate;
     settings.m_bitsPerSample = 32;
     settings.m_highResolution = 1;
-    if (m_pSynth[0])
+    if (m_pSynth[0]) {
+        {
+            auto lock = m_pSynth[0]->Lock();
+            settings.m_samplerate = m_pSynth[0]->m_settings.m_samplerate;
+        }
         m_pSynth[0]->ApplyCommand(settings);
+    }
     for (CSynth* synth : m_pSynth)
         if (synth)
             synth->ApplySettings();
     settings.m_bitsPerSample = bits;
     settings.m_highResolution = highResolution;
+    settings.m_samplerate = rate;
 
     if ((settings.m_flag & SG_FLAG_UPDATE_PANEL) && m_pSigGenDlg[0] && m_pSigGenDlg[0]->HasWindow())
         m_pSigGenDlg[0]->UpdateControls(1);

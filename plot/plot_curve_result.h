@@ -31,6 +31,8 @@ struct CPlotCurveResult {
     double m_rawMaximum = 0.0;
     double m_reserved = 0.0;
     double m_productPowerSum = 0.0;
+    // sqrt(power outside the main peak from 20 Hz up / power of the main peak); -1.0 when not measured.
+    double m_thdN = -1.0;
     CPlotSpectralLine m_harmonics[PLOT_HARMONICS];
     CPlotSpectralLine m_products[PLOT_PRODUCTS];
     float m_bandValues[PLOT_BAND_VALUES] = {};

@@ -116,7 +116,7 @@ void CPlotEngine::AnalyseCurve(int curve) {
         return;
     CPlotCurveResult& r = m_results[curve];
     r.m_maximum = r.m_peak = r.m_minimum = -1.0e30;
-    r.m_thd = r.m_imd = r.m_peakAmplitude = -1.0;
+    r.m_thd = r.m_imd = r.m_peakAmplitude = r.m_thdN = -1.0;
     r.m_rawMaximum = -1.0e39;
     r.m_peakX = r.m_minimumX = r.m_total = r.m_sum = r.m_sumSquares = 0.0;
     r.m_reserved = r.m_productPowerSum = 0.0;
@@ -192,6 +192,10 @@ void CPlotEngine::AnalyseCurve(int curve) {
     }
     const double fs = 2.0 * points * xs;
     r.m_peakAmplitude = std::sqrt(FindPeakInFrequencyRange(data, points, fs, -1.0, -1, 20.0, -1.0, -1.0));
+    // THD+N: all the power from 20 Hz up outside the tone's region against the tone's power.
+    const double noise = ThdNoiseRatio(data, points, fs, -1.0, -1, 20.0, -1.0);
+    if (std::isfinite(noise) && noise >= 0.0)
+        r.m_thdN = std::sqrt(noise);
 
     // x maximum of the data description is a range, not the data's length: the searches stop at the data.
     const int end = std::clamp(ClampToInt(std::floor(m_data.m_xMax / xs), 0, points), 0, points);

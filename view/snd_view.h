@@ -556,9 +556,6 @@ public:
     static int GetDecimals(double value);
     // The analysis record of a curve (an overlay's: its plot's first); null when it has none.
     const CPlotCurveResult* GetCurveAxisRecord(int curve) const;
-    // THD+N of an analysis record: the range's power outside the fundamental against the fundamental's, as
-    // an amplitude ratio; -1 when not measured.
-    static double CurveThdN(const CPlotCurveResult& r);
     const CLiveValueRecord* GetLiveValues() const { return m_pValueLive.get(); }
     const CLiveValueRecord* GetValueSnapshot() const { return m_pValueSnapshot.get(); }
     int GetValueIndex() const { return m_nValueIndex; }

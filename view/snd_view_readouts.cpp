@@ -181,7 +181,7 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
         const CPlotCurveResult& r = plot.m_results[c];
         CChannelValues& v = rec.ch[c];
         v.thd = r.m_thd;
-        v.thdN = CurveThdN(r);
+        v.thdN = r.m_thdN;
         v.inband = r.m_total;
         v.peakLevel = interpolated ? r.m_peak : r.m_maximum;
         v.peakPosition = r.m_peakX;
@@ -251,14 +251,6 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
                               : 0.0;
     rec.longTermSamples = static_cast<double>(engine->m_nTotalSamples);
     rec.engineValue = engine->m_dEstimatedFrequency;
-}
-
-double CSndView::CurveThdN(const CPlotCurveResult& r) {
-    // Everything in the analysed range but the fundamental, against the fundamental.
-    if (!(r.m_peakAmplitude > 0.0) || !(r.m_sum > 0.0))
-        return -1.0;
-    const double fundamental = Sq(r.m_peakAmplitude);
-    return std::sqrt(std::max(0.0, r.m_sum - fundamental) / fundamental);
 }
 
 void CSndView::UpdatePitchDeviation() {
@@ -412,7 +404,7 @@ void CSndView::UpdateValueTexts() {
     const double inband = r->m_total;
     const double peakX = r->m_peakX;
     const double thd = r->m_thd;
-    const double thdN = CurveThdN(*r);
+    const double thdN = r->m_thdN;
     const double imd = r->m_imd;
     const double sumSquares1 = r->m_sum, sumSquares2 = r->m_sumSquares;
     const int count = r->m_count;

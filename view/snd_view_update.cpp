@@ -341,6 +341,10 @@ void CSndView::ApplyReadouts(CSoundIn* engine, int mode) {
     if (plot.m_blockFFTSize != engine->fft_size) // 5
         plot.m_blockFFTSize = engine->fft_size;
     plot.m_frequencyWeighting = engine->m_nWeightType; // 6
+    // The peak and harmonic read-outs correct for the window the engine's spectrum was made with (none
+    // in the scope and impulse modes); with the rectangular correction a Blackman spectrum's THD of a
+    // true 1 % read 0.95 .. 1.02 % by where the tone fell between bins.
+    readout.m_peakInterpolation = engine->m_bApplyWindow ? engine->m_nWindowType : 0;
     plot.m_levelLineOn = 1;
     if (mode == MODE_MAN_XY) { // a manual plot shows none of the live read-outs
         readout.m_cursorOn = 0;

@@ -58,7 +58,7 @@ uint64_t CAssistantMeter::GetToneResultCount(CSndView& view) {
 
 uint64_t CAssistantMeter::GetBlockCount(CSndView&) {
     const CSoundIn* engine = GetSoundIn();
-    return engine ? static_cast<uint64_t>(__atomic_load_n(&engine->m_nBlocksSignalled, __ATOMIC_ACQUIRE)) : 0;
+    return engine ? static_cast<uint64_t>(__atomic_load_n(&engine->m_nBlocksProcessed, __ATOMIC_ACQUIRE)) : 0;
 }
 
 double CAssistantMeter::GetChannelLevel(CSndView&, int channel) {

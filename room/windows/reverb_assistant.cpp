@@ -102,11 +102,13 @@ private:
         }
         return !m_run.StopAsked();
     }
-    bool WaitForBlock() {
-        const bool moved =
-            WaitForChange([this] { return m_meter.GetBlockCount(m_view); }, m_block, kBlockPoll);
-        m_block = m_meter.GetBlockCount(m_view);
-        return moved;
+    // The engine blocks processed since the last wait (1 or more), 0 when the run is to end.
+    uint64_t WaitForBlock() {
+        uint64_t seen = m_block;
+        const bool moved = WaitForChange([&] { return seen = m_meter.GetBlockCount(m_view); }, m_block, kBlockPoll);
+        const uint64_t passed = seen - m_block;
+        m_block = seen;
+        return moved ? passed : 0;
     }
     RunResult Ended() const { return m_run.Stopped() ? kRunGoing : kRunStopAsked; }
     void Headroom(double H, bool toPage);
@@ -253,6 +255,7 @@ RunResult CReverbRun::Steps() {
             return kRunGoing;
         const double L0 = Level();
         m_view.RC_setMute(1);
+        m_block = m_meter.GetBlockCount(m_view); // the decay's time counts the blocks from here
 
         double t = 0.0, last = L0, nextProgress = 0.0;
         int k = 0;
@@ -262,8 +265,12 @@ RunResult CReverbRun::Steps() {
             last = levels[k];
             t += dt;
             ++k;
-            if (!WaitForBlock())
+            const uint64_t passed = WaitForBlock();
+            if (passed == 0)
                 return Ended();
+            // A late wake-up still counts every block that went by: the time follows the engine's blocks
+            // (on a loaded machine the decays otherwise read 30 % steep).
+            t += dt * static_cast<double>(passed - 1);
             if (t > nextProgress) {
                 m_run.ProgressPosition(static_cast<int>((i + t / kLongestDecay) / kDecays * 100.0));
                 nextProgress = t + kProgressStep;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,9 @@
 
 #include "app/channel_analyser_set.h"
 #include "app/controls/piano_dlg.h"
+#include "app/generator_matrix_install.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
 #include "logging/terzanalyzer.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "noise_reports/station_dialog_templates.h"
@@ -20,6 +24,7 @@
 #include "platform/system/debug_output.h"
 #include "platform/system/messages.h"
 #include "remote/audio_pipe_server.h"
+#include "tests/app/setup_fixture.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/scoped_folder_tree_root.h"
@@ -229,4 +234,53 @@ TEST(AppWindowsNeighbour, TheStationPasswordStaysOutOfTheDebugOutputAndTheMessag
     EXPECT_EXIT(run(), testing::ExitedWithCode(0),
                 AllOf(HasSubstr("station settings closed"), Not(HasSubstr("Pw-8"))));
     unsetenv("QVX_DEBUG");
+}
+
+// The running program: its views reach the generator matrix that start-up put behind the engine's
+// outputs, so the link commands and the tracking level change what is played.
+class ProgramGeneratorMatrix : public AppFixture {
+protected:
+    void TearDown() override {
+        CGeneratorMatrix& matrix = GetAppGeneratorMatrix();
+        matrix.SetChannel(0, m_savedChannel);
+        matrix.m_linkMode = 0;
+        AppFixture::TearDown();
+    }
+    CGenerator_channel_settings m_savedChannel = GetAppGeneratorMatrix().GetChannel(0);
+};
+
+TEST_F(ProgramGeneratorMatrix, TheViewsLinkAndTrackingLevelCommandsActOnTheMatrixTheEnginePlaysThrough) {
+    SetViewWindowsNeighbour(&app->m_windowsNeighbour); // as start-up does when no test put its own
+    CGeneratorMatrix& matrix = GetAppGeneratorMatrix();
+    ASSERT_EQ(app->m_windowsNeighbour.GetGeneratorMatrix(), &matrix);
+    auto* link = dynamic_cast<CEngineGeneratorMatrixLink*>(engine->m_pGeneratorMatrix);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(&link->Matrix(), &matrix);
+
+    MakeFrame();
+    app->OnFileNew();
+    CSndView* v = View(0);
+    ASSERT_NE(v, nullptr);
+    CGenerator_channel_settings ch = matrix.GetChannel(0);
+    ch.m_calibrated = 1;
+    matrix.SetChannel(0, ch);
+    v->SendMessage(WM_COMMAND, 32996); // "Tracking level", the dialog's default 500 mV
+    const CGenerator_channel_settings set = matrix.GetChannel(0);
+    const double gain = std::pow(10.0, (set.m_scaleDB + matrix.m_masterGainDB + set.m_preScaleDB) / 20.0) *
+                        set.m_scale * set.m_preScale;
+    EXPECT_NEAR(
+        set.m_calibratedTargetValue,
+        0.5 / (set.m_calibrationFactor * set.m_calibrationFactor * CGeneratorMatrix::kHalfSineRms * gain),
+        1e-9);
+    // The engine's output side plays channel 1 towards that target.
+    const CEngineGeneratorMatrix::Channel* out = link->GetChannel(0);
+    EXPECT_EQ(out->factorsOn, 1);
+    EXPECT_DOUBLE_EQ(out->factors[1], set.m_calibratedTargetValue);
+
+    v->SendMessage(WM_COMMAND, 32923); // link by factor
+    EXPECT_EQ(matrix.m_linkMode, 1);
+    v->SendMessage(WM_COMMAND, 32924); // link by difference
+    EXPECT_EQ(matrix.m_linkMode, 2);
+    v->SendMessage(WM_COMMAND, 32924);
+    EXPECT_EQ(matrix.m_linkMode, 0);
 }

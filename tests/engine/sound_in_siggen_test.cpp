@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/folder_tree.h"
 #include "engine/sound_in.h"
@@ -128,6 +130,36 @@ TEST_F(SigGenLinkTest, OwnGeneratorsPlay32BitWhileTheSentRecordKeepsTheCallersFo
     }
     EXPECT_EQ(record.m_bitsPerSample, 16);
     EXPECT_EQ(record.m_highResolution, 0);
+}
+
+// A whole record of the defaults (44.1 kHz) reaches the own generators of a 48 kHz output: they keep
+// playing at 48 kHz, so a 1000 Hz tone stays at 1000 Hz; the generator program gets the caller's rate.
+TEST_F(SigGenLinkTest, OwnGeneratorsKeepTheOutputsRateWhateverTheRecordSays) {
+    e.m_nSampleRate = 48000;
+    e.PrepareOutputGenerators();
+    GeneratorWindowRecorder window;
+    ASSERT_TRUE(e.CheckSigGen(0));
+    CSigGen_settings record;
+    record.SetDefaults();
+    ASSERT_EQ(record.m_samplerate, 44100);
+    record.m_flag = SG_CMD_SET_ALL;
+    record.m_frequency = 1000.0;
+    record.m_mode = 0;
+    record.m_mute = 1;
+    e.SetSigGen(record, nullptr);
+    EXPECT_EQ(e.m_pSynth[0]->m_settings.m_samplerate, 48000);
+    EXPECT_EQ(record.m_samplerate, 44100);
+    ASSERT_FALSE(window.received.empty());
+    EXPECT_EQ(window.received[0].record.m_samplerate, 44100);
+    // What the generator plays: 48 periods in 48000 samples' worth of 32-bit frames.
+    const int channels = e.m_pSynth[0]->m_nChannels == 1 ? 1 : 2;
+    std::vector<int32_t> block(static_cast<size_t>(48000 * channels));
+    e.m_pSynth[0]->FillOutputBlock(block.data(), static_cast<int>(block.size() * sizeof(int32_t)));
+    int rising = 0;
+    for (size_t i = static_cast<size_t>(channels); i < block.size(); i += static_cast<size_t>(channels))
+        if (block[i - static_cast<size_t>(channels)] < 0 && block[i] >= 0)
+            ++rising;
+    EXPECT_NEAR(rising, 1000, 1);
 }
 
 TEST_F(SigGenLinkTest, WithoutAGeneratorProgramOnlyTheOwnGeneratorsTakeTheRecord) {

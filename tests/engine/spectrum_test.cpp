@@ -193,4 +193,10 @@ TEST_F(SpectrumTest, ResultStatisticsAndChannelOperations) {
     e.ProcessResults(block.data(), kChannelStride, 64);
     EXPECT_EQ(block[5], 8.0f);
     EXPECT_EQ(block[kChannelStride + 5], 6.0f);
+    // Each block's results count as one processed block; a reset of the running statistics keeps the
+    // count, the blocks signalled to the work thread start again.
+    EXPECT_EQ(e.m_nBlocksProcessed, 3);
+    e.ResetRunningStatistics();
+    EXPECT_EQ(e.m_nBlocksProcessed, 3);
+    EXPECT_EQ(e.m_nBlocksSignalled, 0);
 }

@@ -2,17 +2,20 @@
 // draw, curve analysis, and sample arrays from engines and files that must draw without faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "dsp/fft.h"
+#include "dsp/fft_window.h"
 #include "platform/graphics/image_file.h"
 #include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
@@ -352,6 +355,55 @@ TEST(PlotAnalysis, HarmonicsOfAToneOnABin) {
     EXPECT_FALSE(marked(1, 2));
     EXPECT_TRUE(marked(2, 2));
     EXPECT_FALSE(marked(2, 3));
+}
+
+// THD+N and THD of a Blackman-windowed 4096-point spectrum: a sine with 1 % second harmonic and a
+// little white noise, at low, middle and high frequencies on and between bins, at 48 and 44.1 kHz. The
+// expected THD+N is computed in the time domain: the RMS of everything but the fundamental against the
+// fundamental's. THD is the harmonic's 1 % once the peaks are corrected for the spectrum's window.
+TEST(PlotAnalysis, DistortionOfASineWithOnePercentSecondHarmonicAgreesWithTheTimeDomain) {
+    constexpr int N = 4096;
+    std::vector<float> window(N);
+    CFFTwindow().generate(window.data(), N, 2);
+    const struct {
+        double fs, f, noise; // noise: RMS against the fundamental's RMS
+    } cases[] = {{48000, 200, 0},      {48000, 315, 0},   {48000, 1000, 0},  {48000, 1234.5, 0},
+                 {48000, 5000, 0},     {44100, 200, 0},   {44100, 1000, 0},  {44100, 5000, 0},
+                 {48000, 200, 0.003},  {48000, 1000, 0.02}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.f << " Hz at " << c.fs << ", noise " << c.noise);
+        std::mt19937 gen(7);
+        std::normal_distribution<double> normal(0.0, 1.0);
+        std::vector<float> x(N);
+        double fundamental = 0, rest = 0;
+        for (int i = 0; i < N; ++i) {
+            const double t = i / c.fs;
+            const double s = 0.1 * std::sin(2 * M_PI * c.f * t);
+            const double other =
+                0.001 * std::sin(2 * M_PI * 2 * c.f * t + 0.4) + c.noise * 0.1 / std::sqrt(2.0) * normal(gen);
+            fundamental += s * s;
+            rest += other * other;
+            x[static_cast<size_t>(i)] = static_cast<float>((s + other) * window[static_cast<size_t>(i)]);
+        }
+        const double expected = std::sqrt(rest / fundamental);
+        FFTPowerPhaseSpectrum(x.data(), N);
+        Chart k(1, N / 2, c.fs / N, 20, c.fs / 2, -150, 10);
+        std::copy(x.begin(), x.begin() + N / 2, k.data[0].begin());
+        k.e->m_data.m_valueLogMode = 1;
+        k.e->m_readout.m_harmonicsOn = 1;
+        k.e->m_readout.m_peakInterpolation = 2; // the Blackman window's correction
+        k.e->PrepareCurves();
+        k.e->AnalyseCurve(0);
+        EXPECT_NEAR(k.e->m_results[0].m_thdN, expected, 0.03 * expected);
+        if (c.noise == 0) {
+            EXPECT_NEAR(k.e->m_results[0].m_thd, 0.01, 0.00005);
+        }
+    }
+    // A curve with nothing in it has no THD+N.
+    Chart silent(1, N / 2, 48000.0 / N, 20, 24000, -150, 10);
+    silent.e->PrepareCurves();
+    silent.e->AnalyseCurve(0);
+    EXPECT_EQ(silent.e->m_results[0].m_thdN, -1.0);
 }
 
 TEST(PlotAnalysis, IntermodulationProductsOfTwinTones) {

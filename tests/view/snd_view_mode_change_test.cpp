@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,15 @@ TEST_F(ModeChange, TriggerWeightingAndBlockSizeReachThePlot) {
     EXPECT_EQ(p.m_readout.m_triggerText, GetLangString(1000029));
     EXPECT_EQ(p.m_frequencyWeighting, 1);
     EXPECT_EQ(p.m_blockFFTSize, 4096);
+    // The peak correction follows the engine's window, rectangular while it applies none.
+    for (const auto& [apply, type, mode] : {std::tuple{1, 2, 2}, std::tuple{1, 3, 3}, std::tuple{0, 2, 0}}) {
+        engine.m_bApplyWindow = apply;
+        engine.m_nWindowType = type;
+        v->ModeChange();
+        EXPECT_EQ(v->m_pPlot->m_readout.m_peakInterpolation, mode) << apply << " " << type;
+    }
+    engine.m_bApplyWindow = 1;
+    engine.m_nWindowType = 2;
     engine.m_nTriggerMode = 0;
     v->ModeChange();
     EXPECT_EQ(v->m_pPlot->m_readout.m_triggerOn, 0);

@@ -37,11 +37,8 @@ protected:
         return s;
     }
     CPlotCurveResult& Result(int curve = 0) { return v->m_pPlot->m_results[curve]; }
-    // A measured curve with a fundamental of amplitude 1 and the THD+N ratio x.
-    void SetThdN(double x, int curve = 0) {
-        Result(curve).m_peakAmplitude = 1.0;
-        Result(curve).m_sum = 1.0 + x * x;
-    }
+    // A measured curve with the THD+N ratio x.
+    void SetThdN(double x, int curve = 0) { Result(curve).m_thdN = x; }
     CSndView* v = nullptr;
     CMeasurementsDlg* meas = nullptr;
 };

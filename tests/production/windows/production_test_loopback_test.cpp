@@ -438,9 +438,8 @@ TEST_F(LoopbackRunTest, SwappedChannelsFailTheRoutingTest) {
 }
 
 // A device that adds 1 % of second harmonic: a 0.5 % THD limit fails with the measured 1 %, a 2 % one
-// passes. The sweep starts at 1000 Hz, where the meter's reading lies within 0.05 % of the truth.
+// passes; every step of the sweep reads the 1 % (the peaks corrected for the spectrum's window).
 TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentFailsAHalfPercentLimitAndPassesATwoPercentOne) {
-    m_engine.m_sweep_start = 1000.0;
     Filter([](float* x, long frames, int channels) {
         // For x = A sin(t): 2x^2/A - A = -A cos(2t), the second harmonic at the fundamental's amplitude.
         constexpr float A = static_cast<float>(kAmplitude);
@@ -453,7 +452,7 @@ TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentFailsAHalfPercentLimitAndPasse
     };
     for (const Case& c : {Case{"0.5", "failed::"}, Case{"2", "Passed::"}}) {
         SCOPED_TRACE(c.limit);
-        Limit("THD.lim", std::string("1000 ") + c.limit + "\n5000 " + c.limit + "\n");
+        Limit("THD.lim", std::string("200 ") + c.limit + "\n5000 " + c.limit + "\n");
         const std::vector<std::string> t = RunOnce();
         ASSERT_EQ(t.size(), 4u) << Joined(t);
         for (int ch = 1; ch <= 2; ++ch) {
@@ -467,6 +466,42 @@ TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentFailsAHalfPercentLimitAndPasse
                 << line;
         }
         EXPECT_EQ(t[3], std::string(c.verdict) + "QC all tests passed");
+        for (int i = 0; i < 3; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR(Copy()->GetSweepValue(THD_ITEM_THD, i, ch), 0.01, 0.0002) << i << " " << ch;
+    }
+}
+
+// The same device against THD+N limits: the noise and distortion of a clean station are far below
+// 1 %, so the reading is the harmonic's 1 % at every step; a 0.5 % limit fails at the first step, a 2 %
+// one passes (its line names the last step).
+TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentReadsOnePercentTHDN) {
+    Filter([](float* x, long frames, int channels) {
+        constexpr float A = static_cast<float>(kAmplitude);
+        for (long i = 0; i < frames * channels; ++i)
+            x[i] += 0.01f * (2.0f * x[i] * x[i] / A - A);
+    });
+    struct Case {
+        const char* limit;
+        const char* verdict;
+        const char* step;
+    };
+    for (const Case& c : {Case{"0.5", "failed::", "200.00Hz"}, Case{"2", "Passed::", "5000.00Hz"}}) {
+        SCOPED_TRACE(c.limit);
+        Limit("THDN.lim", std::string("200 ") + c.limit + "\n5000 " + c.limit + "\n");
+        const std::vector<std::string> t = RunOnce();
+        ASSERT_EQ(t.size(), 4u) << Joined(t);
+        for (int ch = 1; ch <= 2; ++ch) {
+            const std::string& line = t[static_cast<size_t>(ch)];
+            const std::string lead = std::string(c.verdict) + "QC THD+N failed at CH#" + std::to_string(ch) +
+                                     " " + c.step + " result ";
+            ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+            EXPECT_NEAR(std::atof(line.c_str() + lead.size()), 1.0, 0.05) << line;
+        }
+        EXPECT_EQ(t[3], std::string(c.verdict) + "QC all tests passed");
+        for (int i = 0; i < 3; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR(Copy()->GetSweepValue(THD_ITEM_THDN, i, ch), 0.01, 0.0005) << i << " " << ch;
     }
 }
 

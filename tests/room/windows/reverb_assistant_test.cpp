@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -117,9 +118,19 @@ std::vector<std::vector<std::pair<double, double>>> DecayTables(const std::strin
     return tables;
 }
 
-// Least-squares slope of the rows between 5 and 45 dB below the first level, in dB/s.
-double FittedSlope(const std::vector<std::pair<double, double>>& rows) {
-    const double L0 = rows.front().second;
+// The start level of each decay, as the log names it ("Start level %fdB").
+std::vector<double> StartLevels(const std::string& log) {
+    std::vector<double> levels;
+    const std::string key = "Start level ";
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
+        levels.push_back(std::atof(log.c_str() + at + key.size()));
+    return levels;
+}
+
+// Least-squares slope of the rows between 5 and 45 dB below the start level (the first row's when none
+// is given), in dB/s.
+double FittedSlope(const std::vector<std::pair<double, double>>& rows, double start = NAN) {
+    const double L0 = std::isnan(start) ? rows.front().second : start;
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const auto& [t, L] : rows)
         if (L <= L0 - 5.0 && L >= L0 - 45.0) {
@@ -183,6 +194,36 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return meter.looked.load() && view->IsAssistantRunning();
+    }
+    // The decay tables of a whole run on a room device of that response: the engine's own generator
+    // plays into it in capture mode 5 and the view's own meter reads the engine's blocks. Empty when the
+    // run did not end.
+    std::vector<std::vector<std::pair<double, double>>> RunInRoom(const std::string& name,
+                                                                  const std::vector<float>& response) {
+        SetAssistantMeter(nullptr);
+        UseRealMessageClock(); // the view's refresh timer draws, and each drawing is a tone result
+        CAssistantRun::s_pfnSleep = savedSleep;
+        CSndView::s_pfnRCSleep = savedRCSleep;
+        QvxTestAudioRoom room;
+        room.response = response;
+        room.noiseFloorDb = -110.0;
+        TestRoomDevice device(name, room);
+        SetASIOInputTestDevice(name, 2, 2);
+        CGeneratorMatrix matrix;
+        CEngineGeneratorMatrixLink link(matrix);
+        engine.InstallGeneratorMatrix(&link);
+        engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+        const bool loaded = engine.LoadASIOInput() == 1;
+        if (loaded)
+            view->RC_start();
+        const bool ran = loaded && Run();
+        engine.Stop();
+        engine.Close();
+        engine.InstallGeneratorMatrix(nullptr);
+        SetASIOInputTestDevice("");
+        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(ran);
+        return ran ? DecayTables(Page()) : std::vector<std::vector<std::pair<double, double>>>();
     }
     std::string Page() const { return ReadAll(work.path() + "/report/reportReverberation.htm"); }
     std::string Log() const { return ReadAll(work.path() + "/report/reportReverberation.log"); }
@@ -347,36 +388,51 @@ TEST_F(ReverbAssistant, ViewClosedWhileTheInputIsStopped) {
 // End to end on a room of T = 0.3 s: the engine's own generator plays into the test device (capture
 // mode 5), the room's decays come back through the engine's blocks and the view's own meter. Every
 // decay starts from a sounding signal (the tones too) and falls 60 dB; the white noise's decay falls at
-// 60 dB / 0.3 s. (A single tone's decay in this random room wanders around that slope.)
+// 60 dB / 0.3 s. A single tone's decay in this random-sign room follows that tone's own sum over the
+// response's tail, which wanders: by the room's own numbers the free decays of the tones fall at -143
+// (400 Hz) to -217 dB/s (200 Hz), so the tones are held to the rate in the smooth room below.
 TEST_F(ReverbAssistant, DecaysCapturedInARoomOfAThirdOfASecondFallAtTwoHundredDecibelsPerSecond) {
-    SetAssistantMeter(nullptr);
-    UseRealMessageClock(); // the view's refresh timer draws, and each drawing is a tone result
-    CAssistantRun::s_pfnSleep = savedSleep;
-    CSndView::s_pfnRCSleep = savedRCSleep;
-    QvxTestAudioRoom room;
-    room.response = UnitEnergy(ExactEnergyDecay(48000.0, 0.3));
-    room.noiseFloorDb = -110.0;
-    TestRoomDevice device("Room of 0.3 s", room);
-    SetASIOInputTestDevice("Room of 0.3 s", 2, 2);
-    CGeneratorMatrix matrix;
-    CEngineGeneratorMatrixLink link(matrix);
-    engine.InstallGeneratorMatrix(&link);
-    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
-    ASSERT_EQ(engine.LoadASIOInput(), 1);
-    view->RC_start();
-    const bool ran = Run();
-    engine.Stop();
-    engine.Close();
-    engine.InstallGeneratorMatrix(nullptr);
-    SetASIOInputTestDevice("");
-    ASSERT_TRUE(ran);
-    const auto tables = DecayTables(Page());
+    const auto tables = RunInRoom("Room of 0.3 s", UnitEnergy(ExactEnergyDecay(48000.0, 0.3)));
+    const std::vector<double> starts = StartLevels(Log());
     ASSERT_EQ(tables.size(), 8u);
-    for (const auto& rows : tables) {
+    ASSERT_EQ(starts.size(), 8u);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const auto& rows = tables[i];
         ASSERT_GE(rows.size(), 3u);
-        const double L0 = rows.front().second;
-        EXPECT_GT(L0, -60.0);
-        EXPECT_LE(rows.back().second, L0 - 60.0) << L0;
+        EXPECT_GT(starts[i], -60.0) << i;
+        EXPECT_LE(rows.back().second, starts[i] - 60.0) << "decay " << i << " in " << rows.back().first << " s";
     }
-    EXPECT_NEAR(FittedSlope(tables[0]), -200.0, 20.0);
+    EXPECT_NEAR(FittedSlope(tables[0], starts[0]), -200.0, 20.0);
+}
+
+// Seven room modes, one at each tone of the assistant, all decaying 60 dB in 0.3 s (10 ms of zeros
+// first, each mode's response at its own frequency about 1). A tone's free decay is its mode's alone
+// (the others lie outside its band), so each of the seven tone tables is fitted at 200 dB/s within
+// 10 %. (The white noise's decay here is the sum of seven beating modes, not a diffuse decay: it is
+// held only to its 60 dB.)
+TEST_F(ReverbAssistant, EachToneInARoomOfEquallyDampedModesDecaysAtTwoHundredDecibelsPerSecond) {
+    const double fs = 48000.0, a = 6.9078 / 0.3;
+    const int zeros = static_cast<int>(std::lround(0.01 * fs));
+    std::vector<float> modes(static_cast<size_t>(std::lround((4 * 0.3 + 0.01) * fs)), 0.0f);
+    for (size_t i = static_cast<size_t>(zeros); i < modes.size(); ++i) {
+        const double t = static_cast<double>(i - static_cast<size_t>(zeros)) / fs;
+        double sum = 0.0;
+        for (double f : {200.0, 400.0, 800.0, 1000.0, 1600.0, 3200.0, 5000.0})
+            sum += std::cos(2 * M_PI * f * t);
+        modes[i] = static_cast<float>(2 * a / fs * std::exp(-a * t) * sum);
+    }
+    const auto tables = RunInRoom("Modes of 0.3 s", modes);
+    const std::vector<double> starts = StartLevels(Log());
+    ASSERT_EQ(tables.size(), 8u);
+    ASSERT_EQ(starts.size(), 8u);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const auto& rows = tables[i];
+        SCOPED_TRACE(testing::Message() << "decay " << i << " at " << ReverbAssistantFrequency(static_cast<int>(i))
+                                        << " Hz");
+        ASSERT_GE(rows.size(), 3u);
+        EXPECT_LE(rows.back().second, starts[i] - 60.0);
+        if (i >= 1) {
+            EXPECT_NEAR(FittedSlope(rows, starts[i]), -200.0, 20.0);
+        }
+    }
 }

@@ -51,6 +51,41 @@ bool IsEmptyLine(const std::string& s) {
 
 } // namespace
 
+void CIniTextBuilder::IndexKeys(Section& sec) {
+    sec.keys.clear();
+    for (size_t i = 0; i < sec.lines.size(); ++i)
+        if (sec.lines[i].key && sec.lines[i].listStem.empty()) {
+            const std::string& t = sec.lines[i].text;
+            sec.keys.emplace(Lower(t.substr(0, t.find('='))), i);
+        }
+}
+
+void CIniTextBuilder::SplitLists(Section& sec, const std::string& lowerKey) {
+    bool split = false;
+    for (size_t i = 0; i < sec.lines.size() && sec.lists > 0; ++i) {
+        const std::string& stem = sec.lines[i].listStem;
+        if (stem.empty() || lowerKey.compare(0, stem.size(), stem) != 0)
+            continue;
+        const std::string text = std::move(sec.lines[i].text);
+        std::vector<Line> lines;
+        for (size_t at = 0;;) {
+            const size_t end = text.find('\n', at);
+            lines.push_back(
+                Line{text.substr(at, end == std::string::npos ? std::string::npos : end - at), true, {}});
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+        sec.lines.erase(sec.lines.begin() + static_cast<long>(i));
+        sec.lines.insert(sec.lines.begin() + static_cast<long>(i), lines.begin(), lines.end());
+        i += lines.size() - 1;
+        --sec.lists;
+        split = true;
+    }
+    if (split)
+        IndexKeys(sec);
+}
+
 void CIniTextBuilder::IndexSections() {
     m_index.clear();
     for (size_t i = 0; i < m_sections.size(); ++i)
@@ -95,6 +130,8 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
     }
     const std::string key(keyIn + keyAt, keyLength);
     LowerInto(key, m_lowerKey);
+    if (sec && sec->lists > 0)
+        SplitLists(*sec, m_lowerKey);
     if (!value) {
         if (!sec)
             return true;
@@ -102,12 +139,7 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
         if (k == sec->keys.end())
             return true;
         sec->lines.erase(sec->lines.begin() + static_cast<long>(k->second));
-        sec->keys.clear();
-        for (size_t i = 0; i < sec->lines.size(); ++i)
-            if (sec->lines[i].key) {
-                const std::string& t = sec->lines[i].text;
-                sec->keys.emplace(Lower(t.substr(0, t.find('='))), i);
-            }
+        IndexKeys(*sec);
         return true;
     }
 
@@ -132,7 +164,7 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
         size_t at = sec->lines.size();
         while (at > 0 && IsEmptyLine(sec->lines[at - 1].text))
             --at;
-        sec->lines.insert(sec->lines.begin() + static_cast<long>(at), Line{std::move(text), true});
+        sec->lines.insert(sec->lines.begin() + static_cast<long>(at), Line{std::move(text), true, {}});
         sec->keys.emplace(m_lowerKey, at);
         return true;
     }
@@ -144,13 +176,71 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
     Section s;
     s.header = "[" + section + "]";
     s.lowerName = lowerSection;
-    s.lines.push_back(Line{std::move(text), true});
+    s.lines.push_back(Line{std::move(text), true, {}});
     s.keys.emplace(m_lowerKey, 0);
     m_sections.push_back(std::move(s));
     m_index.emplace(lowerSection, m_sections.size() - 1);
     m_lastName = section;
     m_last = m_sections.size() - 1;
     return true;
+}
+
+void CIniTextBuilder::WriteArray(const char* sectionIn, const char* nameIn, size_t count,
+                                 const std::function<const char*(size_t)>& value) {
+    const std::string name = nameIn ? nameIn : "";
+    const std::string stem = name + ".";
+    const std::string lowerStem = Lower(stem);
+    auto oneByOne = [&] {
+        Write(sectionIn, (stem + "Cnt").c_str(), std::to_string(count).c_str());
+        std::string key = stem;
+        for (size_t i = 0; i < count; ++i) {
+            key.resize(stem.size());
+            key += std::to_string(i + 1);
+            Write(sectionIn, key.c_str(), value(i));
+        }
+    };
+    // In one piece only where that gives the same text: keys that need no trimming and that no key of
+    // the section has yet, values that are there.
+    bool whole = sectionIn && !HasLineBreak(sectionIn) && !HasLineBreak(stem.c_str()) &&
+                 stem.find('=') == std::string::npos && !IsBlank(stem[0]);
+    for (size_t i = 0; whole && i < count; ++i)
+        whole = value(i) != nullptr;
+    if (whole) {
+        const std::string section = Trim(sectionIn);
+        if (const Section* sec = FindSection(section, Lower(section))) {
+            for (const auto& k : sec->keys)
+                if (k.first.compare(0, lowerStem.size(), lowerStem) == 0)
+                    whole = false;
+            for (const Line& l : sec->lines)
+                if (!l.listStem.empty() && l.listStem == lowerStem)
+                    whole = false;
+        }
+    }
+    if (!whole) {
+        oneByOne();
+        return;
+    }
+    if (!Write(sectionIn, (stem + "Cnt").c_str(), std::to_string(count).c_str()) || count == 0)
+        return;
+    Section& sec = m_sections[m_last];
+    Line list{{}, true, lowerStem};
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            list.text += '\n';
+        list.text += stem;
+        list.text += std::to_string(i + 1);
+        list.text += '=';
+        const size_t at = list.text.size();
+        list.text += value(i);
+        for (size_t j = at; j < list.text.size(); ++j)
+            if (list.text[j] == '\n' || list.text[j] == '\r')
+                list.text[j] = ' ';
+    }
+    size_t at = sec.lines.size();
+    while (at > 0 && IsEmptyLine(sec.lines[at - 1].text))
+        --at;
+    sec.lines.insert(sec.lines.begin() + static_cast<long>(at), std::move(list));
+    ++sec.lists;
 }
 
 std::string CIniTextBuilder::Text() const {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -131,6 +132,19 @@ TEST(ReportSchedule, ADayOfSevenHourFilesMergesThreeAndTheNextStartsAtTheThirdsS
                   logger_fixture::Steady(report_station::Level(5040 * (3 * i + 1)), 500).energyBlock)
             << i;
     }
+    // Both aggregates share the measurement's start time; each keeps its own tables.
+    const std::string folder = GetFolderOfPath(CString(st.autoSave(d.m_day_files[0]).c_str())).GetString();
+    for (const char* number : {"_D0", "_D1"})
+        for (const char* table : {"Spektrum_", "Bericht_", "PegelZeit_"}) {
+            const std::string name = std::string(table) + "2026-06-08_00-00-00" + number + ".csv";
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+            if (table != std::string("Bericht_"))
+                continue;
+            std::ifstream in(folder + "/" + name);
+            std::string first;
+            std::getline(in, first);
+            EXPECT_EQ(first, "Dateiname;" + name);
+        }
 }
 
 TEST(ReportSchedule, AStopBeforeTheFirstDayWritesPeriodReportsAndANewStartCountsFromZero) {

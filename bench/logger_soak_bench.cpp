@@ -8,7 +8,10 @@
 // waits for each run's schedule steps; period files are deleted once merged into their day, day
 // aggregates once merged into the week. Syncs are counted, not performed.
 //
-// Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes),
+// Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes), and
+// both again by the processor time of the whole process (the report threads included: on a shared
+// machine the wall time includes the waits for a core); the real-time factor of the last simulated hour
+// by wall and by processor time, to show whether the speed holds as the run goes on;
 // resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
 // the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
 // block per channel, files checked (target: 1344) and files that failed the check (target: 0), day and
@@ -153,6 +156,9 @@ void SoakWeek(benchmark::State& state) {
         int64_t bytes = 0, checked = 0, failed = 0;
         double rssDay1 = 0.0, rssLast = 0.0;
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = GetProcessCpuSeconds();
+        auto hourStart = t0;
+        double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0;
         for (int64_t k = 0; k < blocks; ++k) {
             for (Channel& c : channels)
                 Feed(c, k);
@@ -176,8 +182,17 @@ void SoakWeek(benchmark::State& state) {
             }
             if (k + 1 == 86400)
                 rssDay1 = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
+            if ((k + 1) % 3600 == 0) {
+                const auto now = std::chrono::steady_clock::now();
+                const double cpu = GetProcessCpuSeconds();
+                lastHourWall = std::chrono::duration<double>(now - hourStart).count();
+                lastHourCpu = cpu - hourCpu;
+                hourStart = now;
+                hourCpu = cpu;
+            }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double cpuSeconds = GetProcessCpuSeconds() - cpu0;
         rssLast = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
         const int64_t syncs = GetIoSyncCount() - syncStart;
         int64_t days = 0, weeks = 0;
@@ -196,6 +211,10 @@ void SoakWeek(benchmark::State& state) {
         SetIoSyncSkipped(false);
         state.counters["wall_s"] = seconds;
         state.counters["realtime_x"] = static_cast<double>(blocks) / seconds;
+        state.counters["cpu_s"] = cpuSeconds;
+        state.counters["realtime_x_cpu"] = static_cast<double>(blocks) / cpuSeconds;
+        state.counters["last_hour_realtime_x"] = lastHourWall > 0.0 ? 3600.0 / lastHourWall : 0.0;
+        state.counters["last_hour_realtime_x_cpu"] = lastHourCpu > 0.0 ? 3600.0 / lastHourCpu : 0.0;
         state.counters["rss_day1_MB"] = rssDay1;
         state.counters["rss_end_MB"] = rssLast;
         state.counters["fd_start"] = fdStart;

@@ -20,6 +20,9 @@
 //
 // FlushCycle: one new 1-s block on each of 8 channels and the worker's flush with every sync performed,
 // on the real disk of the temporary folder; milliseconds per cycle (target: below 250).
+//
+// PollWithEarlierFiles: one poll of a growing period file with 0 … 720 earlier files in its header's
+// list; microseconds per poll.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -256,5 +259,42 @@ void FlushCycle(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(FlushCycle)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One poll of the running period's file on one channel (one new 1-s block appended, the header replaced)
+// with Arg earlier auto-save files in the header's list: 0, a day, a week and a month of hourly files.
+// Syncs are skipped; the time per poll should not grow with the list.
+void PollWithEarlierFiles(benchmark::State& state) {
+    const std::string folder = TempFolder("qvx_poll");
+    CFolderTree tree(CString(folder.c_str()), 0);
+    SetAppFolderTree(&tree);
+    SetIoSyncSkipped(true);
+    Channel c;
+    Configure(c, 0, folder);
+    CSPL_Statistics_data& d = c.logger->m_data;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        CString name;
+        name.Format("Autosave_ch0_1234567890_%lld_2026-01-05_00-00-00.spl", static_cast<long long>(i));
+        d.m_autosaveFileList.Add(name);
+    }
+    d.m_nAutosaveFileCnt = static_cast<int>(state.range(0));
+    int64_t k = 0;
+    for (auto _ : state) {
+        Feed(c, k++);
+        g_ms += 1000;
+        c.logger->pollAutoSave();
+    }
+    c.logger->stop();
+    SetIoSyncSkipped(false);
+    SetAppFolderTree(nullptr);
+    std::filesystem::remove_all(folder);
+}
+// Fewer polls than a period holds, so that no period ends inside the measurement.
+BENCHMARK(PollWithEarlierFiles)
+    ->Arg(0)
+    ->Arg(24)
+    ->Arg(168)
+    ->Arg(720)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

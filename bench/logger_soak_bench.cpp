@@ -11,7 +11,8 @@
 // Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes), and
 // both again by the processor time of the whole process (the report threads included: on a shared
 // machine the wall time includes the waits for a core); the real-time factor of the last simulated hour
-// by wall and by processor time, to show whether the speed holds as the run goes on;
+// by wall and by processor time, and of each simulated day by processor time (the day aggregate made at
+// its end included), to show whether the speed holds as the run goes on;
 // resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
 // the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
 // block per channel, files checked (target: 1344) and files that failed the check (target: 0), day and
@@ -161,7 +162,8 @@ void SoakWeek(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = GetProcessCpuSeconds();
         auto hourStart = t0;
-        double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0;
+        double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0, dayCpu = cpu0;
+        std::vector<double> dayFactors;
         for (int64_t k = 0; k < blocks; ++k) {
             for (Channel& c : channels)
                 Feed(c, k);
@@ -192,6 +194,10 @@ void SoakWeek(benchmark::State& state) {
                 lastHourCpu = cpu - hourCpu;
                 hourStart = now;
                 hourCpu = cpu;
+                if ((k + 1) % 86400 == 0) {
+                    dayFactors.push_back(86400.0 / (cpu - dayCpu));
+                    dayCpu = cpu;
+                }
             }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -218,6 +224,8 @@ void SoakWeek(benchmark::State& state) {
         state.counters["realtime_x_cpu"] = static_cast<double>(blocks) / cpuSeconds;
         state.counters["last_hour_realtime_x"] = lastHourWall > 0.0 ? 3600.0 / lastHourWall : 0.0;
         state.counters["last_hour_realtime_x_cpu"] = lastHourCpu > 0.0 ? 3600.0 / lastHourCpu : 0.0;
+        for (size_t i = 0; i < dayFactors.size(); ++i)
+            state.counters["realtime_x_cpu_day" + std::to_string(i + 1)] = dayFactors[i];
         state.counters["rss_day1_MB"] = rssDay1;
         state.counters["rss_end_MB"] = rssLast;
         state.counters["fd_start"] = fdStart;

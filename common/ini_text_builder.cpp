@@ -1,5 +1,6 @@
 #include "common/ini_text_builder.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -108,7 +109,11 @@ CIniTextBuilder::Section* CIniTextBuilder::FindSection(const std::string& sectio
 bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char* value) {
     if (!sectionIn || HasLineBreak(sectionIn))
         return false;
-    const std::string section = Trim(sectionIn);
+    // Scratch strings of the builder: most writes then allocate only their line and its index entry.
+    size_t sectionAt, sectionLength;
+    TrimmedSpan(sectionIn, sectionAt, sectionLength);
+    m_section.assign(sectionIn + sectionAt, sectionLength);
+    const std::string& section = m_section;
     if (section.find(']') != std::string::npos)
         return false;
     size_t keyAt = 0, keyLength = 0;
@@ -118,7 +123,11 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
             return false;
     }
     const bool lastSection = !m_lastName.empty() && section == m_lastName;
-    const std::string lowerSection = lastSection ? m_sections[m_last].lowerName : Lower(section);
+    if (lastSection)
+        m_lowerSection = m_sections[m_last].lowerName;
+    else
+        LowerInto(section, m_lowerSection);
+    const std::string& lowerSection = m_lowerSection;
     Section* sec = FindSection(section, lowerSection);
 
     if (!keyIn) {
@@ -128,7 +137,8 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
         }
         return true;
     }
-    const std::string key(keyIn + keyAt, keyLength);
+    m_key.assign(keyIn + keyAt, keyLength);
+    const std::string& key = m_key;
     LowerInto(key, m_lowerKey);
     if (sec && sec->lists > 0)
         SplitLists(*sec, m_lowerKey);
@@ -224,11 +234,16 @@ void CIniTextBuilder::WriteArray(const char* sectionIn, const char* nameIn, size
         return;
     Section& sec = m_sections[m_last];
     Line list{{}, true, lowerStem};
+    size_t size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += stem.size() + 22 + std::strlen(value(i));
+    list.text.reserve(size);
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             list.text += '\n';
         list.text += stem;
-        list.text += std::to_string(i + 1);
+        char number[24];
+        list.text.append(number, static_cast<size_t>(std::snprintf(number, sizeof number, "%zu", i + 1)));
         list.text += '=';
         const size_t at = list.text.size();
         list.text += value(i);

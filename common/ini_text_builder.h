@@ -50,4 +50,7 @@ private:
     std::string m_lastName;
     size_t m_last = 0;
     std::string m_lowerKey; // scratch
+    std::string m_section;
+    std::string m_lowerSection;
+    std::string m_key;
 };

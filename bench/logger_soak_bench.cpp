@@ -12,7 +12,8 @@
 // both again by the processor time of the whole process (the report threads included: on a shared
 // machine the wall time includes the waits for a core); the real-time factor of the last simulated hour
 // by wall and by processor time, and of each simulated day by processor time (the day aggregate made at
-// its end included), to show whether the speed holds as the run goes on;
+// its end included) with the resident memory at its end, to show whether speed and memory hold as the
+// run goes on;
 // resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
 // the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
 // block per channel, files checked (target: 1344) and files that failed the check (target: 0), day and
@@ -158,12 +159,12 @@ void SoakWeek(benchmark::State& state) {
         for (int c = 0; c < kChannels; ++c)
             Configure(channels[static_cast<size_t>(c)], c, folder);
         int64_t bytes = 0, checked = 0, failed = 0;
-        double rssDay1 = 0.0, rssLast = 0.0;
+        double rssLast = 0.0;
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = GetProcessCpuSeconds();
         auto hourStart = t0;
         double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0, dayCpu = cpu0;
-        std::vector<double> dayFactors;
+        std::vector<double> dayFactors, dayRss;
         for (int64_t k = 0; k < blocks; ++k) {
             for (Channel& c : channels)
                 Feed(c, k);
@@ -185,8 +186,6 @@ void SoakWeek(benchmark::State& state) {
                 }
                 s.pollTrigger();
             }
-            if (k + 1 == 86400)
-                rssDay1 = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
             if ((k + 1) % 3600 == 0) {
                 const auto now = std::chrono::steady_clock::now();
                 const double cpu = GetProcessCpuSeconds();
@@ -196,6 +195,7 @@ void SoakWeek(benchmark::State& state) {
                 hourCpu = cpu;
                 if ((k + 1) % 86400 == 0) {
                     dayFactors.push_back(86400.0 / (cpu - dayCpu));
+                    dayRss.push_back(static_cast<double>(GetResidentMemoryBytes()) / 1e6);
                     dayCpu = cpu;
                 }
             }
@@ -224,9 +224,10 @@ void SoakWeek(benchmark::State& state) {
         state.counters["realtime_x_cpu"] = static_cast<double>(blocks) / cpuSeconds;
         state.counters["last_hour_realtime_x"] = lastHourWall > 0.0 ? 3600.0 / lastHourWall : 0.0;
         state.counters["last_hour_realtime_x_cpu"] = lastHourCpu > 0.0 ? 3600.0 / lastHourCpu : 0.0;
-        for (size_t i = 0; i < dayFactors.size(); ++i)
+        for (size_t i = 0; i < dayFactors.size(); ++i) {
             state.counters["realtime_x_cpu_day" + std::to_string(i + 1)] = dayFactors[i];
-        state.counters["rss_day1_MB"] = rssDay1;
+            state.counters["rss_day" + std::to_string(i + 1) + "_MB"] = dayRss[i];
+        }
         state.counters["rss_end_MB"] = rssLast;
         state.counters["fd_start"] = fdStart;
         state.counters["fd_end"] = CountOpenFileDescriptors();

@@ -19,6 +19,7 @@
 #include "logging/spl_report_entry.h"
 #include "logging/spl_statistics.h"
 #include "noise_reports/records/level_summary.h"
+#include "platform/system/profile.h"
 #include "tests/logging/report_station.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,6 +50,16 @@ int64_t WantedBlocks(const std::string& path) {
 
 CSPL_Statistics* Load(const std::string& path, CSPL_Statistics& s) {
     return s.LoadFromIni_SPL(CString(path.c_str()), "", 0, -1, 1) == 0 ? &s : nullptr;
+}
+
+TEST(ReportSchedule, ARunKeepsNoCopyOfTheFileItReported) {
+    TempDir dir("qvxrep");
+    Station st(dir.path());
+    st.start(5.0, 3600.0, CTime(2026, 6, 8, 10, 17, 0));
+    const CString name = st.nextFile();
+    ASSERT_FALSE(name.IsEmpty());
+    // A station reports every file for months: what a run reads must not stay in memory.
+    EXPECT_FALSE(IsPrivateProfileHeld(st.autoSave(name).c_str()));
 }
 
 TEST(ReportSchedule, TheFirstDayBeginsWithTheFileThatStartsAtMidnight) {

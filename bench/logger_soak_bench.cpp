@@ -8,7 +8,12 @@
 // waits for each run's schedule steps; period files are deleted once merged into their day, day
 // aggregates once merged into the week. Syncs are counted, not performed.
 //
-// Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes),
+// Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes), and
+// both again by the processor time of the whole process (the report threads included: on a shared
+// machine the wall time includes the waits for a core); the real-time factor of the last simulated hour
+// by wall and by processor time, and of each simulated day by processor time (the day aggregate made at
+// its end included) with the resident memory at its end, to show whether speed and memory hold as the
+// run goes on;
 // resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
 // the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
 // block per channel, files checked (target: 1344) and files that failed the check (target: 0), day and
@@ -17,6 +22,9 @@
 //
 // FlushCycle: one new 1-s block on each of 8 channels and the worker's flush with every sync performed,
 // on the real disk of the temporary folder; milliseconds per cycle (target: below 250).
+//
+// PollWithEarlierFiles: one poll of a growing period file with 0 … 720 earlier files in its header's
+// list; microseconds per poll.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -151,8 +159,12 @@ void SoakWeek(benchmark::State& state) {
         for (int c = 0; c < kChannels; ++c)
             Configure(channels[static_cast<size_t>(c)], c, folder);
         int64_t bytes = 0, checked = 0, failed = 0;
-        double rssDay1 = 0.0, rssLast = 0.0;
+        double rssLast = 0.0;
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = GetProcessCpuSeconds();
+        auto hourStart = t0;
+        double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0, dayCpu = cpu0;
+        std::vector<double> dayFactors, dayRss;
         for (int64_t k = 0; k < blocks; ++k) {
             for (Channel& c : channels)
                 Feed(c, k);
@@ -174,10 +186,22 @@ void SoakWeek(benchmark::State& state) {
                 }
                 s.pollTrigger();
             }
-            if (k + 1 == 86400)
-                rssDay1 = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
+            if ((k + 1) % 3600 == 0) {
+                const auto now = std::chrono::steady_clock::now();
+                const double cpu = GetProcessCpuSeconds();
+                lastHourWall = std::chrono::duration<double>(now - hourStart).count();
+                lastHourCpu = cpu - hourCpu;
+                hourStart = now;
+                hourCpu = cpu;
+                if ((k + 1) % 86400 == 0) {
+                    dayFactors.push_back(86400.0 / (cpu - dayCpu));
+                    dayRss.push_back(static_cast<double>(GetResidentMemoryBytes()) / 1e6);
+                    dayCpu = cpu;
+                }
+            }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double cpuSeconds = GetProcessCpuSeconds() - cpu0;
         rssLast = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
         const int64_t syncs = GetIoSyncCount() - syncStart;
         int64_t days = 0, weeks = 0;
@@ -196,7 +220,14 @@ void SoakWeek(benchmark::State& state) {
         SetIoSyncSkipped(false);
         state.counters["wall_s"] = seconds;
         state.counters["realtime_x"] = static_cast<double>(blocks) / seconds;
-        state.counters["rss_day1_MB"] = rssDay1;
+        state.counters["cpu_s"] = cpuSeconds;
+        state.counters["realtime_x_cpu"] = static_cast<double>(blocks) / cpuSeconds;
+        state.counters["last_hour_realtime_x"] = lastHourWall > 0.0 ? 3600.0 / lastHourWall : 0.0;
+        state.counters["last_hour_realtime_x_cpu"] = lastHourCpu > 0.0 ? 3600.0 / lastHourCpu : 0.0;
+        for (size_t i = 0; i < dayFactors.size(); ++i) {
+            state.counters["realtime_x_cpu_day" + std::to_string(i + 1)] = dayFactors[i];
+            state.counters["rss_day" + std::to_string(i + 1) + "_MB"] = dayRss[i];
+        }
         state.counters["rss_end_MB"] = rssLast;
         state.counters["fd_start"] = fdStart;
         state.counters["fd_end"] = CountOpenFileDescriptors();
@@ -237,5 +268,42 @@ void FlushCycle(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(FlushCycle)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One poll of the running period's file on one channel (one new 1-s block appended, the header replaced)
+// with Arg earlier auto-save files in the header's list: 0, a day, a week and a month of hourly files.
+// Syncs are skipped; the time per poll should not grow with the list.
+void PollWithEarlierFiles(benchmark::State& state) {
+    const std::string folder = TempFolder("qvx_poll");
+    CFolderTree tree(CString(folder.c_str()), 0);
+    SetAppFolderTree(&tree);
+    SetIoSyncSkipped(true);
+    Channel c;
+    Configure(c, 0, folder);
+    CSPL_Statistics_data& d = c.logger->m_data;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        CString name;
+        name.Format("Autosave_ch0_1234567890_%lld_2026-01-05_00-00-00.spl", static_cast<long long>(i));
+        d.m_autosaveFileList.Add(name);
+    }
+    d.m_nAutosaveFileCnt = static_cast<int>(state.range(0));
+    int64_t k = 0;
+    for (auto _ : state) {
+        Feed(c, k++);
+        g_ms += 1000;
+        c.logger->pollAutoSave();
+    }
+    c.logger->stop();
+    SetIoSyncSkipped(false);
+    SetAppFolderTree(nullptr);
+    std::filesystem::remove_all(folder);
+}
+// Fewer polls than a period holds, so that no period ends inside the measurement.
+BENCHMARK(PollWithEarlierFiles)
+    ->Arg(0)
+    ->Arg(24)
+    ->Arg(168)
+    ->Arg(720)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

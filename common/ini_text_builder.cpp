@@ -1,5 +1,6 @@
 #include "common/ini_text_builder.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -51,6 +52,41 @@ bool IsEmptyLine(const std::string& s) {
 
 } // namespace
 
+void CIniTextBuilder::IndexKeys(Section& sec) {
+    sec.keys.clear();
+    for (size_t i = 0; i < sec.lines.size(); ++i)
+        if (sec.lines[i].key && sec.lines[i].listStem.empty()) {
+            const std::string& t = sec.lines[i].text;
+            sec.keys.emplace(Lower(t.substr(0, t.find('='))), i);
+        }
+}
+
+void CIniTextBuilder::SplitLists(Section& sec, const std::string& lowerKey) {
+    bool split = false;
+    for (size_t i = 0; i < sec.lines.size() && sec.lists > 0; ++i) {
+        const std::string& stem = sec.lines[i].listStem;
+        if (stem.empty() || lowerKey.compare(0, stem.size(), stem) != 0)
+            continue;
+        const std::string text = std::move(sec.lines[i].text);
+        std::vector<Line> lines;
+        for (size_t at = 0;;) {
+            const size_t end = text.find('\n', at);
+            lines.push_back(
+                Line{text.substr(at, end == std::string::npos ? std::string::npos : end - at), true, {}});
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+        sec.lines.erase(sec.lines.begin() + static_cast<long>(i));
+        sec.lines.insert(sec.lines.begin() + static_cast<long>(i), lines.begin(), lines.end());
+        i += lines.size() - 1;
+        --sec.lists;
+        split = true;
+    }
+    if (split)
+        IndexKeys(sec);
+}
+
 void CIniTextBuilder::IndexSections() {
     m_index.clear();
     for (size_t i = 0; i < m_sections.size(); ++i)
@@ -73,7 +109,11 @@ CIniTextBuilder::Section* CIniTextBuilder::FindSection(const std::string& sectio
 bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char* value) {
     if (!sectionIn || HasLineBreak(sectionIn))
         return false;
-    const std::string section = Trim(sectionIn);
+    // Scratch strings of the builder: most writes then allocate only their line and its index entry.
+    size_t sectionAt, sectionLength;
+    TrimmedSpan(sectionIn, sectionAt, sectionLength);
+    m_section.assign(sectionIn + sectionAt, sectionLength);
+    const std::string& section = m_section;
     if (section.find(']') != std::string::npos)
         return false;
     size_t keyAt = 0, keyLength = 0;
@@ -83,7 +123,11 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
             return false;
     }
     const bool lastSection = !m_lastName.empty() && section == m_lastName;
-    const std::string lowerSection = lastSection ? m_sections[m_last].lowerName : Lower(section);
+    if (lastSection)
+        m_lowerSection = m_sections[m_last].lowerName;
+    else
+        LowerInto(section, m_lowerSection);
+    const std::string& lowerSection = m_lowerSection;
     Section* sec = FindSection(section, lowerSection);
 
     if (!keyIn) {
@@ -93,8 +137,11 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
         }
         return true;
     }
-    const std::string key(keyIn + keyAt, keyLength);
+    m_key.assign(keyIn + keyAt, keyLength);
+    const std::string& key = m_key;
     LowerInto(key, m_lowerKey);
+    if (sec && sec->lists > 0)
+        SplitLists(*sec, m_lowerKey);
     if (!value) {
         if (!sec)
             return true;
@@ -102,12 +149,7 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
         if (k == sec->keys.end())
             return true;
         sec->lines.erase(sec->lines.begin() + static_cast<long>(k->second));
-        sec->keys.clear();
-        for (size_t i = 0; i < sec->lines.size(); ++i)
-            if (sec->lines[i].key) {
-                const std::string& t = sec->lines[i].text;
-                sec->keys.emplace(Lower(t.substr(0, t.find('='))), i);
-            }
+        IndexKeys(*sec);
         return true;
     }
 
@@ -132,7 +174,7 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
         size_t at = sec->lines.size();
         while (at > 0 && IsEmptyLine(sec->lines[at - 1].text))
             --at;
-        sec->lines.insert(sec->lines.begin() + static_cast<long>(at), Line{std::move(text), true});
+        sec->lines.insert(sec->lines.begin() + static_cast<long>(at), Line{std::move(text), true, {}});
         sec->keys.emplace(m_lowerKey, at);
         return true;
     }
@@ -144,13 +186,76 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
     Section s;
     s.header = "[" + section + "]";
     s.lowerName = lowerSection;
-    s.lines.push_back(Line{std::move(text), true});
+    s.lines.push_back(Line{std::move(text), true, {}});
     s.keys.emplace(m_lowerKey, 0);
     m_sections.push_back(std::move(s));
     m_index.emplace(lowerSection, m_sections.size() - 1);
     m_lastName = section;
     m_last = m_sections.size() - 1;
     return true;
+}
+
+void CIniTextBuilder::WriteArray(const char* sectionIn, const char* nameIn, size_t count,
+                                 const std::function<const char*(size_t)>& value) {
+    const std::string name = nameIn ? nameIn : "";
+    const std::string stem = name + ".";
+    const std::string lowerStem = Lower(stem);
+    auto oneByOne = [&] {
+        Write(sectionIn, (stem + "Cnt").c_str(), std::to_string(count).c_str());
+        std::string key = stem;
+        for (size_t i = 0; i < count; ++i) {
+            key.resize(stem.size());
+            key += std::to_string(i + 1);
+            Write(sectionIn, key.c_str(), value(i));
+        }
+    };
+    // In one piece only where that gives the same text: keys that need no trimming and that no key of
+    // the section has yet, values that are there.
+    bool whole = sectionIn && !HasLineBreak(sectionIn) && !HasLineBreak(stem.c_str()) &&
+                 stem.find('=') == std::string::npos && !IsBlank(stem[0]);
+    for (size_t i = 0; whole && i < count; ++i)
+        whole = value(i) != nullptr;
+    if (whole) {
+        const std::string section = Trim(sectionIn);
+        if (const Section* sec = FindSection(section, Lower(section))) {
+            for (const auto& k : sec->keys)
+                if (k.first.compare(0, lowerStem.size(), lowerStem) == 0)
+                    whole = false;
+            for (const Line& l : sec->lines)
+                if (!l.listStem.empty() && l.listStem == lowerStem)
+                    whole = false;
+        }
+    }
+    if (!whole) {
+        oneByOne();
+        return;
+    }
+    if (!Write(sectionIn, (stem + "Cnt").c_str(), std::to_string(count).c_str()) || count == 0)
+        return;
+    Section& sec = m_sections[m_last];
+    Line list{{}, true, lowerStem};
+    size_t size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += stem.size() + 22 + std::strlen(value(i));
+    list.text.reserve(size);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            list.text += '\n';
+        list.text += stem;
+        char number[24];
+        list.text.append(number, static_cast<size_t>(std::snprintf(number, sizeof number, "%zu", i + 1)));
+        list.text += '=';
+        const size_t at = list.text.size();
+        list.text += value(i);
+        for (size_t j = at; j < list.text.size(); ++j)
+            if (list.text[j] == '\n' || list.text[j] == '\r')
+                list.text[j] = ' ';
+    }
+    size_t at = sec.lines.size();
+    while (at > 0 && IsEmptyLine(sec.lines[at - 1].text))
+        --at;
+    sec.lines.insert(sec.lines.begin() + static_cast<long>(at), std::move(list));
+    ++sec.lists;
 }
 
 std::string CIniTextBuilder::Text() const {

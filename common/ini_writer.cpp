@@ -186,15 +186,10 @@ void CIniWriter::WriteUIntArray(const char* section, const char* name, const CUI
 
 void CIniWriter::WriteStringArray(const char* section, const char* name, const CStringArray& values) {
     if (CIniTextBuilder* builder = CIniTextCapture::Find(m_strFile)) {
-        // Straight into the captured text: long lists are written often (a statistics header's file list).
-        std::string key = std::string(name ? name : "") + ".";
-        const size_t stem = key.size();
-        builder->Write(section, (key + "Cnt").c_str(), std::to_string(values.GetSize()).c_str());
-        for (int i = 0; i < values.GetSize(); ++i) {
-            key.resize(stem);
-            key += std::to_string(i + 1);
-            builder->Write(section, key.c_str(), values[i].GetString());
-        }
+        // Straight into the captured text in one piece: long lists are written often (a statistics
+        // header's file list).
+        builder->WriteArray(section, name, static_cast<size_t>(values.GetSize()),
+                            [&values](size_t i) { return values[static_cast<int>(i)].GetString(); });
         return;
     }
     ProfileWriteBatch batch; // one file write for all keys of the value

@@ -37,12 +37,21 @@ CString Formatted(const char* format, double v, bool comma) {
 } // namespace
 
 CString CSPL_CsvExport::getFilePath(const char* prefix) const {
-    return JoinPath(m_folder, CString(prefix) + m_stamp + ".csv");
+    return JoinPath(m_folder, CString(prefix) + m_stamp + m_aggregateNumber + ".csv");
 }
 
 int CSPL_CsvExport::run(CSPL_Statistics& logger, const CString& path) {
     m_logger = &logger;
     m_folder = GetFolderOfPath(path);
+    const CString extension = GetExtensionNoDot(path);
+    m_aggregateNumber.Empty();
+    if (extension.CompareNoCase("dspl") == 0 || extension.CompareNoCase("wspl") == 0 ||
+        extension.CompareNoCase("mspl") == 0) {
+        const CString title = GetFileTitle(path);
+        const int at = title.ReverseFind('_');
+        if (at >= 0)
+            m_aggregateNumber = title.Mid(at);
+    }
     m_startTime = logger.m_data.m_startTime;
     m_stamp.Format("%i-%02i-%02i_%02i-%02i-%02i", m_startTime.GetYear(), m_startTime.GetMonth(), m_startTime.GetDay(),
                    m_startTime.GetHour(), m_startTime.GetMinute(), m_startTime.GetSecond());

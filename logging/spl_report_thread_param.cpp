@@ -18,6 +18,7 @@
 #include "logging/spl_statistics.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/system/debug_output.h"
+#include "platform/system/profile.h"
 #include "platform/system/threads.h"
 
 namespace {
@@ -139,6 +140,9 @@ void ReportRun::run(const CString& fileName) {
 
     CSPL_Statistics_data header;
     header.loadWithFileLists(path, header.m_strHeaderSection, 0);
+    // The profile layer would keep the file's text for good: one more copy for every file of a station
+    // that runs for months, and one more entry for every later profile flush to walk.
+    ForgetPrivateProfile(path);
     writeReport(path, header.m_startTimeBlock, d.m_period_report_folders, d.m_period_report_times);
     ++d.m_report_run_count;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,4 +46,14 @@ int CountOpenFileDescriptors() {
 
 int CountProcessThreads() {
     return CountEntries("/proc/self/task");
+}
+
+double GetProcessCpuSeconds() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0)
+        return -1.0;
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
 }

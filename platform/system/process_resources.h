@@ -1,5 +1,6 @@
 #pragma once
-// What the calling process holds: resident memory, open file descriptors and threads (from /proc).
+// What the calling process holds: resident memory, open file descriptors and threads (from /proc), and the
+// processor time it has used.
 #include <cstdint>
 
 // Resident set size in bytes; -1 when it cannot be read.
@@ -8,3 +9,5 @@ int64_t GetResidentMemoryBytes();
 int CountOpenFileDescriptors();
 // Threads of the process; -1 when they cannot be listed.
 int CountProcessThreads();
+// Processor time of all threads of the process, user and system, in seconds; -1 when it cannot be read.
+double GetProcessCpuSeconds();

@@ -292,7 +292,8 @@ int FlushLocked(const char* onlyPath, bool sync = false) {
     int first = 0;
     for (auto it = cache.begin(); it != cache.end();) {
         int err = 0;
-        if (it->second->dirty && (!onlyPath || it->first == onlyPath) && !WriteOut(it->first, *it->second, sync, &err)) {
+        if (it->second->dirty && (!onlyPath || it->first == onlyPath) &&
+            !WriteOut(it->first, *it->second, sync, &err)) {
             if (first == 0)
                 first = err;
             it = cache.erase(it);
@@ -374,6 +375,13 @@ void ForgetPrivateProfile(const char* path) {
         return;
     std::lock_guard<std::mutex> lock(S().mutex);
     S().cache.erase(path);
+}
+
+bool IsPrivateProfileHeld(const char* path) {
+    if (!path)
+        return false;
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().cache.count(path) > 0;
 }
 
 void ProfileStartFile(const char* path) {

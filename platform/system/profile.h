@@ -43,6 +43,9 @@ void ForgetPrivateProfile(const char* path);
 // the open batches close or FlushPrivateProfile names it) replaces the file with what was written since.
 // The text is the same as that of the same writes to a file that did not exist.
 void ProfileStartFile(const char* path);
+// Whether the process holds anything of a file (for tests of writers and readers that must not leave a
+// file's text behind).
+bool IsPrivateProfileHeld(const char* path);
 
 inline DWORD GetPrivateProfileString(LPCSTR a, LPCSTR k, LPCSTR d, LPSTR r, DWORD n, LPCSTR f) {
     return GetPrivateProfileStringA(a, k, d, r, n, f);

@@ -66,6 +66,81 @@ TEST(IniTextBuilder, GivesTheProfileLayersTextForTheSameWrites) {
     }
 }
 
+// A write, or with count >= 0 a list of count values "<value>1" … written as one array.
+struct Step {
+    const char* section;
+    const char* key;
+    const char* value;
+    int count = -1;
+};
+
+const std::vector<std::vector<Step>> kListSequences = {
+    // A list, keys after it, a later write to the section going after the list.
+    {{" info", "Channel", "0"},
+     {" info", "Auto save file list", "a", 3},
+     {" info", "Wave", "w"},
+     {"Other", "k", "v"},
+     {" info", "Late", "x"}},
+    // Later writes that reach keys of the list: a value replaced (in another spelling), a key removed,
+    // the count replaced.
+    {{"S", "list", "a", 4},
+     {"S", "LIST.2", "changed"},
+     {"S", "list.3", nullptr},
+     {"S", "List.Cnt", "9"},
+     {"S", "after", "1"}},
+    // A list written again, shorter: its first keys are replaced, the others stay.
+    {{"S", "list", "a", 3}, {"S", "list", "b", 1}, {"S", "list", "c", 0}},
+    // A list whose keys exist already; lists of names that begin alike; an empty list.
+    {{"S", "list.Cnt", "7"},
+     {"S", "list.5", "old"},
+     {"S", "list", "a", 2},
+     {"S", "list.b", "e", 2},
+     {"S", "list.b.1", "f"},
+     {"T", "none", "", 0}},
+    // Values with line breaks; names that need trimming or are refused; a refused section.
+    {{"S", "text", "one\ntwo\r\nthree", 2},
+     {"S", "  spaced", "x", 2},
+     {"S", "a=b", "x", 2},
+     {"S\n", "list", "x", 2},
+     {"S]", "list", "x", 2},
+     {"S", "", "x", 2}},
+    // The section of a list removed, then written again; a list before another section's empty line.
+    {{"A", "list", "a", 2},
+     {"B", "k", "v"},
+     {"A", "list", "b", 3},
+     {"A", nullptr, nullptr},
+     {"C", "list", "c", 2},
+     {"A", "k", "v"}},
+};
+
+TEST(IniTextBuilder, AListInOnePieceGivesTheTextOfItsKeysWrittenOneByOne) {
+    TempDir dir;
+    for (size_t n = 0; n < kListSequences.size(); ++n) {
+        const std::string file = dir.file("list" + std::to_string(n) + ".ini");
+        CIniTextBuilder builder;
+        for (const Step& w : kListSequences[n]) {
+            if (w.count < 0) {
+                WritePrivateProfileStringA(w.section, w.key, w.value, file.c_str());
+                builder.Write(w.section, w.key, w.value);
+                continue;
+            }
+            std::vector<std::string> values;
+            for (int i = 0; i < w.count; ++i)
+                values.push_back(w.value + std::to_string(i + 1));
+            const std::string stem = std::string(w.key) + ".";
+            WritePrivateProfileStringA(w.section, (stem + "Cnt").c_str(), std::to_string(w.count).c_str(),
+                                       file.c_str());
+            for (int i = 0; i < w.count; ++i)
+                WritePrivateProfileStringA(w.section, (stem + std::to_string(i + 1)).c_str(),
+                                           values[static_cast<size_t>(i)].c_str(), file.c_str());
+            builder.WriteArray(w.section, w.key, values.size(),
+                               [&values](size_t i) { return values[i].c_str(); });
+        }
+        EXPECT_EQ(builder.Text(), std::filesystem::exists(file) ? ReadFile(file) : std::string()) << n;
+        ForgetPrivateProfile(file.c_str());
+    }
+}
+
 TEST(IniTextBuilder, ACaptureTakesTheWritersKeysOfItsFileOnThisThreadOnly) {
     TempDir dir;
     const CString captured(dir.file("captured.ini").c_str());

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "logging/spl_report_entry.h"
 #include "logging/spl_statistics.h"
 #include "noise_reports/records/level_summary.h"
+#include "platform/system/profile.h"
 #include "tests/logging/report_station.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,6 +50,16 @@ int64_t WantedBlocks(const std::string& path) {
 
 CSPL_Statistics* Load(const std::string& path, CSPL_Statistics& s) {
     return s.LoadFromIni_SPL(CString(path.c_str()), "", 0, -1, 1) == 0 ? &s : nullptr;
+}
+
+TEST(ReportSchedule, ARunKeepsNoCopyOfTheFileItReported) {
+    TempDir dir("qvxrep");
+    Station st(dir.path());
+    st.start(5.0, 3600.0, CTime(2026, 6, 8, 10, 17, 0));
+    const CString name = st.nextFile();
+    ASSERT_FALSE(name.IsEmpty());
+    // A station reports every file for months: what a run reads must not stay in memory.
+    EXPECT_FALSE(IsPrivateProfileHeld(st.autoSave(name).c_str()));
 }
 
 TEST(ReportSchedule, TheFirstDayBeginsWithTheFileThatStartsAtMidnight) {
@@ -131,6 +143,19 @@ TEST(ReportSchedule, ADayOfSevenHourFilesMergesThreeAndTheNextStartsAtTheThirdsS
                   logger_fixture::Steady(report_station::Level(5040 * (3 * i + 1)), 500).energyBlock)
             << i;
     }
+    // Both aggregates share the measurement's start time; each keeps its own tables.
+    const std::string folder = GetFolderOfPath(CString(st.autoSave(d.m_day_files[0]).c_str())).GetString();
+    for (const char* number : {"_D0", "_D1"})
+        for (const char* table : {"Spektrum_", "Bericht_", "PegelZeit_"}) {
+            const std::string name = std::string(table) + "2026-06-08_00-00-00" + number + ".csv";
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+            if (table != std::string("Bericht_"))
+                continue;
+            std::ifstream in(folder + "/" + name);
+            std::string first;
+            std::getline(in, first);
+            EXPECT_EQ(first, "Dateiname;" + name);
+        }
 }
 
 TEST(ReportSchedule, AStopBeforeTheFirstDayWritesPeriodReportsAndANewStartCountsFromZero) {

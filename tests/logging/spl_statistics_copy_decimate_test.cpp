@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "logging/spl_statistics.h"
+#include "platform/system/debug_output.h"
 #include "tests/logging/logger_fixture.h"
 
 namespace {
@@ -155,11 +158,19 @@ TEST(CopyDecimate, AnEmptySourceWritesNothing) {
     EXPECT_EQ(dst.getBlock(2)->levels[0].energyBlock, 42.0);
 }
 
+std::vector<std::string>* g_debugLines = nullptr;
+void CollectDebugLine(const char* line) {
+    g_debugLines->push_back(line);
+}
+
 TEST(CopyDecimate, AFullDestinationStopsAtItsAllocatedBlocks) {
     CSPL_Statistics src, dst;
     BuildSource(src, 50, 0.1);
     logger_fixture::Build(dst, 10, 3, 2, 3, 1000.0, 0.1, 100);
     dst.m_data.m_nDataBlocksCnt = 0;
+    std::vector<std::string> lines;
+    g_debugLines = &lines;
+    SetDebugOutputHook(&CollectDebugLine);
     EXPECT_EQ(src.CopyDecimate(&dst, 0, 0.1, -1, -1), 10);
     EXPECT_EQ(dst.m_data.m_nDataBlocksCnt.load(), 10);
     // Nothing wrapped into the first blocks.
@@ -167,6 +178,16 @@ TEST(CopyDecimate, AFullDestinationStopsAtItsAllocatedBlocks) {
         ExpectMerged(dst, j, src, j, 1, 5);
     EXPECT_EQ(src.CopyDecimate(&dst, 10, 0.1, -1, -1), 10);
     ExpectMerged(dst, 0, src, 0, 1, 5);
+    // One line per call that dropped blocks; a call that fits says nothing.
+    CSPL_Statistics roomy;
+    logger_fixture::Build(roomy, 50, 3, 2, 3, 1000.0, 0.1, 100);
+    roomy.m_data.m_nDataBlocksCnt = 0;
+    EXPECT_EQ(src.CopyDecimate(&roomy, 0, 0.1, -1, -1), 50);
+    SetDebugOutputHook(nullptr);
+    const std::string line = "CopyDecimate: the destination holds 10 blocks; 40 source blocks dropped\n";
+    EXPECT_EQ(lines,
+              std::vector<std::string>(
+                  {line, "CopyDecimate: the destination holds 10 blocks; 50 source blocks dropped\n"}));
 }
 
 TEST(CopyDecimate, BandsTheSourceLacksStayCleared) {

@@ -219,6 +219,46 @@ TEST_F(SplStatisticsWorkerTest, TheGrowingFileEqualsOneSaveOfTheWholePeriod) {
     EXPECT_EQ(a, b);
 }
 
+// Every byte the worker leaves on disk, after every poll of a fixed run: the names and contents of all
+// files of the folder (the folder itself written as "<dir>"), folded into one FNV-1a digest.
+uint64_t FoldFolder(uint64_t h, const std::string& folder) {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+    auto fold = [&h](const std::string& bytes) {
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xffu) * 1099511628211ull;
+    };
+    for (const auto& p : paths) {
+        std::ifstream in(p, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at; (at = text.find(folder)) != std::string::npos;)
+            text.replace(at, folder.size(), "<dir>");
+        fold(p.filename().string());
+        fold(text);
+    }
+    return h;
+}
+
+TEST_F(SplStatisticsWorkerTest, TheFilesOfAFixedRunKeepTheirBytes) {
+    // Files of 10 s after a first period of 5 s: eight period files, a growing header rewritten at every
+    // poll with a file list that grows, the level file of the first period. The digest was taken from
+    // this run before the header writer was made faster; any changed byte changes it.
+    Feeder f(dir.path(), 1.0, 10.0, CTime(2026, 1, 1, 0, 0, 55));
+    f.s.m_data.m_nIdMagic = 4711;
+    SetIoSyncSkipped(true);
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < 83; ++i) {
+        f.feed(1);
+        h = FoldFolder(h, dir.path());
+    }
+    SetIoSyncSkipped(false);
+    EXPECT_EQ(f.s.m_data.m_autosaveFileList.GetSize(), 8);
+    EXPECT_EQ(h, 11580865170617175476ull);
+}
+
 TEST_F(SplStatisticsWorkerTest, AKilledPeriodLeavesALoadableGrowingFile) {
     Feeder f(dir.path(), 1.0, 60.0, CTime(2026, 1, 1, 0, 0, 0));
     f.feed(4);

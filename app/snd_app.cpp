@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "app/channel_analyser_set.h"
 #include "app/child_frame.h"
@@ -793,6 +794,20 @@ int CSndApp::ExitInstance() {
     return m_exitCode;
 }
 
+namespace {
+
+// The shown, enabled top-level windows of the calling thread: a box takes the input from them while it
+// is up. A worker's box leaves the user-interface thread's windows alone (enabling a window of another
+// thread waits for that thread).
+BOOL CollectEnabledWindow(HWND h, LPARAM list) {
+    if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId() && ::IsWindowVisible(h) &&
+        ::IsWindowEnabled(h))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
+    return TRUE;
+}
+
+} // namespace
+
 int CSndApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     if ((nType & MB_ICONMASK) == 0) {
         UINT buttons = nType & MB_TYPEMASK;
@@ -808,7 +823,15 @@ int CSndApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     const DWORD saved = context ? *context : 0;
     if (context && nIDPrompt != 0)
         *context = 0x30000 + nIDPrompt;
+    std::vector<HWND> disabled;
+    EnumWindows(CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
+    for (HWND h : disabled)
+        ::EnableWindow(h, FALSE);
     const int result = CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    // Exactly those again: a window that was disabled before the box stays so.
+    for (HWND h : disabled)
+        if (::IsWindow(h))
+            ::EnableWindow(h, TRUE);
     if (context)
         *context = saved;
     return result;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,44 @@ TEST_F(SndApp, ABoxWithAHelpIdSetsTheMainWindowsPromptContextWhileItIsShown) {
     SetMessageBoxResponder(old);
     EXPECT_EQ(during, (std::vector<DWORD>{0x30000 + 1000274, 7}));
     EXPECT_EQ(frame->m_dwPromptContext, 7u); // restored
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
+}
+
+TEST_F(SndApp, ABoxDisablesTheShownWindowsOfItsThreadAndEnablesExactlyThoseAgain) {
+    CSndApp app;
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->ShowWindow(SW_SHOW);
+    app.m_pMainWnd = frame;
+    DialogTemplate t;
+    t.caption = "Modeless";
+    t.cx = 100;
+    t.cy = 50;
+    t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    CDialog modeless, disabledBefore, hidden;
+    ASSERT_TRUE(modeless.CreateIndirect(t, nullptr));
+    ASSERT_TRUE(disabledBefore.CreateIndirect(t, nullptr));
+    t.style &= ~WS_VISIBLE;
+    ASSERT_TRUE(hidden.CreateIndirect(t, nullptr));
+    disabledBefore.EnableWindow(FALSE);
+    std::vector<BOOL> during;
+    MessageBoxResponder old = SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        during = {modeless.IsWindowEnabled(), frame->IsWindowEnabled(), hidden.IsWindowEnabled()};
+        return IDOK;
+    });
+    AfxMessageBox("busy");
+    EXPECT_EQ(during, (std::vector<BOOL>{FALSE, FALSE, TRUE}));
+    EXPECT_TRUE(modeless.IsWindowEnabled());
+    EXPECT_TRUE(frame->IsWindowEnabled());
+    EXPECT_FALSE(disabledBefore.IsWindowEnabled()); // it was not the box that disabled it
+    // A worker's box leaves the user-interface thread's windows as they are.
+    std::thread worker([] { AfxMessageBox("from a worker"); });
+    worker.join();
+    EXPECT_EQ(during, (std::vector<BOOL>{TRUE, TRUE, TRUE}));
+    SetMessageBoxResponder(old);
+    for (CDialog* d : {&modeless, &disabledBefore, &hidden})
+        d->DestroyWindow();
     app.m_pMainWnd = nullptr;
     frame->DestroyWindow();
 }

@@ -1,10 +1,11 @@
 // Runs the program itself, headless, as a new user would: a copy named vexmora-<id> in a program
 // folder of its own, with fresh home, configuration and documents folders.
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,12 +16,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/ini_reader.h"
 #include "common/registry_values.h"
-#include "tests/app/vexmora_program.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
 #include "remote/lan_client.h"
 #include "remote/remote_instance_table.h"
+#include "tests/app/vexmora_program.h"
 #include "tests/dsp/files/wave_files.h"
 #include "tests/remote/tcp_ports.h"
 #include "tests/support/scoped_env.h"
@@ -35,9 +37,10 @@ TEST(Vexmora, NewUserStartsAndEndsOnSigterm) {
     const std::string m = p.Docs() + "/Measurements";
     ASSERT_TRUE(p.WaitFor([&] { return p.Registry().find("default sample rate") != std::string::npos; }, 60))
         << p.Stderr();
-    for (const char* name : {"Screenshots", "Config", "Reverberation", "STIPA", "Level", "Temp", "DIN15905_autolog",
-                             "SPL_longterm", "Waves", "Remote_CMD", "WaveReports", "Webserver", "ProductionTest",
-                             "BuildingAcoustics", "Config/debug", "Trittschall"})
+    for (const char* name :
+         {"Screenshots", "Config", "Reverberation", "STIPA", "Level", "Temp", "DIN15905_autolog",
+          "SPL_longterm", "Waves", "Remote_CMD", "WaveReports", "Webserver", "ProductionTest",
+          "BuildingAcoustics", "Config/debug", "Trittschall"})
         EXPECT_TRUE(fs::is_directory(m + "/" + name)) << name;
     std::ofstream(m + "/Temp/keep.csv") << "1;2\n";
     const std::string reg = p.Registry();
@@ -55,7 +58,8 @@ TEST(Vexmora, GermanUserGetsGermanFolders) {
     Program p(dir);
     // A German user interface by the user's locale (no stored language choice).
     p.Start({}, {"LC_ALL=de_DE.UTF-8"});
-    ASSERT_TRUE(p.WaitFor([&] { return fs::is_directory(p.Docs() + "/Messungen/Trittschall"); }, 60)) << p.Stderr();
+    ASSERT_TRUE(p.WaitFor([&] { return fs::is_directory(p.Docs() + "/Messungen/Trittschall"); }, 60))
+        << p.Stderr();
     for (const char* name : {"Bildschirmfotos", "Nachhallzeit", "Pegel", "Langzeit", "Tonaufzeichnungen",
                              "Berichte wav-Dateien", "Bauakustik"})
         EXPECT_TRUE(fs::is_directory(p.Docs() + "/Messungen/" + name)) << name;
@@ -76,7 +80,8 @@ TEST(Vexmora, StoredLanguageChoiceGivesGermanFolders) {
         RegCloseKey(key);
     }
     p.Start({});
-    ASSERT_TRUE(p.WaitFor([&] { return fs::is_directory(p.Docs() + "/Messungen/Bauakustik"); }, 60)) << p.Stderr();
+    ASSERT_TRUE(p.WaitFor([&] { return fs::is_directory(p.Docs() + "/Messungen/Bauakustik"); }, 60))
+        << p.Stderr();
     EXPECT_FALSE(fs::exists(p.Docs() + "/Measurements"));
     p.Signal(SIGTERM);
     EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
@@ -86,8 +91,8 @@ namespace {
 
 HKEY CreateKey(const std::string& path) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                             nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     return key;
 }
@@ -104,7 +109,8 @@ TEST(Vexmora, StartValuesAreCorrectedAndWrittenBack) {
     RegWriteDouble(key, "default frequency MAX", 500.0);
     RegCloseKey(key);
     p.Start({});
-    ASSERT_TRUE(p.WaitFor([&] { return p.Registry().find("4.800000e+004") != std::string::npos; }, 60)) << p.Stderr();
+    ASSERT_TRUE(p.WaitFor([&] { return p.Registry().find("4.800000e+004") != std::string::npos; }, 60))
+        << p.Stderr();
     p.Signal(SIGTERM);
     ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
     key = CreateKey("SOFTWARE\\Quorvex\\Vexmora\\config");
@@ -131,7 +137,8 @@ TEST(Vexmora, LastSavedChoiceWithAVanishedFileForgetsTheListAndGoesOn) {
     RegCloseKey(key);
     std::ofstream(dir.file("docs/keep.txt")) << "x";
     p.Start({});
-    ASSERT_TRUE(p.WaitFor([&] { return p.Registry().find("gone.wst") == std::string::npos; }, 60)) << p.Stderr();
+    ASSERT_TRUE(p.WaitFor([&] { return p.Registry().find("gone.wst") == std::string::npos; }, 60))
+        << p.Stderr();
     p.Signal(SIGTERM);
     ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
     EXPECT_EQ(p.Registry().find("Recent File List"), std::string::npos); // not written back at exit
@@ -143,7 +150,8 @@ TEST(Vexmora, MissingWaveFileEndsWithFailureAndNoWindow) {
     Program p(dir);
     p.Start({"-WAV", "missing.wav"});
     EXPECT_NE(p.Wait(60), 0);
-    EXPECT_NE(p.Stderr().find("Wave input file 'missing.wav' does not exist"), std::string::npos) << p.Stderr();
+    EXPECT_NE(p.Stderr().find("Wave input file 'missing.wav' does not exist"), std::string::npos)
+        << p.Stderr();
     EXPECT_NE(p.Stderr().find("Tessavo."), std::string::npos) << p.Stderr(); // the title of every box
 }
 
@@ -198,4 +206,61 @@ TEST(Vexmora, ASlaveInstanceTakesItsMastersCommandsOnItsNetPortAndEndsOnExit) {
     slave.close();
     SetMessageBoxResponder(old);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Both default.cal files: every key of the user's copy wins, a key missing there keeps the program
+// folder's value (seen through the colour mode that Save Layout writes); a "Default range" of
+// Config/interface.cal inside the table is selected, one outside it selects range 0 (seen through the
+// range limits a master asks for).
+TEST(Vexmora, TheUsersLayoutKeysWinAndTheDefaultRangeIsChecked) {
+    struct Case {
+        bool userColour;
+        int defaultRange;
+        int colour;
+        float min, max;
+    };
+    for (const Case& c : {Case{true, 2, 1, 70.0f, 130.0f}, Case{false, 5, 2, 30.0f, 90.0f}}) {
+        SCOPED_TRACE(c.defaultRange);
+        TempDir dir("vexmora-");
+        Program p(dir);
+        std::ofstream(p.Bin() + "/default.ini") << "[Settings]\nCapture Mode=3\n";
+        std::ofstream(p.Bin() + "/default.cal") << "[Display Settings]\nColor mode background=2\n"
+                                                << "[GUI]\nMode=0\n";
+        const std::string config = p.Docs() + "/Measurements/Config";
+        fs::create_directories(config);
+        {
+            std::ofstream user(config + "/default.cal");
+            user << "[Clipping]\nClip AD user dB=20\n";
+            if (c.userColour)
+                user << "[Display Settings]\nColor mode background=1\n";
+        }
+        std::ofstream(config + "/interface.cal")
+            << "[SPL Range settings]\nNumber of ranges=3\nDefault range=" << c.defaultRange << "\n"
+            << "[SPL Range settings.0]\nName min=30\nName max=90\n"
+            << "[SPL Range settings.1]\nName min=50\nName max=110\n"
+            << "[SPL Range settings.2]\nName min=70\nName max=130\n";
+        const int port = UnusedPort();
+        p.Start({"/SLAVE", "/NET_PORT", std::to_string(port)});
+        CRemoteInstanceTable table;
+        CRemoteInstance& slave = table.m_remote[1];
+        slave.m_nPort = port;
+        slave.m_bTCP = 0;
+        slave.m_nAnswerTimeoutMs = 500;
+        slave.open();
+        ASSERT_EQ(slave.m_bConnected, 1);
+        ASSERT_TRUE(p.WaitFor([&] { return getLAN_version(1) == 0.1; }, 90)) << p.Stderr();
+        int words[2] = {0, 0};
+        EXPECT_EQ(getLAN_rangeMinMax(1, &words[0], &words[1], 0), 2);
+        float limits[2];
+        std::memcpy(limits, words, sizeof limits);
+        EXPECT_EQ(limits[0], c.min);
+        EXPECT_EQ(limits[1], c.max);
+        EXPECT_EQ(cmdLAN_command(1, 33144), 1); // Save Layout
+        slave.close();
+        p.Signal(SIGTERM);
+        EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
+        EXPECT_EQ(CIniReader(CString((config + "/default.cal").c_str()))
+                      .ReadIntOrDefault("Display Settings", "Color mode background", -1),
+                  c.colour);
+    }
 }

@@ -393,6 +393,7 @@ void CMainFrame::FillRangeCombo() {
     for (int r = 0; r < ranges->m_nRanges; ++r)
         m_comboRange.AddString(ranges->getRangeText(r, engine->m_nSampleRate));
     m_comboRange.SetCurSel(ranges->m_nCurrentRange);
+    ranges->m_dSampleRate = static_cast<double>(engine->m_nSampleRate);
 }
 
 void CMainFrame::OnRangeSelected() {

@@ -381,6 +381,8 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallRoomSeriesEvaluations();
     InstallRoomReportRuns();
     InstallGeneratorMatrix();
+    if (CSoundIn* engine = Engine())
+        engine->m_pParamView = &m_recorderDisplay;
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -421,6 +423,8 @@ CSndApp::~CSndApp() {
     RemoveRoomSeriesEvaluations();
     RemoveRoomReportRuns();
     RemoveGeneratorMatrix();
+    if (CSoundIn* engine = Engine(); engine && engine->m_pParamView == &m_recorderDisplay)
+        engine->m_pParamView = nullptr;
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();

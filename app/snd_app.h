@@ -29,6 +29,7 @@
 #include "production/windows/sweep_features.h"
 #include "remote/remote_instance_table.h"
 #include "settings/axis_range_presets.h"
+#include "view/engine_recorder_display.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_windows_neighbour.h"
 
@@ -182,6 +183,8 @@ public:
     // Asks the two-channel start-up to give up and waits until its threads have ended.
     void EndTwoChannelStart();
     CAppDspDialogs m_dspDialogs;          // the view's channel processing dialogs
+    // The engine's recorder status window, handed to the engine while this object exists.
+    CEngineRecorderDisplay m_recorderDisplay;
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
     CViewReportLink m_viewReportLink;     // the report commands of the measurement view
     // With MLS or chirp on, the FFT size doubled from the chosen one (at least 128) until it holds the time

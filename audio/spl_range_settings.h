@@ -84,6 +84,9 @@ public:
     int m_nDefaultRange = 0;
     int m_nDefaultRangeRT60Chirp = 1;
     int m_nSecondRT60Range = 1;
+    // The sample rate the range texts were last listed for (the range boxes store it); not part of the
+    // file forms.
+    double m_dSampleRate = 0.0;
     double m_dDefaultOffset_dB = 0.0;
     double m_dMicBoostGain_dB = 0.0;
     int m_nUSB_VID = 0;

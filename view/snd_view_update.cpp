@@ -592,10 +592,11 @@ void CSndView::UpdateStatusBar() {
             weighting = i;
     app->SelectTimeWeightingEntry(weighting);
     app->ResetRangeBox();
-    if (const CSPL_Range_settings* ranges = engine->m_App.m_pRangeSettings) {
+    if (CSPL_Range_settings* ranges = engine->m_App.m_pRangeSettings) {
         for (int r = 0; r < ranges->m_nRanges; ++r)
             app->AddRangeBoxEntry(ranges->getRangeText(r, engine->m_nSampleRate));
         app->SelectRangeBoxEntry(ranges->m_nCurrentRange);
+        ranges->m_dSampleRate = static_cast<double>(engine->m_nSampleRate);
     }
 }
 

@@ -424,6 +424,7 @@ TEST_F(EngineBoxes, RangeBoxListsTheRangesInUseAndSelectsTheCurrentOne) {
     frame->m_comboRange.GetLBText(2, text);
     EXPECT_EQ(text, ranges.getRangeText(2, engine.m_nSampleRate));
     EXPECT_EQ(frame->m_comboRange.GetCurSel(), 1);
+    EXPECT_EQ(ranges.m_dSampleRate, static_cast<double>(engine.m_nSampleRate)); // the rate listed for
     engine.m_App.m_pRangeSettings = nullptr;
 }
 

@@ -270,6 +270,7 @@ TEST_F(ModeChange, UpdateFillsTheRangeBoxAndKeepsTheSmoothingBoxInStep) {
     ASSERT_EQ(static_cast<int>(status.ranges.size()), ranges.m_nRanges);
     EXPECT_EQ(status.ranges[1], ranges.getRangeText(1, engine.m_nSampleRate).GetString());
     EXPECT_EQ(status.rangeSelection, 1);
+    EXPECT_EQ(ranges.m_dSampleRate, static_cast<double>(engine.m_nSampleRate));
     EXPECT_EQ(status.smoothing, 3);
     EXPECT_EQ(status.panes[1], std::to_string(engine.m_nSampleRate));
     // An unchanged setting leaves the box alone; without ranges the box stays empty.

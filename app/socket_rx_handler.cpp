@@ -197,6 +197,13 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
     case RC_LAN_GET_RUN_STATE:
         AnswerInt(receiver, (LANRunFlag() ? 1 : 0) | (engine->IsRunning() ? 2 : 0));
         break;
+    case RC_LAN_CALIBRATE:
+        // Reference and span (float32) and the flags; no answer.
+        if (bytes < kHeader + 12)
+            break;
+        if (view && notClosing)
+            view->RC_postCalibrate(GetWireFloat(packet, 16), GetWireFloat(packet, 20), GetWireInt(packet, 24));
+        break;
     case RC_LAN_FORWARD:
         // The record behind the header; a packet too short for it is not forwarded.
         if (bytes < kHeader + static_cast<int>(sizeof(CRemoteCommand)))

@@ -566,6 +566,7 @@ ON_COMMAND(32979, OnPolarLoad)
 ON_MESSAGE(CSndView::kMsgPolarFinished, OnPolarFinished)
 ON_MESSAGE(CSndView::kMsgBandValues, OnBandValuesMessage)
 ON_MESSAGE(CSndView::kMsgYAxisTitle, OnYAxisTitleMessage)
+ON_MESSAGE(CSndView::kMsgLanCalibrate, OnLanCalibrateMessage)
 // Automatic measurement report
 ON_COMMAND(32928, OnAutoSweepReportDefault)
 ON_COMMAND(33243, OnAutoSweepReportCurrent)

@@ -1573,6 +1573,12 @@ public:
     static constexpr UINT kMsgYAxisTitle = 0x422;
     int RC_setYAxisTitle(const CString& title);
     afx_msg LRESULT OnYAxisTitleMessage(WPARAM wParam, LPARAM lParam);
+    // The LAN master's calibration (reference and span in dB, the flags of CalibrateTo), posted to the
+    // view's thread: the receiving thread does not wait for the dialog the flags may open. 0 without a
+    // window.
+    static constexpr UINT kMsgLanCalibrate = 0x423;
+    int RC_postCalibrate(float reference, float span, int flags);
+    afx_msg LRESULT OnLanCalibrateMessage(WPARAM wParam, LPARAM lParam);
 };
 
 // The directivity run on the view (its argument); 0.

@@ -2,6 +2,8 @@
 // against a calibrator, the vibration calibration and the shift of channel 1 to a given reference.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "audio/spl_range_settings.h"
 #include "audio/vibro_calibration_dlg.h"
@@ -312,6 +314,30 @@ void CSndView::CalibrateTo(double reference, double span, int flags) {
     CurrentAxis().yMin = low;
     CurrentAxis().yMax = high;
     ModeChange();
+}
+
+// The two levels travel in the message's first word (64 bits here), bit for bit; nothing is allocated, so a message
+// that finds the view gone loses nothing.
+static_assert(sizeof(WPARAM) >= 8, "both levels fit the first word");
+
+int CSndView::RC_postCalibrate(float reference, float span, int flags) {
+    if (!GetSafeHwnd())
+        return 0;
+    uint32_t r, s;
+    std::memcpy(&r, &reference, sizeof r);
+    std::memcpy(&s, &span, sizeof s);
+    const uint64_t levels = (static_cast<uint64_t>(s) << 32) | r;
+    return PostMessage(kMsgLanCalibrate, static_cast<WPARAM>(levels), static_cast<LPARAM>(flags)) ? 1 : 0;
+}
+
+LRESULT CSndView::OnLanCalibrateMessage(WPARAM wParam, LPARAM lParam) {
+    const uint64_t levels = static_cast<uint64_t>(wParam);
+    const uint32_t r = static_cast<uint32_t>(levels), s = static_cast<uint32_t>(levels >> 32);
+    float reference, span;
+    std::memcpy(&reference, &r, sizeof reference);
+    std::memcpy(&span, &s, sizeof span);
+    CalibrateTo(reference, span, static_cast<int>(lParam));
+    return 0;
 }
 
 // --- vibration calibration

@@ -10,6 +10,7 @@
 #include "app/socket_rx_handler.h"
 #include "engine/sound_in.h"
 #include "platform/system/debug_output.h"
+#include "platform/system/messages.h"
 #include "remote/pipe_commands.h"
 #include "remote/pipe_message.h"
 #include "remote/wire_words.h"
@@ -103,6 +104,7 @@ TEST_F(Dispatcher, PacketsWithoutAnAnswer) {
     Dispatch(Command(RC_LAN_GET_RMS_CH, {0, 3}));
     Dispatch(Command(RC_LAN_SET_SAMPLERATE, {0}));
     Dispatch(Command(RC_LAN_FORWARD, {20000, 0, 0})); // a record needs 24 bytes behind the header
+    Dispatch(Command(RC_LAN_CALIBRATE, {0, 0}));      // reference, span and flags: 12 bytes
     std::vector<unsigned char> header = Command(RC_LAN_GET_VERSION);
     header.resize(12);
     Dispatch(header);
@@ -165,6 +167,36 @@ TEST_F(Dispatcher, ForwardedRecordReachesTheView) {
     Dispatch(Command(RC_LAN_GET_VIEW_COUNT));
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(GetWireInt(answers[3].data(), 28), 1);
+}
+
+TEST_F(Dispatcher, TheCalibrateCommandRunsTheViewsCalibrationOnItsThreadWithoutAnAnswer) {
+    auto owner = std::make_unique<fuzz_view::Fixture>();
+    fuzz_view::Fixture& slave = *owner;
+    ASSERT_EQ(CSndView::GetCurrentView(), slave.view);
+    slave.engine.m_bCalibrated = 1;
+    slave.engine.m_fCalibrationOffset_dB = 5.0f;
+    std::vector<unsigned char> calibrate = Command(RC_LAN_CALIBRATE, {0, 0, 4}); // flag 4: disable
+    PutWireFloat(calibrate.data(), 16, 20.0f);
+    PutWireFloat(calibrate.data(), 20, 60.0f);
+    calibrate.push_back(0);
+    socketRXhandler(reinterpret_cast<char*>(calibrate.data()), static_cast<int>(calibrate.size()) - 1,
+                    &slave.engine, nullptr, INVALID_SOCKET);
+    // Posted: the receiving thread has not calibrated, the view's thread does when it takes its messages.
+    EXPECT_EQ(slave.engine.m_fCalibrationOffset_dB, 5.0f);
+    PumpWaitingMessages();
+    EXPECT_EQ(slave.engine.m_bCalibrated, 0);
+    EXPECT_EQ(slave.engine.m_fCalibrationOffset_dB, 0.0f);
+    EXPECT_TRUE(answers.empty());
+
+    // While the engine closes nothing is posted.
+    slave.engine.m_bCalibrated = 1;
+    slave.engine.m_fCalibrationOffset_dB = 5.0f;
+    slave.engine.m_bClosing = 1;
+    socketRXhandler(reinterpret_cast<char*>(calibrate.data()), static_cast<int>(calibrate.size()) - 1,
+                    &slave.engine, nullptr, INVALID_SOCKET);
+    PumpWaitingMessages();
+    slave.engine.m_bClosing = 0;
+    EXPECT_EQ(slave.engine.m_fCalibrationOffset_dB, 5.0f);
 }
 
 TEST_F(Dispatcher, ItsDebugLinesTellTheChirpSizeTheExitStepsAndAFailedAnswer) {

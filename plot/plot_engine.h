@@ -324,6 +324,10 @@ public:
     CRect m_chartRect;
     CBitmap m_frameBitmap;
     CDC m_frameDC;
+    // The picture a buffered draw composes in: kept while the chart size stays, since every draw first
+    // covers it whole with the frame.
+    CBitmap m_pictureBitmap;
+    CSize m_pictureSize{0, 0};
     CBitmap m_stripBitmap;
     CDC m_stripDC;
     int m_stripCount = 0; // 1 while the strip bitmap is selected into its DC

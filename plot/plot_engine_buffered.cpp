@@ -1,5 +1,5 @@
-// Buffered drawing: the frame is painted once into a cached bitmap; each redraw copies it, lets Draw add
-// the data and puts the result on the target in one copy.
+// Buffered drawing: the frame is painted once into a cached bitmap; each redraw copies it into the kept
+// picture bitmap, lets Draw add the data and puts the result on the target in one copy.
 #include <algorithm>
 
 #include "common/object_valid.h"
@@ -52,16 +52,20 @@ void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom
                 m_spectrogramImage.Create(w + 1, h + 1);
                 if (m_spectrogramImage.m_pixels)
                     std::fill_n(m_spectrogramImage.m_pixels,
-                                static_cast<size_t>(m_spectrogramImage.m_width) * m_spectrogramImage.m_height, 0u);
+                                static_cast<size_t>(m_spectrogramImage.m_width) * m_spectrogramImage.m_height,
+                                0u);
                 m_spectrogram.Init(w, h);
             }
         }
         m_frameDC.SelectObject(m_frameOldBitmap);
         m_frameOldBitmap = nullptr;
     }
-    CBitmap picture;
-    picture.CreateCompatibleBitmap(dc, right, bottom);
-    CBitmap* oldPicture = mem.SelectObject(&picture);
+    if (!m_pictureBitmap.GetSafeHandle() || m_pictureSize != CSize(right, bottom)) {
+        m_pictureBitmap.DeleteObject();
+        m_pictureBitmap.CreateCompatibleBitmap(dc, right, bottom);
+        m_pictureSize = CSize(right, bottom);
+    }
+    CBitmap* oldPicture = mem.SelectObject(&m_pictureBitmap);
     m_frameOldBitmap = m_frameDC.SelectObject(&m_frameBitmap);
     mem.BitBlt(0, 0, right, bottom, &m_frameDC, 0, 0, SRCCOPY);
     m_frameDC.SelectObject(m_frameOldBitmap);

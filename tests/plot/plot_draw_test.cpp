@@ -367,9 +367,9 @@ TEST(PlotAnalysis, DistortionOfASineWithOnePercentSecondHarmonicAgreesWithTheTim
     CFFTwindow().generate(window.data(), N, 2);
     const struct {
         double fs, f, noise; // noise: RMS against the fundamental's RMS
-    } cases[] = {{48000, 200, 0},      {48000, 315, 0},   {48000, 1000, 0},  {48000, 1234.5, 0},
-                 {48000, 5000, 0},     {44100, 200, 0},   {44100, 1000, 0},  {44100, 5000, 0},
-                 {48000, 200, 0.003},  {48000, 1000, 0.02}};
+    } cases[] = {{48000, 200, 0},     {48000, 315, 0},    {48000, 1000, 0}, {48000, 1234.5, 0},
+                 {48000, 5000, 0},    {44100, 200, 0},    {44100, 1000, 0}, {44100, 5000, 0},
+                 {48000, 200, 0.003}, {48000, 1000, 0.02}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.f << " Hz at " << c.fs << ", noise " << c.noise);
         std::mt19937 gen(7);
@@ -538,6 +538,47 @@ TEST(PlotBuffered, FrameCacheAndReentry) {
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "Error code 797");
     EXPECT_EQ(e->plots, before + 1) << "the draw goes on";
+}
+
+TEST(PlotBuffered, AKeptPictureDrawsAsAFreshPlot) {
+    // One engine draws other data at other sizes, its picture bitmap kept between draws of one size; each
+    // picture must equal what a new engine draws of the same data at that size.
+    auto fill = [](Chart& k, int shape) {
+        for (int i = 0; i < 200; ++i)
+            k.at(0, i) = static_cast<float>(std::sin(i * 0.05 * (shape + 1)) * (0.3 + 0.2 * shape));
+    };
+    auto pixels = [](Canvas& c) {
+        std::vector<uint32_t> p(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+        c.bitmap.GetBitmapBits(static_cast<DWORD>(p.size() * 4), p.data());
+        return p;
+    };
+    auto drawn = [&](Chart& k, int w, int h) {
+        k.e->PrepareCurves();
+        k.e->m_reductionsInvalid = 1;
+        Canvas c(w, h, RGB(255, 0, 255));
+        k.e->DrawBuffered(&c.dc, 0, 0, w, h);
+        return pixels(c);
+    };
+    Chart kept(1, 200, 1.0, 0, 199, -1, 1);
+    struct Step {
+        int w, h, shape;
+    };
+    const Step steps[] = {{600, 400, 0}, {500, 300, 1}, {500, 300, 2}, {640, 420, 0}, {640, 420, 1}};
+    for (const Step& s : steps) {
+        fill(kept, s.shape);
+        const std::vector<uint32_t> reused = drawn(kept, s.w, s.h);
+        Chart fresh(1, 200, 1.0, 0, 199, -1, 1);
+        fill(fresh, s.shape);
+        const std::vector<uint32_t> first = drawn(fresh, s.w, s.h);
+        ASSERT_EQ(reused.size(), first.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < first.size(); ++i)
+            differing += reused[i] != first[i];
+        EXPECT_EQ(differing, 0u) << s.w << "x" << s.h << " shape " << s.shape;
+        EXPECT_NE(std::count(first.begin(), first.end(), first[static_cast<size_t>(s.w) * 10 + 10]),
+                  static_cast<std::ptrdiff_t>(first.size()))
+            << "the picture is not one colour";
+    }
 }
 
 TEST(PlotDraw, ANarrowerPlotBuildsItsColumnsAnew) {

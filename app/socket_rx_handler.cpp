@@ -202,7 +202,8 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         if (bytes < kHeader + 12)
             break;
         if (view && notClosing)
-            view->RC_postCalibrate(GetWireFloat(packet, 16), GetWireFloat(packet, 20), GetWireInt(packet, 24));
+            view->RC_postCalibrate(GetWireFloat(packet, 16), GetWireFloat(packet, 20),
+                                   GetWireInt(packet, 24));
         break;
     case RC_LAN_FORWARD:
         // The record behind the header; a packet too short for it is not forwarded.

@@ -316,8 +316,8 @@ void CSndView::CalibrateTo(double reference, double span, int flags) {
     ModeChange();
 }
 
-// The two levels travel in the message's first word (64 bits here), bit for bit; nothing is allocated, so a message
-// that finds the view gone loses nothing.
+// The two levels travel in the message's first word (64 bits here), bit for bit; nothing is allocated, so a
+// message that finds the view gone loses nothing.
 static_assert(sizeof(WPARAM) >= 8, "both levels fit the first word");
 
 int CSndView::RC_postCalibrate(float reference, float span, int flags) {

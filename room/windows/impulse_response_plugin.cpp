@@ -30,12 +30,12 @@
 #include "room/decay_evaluation.h"
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
+#include "room/windows/attenuation_assistant.h"
 #include "room/windows/chirp_commands.h"
 #include "room/windows/chirp_frequency_response.h"
+#include "room/windows/reverb_assistant.h"
 #include "room/windows/room_evaluation_commands.h"
 #include "room/windows/room_reverb_settings.h"
-#include "room/windows/attenuation_assistant.h"
-#include "room/windows/reverb_assistant.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
@@ -368,7 +368,7 @@ void CImpulseResponsePlugIn::OnViewTimerTick(CSndView& view) {
 }
 
 int CImpulseResponsePlugIn::LoadImpulseResponseWave(CSndView& view, const CString& path, int quiet,
-                                                    int maxFrames) {
+                                                    int maxFrames, int firstFrame) {
     Cwavread reader;
     reader.open(path);
     const int channels = reader.isOpen() ? reader.m_info.m_channels : 0;
@@ -377,7 +377,10 @@ int CImpulseResponsePlugIn::LoadImpulseResponseWave(CSndView& view, const CStrin
             AfxMessageBox(GetLangString(kTextCannotRead));
         return -1;
     }
-    long long frames = std::min<long long>(reader.m_info.m_frames, kMaxWaveFrames); // 2
+    // 2: the frames from the first one on; a first frame beyond the end leaves none
+    const long long first =
+        std::clamp<long long>(firstFrame, 0, std::max<long long>(reader.m_info.m_frames, 0));
+    long long frames = std::min<long long>(reader.m_info.m_frames - first, kMaxWaveFrames);
     if (maxFrames > 0)
         frames = std::min<long long>(frames, maxFrames);
     if (frames < 0)
@@ -391,6 +394,8 @@ int CImpulseResponsePlugIn::LoadImpulseResponseWave(CSndView& view, const CStrin
         return -1;
     }
     const int n = static_cast<int>(frames);
+    if (first > 0)
+        reader.seek(first);
     const int read = n > 0 ? reader.readFloat(b.data, n, 1, n, -2) : 0;
     (void)read;
     FinishFill(view, n, channels, reader.m_info.m_sampleRate); // 4
@@ -437,7 +442,7 @@ void CImpulseResponsePlugIn::LoadImpulseResponseFile(CSndView& view) {
     const CString path = dlg.GetPathName();
     const CString ext = ExtensionOf(path); // 2: case-blind; what the dialog offers is loaded
     if (ext == "wav" || ext == "mp3")
-        LoadImpulseResponseWave(view, path, 0, 0);
+        LoadImpulseResponseWave(view, path, 0, 0, 0);
     else if (ext == "txt")
         LoadImpulseResponseText(view, path);
     else {

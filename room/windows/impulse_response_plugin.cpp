@@ -325,19 +325,20 @@ void CImpulseResponsePlugIn::TakeCurrentImpulseResponse(CSndView& view, int deca
     if (!engine)
         return;
     // The measurement: in the scope the captured block of the first channel (FFT-size samples), else
-    // the measured impulse response.
+    // the measured impulse response. Both under the lock the work thread computes them in, so that a
+    // running measurement hands over a whole one.
     std::vector<float> block;
+    EnterCriticalSection(&engine->m_csFFTSize);
     if (mode == MODE_SCOPE) {
-        EnterCriticalSection(&engine->m_csFFTSize);
         const int n = std::min(engine->fft_size, engine->m_nFFTAllocated);
         if (engine->m_pFFTBuffer[0] && n > 0)
             block.assign(engine->m_pFFTBuffer[0], engine->m_pFFTBuffer[0] + n);
-        LeaveCriticalSection(&engine->m_csFFTSize);
     } else if (engine->m_pImpulse) {
         const long long available = engine->m_nImpulseAllocated;
         const int n = static_cast<int>(std::max(0LL, std::min<long long>(engine->mls_size, available)));
         block.assign(engine->m_pImpulse, engine->m_pImpulse + n);
     }
+    LeaveCriticalSection(&engine->m_csFFTSize);
     const int length = static_cast<int>(block.size());
     if (length < 1)
         return;

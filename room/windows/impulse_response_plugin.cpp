@@ -638,6 +638,11 @@ void CImpulseResponsePlugIn::ProcessImpulseResponse(CSndView& view) {
                                            set.fMin, set.fMax, rec, b.flag, set.truncate);
             rec.thirdOctaveBands = BandAnalysis(raw, rawCount, fs, set.startLevel, set.stopLevel, set.points,
                                                 3, set.fMin, set.fMax, rec, b.flag, set.truncate);
+            // The squared RMS over the B evaluated samples (zeros past the response's end), times the length.
+            double sum = 0.0;
+            for (int i = 0; i < rawCount; ++i)
+                sum += static_cast<double>(raw[i]) * raw[i];
+            rec.totalEnergy = sum / B * length;
             if (set.smoothing && set.smoothingFraction == 1.0 && rec.thirdOctaveBands > 0)
                 SmoothFractionalOctave(rec.oct3Fcenter, rec.oct3RT60, rec.thirdOctaveBands, 1.0);
         } else {

@@ -436,6 +436,15 @@ TEST_F(PlugIn, EvaluationOfAnExponentialDecayThroughAFloatWave) {
         EXPECT_EQ(r.octT20[i], bands.octT20[i]);
     }
     EXPECT_GT(r.thirdOctaveBands, 0);
+    double energy = 0.0;
+    for (float v : loaded)
+        energy += static_cast<double>(v) * v;
+    EXPECT_NEAR(r.totalEnergy, energy, 1e-9 * energy);
+    // Without the band analysis the record keeps its cleared energy.
+    view->m_nIRBandAnalysis = 0;
+    view->m_nIRForce = 1;
+    view->ProcessImpulseResponse();
+    EXPECT_EQ(view->m_pReverbResults[0].totalEnergy, 0.0);
 }
 
 TEST_F(PlugIn, TimeWindowLimitsTheDecayAndTheEvaluation) {
@@ -452,6 +461,11 @@ TEST_F(PlugIn, TimeWindowLimitsTheDecayAndTheEvaluation) {
     AnalyzeBandsToRecord(loaded.data(), 24000, kFs, first, -5.0, -25.0, 40, 0);
     EXPECT_NEAR(view->m_pReverbResults[0].T20, first.T20, 1e-9);
     EXPECT_NEAR(view->m_pReverbResults[0].T30, first.T30, 1e-9);
+    // The energy of the window's samples as the RMS over them, squared, times the whole length.
+    double sum = 0.0;
+    for (float v : loaded)
+        sum += static_cast<double>(v) * v;
+    EXPECT_NEAR(view->m_pReverbResults[0].totalEnergy, sum / 24000 * x.size(), 1e-9 * sum * 4);
 }
 
 TEST_F(PlugIn, DecayFitLineHasTheSlopeOfTheUserRange) {

@@ -803,6 +803,7 @@ public:
     // The names the view's draw path knows these steps by.
     void UpdateImpulseResponseView() { ProcessImpulseResponse(); }
     void DrawRoomAcousticsLayer() { UpdateDecayFitLines(); }
+    // The wave file's frames from firstSample on, at most count of them when count is above 0.
     int LoadImpulseFile(const CString& path, int firstSample, int count);
     // The buffer's fields into the members the display, the STI analysis and the 3-D view read.
     void SyncImpulseResponseMembers();

@@ -58,7 +58,7 @@ void CSndView::OnIRUseCurrentMeasurement() {
 
 int CSndView::LoadImpulseResponseWave(const CString& path, int quiet, int maxFrames) {
     CViewImpulseNeighbour* room = GetViewImpulseNeighbour();
-    return room ? room->LoadImpulseResponseWave(*this, path, quiet, maxFrames) : -1;
+    return room ? room->LoadImpulseResponseWave(*this, path, quiet, maxFrames, 0) : -1;
 }
 
 int CSndView::LoadImpulseResponseText(const CString& path) {
@@ -72,8 +72,8 @@ void CSndView::LoadImpulseResponseFile() {
 }
 
 int CSndView::LoadImpulseFile(const CString& path, int firstSample, int count) {
-    (void)firstSample;
-    return LoadImpulseResponseWave(path, 0, count);
+    CViewImpulseNeighbour* room = GetViewImpulseNeighbour();
+    return room ? room->LoadImpulseResponseWave(*this, path, 0, count, firstSample) : -1;
 }
 
 int CSndView::SaveImpulseRespWav(const CString& path) {

@@ -23,8 +23,9 @@ public:
     virtual void OnUpdateImpulseCommand(CSndView& view, CCmdUI* pCmdUI) = 0;
 
     virtual void TakeCurrentImpulseResponse(CSndView& view, int decayMethod) = 0;
-    // Frames read, or -1.
-    virtual int LoadImpulseResponseWave(CSndView& view, const CString& path, int quiet, int maxFrames) = 0;
+    // Frames read from firstFrame on (clamped to the file), or -1.
+    virtual int LoadImpulseResponseWave(CSndView& view, const CString& path, int quiet, int maxFrames,
+                                        int firstFrame) = 0;
     // Values read; 0 or less on failure.
     virtual int LoadImpulseResponseText(CSndView& view, const CString& path) = 0;
     virtual void LoadImpulseResponseFile(CSndView& view) = 0;

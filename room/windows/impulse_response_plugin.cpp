@@ -30,12 +30,12 @@
 #include "room/decay_evaluation.h"
 #include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
+#include "room/windows/attenuation_assistant.h"
 #include "room/windows/chirp_commands.h"
 #include "room/windows/chirp_frequency_response.h"
+#include "room/windows/reverb_assistant.h"
 #include "room/windows/room_evaluation_commands.h"
 #include "room/windows/room_reverb_settings.h"
-#include "room/windows/attenuation_assistant.h"
-#include "room/windows/reverb_assistant.h"
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
@@ -325,19 +325,20 @@ void CImpulseResponsePlugIn::TakeCurrentImpulseResponse(CSndView& view, int deca
     if (!engine)
         return;
     // The measurement: in the scope the captured block of the first channel (FFT-size samples), else
-    // the measured impulse response.
+    // the measured impulse response. Both under the lock the work thread computes them in, so that a
+    // running measurement hands over a whole one.
     std::vector<float> block;
+    EnterCriticalSection(&engine->m_csFFTSize);
     if (mode == MODE_SCOPE) {
-        EnterCriticalSection(&engine->m_csFFTSize);
         const int n = std::min(engine->fft_size, engine->m_nFFTAllocated);
         if (engine->m_pFFTBuffer[0] && n > 0)
             block.assign(engine->m_pFFTBuffer[0], engine->m_pFFTBuffer[0] + n);
-        LeaveCriticalSection(&engine->m_csFFTSize);
     } else if (engine->m_pImpulse) {
         const long long available = engine->m_nImpulseAllocated;
         const int n = static_cast<int>(std::max(0LL, std::min<long long>(engine->mls_size, available)));
         block.assign(engine->m_pImpulse, engine->m_pImpulse + n);
     }
+    LeaveCriticalSection(&engine->m_csFFTSize);
     const int length = static_cast<int>(block.size());
     if (length < 1)
         return;
@@ -368,7 +369,7 @@ void CImpulseResponsePlugIn::OnViewTimerTick(CSndView& view) {
 }
 
 int CImpulseResponsePlugIn::LoadImpulseResponseWave(CSndView& view, const CString& path, int quiet,
-                                                    int maxFrames) {
+                                                    int maxFrames, int firstFrame) {
     Cwavread reader;
     reader.open(path);
     const int channels = reader.isOpen() ? reader.m_info.m_channels : 0;
@@ -377,7 +378,10 @@ int CImpulseResponsePlugIn::LoadImpulseResponseWave(CSndView& view, const CStrin
             AfxMessageBox(GetLangString(kTextCannotRead));
         return -1;
     }
-    long long frames = std::min<long long>(reader.m_info.m_frames, kMaxWaveFrames); // 2
+    // 2: the frames from the first one on; a first frame beyond the end leaves none
+    const long long first =
+        std::clamp<long long>(firstFrame, 0, std::max<long long>(reader.m_info.m_frames, 0));
+    long long frames = std::min<long long>(reader.m_info.m_frames - first, kMaxWaveFrames);
     if (maxFrames > 0)
         frames = std::min<long long>(frames, maxFrames);
     if (frames < 0)
@@ -391,6 +395,8 @@ int CImpulseResponsePlugIn::LoadImpulseResponseWave(CSndView& view, const CStrin
         return -1;
     }
     const int n = static_cast<int>(frames);
+    if (first > 0)
+        reader.seek(first);
     const int read = n > 0 ? reader.readFloat(b.data, n, 1, n, -2) : 0;
     (void)read;
     FinishFill(view, n, channels, reader.m_info.m_sampleRate); // 4
@@ -437,7 +443,7 @@ void CImpulseResponsePlugIn::LoadImpulseResponseFile(CSndView& view) {
     const CString path = dlg.GetPathName();
     const CString ext = ExtensionOf(path); // 2: case-blind; what the dialog offers is loaded
     if (ext == "wav" || ext == "mp3")
-        LoadImpulseResponseWave(view, path, 0, 0);
+        LoadImpulseResponseWave(view, path, 0, 0, 0);
     else if (ext == "txt")
         LoadImpulseResponseText(view, path);
     else {
@@ -632,6 +638,11 @@ void CImpulseResponsePlugIn::ProcessImpulseResponse(CSndView& view) {
                                            set.fMin, set.fMax, rec, b.flag, set.truncate);
             rec.thirdOctaveBands = BandAnalysis(raw, rawCount, fs, set.startLevel, set.stopLevel, set.points,
                                                 3, set.fMin, set.fMax, rec, b.flag, set.truncate);
+            // The squared RMS over the B evaluated samples (zeros past the response's end), times the length.
+            double sum = 0.0;
+            for (int i = 0; i < rawCount; ++i)
+                sum += static_cast<double>(raw[i]) * raw[i];
+            rec.totalEnergy = sum / B * length;
             if (set.smoothing && set.smoothingFraction == 1.0 && rec.thirdOctaveBands > 0)
                 SmoothFractionalOctave(rec.oct3Fcenter, rec.oct3RT60, rec.thirdOctaveBands, 1.0);
         } else {

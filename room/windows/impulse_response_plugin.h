@@ -10,7 +10,6 @@
 
 class CWizardReverb_settings;
 
-
 class CImpulseResponsePlugIn : public CViewImpulseNeighbour {
 public:
     static constexpr int kMaxWaveFrames = 8388608;
@@ -26,7 +25,8 @@ public:
     bool OnImpulseCommand(CSndView& view, UINT id) override;
     void OnUpdateImpulseCommand(CSndView& view, CCmdUI* pCmdUI) override;
     void TakeCurrentImpulseResponse(CSndView& view, int decayMethod) override;
-    int LoadImpulseResponseWave(CSndView& view, const CString& path, int quiet, int maxFrames) override;
+    int LoadImpulseResponseWave(CSndView& view, const CString& path, int quiet, int maxFrames,
+                                int firstFrame) override;
     int LoadImpulseResponseText(CSndView& view, const CString& path) override;
     void LoadImpulseResponseFile(CSndView& view) override;
     int SaveImpulseRespWav(CSndView& view, const CString& path) override;

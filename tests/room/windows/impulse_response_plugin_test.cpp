@@ -2,16 +2,22 @@
 // switches, copy and unload, and the evaluation per channel that the reports print.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
 #include "dialogs/select_frequency_band_dlg.h"
+#include "generator/sig_gen_settings.h"
+#include "generator/synth.h"
+#include "platform/audio/audio_devices.h"
 #include "platform/framework/headless_ui.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/plot_line_element.h"
@@ -22,7 +28,9 @@
 #include "room/wizard_reverb_settings.h"
 #include "settings/view_settings.h"
 #include "tests/room/room_signals.h"
+#include "tests/support/generator_on_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_loopback_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "view/snd_doc.h"
 
@@ -160,6 +168,27 @@ TEST_F(PlugIn, WaveSizesAndTheFrameLimit) {
     EXPECT_EQ(view->LoadImpulseResponseWave(File("missing.wav").c_str(), 0, 0), -1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], GetLangString(17).GetString());
+}
+
+// The file drop's loader starts at its first sample; a first sample at or past the end loads none.
+TEST_F(PlugIn, ImpulseFileLoadsFromItsFirstSample) {
+    std::vector<float> x(3000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(i) / 4096.0f;
+    WriteWave(File("ramp.wav"), x, 32);
+    const struct {
+        int first, count, loaded;
+    } rows[] = {{0, 0, 3000}, {100, 50, 50}, {2990, 0, 10}, {2990, 50, 10},
+                {3000, 0, 0}, {5000, 10, 0}, {-7, 5, 5}};
+    for (const auto& r : rows) {
+        ASSERT_EQ(view->LoadImpulseFile(File("ramp.wav").c_str(), r.first, r.count), r.loaded) << r.first;
+        EXPECT_EQ(view->m_IRBuffer.m_word2, r.loaded) << r.first;
+        const size_t from = static_cast<size_t>(std::max(r.first, 0));
+        for (int i = 0; i < r.loaded; ++i)
+            ASSERT_EQ(view->m_IRBuffer.data[i], x[from + static_cast<size_t>(i)]) << r.first << " at " << i;
+        EXPECT_EQ(view->m_IRBuffer.data[r.loaded], 0.0f) << r.first;
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PlugIn, CalibrationGainScalesTheFirstChannel) {
@@ -318,6 +347,73 @@ TEST_F(PlugIn, UseCurrentMeasurementOnlyInImpulseModes) {
     engine.m_nImpulseAllocated = 0;
 }
 
+// End to end: the engine's own generator plays an MLS of the measurement's length into a loopback
+// device, the engine measures the device's input, and "Use current measurement" takes the response:
+// one peak of the played amplitude, everything else at the sequence's own floor.
+TEST_F(PlugIn, MLSMeasurementOfALoopbackDeviceGivesASinglePeak) {
+    TestLoopbackDevice device("IR Loop");
+    ASSERT_GE(device.index, 0);
+    int output = -1;
+    const std::vector<QvxAudioDevice> outputs = QvxAudioDevices(false);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i].name == "IR Loop")
+            output = static_cast<int>(i);
+    ASSERT_GE(output, 0);
+    engine.m_nCaptureMode = CAPTURE_DIRECTSOUND;
+    engine.m_nBitsPerSample = 32;
+    engine.m_nChannelMode = CHANNEL_DUAL;
+    engine.m_nCaptureDevice = device.index;
+    engine.fft_size = 4096;
+    engine.mls_size = 4095;
+    engine.m_bSweep = 1;
+    engine.m_nSweepSubMode = 2;
+    engine.m_bMLSPeakRedetect = 1;
+    CSynth& synth = *engine.m_pSynth[0];
+    CSigGen_settings s;
+    synth.GetSettings(s);
+    s.m_samplerate = 48000;
+    s.m_highResolution = 1;
+    s.m_bitsPerSample = 32;
+    s.m_mode = 4;
+    s.m_MLS_length = 4095;
+    s.m_mute = 1;
+    synth.SetSettings(s);
+    synth.ApplySettings();
+    {
+        GeneratorOnDevice out(synth, output, 48000);
+        ASSERT_TRUE(out.open());
+        ASSERT_EQ(view->GetViewMode(), MODE_MLS_IRESP);
+        view->OnStart();
+        // A few periods in: the loop is filled and the measurements are of the steady sequence.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (engine.m_nPublished < 20 && std::chrono::steady_clock::now() < end) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GE(engine.m_nPublished, 20);
+        // Taken while the measurement runs, as the user does.
+        boxes.clear();
+        view->SendMessage(WM_COMMAND, 32825);
+        EXPECT_TRUE(boxes.empty());
+        view->OnStop();
+        engine.Stop();
+        engine.Close();
+    }
+    ASSERT_EQ(view->m_IRBuffer.m_word2, 4095);
+    const float* h = view->m_IRBuffer.data;
+    int peak = 0;
+    for (int j = 1; j < 4095; ++j)
+        if (std::fabs(h[j]) > std::fabs(h[peak]))
+            peak = j;
+    EXPECT_GT(h[peak], 0.5f) << peak;
+    EXPECT_LT(h[peak], 1.01f);
+    float rest = 0.0f;
+    for (int j = 0; j < 4095; ++j)
+        if (j != peak)
+            rest = std::max(rest, std::fabs(h[j]));
+    EXPECT_LT(rest, 0.01f * h[peak]) << "peak " << h[peak] << " at " << peak;
+}
+
 TEST_F(PlugIn, EvaluationOfAnExponentialDecayThroughAFloatWave) {
     const std::vector<float> x = ExponentialDecay(kFs, 2.0, 1.0, false);
     LoadSamples(x);
@@ -340,6 +436,15 @@ TEST_F(PlugIn, EvaluationOfAnExponentialDecayThroughAFloatWave) {
         EXPECT_EQ(r.octT20[i], bands.octT20[i]);
     }
     EXPECT_GT(r.thirdOctaveBands, 0);
+    double energy = 0.0;
+    for (float v : loaded)
+        energy += static_cast<double>(v) * v;
+    EXPECT_NEAR(r.totalEnergy, energy, 1e-9 * energy);
+    // Without the band analysis the record keeps its cleared energy.
+    view->m_nIRBandAnalysis = 0;
+    view->m_nIRForce = 1;
+    view->ProcessImpulseResponse();
+    EXPECT_EQ(view->m_pReverbResults[0].totalEnergy, 0.0);
 }
 
 TEST_F(PlugIn, TimeWindowLimitsTheDecayAndTheEvaluation) {
@@ -356,6 +461,11 @@ TEST_F(PlugIn, TimeWindowLimitsTheDecayAndTheEvaluation) {
     AnalyzeBandsToRecord(loaded.data(), 24000, kFs, first, -5.0, -25.0, 40, 0);
     EXPECT_NEAR(view->m_pReverbResults[0].T20, first.T20, 1e-9);
     EXPECT_NEAR(view->m_pReverbResults[0].T30, first.T30, 1e-9);
+    // The energy of the window's samples as the RMS over them, squared, times the whole length.
+    double sum = 0.0;
+    for (float v : loaded)
+        sum += static_cast<double>(v) * v;
+    EXPECT_NEAR(view->m_pReverbResults[0].totalEnergy, sum / 24000 * x.size(), 1e-9 * sum * 4);
 }
 
 TEST_F(PlugIn, DecayFitLineHasTheSlopeOfTheUserRange) {

@@ -23,6 +23,7 @@
 #include "platform/audio/wave_api.h"
 #include "sweep_fixture.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/generator_on_device.h"
 #include "tests/support/test_loopback_device.h"
 
 namespace {
@@ -87,109 +88,6 @@ int DeviceIndex(const std::string& name, bool capture) {
 struct GeneratorWnd : CWnd {
     GeneratorWnd() { CreateEx(0, nullptr, "Tonvale", WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr); }
     ~GeneratorWnd() override { DestroyWindow(); }
-};
-
-// The engine's first generator played into a device's output in 32-bit stereo, both channels as the
-// generator makes them, as a sound card's output plays it: a few short blocks queued, each refilled
-// from the generator when the device has played it.
-class GeneratorOnDevice {
-public:
-    GeneratorOnDevice(CSynth& synth, int device, int rate) : m_synth(synth) {
-        for (std::vector<int32_t>& block : m_blocks)
-            block.assign(2 * kFrames, 0);
-        WAVEFORMATEX f{};
-        f.wFormatTag = WAVE_FORMAT_PCM;
-        f.nChannels = 2;
-        f.nSamplesPerSec = static_cast<DWORD>(rate);
-        f.wBitsPerSample = 32;
-        f.nBlockAlign = 8;
-        f.nAvgBytesPerSec = 8 * f.nSamplesPerSec;
-        m_open = waveOutOpen(&m_out, static_cast<UINT>(device), &f, reinterpret_cast<DWORD_PTR>(&Done),
-                             reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) == MMSYSERR_NOERROR;
-        if (m_open)
-            m_thread = std::thread([this] { Run(); });
-    }
-    ~GeneratorOnDevice() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_open) {
-            waveOutReset(m_out);
-            for (WAVEHDR& h : m_headers)
-                if (h.dwFlags & WHDR_PREPARED)
-                    waveOutUnprepareHeader(m_out, &h, sizeof h);
-            waveOutClose(m_out);
-        }
-    }
-    bool open() const { return m_open; }
-
-private:
-    static constexpr int kQueue = 6;
-    static constexpr int kFrames = 512;
-    static void Done(HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
-        auto* self = reinterpret_cast<GeneratorOnDevice*>(instance);
-        if (msg != WOM_DONE)
-            return;
-        std::lock_guard<std::mutex> guard(self->m_lock);
-        ++self->m_free;
-        self->m_wake.notify_all();
-    }
-    void Fill(std::vector<int32_t>& block) {
-        int channels = 2, bytes = 2;
-        {
-            auto lock = m_synth.Lock();
-            channels = m_synth.m_nChannels == 1 ? 1 : 2;
-            bytes = m_synth.m_b32bit ? 4 : 2;
-        }
-        std::vector<unsigned char> raw(static_cast<size_t>(kFrames) * channels * bytes);
-        m_synth.FillOutputBlock(raw.data(), static_cast<int>(raw.size()));
-        for (int k = 0; k < kFrames; ++k)
-            for (int c = 0; c < 2; ++c) {
-                const size_t at = (static_cast<size_t>(k) * channels + std::min(c, channels - 1)) * bytes;
-                int32_t v = 0;
-                if (bytes == 4) {
-                    std::memcpy(&v, raw.data() + at, 4);
-                } else {
-                    int16_t w;
-                    std::memcpy(&w, raw.data() + at, 2);
-                    v = static_cast<int32_t>(w) * 65536;
-                }
-                block[2 * static_cast<size_t>(k) + c] = v;
-            }
-    }
-    void Run() {
-        for (size_t n = 0; !m_stop; ++n) {
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                while (m_free == 0 && !m_stop)
-                    m_wake.wait_for(lock, std::chrono::milliseconds(20));
-                if (m_stop)
-                    return;
-                --m_free;
-            }
-            const size_t i = n % kQueue;
-            WAVEHDR& h = m_headers[i];
-            if (h.dwFlags & WHDR_PREPARED)
-                waveOutUnprepareHeader(m_out, &h, sizeof h);
-            Fill(m_blocks[i]);
-            h = WAVEHDR{};
-            h.lpData = reinterpret_cast<LPSTR>(m_blocks[i].data());
-            h.dwBufferLength = static_cast<DWORD>(m_blocks[i].size() * 4);
-            waveOutPrepareHeader(m_out, &h, sizeof h);
-            waveOutWrite(m_out, &h, sizeof h);
-        }
-    }
-
-    CSynth& m_synth;
-    HWAVEOUT m_out = nullptr;
-    bool m_open = false;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    int m_free = kQueue;
-    WAVEHDR m_headers[kQueue] = {};
-    std::vector<int32_t> m_blocks[kQueue];
-    std::thread m_thread;
 };
 
 // The waits of the worker take their whole time (the signal has to reach the input and the engine to
@@ -274,9 +172,13 @@ protected:
         std::snprintf(b, sizeof b, format, v, v);
         return b;
     }
-    void Filter(std::function<void(float*, long, int)> f) { QvxSetTestAudioDeviceFilter(kStation, std::move(f)); }
+    void Filter(std::function<void(float*, long, int)> f) {
+        QvxSetTestAudioDeviceFilter(kStation, std::move(f));
+    }
 
-    static std::vector<std::string> Trace() { return Lines(ReadFile(CSndView::GetQCTracePath().GetString())); }
+    static std::vector<std::string> Trace() {
+        return Lines(ReadFile(CSndView::GetQCTracePath().GetString()));
+    }
     // One run of the automatic trace mode: its trace lines, from its "new Measurement" line up to the
     // line that starts the next run, which is then stopped before its sweep measures anything.
     std::vector<std::string> RunOnce() {
@@ -361,7 +263,8 @@ TEST_F(LoopbackRunTest, AnUnchangedDevicePassesEveryTestAndTheNextRunStartsByIts
         // A row: the step frequency, then its RMS level in dB.
         char* end = nullptr;
         const double f = std::strtod(it->c_str(), &end);
-        if (end != it->c_str() && *end == '\t' && f > 100.0 && std::fabs(std::strtod(end, nullptr) - kLevel) < 0.5)
+        if (end != it->c_str() && *end == '\t' && f > 100.0 &&
+            std::fabs(std::strtod(end, nullptr) - kLevel) < 0.5)
             rows.push_back(*it);
     }
     EXPECT_EQ(rows.size(), 6u) << ReadFile(Path("test.log"));
@@ -379,8 +282,8 @@ TEST_F(LoopbackRunTest, AQuieterDeviceFailsTheResponseUntilAReferencePointTakesT
     std::vector<std::string> t = RunOnce();
     ASSERT_GE(t.size(), 4u) << Joined(t);
     for (int c = 1; c <= 2; ++c) {
-        const std::string lead = "failed::QC lower frequency response test failed at CH#" + std::to_string(c) +
-                                 " 200.00Hz result ";
+        const std::string lead = "failed::QC lower frequency response test failed at CH#" +
+                                 std::to_string(c) + " 200.00Hz result ";
         EXPECT_EQ(StartingWithResult(t, lead, kLevel - 6.02, 0.5), 1u) << Joined(t);
         EXPECT_NEAR(StoredLevel(1, c - 1), kLevel - 6.02, 0.5);
     }
@@ -388,7 +291,8 @@ TEST_F(LoopbackRunTest, AQuieterDeviceFailsTheResponseUntilAReferencePointTakesT
 
     Limit("frequency_response_reference.lim", Fmt("1000 %.2f\n", kLevel));
     t = RunOnce();
-    EXPECT_EQ(StartingWithResult(t, "Passed::QC lower frequency response test failed at CH#1 5000.00Hz result ",
+    EXPECT_EQ(StartingWithResult(t,
+                                 "Passed::QC lower frequency response test failed at CH#1 5000.00Hz result ",
                                  kLevel, 0.5),
               1u)
         << Joined(t);
@@ -398,7 +302,8 @@ TEST_F(LoopbackRunTest, AQuieterDeviceFailsTheResponseUntilAReferencePointTakesT
     Limit("frequency_response_reference.lim", Fmt("1000 %.2f\n2000 %.2f\n", kLevel));
     t = RunOnce();
     EXPECT_TRUE(m_boxes.saw("OC invalid reference point file"));
-    EXPECT_EQ(StartingWithResult(t, "failed::QC lower frequency response test failed at CH#1 200.00Hz result ",
+    EXPECT_EQ(StartingWithResult(t,
+                                 "failed::QC lower frequency response test failed at CH#1 200.00Hz result ",
                                  kLevel - 6.02, 0.5),
               1u)
         << Joined(t);
@@ -457,12 +362,14 @@ TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentFailsAHalfPercentLimitAndPasse
         ASSERT_EQ(t.size(), 4u) << Joined(t);
         for (int ch = 1; ch <= 2; ++ch) {
             const std::string& line = t[static_cast<size_t>(ch)];
-            const std::string lead = std::string(c.verdict) + "QC THD failed at CH#" + std::to_string(ch) + " ";
+            const std::string lead =
+                std::string(c.verdict) + "QC THD failed at CH#" + std::to_string(ch) + " ";
             ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
             const size_t at = line.find(" result ");
             ASSERT_NE(at, std::string::npos);
             EXPECT_NEAR(std::atof(line.c_str() + at + 8), 1.0, 0.05) << line;
-            EXPECT_NE(line.find(std::string(" limit ") + (c.limit[0] == '2' ? "2.00000%" : "0.50000%")), std::string::npos)
+            EXPECT_NE(line.find(std::string(" limit ") + (c.limit[0] == '2' ? "2.00000%" : "0.50000%")),
+                      std::string::npos)
                 << line;
         }
         EXPECT_EQ(t[3], std::string(c.verdict) + "QC all tests passed");
@@ -513,7 +420,8 @@ TEST_F(LoopbackRunTest, AnOffsetFileRaisesTheStoredLevelsAndTheLogNamesIt) {
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(StoredLevel(i, c), kLevel + 3.0, 0.5) << c << " " << i;
-    EXPECT_EQ(StartingWithResult(t, "failed::QC upper frequency response test failed at CH#1 200.00Hz result ",
+    EXPECT_EQ(StartingWithResult(t,
+                                 "failed::QC upper frequency response test failed at CH#1 200.00Hz result ",
                                  kLevel + 3.0, 0.5),
               1u)
         << Joined(t);

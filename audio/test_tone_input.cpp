@@ -67,7 +67,13 @@ DWORD DLL_InThreadProc(LPVOID parameter) {
         if (input->m_pCallback)
             input->m_pCallback(input->m_buffer.data(), input->m_nBlockSize);
         ++input->m_nBlocks;
-        Sleep(pause);
+        // A block's time is waited in slices: a large block at a low rate lasts minutes, and a stop must
+        // not wait for it.
+        for (DWORD waited = 0; waited < pause && input->m_bStop == 0;) {
+            const DWORD slice = std::min<DWORD>(pause - waited, 20);
+            Sleep(slice);
+            waited += slice;
+        }
     }
     return 0;
 }

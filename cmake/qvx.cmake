@@ -19,13 +19,14 @@ function(qvx_library name)
   endif()
 endfunction()
 
-# qvx_test(<name> [RECURSE] [DEPS <targets>...])
+# qvx_test(<name> [RECURSE] [SERIAL <gtest filter>] [DEPS <targets>...])
 # One GoogleTest program test_<name> of every .cpp in the calling folder, registered with CTest. RECURSE
 # takes the subfolders' files into the same program (the folders mirror one target's subfolders); without
 # it a subfolder may hold a test program of its own. EXCLUDE takes regexes of paths to leave out (a
-# subfolder with a program of its own).
+# subfolder with a program of its own). The tests SERIAL names run while no other test runs: they play
+# and capture in real time, and a machine loaded by other tests makes their devices drop samples.
 function(qvx_test name)
-  cmake_parse_arguments(Q "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(Q "RECURSE" "SERIAL" "DEPS;EXCLUDE" ${ARGN})
   if(Q_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -42,8 +43,15 @@ function(qvx_test name)
   add_executable(${target} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QVX_HEADLESS=1")
+  set(environment "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QVX_HEADLESS=1")
+  if(Q_SERIAL)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${Q_SERIAL}"
+      PROPERTIES ENVIRONMENT "${environment}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${Q_SERIAL}"
+      PROPERTIES RUN_SERIAL TRUE ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()
 
 # qvx_write_target_graph(<file> ORDER <folders>...)

@@ -93,6 +93,22 @@ TEST(TestToneInput, PauseIsTheBlockDurationTruncated) {
     }
 }
 
+// A large block at a low rate lasts minutes; the stop returns without waiting for its end (it hung the
+// engine's close for that long).
+TEST(TestToneInput, AStopDoesNotWaitForALongBlock) {
+    CPhasor tone = Phasor(1000.0);
+    CTestToneInput input;
+    input.m_nBlockSize = CTestToneInput::kBufferSamples / 2;
+    input.m_fSampleRate = 8.0f;
+    input.m_pPhasor[0] = &tone;
+    ASSERT_GT(input.blockPauseMs(), 60000u);
+    ASSERT_EQ(input.startThread(), 0);
+    while (input.m_nBlocks == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    input.stopThread(); // returns within a slice of the wait, or the test never ends
+    EXPECT_EQ(input.m_nBlocks, 1);
+}
+
 TEST(TestToneInput, BlocksLargerThanTheBufferAreRefused) {
     CTestToneInput input;
     input.m_nChannels = 2;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/socket_rx_handler.h"
-#include "tests/support/headless_view_fixture.h"
 #include "remote/pipe_commands.h"
 #include "remote/wire_words.h"
+#include "tests/support/headless_view_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz_view::Fixture* f = [] {
@@ -24,10 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 70000)
         return 0;
     std::vector<char> packet(data, data + size);
-    // Leave the engine's closing and exit paths out: an exit closes the fixture's engine and window.
+    // Leave the engine's closing and exit paths out: an exit closes the fixture's engine and window. A
+    // calibration is posted to the view, which runs it (and may open its dialog) when a later packet's
+    // command is sent to the view and its messages are taken.
     if (size >= 12 && GetWireInt(packet.data(), 0) == PIPE_MESSAGE_MAGIC &&
         (GetWireInt(packet.data(), 8) == RC_LAN_EXIT || GetWireInt(packet.data(), 8) == RC_LAN_COMMAND ||
-         GetWireInt(packet.data(), 8) == RC_LAN_TEXT_REPLY))
+         GetWireInt(packet.data(), 8) == RC_LAN_TEXT_REPLY ||
+         GetWireInt(packet.data(), 8) == RC_LAN_CALIBRATE))
         return 0;
     packet.push_back(0);
     socketRXhandler(packet.data(), static_cast<int>(size), &f->engine, nullptr, INVALID_SOCKET);

@@ -103,6 +103,7 @@ TEST(TestToneInput, AStopDoesNotWaitForALongBlock) {
     input.m_pPhasor[0] = &tone;
     ASSERT_GT(input.blockPauseMs(), 60000u);
     ASSERT_EQ(input.startThread(), 0);
+    input.resume(); // the thread starts suspended
     while (input.m_nBlocks == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     input.stopThread(); // returns within a slice of the wait, or the test never ends

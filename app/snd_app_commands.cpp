@@ -119,24 +119,27 @@ void CSndApp::OnResetLayout() {
     m_axisPresets.reset(file, "");
 }
 
-void CSndApp::OnSaveParamViews() {
-    CDocument* doc = GetFirstDocument();
+namespace {
+
+// Every measurement view of the first document with the parameter-window file of the Config folder.
+template <typename Action> void ForEachViewWithParamFile(CDocument* doc, const CString& file, Action action) {
     if (!doc)
         return;
-    const CString file = m_folders.GetPath(FOLDER_CONFIG) + "/paramView.cfg";
     for (POSITION pos = doc->GetFirstViewPosition(); pos;)
         if (auto* view = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
-            view->SaveParamViewConfig(file);
+            action(*view, file);
+}
+
+} // namespace
+
+void CSndApp::OnSaveParamViews() {
+    ForEachViewWithParamFile(GetFirstDocument(), m_folders.GetPath(FOLDER_CONFIG) + "/paramView.cfg",
+                             [](CSndView& view, const CString& file) { view.SaveParamViewConfig(file); });
 }
 
 void CSndApp::OnLoadParamViews() {
-    CDocument* doc = GetFirstDocument();
-    if (!doc)
-        return;
-    const CString file = m_folders.GetPath(FOLDER_CONFIG) + "/paramView.cfg";
-    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
-        if (auto* view = dynamic_cast<CSndView*>(doc->GetNextView(pos)))
-            view->LoadParamViewConfig(file);
+    ForEachViewWithParamFile(GetFirstDocument(), m_folders.GetPath(FOLDER_CONFIG) + "/paramView.cfg",
+                             [](CSndView& view, const CString& file) { view.LoadParamViewConfig(file); });
 }
 
 void CSndApp::OnSpectrogramOptions() {

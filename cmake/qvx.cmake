@@ -43,7 +43,9 @@ function(qvx_test name)
   add_executable(${target} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set(environment "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QVX_HEADLESS=1")
+  # One entry only: gtest_discover_tests splits a list value into separate properties. The
+  # program sets QVX_HEADLESS itself before main (test_environment.cpp).
+  set(environment "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
   if(Q_SERIAL)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${Q_SERIAL}"
       PROPERTIES ENVIRONMENT "${environment}")

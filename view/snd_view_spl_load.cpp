@@ -56,8 +56,7 @@ void CSndView::OnLoadSPLMeasurement() {
         return;
     wizard.m_strMeasurementName = GetFileNameOfPath(path);
     wizard.m_nWizardKind = 256;
-    if (wizard.m_bUseManager)
-        path = JoinPath(path, wizard.GetCurrentPositionName());
+    path = JoinPath(path, wizard.GetMeasurementFileName(path));
     openInNewWindow(path);
 }
 

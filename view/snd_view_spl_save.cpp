@@ -46,8 +46,7 @@ int CSndView::SaveSPLMeasurement(const CString& folder) {
         CString base = folder + CRoomManagerRecord::GetChannelPathPart(channel);
         if (create && channel > 0)
             CreateDirectoryLong(base);
-        if (wizard.m_bUseManager)
-            base = JoinPath(base, wizard.GetCurrentPositionName());
+        base = JoinPath(base, wizard.GetMeasurementFileName(folder));
         DeleteFileLong(base);
         return base;
     };

@@ -141,6 +141,10 @@ CString CRoomManagerRecord::GetCurrentPositionName() const {
     return GetPositionName(m_location.m_nMicrophonePosition, m_location.m_nLoudspeakerPosition);
 }
 
+CString CRoomManagerRecord::GetMeasurementFileName(const CString& measurementFolder) const {
+    return m_bUseManager ? GetCurrentPositionName() : GetFileNameOfPath(measurementFolder);
+}
+
 CString CRoomManagerRecord::GetPositionFolder(int m, int l) const {
     return GetSectionFolder() + "/" + GetPositionName(m, l);
 }

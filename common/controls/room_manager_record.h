@@ -35,6 +35,10 @@ public:
     static CString GetPositionName(int m, int l);
     CString GetCurrentPositionName() const;
     CString GetMeasurementName() const { return GetCurrentPositionName(); }
+    // The name of a measurement's file inside its folder (and inside each of its channel folders):
+    // the current position's name with the room manager, else the folder's own name, so that a
+    // measurement saved without the manager is a file in its folder and not the folder itself.
+    CString GetMeasurementFileName(const CString& measurementFolder) const;
     CString GetPositionFolder(int m, int l) const;
     // The folder the positions dialog chose when it set one, else the folder of the current positions.
     CString GetCurrentPositionFolder() const;

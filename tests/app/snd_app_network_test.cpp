@@ -38,6 +38,16 @@ bool Connects(int port) {
     return ok;
 }
 
+// The receiver reports running as its thread starts, before it listens: a client retries for a while.
+bool ConnectsSoon(int port) {
+    for (int i = 0; i < 300; ++i) {
+        if (Connects(port))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 bool WaitRunning(const CSocketRX& rx) {
     for (int i = 0; i < 300 && rx.m_nThreadState != 2; ++i)
         Sleep(10);
@@ -102,7 +112,7 @@ TEST_F(SndAppNetwork, LanServerSlaveOnStartsTcpAndUdpReceiversOnThePortOffStopsT
         EXPECT_EQ(rx.m_pUserData, engine.get());
         EXPECT_TRUE(WaitRunning(rx));
     }
-    EXPECT_TRUE(Connects(port));
+    EXPECT_TRUE(ConnectsSoon(port));
 
     PushDialogScript([](CDialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_ON), 1u);
@@ -150,7 +160,7 @@ TEST_F(SndAppNetwork, ReceiverOnListensAndTakesTheInputFromTheLanOffStopsIt) {
     const int port = WaitPort(rx);
     ASSERT_NE(port, 0);
     EXPECT_NE(port, 1);
-    EXPECT_TRUE(Connects(port));
+    EXPECT_TRUE(ConnectsSoon(port));
     EXPECT_EQ(engine->m_bSettingsChanged, 1); // the input restarted
 
     PushDialogScript([&](CDialog& d) {

@@ -31,6 +31,7 @@
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
+#include "room/wizard_level_settings.h"
 #include "settings/level_monitor_settings.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_config_home.h"
@@ -485,6 +486,18 @@ TEST_F(LevelCommands, SaveOfALongtermMeasurementOnlyTellsThatItIsSavedAutomatica
         EXPECT_EQ(channelFolder.parent_path().string(), base);
         EXPECT_TRUE(std::filesystem::is_directory(channelFolder)) << channelFolder;
     }
+
+    // Without the room manager each file is named after the measurement folder, inside it.
+    CWizardLevel_settings& wizard = GetLevelWizardSettings();
+    const int usedManager = wizard.m_bUseManager;
+    wizard.m_bUseManager = 0;
+    saving.exports.clear();
+    EXPECT_EQ(v->SaveSPLMeasurement(folder), 3);
+    wizard.m_bUseManager = usedManager;
+    ASSERT_EQ(saving.exports.size(), 3u);
+    EXPECT_EQ(saving.exports[0], "0 " + dir.file("Messung/Messung"));
+    EXPECT_EQ(saving.exports[1], "1 " + dir.file("Messung/CH2/Messung"));
+    EXPECT_EQ(saving.exports[2], "2 " + dir.file("Messung/CH3/Messung"));
     SetViewLoggerNeighbour(&logger);
 }
 

@@ -8,9 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +36,7 @@
 #include "remote/remote_command.h"
 #include "settings/view_settings.h"
 #include "tests/audio/capture_test_util.h"
+#include "tests/support/generator_on_device.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
@@ -134,101 +134,6 @@ void ReportWait(DWORD ms) {
 void ShortRCSleep(DWORD) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
-
-// The engine's first generator played into the "Loopback" output, as a sound card's output plays it: a
-// few short blocks queued, each refilled from the generator when the device has played it.
-class GeneratorOnLoopback {
-public:
-    GeneratorOnLoopback(CSynth& synth, int device, int rate) : m_synth(synth) {
-        for (std::vector<int16_t>& block : m_blocks)
-            block.assign(2 * kFrames, 0);
-        WAVEFORMATEX f = PcmFormat(rate, 2, 16);
-        m_open = waveOutOpen(&m_out, static_cast<UINT>(device), &f, reinterpret_cast<DWORD_PTR>(&Done),
-                             reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) == MMSYSERR_NOERROR;
-        if (m_open)
-            m_thread = std::thread([this] { Run(); });
-    }
-    ~GeneratorOnLoopback() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_open) {
-            waveOutReset(m_out);
-            for (WAVEHDR& h : m_headers)
-                if (h.dwFlags & WHDR_PREPARED)
-                    waveOutUnprepareHeader(m_out, &h, sizeof h);
-            waveOutClose(m_out);
-        }
-    }
-    bool open() const { return m_open; }
-
-private:
-    static constexpr int kQueue = 6; // 70 ms: a busy machine does not leave gaps
-    static constexpr int kFrames = 512;
-    static void Done(HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
-        auto* self = reinterpret_cast<GeneratorOnLoopback*>(instance);
-        if (msg != WOM_DONE)
-            return;
-        std::lock_guard<std::mutex> guard(self->m_lock);
-        ++self->m_free;
-        self->m_wake.notify_all();
-    }
-    // One block of the generator's first channel on both output channels.
-    void Fill(std::vector<int16_t>& block) {
-        int channels = 2, bytes = 2;
-        {
-            auto lock = m_synth.Lock();
-            channels = m_synth.m_nChannels == 1 ? 1 : 2;
-            bytes = m_synth.m_b32bit ? 4 : 2;
-        }
-        std::vector<unsigned char> raw(static_cast<size_t>(kFrames) * channels * bytes);
-        m_synth.FillOutputBlock(raw.data(), static_cast<int>(raw.size()));
-        for (int k = 0; k < kFrames; ++k) {
-            int16_t v = 0;
-            if (bytes == 4) {
-                int32_t w;
-                std::memcpy(&w, raw.data() + static_cast<size_t>(k) * channels * 4, 4);
-                v = static_cast<int16_t>(w >> 16);
-            } else {
-                std::memcpy(&v, raw.data() + static_cast<size_t>(k) * channels * 2, 2);
-            }
-            block[2 * static_cast<size_t>(k)] = block[2 * static_cast<size_t>(k) + 1] = v;
-        }
-    }
-    void Run() {
-        for (size_t n = 0; !m_stop; ++n) {
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                while (m_free == 0 && !m_stop)
-                    m_wake.wait_for(lock, std::chrono::milliseconds(20));
-                if (m_stop)
-                    return;
-                --m_free;
-            }
-            const size_t i = n % kQueue;
-            WAVEHDR& h = m_headers[i];
-            if (h.dwFlags & WHDR_PREPARED)
-                waveOutUnprepareHeader(m_out, &h, sizeof h);
-            Fill(m_blocks[i]);
-            h = WAVEHDR{};
-            h.lpData = reinterpret_cast<LPSTR>(m_blocks[i].data());
-            h.dwBufferLength = static_cast<DWORD>(m_blocks[i].size() * 2);
-            waveOutPrepareHeader(m_out, &h, sizeof h);
-            waveOutWrite(m_out, &h, sizeof h);
-        }
-    }
-
-    CSynth& m_synth;
-    HWAVEOUT m_out = nullptr;
-    bool m_open = false;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    int m_free = kQueue;
-    WAVEHDR m_headers[kQueue] = {};
-    std::vector<int16_t> m_blocks[kQueue];
-    std::thread m_thread;
-};
 
 // Five steps of a sweep in the view's store: frequencies 100 .. 500 Hz, levels -40 .. 0 dB and per step
 // known ratios; the THD minimum is reached twice (steps 1 and 3), the THD+N minimum at step 4.
@@ -481,8 +386,8 @@ TEST_F(AutoReportTest, OnLoopbackTheSineIsMeasuredAtItsFrequencyAndTheMutedGener
     m_engine->m_nCaptureDevice = WaveDeviceIndex("Loopback", true);
     ASSERT_GE(m_engine->m_nCaptureDevice, 0);
     ASSERT_NE(m_engine->m_pSynth[0], nullptr);
-    GeneratorOnLoopback output(*m_engine->m_pSynth[0], WaveDeviceIndex("Loopback", false),
-                               static_cast<int>(m_engine->m_nSampleRate));
+    GeneratorOnDevice output(*m_engine->m_pSynth[0], WaveDeviceIndex("Loopback", false),
+                             static_cast<int>(m_engine->m_nSampleRate));
     ASSERT_TRUE(output.open());
     // The view measures already when the report starts.
     m_view->OnStart();

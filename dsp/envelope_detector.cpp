@@ -15,21 +15,43 @@ CEnvelopeDetector::CEnvelopeDetector() {
 void CEnvelopeDetector::process(float* values, int count) {
     if (!values || count <= 0 || !(m_dSampleRate > 0.0))
         return;
+    track(values, count);
+    m_filter.m_sampleRate = m_dSampleRate;
+    m_filter.build();
+    m_filter.process(values, count);
+}
+
+CIIRfilter* CEnvelopeDetector::smoothing() {
+    if (!(m_dSampleRate > 0.0) || m_filter.m_stageCount != 1 || !m_filter.m_enable)
+        return nullptr;
+    m_filter.m_sampleRate = m_dSampleRate;
+    m_filter.build();
+    CIIRfilter* f = m_filter.m_filters[0];
+    if (f) {
+        // As the chain runs its stages.
+        f->setEnable(1);
+        f->prepare();
+    }
+    return f;
+}
+
+void CEnvelopeDetector::track(float* values, int count) {
+    if (!values || count <= 0 || !(m_dSampleRate > 0.0))
+        return;
     if (m_dLastSampleRate != m_dSampleRate) {
         m_dState = 0.0;
         m_dLastSampleRate = m_dSampleRate;
         m_dAttack = (2.72e-5 / m_dAttackTime) * 44100.0 / m_dSampleRate;
         m_dRelease = (2.72e-5 / m_dReleaseTime) * 44100.0 / m_dSampleRate;
     }
+    // A select rather than a branch: the rectified signal crosses the state at random.
+    const double attack = m_dAttack, release = m_dRelease;
+    double state = m_dState;
     for (int i = 0; i < count; ++i) {
         const double x = std::fabs(values[i]);
-        if (x > m_dState)
-            m_dState += (x - m_dState) * m_dAttack;
-        else
-            m_dState += (x - m_dState) * m_dRelease;
-        values[i] = static_cast<float>(m_dState);
+        const double rate = x > state ? attack : release;
+        state += (x - state) * rate;
+        values[i] = static_cast<float>(state);
     }
-    m_filter.m_sampleRate = m_dSampleRate;
-    m_filter.build();
-    m_filter.process(values, count);
+    m_dState = state;
 }

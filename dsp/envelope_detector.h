@@ -12,6 +12,11 @@ public:
 
     // Replaces the block by its smoothed envelope; set m_dSampleRate first.
     void process(float* values, int count);
+    // The first half of process: the block replaced by the tracked envelope, not yet smoothed.
+    void track(float* values, int count);
+    // The smoothing low-pass for the present rate, for an owner that runs it itself on what track
+    // gave; null without a rate.
+    CIIRfilter* smoothing();
 
     double m_dSampleRate = 0.0;
     double m_dLastSampleRate = -1.0;

@@ -45,7 +45,7 @@ void CFFTaverager::OnBlock(CBlockFramer* framer, void* context) {
     const int N = self->m_settings.m_nFFTLength;
     float* block = framer->block();
     self->m_window.apply(block);
-    FFTPowerPhaseSpectrum(block, N);
+    FFTPowerSpectrum(block, N); // the bins below N / 2 alone are summed
     float* row = self->m_sums.data() + static_cast<size_t>(framer->m_nChannel) * N;
     for (int k = 0; k < N / 2; ++k)
         row[k] += block[k];

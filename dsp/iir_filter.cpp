@@ -151,6 +151,11 @@ void CIIRfilter::buildSections() {
         const int n = secs[i].order + 1;
         m_cascades[0][i].setCoefficients(n, n, secs[i].b, secs[i].a);
         m_cascades[1][i].setCoefficients(n, n, secs[i].b, secs[i].a);
+        if (!m_cascades[0][i].secondOrderCoefficients(m_kernel[i])) {
+            m_valid = false;
+            m_sectionCount = 0;
+            return;
+        }
     }
     m_sectionCount = static_cast<int>(secs.size());
 }
@@ -178,7 +183,7 @@ void CIIRfilter::prepare() {
 bool CIIRfilter::addSections(CKernelCascade& k) {
     for (int c = 0; c < (m_cascade ? 2 : 1); ++c) {
         for (int i = 0; i < m_sectionCount; ++i)
-            if (!k.add(m_cascades[c][i]))
+            if (!k.add(m_cascades[c][i], m_kernel[i]))
                 return false;
         k.multiplyGain(m_outputGain);
     }

@@ -89,6 +89,9 @@ private:
     CIIRSection m_full;  // the expanded polynomials; its enable flag is the filter's
     CIIRSection m_spare; // loaded like the first, not run
     CIIRSection m_cascades[2][kMaxSections];
+    // The sections' coefficients in kernel form, kept from the design so that a block does not
+    // gather them again.
+    section_kernel::Coefficients m_kernel[kMaxSections];
     int m_kind = 1;
     int m_sectionCount = 0;
     int m_m = 0;

@@ -32,6 +32,8 @@ public:
     // Past inputs (nb + 1 values) and outputs (na + 1 values), newest first.
     double* inputHistory() { return m_x.data(); }
     double* outputHistory() { return m_y.data(); }
+    const double* inputHistory() const { return m_x.data(); }
+    const double* outputHistory() const { return m_y.data(); }
 
     int m_enable = 0;   // owners keep their enable flag here
     int m_inverse = 0;  // owners keep an inverse-response request here

@@ -4,6 +4,12 @@ bool CKernelCascade::add(CIIRSection& section) {
     section_kernel::Coefficients c;
     if (m_count >= section_kernel::kMaxSections || !section.secondOrderCoefficients(c))
         return false;
+    return add(section, c);
+}
+
+bool CKernelCascade::add(CIIRSection& section, const section_kernel::Coefficients& c) {
+    if (m_count >= section_kernel::kMaxSections)
+        return false;
     if (m_count == 0) {
         m_history[0] = section.inputHistory()[0];
         m_history[1] = section.inputHistory()[1];

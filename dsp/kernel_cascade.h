@@ -12,6 +12,9 @@ public:
     // Appends a section; false (and nothing appended) when it is above second order, has no
     // coefficients or the cascade is full.
     bool add(CIIRSection& section);
+    // The same with the section's coefficients in kernel form already at hand (an owner that keeps
+    // them from its design): no re-reading of the section's arrays.
+    bool add(CIIRSection& section, const section_kernel::Coefficients& c);
     void multiplyGain(double g) { m_gain *= g; }
     // Empty again, gain 1.
     void clear() { m_count = 0, m_gain = 1.0; }

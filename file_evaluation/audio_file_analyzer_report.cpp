@@ -234,6 +234,7 @@ void CAudioFileAnalyzer::writeChannelSection(int c, CHtmlWriter& page, const CSt
         CPlotImage& picture = *m_pictures[ci];
         picture.m_engine.m_xAxis.m_clockTime = m_clockDisplay;
         picture.m_engine.m_xAxis.m_timeOrigin = start;
+        picture.m_spectrogramAbsoluteTime = m_absoluteTime;
         if (picture.SavePictureAs(JoinPath(folder, "spectrogram.png"))) {
             page.H1(Text(1000283));
             page.Image("spectrogram.png");

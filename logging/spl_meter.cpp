@@ -26,7 +26,8 @@ CSPL_Meter::CSPL_Meter() {
     std::fill(std::begin(percentiles), std::end(percentiles), -1e99);
     for (std::atomic<double>& v : m_published)
         v.store(0.0, std::memory_order_relaxed);
-    for (CIIRfilter* f : {&slowFilter, &fastFilter, &impulseFilter, &impulseDecayFilter, &filter10s, &filter60s})
+    for (CIIRfilter* f :
+         {&slowFilter, &fastFilter, &impulseFilter, &impulseDecayFilter, &filter10s, &filter60s})
         SetFirstOrderLowpass(*f, 1.0, 1.0);
     clear();
 }
@@ -34,6 +35,9 @@ CSPL_Meter::CSPL_Meter() {
 void CSPL_Meter::resetWeightingFilters() {
     for (CIIRfilter* f : {&impulseFilter, &fastFilter, &slowFilter, &filter10s, &filter60s})
         f->reset();
+    if (m_banked)
+        for (int k = 0; k < kWeightings; ++k)
+            m_bank.resetLane(m_bankLane[k]);
 }
 
 void CSPL_Meter::clear() {
@@ -75,8 +79,8 @@ void CSPL_Meter::reset() {
     SetFirstOrderLowpass(impulseDecayFilter, 1.0 / (2.0 * M_PI * tauImpulseDecay), sampleRate);
     impulseDecayFilter.prepare();
     impulseDecay = 0.0;
-    if (impulseDecayFilter.isValid() && !impulseDecayFilter.isBypassed() && impulseDecayFilter.poleCount() == 1 &&
-        impulseDecayFilter.denominator()[0] != 0.0)
+    if (impulseDecayFilter.isValid() && !impulseDecayFilter.isBypassed() &&
+        impulseDecayFilter.poleCount() == 1 && impulseDecayFilter.denominator()[0] != 0.0)
         impulseDecay = std::fabs(impulseDecayFilter.denominator()[1] / impulseDecayFilter.denominator()[0]);
     resetWeightingFilters();
     publish();
@@ -95,6 +99,20 @@ void CSPL_Meter::prepareWeightings() {
         if (m_weightingRuns[k])
             filters[k]->prepare();
     }
+    m_bank.clear();
+    m_banked = true;
+    for (int k = 0; k < kWeightings; ++k) {
+        m_bankLane[k] = -1;
+        if (m_weightingRuns[k]) {
+            m_bankLane[k] = m_bank.lanes();
+            m_banked = m_banked && m_bank.add(*filters[k]);
+        }
+    }
+    m_envelopeLane = -1;
+    envelope.m_dSampleRate = sampleRate;
+    CIIRfilter* smoothing = m_banked ? envelope.smoothing() : nullptr;
+    if (smoothing && m_bank.add(*smoothing))
+        m_envelopeLane = m_bank.lanes() - 1;
 }
 
 void CSPL_Meter::process(const float* samples, int count) {
@@ -169,14 +187,24 @@ void CSPL_Meter::processPiece(const float* x, int n) {
     blockSamples += n;
     blockRms = std::sqrt(blockEnergy / blockSamples);
 
-    // 6. Envelope of the raw block.
+    // 6. Envelope of the raw block; its smoothing runs in the bank beside the time weightings.
+    prepareWeightings();
     std::copy(x, x + n, m_scratch);
     envelope.m_dSampleRate = fs;
-    envelope.process(m_scratch, n);
-    cPeak = std::max(0.0, static_cast<double>(m_scratch[n - 1]));
+    if (m_envelopeLane >= 0)
+        envelope.track(m_scratch, n);
+    else
+        envelope.process(m_scratch, n);
 
     // 7. Time weightings of the squared block: Impulse, Fast, Slow, 10 s, 60 s.
-    prepareWeightings();
+    const float* bankInputs[CFirstOrderBank::kLanes];
+    float* bankOutputs[CFirstOrderBank::kLanes];
+    if (m_banked)
+        for (int k = 0; k < kWeightings; ++k)
+            if (m_bankLane[k] >= 0) {
+                bankInputs[m_bankLane[k]] = m_squared;
+                bankOutputs[m_bankLane[k]] = m_weighted[k];
+            }
     CIIRfilter* filters[kWeightings] = {&impulseFilter, &fastFilter, &slowFilter, &filter10s, &filter60s};
     CIIRfilter* running[kWeightings];
     float* outputs[kWeightings];
@@ -196,8 +224,39 @@ void CSPL_Meter::processPiece(const float* x, int n) {
             const float v = x[p + i];
             m_squared[i] = v * v;
         }
-        if (runs > 0)
+        if (m_banked) {
+            if (m_envelopeLane >= 0) {
+                bankInputs[m_envelopeLane] = m_scratch + p;
+                bankOutputs[m_envelopeLane] = m_scratch + p;
+            }
+            m_bank.process(bankInputs, bankOutputs, len);
+        } else if (runs > 0) {
             CIIRfilter::processSideBySide(running, runs, m_squared, outputs, len);
+        }
+        if (m_weightingRuns[0] && m_weightingRuns[1] && m_weightingRuns[2]) {
+            // The three statistics in one pass: their sums are separate chains that run side by
+            // side, each still summed in sample order.
+            const float* wi = m_weighted[0];
+            const float* wf = m_weighted[1];
+            const float* ws = m_weighted[2];
+            for (int i = 0; i < len; ++i) {
+                state *= impulseDecay;
+                const double yi = wi[i];
+                state = yi > state ? yi : state;
+                impulseSum += state;
+                impulseMin = std::min(impulseMin, state);
+                impulseMax = std::max(impulseMax, state);
+                const double yf = wf[i];
+                fastSum += yf;
+                fastMin = std::min(fastMin, yf);
+                fastMaxY = std::max(fastMaxY, yf);
+                const double ys = ws[i];
+                slowSum += ys;
+                slowMin = std::min(slowMin, ys);
+                slowMaxY = std::max(slowMaxY, ys);
+            }
+            continue;
+        }
         if (m_weightingRuns[0])
             for (int i = 0; i < len; ++i) {
                 state *= impulseDecay;
@@ -223,6 +282,7 @@ void CSPL_Meter::processPiece(const float* x, int n) {
                 slowMaxY = std::max(slowMaxY, y);
             }
     }
+    cPeak = std::max(0.0, static_cast<double>(m_scratch[n - 1]));
     const int last = (n - 1) % kWeightingPiece;
     double* values[kWeightings] = {&impulse, &fast, &slow, &slow10s, &slow60s};
     for (int k = 0; k < kWeightings; ++k)
@@ -308,9 +368,9 @@ void CSPL_Meter::clearBlockValues() {
 }
 
 void CSPL_Meter::publish() {
-    const double values[kPublished] = {0.0,     impulse,      fast,        slow,       cPeak,    rmsTotal,
-                                       slow10s, slow60s,      0.0,         blockRms,   lastBlockRms,
-                                       maxBlockRms, fastMax, slowStats.maximum, 0.0, maxTotal, minTotal};
+    const double values[kPublished] = {0.0,     impulse,           fast, slow,     cPeak,        rmsTotal,
+                                       slow10s, slow60s,           0.0,  blockRms, lastBlockRms, maxBlockRms,
+                                       fastMax, slowStats.maximum, 0.0,  maxTotal, minTotal};
     for (int i = 0; i < kPublished; ++i)
         m_published[i].store(values[i], std::memory_order_relaxed);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "dsp/envelope_detector.h"
+#include "dsp/first_order_bank.h"
 #include "dsp/iir_filter.h"
 #include "logging/rms_accumulator.h"
 #include "logging/spl_level_stats.h"
@@ -99,6 +100,12 @@ private:
 
     double m_weightingsRate = -2.0;
     bool m_weightingRuns[kWeightings] = {};
+    // The running time weightings and the envelope's smoothing as lanes of one bank, set up with
+    // the weightings; without it (a filter that does not fit) the filters run on their own.
+    CFirstOrderBank m_bank;
+    bool m_banked = false;
+    int m_bankLane[kWeightings] = {};
+    int m_envelopeLane = -1;
     float m_scratch[kScratchSamples];
     float m_squared[kWeightingPiece];
     float m_weighted[kWeightings][kWeightingPiece];

@@ -220,8 +220,8 @@ void CTerzanalyzer::init(int refreshOnly) {
     configureWidebands(refreshOnly);
     for (int s = 1; s < kMeterSlots; ++s)
         meterSlots[s]->sampleRate = fs;
-    for (CWeightingFilter* w : std::initializer_list<CWeightingFilter*>{&weightingA, &weightingC, &weightingAU,
-                                                                       &weightingU, &weightingUS1, &weightingITU468})
+    for (CWeightingFilter* w : std::initializer_list<CWeightingFilter*>{
+             &weightingA, &weightingC, &weightingAU, &weightingU, &weightingUS1, &weightingITU468})
         w->m_sampleRate = static_cast<double>(static_cast<int>(fs));
     levelChannel.m_dSampleRate = fs;
     if (m_configured) {
@@ -364,27 +364,51 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
         meter->process(work, n);
     }
 
-    // 5. Bands from the highest down on a running signal that is decimated on the way.
+    // 5. Bands from the highest down on a running signal that is decimated on the way. The bands of
+    // one rate and the anti-alias low-pass of the next rate filter the same signal, so they run side
+    // by side; each gives what it gives on its own.
     std::copy(x, x + n, running);
     int length = n;
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
-    for (int b = bandCount - 1; b >= 0; --b) {
+    if (m_bandWork.size() < static_cast<size_t>(bandCount) * static_cast<size_t>(n))
+        m_bandWork.assign(static_cast<size_t>(bandCount) * static_cast<size_t>(n), 0.0f);
+    bool aliasFiltered = false; // the anti-alias low-pass of band b ran with the bands above it
+    for (int b = bandCount - 1; b >= 0;) {
         if (bandDecimator[b].m_factor == 2) {
-            antiAliasFilters[b]->process(running, length);
+            if (!aliasFiltered)
+                antiAliasFilters[b]->process(running, length);
             length = bandDecimator[b].process(running, length);
         }
-        if (length < 1)
-            continue;
-        std::copy(running, running + length, work);
-        bandFilters[b]->process(work, length);
-        if (corrected && std::fabs(bandCentre[b] - kCorrectedCentre) / bandCentre[b] <= 0.1)
-            for (int i = 0; i < length; ++i)
-                work[i] = static_cast<float>(work[i] * kCorrectionGain);
-        CSPL_Meter& meter = *bandMeters[b];
-        meter.bandIndex = b;
-        meter.bandCentre = bandCentre[b];
-        meter.widebandIndex = -20;
-        meter.process(work, length);
+        int low = b;
+        while (low > 0 && bandDecimator[low - 1].m_factor != 2)
+            --low;
+        CIIRfilter* filters[kMaxBands + 1];
+        float* outputs[kMaxBands + 1];
+        int count = 0;
+        for (int k = b; k >= low; --k) {
+            filters[count] = bandFilters[k].get();
+            outputs[count++] = m_bandWork.data() + static_cast<size_t>(b - k) * static_cast<size_t>(n);
+        }
+        aliasFiltered = low > 0;
+        if (aliasFiltered) {
+            filters[count] = antiAliasFilters[low - 1].get();
+            outputs[count++] = running;
+        }
+        if (length >= 1) {
+            CIIRfilter::processSideBySide(filters, count, running, outputs, length);
+            for (int k = b; k >= low; --k) {
+                float* work = outputs[b - k];
+                if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
+                    for (int i = 0; i < length; ++i)
+                        work[i] = static_cast<float>(work[i] * kCorrectionGain);
+                CSPL_Meter& meter = *bandMeters[k];
+                meter.bandIndex = k;
+                meter.bandCentre = bandCentre[k];
+                meter.widebandIndex = -20;
+                meter.process(work, length);
+            }
+        }
+        b = low - 1;
     }
 }
 
@@ -570,7 +594,8 @@ int CTerzanalyzer::getBandLevels(CRtaDisplayRecord& record) const {
                                            static_cast<int>(CRtaDisplayRecord::kMaxBands)));
     for (int b = 0; b < count; ++b) {
         record.centres[b] = static_cast<float>(fromLogger ? logger.getBandCenter(b) : bandCentre[b]);
-        record.values[b] = b < kMaxBands && bandMeters[b] ? static_cast<float>(bandMeters[b]->getValue(3)) : -1e-30f;
+        record.values[b] =
+            b < kMaxBands && bandMeters[b] ? static_cast<float>(bandMeters[b]->getValue(3)) : -1e-30f;
     }
     record.bandCount = count;
     return count;
@@ -592,9 +617,10 @@ int CTerzanalyzer::findNearestBand(double frequency) const {
 void CTerzanalyzer::endOfBlock() {
     CSPL_Statistics_data& d = logger.m_data;
     // End of measurement.
-    const bool ended = d.m_autosave_mode != SPL_AUTOSAVE_MODE_NONE
-                           ? logger.m_samplesProcessed.load() >= d.m_nLongtermDurationSamples
-                           : d.m_nDataBlocksCnt.load() >= d.m_nDataBlocks - 1 && !d.m_DIN15905_block_info.m_blockLogging;
+    const bool ended =
+        d.m_autosave_mode != SPL_AUTOSAVE_MODE_NONE
+            ? logger.m_samplesProcessed.load() >= d.m_nLongtermDurationSamples
+            : d.m_nDataBlocksCnt.load() >= d.m_nDataBlocks - 1 && !d.m_DIN15905_block_info.m_blockLogging;
     if (ended) {
         logger.stop();
         if (notifyStop)

@@ -157,4 +157,5 @@ private:
 
     std::vector<float> m_scratch[2];
     std::vector<float> m_levelCopy;
+    std::vector<float> m_bandWork; // one chunk per band of a rate
 };

@@ -56,6 +56,9 @@ public:
                         double fmin, double fmax, int mode);
 
     CRect m_rect{0, 0, 800, 600};
+    // The absolute-time flag of a spectrogram picture, as its owner's settings give it. It is kept
+    // with the picture; drawing does not read it (the time axis follows m_engine.m_xAxis).
+    int m_spectrogramAbsoluteTime = 0;
     CPlotEngine m_engine;
     CString m_fileName;
     int m_pictureFormat = 4;

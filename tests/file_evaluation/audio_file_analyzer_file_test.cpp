@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,15 +75,27 @@ TEST_F(NormaliserTest, APeakOfHalfScaleBecomesPointNinetyNineAndStaysSoOnASecond
         EXPECT_EQ(out.values.size(), 30000u);
         EXPECT_NEAR(Peak(out.values), 0.99, 1e-6) << press;
     }
+    // sox reads the copy's peak as 0.99 too.
+    const std::string stat = dir.file("stat.txt");
+    const std::string command = "sox '" + file + "_norm.wav' -n stat 2> '" + stat + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(stat);
+    std::string line;
+    double maximum = -1.0;
+    while (std::getline(in, line))
+        if (line.rfind("Maximum amplitude:", 0) == 0)
+            maximum = std::stod(line.substr(line.find(':') + 1));
+    EXPECT_NEAR(maximum, 0.99, 1.0 / 32768);
 }
 
 TEST_F(NormaliserTest, SixteenBitStereoGivesAMonoCopyOfTheFirstChannelAtItsFormat) {
     const std::string file = dir.file("stereo16.wav");
-    ASSERT_TRUE(WriteTestWave(file, 8000, 2, 8000,
-                              [](int c, long i) {
-                                  return static_cast<float>((c ? 0.9 : 0.25) * std::sin(2 * M_PI * 100.0 * i / 8000.0));
-                              },
-                              -1.0, 16));
+    ASSERT_TRUE(WriteTestWave(
+        file, 8000, 2, 8000,
+        [](int c, long i) {
+            return static_cast<float>((c ? 0.9 : 0.25) * std::sin(2 * M_PI * 100.0 * i / 8000.0));
+        },
+        -1.0, 16));
     CWaveAnalyzerFile job;
     normalise(job, file);
     const Samples out = ReadFirstChannel(file + "_norm.wav");

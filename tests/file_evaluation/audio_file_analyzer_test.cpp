@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/wavread.h"
 #include "common/controls/progress_dlg.h"
 #include "common/folder_tree.h"
 #include "file_evaluation/wave_analyzer.h"
@@ -253,6 +254,9 @@ TEST_F(AudioFileAnalyzerTest, TheReportEvaluatesEachChannelsWholeRecording) {
     EXPECT_NEAR(20.0 * std::log10(a.m_levelAnalyzers[1]->logger.m_summary.LAEQ), -26.02, 0.1);
     ASSERT_EQ(a.m_pictures.size(), 2u);
     EXPECT_EQ(a.m_pictures[1]->m_engine.m_xAxis.m_clockTime, 0);
+    // The absolute-time setting (1 by default; a bare picture holds 0) goes with each picture.
+    EXPECT_EQ(a.m_pictures[0]->m_spectrogramAbsoluteTime, 1);
+    EXPECT_EQ(a.m_pictures[1]->m_spectrogramAbsoluteTime, 1);
     EXPECT_TRUE(Exists(dir.file("out/Channel2/FFT.png")));
     // Each channel page carries the level report of its logger: TA Lärm values, the zipped level table
     // with the level charts, and the band table.
@@ -362,6 +366,39 @@ TEST_F(AudioFileAnalyzerTest, AnMp3FileGetsItsMpegSection) {
     EXPECT_NE(page.find("Mittlere Datenrate 128.0kBits/s  (CBR)"), std::string::npos) << page;
     EXPECT_NE(page.find("Keine Fehler beim Überprüfen aller Header gefunden"), std::string::npos);
     EXPECT_TRUE(Exists(dir.file("out/Channel2/report.htm")));
+}
+
+TEST_F(AudioFileAnalyzerTest, ASoxSineCalibratedWithItselfShowsItsOffsetAndLevelOnThePage) {
+    // 10 s of a 1 kHz sine of RMS 0.1 in 32-bit float, calibrated at 94 dB with itself as reference.
+    const std::string wav = dir.file("sine.wav");
+    const std::string make =
+        "sox -n -r 48000 -c 1 -b 32 -e floating-point '" + wav + "' synth 10 sine 1000 vol 0.1414213562";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::vector<double> rms;
+    ASSERT_GT(ComputeWaveFileRms(wav.c_str(), rms), 0);
+    ASSERT_EQ(rms.size(), 1u);
+    CWaveAnalyzer a;
+    a.m_showProgress = 0;
+    prepare(a, wav);
+    a.m_thirdOctave = 1;
+    a.m_calibratedByReference = 1;
+    a.m_referenceFile = wav.c_str();
+    a.m_referenceLevel = 94.0;
+    a.m_calibrationFactors.Add(std::pow(10.0, 94.0 / 20.0) / rms[0]);
+    a.runAndWait();
+    ASSERT_EQ(a.m_result.load(), 0);
+    const std::string page = ReadText(dir.file("out/WavReport.htm"));
+    EXPECT_NE(page.find("Calibration from reference file('" + wav + "'). Offset 114.00dB"), std::string::npos)
+        << page;
+    // The TA Lärm table's LAeq row.
+    const size_t section = page.find("TA_Lärm Parameter");
+    ASSERT_NE(section, std::string::npos);
+    const size_t row = page.find("LAeq", section);
+    ASSERT_NE(row, std::string::npos);
+    const size_t cell = page.find_first_of("-0123456789", page.find('>', page.find("<", row + 4)));
+    ASSERT_NE(cell, std::string::npos);
+    EXPECT_NEAR(std::stod(page.substr(cell, 12)), 94.0, 0.1) << page.substr(row, 200);
+    EXPECT_EQ(Lines(dir.file("out/THDN.log")).size(), 58u);
 }
 
 TEST_F(AudioFileAnalyzerTest, AFileOfMoreChannelsThanTheProgramRecordsIsRefused) {

@@ -1,7 +1,11 @@
 #include "logging/spl_meter.h"
 
+#include "dsp/envelope_detector.h"
+#include "dsp/iir_filter.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -37,7 +41,8 @@ double RiseTime(int code, double tau, double rate) {
     auto m = MakeMeter(rate);
     const int chunk = 2;
     for (int64_t n = 0; n < static_cast<int64_t>(4 * tau * rate); n += chunk) {
-        Feed(*m, [](int64_t) { return 1.0f; }, chunk, chunk);
+        Feed(
+            *m, [](int64_t) { return 1.0f; }, chunk, chunk);
         const double v = m->getValue(code);
         if (v * v >= 1.0 - std::exp(-1.0))
             return static_cast<double>(n + chunk) / rate;
@@ -50,9 +55,11 @@ double RiseTime(int code, double tau, double rate) {
 TEST(SplMeter, ConstantInputSettlesOnItsAmplitude) {
     for (float a : {0.5f, -0.25f}) {
         auto m = MakeMeter(8000.0);
-        Feed(*m, [a](int64_t) { return a; }, 4 * 8000, 256);
+        Feed(
+            *m, [a](int64_t) { return a; }, 4 * 8000, 256);
         EXPECT_EQ(m->taktCount, 0.0);
-        Feed(*m, [a](int64_t) { return a; }, 8 * 8000, 256);
+        Feed(
+            *m, [a](int64_t) { return a; }, 8 * 8000, 256);
         const double amp = std::fabs(a);
         for (int code : {1, 2, 3, 5})
             EXPECT_NEAR(Db(m->getValue(code) / amp), 0.0, 0.1) << "code " << code;
@@ -67,15 +74,17 @@ TEST(SplMeter, ConstantInputSettlesOnItsAmplitude) {
 
 TEST(SplMeter, TaktmaxIsLatchedAfterTheFirstInterval) {
     auto m = MakeMeter(8000.0);
-    Feed(*m, [](int64_t) { return 0.5f; }, 5 * 8000 + 256, 256);
+    Feed(
+        *m, [](int64_t) { return 0.5f; }, 5 * 8000 + 256, 256);
     EXPECT_EQ(m->taktCount, 1.0);
     EXPECT_NEAR(Db(m->taktRms / 0.5), 0.0, 0.1);
 }
 
 TEST(SplMeter, SineOfAmplitudeOneGivesRmsOfOneOverRootTwo) {
     auto m = MakeMeter(48000.0);
-    Feed(*m, [](int64_t i) { return static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 48000.0)); }, 48000,
-         256);
+    Feed(
+        *m, [](int64_t i) { return static_cast<float>(std::sin(2 * M_PI * 1000.0 * i / 48000.0)); }, 48000,
+        256);
     EXPECT_NEAR(Db(m->getValue(5) / std::sqrt(0.5)), 0.0, 0.01);
     EXPECT_NEAR(m->getPeak(), 1.0, 1e-6);
 }
@@ -90,26 +99,31 @@ TEST(SplMeter, ImpulseDecayIsThePoleOfTheDesignedSection) {
     const double k = std::tan(M_PI * (1.0 / (2 * M_PI * 1.5)) / 48000.0);
     EXPECT_NEAR(m->impulseDecay, (1 - k) / (1 + k), 1e-12);
     // Impulse falls with 1.5 s after the input stops: about 1/e in power after 1.5 s.
-    Feed(*m, [](int64_t) { return 1.0f; }, 48000, 256);
+    Feed(
+        *m, [](int64_t) { return 1.0f; }, 48000, 256);
     const double before = m->getValue(1);
     EXPECT_NEAR(Db(before), 0.0, 0.1);
-    Feed(*m, [](int64_t) { return 0.0f; }, 72000, 256);
+    Feed(
+        *m, [](int64_t) { return 0.0f; }, 72000, 256);
     EXPECT_NEAR(m->getValue(1) * m->getValue(1), std::exp(-1.0), 0.01);
 }
 
 TEST(SplMeter, ATimeConstantAboveNyquistGivesTheSmallValue) {
     auto m = MakeMeter(9.18);
-    Feed(*m, [](int64_t) { return 1.0f; }, 20, 4);
+    Feed(
+        *m, [](int64_t) { return 1.0f; }, 20, 4);
     EXPECT_EQ(m->getValue(1), 1e-99);
     EXPECT_GT(m->getValue(2), 0.1);
     auto above = MakeMeter(9.2);
-    Feed(*above, [](int64_t) { return 1.0f; }, 20, 4);
+    Feed(
+        *above, [](int64_t) { return 1.0f; }, 20, 4);
     EXPECT_GT(above->getValue(1), 0.1);
 }
 
 TEST(SplMeter, CodesOutsideTheTableGiveZero) {
     auto m = MakeMeter(8000.0);
-    Feed(*m, [](int64_t) { return 0.5f; }, 8000, 256);
+    Feed(
+        *m, [](int64_t) { return 0.5f; }, 8000, 256);
     for (int code : {0, 8, 14, 15, -1, 100})
         EXPECT_EQ(m->getValue(code), 0.0) << code;
     EXPECT_EQ(m->getValue(5), m->rmsTotal);
@@ -146,13 +160,16 @@ TEST(SplMeter, PeakIsReleasedOneHoldAfterTheSampleThatSetIt) {
     for (int decimation : {1, 2}) {
         auto m = MakeMeter(1000.0, decimation);
         const int64_t hold = 1000 / decimation;
-        Feed(*m, [](int64_t i) { return i == 10 ? -1.0f : 0.1f; }, 11, 1);
+        Feed(
+            *m, [](int64_t i) { return i == 10 ? -1.0f : 0.1f; }, 11, 1);
         EXPECT_EQ(m->peak, 1.0);
         EXPECT_EQ(m->peakPosition, 10);
         // Samples up to index 10 + hold still see the held peak; the next one releases it.
-        Feed(*m, [](int64_t) { return 0.5f; }, hold, 1);
+        Feed(
+            *m, [](int64_t) { return 0.5f; }, hold, 1);
         EXPECT_EQ(m->peak, 1.0) << decimation;
-        Feed(*m, [](int64_t) { return 0.5f; }, 1, 1);
+        Feed(
+            *m, [](int64_t) { return 0.5f; }, 1, 1);
         EXPECT_EQ(m->peak, 0.5) << decimation;
         EXPECT_EQ(m->peakPosition, 11 + hold);
     }
@@ -227,4 +244,71 @@ TEST(SplMeter, FileStatsStartANewPeriod) {
     EXPECT_EQ(m->fileEnergy.count, 0);
     EXPECT_EQ(m->rangeStats[2].totalSum, 0.0);
     EXPECT_EQ(m->rangeStats[2].minimum, 1e30);
+}
+
+TEST(SplMeter, TimeWeightingsAndEnvelopeGiveWhatTheirFiltersGiveOnTheirOwn) {
+    // Reference: each time weighting a first-order low-pass of its own over the squared block in
+    // pieces of 256, the envelope detector on its own copy; the meter must give the same doubles.
+    struct Case {
+        double rate;
+        std::vector<int> calls;
+    };
+    const Case cases[] = {
+        {48000.0, {256, 256, 1000, 3, 8192, 9000}}, {3000.0, {700, 1, 255}}, {5512.5, {4096}}};
+    for (const Case& k : cases) {
+        auto m = MakeMeter(k.rate);
+        const double taus[5] = {m->tauImpulse, m->tauFast, m->tauSlow, m->tau10s, m->tau60s};
+        CIIRfilter ref[5];
+        for (int w = 0; w < 5; ++w) {
+            ref[w].m_frequencyLow = 0.0;
+            ref[w].m_frequencyHigh = 1.0 / (taus[w] * CSPL_Meter::kTwoPi);
+            ref[w].m_order = 1;
+            ref[w].m_prototype = 1;
+            ref[w].m_sampleRate = k.rate;
+            ref[w].setEnable(1);
+        }
+        CEnvelopeDetector envelope;
+        envelope.m_dSampleRate = k.rate;
+        unsigned seed = 3;
+        float last[5] = {};
+        float lastEnvelope = 0.0f;
+        for (int n : k.calls) {
+            std::vector<float> x(static_cast<size_t>(n));
+            for (float& v : x) {
+                seed = seed * 1103515245u + 12345u;
+                v = static_cast<float>(((seed >> 8) & 0xFFFF) / 65536.0 - 0.5);
+            }
+            m->process(x.data(), n);
+            for (int p = 0; p < n; p += CSPL_Meter::kScratchSamples) {
+                const int len = std::min(CSPL_Meter::kScratchSamples, n - p);
+                std::vector<float> e(x.begin() + p, x.begin() + p + len);
+                envelope.process(e.data(), len);
+                lastEnvelope = e.back();
+                for (int q = 0; q < len; q += CSPL_Meter::kWeightingPiece) {
+                    const int piece = std::min(CSPL_Meter::kWeightingPiece, len - q);
+                    for (int w = 0; w < 5; ++w) {
+                        std::vector<float> sq(static_cast<size_t>(piece));
+                        for (int i = 0; i < piece; ++i)
+                            sq[static_cast<size_t>(i)] =
+                                x[static_cast<size_t>(p + q + i)] * x[static_cast<size_t>(p + q + i)];
+                        ref[w].process(sq.data(), piece);
+                        last[w] = sq.back();
+                    }
+                }
+            }
+            EXPECT_EQ(m->fast, std::sqrt(static_cast<double>(last[1]))) << k.rate;
+            EXPECT_EQ(m->slow, std::sqrt(static_cast<double>(last[2]))) << k.rate;
+            EXPECT_EQ(m->slow10s, std::sqrt(static_cast<double>(last[3]))) << k.rate;
+            EXPECT_EQ(m->slow60s, std::sqrt(static_cast<double>(last[4]))) << k.rate;
+            EXPECT_EQ(m->cPeak, std::max(0.0, static_cast<double>(lastEnvelope))) << k.rate;
+        }
+        // After a reset the weightings start from rest, as their filters do.
+        m->reset();
+        for (CIIRfilter& f : ref)
+            f.reset();
+        std::vector<float> x(300, 0.25f), sq(300, 0.0625f);
+        m->process(x.data(), 256);
+        ref[1].process(sq.data(), 256);
+        EXPECT_EQ(m->fast, std::sqrt(static_cast<double>(sq[255]))) << k.rate;
+    }
 }

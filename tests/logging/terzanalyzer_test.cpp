@@ -777,3 +777,62 @@ TEST_F(TerzanalyzerLongtermTest, EngineInterfaceNamesTheRecordingAndTellsTheElap
     EXPECT_DOUBLE_EQ(a->getElapsedSeconds(), 5.0);
     a->stop();
 }
+
+TEST(Terzanalyzer, BandsRunSideBySideGiveWhatEachBandGivesOnItsOwn) {
+    // Reference: a second analyser of the same set-up whose bands are run one at a time, highest
+    // first, each anti-alias low-pass and decimation on the way down; every band meter must hold
+    // the same values to the last bit. 44100 Hz from 12 Hz includes the raised 16 Hz band.
+    struct Case {
+        double rate, low;
+        int bandsPerOctave;
+    };
+    const Case cases[] = {{48000.0, 20.0, 3}, {44100.0, 12.0, 3}, {96000.0, 20.0, 1}};
+    for (const Case& k : cases) {
+        CTerzanalyzer a, ref;
+        for (CTerzanalyzer* t : {&a, &ref}) {
+            t->sampleRate = k.rate;
+            t->frequencyLow = k.low;
+            t->bandsPerOctave = k.bandsPerOctave;
+            t->init(0);
+        }
+        ASSERT_GT(a.bandCount, 3);
+        unsigned seed = 11;
+        std::vector<float> x(1000), running(256), work(256);
+        for (int call = 0; call < 40; ++call) {
+            for (float& v : x) {
+                seed = seed * 1103515245u + 12345u;
+                v = static_cast<float>(((seed >> 8) & 0xFFFF) / 65536.0 - 0.5);
+            }
+            a.process(x.data(), 1000);
+            for (int p = 0; p < 1000; p += 256) {
+                const int n = std::min(256, 1000 - p);
+                std::copy(x.begin() + p, x.begin() + p + n, running.begin());
+                int length = n;
+                for (int b = ref.bandCount - 1; b >= 0; --b) {
+                    if (ref.bandDecimator[b].m_factor == 2) {
+                        ref.antiAliasFilters[b]->process(running.data(), length);
+                        length = ref.bandDecimator[b].process(running.data(), length);
+                    }
+                    if (length < 1)
+                        continue;
+                    std::copy(running.begin(), running.begin() + length, work.begin());
+                    ref.bandFilters[b]->process(work.data(), length);
+                    if (k.rate == 44100.0 && std::fabs(ref.bandCentre[b] - 16.0) / ref.bandCentre[b] <= 0.1)
+                        for (int i = 0; i < length; ++i)
+                            work[static_cast<size_t>(i)] =
+                                static_cast<float>(work[static_cast<size_t>(i)] * std::pow(10.0, 0.4 / 20.0));
+                    ref.bandMeters[b]->process(work.data(), length);
+                }
+            }
+        }
+        for (int b = 0; b < a.bandCount; ++b) {
+            const CSPL_Meter& got = *a.bandMeters[b];
+            const CSPL_Meter& want = *ref.bandMeters[b];
+            EXPECT_EQ(got.samplesTotal, want.samplesTotal) << k.rate << " band " << b;
+            EXPECT_EQ(got.energyTotal, want.energyTotal) << k.rate << " band " << b;
+            EXPECT_EQ(got.peak, want.peak) << k.rate << " band " << b;
+            EXPECT_EQ(got.fast, want.fast) << k.rate << " band " << b;
+            EXPECT_EQ(got.cPeak, want.cPeak) << k.rate << " band " << b;
+        }
+    }
+}

@@ -831,6 +831,8 @@ public:
     int m_nMarkerCount = 0;
     double m_dMarker[kMarkers] = {};
     int m_nViewFlags = 0x640000C2;
+    // Stored and loaded with the document block, read by nothing else; the reverberation statistics
+    // job sets it to 1, and it stays so.
     int m_nReserved91 = 0;
     int m_nDataExportOption = 0;
     int m_nDisplayOption = 0;

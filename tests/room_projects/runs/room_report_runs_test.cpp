@@ -584,36 +584,49 @@ void ChartWaitSleep(DWORD ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-TEST_F(RoomReports, ClosingTheViewDuringTheWaitForNewDataEndsTheWaitAndTheRun) {
-    static const CReverbReportBlocks chart = {nullptr, nullptr, &DrawRT60PlotDIN18041Paused, nullptr,
-                                              nullptr};
-    struct Installed {
-        Installed() { SetReverbReportBlocks(&chart); }
-        ~Installed() { SetReverbReportBlocks(nullptr); }
-    } installed;
-    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
-    g_closingState = state.get();
-    g_chartPolls = g_pollsAfterClose = 0;
-    g_chartPicture = Folder() + "/reverb.png";
-    CSndView::s_pfnRCSleep = &ChartWaitSleep;
-    view->SendMessage(WM_COMMAND, 32990);
-    ASSERT_TRUE(view->IsAssistantRunning());
-    for (int i = 0; i < 60000 && g_chartPolls.load() == 0; ++i) {
+class RoomReportsClosing : public RoomReports {
+protected:
+    // Starts the run, waits until it polls in the chart's wait and closes the view.
+    void CloseDuringTheWaitForNewData(UINT command) {
+        static const CReverbReportBlocks chart = {nullptr, nullptr, &DrawRT60PlotDIN18041Paused, nullptr,
+                                                  nullptr};
+        struct Installed {
+            Installed() { SetReverbReportBlocks(&chart); }
+            ~Installed() { SetReverbReportBlocks(nullptr); }
+        } installed;
+        std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+        g_closingState = state.get();
+        g_chartPolls = g_pollsAfterClose = 0;
+        g_chartPicture = Folder() + "/reverb.png";
+        CSndView::s_pfnRCSleep = &ChartWaitSleep;
+        view->SendMessage(WM_COMMAND, command);
+        ASSERT_TRUE(view->IsAssistantRunning());
+        for (int i = 0; i < 60000 && g_chartPolls.load() == 0; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(g_chartPolls.load(), 0);
+        view->GetParentFrame()->DestroyWindow();
+        for (int i = 0; i < 5000 && state->load() != 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        CSndView::s_pfnRCSleep = &ShortSleep;
+        g_closingState = nullptr;
+        EXPECT_EQ(state->load(), 2);
+        EXPECT_LE(g_pollsAfterClose.load(), 1); // the poll under way, if any; the 5 s are not waited out
+        EXPECT_FALSE(Exists("report.zip"));
+        EXPECT_TRUE(opened.empty());
+        EXPECT_FALSE(Exists("Room_Report.htm")); // the summary after the chart was not reached
     }
-    ASSERT_GT(g_chartPolls.load(), 0);
-    view->GetParentFrame()->DestroyWindow();
-    for (int i = 0; i < 5000 && state->load() != 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Pump();
-    CSndView::s_pfnRCSleep = &ShortSleep;
-    g_closingState = nullptr;
-    EXPECT_EQ(state->load(), 2);
-    EXPECT_LE(g_pollsAfterClose.load(), 1); // the poll under way, if any; the 5 s are not waited out
-    EXPECT_FALSE(Exists("report.zip"));
-    EXPECT_TRUE(opened.empty());
-    EXPECT_FALSE(Exists("Room_Report.htm")); // the summary after the chart was not reached
+};
+
+TEST_F(RoomReportsClosing, ClosingTheViewDuringTheImpulseRunsWaitForNewDataEndsTheWaitAndTheRun) {
+    CloseDuringTheWaitForNewData(32990);
+}
+
+TEST_F(RoomReportsClosing, ClosingTheViewDuringTheNoiseRunsWaitForNewDataEndsTheWaitAndTheRun) {
+    noiseLevel = 0.01; // -20 dB: the level wait ends at once
+    CloseDuringTheWaitForNewData(32991);
 }
 
 // Interactive starts: the measurement folder by name (no room manager), then the room size and the

@@ -223,6 +223,9 @@ public:
     // Block lengths, FFT and display buffers, the input ring, window and weighting for the current
     // settings; Open runs it before the back-end starts. 0.
     int PrepareBlockPath();
+    // Whole analysis blocks handed over and not yet taken by the work thread; called under the input
+    // lock.
+    int GetHandedOverBlocks() const;
     // The chirp measurement's inverse sweep spectrum (in the sweep generator's buffer, split order of
     // mls_size + 1 values) and its impulse-response filters.
     void PrepareChirp();
@@ -681,10 +684,15 @@ public:
     int m_NbMaxSamples = 1024; // frames of one callback block
     int m_nDeviceChannels = 2; // channels interleaved in the device's blocks
     int m_bBlockInProgress = 0;
-    int m_bStreamRing = 0;    // interleaved frames of all channels into m_InterleavedRing
-    int m_bMonoRing = 0;      // channel 0 into m_MonoRing
-    int m_bMLSFilter = 0;     // impulse-response filters in the chain
-    int m_nTriggerOffset = 0; // D: the block ends D samples before the trigger sample
+    int m_bStreamRing = 0; // interleaved frames of all channels into m_InterleavedRing
+    int m_bMonoRing = 0;   // channel 0 into m_MonoRing
+    int m_bMLSFilter = 0;  // impulse-response filters in the chain
+    // D: the first block handed over at a trigger ends D samples before the trigger sample, the
+    // second starts there, so the capture keeps D samples ahead of the trigger point.
+    int m_nTriggerOffset = 0;
+    // Frames written into the input ring since the last hand-over. The work thread leaves them
+    // alone: a waiting or finished trigger hands no block over, however long the input runs on.
+    int m_nFramesNotHandedOver = 0;
     double m_dArmedValue = 0.0;
     int m_bTriggerActive = 0;
     long long m_nDroppedBlocks = 0;
@@ -823,6 +831,8 @@ public:
     int m_nMarkerCount = 0;
     double m_dMarker[kMarkers] = {};
     int m_nViewFlags = 0x640000C2;
+    // Stored and loaded with the document block, read by nothing else; the reverberation statistics
+    // job sets it to 1, and it stays so.
     int m_nReserved91 = 0;
     int m_nDataExportOption = 0;
     int m_nDisplayOption = 0;

@@ -275,6 +275,12 @@ bool CSoundIn::ScanTrigger(const float* channel, int from, int frames, int* inde
     return false;
 }
 
+int CSoundIn::GetHandedOverBlocks() const {
+    if (input_buf_size <= 0)
+        return 0;
+    return std::max(m_InputRing.GetCount() - m_nFramesNotHandedOver, 0) / input_buf_size;
+}
+
 void CSoundIn::WriteToRing(const float* block, int frames, int blockFill) {
     if (frames <= 0)
         return;
@@ -283,6 +289,7 @@ void CSoundIn::WriteToRing(const float* block, int frames, int blockFill) {
         m_nLostSamples += frames - std::max(free, 0);
     m_InputRing.Write(block, frames);
     const int capacity = m_InputRing.m_nFramesPerChannel;
+    m_nFramesNotHandedOver = std::min(m_nFramesNotHandedOver + std::min(frames, capacity), capacity);
     if (m_InputRing.GetCount() > capacity && input_buf_size > 0) {
         // After an overrun the reader starts again at the oldest whole block the ring still holds.
         const int ptr = std::max(0, std::min(blockFill, input_buf_size));
@@ -327,6 +334,7 @@ void CSoundIn::QueueBlock(float* block, int frames) {
                 m_nTriggerState = 3;
                 ResetRunningStatistics();
                 m_InputRing.SetReadBehind(std::min(input_buf_size + D, m_InputRing.m_nFramesPerChannel));
+                m_nFramesNotHandedOver = m_InputRing.GetCount();
             }
         }
         const int n = std::min(remaining, input_buf_size - m_FFT_buf_ptr);
@@ -338,6 +346,7 @@ void CSoundIn::QueueBlock(float* block, int frames) {
         if (m_bTriggerActive && m_nTriggerState.load() != 3)
             m_FFT_buf_ptr = 0;
         if (m_FFT_buf_ptr >= input_buf_size) {
+            m_nFramesNotHandedOver = 0;
             if (m_bWorkIdle.load() == 1) {
                 if (m_hWorkEvent)
                     SetEvent(m_hWorkEvent);
@@ -489,6 +498,7 @@ int CSoundIn::PrepareBlockPath() {
     m_nLevelHistoryLength = std::max(m_LevelMonitor.samples, 1);
     AllocateLevelMonitors();
     m_InputRing.Setup(nullptr, static_cast<int>(16 * length), 4, channels, kChannelStride, input_buf_size);
+    m_nFramesNotHandedOver = 0;
     m_nDroppedBlocks = 0;
     m_nLostSamples = 0;
     m_PerformanceMonitor.Reset();

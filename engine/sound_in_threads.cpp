@@ -26,7 +26,7 @@ DWORD WaveInWorkThreadProc(LPVOID parameter) {
         e->m_bWorkIdle = 0;
         while (e->input_buf_size > 0) {
             EnterCriticalSection(&e->m_csInput);
-            const bool whole = e->m_InputRing.GetCount() >= e->input_buf_size;
+            const bool whole = e->GetHandedOverBlocks() > 0;
             LeaveCriticalSection(&e->m_csInput);
             if (!whole)
                 break;

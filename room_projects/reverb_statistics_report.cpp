@@ -342,6 +342,8 @@ int StatisticsRun::Report(const CString& folder, const CString& output, const CS
             saved.values[k] = m_view->m_nIRSwitch[k];
             m_view->m_nIRSwitch[k] = 0;
         }
+    if (CSoundIn* engine = GetSoundIn())
+        engine->m_nReserved91 = 1; // stays set, and goes into the next saved document
     const bool going = BandFiles(page, out, 3, records, names, average, e) &&
                        BandFiles(page, out, 1, records, names, average, e);
     if (!going) {

@@ -1426,6 +1426,9 @@ public:
     static constexpr int kCounterNewData = 200000;
     static constexpr UINT kMsgSetSigGen = 0x40A;
     static constexpr UINT kMsgOverlay = 0x40D;
+    // True once the view is closing (its assistant state -1): from then on the senders send nothing and
+    // the waits return at once, so a worker inside one leaves the view before the view goes.
+    bool RC_closing() const;
     // Waits up to 61 x 100 ms for the done marker, takes the record over and sends it to the handler.
     int RC_sendCMD(const CRemoteCommand* command);
     int RC_postCMD(const CRemoteCommand* command);

@@ -52,13 +52,21 @@ void CSndView::RC_storeRecord(const CRemoteCommand& command) {
     m_RCcarrier.lpData = &m_RCs;
 }
 
+bool CSndView::RC_closing() const {
+    return m_pAssistantState && m_pAssistantState->load() == -1;
+}
+
 int CSndView::RC_sendCMD(const CRemoteCommand* command) {
-    if (!command)
+    if (!command || RC_closing())
         return 0;
+    // The view may go while this thread sleeps: the closing word is watched through a copy of its own.
+    const std::shared_ptr<std::atomic<int>> state = m_pAssistantState;
     // The marker and the record are taken in one step; after 61 sleeps the record is overwritten anyway.
     bool taken = TakeDoneMarker(&m_RCs.m_nCommand, command->m_nCommand);
     for (int countdown = kSendPolls; !taken && countdown >= 0; --countdown) {
         s_pfnRCSleep(kPollMs);
+        if (state->load() == -1)
+            return 0;
         taken = TakeDoneMarker(&m_RCs.m_nCommand, command->m_nCommand);
     }
     RC_storeRecord(*command);
@@ -102,18 +110,28 @@ uint64_t CSndView::RC_getCounter(int type) const {
 }
 
 int CSndView::RC_waitCounter(int type, uint64_t target, int timeoutMs) {
+    if (RC_closing())
+        return -1;
+    const std::shared_ptr<std::atomic<int>> state = m_pAssistantState;
     int t = timeoutMs;
     while (t >= 0 && RC_getCounter(type) <= target) {
         s_pfnRCSleep(kPollMs);
+        if (state->load() == -1)
+            return -1;
         t -= static_cast<int>(kPollMs);
     }
     return t > 0 ? 0 : -1;
 }
 
 int CSndView::RC_waitDone(int timeoutMs) {
+    if (RC_closing())
+        return -1;
+    const std::shared_ptr<std::atomic<int>> state = m_pAssistantState;
     int t = timeoutMs;
     while (t >= 0 && __atomic_load_n(&m_RCs.m_nCommand, __ATOMIC_ACQUIRE) != CRemoteCommand::kDone) {
         s_pfnRCSleep(kPollMs);
+        if (state->load() == -1)
+            return -1;
         t -= static_cast<int>(kPollMs);
     }
     return t > 0 ? 0 : -1;
@@ -121,6 +139,8 @@ int CSndView::RC_waitDone(int timeoutMs) {
 
 int CSndView::RC_waitNewData(int timeoutMs) {
     RC_waitDone(timeoutMs);
+    if (RC_closing())
+        return 0;
     const uint64_t c = RC_getCounter(kCounterNewData);
     RC_waitCounter(kCounterNewData, c + 2, timeoutMs);
     return 0;
@@ -222,18 +242,24 @@ int CSndView::RC_showSweepResult(int displayType) {
 }
 
 int CSndView::RC_overlayMsg(const CReportCurveRecord* record) {
+    if (RC_closing())
+        return 0;
     SendMessage(kMsgOverlay, reinterpret_cast<WPARAM>(record), 0);
     s_pfnRCSleep(kSettleMs);
     return 0;
 }
 
 int CSndView::RC_plotHarmonics() {
+    if (RC_closing())
+        return 0;
     SendMessage(WM_COMMAND, 32960, 0);
     s_pfnRCSleep(kSettleMs);
     return 0;
 }
 
 int CSndView::RC_setSigGen(CSigGen_settings* settings) {
+    if (RC_closing())
+        return 0;
     SendMessage(kMsgSetSigGen, reinterpret_cast<WPARAM>(settings), 0);
     return 0;
 }
@@ -245,6 +271,8 @@ LRESULT CSndView::OnSetSigGenMessage(WPARAM wParam, LPARAM) {
 }
 
 int CSndView::RC_screenshot(const CString& destination) {
+    if (RC_closing())
+        return 0;
     const CString source = JoinPath(GetAppFolderTree().GetPath(FOLDER_REMOTE_CMD), "screenshot_RC.png");
     ::DeleteFile(source);
     RC_sendInt(15, 0);

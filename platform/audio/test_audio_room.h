@@ -24,6 +24,11 @@ struct QvxTestAudioRoom {
     // When set, polled at each read of a capture stream: each time it turns true (the first poll counts
     // as coming from false), the response times each channel's gain starts at the next captured frame.
     std::function<bool()> popWhen;
+    // A noise source standing in the room besides the played one, as an operator's own loudspeaker:
+    // white Gaussian noise of this RMS in dB of full scale, sounding through the room's response
+    // while sourceOn (polled at each read of a capture stream) returns true.
+    double sourceDb = -HUGE_VAL;
+    std::function<bool()> sourceOn;
 };
 
 // Adds a test device of both directions (as QvxAddTestAudioDevice) that captures through the room;

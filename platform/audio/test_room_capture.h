@@ -24,6 +24,8 @@ private:
     std::mt19937 m_noise;
     std::normal_distribution<double> m_normal;
     double m_noiseRms = 0.0;
+    std::mt19937 m_source; // the room's own source, independent of the floor
+    double m_sourceRms = 0.0;
     bool m_popArmed = false;               // the condition's last poll
     std::vector<size_t> m_pops;            // positions in the response of the pops still sounding
 };

@@ -273,6 +273,56 @@ TEST_F(BlockRoadTest, TriggerOffsetPlacesTheBlock) {
     }
 }
 
+TEST_F(BlockRoadTest, AFinishedCaptureHandsOverTheBlockAheadOfTheTriggerAndNothingWrittenAfterIt) {
+    // One shot at ramp value 100 (index 99): the work thread gets the block that ends D samples before
+    // the trigger sample and the one that starts there, however long the input runs on afterwards.
+    for (const int D : {0, 16, 31}) {
+        SCOPED_TRACE(D);
+        Prepare(1);
+        e.m_nDeviceChannels = 1;
+        e.m_bTriggerScopeOnly = 0;
+        e.m_nTriggerMode = 1;
+        e.m_dTriggerLevel = 99.5;
+        e.m_nTriggerRepeat = 0;
+        e.m_nAverage = 1;
+        e.m_nTriggerOffset = D;
+        e.UpdateLevelReference();
+        std::vector<float> ramp = Ramp(1200, 1.0f);
+        for (int p = 0; p < 1200; p += 8)
+            e.ComputeSamplesFloat(ramp.data() + p, 8);
+        EXPECT_EQ(e.m_nTriggerState.load(), 4);
+        EXPECT_EQ(e.m_nBlocksSignalled, 1);
+        EXPECT_GE(e.m_InputRing.GetCount(), 3 * 64); // the ring was written on
+        ASSERT_EQ(e.GetHandedOverBlocks(), 2);
+        std::vector<float> block(64);
+        e.m_InputRing.ReadChannels(block.data(), 64);
+        EXPECT_EQ(block[0], 100.0f - 64 - D);
+        e.m_InputRing.ReadChannels(block.data(), 64);
+        EXPECT_EQ(block[0], 100.0f - D);
+        EXPECT_EQ(block[63], 100.0f - D + 63);
+        EXPECT_EQ(e.GetHandedOverBlocks(), 0);
+    }
+}
+
+TEST_F(BlockRoadTest, AWaitingTriggerHandsNothingOverAndWithoutATriggerEveryWholeBlockIs) {
+    Prepare(1);
+    e.m_nDeviceChannels = 1;
+    e.m_bTriggerScopeOnly = 0;
+    e.m_nTriggerMode = 1;
+    e.m_dTriggerLevel = 1e6;
+    e.UpdateLevelReference();
+    std::vector<float> ramp = Ramp(400, 1.0f);
+    e.ComputeSamplesFloat(ramp.data(), 400);
+    EXPECT_EQ(e.m_nTriggerState.load(), 0);
+    EXPECT_GE(e.m_InputRing.GetCount(), 64);
+    EXPECT_EQ(e.GetHandedOverBlocks(), 0);
+
+    Prepare(1);
+    e.m_nTriggerMode = 0;
+    e.ComputeSamplesFloat(ramp.data(), 150);
+    EXPECT_EQ(e.GetHandedOverBlocks(), 2);
+}
+
 TEST_F(BlockRoadTest, OverrunKeepsTheReaderOnWholeBlocks) {
     Prepare(1);
     e.m_nDeviceChannels = 1;

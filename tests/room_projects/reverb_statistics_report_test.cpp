@@ -436,6 +436,8 @@ TEST_F(ReverbStatisticsView, DrawsTheSixChartsFromBandValuesHandedOverAsOneUnit)
         fs::create_directories(folder);
         WriteWave(folder + "/impulse.wav", ExponentialDecay(kRate, 0.8, 0.5, true, static_cast<unsigned>(i)));
     }
+    ASSERT_NE(GetSoundIn(), nullptr);
+    GetSoundIn()->m_nReserved91 = 0;
     std::atomic<int> result{0};
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -466,6 +468,7 @@ TEST_F(ReverbStatisticsView, DrawsTheSixChartsFromBandValuesHandedOverAsOneUnit)
     average.Load((out + "reverb_CH1.rt60").c_str(), "");
     CSoundIn* engine = GetSoundIn();
     ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->m_nReserved91, 1); // the engine's flag of the charts stays set after the run
     ASSERT_EQ(engine->m_nBandCount, average.octaveBands);
     for (int b = 0; b < average.octaveBands; ++b) {
         EXPECT_FLOAT_EQ(static_cast<float>(engine->m_dBandCentre[b]), average.octFcenter[b]);

@@ -229,6 +229,37 @@ TEST_F(RemoteInterface, AutoscaleWaitsForItsRun) {
     EXPECT_EQ(g_sleeps, 4);
 }
 
+// Once the view is closing (its assistant state -1) a worker inside a wait leaves it at the next poll,
+// and a worker's further commands send nothing.
+TEST_F(RemoteInterface, AClosingViewEndsTheWaitsAtTheirNextPollAndTakesNoMoreCommands) {
+    const std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    state->store(0);
+    g_onSleep = [&] {
+        if (g_sleeps == 3)
+            state->store(-1);
+    };
+    const uint64_t c = view->RC_getCounter(CSndView::kCounterNewData);
+    EXPECT_EQ(view->RC_waitCounter(CSndView::kCounterNewData, c, 5000), -1);
+    EXPECT_EQ(g_sleeps, 3);
+
+    state->store(0);
+    g_sleeps = 0;
+    view->m_RCs.m_nCommand = 20000; // never completes
+    EXPECT_EQ(view->RC_setXLog(1), 0);
+    EXPECT_EQ(g_sleeps, 3);
+    EXPECT_TRUE(records.empty());
+
+    g_sleeps = 0;
+    g_onSleep = nullptr;
+    view->m_RCs.m_nCommand = CRemoteCommand::kDone;
+    EXPECT_EQ(view->RC_waitNewData(5000), 0);
+    EXPECT_EQ(view->RC_setXLog(1), 0);
+    EXPECT_EQ(view->RC_Y_Autoscale(), 0);
+    EXPECT_EQ(g_sleeps, 0);
+    EXPECT_TRUE(records.empty());
+    state->store(2);
+}
+
 TEST_F(RemoteInterface, APendingCommandIsOverwrittenAfter61Sleeps) {
     view->m_RCs.m_nCommand = 20000; // never completes
     EXPECT_EQ(view->RC_setXLog(1), 0);

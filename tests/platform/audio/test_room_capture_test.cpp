@@ -155,3 +155,26 @@ TEST(TestRoomCapture, APopOnTheDirectPathIsOneSample) {
     capture.process(v.data(), 4, 1);
     EXPECT_EQ(v, (std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f}));
 }
+
+// The room's own source adds its noise to what is played, from the read at which it is switched on to
+// the read at which it is switched off; the played signal arrives as before.
+TEST(TestRoomCapture, TheRoomsOwnSourceSoundsWhileItIsSwitchedOn) {
+    std::atomic<bool> on{false};
+    QvxTestAudioRoom room;
+    room.sourceDb = -20.0;
+    room.sourceOn = [&] { return on.load(); };
+    QvxTestRoomCapture capture(Room(room));
+    const auto played = Played(kRate, 1);
+    auto rms = [&](bool sounding) {
+        on = sounding;
+        auto v = played;
+        capture.process(v.data(), kRate, 1);
+        double e = 0.0;
+        for (size_t i = 0; i < v.size(); ++i)
+            e += (v[i] - played[i]) * (v[i] - played[i]);
+        return std::sqrt(e / kRate);
+    };
+    EXPECT_EQ(rms(false), 0.0);
+    EXPECT_NEAR(rms(true), 0.1, 0.005);
+    EXPECT_EQ(rms(false), 0.0);
+}

@@ -37,8 +37,10 @@
 #include "room/sti_result.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/impulse_response_plugin.h"
+#include "room/windows/reverb_report.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room/wizard_reverb_settings.h"
+#include "room_projects/din18041_reverb_chart.h"
 #include "room_projects/din3382_report.h"
 #include "room_projects/runs/room_report_commands.h"
 #include "tests/room/room_signals.h"
@@ -565,6 +567,68 @@ TEST_F(RoomReports, ClosingTheViewAtTheTriggerWaitLeavesNoZipAndNoOpenedPage) {
     EXPECT_TRUE(Exists("Room_Report.log"));
 }
 
+// The band chart's wait of up to 5 s for new data, after "reverb.png": the view closes while the run
+// waits there. The wait ends at its next poll, and nothing more of the run waits on the view.
+std::atomic<std::atomic<int>*> g_closingState{nullptr};
+std::atomic<int> g_chartPolls{0}, g_pollsAfterClose{0};
+std::string g_chartPicture;
+void ChartWaitSleep(DWORD ms) {
+    std::atomic<int>* state = g_closingState.load();
+    if (state && state->load() == -1)
+        ++g_pollsAfterClose;
+    if (!std::filesystem::exists(g_chartPicture)) {
+        ShortSleep(ms);
+        return;
+    }
+    ++g_chartPolls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class RoomReportsClosing : public RoomReports {
+protected:
+    // Starts the run, waits until it polls in the chart's wait and closes the view.
+    void CloseDuringTheWaitForNewData(UINT command) {
+        static const CReverbReportBlocks chart = {nullptr, nullptr, &DrawRT60PlotDIN18041Paused, nullptr,
+                                                  nullptr};
+        struct Installed {
+            Installed() { SetReverbReportBlocks(&chart); }
+            ~Installed() { SetReverbReportBlocks(nullptr); }
+        } installed;
+        std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+        g_closingState = state.get();
+        g_chartPolls = g_pollsAfterClose = 0;
+        g_chartPicture = Folder() + "/reverb.png";
+        CSndView::s_pfnRCSleep = &ChartWaitSleep;
+        view->SendMessage(WM_COMMAND, command);
+        ASSERT_TRUE(view->IsAssistantRunning());
+        for (int i = 0; i < 60000 && g_chartPolls.load() == 0; ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(g_chartPolls.load(), 0);
+        view->GetParentFrame()->DestroyWindow();
+        for (int i = 0; i < 5000 && state->load() != 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Pump();
+        CSndView::s_pfnRCSleep = &ShortSleep;
+        g_closingState = nullptr;
+        EXPECT_EQ(state->load(), 2);
+        EXPECT_LE(g_pollsAfterClose.load(), 1); // the poll under way, if any; the 5 s are not waited out
+        EXPECT_FALSE(Exists("report.zip"));
+        EXPECT_TRUE(opened.empty());
+        EXPECT_FALSE(Exists("Room_Report.htm")); // the summary after the chart was not reached
+    }
+};
+
+TEST_F(RoomReportsClosing, ClosingTheViewDuringTheImpulseRunsWaitForNewDataEndsTheWaitAndTheRun) {
+    CloseDuringTheWaitForNewData(32990);
+}
+
+TEST_F(RoomReportsClosing, ClosingTheViewDuringTheNoiseRunsWaitForNewDataEndsTheWaitAndTheRun) {
+    noiseLevel = 0.01; // -20 dB: the level wait ends at once
+    CloseDuringTheWaitForNewData(32991);
+}
+
 // Interactive starts: the measurement folder by name (no room manager), then the room size and the
 // reverberation properties dialogs.
 class RoomReportStart : public RoomReports {
@@ -729,6 +793,105 @@ TEST_F(RoomReportStart, TheNoiseRunAsksForANewFolderAndWaitsForTheLevelBeforeItT
     EXPECT_FALSE(w->IsWindowVisible());
 }
 
+// An operator's own noise source in a room of T = 0.5 s, the program's generator silent: the operator
+// switches the source on when told the background level and off a while after the program has armed
+// its trigger. The trigger waits while the source still sounds and fires on the decay.
+TEST_F(RoomReportStart, WithAnExternalSourceTheTriggerWaitsUntilTheOperatorSwitchesItOff) {
+    impulse = false; // the scripted trigger stays out of it
+    std::atomic<bool> sounding{false};
+    QvxTestAudioRoom room;
+    room.response = UnitEnergy(ExactEnergyDecay(kFs, 0.5));
+    room.channelGains = {1.0, 1.0};
+    room.noiseFloorDb = -75.0;
+    room.sourceDb = -20.0;
+    room.sourceOn = [&] { return sounding.load(); };
+    TestRoomDevice device("Room with a source", room);
+    ASSERT_GE(device.index, 0);
+    SetASIOInputTestDevice("Room with a source", 2, 2);
+    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    ASSERT_EQ(engine.LoadASIOInput(), 1);
+    CImpulseResponsePlugIn evaluation(&GetRoomReverbSettings());
+    SetViewImpulseNeighbour(&evaluation);
+    CTerzanalyzer level;
+    level.sampleRate = kFs;
+    level.notifyStop = 0;
+    level.init(0);
+    engine.m_pAnalyser[0] = &level;
+    CAssistantRun::s_pfnSleep = [](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // room size
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDOK); }); // reverberation properties
+
+    // The operator: the source on after the background box; after the detection box, once the decay's
+    // trigger is armed, the source keeps sounding for two seconds more (the run mutes its generator
+    // half a second after arming), then it is switched off.
+    std::atomic<int> stateWhileSounding{-1};
+    std::atomic<double> armedWhileSounding{0.0};
+    std::thread operatorThread;
+    SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        const std::string text = r.text.GetString();
+        {
+            std::lock_guard<std::mutex> lock(boxMutex);
+            boxes.push_back(text);
+        }
+        if (Has(text, "Background noise level is"))
+            sounding = true;
+        if (Has(text, "Das Signal wurde erkannt") && !operatorThread.joinable())
+            operatorThread = std::thread([&] {
+                for (int i = 0; i < 20000; ++i) {
+                    if (engine.m_nTriggerMode == 3 && engine.m_nTriggerBelow == 1 &&
+                        engine.m_bTriggerScopeOnly == 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                armedWhileSounding = engine.m_dTriggerLevel;
+                stateWhileSounding = engine.m_nTriggerState.load();
+                sounding = false;
+            });
+        return DefaultMessageBoxAnswer(r.style);
+    });
+    const bool ended = Run(32991);
+    if (operatorThread.joinable())
+        operatorThread.join();
+    DetachAnalyser();
+    SetASIOInputTestDevice("");
+    ASSERT_TRUE(ended);
+
+    std::vector<std::string> seen;
+    {
+        std::lock_guard<std::mutex> lock(boxMutex);
+        seen = boxes;
+    }
+    double L = 0.0;
+    for (const std::string& b : seen)
+        if (Has(b, "Das Signal wurde erkannt ("))
+            L = NumberAfter(b, "Das Signal wurde erkannt (");
+    EXPECT_NEAR(L, -20.0, 1.5);
+    EXPECT_EQ(stateWhileSounding.load(), 0); // armed, and still waiting while the source sounded
+    EXPECT_NEAR(armedWhileSounding.load(), std::pow(10.0, (L - 20.0) / 20.0),
+                0.01 * armedWhileSounding.load() + 1e-4);
+    EXPECT_EQ(BoxesWith("Es konnte"), 0);
+    CReverb_results r;
+    r.Load((Measurement() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.05) << ReadAll(Measurement() + "/reverb_CH1.rt60");
+
+    // The decay's wave starts half a second ahead of the trigger point, while the source still sounded,
+    // and ends in the room's noise floor.
+    Cwavread wave;
+    wave.open((Measurement() + "/NoiseDecay.wav").c_str());
+    ASSERT_TRUE(wave.isOpen());
+    std::vector<float> x(65536);
+    ASSERT_EQ(wave.readFirstChannel(x.data(), 65536), 65536);
+    auto levelOf = [&](int from, int count) {
+        double e = 0.0;
+        for (int i = from; i < from + count; ++i)
+            e += static_cast<double>(x[static_cast<size_t>(i)]) * x[static_cast<size_t>(i)];
+        return 10.0 * std::log10(e / count + 1e-30);
+    };
+    const int quarter = static_cast<int>(0.25 * kFs);
+    EXPECT_GT(levelOf(0, quarter) - levelOf(65536 - quarter, quarter), 40.0);
+}
+
 TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksOnly) {
     noiseLevel = 0.01; // -20 dB, far above a background the run cannot measure (no level analyser)
     ASSERT_TRUE(Run(32991));
@@ -764,15 +927,9 @@ TEST_F(RoomReports, AutomaticNoiseRunWritesTheDecayOfTheRoomWithTheCommonBlocksO
 
 // The whole noise run on a room of T = 0.5 s that the program's own generator sounds: the engine captures
 // through the duplex input from a test device standing in the room, its level analyser measures the
-// background, and the view's own evaluation takes the captured decay.
-// Disabled: the run's evaluation reports T20 = 0 under ctest and alone. Seen: the played noise stops at
-// the mute, the "below" trigger (armed anew at the mute) fires on the decay, and the engine then
-// publishes three blocks: the one handed over (it ends D = 0.5 s before the trigger point), the one
-// starting D before it (the capture), and the next, which became whole in the ring (the ring is still
-// written after the capture is complete) while the sanitized work thread was busy with the first two.
-// The view takes that last one, the room's noise floor after the decay. Run it with
-// --gtest_also_run_disabled_tests while looking into it.
-TEST_F(RoomReports, DISABLED_TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGenerator) {
+// background, and the view's own evaluation takes the captured decay (the block that starts half a
+// second before the trigger point, not the room's noise floor that the input wrote on after it).
+TEST_F(RoomReports, TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGenerator) {
     impulse = false; // the scripted trigger stays out of it
     QvxTestAudioRoom room;
     room.response = UnitEnergy(ExactEnergyDecay(kFs, 0.5));
@@ -809,8 +966,7 @@ TEST_F(RoomReports, DISABLED_TheNoiseRunMeasuresARoomSoundedByTheProgramsOwnGene
         EXPECT_TRUE(Exists(file)) << file;
     CReverb_results r;
     r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
-    // One decay of random noise: 0.52 to 0.54 s were seen.
-    EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.1) << Report("reverb_CH1.rt60");
+    EXPECT_NEAR(r.T20, 0.5, 0.5 * 0.05) << Report("reverb_CH1.rt60");
     EXPECT_EQ(BoxesWith("Es konnte"), 0);
 }
 
@@ -913,10 +1069,12 @@ TEST_F(RoomReports,
     DetachAnalyser();
     ASSERT_TRUE(ended);
     {
-        // 10 x Tb: Tb = 4 x 1.5 x 65536 / 48000 s = 8.192 s.
+        // 10 x Tb: Tb = 4 x 1.5 x 65536 / 48000 s = 8.192 s. (The logging starts just before the title
+        // is set, so the first look may still see the run's earlier bar; the title holds until the
+        // logging stops.)
         std::lock_guard<std::mutex> lock(boxMutex);
         ASSERT_FALSE(loggingSeen.empty());
-        EXPECT_EQ(loggingSeen.front(), (ProgressSeen{"Noise measurement", 0, 81, 1}));
+        EXPECT_EQ(loggingSeen.back(), (ProgressSeen{"Noise measurement", 0, 81, 1}));
     }
     EXPECT_EQ(analysis, (ProgressSeen{"Data Analysis", 0, 1000, 1}));
     // The end: the full bar, no step.

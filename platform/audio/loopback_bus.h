@@ -40,12 +40,13 @@ public:
     void play(const float* samples, long frames, int channels);
 
     // A playback stream feeds the loop: the frames it has written play until `until` on its clock. While
-    // a stream feeds, a capture delivers only played frames and waits for late ones instead of hearing
-    // silence, so what it captures has no gaps that were not played (playback and capture then run on
-    // the player's clock). A stream that stops, or writes nothing for kFeedHold after its frames ran
-    // out, no longer feeds, and captures hear silence on their own clock again.
+    // a stream feeds, a capture delivers only played frames, as they are written, and waits for them
+    // instead of hearing silence (playback and capture then run on the player's clock), so that the
+    // capture's clock running ahead of a player's writes leaves no gap. A player whose frames ran out
+    // gets kFeedHold more for its next write (the capture stalls that long at the end of a playback);
+    // after that, or when it stops, captures hear silence on their own clock again.
     typedef std::chrono::steady_clock Clock;
-    static constexpr std::chrono::milliseconds kFeedHold{250};
+    static constexpr std::chrono::milliseconds kFeedHold{50};
     void feed(const void* player, Clock::time_point until);
     void endFeed(const void* player);
     bool feeding() const;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -37,47 +39,54 @@ template <class Done> std::vector<float> CaptureUntil(QvxLoopbackEndpoint& captu
 
 } // namespace
 
-// A player that is late by more than the loop's buffer (here: one pause of 80 ms) delays the capture;
-// the capture hears every played frame in order, with no silence between them, and silence again once
-// the player has gone quiet.
+// A capture that joins a running player starts with nothing played ahead of its clock: a player that
+// then writes late (here: one pause of 20 ms, within the loop's buffer, so that the player itself never
+// runs dry) delays the capture instead of leaving silence in it. The capture hears every played frame
+// from its first on, in order, and silence once the player has gone quiet.
 TEST(LoopbackEndpoint, ALatePlayerLeavesNoGapInTheCaptureAndSilenceFollowsItsEnd) {
     const QvxPcmFormat f = FloatMono();
     QvxLoopbackEndpoint capture("Late Player Loop", true, f);
     QvxLoopbackEndpoint playback("Late Player Loop", false, f);
-    ASSERT_EQ(capture.start(), 0);
     ASSERT_EQ(playback.start(), 0);
-    constexpr int kFrames = 9600, kPiece = 240;
+    constexpr int kFrames = 19200, kPiece = 240;
+    std::atomic<int> written{0};
     std::thread player([&] {
         std::vector<float> piece(kPiece);
         bool paused = false;
         for (int at = 0; at < kFrames;) {
             if (!paused && at >= kFrames / 2) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 paused = true;
             }
-            for (int i = 0; i < kPiece; ++i)
-                piece[i] = Played(at + i);
-            const int n = playback.write(piece.data(), kPiece, 1000);
-            ASSERT_GT(n, 0);
-            // A partly taken piece is written again from where the loop stopped taking it.
-            at += n;
-            if (n < kPiece)
-                for (int i = 0; i < kPiece - n; ++i)
-                    piece[i] = piece[i + n];
+            const int n = std::min(kPiece, kFrames - at);
+            for (int i = 0; i < n; ++i)
+                piece[static_cast<size_t>(i)] = Played(at + i);
+            const int w = playback.write(piece.data(), n, 1000);
+            ASSERT_GT(w, 0);
+            at += w; // a piece the loop took only in part is written again from there
+            written = at;
         }
     });
-    // Everything played, then some silence after it.
+    while (written.load() < kFrames / 8)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(capture.start(), 0);
+    // Everything played from the start of the capture on, then some silence after it.
     const std::vector<float> got = CaptureUntil(capture, [&](const std::vector<float>& g) {
-        return g.size() > static_cast<size_t>(kFrames) + 4800 && g.back() == 0.0f;
+        return !g.empty() && g.back() == 0.0f && g.size() > 4800 &&
+               std::find(g.begin(), g.end(), Played(kFrames - 1)) != g.end();
     });
     player.join();
     size_t first = 0;
     while (first < got.size() && got[first] == 0.0f)
         ++first;
-    ASSERT_GE(got.size(), first + kFrames);
+    ASSERT_LT(first, got.size());
+    const int k0 = static_cast<int>(std::lround(got[first] * 65536.0f)) - 1;
+    ASSERT_GE(k0, 0);
+    ASSERT_LT(k0, kFrames / 2) << "the capture heard the pause";
+    ASSERT_GE(got.size(), first + static_cast<size_t>(kFrames - k0));
     int wrong = 0;
-    for (int k = 0; k < kFrames; ++k)
-        wrong += got[first + k] != Played(k);
+    for (int k = k0; k < kFrames; ++k)
+        wrong += got[first + static_cast<size_t>(k - k0)] != Played(k);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(got.back(), 0.0f);
 }

@@ -338,6 +338,10 @@ public:
     double m_datalog_rate = 60.0;    // per minute
     double m_datalog_minutes = 1.0;
     double m_sweep_level = -20.0; // dB re 1 V
+    // The linear frequency step (stop - start) / (steps - 1) of these settings, in Hz, as a production
+    // run stored it when it prepared its sweep; 0 until then and for one step. Only kept: the workers
+    // step by their own.
+    double m_sweep_linear_step = 0.0;
     double m_load_impedance = 8.0; // ohms
 
     // --- axis presets, line styles, colours, spectrum weighting

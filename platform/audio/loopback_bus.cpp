@@ -24,6 +24,11 @@ long QvxLoopbackBus::Reader::take(float* destination, long frames) {
     return n;
 }
 
+long QvxLoopbackBus::Reader::available() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<long>(m_samples.size()) / m_channels;
+}
+
 void QvxLoopbackBus::join(const std::shared_ptr<Reader>& reader) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_readers.push_back(reader);
@@ -58,4 +63,30 @@ void QvxLoopbackBus::play(const float* samples, long frames, int channels) {
 void QvxLoopbackBus::setFilter(Filter filter) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_filter = std::move(filter);
+}
+
+void QvxLoopbackBus::feed(const void* player, Clock::time_point until) {
+    std::lock_guard<std::mutex> guard(m_feedLock);
+    for (auto& f : m_feeds)
+        if (f.first == player) {
+            f.second = until;
+            return;
+        }
+    m_feeds.emplace_back(player, until);
+}
+
+void QvxLoopbackBus::endFeed(const void* player) {
+    std::lock_guard<std::mutex> guard(m_feedLock);
+    m_feeds.erase(
+        std::remove_if(m_feeds.begin(), m_feeds.end(), [&](const auto& f) { return f.first == player; }),
+        m_feeds.end());
+}
+
+bool QvxLoopbackBus::feeding() const {
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> guard(m_feedLock);
+    for (const auto& f : m_feeds)
+        if (now < f.second + kFeedHold)
+            return true;
+    return false;
 }

@@ -32,6 +32,8 @@ int QvxLoopbackEndpoint::start() {
 }
 
 void QvxLoopbackEndpoint::stop() {
+    if (!m_capture)
+        m_bus->endFeed(this);
     if (m_reader)
         m_bus->leave(m_reader);
     m_reader.reset();
@@ -43,13 +45,17 @@ int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
         return -1;
     if (!m_capture || !m_running || maxFrames <= 0)
         return 0;
-    // Frames are handed out as their time has come, in pieces of about 5 ms.
-    int64_t piece = std::max<int64_t>(1, std::min<int64_t>(maxFrames, m_format.rate / 200));
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    int64_t due = framesSince(m_start) - m_frames;
+    // Frames are handed out in pieces of about 5 ms: while a player feeds the loop, as it plays them
+    // (a late player delays the capture rather than leaving a gap in it); otherwise, silence where
+    // nothing was played, as their time on the capture's own clock has come.
+    const int64_t piece = std::max<int64_t>(1, std::min<int64_t>(maxFrames, m_format.rate / 200));
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool fed = m_bus->feeding();
+    int64_t due = fed ? m_reader->available() : framesSince(m_start) - m_frames;
     while (due < piece && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        due = framesSince(m_start) - m_frames;
+        fed = m_bus->feeding();
+        due = fed ? m_reader->available() : framesSince(m_start) - m_frames;
     }
     int n = static_cast<int>(std::min<int64_t>(due, maxFrames));
     if (n <= 0)
@@ -64,6 +70,11 @@ int QvxLoopbackEndpoint::read(void* destination, int maxFrames, int timeoutMs) {
             v *= gain;
     QvxFloatToPcm(m_format, m_scratch.data(), static_cast<long>(m_scratch.size()), destination);
     m_frames += n;
+    // The capture's clock follows the player, so that silence after the player ends comes in real time
+    // from its last frame on.
+    if (fed) {
+        m_start = Clock::now() - std::chrono::microseconds(m_frames * 1000000 / m_format.rate);
+    }
     return n;
 }
 
@@ -94,6 +105,8 @@ int QvxLoopbackEndpoint::write(const void* source, int frames, int timeoutMs) {
     QvxPcmToFloat(m_format, source, static_cast<long>(m_scratch.size()), m_scratch.data());
     m_bus->play(m_scratch.data(), frames, m_format.channels);
     m_frames += frames;
+    m_bus->feed(this,
+                m_start + std::chrono::microseconds((m_frames - m_startFrame) * 1000000 / m_format.rate));
     return frames;
 }
 

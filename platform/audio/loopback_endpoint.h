@@ -1,6 +1,8 @@
 #pragma once
-// A stream of a loopback device, paced by the steady clock at the format's nominal rate. A test room
-// device's capture streams hear the played frames through the room.
+// A stream of a loopback device, paced by the steady clock at the format's nominal rate. While a playback
+// stream feeds the loop, its capture streams follow the player's clock and hear every played frame without
+// gaps; otherwise they hear silence on their own clock. A test room device's capture streams hear the
+// played frames through the room.
 #include <chrono>
 #include <vector>
 

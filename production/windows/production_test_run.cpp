@@ -53,7 +53,8 @@ MLSCurves ViewMLSCurves(CSndView* view, CSoundIn& engine) {
         if (display && display == plot->m_yData && points > 0) {
             m.points = points;
             m.channels = std::min(std::max(engine.m_nChannels, 0), engine.m_nDisplayBufferSize / points);
-            m.power.assign(display, display + static_cast<size_t>(m.points) * static_cast<size_t>(m.channels));
+            m.power.assign(display,
+                           display + static_cast<size_t>(m.points) * static_cast<size_t>(m.channels));
             m.spacing = plot->m_xSpacing;
             break;
         }
@@ -103,9 +104,9 @@ void RunMLSTest(CSndView* view, CSoundIn& engine, const CLimitTable& lower, cons
                 }
             }
         }
-        const CString message =
-            SweepFmt("QC %s MLS frequency response test failed at CH#%i %5.2fHz result %5.2fdB offset %5.2fdB limit %5.2fdB",
-                     failKind == 2 ? "upper" : "lower", c + 1, f, result, offset, limit);
+        const CString message = SweepFmt("QC %s MLS frequency response test failed at CH#%i %5.2fHz result "
+                                         "%5.2fdB offset %5.2fdB limit %5.2fdB",
+                                         failKind == 2 ? "upper" : "lower", c + 1, f, result, offset, limit);
         if (failKind)
             anyFailed = true;
         if (view->m_autoTrace) {
@@ -186,6 +187,10 @@ void CSweepFeatures::OnProductionTestRun(CSndView* view) {
     view->SndViewUpdate();
     view->OnStart();
     ShowProgress(view, "Production Test Run");
+    // A sweep of one step measures only its start: its step is 0, as the worker takes it.
+    const int steps = engine->m_datalog_steps;
+    engine->m_sweep_linear_step =
+        steps > 1 ? (engine->m_sweep_stop - std::fabs(engine->m_sweep_start.load())) / (steps - 1) : 0.0;
     if (!view->m_sweepThread.load()) {
         engine->m_sweep_start = std::fabs(engine->m_sweep_start.load());
         PrepareStore(view, *engine, 0, engine->m_datalog_steps);
@@ -195,7 +200,8 @@ void CSweepFeatures::OnProductionTestRun(CSndView* view) {
 }
 
 bool CSweepFeatures::AskRunLogFile(CSndView* view, CString& path) {
-    CFileDialog dlg(FALSE, ".log", nullptr, OFN_EXPLORER | OFN_NONETWORKBUTTON, "Log files (*.log) | *.log||", view);
+    CFileDialog dlg(FALSE, ".log", nullptr, OFN_EXPLORER | OFN_NONETWORKBUTTON, "Log files (*.log) | *.log||",
+                    view);
     if (dlg.DoModal() != IDOK)
         return false;
     path = dlg.GetPathName();

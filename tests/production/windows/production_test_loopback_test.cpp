@@ -381,10 +381,9 @@ TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentFailsAHalfPercentLimitAndPasse
 
 // The same device against THD+N limits: the noise and distortion of a clean station are far below
 // 1 %, so the reading is the harmonic's 1 % at every step; a 0.5 % limit fails at the first step, a 2 %
-// one passes (its line names the last step).
-// Switched off: even run alone, one step in about two runs reads THD+N of 3 % (a gap in the loopback
-// device's playback adds broadband power); the THD+N figure itself is checked by the plot's unit tests.
-TEST_F(LoopbackRunTest, DISABLED_SecondHarmonicOfOnePercentReadsOnePercentTHDN) {
+// one passes (its line names the last step). A gap in what the station captures would add broadband
+// power to a step, so this also shows that the loop's capture hears every played frame.
+TEST_F(LoopbackRunTest, SecondHarmonicOfOnePercentReadsOnePercentTHDN) {
     Filter([](float* x, long frames, int channels) {
         constexpr float A = static_cast<float>(kAmplitude);
         for (long i = 0; i < frames * channels; ++i)

@@ -11,11 +11,11 @@
 #include "common/ini_writer.h"
 #include "dialogs/shell_dialog_templates.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/config_home.h"
 #include "platform/system/password_hash.h"
+#include "plot/plot_engine.h"
 #include "production/windows/production_test_front_dlg.h"
 #include "production/windows/production_test_templates.h"
-#include "platform/system/config_home.h"
-#include "plot/plot_engine.h"
 #include "sweep_fixture.h"
 #include "tests/support/file_contents.h"
 #include "texts/lang_string.h"
@@ -63,7 +63,9 @@ protected:
     }
     void Limit(const std::string& name, const std::string& text) { WriteFile(m_limits + "/" + name, text); }
     void Run() { m_view->SendMessage(WM_COMMAND, MAKEWPARAM(33048, 0), 0); }
-    static std::vector<std::string> Trace() { return Lines(ReadFile(CSndView::GetQCTracePath().GetString())); }
+    static std::vector<std::string> Trace() {
+        return Lines(ReadFile(CSndView::GetQCTracePath().GetString()));
+    }
     // Points the view's plot at an MLS response of one channel in the engine's display array: 0 dB in
     // every 100 Hz bin but one.
     void MLSCurve(int bin, float power) {
@@ -99,8 +101,10 @@ TEST_F(RunTest, AutomaticTraceNumbersItsRunsAndStartsTheNextOneByItself) {
     const std::vector<std::string> t = Trace();
     ASSERT_GE(t.size(), 5u);
     EXPECT_EQ(t[0], "Passed::new Measurement #1 *******");
-    EXPECT_EQ(t[1], "Passed::QC lower MLS frequency response test failed at CH#1 500.00Hz result  0.00dB offset  0.00dB "
-                    "limit -10.00dB");
+    EXPECT_EQ(
+        t[1],
+        "Passed::QC lower MLS frequency response test failed at CH#1 500.00Hz result  0.00dB offset  0.00dB "
+        "limit -10.00dB");
     EXPECT_EQ(t[2].rfind("Passed::QC THD failed at CH#1 ", 0), 0u) << t[2];
     EXPECT_EQ(t[3], "Passed::QC all tests passed");
     EXPECT_EQ(t[4], "Passed::new Measurement #2 *******");
@@ -146,8 +150,8 @@ TEST_F(RunTest, ManualRunAsksForItsLogUntilGivenOneAndReportsAFailingMLSChannel)
     Run();
     EXPECT_EQ(asked, 3);
     EXPECT_STREQ(m_view->m_strSweepLogFile, Path("run.log").c_str());
-    const std::string message =
-        "QC lower MLS frequency response test failed at CH#1 300.00Hz result -20.00dB offset  0.00dB limit -10.00dB";
+    const std::string message = "QC lower MLS frequency response test failed at CH#1 300.00Hz result "
+                                "-20.00dB offset  0.00dB limit -10.00dB";
     EXPECT_STREQ(m_view->m_mlsMessage, message.c_str());
     EXPECT_EQ(m_view->m_mlsResult, 1);
     EXPECT_EQ(m_view->m_mlsPassed, 0);
@@ -172,8 +176,9 @@ TEST_F(RunTest, ReferencePointShiftsTheMLSLevelsAndTwoPointsAreRefused) {
     Limit("frequency_response_reference.lim", "249.9 0\n");
     Run();
     // A channel that passes is named "lower".
-    EXPECT_EQ(Trace()[1], "Passed::QC lower MLS frequency response test failed at CH#1 500.00Hz result -3.01dB offset  "
-                          "3.01dB limit  1.00dB");
+    EXPECT_EQ(Trace()[1],
+              "Passed::QC lower MLS frequency response test failed at CH#1 500.00Hz result -3.01dB offset  "
+              "3.01dB limit  1.00dB");
     EXPECT_EQ(m_view->m_mlsPassed, 1);
     m_engine.m_sweep_start = -std::fabs(m_engine.m_sweep_start.load());
     FinishSweep();
@@ -185,8 +190,9 @@ TEST_F(RunTest, ReferencePointShiftsTheMLSLevelsAndTwoPointsAreRefused) {
     MLSCurve(2, 2.0f);
     Run();
     EXPECT_TRUE(m_boxes.saw("OC invalid reference point file"));
-    EXPECT_EQ(Trace()[1], "failed::QC upper MLS frequency response test failed at CH#1 200.00Hz result  3.01dB offset  "
-                          "0.00dB limit  1.00dB");
+    EXPECT_EQ(Trace()[1],
+              "failed::QC upper MLS frequency response test failed at CH#1 200.00Hz result  3.01dB offset  "
+              "0.00dB limit  1.00dB");
     m_engine.m_sweep_start = -std::fabs(m_engine.m_sweep_start.load());
     FinishSweep();
 }
@@ -212,6 +218,31 @@ TEST_F(RunTest, WithoutLimitFilesTheOperatorIsToldAndTheSweepRuns) {
     EXPECT_TRUE(std::filesystem::exists(Path("run.log")));
     for (const ShownDialog& d : ShownDialogs())
         EXPECT_NE(d.templateId, 544u) << "no test: no summary window";
+}
+
+// Before its sweep the run switches off the analyses that would change the sweep's readings, shows its
+// own progress title and stores the sweep's linear frequency step (0 for a sweep of one step).
+TEST_F(RunTest, TheRunPreparesItsSweepAndStoresTheLinearFrequencyStep) {
+    m_filePath = Path("run.log");
+    for (const auto& c : {std::make_pair(3, 4950.0), std::make_pair(1, 0.0)}) {
+        SCOPED_TRACE(c.first);
+        m_engine.m_datalog_steps = c.first;
+        m_engine.m_sweep_linear_step = -1.0;
+        m_engine.m_bSweep = 1;
+        m_engine.m_bSmoothing = 1;
+        m_engine.m_bPeakInterpolate = 1;
+        m_view->m_pSettings->mode96 = 1;
+        m_view->m_pSettings->mode128 = 1;
+        Run();
+        EXPECT_DOUBLE_EQ(m_engine.m_sweep_linear_step, c.second);
+        EXPECT_EQ(m_engine.m_bSweep, 0);
+        EXPECT_EQ(m_engine.m_bSmoothing, 0);
+        EXPECT_EQ(m_engine.m_bPeakInterpolate, 0);
+        EXPECT_EQ(m_view->m_pSettings->mode96, 0);
+        EXPECT_EQ(m_view->m_pSettings->mode128, 0);
+        EXPECT_STREQ(m_features.Progress(m_view).getCaption().GetString(), "Production Test Run");
+        FinishSweep();
+    }
 }
 
 TEST_F(RunTest, RunDuringASweepOnlyAsksWhetherToAbortIt) {
@@ -304,9 +335,10 @@ TEST_F(RunTest, FrontScreenOpensOnlyForTheConfiguredPasscodeAndEscapeChangesNoth
     EXPECT_FALSE(afterRight);
     // The production set-up posted before the screen opened is prepared while it is open (it reads the
     // limit folder's settings file, which this folder lacks).
-    EXPECT_EQ(m_boxes.texts, (std::vector<std::string>{"Warning: No default setting file found. Please check:\n" +
-                                                           m_limits + "/ProductionTest.ini",
-                                                       "Password is not correct", "Password is not correct"}));
+    EXPECT_EQ(m_boxes.texts,
+              (std::vector<std::string>{"Warning: No default setting file found. Please check:\n" + m_limits +
+                                            "/ProductionTest.ini",
+                                        "Password is not correct", "Password is not correct"}));
     const std::vector<ShownDialog> shown = ShownDialogs();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].templateId, IDD_PRODUCTION_TEST_FRONT);
@@ -428,8 +460,8 @@ TEST_F(RunTest, TypedPasscodesStandInNoDebugOutputAndNoFile) {
         const std::string hash = ReadFile(code.file);
         clean = clean && hash.find("Analyzer code hash=$") != std::string::npos;
         for (const char* typed : {"qcbench", "qcbencx"})
-            for (const std::string& root : {m_dir.path(), std::string(GetUserDataFolder().GetString()),
-                                            GetQvxConfigHome(), code.file})
+            for (const std::string& root :
+                 {m_dir.path(), std::string(GetUserDataFolder().GetString()), GetQvxConfigHome(), code.file})
                 clean = clean && FilesHolding(root, typed).empty() && hash.find(typed) == std::string::npos;
         code.Remove();
         std::exit(clean ? 0 : 1);
@@ -437,8 +469,9 @@ TEST_F(RunTest, TypedPasscodesStandInNoDebugOutputAndNoFile) {
     using testing::AllOf;
     using testing::HasSubstr;
     using testing::Not;
-    EXPECT_EXIT(run(), testing::ExitedWithCode(0),
-                AllOf(HasSubstr("\"Security\" left open"), Not(HasSubstr("qcbench")), Not(HasSubstr("qcbencx"))));
+    EXPECT_EXIT(
+        run(), testing::ExitedWithCode(0),
+        AllOf(HasSubstr("\"Security\" left open"), Not(HasSubstr("qcbench")), Not(HasSubstr("qcbencx"))));
     unsetenv("QVX_DEBUG");
 }
 

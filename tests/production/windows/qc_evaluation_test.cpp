@@ -69,11 +69,11 @@ protected:
         SweepTest::TearDown();
     }
     void Limit(const std::string& name, const std::string& text) { WriteFile(m_limits + "/" + name, text); }
-    void Done() {
-        m_view->SendMessage(CSndView::kMsgFrequencySweepDone, 0, 0);
-    }
+    void Done() { m_view->SendMessage(CSndView::kMsgFrequencySweepDone, 0, 0); }
     std::vector<std::string> Log() const { return Lines(ReadFile(Path("sweep.log"))); }
-    static std::vector<std::string> Trace() { return Lines(ReadFile(CSndView::GetQCTracePath().GetString())); }
+    static std::vector<std::string> Trace() {
+        return Lines(ReadFile(CSndView::GetQCTracePath().GetString()));
+    }
     // The command the completion posted to the view, 0 for none.
     UINT PostedCommand() {
         MSG m;
@@ -99,8 +99,12 @@ TEST_F(QCTest, AutomaticTraceReportsEveryTestAndChannelWithItsVerdict) {
     EXPECT_TRUE(Has(t, "Passed::QC THD+N failed at CH#2 10000.00Hz result 0.20000% limit 1.00000%"));
     // Channel 1 fails at the last step (0.1 % over 0.05 %); channel 2 is judged afresh and fails too.
     EXPECT_TRUE(Has(t, "failed::QC THD failed at CH#1 10000.00Hz result 0.10000% limit 0.05000%"));
-    EXPECT_TRUE(Has(t, "Passed::QC lower frequency response test failed at CH#1 10000.00Hz result  0.00dB limit -7.00dB"));
-    EXPECT_TRUE(Has(t, "Passed::QC lower frequency response test failed at CH#2 10000.00Hz result -6.02dB limit -7.00dB"));
+    EXPECT_TRUE(Has(
+        t,
+        "Passed::QC lower frequency response test failed at CH#1 10000.00Hz result  0.00dB limit -7.00dB"));
+    EXPECT_TRUE(Has(
+        t,
+        "Passed::QC lower frequency response test failed at CH#2 10000.00Hz result -6.02dB limit -7.00dB"));
     EXPECT_TRUE(Has(t, "failed::QC balance test failed 6.02dB Limit 3.00dB"));
     EXPECT_EQ(t.back(), "failed::QC all tests passed");
     const std::vector<std::string> log = Log();
@@ -117,11 +121,18 @@ TEST_F(QCTest, AutomaticTraceReportsEveryTestAndChannelWithItsVerdict) {
 TEST_F(QCTest, ManualModeOpensAWindowPerFailureAndAGreenOneForACleanRun) {
     m_view->m_productionMode = 1;
     Limit("THD.lim", "100 0.05\n10000 0.05\n");
+    // The operator asks the first window for its details, then closes it.
+    PushDialogScript([](CDialog& d) {
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
     Done();
     std::vector<ShownDialog> shown = ShownDialogs();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].templateId, 544u);
     EXPECT_STREQ(shown[0].caption, "THD");
+    ASSERT_EQ(m_boxes.texts.size(), 1u);
+    EXPECT_EQ(m_boxes.texts[0], "QC THD failed at CH#1 100.00Hz result 0.10000% limit 0.05000%");
     EXPECT_TRUE(Has(Log(), "QC THD failed at CH#1 100.00Hz result 0.10000% limit 0.05000%"));
     EXPECT_TRUE(Has(Log(), "QC Test failed"));
     EXPECT_FALSE(Has(Log(), "QC all tests passed"));
@@ -208,8 +219,12 @@ TEST_F(QCTest, ReferencePointSetsTheOffsetAndAnInvalidOneIsReportedAndIgnored) {
     Limit("frequency_response_reference.lim", "1000.4 0\n");
     Done();
     std::vector<std::string> t = Trace();
-    EXPECT_TRUE(Has(t, "Passed::QC lower frequency response test failed at CH#1 10000.00Hz result  0.00dB limit -1.00dB"));
-    EXPECT_TRUE(Has(t, "Passed::QC lower frequency response test failed at CH#2 10000.00Hz result  0.00dB limit -1.00dB"));
+    EXPECT_TRUE(Has(
+        t,
+        "Passed::QC lower frequency response test failed at CH#1 10000.00Hz result  0.00dB limit -1.00dB"));
+    EXPECT_TRUE(Has(
+        t,
+        "Passed::QC lower frequency response test failed at CH#2 10000.00Hz result  0.00dB limit -1.00dB"));
 
     std::filesystem::remove(CSndView::GetQCTracePath().GetString());
     Limit("frequency_response_reference.lim", "1000 -6\n2000 -6\n");
@@ -217,8 +232,11 @@ TEST_F(QCTest, ReferencePointSetsTheOffsetAndAnInvalidOneIsReportedAndIgnored) {
     Done();
     EXPECT_TRUE(m_boxes.saw("OC invalid reference point file"));
     t = Trace();
-    EXPECT_TRUE(Has(t, "Passed::QC lower frequency response test failed at CH#1 10000.00Hz result  0.00dB limit -1.00dB"));
-    EXPECT_TRUE(Has(t, "failed::QC lower frequency response test failed at CH#2 100.00Hz result -6.02dB limit -1.00dB"));
+    EXPECT_TRUE(Has(
+        t,
+        "Passed::QC lower frequency response test failed at CH#1 10000.00Hz result  0.00dB limit -1.00dB"));
+    EXPECT_TRUE(Has(
+        t, "failed::QC lower frequency response test failed at CH#2 100.00Hz result -6.02dB limit -1.00dB"));
 }
 
 TEST_F(QCTest, SensitivityWithoutAnUpperValueTestsOnlyTheLowerOne) {
@@ -227,9 +245,12 @@ TEST_F(QCTest, SensitivityWithoutAnUpperValueTestsOnlyTheLowerOne) {
         const char* file;
         const char* line;
     } cases[] = {
-        {"1000 -10\n", "Passed::QC sensitivity test failed CH#2 val:-6.020600dB Limit from -10.000000dB to infdB"},
-        {"1000 -10 -3\n", "failed::QC sensitivity test failed CH#1 val:0.000000dB Limit from -10.000000dB to -3.000000dB"},
-        {"900 -3 3\n", "failed::QC sensitivity test failed CH#2 val:-6.020600dB Limit from -3.000000dB to 3.000000dB"},
+        {"1000 -10\n",
+         "Passed::QC sensitivity test failed CH#2 val:-6.020600dB Limit from -10.000000dB to infdB"},
+        {"1000 -10 -3\n",
+         "failed::QC sensitivity test failed CH#1 val:0.000000dB Limit from -10.000000dB to -3.000000dB"},
+        {"900 -3 3\n",
+         "failed::QC sensitivity test failed CH#2 val:-6.020600dB Limit from -3.000000dB to 3.000000dB"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(CSndView::GetQCTracePath().GetString());

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "audio/wavread.h"
 #include "common/folder_tree.h"
+#include "dsp/iir_filter_settings.h"
 #include "platform/framework/headless_ui.h"
 #include "plot/plot_engine.h"
 #include "room/windows/assistant_meter.h"
@@ -88,6 +90,8 @@ protected:
                 runStyles.push_back(r.style);
             }
             if (Has(text, "Please connect the calibrator")) {
+                if (atCalibratorBox)
+                    atCalibratorBox();
                 inCalibratorBox = true;
                 while (holdCalibratorBox.load())
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -151,6 +155,7 @@ protected:
     std::vector<UINT> runStyles;
     std::atomic<bool> holdCalibratorBox{false};
     std::atomic<bool> inCalibratorBox{false};
+    std::function<void()> atCalibratorBox; // called on the run's thread when the calibrator box opens
     void (*savedSleep)(DWORD) = nullptr;
     void (*savedRCSleep)(DWORD) = nullptr;
 };
@@ -235,6 +240,81 @@ TEST_F(Sone, ThePlotsDisplayFlagIsOffWhileTheRunMeasures) {
             EXPECT_EQ(seen, 0);
         EXPECT_EQ(view->m_pPlot->m_readout.m_cursorOn, 1);
     }
+}
+
+// While the calibrator is connected: the two meters with their coloured zones, and channel 1's input
+// filter off with the run's band stored in it; after the run the filter is still off.
+TEST_F(Sone, AtTheCalibratorTheMetersShowTheirZonesAndChannelOnesFilterHoldsTheBand) {
+    CIIRfilterSettings on;
+    engine.m_FreeFilter[0][0].getParams(on);
+    on.m_enable = 1;
+    engine.m_FreeFilter[0][0].setParams(on);
+    struct Zone {
+        double from, to;
+        COLORREF color;
+    };
+    std::vector<Zone> rms, thd;
+    int rmsKind = -1, thdKind = -1;
+    double rmsMin = 0, rmsMax = 0, thdMin = 0, thdMax = 0;
+    bool rmsShown = false, thdShown = false;
+    CIIRfilterSettings filter;
+    atCalibratorBox = [&] {
+        CMeasuredParamView* a = view->m_ParamViews.GetWindow(0);
+        CMeasuredParamView* b = view->m_ParamViews.GetWindow(1);
+        if (!a || !b)
+            return;
+        for (int k = 0; k < 4; ++k) {
+            if (a->m_barThrMin[k] < a->m_barThrMax[k])
+                rms.push_back({a->m_barThrMin[k], a->m_barThrMax[k], a->m_color[k]});
+            if (b->m_barThrMin[k] < b->m_barThrMax[k])
+                thd.push_back({b->m_barThrMin[k], b->m_barThrMax[k], b->m_color[k]});
+        }
+        rmsKind = a->m_kind;
+        thdKind = b->m_kind;
+        rmsMin = a->m_barMin;
+        rmsMax = a->m_barMax;
+        thdMin = b->m_barMin;
+        thdMax = b->m_barMax;
+        rmsShown = a->m_barEnable && a->m_barMultiColor && a->IsWindowVisible();
+        thdShown = b->m_barEnable && b->m_barMultiColor && b->IsWindowVisible();
+        engine.m_FreeFilter[0][0].getParams(filter);
+    };
+    meter.levels = {-6.0, -50.0, -20.0};
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(rmsKind, 8); // "RMS"
+    EXPECT_EQ(thdKind, 2); // "THD+N"
+    EXPECT_TRUE(rmsShown);
+    EXPECT_TRUE(thdShown);
+    EXPECT_EQ(rmsMin, -90.0);
+    EXPECT_EQ(rmsMax, 0.0);
+    EXPECT_EQ(thdMin, -120.0);
+    EXPECT_EQ(thdMax, 0.0);
+    const COLORREF red = 0x0000FF, green = 0x00FF00;
+    ASSERT_EQ(rms.size(), 3u);
+    const Zone rmsZones[] = {{-200, -10, red}, {-10, -3, green}, {-3, 1000, red}};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(rms[k].from, rmsZones[k].from) << k;
+        EXPECT_EQ(rms[k].to, rmsZones[k].to) << k;
+        EXPECT_EQ(rms[k].color, rmsZones[k].color) << k;
+    }
+    ASSERT_EQ(thd.size(), 2u);
+    const Zone thdZones[] = {{-200, -15, green}, {-15, 10, red}};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(thd[k].from, thdZones[k].from) << k;
+        EXPECT_EQ(thd[k].to, thdZones[k].to) << k;
+        EXPECT_EQ(thd[k].color, thdZones[k].color) << k;
+    }
+    EXPECT_EQ(filter.m_enable, 0);
+    EXPECT_EQ(filter.m_frequencyHigh, 11000.0);
+    EXPECT_EQ(filter.m_frequencyLow, 80.0);
+    EXPECT_EQ(filter.m_order, 4);
+    EXPECT_EQ(filter.m_stopband, 0);
+    EXPECT_EQ(filter.m_prototype, 1);
+    EXPECT_EQ(filter.m_cascade, 1);
+    EXPECT_EQ(filter.m_stopbandAttenuation, -1.0);
+    CIIRfilterSettings after;
+    engine.m_FreeFilter[0][0].getParams(after);
+    EXPECT_EQ(after.m_enable, 0);
 }
 
 TEST_F(Sone, CalibratorChecksInTheirOrder) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/device_asio_input.h"
 #include "audio/wavread.h"
 #include "common/folder_tree.h"
 #include "dsp/iir_filter_settings.h"
@@ -26,6 +27,7 @@
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "view/measured_param_view.h"
 
@@ -88,6 +90,13 @@ protected:
                 std::lock_guard<std::mutex> lock(boxMutex);
                 runBoxes.push_back(text);
                 runStyles.push_back(r.style);
+            }
+            if (source) {
+                // The test device's signal follows the run's instructions.
+                if (Has(text, "We will now measure the ambient noise"))
+                    source->Set(QvxTestSignal());
+                else if (Has(text, "Place now the microphone"))
+                    source->Set(sourceSignal);
             }
             if (Has(text, "Please connect the calibrator")) {
                 if (atCalibratorBox)
@@ -156,6 +165,43 @@ protected:
     std::atomic<bool> holdCalibratorBox{false};
     std::atomic<bool> inCalibratorBox{false};
     std::function<void()> atCalibratorBox; // called on the run's thread when the calibrator box opens
+    // The run on a test device: the view's own meter reads what the engine measures of its signal, a
+    // calibrator tone at first, silence after the ambient-noise box and the source after the last box.
+    bool RunOnDevice(const QvxTestSignal& calibrator) {
+        SetAssistantMeter(nullptr);
+        UseRealMessageClock(); // the view's refresh timer draws, and each drawing is a tone result
+        CAssistantRun::s_pfnSleep = savedSleep;
+        CSndView::s_pfnRCSleep = savedRCSleep;
+        QvxTestAudioRoom room;
+        room.noiseFloorDb = -100.0;
+        room.source = std::make_shared<QvxTestSignalSource>();
+        room.source->Set(calibrator);
+        source = room.source;
+        // As a user would, the calibrator box is answered once the meters have seen the tone for a while.
+        atCalibratorBox = [this] {
+            CAssistantMeter& own = GetAssistantMeter();
+            const uint64_t first = own.GetToneResultCount(*view);
+            for (int i = 0; i < 20000 && own.GetToneResultCount(*view) < first + 10; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            toneSeen = own.GetToneFrequency(*view);
+        };
+        TestRoomDevice device("Sone test device", room);
+        SetASIOInputTestDevice("Sone test device", 2, 2);
+        engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+        const bool loaded = engine.LoadASIOInput() == 1;
+        if (loaded)
+            view->RC_start();
+        const bool ran = loaded && Run();
+        engine.Stop();
+        engine.Close();
+        SetASIOInputTestDevice("");
+        source.reset();
+        EXPECT_TRUE(loaded);
+        return ran;
+    }
+    std::shared_ptr<QvxTestSignalSource> source;
+    QvxTestSignal sourceSignal;
+    double toneSeen = 0.0; // what the meter read when the calibrator box was answered
     void (*savedSleep)(DWORD) = nullptr;
     void (*savedRCSleep)(DWORD) = nullptr;
 };
@@ -446,4 +492,66 @@ TEST_F(Sone, EndMessageSetsTheMeasurementBackAndPostsTheFollowUp) {
     view->SendMessage(CSndView::kMsgAssistantFinished, 0x408, 5);
     Pump();
     EXPECT_EQ(live_view::CountingView::s_loadDefaultIni, 1);
+}
+
+namespace {
+
+// The number after `label` in the text, or NaN.
+double NumberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + label.size());
+}
+
+QvxTestSignal Calibrator(double frequency, double levelDb = -6.0) {
+    QvxTestSignal s;
+    s.kind = QvxTestSignal::kTone;
+    s.frequency = frequency;
+    s.levelDb = levelDb;
+    s.distortionDb = -40.0;
+    return s;
+}
+
+} // namespace
+
+// End to end on a test device, read by the view's own meter: a calibrator at 1000 Hz, -6 dB and -40 dB
+// THD+N passes the four checks, the quiet room and a noise source 20 dB below full scale are measured
+// and the report is complete.
+TEST_F(Sone, OnATestDeviceACalibratorPassesAndTheSourceIsMeasured) {
+    sourceSignal.kind = QvxTestSignal::kNoise;
+    sourceSignal.levelDb = -20.0;
+    ASSERT_TRUE(RunOnDevice(Calibrator(1000.0, -6.0)));
+    EXPECT_NEAR(toneSeen, 1000.0, 10.0);
+    const std::string details = Report("Sone_Reportdetails.htm");
+    const std::string summary = Report("Sone_Report.htm");
+    EXPECT_TRUE(Has(details, "Calibrator signal uncalibrated."));
+    EXPECT_FALSE(BoxWith("calibrator signal between"));
+    EXPECT_FALSE(BoxWith("not clean"));
+    EXPECT_FALSE(BoxWith("input level is too"));
+    const double silence = NumberAfter(details, "Silence level ");
+    const double signal = NumberAfter(details, "Signal level ");
+    ASSERT_TRUE(std::isfinite(silence)) << details;
+    ASSERT_TRUE(std::isfinite(signal)) << details;
+    EXPECT_NEAR(silence, -100.0, 1.0); // the device's noise floor
+    EXPECT_NEAR(signal, -20.0, 1.0);
+    EXPECT_FALSE(Has(details, "Warning"));
+    EXPECT_TRUE(Has(summary, "Sone="));
+    EXPECT_TRUE(Has(summary, "detailed results"));
+    EXPECT_FALSE(Has(summary, "not correct"));
+    for (const char* wave : {"silence.wav", "signal.wav"}) {
+        Cwavread r;
+        r.open((browseFolder + "/" + wave).c_str());
+        EXPECT_TRUE(r.isOpen()) << wave;
+        EXPECT_EQ(r.m_info.m_sampleRate, 48000.0) << wave;
+        EXPECT_GT(r.m_info.m_frames, 0) << wave;
+    }
+}
+
+// The same device with a calibrator at 2100 Hz: the first check fails.
+TEST_F(Sone, OnATestDeviceACalibratorAt2100HzIsNotFound) {
+    ASSERT_TRUE(RunOnDevice(Calibrator(2100.0)));
+    EXPECT_NEAR(toneSeen, 2100.0, 10.0);
+    UINT style = 0;
+    ASSERT_TRUE(BoxWith("I can't find a calibrator signal between 250Hz and 2000Hz", &style));
+    EXPECT_EQ(style & MB_ICONMASK, MB_ICONSTOP);
+    EXPECT_TRUE(Has(Report("Sone_Report.htm"), "This measurement was not correct."));
 }

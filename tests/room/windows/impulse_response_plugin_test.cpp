@@ -692,6 +692,16 @@ TEST_F(PlugIn, AnotherViewsTimeSelectionPicksTheEvaluatedPart) {
     EXPECT_EQ(view->m_IRLast.offset, 72000);
     EXPECT_EQ(view->m_IRLast.length, static_cast<int>(x.size()) - 72000);
 
+    // One that starts past the end leaves the last sample, also in the frequency plots.
+    SelectTime(*other, 5.0, 9.0);
+    view->ProcessImpulseResponse();
+    EXPECT_EQ(view->m_IRLast.offset, static_cast<int>(x.size()) - 1);
+    EXPECT_EQ(view->m_IRLast.length, 1);
+    for (UINT plot : {32880u, 32879u, 32940u, 32941u, 32846u, 32936u, 32938u, 32937u}) {
+        Plot(plot);
+        EXPECT_EQ(view->m_IRLast.length, 1) << plot;
+    }
+
     // Held by an energy-decay plot: the whole response.
     other->SendMessage(WM_COMMAND, 32937);
     view->ProcessImpulseResponse();

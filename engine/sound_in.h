@@ -367,6 +367,10 @@ public:
     int m_bImpedance = 0;
     int m_bMode6 = 0;
     int m_bCorrelation = 0;
+    // The analysis commands' FFT switch (spectrum computation on): the time correlation sets it to 0,
+    // the tonality and phonetogram views to 1. Kept as set; the block path chooses its spectra by the
+    // measurement mode (the correlation mode computes none), not by this switch.
+    int m_bFFTSwitch = 1;
     int m_nFFTSubMode = 0; // 0 magnitude, 1 phase
     int m_bReverb = 0;
     int m_bFlag256 = 0;

@@ -809,6 +809,9 @@ public:
     void SyncImpulseResponseMembers();
     // Points the plot at the processed curves of the impulse-response modes.
     void BindImpulseResponseData();
+    // The view's time selection: the shown measure rectangle over a time x axis, its left and right
+    // edges in seconds (t0 <= t1). False when the view holds none.
+    bool GetTimeSelection(double& t0, double& t1) const;
     // The response: name, padded size (count; 0 = none), change number (m_word1), sample rate (value),
     // channels (columns), length per channel (m_word2), capacity, samples channel after channel, decay
     // method (flag).

@@ -106,6 +106,7 @@ void CSndView::OnTimeCorrelation() {
     OnStop();
     ResetViewMode();
     engine->m_bCorrelation = 1;
+    engine->m_bFFTSwitch = 0;
     engine->m_nWindowType = 0;
     engine->m_nWeightType = 0;
     OnStart();

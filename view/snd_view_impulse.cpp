@@ -2,6 +2,7 @@
 // and end. The plug-in's and the assistants' code is room acoustics' (CViewImpulseNeighbour); without
 // it the items are disabled and the commands do nothing.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -10,6 +11,7 @@
 #include "platform/system/handle.h"
 #include "platform/system/messages.h"
 #include "platform/system/sync.h"
+#include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
 #include "view/ir_plot_mode.h"
 #include "view/snd_view.h"
@@ -147,6 +149,19 @@ void CSndView::BindImpulseResponseData() {
         plot.m_xSpacing = 1.0 / fs;
     else if (fs > 0 && m_nIRFFTSize > 0)
         plot.m_xSpacing = fs / m_nIRFFTSize;
+}
+
+bool CSndView::GetTimeSelection(double& t0, double& t1) const {
+    const CMeasureRect* rect = m_pMeasureRect.get();
+    if (!rect || !rect->m_shown || rect->CornersUnset() || !IsTimeXAxis())
+        return false;
+    const double factor = GetRangeUnitFactor();
+    const double a = rect->m_x1 / factor, b = rect->m_x2 / factor;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return false;
+    t0 = std::min(a, b);
+    t1 = std::max(a, b);
+    return true;
 }
 
 void CSndView::OnImpulseCommand(UINT id) {

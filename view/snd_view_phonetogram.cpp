@@ -61,6 +61,7 @@ void CSndView::OnPhonetogram() {
     // 2. The analysis the tone analyser needs.
     OnStop();
     ResetViewMode();
+    engine->m_bFFTSwitch = 1;
     engine->fft_size = 4096;   // taken over when the measurement starts
     engine->m_nWindowType = 3; // Hanning
     engine->m_nWeightType = 0;

@@ -96,6 +96,7 @@ void CSndView::OnTonality() {
     m_pSettings->tonality = m_pSettings->tonality ? 0 : 1;
     OnStop();
     if (m_pSettings->tonality) {
+        engine->m_bFFTSwitch = 1;
         engine->fft_size = TonalityFFTSize(engine->fft_size);
         if (engine->m_nAverage == 1)
             engine->m_nAverage = 4;

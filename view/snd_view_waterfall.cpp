@@ -231,6 +231,8 @@ void CSndView::EditWaterfallSettings() {
     // The window is built anew on the new settings and keeps its camera.
     m_pWaterfall->m_axesReady = 0;
     m_nDataVersion = Random32();
+    if (m_pPlot)
+        m_pPlot->ResetState();
     const WaterfallCamera camera = GetWaterfallCamera();
     ToggleImpulse3D();
     Sleep(200);

@@ -26,7 +26,7 @@ int QvxLoopbackEndpoint::start() {
         m_reader = std::make_shared<QvxLoopbackBus::Reader>(m_format.channels, 10L * m_format.rate);
         m_bus->join(m_reader);
         auto room = QvxTestAudioRoomOf(m_device);
-        m_room = room ? std::make_unique<QvxTestRoomCapture>(room) : nullptr;
+        m_room = room ? std::make_unique<QvxTestRoomCapture>(room, m_format.rate) : nullptr;
     }
     return 0;
 }

@@ -8,8 +8,39 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+// A signal the room's microphones capture on top of what reaches them from the played channel: a tone
+// (a calibrator) with a chosen distortion, or white noise (a sound source), or nothing. The test may
+// switch it at any time, for instance between the message boxes of a run; streams follow at their next
+// read.
+struct QvxTestSignal {
+    enum Kind { kNone, kTone, kNoise };
+    int kind = kNone;
+    double frequency = 1000.0; // Hz, of the tone
+    double levelDb = -6.0;     // RMS in dB of full scale (a full-scale sine is -3 dB)
+    // THD+N of the tone in dB: the RMS of its second harmonic relative to the tone's; -300 or below (or
+    // not finite) is a pure tone.
+    double distortionDb = -300.0;
+};
+
+class QvxTestSignalSource {
+public:
+    void Set(const QvxTestSignal& signal) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_signal = signal;
+    }
+    QvxTestSignal Get() const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_signal;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QvxTestSignal m_signal;
+};
 
 struct QvxTestAudioRoom {
     // The room's impulse response, in samples of the rate the streams run at; empty: the direct path
@@ -29,6 +60,9 @@ struct QvxTestAudioRoom {
     // while sourceOn (polled at each read of a capture stream) returns true.
     double sourceDb = -HUGE_VAL;
     std::function<bool()> sourceOn;
+    // When set, what it holds reaches the microphones directly (not through the room) and is added to
+    // every captured channel (times the channel's gain), as a calibrator held to them.
+    std::shared_ptr<QvxTestSignalSource> microphoneSignal;
 };
 
 // Adds a test device of both directions (as QvxAddTestAudioDevice) that captures through the room;

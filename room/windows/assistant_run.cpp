@@ -292,17 +292,27 @@ void SetAssistantPlotDisplayFlag(CSndView& view, int flag) {
 
 void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
                                double upper) {
+    if (on) {
+        StoreAssistantChannelFilter(engine, channel, true, order, cascade, lower, upper);
+        return;
+    }
+    CIIRfilterSettings s;
+    engine.m_FreeFilter[channel][0].getParams(s);
+    s.m_enable = 0;
+    engine.m_FreeFilter[channel][0].setParams(s);
+}
+
+void StoreAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
+                                 double upper) {
     CIIRfilterSettings s;
     engine.m_FreeFilter[channel][0].getParams(s);
     s.m_enable = on ? 1 : 0;
-    if (on) {
-        s.m_frequencyHigh = upper;
-        s.m_frequencyLow = lower;
-        s.m_order = order;
-        s.m_stopband = 0;
-        s.m_prototype = 1;
-        s.m_cascade = cascade;
-        s.m_stopbandAttenuation = -1.0;
-    }
+    s.m_frequencyHigh = upper;
+    s.m_frequencyLow = lower;
+    s.m_order = order;
+    s.m_stopband = 0;
+    s.m_prototype = 1;
+    s.m_cascade = cascade;
+    s.m_stopbandAttenuation = -1.0;
     engine.m_FreeFilter[channel][0].setParams(s);
 }

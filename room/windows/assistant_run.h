@@ -110,6 +110,9 @@ bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc,
 // order and cascade given (its other settings as they are).
 void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
                                double upper);
+// As above, but the band values are stored also when the filter is switched off.
+void StoreAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
+                                 double upper);
 
 // The plot display flag that a run clears while it measures and restores at its end: the cursor
 // read-out of the view's plot, whose cross and values follow the mouse and would otherwise land in

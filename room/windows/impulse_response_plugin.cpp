@@ -143,6 +143,40 @@ EvalSettings ReadSettings(const CSoundIn& engine, const CWizardReverb_settings* 
     return s;
 }
 
+int NextPowerOfTwoAtLeast(int n) {
+    int size = 1;
+    while (size < n && size < (1 << 30))
+        size *= 2;
+    return size;
+}
+
+// The time selection the re-processing uses: another view of the document that holds one, else this
+// view's own in a time plot. lone: this view is the document's only one.
+struct TimeSelection {
+    const CSndView* holder = nullptr;
+    double t0 = 0.0, t1 = 0.0;
+    bool lone = false;
+};
+
+TimeSelection FindTimeSelection(CSndView& view, bool timePlot) {
+    TimeSelection sel;
+    CSndDoc* doc = view.GetDocument();
+    int views = 0;
+    if (doc)
+        for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+            const CSndView* other = dynamic_cast<const CSndView*>(doc->GetNextView(pos));
+            if (!other)
+                continue;
+            ++views;
+            if (other != &view && !sel.holder && other->GetTimeSelection(sel.t0, sel.t1))
+                sel.holder = other;
+        }
+    if (!sel.holder && timePlot && view.GetTimeSelection(sel.t0, sel.t1))
+        sel.holder = &view;
+    sel.lone = views <= 1;
+    return sel;
+}
+
 int ClampCount(double v, int hi) {
     if (!(v > 0))
         return 0;
@@ -564,9 +598,26 @@ void CImpulseResponsePlugIn::ProcessImpulseResponse(CSndView& view) {
         return;
     const bool timePlot = CSndView::IsIRTimePlotMode(mode) != 0;
     int L = timePlot ? length : b.count; // 1
-    const int P = 0;
+    int P = 0;
     int S = view.m_nIRFFTSize > 1 ? view.m_nIRFFTSize : b.count;
-    // 2: no view of this program holds a time selection yet; the whole response is evaluated.
+    const TimeSelection sel = FindTimeSelection(view, timePlot); // 2
+    if (sel.holder && sel.holder->GetViewMode() != MODE_SCHROEDERDATA) {
+        if (sel.lone) {
+            // A lone view's selection end is the time window.
+            if (m_pReverb)
+                m_pReverb->m_dTimeWindow = std::clamp(sel.t1 * 1000.0, 0.0, 10000.0);
+        } else {
+            const double end = std::min(sel.t1 * fs, static_cast<double>(length));
+            const double start = sel.t0 * fs;
+            P = start > 0 ? std::min(static_cast<int>(start), length - 1) : 0;
+            double span = end - start;
+            // Never more than the response holds from P on.
+            L = span > 1.0 ? static_cast<int>(std::min(span, static_cast<double>(length - P))) : length - P;
+            S = NextPowerOfTwoAtLeast(L);
+            if (mode == MODE_TIMEDATA)
+                S = L;
+        }
+    }
     const EvalSettings set = ReadSettings(*engine, m_pReverb);
     CSndView::IRProcessParams params; // 3
     params.changeNumber = b.m_word1;
@@ -706,11 +757,23 @@ void CImpulseResponsePlugIn::ProcessImpulseResponse(CSndView& view) {
     view.m_nIRPoints = points;
     view.m_nIRLastEvalLength = L;
     if (timePlot && view.m_pPlot) {
-        view.m_pPlot->m_data.m_xMin = 0.0;
-        view.m_pPlot->m_data.m_xMax = L / fs * 1000.0;
+        // L / fs seconds in the plot's x unit (the view's time plots count in seconds, x scale 1).
+        CPlotXYMapping& d = view.m_pPlot->m_data;
+        d.m_xMin = 0.0;
+        d.m_xMax = L / fs * (d.m_xFactor != 0.0 ? d.m_xFactor : 1.0);
     }
-    if (pointsChanged && view.m_pPlot)
+    if (pointsChanged && view.m_pPlot) {
         view.m_pPlot->m_bModeChanged = 1;
+        view.m_bResetXRange = 1;
+        if (timePlot && view.m_pSettings) {
+            // The axes follow the new length at once, not only at the view's next update.
+            CAxisProp& current = view.CurrentAxis();
+            current.xMin = view.m_pPlot->m_data.m_xMin;
+            current.xMax = view.m_pPlot->m_data.m_xMax;
+            view.m_pPlot->m_view.m_xMin = current.xMin;
+            view.m_pPlot->m_view.m_xMax = current.xMax;
+        }
+    }
 }
 
 void CImpulseResponsePlugIn::UpdateDecayFitLines(CSndView& view) {
@@ -739,12 +802,13 @@ void CImpulseResponsePlugIn::UpdateDecayFitLines(CSndView& view) {
     const CReverb_results& rec = view.m_pReverbResults[channel];
     if (!(rec.RT60 > 0))
         return;
-    const CPlotXYMapping& d = view.m_pPlot->m_data;
+    // The displayed ranges; x counts seconds times the plot's x unit factor.
+    const CPlotXYMapping& d = view.m_pPlot->m_view;
     const double xSpan = d.m_xMax - d.m_xMin, ySpan = d.m_yMax - d.m_yMin;
     if (!(xSpan > 0) || !(ySpan > 0))
         return;
-    // The x axis runs in ms: the slope in dB per ms.
-    const double slope = -60.0 / (rec.RT60 * 1000.0);
+    const double unit = d.m_xFactor > 0.0 ? d.m_xFactor : 1.0;
+    const double slope = -60.0 / (rec.RT60 * unit);
     const double intercept = rec.intercept;
     auto level = [&](double t) { return intercept + slope * t; };
     auto timeAt = [&](double y) { return (y - intercept) / slope; };

@@ -3,7 +3,8 @@
 // from the engine or loaded from a wave or text file, its eight plots, its evaluation per channel into
 // the view's reverberation records, saving, copying and unloading — and the start and end of the
 // view's measurement assistants. Installed as the view's impulse neighbour; it reads the reverberation
-// evaluation settings (time window, frequency range, band truncation) from the record it was given.
+// evaluation settings (time window, frequency range, band truncation) from the record it was given, and
+// a lone view's time selection sets that record's time window.
 #include "platform/base/cstring.h"
 #include "room/windows/no_impulse_response_message.h"
 #include "view/view_impulse_neighbour.h"
@@ -17,7 +18,7 @@ public:
     // The decay plot's three fit-line elements: the fit line, the start-level and stop-level marks.
     static constexpr int kFitLineTag = 470001;
 
-    explicit CImpulseResponsePlugIn(const CWizardReverb_settings* reverb) : m_pReverb(reverb) {}
+    explicit CImpulseResponsePlugIn(CWizardReverb_settings* reverb) : m_pReverb(reverb) {}
 
     // The smallest power of two at or above the frames, at least 65536.
     static int PaddedSize(int frames);
@@ -47,5 +48,5 @@ public:
 private:
     // Every fill ends here: padded size, change number, STI marked not computed, display members.
     void FinishFill(CSndView& view, int frames, int channels, double fs);
-    const CWizardReverb_settings* m_pReverb;
+    CWizardReverb_settings* m_pReverb;
 };

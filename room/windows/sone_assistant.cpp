@@ -35,6 +35,8 @@ constexpr double kLevelMin = -10.0, kLevelMax = -3.0;
 constexpr double kThdNLimit = -15.0;
 constexpr double kFrequencyMin = 220.0, kFrequencyMax = 2050.0;
 constexpr double kHeadroom = 3.0;
+// Channel 1's input filter band the run stores (switched off): 1.1 x 10000 Hz down to 80 Hz.
+constexpr double kFilterLower = 80.0, kFilterUpper = 1.1 * 10000.0;
 constexpr int kHelpContext = 100;
 constexpr UINT kHelpButton = 0x4000; // the box's Help button
 constexpr int kTextBrowseTitle = 1000018;
@@ -142,6 +144,7 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
     engine.m_dEvalUpper_dB = -3.0;
     engine.m_dEvalLower_dB = -15.0;
     engine.m_bDCBlock = 0;
+    StoreAssistantChannelFilter(engine, 0, false, 4, 1, kFilterLower, kFilterUpper);
 
     view.RC_setChannelMode(1); // 7
     view.RC_modeFFT();
@@ -161,7 +164,8 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
         SetUpAssistantBar(
             rmsWindow, kParamRms, 0, -90.0, 0.0,
             {{-200.0 + C, -10.0 + C, kRed}, {-10.0 + C, -3.0 + C, kGreen}, {-3.0 + C, 1000.0 + C, kRed}});
-        SetUpAssistantBar(thdWindow, kParamThdN, 0, -120.0, 0.0, {{-200.0, -15.0, kGreen}, {-15.0, 10.0, kRed}});
+        SetUpAssistantBar(thdWindow, kParamThdN, 0, -120.0, 0.0,
+                          {{-200.0, -15.0, kGreen}, {-15.0, 10.0, kRed}});
         ShowAssistantParamWindow(rmsWindow, true);
         ShowAssistantParamWindow(thdWindow, true);
 
@@ -401,6 +405,7 @@ DWORD ThreadFuncSone_Report(LPVOID param) {
     if (engine->m_bLoudness && !run.Stopped())
         view.SendMessage(WM_COMMAND, kLoudnessCommand);
     engine->m_bLoudness = 0;
+    SetAssistantChannelFilter(*engine, 0, false, 4, 1, 0.0, 0.0);
 
     if (!run.Stopped() && view.CheckSigGen(0)) { // 25
         CSigGen_settings gen;

@@ -118,8 +118,10 @@ TEST_F(Analysers, MusicalNotesAndTimeCorrelation) {
     EXPECT_EQ(v->m_pPlot->m_readout.m_noteOn, 0);
     engine.m_nWindowType = 3;
     engine.m_nWeightType = 1;
+    engine.m_bFFTSwitch = 1;
     v->SendMessage(WM_COMMAND, 32836);
     EXPECT_EQ(engine.m_bCorrelation, 1);
+    EXPECT_EQ(engine.m_bFFTSwitch, 0);
     EXPECT_EQ(engine.m_nWindowType, 0);
     EXPECT_EQ(engine.m_nWeightType, 0);
     engine.m_nRunState = RUN_CLOSED;

@@ -400,8 +400,10 @@ TEST_F(Dsp, TonalityOnAndOff) {
     CSndView* v = ViewOf(0);
     engine.fft_size = 8192;
     engine.m_nAverage = 1;
+    engine.m_bFFTSwitch = 0; // as the time correlation leaves it
     v->SendMessage(WM_COMMAND, 32931);
     EXPECT_EQ(v->m_pSettings->tonality, 1);
+    EXPECT_EQ(engine.m_bFFTSwitch, 1);
     EXPECT_EQ(engine.fft_size, 16384);
     EXPECT_EQ(engine.m_nAverage, 4);
     EXPECT_EQ(engine.m_nWindowType, 3);

@@ -75,8 +75,10 @@ TEST_F(Phonetogram, OnSetsTheToneAnalysisAndItsWindowsOffOnlyHidesThePiano) {
     engine.fft_size = 16384;
     engine.m_nWindowType = 0;
     engine.m_nWeightType = 1;
+    engine.m_bFFTSwitch = 0;
     v->SendMessage(WM_COMMAND, 32973);
     EXPECT_EQ(v->m_pSettings->phonetogram, 1);
+    EXPECT_EQ(engine.m_bFFTSwitch, 1);
     EXPECT_EQ(Check(v), 1);
     EXPECT_EQ(engine.m_ToneAnalyzer.m_bOn, 1);
     EXPECT_EQ(engine.fft_size, 4096);

@@ -72,6 +72,7 @@ TEST_F(Waterfall, NewSettingsRebuildTheWindowWithItsCameraAndTheTimeSettings) {
     v->SetWaterfallCamera(camera);
     const int version = v->m_nDataVersion;
     v->m_pPlot->m_lastSerial = 7; // the old window was fed response 7
+    v->m_pPlot->m_frameInvalid = 0;
     PushDialogScript([](CDialog& d) {
         TypeDlgItemText(d, 179, "50");
         TypeDlgItemText(d, 185, "5000");
@@ -88,7 +89,8 @@ TEST_F(Waterfall, NewSettingsRebuildTheWindowWithItsCameraAndTheTimeSettings) {
     EXPECT_FLOAT_EQ(after->m_posY, 2.5f);
     EXPECT_FLOAT_EQ(after->m_posZ, -9.0f);
     EXPECT_NE(v->m_nDataVersion, version);
-    EXPECT_EQ(v->m_pPlot->m_lastSerial, 0); // the rebuilt window is fed the same response again
+    EXPECT_EQ(v->m_pPlot->m_lastSerial, 0);   // the rebuilt window is fed the same response again
+    EXPECT_EQ(v->m_pPlot->m_frameInvalid, 1); // the plot state was reset: the frame is drawn anew
     EXPECT_DOUBLE_EQ(v->m_pPlot->m_state.m_xMin, 50.0);
     EXPECT_DOUBLE_EQ(v->m_pPlot->m_state.m_xMax, 5000.0);
     EXPECT_DOUBLE_EQ(v->m_pPlot->m_state.m_startTime, 0.1);

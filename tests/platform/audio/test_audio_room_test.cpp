@@ -93,3 +93,83 @@ TEST(TestAudioRoom, TheExactEnergyDecayFallsSixtyDecibelsInT) {
         e += static_cast<double>(v) * v;
     EXPECT_NEAR(e, 1.0, 1e-6);
 }
+
+namespace {
+
+// Captures about `ms` of two channels from the device, nothing being played.
+std::vector<float> Capture(const std::string& name, int ms) {
+    QvxAudioDevice device;
+    for (const auto& d : QvxAudioDevices(true))
+        if (d.name == name)
+            device = d;
+    unsigned error = 0;
+    auto in = QvxOpenPcmEndpoint(device, true, Format(2), &error);
+    EXPECT_TRUE(in);
+    if (!in)
+        return {};
+    EXPECT_EQ(in->start(), 0);
+    std::vector<float> captured, piece(2 * 400);
+    const size_t want = static_cast<size_t>(2 * 8 * ms);
+    for (int tries = 0; captured.size() < want && tries < 10000; ++tries) {
+        const int n = in->read(piece.data(), 400, 20);
+        captured.insert(captured.end(), piece.begin(), piece.begin() + 2 * std::max(n, 0));
+    }
+    in->stop();
+    captured.resize(std::min(captured.size(), want));
+    return captured;
+}
+
+// The RMS of one channel and, for a tone, its amplitude at a frequency (a single-bin DFT) as RMS.
+double ChannelRms(const std::vector<float>& x, int channel) {
+    double sum = 0.0;
+    const size_t n = x.size() / 2;
+    for (size_t f = 0; f < n; ++f)
+        sum += static_cast<double>(x[2 * f + channel]) * x[2 * f + channel];
+    return n ? std::sqrt(sum / n) : 0.0;
+}
+
+double ToneRms(const std::vector<float>& x, double frequency) {
+    double re = 0.0, im = 0.0;
+    const size_t n = x.size() / 2;
+    for (size_t f = 0; f < n; ++f) {
+        const double w = 2.0 * std::acos(-1.0) * frequency * f / 8000.0;
+        re += x[2 * f] * std::cos(w);
+        im += x[2 * f] * std::sin(w);
+    }
+    return n ? std::sqrt(re * re + im * im) / n * std::sqrt(2.0) : 0.0;
+}
+
+} // namespace
+
+// The device's signal source: a tone of the chosen level with its second harmonic at the chosen
+// distortion, noise, and nothing, switched while the device is in use; the channel gains apply.
+TEST(TestAudioRoom, TheSignalSourceIsSwitchedWhileTheDeviceIsUsed) {
+    QvxTestAudioRoom room;
+    room.channelGains = {1.0, 0.5};
+    room.microphoneSignal = std::make_shared<QvxTestSignalSource>();
+    TestRoomDevice device("Room with a source", room);
+    QvxTestSignal tone;
+    tone.kind = QvxTestSignal::kTone;
+    tone.frequency = 1000.0; // a whole number of cycles in every 8 samples
+    tone.levelDb = -6.0;
+    tone.distortionDb = -40.0;
+    room.microphoneSignal->Set(tone);
+    std::vector<float> x = Capture("Room with a source", 500);
+    ASSERT_GE(x.size(), 2u * 3000);
+    EXPECT_NEAR(20.0 * std::log10(ToneRms(x, 1000.0)), -6.0, 0.01);
+    EXPECT_NEAR(20.0 * std::log10(ToneRms(x, 2000.0)), -46.0, 0.05);
+    EXPECT_NEAR(20.0 * std::log10(ChannelRms(x, 1)), -12.02, 0.05);
+
+    QvxTestSignal noise;
+    noise.kind = QvxTestSignal::kNoise;
+    noise.levelDb = -20.0;
+    room.microphoneSignal->Set(noise);
+    x = Capture("Room with a source", 500);
+    ASSERT_GE(x.size(), 2u * 3000);
+    EXPECT_NEAR(20.0 * std::log10(ChannelRms(x, 0)), -20.0, 0.3);
+
+    room.microphoneSignal->Set(QvxTestSignal());
+    x = Capture("Room with a source", 100);
+    ASSERT_FALSE(x.empty());
+    EXPECT_EQ(ChannelRms(x, 0), 0.0);
+}

@@ -19,6 +19,7 @@
 #include "generator/synth.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/framework/headless_ui.h"
+#include "plot/measure_rect.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/plot_line_element.h"
 #include "room/decay_evaluation.h"
@@ -471,21 +472,27 @@ TEST_F(PlugIn, TimeWindowLimitsTheDecayAndTheEvaluation) {
 TEST_F(PlugIn, DecayFitLineHasTheSlopeOfTheUserRange) {
     LoadSamples(ExponentialDecay(kFs, 2.0, 1.0, false));
     Plot(32937);
-    CPlotXYMapping& d = view->m_pPlot->m_data;
-    d.m_xMin = 0.0;
-    d.m_xMax = 2000.0; // ms
-    d.m_yMin = -100.0;
-    d.m_yMax = 10.0;
-    view->UpdateDecayFitLines();
-    auto* line = dynamic_cast<CPlotLineElement*>(
-        view->m_pSettings->annotations.FindByTag(CImpulseResponsePlugIn::kFitLineTag));
-    ASSERT_NE(line, nullptr);
-    ASSERT_TRUE(line->m_enable);
-    auto x = [&](double f) { return d.m_xMin + f * (d.m_xMax - d.m_xMin); };
-    auto y = [&](double f) { return d.m_yMax - f * (d.m_yMax - d.m_yMin); };
-    const double slope = (y(line->m_point2.m_y) - y(line->m_y)) / (x(line->m_point2.m_x) - x(line->m_x));
-    const double t = view->m_pReverbResults[0].RT60;
-    EXPECT_NEAR(slope, -60.0 / (t * 1000.0), 1e-6);
+    // The displayed range in the plot's x unit: seconds (the view's time plots), and milliseconds.
+    for (const double unit : {1.0, 1000.0}) {
+        SCOPED_TRACE(unit);
+        CPlotXYMapping& d = view->m_pPlot->m_view;
+        d.m_xFactor = unit;
+        d.m_xMin = 0.0;
+        d.m_xMax = 2.0 * unit;
+        d.m_yMin = -100.0;
+        d.m_yMax = 10.0;
+        view->UpdateDecayFitLines();
+        auto* line = dynamic_cast<CPlotLineElement*>(
+            view->m_pSettings->annotations.FindByTag(CImpulseResponsePlugIn::kFitLineTag));
+        ASSERT_NE(line, nullptr);
+        ASSERT_TRUE(line->m_enable);
+        auto x = [&](double f) { return d.m_xMin + f * (d.m_xMax - d.m_xMin); };
+        auto y = [&](double f) { return d.m_yMax - f * (d.m_yMax - d.m_yMin); };
+        const double slope =
+            (y(line->m_point2.m_y) - y(line->m_y)) / (x(line->m_point2.m_x) - x(line->m_x)) * unit;
+        const double t = view->m_pReverbResults[0].RT60;
+        EXPECT_NEAR(slope, -60.0 / t, 1e-6);
+    }
     // In another plot the three elements are hidden.
     view->SendMessage(WM_COMMAND, 32846);
     view->UpdateDecayFitLines();
@@ -637,4 +644,93 @@ TEST_F(PlugIn, NonFiniteSamplesGoThroughEveryPlot) {
         Plot(command);
         EXPECT_GT(view->m_nIRPoints, command == 32941u ? -1 : 0) << command;
     }
+}
+
+// The time selection: a shown measure rectangle over a view's time axis, in seconds.
+void SelectTime(CSndView& v, double t0, double t1) {
+    CMeasureRect& rect = v.GetRangeRect();
+    rect.m_x1 = t0;
+    rect.m_x2 = t1;
+    rect.m_y1 = 1.0;
+    rect.m_y2 = -1.0;
+    rect.m_shown = 1;
+}
+
+// Another view's selection picks the part of the response that this view evaluates and shows; one held
+// by an energy-decay plot is not used.
+TEST_F(PlugIn, AnotherViewsTimeSelectionPicksTheEvaluatedPart) {
+    const std::vector<float> x = ExponentialDecay(kFs, 2.0, 1.0, true, 5);
+    LoadSamples(x);
+    view->m_nIRBandAnalysis = 0;
+    view->SendMessage(WM_COMMAND, 32939); // a second view with the same response
+    Pump();
+    CSndView* other = ViewOf(1);
+    ASSERT_NE(other, nullptr);
+    other->SendMessage(WM_COMMAND, 32846); // impulse plot
+    SelectTime(*other, 0.1, 0.6);
+    double t0 = 0.0, t1 = 0.0;
+    ASSERT_TRUE(other->GetTimeSelection(t0, t1));
+    EXPECT_DOUBLE_EQ(t0, 0.1);
+    EXPECT_DOUBLE_EQ(t1, 0.6);
+
+    Plot(32937);
+    EXPECT_EQ(view->m_IRLast.offset, 4800);
+    EXPECT_EQ(view->m_IRLast.length, 24000);
+    EXPECT_EQ(view->m_nIRPoints, 24000);
+    CReverb_results part;
+    AnalyzeBandsToRecord(view->m_IRBuffer.data + 4800, 24000, kFs, part, -5.0, -25.0, 40, 0);
+    EXPECT_NEAR(view->m_pReverbResults[0].T20, part.T20, 1e-9);
+    EXPECT_NEAR(view->m_pReverbResults[0].EDT, part.EDT, 1e-9);
+    // The x range is the selected half second, in the plot's unit.
+    EXPECT_NEAR(view->m_pPlot->m_data.m_xMax, 0.5 * view->m_pPlot->m_data.m_xFactor, 1e-12);
+    EXPECT_NEAR(view->CurrentAxis().xMax, view->m_pPlot->m_data.m_xMax, 1e-12);
+    EXPECT_EQ(reverb.m_dTimeWindow, 0.0); // two views: the time window stays
+
+    // A selection past the end ends at the response's end.
+    SelectTime(*other, 1.5, 9.0);
+    view->ProcessImpulseResponse();
+    EXPECT_EQ(view->m_IRLast.offset, 72000);
+    EXPECT_EQ(view->m_IRLast.length, static_cast<int>(x.size()) - 72000);
+
+    // One that starts past the end leaves the last sample, also in the frequency plots.
+    SelectTime(*other, 5.0, 9.0);
+    view->ProcessImpulseResponse();
+    EXPECT_EQ(view->m_IRLast.offset, static_cast<int>(x.size()) - 1);
+    EXPECT_EQ(view->m_IRLast.length, 1);
+    for (UINT plot : {32880u, 32879u, 32940u, 32941u, 32846u, 32936u, 32938u, 32937u}) {
+        Plot(plot);
+        EXPECT_EQ(view->m_IRLast.length, 1) << plot;
+    }
+
+    // Held by an energy-decay plot: the whole response.
+    other->SendMessage(WM_COMMAND, 32937);
+    view->ProcessImpulseResponse();
+    EXPECT_EQ(view->m_IRLast.offset, 0);
+    EXPECT_EQ(view->m_IRLast.length, static_cast<int>(x.size()));
+    // A hidden rectangle is no selection.
+    other->SendMessage(WM_COMMAND, 32846);
+    other->GetRangeRect().Hide();
+    EXPECT_FALSE(other->GetTimeSelection(t0, t1));
+    view->ProcessImpulseResponse();
+    EXPECT_EQ(view->m_IRLast.length, static_cast<int>(x.size()));
+}
+
+// In the document's only view, the selection's end is the time window.
+TEST_F(PlugIn, ALoneViewsSelectionEndIsTheTimeWindow) {
+    const std::vector<float> x = ExponentialDecay(kFs, 2.0, 1.0, true, 9);
+    LoadSamples(x);
+    view->m_nIRBandAnalysis = 0;
+    Plot(32846);
+    SelectTime(*view, 0.0, 0.5);
+    view->ProcessImpulseResponse();
+    EXPECT_DOUBLE_EQ(reverb.m_dTimeWindow, 500.0);
+    EXPECT_EQ(view->m_IRLast.offset, 0);
+    EXPECT_EQ(view->m_IRLast.length, static_cast<int>(x.size()));
+    CReverb_results first;
+    AnalyzeBandsToRecord(view->m_IRBuffer.data, 24000, kFs, first, -5.0, -25.0, 40, 0);
+    EXPECT_NEAR(view->m_pReverbResults[0].T20, first.T20, 1e-9);
+    // In a frequency plot the view's own rectangle is no selection.
+    reverb.m_dTimeWindow = 0.0;
+    Plot(32880);
+    EXPECT_EQ(reverb.m_dTimeWindow, 0.0);
 }

@@ -8,14 +8,17 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/device_asio_input.h"
 #include "audio/wavread.h"
 #include "common/folder_tree.h"
+#include "dsp/iir_filter_settings.h"
 #include "platform/framework/headless_ui.h"
 #include "plot/plot_engine.h"
 #include "room/windows/assistant_meter.h"
@@ -24,6 +27,7 @@
 #include "room/windows/sone_assistant.h"
 #include "room/wizard_reverb_settings.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "view/measured_param_view.h"
 
@@ -87,7 +91,16 @@ protected:
                 runBoxes.push_back(text);
                 runStyles.push_back(r.style);
             }
+            if (source) {
+                // The test device's signal follows the run's instructions.
+                if (Has(text, "We will now measure the ambient noise"))
+                    source->Set(QvxTestSignal());
+                else if (Has(text, "Place now the microphone"))
+                    source->Set(sourceSignal);
+            }
             if (Has(text, "Please connect the calibrator")) {
+                if (atCalibratorBox)
+                    atCalibratorBox();
                 inCalibratorBox = true;
                 while (holdCalibratorBox.load())
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -151,6 +164,44 @@ protected:
     std::vector<UINT> runStyles;
     std::atomic<bool> holdCalibratorBox{false};
     std::atomic<bool> inCalibratorBox{false};
+    std::function<void()> atCalibratorBox; // called on the run's thread when the calibrator box opens
+    // The run on a test device: the view's own meter reads what the engine measures of its signal, a
+    // calibrator tone at first, silence after the ambient-noise box and the source after the last box.
+    bool RunOnDevice(const QvxTestSignal& calibrator) {
+        SetAssistantMeter(nullptr);
+        UseRealMessageClock(); // the view's refresh timer draws, and each drawing is a tone result
+        CAssistantRun::s_pfnSleep = savedSleep;
+        CSndView::s_pfnRCSleep = savedRCSleep;
+        QvxTestAudioRoom room;
+        room.noiseFloorDb = -100.0;
+        room.microphoneSignal = std::make_shared<QvxTestSignalSource>();
+        room.microphoneSignal->Set(calibrator);
+        source = room.microphoneSignal;
+        // As a user would, the calibrator box is answered once the meters have seen the tone for a while.
+        atCalibratorBox = [this] {
+            CAssistantMeter& own = GetAssistantMeter();
+            const uint64_t first = own.GetToneResultCount(*view);
+            for (int i = 0; i < 20000 && own.GetToneResultCount(*view) < first + 10; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            toneSeen = own.GetToneFrequency(*view);
+        };
+        TestRoomDevice device("Sone test device", room);
+        SetASIOInputTestDevice("Sone test device", 2, 2);
+        engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+        const bool loaded = engine.LoadASIOInput() == 1;
+        if (loaded)
+            view->RC_start();
+        const bool ran = loaded && Run();
+        engine.Stop();
+        engine.Close();
+        SetASIOInputTestDevice("");
+        source.reset();
+        EXPECT_TRUE(loaded);
+        return ran;
+    }
+    std::shared_ptr<QvxTestSignalSource> source;
+    QvxTestSignal sourceSignal;
+    double toneSeen = 0.0; // what the meter read when the calibrator box was answered
     void (*savedSleep)(DWORD) = nullptr;
     void (*savedRCSleep)(DWORD) = nullptr;
 };
@@ -235,6 +286,81 @@ TEST_F(Sone, ThePlotsDisplayFlagIsOffWhileTheRunMeasures) {
             EXPECT_EQ(seen, 0);
         EXPECT_EQ(view->m_pPlot->m_readout.m_cursorOn, 1);
     }
+}
+
+// While the calibrator is connected: the two meters with their coloured zones, and channel 1's input
+// filter off with the run's band stored in it; after the run the filter is still off.
+TEST_F(Sone, AtTheCalibratorTheMetersShowTheirZonesAndChannelOnesFilterHoldsTheBand) {
+    CIIRfilterSettings on;
+    engine.m_FreeFilter[0][0].getParams(on);
+    on.m_enable = 1;
+    engine.m_FreeFilter[0][0].setParams(on);
+    struct Zone {
+        double from, to;
+        COLORREF color;
+    };
+    std::vector<Zone> rms, thd;
+    int rmsKind = -1, thdKind = -1;
+    double rmsMin = 0, rmsMax = 0, thdMin = 0, thdMax = 0;
+    bool rmsShown = false, thdShown = false;
+    CIIRfilterSettings filter;
+    atCalibratorBox = [&] {
+        CMeasuredParamView* a = view->m_ParamViews.GetWindow(0);
+        CMeasuredParamView* b = view->m_ParamViews.GetWindow(1);
+        if (!a || !b)
+            return;
+        for (int k = 0; k < 4; ++k) {
+            if (a->m_barThrMin[k] < a->m_barThrMax[k])
+                rms.push_back({a->m_barThrMin[k], a->m_barThrMax[k], a->m_color[k]});
+            if (b->m_barThrMin[k] < b->m_barThrMax[k])
+                thd.push_back({b->m_barThrMin[k], b->m_barThrMax[k], b->m_color[k]});
+        }
+        rmsKind = a->m_kind;
+        thdKind = b->m_kind;
+        rmsMin = a->m_barMin;
+        rmsMax = a->m_barMax;
+        thdMin = b->m_barMin;
+        thdMax = b->m_barMax;
+        rmsShown = a->m_barEnable && a->m_barMultiColor && a->IsWindowVisible();
+        thdShown = b->m_barEnable && b->m_barMultiColor && b->IsWindowVisible();
+        engine.m_FreeFilter[0][0].getParams(filter);
+    };
+    meter.levels = {-6.0, -50.0, -20.0};
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(rmsKind, 8); // "RMS"
+    EXPECT_EQ(thdKind, 2); // "THD+N"
+    EXPECT_TRUE(rmsShown);
+    EXPECT_TRUE(thdShown);
+    EXPECT_EQ(rmsMin, -90.0);
+    EXPECT_EQ(rmsMax, 0.0);
+    EXPECT_EQ(thdMin, -120.0);
+    EXPECT_EQ(thdMax, 0.0);
+    const COLORREF red = 0x0000FF, green = 0x00FF00;
+    ASSERT_EQ(rms.size(), 3u);
+    const Zone rmsZones[] = {{-200, -10, red}, {-10, -3, green}, {-3, 1000, red}};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(rms[k].from, rmsZones[k].from) << k;
+        EXPECT_EQ(rms[k].to, rmsZones[k].to) << k;
+        EXPECT_EQ(rms[k].color, rmsZones[k].color) << k;
+    }
+    ASSERT_EQ(thd.size(), 2u);
+    const Zone thdZones[] = {{-200, -15, green}, {-15, 10, red}};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(thd[k].from, thdZones[k].from) << k;
+        EXPECT_EQ(thd[k].to, thdZones[k].to) << k;
+        EXPECT_EQ(thd[k].color, thdZones[k].color) << k;
+    }
+    EXPECT_EQ(filter.m_enable, 0);
+    EXPECT_EQ(filter.m_frequencyHigh, 11000.0);
+    EXPECT_EQ(filter.m_frequencyLow, 80.0);
+    EXPECT_EQ(filter.m_order, 4);
+    EXPECT_EQ(filter.m_stopband, 0);
+    EXPECT_EQ(filter.m_prototype, 1);
+    EXPECT_EQ(filter.m_cascade, 1);
+    EXPECT_EQ(filter.m_stopbandAttenuation, -1.0);
+    CIIRfilterSettings after;
+    engine.m_FreeFilter[0][0].getParams(after);
+    EXPECT_EQ(after.m_enable, 0);
 }
 
 TEST_F(Sone, CalibratorChecksInTheirOrder) {
@@ -366,4 +492,66 @@ TEST_F(Sone, EndMessageSetsTheMeasurementBackAndPostsTheFollowUp) {
     view->SendMessage(CSndView::kMsgAssistantFinished, 0x408, 5);
     Pump();
     EXPECT_EQ(live_view::CountingView::s_loadDefaultIni, 1);
+}
+
+namespace {
+
+// The number after `label` in the text, or NaN.
+double NumberAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    return at == std::string::npos ? std::nan("") : std::atof(text.c_str() + at + label.size());
+}
+
+QvxTestSignal Calibrator(double frequency, double levelDb = -6.0) {
+    QvxTestSignal s;
+    s.kind = QvxTestSignal::kTone;
+    s.frequency = frequency;
+    s.levelDb = levelDb;
+    s.distortionDb = -40.0;
+    return s;
+}
+
+} // namespace
+
+// End to end on a test device, read by the view's own meter: a calibrator at 1000 Hz, -6 dB and -40 dB
+// THD+N passes the four checks, the quiet room and a noise source 20 dB below full scale are measured
+// and the report is complete.
+TEST_F(Sone, OnATestDeviceACalibratorPassesAndTheSourceIsMeasured) {
+    sourceSignal.kind = QvxTestSignal::kNoise;
+    sourceSignal.levelDb = -20.0;
+    ASSERT_TRUE(RunOnDevice(Calibrator(1000.0, -6.0)));
+    EXPECT_NEAR(toneSeen, 1000.0, 10.0);
+    const std::string details = Report("Sone_Reportdetails.htm");
+    const std::string summary = Report("Sone_Report.htm");
+    EXPECT_TRUE(Has(details, "Calibrator signal uncalibrated."));
+    EXPECT_FALSE(BoxWith("calibrator signal between"));
+    EXPECT_FALSE(BoxWith("not clean"));
+    EXPECT_FALSE(BoxWith("input level is too"));
+    const double silence = NumberAfter(details, "Silence level ");
+    const double signal = NumberAfter(details, "Signal level ");
+    ASSERT_TRUE(std::isfinite(silence)) << details;
+    ASSERT_TRUE(std::isfinite(signal)) << details;
+    EXPECT_NEAR(silence, -100.0, 1.0); // the device's noise floor
+    EXPECT_NEAR(signal, -20.0, 1.0);
+    EXPECT_FALSE(Has(details, "Warning"));
+    EXPECT_TRUE(Has(summary, "Sone="));
+    EXPECT_TRUE(Has(summary, "detailed results"));
+    EXPECT_FALSE(Has(summary, "not correct"));
+    for (const char* wave : {"silence.wav", "signal.wav"}) {
+        Cwavread r;
+        r.open((browseFolder + "/" + wave).c_str());
+        EXPECT_TRUE(r.isOpen()) << wave;
+        EXPECT_EQ(r.m_info.m_sampleRate, 48000.0) << wave;
+        EXPECT_GT(r.m_info.m_frames, 0) << wave;
+    }
+}
+
+// The same device with a calibrator at 2100 Hz: the first check fails.
+TEST_F(Sone, OnATestDeviceACalibratorAt2100HzIsNotFound) {
+    ASSERT_TRUE(RunOnDevice(Calibrator(2100.0)));
+    EXPECT_NEAR(toneSeen, 2100.0, 10.0);
+    UINT style = 0;
+    ASSERT_TRUE(BoxWith("I can't find a calibrator signal between 250Hz and 2000Hz", &style));
+    EXPECT_EQ(style & MB_ICONMASK, MB_ICONSTOP);
+    EXPECT_TRUE(Has(Report("Sone_Report.htm"), "This measurement was not correct."));
 }

@@ -16,6 +16,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
+#include "platform/system/clock.h"
 #include "platform/system/handle.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
@@ -633,22 +634,39 @@ bool CChirpRun::WaitForWorkers(bool finished) {
         return !m_run.StopAsked();
     CPlotRowBuffer& rows = plot->m_rowBuffer;
     const int n = std::clamp(rows.m_workerCount, 0, static_cast<int>(CPlotRowBuffer::MAX_WORKERS));
-    // A 3-D view that draws nothing (no display) would keep its workers busy for ever: the wait is bounded
-    // and ends at the stop word.
-    for (int waited = 0; waited < 5000; waited += 10) {
+    // A 3-D view that draws nothing would keep its workers busy for ever: the wait is bounded and ends at
+    // the stop word. The view and its workers draw in real time, so the wait is in real time.
+    const DWORD start = GetTickCount();
+    for (;;) {
         bool all = true;
         for (int i = 0; i < n && all; i++) {
             const int state = rows.m_workers[i].m_state.load();
             all = finished ? state == CThreadParam::STATE_DONE
                            : state == CThreadParam::STATE_IDLE || state == CThreadParam::STATE_DONE;
         }
-        if (all)
+        if (all || GetTickCount() - start >= 5000)
             break;
-        if (!Wait(10))
+        if (!RealTimeWait(10))
             return false;
     }
     if (!finished)
         rows.ResetWorkers();
+    return !m_run.StopAsked();
+}
+
+bool CChirpRun::WaitForScreenshot(const CString& shot) {
+    // The view renders and saves the picture on its own thread in real time, so this wait is in real
+    // time too (the run's pauses may be shortened); it still ends at the stop word.
+    const DWORD start = GetTickCount();
+    while (!FileExistsLong(shot) && GetTickCount() - start < 5000)
+        if (!RealTimeWait(10))
+            return false;
+    return RealTimeWait(200); // the rest of the file
+}
+
+bool CChirpRun::RealTimeWait(int ms) {
+    for (int left = ms; left > 0 && !m_run.StopAsked(); left -= 10)
+        Sleep(static_cast<DWORD>(std::min(left, 10)));
     return !m_run.StopAsked();
 }
 
@@ -679,17 +697,15 @@ bool CChirpRun::ModalPictures() {
         return false;
     m_view.PostMessage(WM_COMMAND, 33236, 0);
     m_view.RC_start();
-    CAssistantRun::s_pfnSleep(1000);
+    RealTimeWait(1000); // the view opens the 3-D window and starts drawing into it
     if (!WaitForWorkers(true))
         return false;
     const CString shot = GetAppFolderTree().GetPath(FILE_SCREENSHOT);
     DeleteFileLong(shot);
     m_view.PostMessage(WM_COMMAND, 33238, 0);
     CAssistantRun::s_pfnSleep(100);
-    for (int waited = 0; waited < 5000 && !FileExistsLong(shot); waited += 10)
-        if (!Wait(10))
-            return false;
-    CAssistantRun::s_pfnSleep(200);
+    if (!WaitForScreenshot(shot))
+        return false;
     m_view.PostMessage(WM_COMMAND, 33237, 0);
     CopyFileLong(shot, m_run.Path("Waterfall.png"));
     m_view.RC_stop();

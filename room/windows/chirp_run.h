@@ -64,6 +64,11 @@ private:
     bool ModalPictures();
     // Until the plot's drawing workers are idle (then reset) or have each finished a frame.
     bool WaitForWorkers(bool finished);
+    // Up to 5 s for the 3-D view's screenshot file to exist, then 200 ms.
+    bool WaitForScreenshot(const CString& shot);
+    // A wait in real time for what the view does on its own thread (the run's pauses may be shortened);
+    // false when the view asked the run to stop.
+    bool RealTimeWait(int ms);
     bool Summary();
     // The automatic room report's own steps.
     Outcome RoomNoiseStep(bool& noiseStep);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1125,11 +1126,33 @@ TEST_F(RoomReport, At96kHzTheSecondChirpKeepsItsLengthAndTheWindowItsBounds) {
 }
 
 TEST_F(ChirpRun, TheModalAnalysisAddsTheSpectrogramAndTheWaterfallSections) {
-    ASSERT_TRUE(Run(33226));
+    // The view's refresh and the 3-D window's frames run on their timers, as while the input runs.
+    view->SendMessage(WM_COMMAND, 33226);
+    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    for (int i = 0; i < 120000 && state->load() != 2; ++i) {
+        AdvanceTestMessageClock(20);
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Pump();
+    ASSERT_EQ(state->load(), 2);
     EXPECT_EQ(GetRoomReverbSettings().m_nBlockSize, 131072);
     EXPECT_TRUE(Exists("Spectrogram.png"));
-    // The headless 3-D view has no device to take its screenshot from: the bounded waits end the step
-    // without "Waterfall.png" and the run goes on.
+    // The 3-D view's own picture of the response: a surface in many shades over its white background.
+    CImageFile waterfall;
+    ASSERT_TRUE(waterfall.Load((Folder() + "/Waterfall.png").c_str()));
+    EXPECT_GT(waterfall.GetWidth(), 100);
+    EXPECT_GT(waterfall.GetHeight(), 100);
+    std::set<COLORREF> shades;
+    int drawn = 0;
+    for (int y = 0; y < waterfall.GetHeight(); y += 2)
+        for (int x = 0; x < waterfall.GetWidth(); x += 2) {
+            const COLORREF c = waterfall.GetPixelColor(x, y);
+            shades.insert(c);
+            drawn += c != RGB(255, 255, 255);
+        }
+    EXPECT_GT(shades.size(), 50u);
+    EXPECT_GT(drawn, waterfall.GetWidth() * waterfall.GetHeight() / 40);
     const std::string summary = Report("Room_Report.htm");
     EXPECT_TRUE(Has(summary, "3D Waterfall"));
     EXPECT_TRUE(Has(summary, "Spectrogram.png"));

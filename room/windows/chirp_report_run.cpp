@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "audio/device_name.h"
@@ -207,9 +208,9 @@ void CChirpRun::KeepNoise() {
         std::copy(curve, curve + std::max(0, shown), m_noiseFloor.begin());
 }
 
-CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
-    const double fs = m_v.m_dSampleRate;
-    const double tNoise = CChirpRunValues::NoiseTimeS(m_v.m_nAverages, m_v.m_nChirpLength, fs);
+CChirpRun::Outcome CChirpRun::MeasureNoise(double tNoise, bool wanted, bool& noiseStep,
+                                           CBackgroundLevelLink* background,
+                                           const std::function<void(const CString&)>& report) {
     m_view.RC_setAverage(m_v.m_nAverages);
     m_view.RC_setWindow(0);
     m_view.RC_start();
@@ -218,16 +219,15 @@ CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
         return Outcome::kStopped;
     m_view.RC_bufReset();
     noiseStep = false;
-    if (!m_v.m_bQuiet && m_v.m_bNoiseStep) {
+    if (!m_v.m_bQuiet && wanted) {
         if (m_run.Box(L(5), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
-            return Outcome::kDone;
-    } else if (!m_v.m_bQuiet || !m_v.m_bNoiseStep) {
+            return m_run.StopAsked() ? Outcome::kStopped : Outcome::kDone;
+    } else if (!m_v.m_bQuiet || !wanted) {
         return Outcome::kDone;
     }
     noiseStep = true;
     Mute(true);
     // The background logging runs while the noise is measured; its sections follow the level line.
-    CBackgroundLevelLink* background = m_bBackgroundLogging ? GetBackgroundLevelLink() : nullptr;
     if (background)
         background->StartBackgroundLevelLogging();
     m_run.ProgressTitle("Noise measurement");
@@ -244,10 +244,9 @@ CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
     t.Format("%s %s %0.2fdB LAEQ (%.1fs)\n", L(1000065).GetString(), L(1000026).GetString(), m_dNoiseLevel,
              tNoise);
     Line(t, true);
-    if (background) {
+    if (background)
         background->StopBackgroundLevelLogging();
-        background->WriteBackgroundLevelReport(m_run.m_details, 0);
-    }
+    report(t);
     m_view.RC_Y_Autoscale();
     if (!Wait(m_v.m_dSettleS * 1000.0))
         return Outcome::kStopped;
@@ -257,6 +256,15 @@ CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
         return Outcome::kStopped;
     m_run.m_details.HR();
     return Outcome::kDone;
+}
+
+CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
+    const double tNoise = CChirpRunValues::NoiseTimeS(m_v.m_nAverages, m_v.m_nChirpLength, m_v.m_dSampleRate);
+    CBackgroundLevelLink* background = m_bBackgroundLogging ? GetBackgroundLevelLink() : nullptr;
+    return MeasureNoise(tNoise, m_v.m_bNoiseStep, noiseStep, background, [&](const CString&) {
+        if (background)
+            background->WriteBackgroundLevelReport(m_run.m_details, 0);
+    });
 }
 
 CChirpRun::Outcome CChirpRun::SineStep() {

@@ -3,6 +3,7 @@
 // modes without reports, a stop during the run, and the open-loop chirp's settings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -58,6 +59,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/view/live_view_fixture.h"
 #include "texts/lang_string.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
@@ -1269,4 +1271,39 @@ TEST_F(TwoChannel, NoAndAnEmptyLevelFolderSaveNothing) {
     }
     SetChirpLevelSaveLink(nullptr);
     EXPECT_TRUE(save.saves.empty());
+}
+
+namespace {
+
+// Channel 1's wideband meters as the level logging keeps them.
+class Meters : public CViewLoggerNeighbour {
+public:
+    bool HasWidebandMeter(int channel, int kind) override {
+        return present && channel == 0 && kind == kMeterA;
+    }
+    double GetWidebandValue(int channel, int kind, int quantity) override {
+        asked.push_back({channel, kind, quantity});
+        return value;
+    }
+    bool present = true;
+    double value = 0.01;
+    std::vector<std::array<int, 3>> asked;
+};
+
+} // namespace
+
+// The noise and signal levels of the runs: the LEQ energy of channel 1's A-weighted wideband meter.
+TEST_F(ChirpRun, TheLevelsAreTheLeqOfChannelOnesAWeightedMeter) {
+    CChirpMeasurement standard;
+    Meters meters;
+    SetViewLoggerNeighbour(&meters);
+    EXPECT_NEAR(standard.NoiseLevelLAeq(*view), -40.0, 1e-9);
+    ASSERT_EQ(meters.asked.size(), 1u);
+    EXPECT_EQ(meters.asked[0], (std::array<int, 3>{0, CViewLoggerNeighbour::kMeterA, 5}));
+    meters.value = 0.0; // nothing measured yet
+    EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
+    meters.present = false;
+    EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
+    SetViewLoggerNeighbour(nullptr);
+    EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
 }

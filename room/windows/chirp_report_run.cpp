@@ -473,7 +473,7 @@ bool CChirpRun::ImpulseResponse() {
     m_engine.m_dMLSPreGap = -0.03;
     m_engine.m_dChirpStart = m_v.m_dChirpStart;
     m_engine.m_dChirpStop = m_v.m_dChirpStop;
-    m_engine.m_nSweepSubMode = 1;
+    m_engine.m_bSweep = 1; // "MLS mode"
     m_engine.m_bChirp = 1;
     LeaveCriticalSection(&m_engine.m_csFFTSize);
     m_view.RC_setXRange(0.0, N / fs);
@@ -595,7 +595,7 @@ bool CChirpRun::DataAnalysis() {
     CHtmlWriter& d = m_run.m_details;
     m_run.ProgressTitle("Data Analysis");
     Progress(1000.0);
-    m_engine.m_nSweepSubMode = 0;
+    m_engine.m_bSweep = 0; // "MLS mode"
     m_view.RC_setFFTsize(1024);
     if (!m_v.m_bWritesReports)
         return !m_run.StopAsked();

@@ -148,7 +148,7 @@ bool CChirpRun::RoomChirp(int length, bool unmute) {
     m_engine.m_dMLSPreGap = -0.03;
     m_engine.m_dChirpStart = m_v.m_dChirpStart;
     m_engine.m_dChirpStop = m_v.m_dChirpStop;
-    m_engine.m_nSweepSubMode = 1;
+    m_engine.m_bSweep = 1; // "MLS mode"
     m_engine.m_bChirp = 1;
     LeaveCriticalSection(&m_engine.m_csFFTSize);
     if (unmute)

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/device_asio_input.h"
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
@@ -25,6 +26,8 @@
 #include "common/shell_functions.h"
 #include "dsp/iir_filter_settings.h"
 #include "dsp/spectral_transfer.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
 #include "noise_reports/records/level_result.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
@@ -57,6 +60,7 @@
 #include "tests/remote/lan_test_support.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "texts/lang_string.h"
 #include "view/view_logger_neighbour.h"
@@ -1306,4 +1310,49 @@ TEST_F(ChirpRun, TheLevelsAreTheLeqOfChannelOnesAWeightedMeter) {
     EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
     SetViewLoggerNeighbour(nullptr);
     EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
+}
+
+// The whole chirp run in a room of T = 0.25 s with a white-noise floor 100 dB below full scale: the
+// program's own generator plays the chirp into a test device standing in the room, the engine captures it
+// and computes the response, and the view's plug-in evaluates what the engine measured.
+TEST_F(ChirpRun, TheChirpRunMeasuresARoomThroughTheProgramsOwnGenerator) {
+    SetChirpMeasurement(nullptr);
+    UseRealMessageClock();
+    CAssistantRun::s_pfnSleep = savedSleep;
+    CSndView::s_pfnRCSleep = savedRCSleep;
+    QvxTestAudioRoom hall;
+    hall.response = UnitEnergy(ExactEnergyDecay(kFs, 0.25));
+    hall.noiseFloorDb = -100.0;
+    TestRoomDevice device("Room of a quarter second", hall);
+    SetASIOInputTestDevice("Room of a quarter second", 2, 2);
+    CGeneratorMatrix matrix;
+    CEngineGeneratorMatrixLink link(matrix);
+    engine.InstallGeneratorMatrix(&link);
+    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    const bool loaded = engine.LoadASIOInput() == 1;
+    const bool ended = loaded && Run(32945);
+    engine.Stop();
+    engine.Close();
+    engine.InstallGeneratorMatrix(nullptr);
+    SetASIOInputTestDevice("");
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.03) << Report("reverb_CH1.rt60");
+    EXPECT_NEAR(r.T30, 0.25, 0.25 * 0.03);
+    EXPECT_NEAR(r.EDT, 0.25, 0.25 * 0.05);
+    EXPECT_NEAR(r.STI, 0.86, 0.02);
+    const std::string summary = Report("Room_Report.htm");
+    const auto number = [&](const std::string& key) {
+        const size_t at = summary.find(key);
+        return at == std::string::npos ? -1e9 : std::atof(summary.c_str() + at + key.size());
+    };
+    EXPECT_NEAR(number("C80="), 10.0 * std::log10(std::exp(0.08 * 13.8155 / 0.25) - 1.0), 0.5);
+    EXPECT_NEAR(number("D50="), 93.7, 1.0);
+    Cwavread w;
+    w.open((Folder() + "/impulse.wav").c_str());
+    ASSERT_TRUE(w.isOpen());
+    EXPECT_GE(w.m_info.m_frames, 65536 / 2);
 }

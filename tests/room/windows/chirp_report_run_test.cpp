@@ -32,6 +32,7 @@
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/graphics/image_file.h"
+#include "platform/system/debug_output.h"
 #include "platform/system/process.h"
 #include "plot/plot_engine.h"
 #include "remote/lan_slave_wait.h"
@@ -436,10 +437,32 @@ TEST_F(ChirpRun, AFailedCheckOfAQuietRunEndsInTheFailedSummaryWithoutAsking) {
     EXPECT_TRUE(pdf.Calls().empty()); // a failed measurement gets no PDF report
 }
 
+static std::mutex g_traceMutex;
+static std::vector<std::string> g_traces;
+
+static void KeepTrace(const char* line) {
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    g_traces.emplace_back(line);
+}
+
 TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
     for (UINT command : {33286u, 33287u}) { // master and slave: quiet, a run folder of their own
         SCOPED_TRACE(command);
-        ASSERT_TRUE(Run(command));
+        g_traces.clear();
+        SetDebugOutputHook(&KeepTrace);
+        const bool ended = Run(command);
+        SetDebugOutputHook(nullptr);
+        ASSERT_TRUE(ended);
+        // Mode 4 (the slave's) traces its steps and the saved wave's level; mode 3 stays silent.
+        int steps = 0, levels = 0;
+        for (const std::string& line : g_traces) {
+            steps += line.rfind("ThreadProc_Reverb_Report_Chirp ", 0) == 0;
+            double rms = 0.0, db = 0.0;
+            levels += line.rfind("Wave RMS ", 0) == 0 && line.back() == '\n' &&
+                      std::sscanf(line.c_str(), "Wave RMS %lf %lf dBFS", &rms, &db) == 2 && db < 0.0;
+        }
+        EXPECT_EQ(steps > 0, command == 33287u);
+        EXPECT_EQ(levels, command == 33287u ? 1 : 0);
         const std::string folder = view->m_strReportFolder.GetString();
         EXPECT_NE(folder, Folder());
         const bool slave = command == 33287;

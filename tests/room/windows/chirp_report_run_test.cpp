@@ -276,6 +276,33 @@ protected:
         return false;
     }
 
+    // A whole run in a room of that reverberation time with a white-noise floor 100 dB below full
+    // scale: the program's own generator plays the chirp into a test device standing in the room, the
+    // engine captures it and computes the response, and the view's plug-in takes what the engine measured.
+    bool RunInRoom(UINT command, double t60) {
+        SetChirpMeasurement(nullptr);
+        UseRealMessageClock();
+        CAssistantRun::s_pfnSleep = savedSleep;
+        CSndView::s_pfnRCSleep = savedRCSleep;
+        QvxTestAudioRoom hall;
+        hall.response = UnitEnergy(ExactEnergyDecay(kFs, t60));
+        hall.noiseFloorDb = -100.0;
+        TestRoomDevice device("Room of the chirp", hall);
+        SetASIOInputTestDevice("Room of the chirp", 2, 2);
+        CGeneratorMatrix matrix;
+        CEngineGeneratorMatrixLink link(matrix);
+        engine.InstallGeneratorMatrix(&link);
+        engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+        const bool loaded = engine.LoadASIOInput() == 1;
+        const bool ended = loaded && Run(command);
+        engine.Stop();
+        engine.Close();
+        engine.InstallGeneratorMatrix(nullptr);
+        SetASIOInputTestDevice("");
+        EXPECT_TRUE(loaded);
+        return ended;
+    }
+
     TempDir root{"chirp-root-"};
     PdfReports pdf;
     CImpulseResponsePlugIn plugIn{&GetRoomReverbSettings()};
@@ -1335,31 +1362,9 @@ TEST_F(ChirpRun, TheLevelsAreTheLeqOfChannelOnesAWeightedMeter) {
     EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
 }
 
-// The whole chirp run in a room of T = 0.25 s with a white-noise floor 100 dB below full scale: the
-// program's own generator plays the chirp into a test device standing in the room, the engine captures it
-// and computes the response, and the view's plug-in evaluates what the engine measured.
+// The whole chirp run in a room of T = 0.25 s.
 TEST_F(ChirpRun, TheChirpRunMeasuresARoomThroughTheProgramsOwnGenerator) {
-    SetChirpMeasurement(nullptr);
-    UseRealMessageClock();
-    CAssistantRun::s_pfnSleep = savedSleep;
-    CSndView::s_pfnRCSleep = savedRCSleep;
-    QvxTestAudioRoom hall;
-    hall.response = UnitEnergy(ExactEnergyDecay(kFs, 0.25));
-    hall.noiseFloorDb = -100.0;
-    TestRoomDevice device("Room of a quarter second", hall);
-    SetASIOInputTestDevice("Room of a quarter second", 2, 2);
-    CGeneratorMatrix matrix;
-    CEngineGeneratorMatrixLink link(matrix);
-    engine.InstallGeneratorMatrix(&link);
-    engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
-    const bool loaded = engine.LoadASIOInput() == 1;
-    const bool ended = loaded && Run(32945);
-    engine.Stop();
-    engine.Close();
-    engine.InstallGeneratorMatrix(nullptr);
-    SetASIOInputTestDevice("");
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(RunInRoom(32945, 0.25));
     EXPECT_TRUE(boxes.empty()) << boxes[0];
     CReverb_results r;
     r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
@@ -1378,4 +1383,24 @@ TEST_F(ChirpRun, TheChirpRunMeasuresARoomThroughTheProgramsOwnGenerator) {
     w.open((Folder() + "/impulse.wav").c_str());
     ASSERT_TRUE(w.isOpen());
     EXPECT_GE(w.m_info.m_frames, 65536 / 2);
+}
+
+// The whole automatic room report in a room of T = 0.25 s (without its noise step, which needs the level
+// logging's meters): both chirps measured, the time window from the second, the evaluation of the
+// response the engine measured.
+TEST_F(RoomReport, TheRoomReportMeasuresARoomThroughTheProgramsOwnGenerator) {
+    GetRoomReverbSettings().m_bMeasureBackgroundNoise = 0;
+    ASSERT_TRUE(RunInRoom(kRoomReportCommand, 0.25));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.05) << Report("reverb_CH1.rt60");
+    const std::string log = Report("Room_Report.log");
+    const double t15 = Number(log, "After T15(");
+    EXPECT_NEAR(t15, 0.25, 0.25 * 0.1) << log;
+    CWizardReverb_settings stored;
+    stored.Load((Folder() + "/settings.cal").c_str(), "");
+    EXPECT_GE(stored.m_dTimeWindow, 100.0);
+    EXPECT_LE(stored.m_dTimeWindow, 1000.0 * t15 * Number(log, " SNR "));
+    EXPECT_TRUE(Exists("DecayBlock.png"));
 }

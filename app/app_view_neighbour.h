@@ -68,6 +68,13 @@ public:
             m_applyMixer(volume, mute, agc, volumeCh2);
     }
     int StartSlavesAndWait() override { return m_startSlavesAndWait ? m_startSlavesAndWait() : -1; }
+    // The application's stored ranges (set by it).
+    int GetStoredRange(bool slave) const override {
+        const int* range = slave ? m_pStoredRangeSlave : m_pStoredRangeMaster;
+        return range ? *range : -1;
+    }
+    const int* m_pStoredRangeMaster = nullptr;
+    const int* m_pStoredRangeSlave = nullptr;
     std::function<int()> m_startSlavesAndWait;
     CSPL_Range_settings* m_pRanges = nullptr;
     std::function<int(int)> m_setRange;

@@ -338,6 +338,8 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     // The views' capsule calibration works on the current input's ranges, their selection and its mixer.
     m_viewNeighbour.m_pRanges = &m_ranges[0];
     m_viewNeighbour.m_setRange = [this](int index) { return SetSPL_range(index); };
+    m_viewNeighbour.m_pStoredRangeMaster = &m_storedRangeMaster;
+    m_viewNeighbour.m_pStoredRangeSlave = &m_storedRangeSlave;
     m_viewNeighbour.m_applyMixer = [this](double volume, int mute, int agc, double volumeCh2) {
         ApplyMixerSettings(volume, mute, agc, volumeCh2);
     };

@@ -182,7 +182,7 @@ public:
     std::atomic<int> m_twoChannelRunning{0};
     // Asks the two-channel start-up to give up and waits until its threads have ended.
     void EndTwoChannelStart();
-    CAppDspDialogs m_dspDialogs;          // the view's channel processing dialogs
+    CAppDspDialogs m_dspDialogs; // the view's channel processing dialogs
     // The engine's recorder status window, handed to the engine while this object exists.
     CEngineRecorderDisplay m_recorderDisplay;
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
@@ -268,6 +268,10 @@ public:
     // Measuring-range settings; the first is the one in use (the engine reaches it through its
     // application fields).
     CSPL_Range_settings m_ranges[64];
+    // The measuring range kept for the master and for the slave instance of a two-channel interface; the
+    // chirp run selects it on a Nerix-4S. Negative: none kept (nothing in the program sets one yet).
+    int m_storedRangeMaster = -1;
+    int m_storedRangeSlave = -1;
     CInputMixerSettings m_mixer;
     CDSoundDeviceList m_dsDevices;
     CMicCalSheet m_micCalSheet;

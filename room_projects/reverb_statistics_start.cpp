@@ -7,6 +7,7 @@
 #include "room_projects/jobs/reverb_statistics_job.h"
 #include "room_projects/measurement_place_folders.h"
 #include "room_projects/reverb_statistics_report.h"
+#include "texts/lang_string.h"
 #include "view/snd_view.h"
 #include "view/view_tool_dialogs_neighbour.h"
 
@@ -31,7 +32,8 @@ void StartReverbStatistics(CSndView* view, std::unique_ptr<CReverbStatisticsJob>
     if (!view || (job && job->isRunning()))
         return;
     CWizardReverb_settings& wizard = GetRoomReverbSettings();
-    const CString folder = SelectReverbMeasurementFolder(wizard, view->m_strReportFolder); // 1
+    const CString folder =
+        SelectReverbMeasurementFolder(wizard, view->m_strReportFolder, GetLangString(1000289)); // 1
     if (folder.IsEmpty())
         return;
     CWizardReverb_settings first = wizard; // 2

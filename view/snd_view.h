@@ -19,6 +19,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/framework/view.h"
+#include "plot/plot_impulse_record.h"
 #include "plot/styles/line_style.h"
 #include "plot/styles/plot_xy_mapping.h"
 #include "remote/remote_command.h"
@@ -807,6 +808,7 @@ public:
     int LoadImpulseFile(const CString& path, int firstSample, int count);
     // The buffer's fields into the members the display, the STI analysis and the 3-D view read.
     void SyncImpulseResponseMembers();
+    void SyncImpulseRecord();
     // Points the plot at the processed curves of the impulse-response modes.
     void BindImpulseResponseData();
     // The view's time selection: the shown measure rectangle over a time x axis, its left and right
@@ -816,6 +818,9 @@ public:
     // channels (columns), length per channel (m_word2), capacity, samples channel after channel, decay
     // method (flag).
     CResultBuffer m_IRBuffer;
+    // Channel 1 of the response as the plot's spectrogram and 3-D waterfall read it (the plot points at
+    // it in the impulse-response modes); its serial is the buffer's change number.
+    CPlotImpulseRecord m_IRRecord;
     int m_nIRShown[kIRSwitches] = {};
     int m_nIRLastEvalLength = -1;
     int m_nIRFFTSize = 0;

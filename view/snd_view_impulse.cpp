@@ -126,6 +126,17 @@ void CSndView::SyncImpulseResponseMembers() {
     m_nIRLength = loaded ? m_IRBuffer.m_word2 : 0;
     m_dIRSampleRate = loaded ? m_IRBuffer.value : 0.0;
     m_nIRChannels = loaded && m_IRBuffer.columns > 0 ? m_IRBuffer.columns : 1;
+    SyncImpulseRecord();
+}
+
+void CSndView::SyncImpulseRecord() {
+    const bool loaded = m_IRBuffer.count > 0 && m_IRBuffer.data;
+    const int frames = loaded ? std::clamp(m_IRBuffer.m_word2, 0, m_IRBuffer.capacity) : 0;
+    m_IRRecord.m_samples = frames > 0 ? m_IRBuffer.data : nullptr;
+    m_IRRecord.m_sampleCount = frames;
+    m_IRRecord.m_sampleRate = frames > 0 ? m_IRBuffer.value : -1.0;
+    m_IRRecord.m_serial = m_IRBuffer.m_word1;
+    m_IRRecord.m_validCount = frames;
 }
 
 void CSndView::BindImpulseResponseData() {
@@ -133,6 +144,9 @@ void CSndView::BindImpulseResponseData() {
         return;
     CPlotEngine& plot = *m_pPlot;
     const int mode = GetViewMode();
+    // The change number moves without a new fill too (a plot switched on anew).
+    SyncImpulseRecord();
+    plot.m_impulse = ::IsIRPlotMode(mode) ? &m_IRRecord : nullptr;
     if (!::IsIRPlotMode(mode) || mode == MODE_REVERBDATA_OCT3)
         return;
     const int channels = std::max(0, std::min(m_IRBuffer.columns, PLOT_MAX_CHANNELS));

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/weighting_filters.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/system/threads.h"
 #include "view/snd_view.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 CChirpMeasurement* g_pInstalled = nullptr;
@@ -44,26 +44,11 @@ void CChirpMeasurement::CopyChirpResponse(CSndView& view, std::vector<float>& ou
 
 double CChirpMeasurement::NoiseLevelLAeq(CSndView& view) {
     (void)view;
-    CSoundIn* engine = GetSoundIn();
-    if (!engine)
+    CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+    if (!logger || !logger->HasWidebandMeter(0, CViewLoggerNeighbour::kMeterA))
         return -200.0;
-    std::vector<float> x;
-    EnterCriticalSection(&engine->m_csFFTSize);
-    const int n = engine->fft_size;
-    if (engine->m_pFFTBuffer[0] && n > 0 && n <= engine->m_nFFTAllocated)
-        x.assign(engine->m_pFFTBuffer[0], engine->m_pFFTBuffer[0] + n);
-    LeaveCriticalSection(&engine->m_csFFTSize);
-    if (x.empty())
-        return -200.0;
-    CWeightingA a;
-    a.m_sampleRate = static_cast<double>(engine->m_nSampleRate);
-    a.m_enable = 1;
-    a.process(x.data(), static_cast<int>(x.size()));
-    double energy = 0.0;
-    for (float v : x)
-        energy += static_cast<double>(v) * v;
-    energy /= static_cast<double>(x.size());
-    return energy > 0 ? 10.0 * std::log10(energy) : -200.0;
+    const double energy = logger->GetWidebandValue(0, CViewLoggerNeighbour::kMeterA, kQuantityLeq);
+    return energy > 0.0 ? 20.0 * std::log10(energy) : -200.0;
 }
 
 CChirpMeasurement& GetChirpMeasurement() {

@@ -16,8 +16,11 @@ public:
     virtual bool ChirpBufferEmpty(CSndView& view);
     // Up to count samples of the input's chirp impulse response (channel 1) into out.
     virtual void CopyChirpResponse(CSndView& view, std::vector<float>& out, int count);
-    // Channel 1's A-weighted energy mean over the samples the input holds, in dB (-200 without any).
+    // 20 log10 of the LEQ energy of channel 1's A-weighted wideband level meter (-200 without the level
+    // logging's meters or while the meter has no energy).
     virtual double NoiseLevelLAeq(CSndView& view);
+    // The meter quantity of the LEQ energy.
+    static constexpr int kQuantityLeq = 5;
 };
 
 CChirpMeasurement& GetChirpMeasurement();

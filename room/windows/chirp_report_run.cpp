@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "audio/device_name.h"
@@ -16,6 +17,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
+#include "platform/system/clock.h"
 #include "platform/system/handle.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
@@ -206,9 +208,9 @@ void CChirpRun::KeepNoise() {
         std::copy(curve, curve + std::max(0, shown), m_noiseFloor.begin());
 }
 
-CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
-    const double fs = m_v.m_dSampleRate;
-    const double tNoise = CChirpRunValues::NoiseTimeS(m_v.m_nAverages, m_v.m_nChirpLength, fs);
+CChirpRun::Outcome CChirpRun::MeasureNoise(double tNoise, bool wanted, bool& noiseStep,
+                                           CBackgroundLevelLink* background,
+                                           const std::function<void(const CString&)>& report) {
     m_view.RC_setAverage(m_v.m_nAverages);
     m_view.RC_setWindow(0);
     m_view.RC_start();
@@ -217,16 +219,15 @@ CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
         return Outcome::kStopped;
     m_view.RC_bufReset();
     noiseStep = false;
-    if (!m_v.m_bQuiet && m_v.m_bNoiseStep) {
+    if (!m_v.m_bQuiet && wanted) {
         if (m_run.Box(L(5), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
-            return Outcome::kDone;
-    } else if (!m_v.m_bQuiet || !m_v.m_bNoiseStep) {
+            return m_run.StopAsked() ? Outcome::kStopped : Outcome::kDone;
+    } else if (!m_v.m_bQuiet || !wanted) {
         return Outcome::kDone;
     }
     noiseStep = true;
     Mute(true);
     // The background logging runs while the noise is measured; its sections follow the level line.
-    CBackgroundLevelLink* background = m_bBackgroundLogging ? GetBackgroundLevelLink() : nullptr;
     if (background)
         background->StartBackgroundLevelLogging();
     m_run.ProgressTitle("Noise measurement");
@@ -243,10 +244,9 @@ CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
     t.Format("%s %s %0.2fdB LAEQ (%.1fs)\n", L(1000065).GetString(), L(1000026).GetString(), m_dNoiseLevel,
              tNoise);
     Line(t, true);
-    if (background) {
+    if (background)
         background->StopBackgroundLevelLogging();
-        background->WriteBackgroundLevelReport(m_run.m_details, 0);
-    }
+    report(t);
     m_view.RC_Y_Autoscale();
     if (!Wait(m_v.m_dSettleS * 1000.0))
         return Outcome::kStopped;
@@ -256,6 +256,15 @@ CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
         return Outcome::kStopped;
     m_run.m_details.HR();
     return Outcome::kDone;
+}
+
+CChirpRun::Outcome CChirpRun::NoiseStep(bool& noiseStep) {
+    const double tNoise = CChirpRunValues::NoiseTimeS(m_v.m_nAverages, m_v.m_nChirpLength, m_v.m_dSampleRate);
+    CBackgroundLevelLink* background = m_bBackgroundLogging ? GetBackgroundLevelLink() : nullptr;
+    return MeasureNoise(tNoise, m_v.m_bNoiseStep, noiseStep, background, [&](const CString&) {
+        if (background)
+            background->WriteBackgroundLevelReport(m_run.m_details, 0);
+    });
 }
 
 CChirpRun::Outcome CChirpRun::SineStep() {
@@ -464,7 +473,7 @@ bool CChirpRun::ImpulseResponse() {
     m_engine.m_dMLSPreGap = -0.03;
     m_engine.m_dChirpStart = m_v.m_dChirpStart;
     m_engine.m_dChirpStop = m_v.m_dChirpStop;
-    m_engine.m_nSweepSubMode = 1;
+    m_engine.m_bSweep = 1; // "MLS mode"
     m_engine.m_bChirp = 1;
     LeaveCriticalSection(&m_engine.m_csFFTSize);
     m_view.RC_setXRange(0.0, N / fs);
@@ -586,7 +595,7 @@ bool CChirpRun::DataAnalysis() {
     CHtmlWriter& d = m_run.m_details;
     m_run.ProgressTitle("Data Analysis");
     Progress(1000.0);
-    m_engine.m_nSweepSubMode = 0;
+    m_engine.m_bSweep = 0; // "MLS mode"
     m_view.RC_setFFTsize(1024);
     if (!m_v.m_bWritesReports)
         return !m_run.StopAsked();
@@ -633,22 +642,39 @@ bool CChirpRun::WaitForWorkers(bool finished) {
         return !m_run.StopAsked();
     CPlotRowBuffer& rows = plot->m_rowBuffer;
     const int n = std::clamp(rows.m_workerCount, 0, static_cast<int>(CPlotRowBuffer::MAX_WORKERS));
-    // A 3-D view that draws nothing (no display) would keep its workers busy for ever: the wait is bounded
-    // and ends at the stop word.
-    for (int waited = 0; waited < 5000; waited += 10) {
+    // A 3-D view that draws nothing would keep its workers busy for ever: the wait is bounded and ends at
+    // the stop word. The view and its workers draw in real time, so the wait is in real time.
+    const DWORD start = GetTickCount();
+    for (;;) {
         bool all = true;
         for (int i = 0; i < n && all; i++) {
             const int state = rows.m_workers[i].m_state.load();
             all = finished ? state == CThreadParam::STATE_DONE
                            : state == CThreadParam::STATE_IDLE || state == CThreadParam::STATE_DONE;
         }
-        if (all)
+        if (all || GetTickCount() - start >= 5000)
             break;
-        if (!Wait(10))
+        if (!RealTimeWait(10))
             return false;
     }
     if (!finished)
         rows.ResetWorkers();
+    return !m_run.StopAsked();
+}
+
+bool CChirpRun::WaitForScreenshot(const CString& shot) {
+    // The view renders and saves the picture on its own thread in real time, so this wait is in real
+    // time too (the run's pauses may be shortened); it still ends at the stop word.
+    const DWORD start = GetTickCount();
+    while (!FileExistsLong(shot) && GetTickCount() - start < 5000)
+        if (!RealTimeWait(10))
+            return false;
+    return RealTimeWait(200); // the rest of the file
+}
+
+bool CChirpRun::RealTimeWait(int ms) {
+    for (int left = ms; left > 0 && !m_run.StopAsked(); left -= 10)
+        Sleep(static_cast<DWORD>(std::min(left, 10)));
     return !m_run.StopAsked();
 }
 
@@ -679,17 +705,15 @@ bool CChirpRun::ModalPictures() {
         return false;
     m_view.PostMessage(WM_COMMAND, 33236, 0);
     m_view.RC_start();
-    CAssistantRun::s_pfnSleep(1000);
+    RealTimeWait(1000); // the view opens the 3-D window and starts drawing into it
     if (!WaitForWorkers(true))
         return false;
     const CString shot = GetAppFolderTree().GetPath(FILE_SCREENSHOT);
     DeleteFileLong(shot);
     m_view.PostMessage(WM_COMMAND, 33238, 0);
     CAssistantRun::s_pfnSleep(100);
-    for (int waited = 0; waited < 5000 && !FileExistsLong(shot); waited += 10)
-        if (!Wait(10))
-            return false;
-    CAssistantRun::s_pfnSleep(200);
+    if (!WaitForScreenshot(shot))
+        return false;
     m_view.PostMessage(WM_COMMAND, 33237, 0);
     CopyFileLong(shot, m_run.Path("Waterfall.png"));
     m_view.RC_stop();

@@ -5,6 +5,7 @@
 // failed summary and the end. The run drives the view only through its remote commands; every wait ends
 // the run when the view asks it to stop.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -13,6 +14,7 @@
 #include "room/wizard_reverb_settings.h"
 
 class CAssistantRun;
+class CBackgroundLevelLink;
 class CHtmlWriter;
 class CSndView;
 class CSoundIn;
@@ -53,6 +55,12 @@ private:
     // Plot switches, colour mode, DC block, channel 1's filter and the interface's measuring range.
     void Prepare();
     Outcome NoiseStep(bool& noiseStep);
+    // The noise step both runs share: the view set up for the noise; unless the run is quiet, the request
+    // to keep quiet (only when the step is wanted); then the noise of the muted generator over tNoise
+    // with the background logging, its level line, the run's own sections (report, given the line, the
+    // logging stopped), the kept noise and "silence.png". noiseStep tells whether it was measured.
+    Outcome MeasureNoise(double tNoise, bool wanted, bool& noiseStep, CBackgroundLevelLink* background,
+                         const std::function<void(const CString&)>& report);
     // "noise.wav" from channel 1's most recent N samples and the noise floor from the view's spectrum.
     void KeepNoise();
     Outcome SineStep();
@@ -64,6 +72,11 @@ private:
     bool ModalPictures();
     // Until the plot's drawing workers are idle (then reset) or have each finished a frame.
     bool WaitForWorkers(bool finished);
+    // Up to 5 s for the 3-D view's screenshot file to exist, then 200 ms.
+    bool WaitForScreenshot(const CString& shot);
+    // A wait in real time for what the view does on its own thread (the run's pauses may be shortened);
+    // false when the view asked the run to stop.
+    bool RealTimeWait(int ms);
     bool Summary();
     // The automatic room report's own steps.
     Outcome RoomNoiseStep(bool& noiseStep);

@@ -59,53 +59,17 @@ CChirpRun::Outcome CChirpRun::RoomNoiseStep(bool& noiseStep) {
     CBackgroundLevelLink* background = m_bBackgroundLogging ? GetBackgroundLevelLink() : nullptr;
     if (background)
         background->PrepareBackgroundLevelLogging(0.9 * tNoise);
-    m_view.RC_setAverage(m_v.m_nAverages);
-    m_view.RC_setWindow(0);
-    m_view.RC_start();
-    m_view.RC_setYRange(m_v.m_dFullScale - 90.0, m_v.m_dFullScale);
-    if (!Wait(500))
-        return Outcome::kStopped;
-    m_view.RC_bufReset();
-    noiseStep = false;
-    if (!m_v.m_bQuiet && m_live.m_bMeasureBackgroundNoise) {
-        if (m_run.Box(L(5), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
-            return m_run.StopAsked() ? Outcome::kStopped : Outcome::kDone;
-    } else if (!m_v.m_bQuiet || !m_live.m_bMeasureBackgroundNoise) {
-        return Outcome::kDone;
+    // The level and the logger's sections go to the noise page.
+    const Outcome o = MeasureNoise(tNoise, m_live.m_bMeasureBackgroundNoise != 0, noiseStep, background,
+                                   [&](const CString& line) {
+                                       WriteLevelPage(kNoiseFolder, m_run.Name() + "noise.htm", L(1000126),
+                                                      line, "Details " + L(1000126));
+                                   });
+    if (o == Outcome::kDone && noiseStep) {
+        m_view.RC_setYRange(m_v.m_dFullScale - 90.0, m_v.m_dFullScale);
+        m_run.m_details.HR();
     }
-    noiseStep = true;
-    Mute(true);
-    // The logging runs while the noise is measured; its sections go to the noise page after the level.
-    if (background)
-        background->StartBackgroundLevelLogging();
-    m_run.ProgressTitle("Noise measurement");
-    Progress(10.0 * tNoise);
-    m_view.RC_bufReset();
-    if (!Wait(200) || !Wait(tNoise * 1000.0)) {
-        if (background && !m_run.Stopped())
-            background->StopBackgroundLevelLogging();
-        return Outcome::kStopped;
-    }
-    m_run.m_details.H2(L(1000126));
-    m_dNoiseLevel = GetChirpMeasurement().NoiseLevelLAeq(m_view);
-    CString t;
-    t.Format("%s %s %0.2fdB LAEQ (%.1fs)\n", L(1000065).GetString(), L(1000026).GetString(), m_dNoiseLevel,
-             tNoise);
-    Line(t, true);
-    if (background)
-        background->StopBackgroundLevelLogging();
-    WriteLevelPage(kNoiseFolder, m_run.Name() + "noise.htm", L(1000126), t, "Details " + L(1000126));
-    m_view.RC_Y_Autoscale();
-    if (!Wait(m_v.m_dSettleS * 1000.0))
-        return Outcome::kStopped;
-    KeepNoise();
-    Screenshot(m_run.m_details, "silence.png");
-    if (!Wait(200))
-        return Outcome::kStopped;
-    m_run.m_details.HR();
-    m_view.RC_setYRange(m_v.m_dFullScale - 90.0, m_v.m_dFullScale);
-    m_run.m_details.HR();
-    return Outcome::kDone;
+    return o;
 }
 
 CChirpRun::Outcome CChirpRun::RoomSignalStep() {
@@ -184,7 +148,7 @@ bool CChirpRun::RoomChirp(int length, bool unmute) {
     m_engine.m_dMLSPreGap = -0.03;
     m_engine.m_dChirpStart = m_v.m_dChirpStart;
     m_engine.m_dChirpStop = m_v.m_dChirpStop;
-    m_engine.m_nSweepSubMode = 1;
+    m_engine.m_bSweep = 1; // "MLS mode"
     m_engine.m_bChirp = 1;
     LeaveCriticalSection(&m_engine.m_csFFTSize);
     if (unmute)

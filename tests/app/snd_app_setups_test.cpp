@@ -19,9 +19,12 @@
 #include "platform/system/special_folders.h"
 #include "platform/system/sync.h"
 #include "platform/system/threads.h"
+#include "remote/lan_slave_wait.h"
+#include "remote/pipe_commands.h"
 #include "settings/view_settings.h"
 #include "tests/app/setup_fixture.h"
 #include "tests/logging/logger_fixture.h"
+#include "tests/remote/lan_test_support.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "view/measured_param_view.h"
 #include "view/param_view_manager.h"
@@ -386,6 +389,51 @@ TEST_F(Setups, BothRoomsStartTheSlaveFromTheOwnFileOnlyWithTwoInterfacesAndNoOth
             EXPECT_EQ(app->m_remote.m_remote[1].m_nPort, 50023);
         }
     }
+    CSndApp::SlaveStartHook() = nullptr;
+}
+
+// The master starts its slave and polls it on 127.0.0.1 until it is ready: a slave that never
+// answers, one that answers its version but never runs, and a ready one.
+TEST_F(Setups, StartSlavesAndWaitStartsTheSlaveAndWaitsUntilItRuns) {
+    int starts = 0;
+    CSndApp::SlaveStartHook() = [&](const CString&, const CString&) { ++starts; };
+    void (*savedPoll)(unsigned) = g_pfnLANSlavePollSleep;
+    g_pfnLANSlavePollSleep = [](unsigned) {};
+    struct Case {
+        bool answers;
+        int runState;
+        int result;
+        const char* box;
+    } cases[] = {{false, 3, -1, "Starting 2 channel timeout"},
+                 {true, 2, -1, "Starting 2 channel startup timeout"},
+                 {true, 3, 1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runState * 10 + c.answers);
+        TestReceiver slave(false, nullptr, 50023); // the slave's port
+        ASSERT_TRUE(slave.ready) << "port 50023 on 127.0.0.1 is taken";
+        slave.setAnswerer([&c](const std::string& packet, CPipeRxBuffer& a) {
+            if (!c.answers)
+                return false;
+            if (CommandOf(packet) == RC_LAN_GET_VERSION)
+                a.putDouble(0.09);
+            else
+                a.putInt(CommandOf(packet) == RC_LAN_GET_RUN_STATE ? c.runState : 0);
+            return true;
+        });
+        // A slave that never answers is given up after its polls, each waiting the answer time.
+        app->m_remote.m_remote[1].m_nAnswerTimeoutMs = c.answers ? 2000 : 1;
+        boxes.clear();
+        starts = 0;
+        EXPECT_EQ(app->StartSlavesAndWait(), c.result);
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(boxes.size(), c.box ? 1u : 0u);
+        if (c.box && !boxes.empty()) {
+            EXPECT_EQ(boxes[0], c.box);
+        }
+        EXPECT_GE(slave.count(), c.answers && c.runState == 3 ? 2u : 100u);
+        app->m_remote.m_remote[1].close();
+    }
+    g_pfnLANSlavePollSleep = savedPoll;
     CSndApp::SlaveStartHook() = nullptr;
 }
 

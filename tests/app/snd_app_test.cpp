@@ -1009,4 +1009,11 @@ TEST_F(SndApp, TheViewsCalibrationWorksOnTheApplicationsRanges) {
     EXPECT_EQ(neighbour->GetRangeSettings(), &app.m_ranges[0]);
     // A range outside the (empty) table selects nothing.
     EXPECT_EQ(neighbour->SetSPL_range(3), 0);
+    // The two-channel interface's stored ranges: none at first, then what the application keeps.
+    EXPECT_EQ(neighbour->GetStoredRange(false), -1);
+    EXPECT_EQ(neighbour->GetStoredRange(true), -1);
+    app.m_storedRangeMaster = 2;
+    app.m_storedRangeSlave = 0;
+    EXPECT_EQ(neighbour->GetStoredRange(false), 2);
+    EXPECT_EQ(neighbour->GetStoredRange(true), 0);
 }

@@ -18,13 +18,16 @@ public:
     // Builds the answer to a packet into the buffer; false for no answer.
     typedef std::function<bool(const std::string& packet, CPipeRxBuffer& answer)> Answerer;
 
-    explicit TestReceiver(bool tcp, Answerer answerer = nullptr) : m_answerer(std::move(answerer)) {
+    // Port 0: one the system picks.
+    explicit TestReceiver(bool tcp, Answerer answerer = nullptr, int port = 0)
+        : m_answerer(std::move(answerer)) {
         rx.m_bTCP = tcp ? 1 : 0;
-        rx.m_nPort = 0;
+        rx.m_nPort = port;
         rx.m_pfnCallback = Callback;
         rx.m_pUserData = this;
         rx.start();
-        ready = WaitFor([this] { return rx.m_nPort != 0; });
+        ready = port == 0 ? WaitFor([this] { return rx.m_nPort != 0; })
+                          : WaitFor([this] { return rx.m_listenSocket.load() != INVALID_SOCKET; });
     }
 
     int port() const { return rx.m_nPort; }

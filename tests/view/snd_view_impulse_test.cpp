@@ -2,8 +2,12 @@
 // items are disabled, the commands change nothing, the loaders read nothing and the messages answer 0.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "live_view_fixture.h"
 #include "platform/framework/cmd_ui.h"
+#include "plot/plot_engine.h"
+#include "settings/result_buffer.h"
 #include "view/view_impulse_neighbour.h"
 
 namespace {
@@ -64,4 +68,41 @@ TEST(IRPlotModes, ModeTables) {
         EXPECT_EQ(CSndView::IsIRTimePlotMode(r.mode), r.time) << r.mode;
         EXPECT_EQ(CSndView::IsIRFrequencyPlotMode(r.mode), r.frequency) << r.mode;
     }
+}
+
+// The plot's spectrogram and 3-D waterfall read the view's response through its record, in the
+// impulse-response modes only, and see a new change number at the next bind.
+TEST_F(ImpulseAbsent, ThePlotReadsChannelOneOfTheResponseInTheImpulseResponseModes) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    std::vector<float> samples(2 * 8192, 0.5f);
+    CResultBuffer b;
+    b.count = 8192;
+    b.capacity = static_cast<int32_t>(samples.size());
+    b.data = samples.data();
+    b.columns = 2;
+    b.m_word2 = 6000;
+    b.m_word1 = 17;
+    b.value = 48000.0;
+    v->SetImpulseResponse(b);
+    b.data = nullptr; // the view keeps its own copy
+    b.capacity = 0;
+    v->SetViewMode(257);
+    v->BindImpulseResponseData();
+    const CPlotImpulseRecord* ir = v->m_pPlot->m_impulse;
+    ASSERT_EQ(ir, &v->m_IRRecord);
+    EXPECT_EQ(ir->m_samples, v->m_IRBuffer.data);
+    EXPECT_EQ(ir->m_sampleCount, 6000);
+    EXPECT_EQ(ir->m_validCount, 6000);
+    EXPECT_DOUBLE_EQ(ir->m_sampleRate, 48000.0);
+    EXPECT_EQ(ir->m_serial, 17);
+    ++v->m_IRBuffer.m_word1;
+    v->BindImpulseResponseData();
+    EXPECT_EQ(ir->m_serial, 18);
+    v->SetViewMode(MODE_FFT);
+    v->BindImpulseResponseData();
+    EXPECT_EQ(v->m_pPlot->m_impulse, nullptr);
+    v->SetImpulseResponse(CResultBuffer());
+    EXPECT_EQ(v->m_IRRecord.m_validCount, 0);
+    EXPECT_EQ(v->m_IRRecord.m_samples, nullptr);
 }

@@ -3,6 +3,7 @@
 // modes without reports, a stop during the run, and the open-loop chirp's settings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/device_asio_input.h"
 #include "audio/wavread.h"
 #include "audio/wavwrite.h"
 #include "common/folder_tree.h"
@@ -23,10 +26,13 @@
 #include "common/shell_functions.h"
 #include "dsp/iir_filter_settings.h"
 #include "dsp/spectral_transfer.h"
+#include "engine/engine_generator_matrix_link.h"
+#include "generator/generator_matrix.h"
 #include "noise_reports/records/level_result.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/graphics/image_file.h"
+#include "platform/system/debug_output.h"
 #include "platform/system/process.h"
 #include "plot/plot_engine.h"
 #include "remote/lan_slave_wait.h"
@@ -55,8 +61,10 @@
 #include "tests/remote/lan_test_support.h"
 #include "tests/room/room_signals.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
 #include "texts/lang_string.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
@@ -268,6 +276,33 @@ protected:
         return false;
     }
 
+    // A whole run in a room of that reverberation time with a white-noise floor 100 dB below full
+    // scale: the program's own generator plays the chirp into a test device standing in the room, the
+    // engine captures it and computes the response, and the view's plug-in takes what the engine measured.
+    bool RunInRoom(UINT command, double t60) {
+        SetChirpMeasurement(nullptr);
+        UseRealMessageClock();
+        CAssistantRun::s_pfnSleep = savedSleep;
+        CSndView::s_pfnRCSleep = savedRCSleep;
+        QvxTestAudioRoom hall;
+        hall.response = UnitEnergy(ExactEnergyDecay(kFs, t60));
+        hall.noiseFloorDb = -100.0;
+        TestRoomDevice device("Room of the chirp", hall);
+        SetASIOInputTestDevice("Room of the chirp", 2, 2);
+        CGeneratorMatrix matrix;
+        CEngineGeneratorMatrixLink link(matrix);
+        engine.InstallGeneratorMatrix(&link);
+        engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
+        const bool loaded = engine.LoadASIOInput() == 1;
+        const bool ended = loaded && Run(command);
+        engine.Stop();
+        engine.Close();
+        engine.InstallGeneratorMatrix(nullptr);
+        SetASIOInputTestDevice("");
+        EXPECT_TRUE(loaded);
+        return ended;
+    }
+
     TempDir root{"chirp-root-"};
     PdfReports pdf;
     CImpulseResponsePlugIn plugIn{&GetRoomReverbSettings()};
@@ -429,10 +464,32 @@ TEST_F(ChirpRun, AFailedCheckOfAQuietRunEndsInTheFailedSummaryWithoutAsking) {
     EXPECT_TRUE(pdf.Calls().empty()); // a failed measurement gets no PDF report
 }
 
+static std::mutex g_traceMutex;
+static std::vector<std::string> g_traces;
+
+static void KeepTrace(const char* line) {
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    g_traces.emplace_back(line);
+}
+
 TEST_F(ChirpRun, ModesWithoutReportsWriteTheResultFilesOnly) {
     for (UINT command : {33286u, 33287u}) { // master and slave: quiet, a run folder of their own
         SCOPED_TRACE(command);
-        ASSERT_TRUE(Run(command));
+        g_traces.clear();
+        SetDebugOutputHook(&KeepTrace);
+        const bool ended = Run(command);
+        SetDebugOutputHook(nullptr);
+        ASSERT_TRUE(ended);
+        // Mode 4 (the slave's) traces its steps and the saved wave's level; mode 3 stays silent.
+        int steps = 0, levels = 0;
+        for (const std::string& line : g_traces) {
+            steps += line.rfind("ThreadProc_Reverb_Report_Chirp ", 0) == 0;
+            double rms = 0.0, db = 0.0;
+            levels += line.rfind("Wave RMS ", 0) == 0 && line.back() == '\n' &&
+                      std::sscanf(line.c_str(), "Wave RMS %lf %lf dBFS", &rms, &db) == 2 && db < 0.0;
+        }
+        EXPECT_EQ(steps > 0, command == 33287u);
+        EXPECT_EQ(levels, command == 33287u ? 1 : 0);
         const std::string folder = view->m_strReportFolder.GetString();
         EXPECT_NE(folder, Folder());
         const bool slave = command == 33287;
@@ -1125,11 +1182,33 @@ TEST_F(RoomReport, At96kHzTheSecondChirpKeepsItsLengthAndTheWindowItsBounds) {
 }
 
 TEST_F(ChirpRun, TheModalAnalysisAddsTheSpectrogramAndTheWaterfallSections) {
-    ASSERT_TRUE(Run(33226));
+    // The view's refresh and the 3-D window's frames run on their timers, as while the input runs.
+    view->SendMessage(WM_COMMAND, 33226);
+    std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
+    for (int i = 0; i < 120000 && state->load() != 2; ++i) {
+        AdvanceTestMessageClock(20);
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Pump();
+    ASSERT_EQ(state->load(), 2);
     EXPECT_EQ(GetRoomReverbSettings().m_nBlockSize, 131072);
     EXPECT_TRUE(Exists("Spectrogram.png"));
-    // The headless 3-D view has no device to take its screenshot from: the bounded waits end the step
-    // without "Waterfall.png" and the run goes on.
+    // The 3-D view's own picture of the response: a surface in many shades over its white background.
+    CImageFile waterfall;
+    ASSERT_TRUE(waterfall.Load((Folder() + "/Waterfall.png").c_str()));
+    EXPECT_GT(waterfall.GetWidth(), 100);
+    EXPECT_GT(waterfall.GetHeight(), 100);
+    std::set<COLORREF> shades;
+    int drawn = 0;
+    for (int y = 0; y < waterfall.GetHeight(); y += 2)
+        for (int x = 0; x < waterfall.GetWidth(); x += 2) {
+            const COLORREF c = waterfall.GetPixelColor(x, y);
+            shades.insert(c);
+            drawn += c != RGB(255, 255, 255);
+        }
+    EXPECT_GT(shades.size(), 50u);
+    EXPECT_GT(drawn, waterfall.GetWidth() * waterfall.GetHeight() / 40);
     const std::string summary = Report("Room_Report.htm");
     EXPECT_TRUE(Has(summary, "3D Waterfall"));
     EXPECT_TRUE(Has(summary, "Spectrogram.png"));
@@ -1246,4 +1325,82 @@ TEST_F(TwoChannel, NoAndAnEmptyLevelFolderSaveNothing) {
     }
     SetChirpLevelSaveLink(nullptr);
     EXPECT_TRUE(save.saves.empty());
+}
+
+namespace {
+
+// Channel 1's wideband meters as the level logging keeps them.
+class Meters : public CViewLoggerNeighbour {
+public:
+    bool HasWidebandMeter(int channel, int kind) override {
+        return present && channel == 0 && kind == kMeterA;
+    }
+    double GetWidebandValue(int channel, int kind, int quantity) override {
+        asked.push_back({channel, kind, quantity});
+        return value;
+    }
+    bool present = true;
+    double value = 0.01;
+    std::vector<std::array<int, 3>> asked;
+};
+
+} // namespace
+
+// The noise and signal levels of the runs: the LEQ energy of channel 1's A-weighted wideband meter.
+TEST_F(ChirpRun, TheLevelsAreTheLeqOfChannelOnesAWeightedMeter) {
+    CChirpMeasurement standard;
+    Meters meters;
+    SetViewLoggerNeighbour(&meters);
+    EXPECT_NEAR(standard.NoiseLevelLAeq(*view), -40.0, 1e-9);
+    ASSERT_EQ(meters.asked.size(), 1u);
+    EXPECT_EQ(meters.asked[0], (std::array<int, 3>{0, CViewLoggerNeighbour::kMeterA, 5}));
+    meters.value = 0.0; // nothing measured yet
+    EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
+    meters.present = false;
+    EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
+    SetViewLoggerNeighbour(nullptr);
+    EXPECT_EQ(standard.NoiseLevelLAeq(*view), -200.0);
+}
+
+// The whole chirp run in a room of T = 0.25 s.
+TEST_F(ChirpRun, TheChirpRunMeasuresARoomThroughTheProgramsOwnGenerator) {
+    ASSERT_TRUE(RunInRoom(32945, 0.25));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.03) << Report("reverb_CH1.rt60");
+    EXPECT_NEAR(r.T30, 0.25, 0.25 * 0.03);
+    EXPECT_NEAR(r.EDT, 0.25, 0.25 * 0.05);
+    EXPECT_NEAR(r.STI, 0.86, 0.02);
+    const std::string summary = Report("Room_Report.htm");
+    const auto number = [&](const std::string& key) {
+        const size_t at = summary.find(key);
+        return at == std::string::npos ? -1e9 : std::atof(summary.c_str() + at + key.size());
+    };
+    EXPECT_NEAR(number("C80="), 10.0 * std::log10(std::exp(0.08 * 13.8155 / 0.25) - 1.0), 0.5);
+    EXPECT_NEAR(number("D50="), 93.7, 1.0);
+    Cwavread w;
+    w.open((Folder() + "/impulse.wav").c_str());
+    ASSERT_TRUE(w.isOpen());
+    EXPECT_GE(w.m_info.m_frames, 65536 / 2);
+}
+
+// The whole automatic room report in a room of T = 0.25 s (without its noise step, which needs the level
+// logging's meters): both chirps measured, the time window from the second, the evaluation of the
+// response the engine measured.
+TEST_F(RoomReport, TheRoomReportMeasuresARoomThroughTheProgramsOwnGenerator) {
+    GetRoomReverbSettings().m_bMeasureBackgroundNoise = 0;
+    ASSERT_TRUE(RunInRoom(kRoomReportCommand, 0.25));
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    CReverb_results r;
+    r.Load((Folder() + "/reverb_CH1.rt60").c_str(), "");
+    EXPECT_NEAR(r.T20, 0.25, 0.25 * 0.05) << Report("reverb_CH1.rt60");
+    const std::string log = Report("Room_Report.log");
+    const double t15 = Number(log, "After T15(");
+    EXPECT_NEAR(t15, 0.25, 0.25 * 0.1) << log;
+    CWizardReverb_settings stored;
+    stored.Load((Folder() + "/settings.cal").c_str(), "");
+    EXPECT_GE(stored.m_dTimeWindow, 100.0);
+    EXPECT_LE(stored.m_dTimeWindow, 1000.0 * t15 * Number(log, " SNR "));
+    EXPECT_TRUE(Exists("DecayBlock.png"));
 }

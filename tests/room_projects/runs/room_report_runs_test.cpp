@@ -27,6 +27,7 @@
 #include "engine/engine_generator_matrix_link.h"
 #include "generator/generator_matrix.h"
 #include "generator/synth.h"
+#include "logging/spl_longterm_commands.h"
 #include "logging/spl_meter.h"
 #include "logging/terzanalyzer.h"
 #include "platform/framework/headless_ui.h"
@@ -36,6 +37,7 @@
 #include "room/room_size_report_dlg.h"
 #include "room/sti_result.h"
 #include "room/windows/assistant_run.h"
+#include "room/windows/chirp_measurement.h"
 #include "room/windows/impulse_response_plugin.h"
 #include "room/windows/reverb_report.h"
 #include "room/windows/room_reverb_settings.h"
@@ -1127,4 +1129,26 @@ TEST_F(RoomReports, ClosingTheViewWhileTheRetryQuestionIsOpenEndsTheRunWithoutTo
     EXPECT_FALSE(Exists("report.zip"));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(BoxesWith("Es konnte kein Signal"), 1); // the Yes tried nothing more
+}
+
+// The chirp runs' noise and signal levels through the level logging: the LEQ of channel 1's A-weighted
+// wideband meter, here of a 1 kHz tone of RMS 0.01 (-40 dB, where the A weighting is 0 dB).
+TEST_F(RoomReports, TheChirpRunsLevelIsTheLeqOfTheLoggingsAWeightedMeter) {
+    CTerzanalyzer level;
+    level.sampleRate = kFs;
+    level.notifyStop = 0;
+    level.init(0);
+    engine.m_pAnalyser[0] = &level;
+    CSPL_LongtermCommands logging;
+    SetViewLoggerNeighbour(&logging);
+    CSPL_Meter* a = level.meterSlots[CTerzanalyzer::MeterSlotOfKind(1)].get();
+    ASSERT_NE(a, nullptr);
+    std::vector<float> tone(48000);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = static_cast<float>(0.01 * std::sqrt(2.0) * std::sin(2.0 * M_PI * 1000.0 * i / kFs));
+    a->process(tone.data(), static_cast<int>(tone.size()));
+    const double L = CChirpMeasurement().NoiseLevelLAeq(*view);
+    SetViewLoggerNeighbour(&logger);
+    DetachAnalyser();
+    EXPECT_NEAR(L, -40.0, 0.2);
 }

@@ -295,6 +295,7 @@ struct CGtkWindowMirror::Node {
     std::string title;
     std::string itemsSig;
     RECT rect{0, 0, -1, -1};
+    int shownTop = INT32_MIN; // a child's top in its parent as shown (see SyncWindow)
     bool visible = false;
     bool enabled = true;
     int check = -1;
@@ -1004,7 +1005,10 @@ CGtkWindowMirror::CGtkWindowMirror() {
     gtk_css_provider_load_from_data(css,
                                     "* { font-size: 9pt; }"
                                     "button, entry, combobox button { min-height: 0; padding: 1px 4px; }"
-                                    "check, radio { min-height: 12px; min-width: 12px; }",
+                                    "check, radio { min-height: 12px; min-width: 12px; }"
+                                    ".qvx-pane, .qvx-pane * { font-size: 8pt; }"
+                                    ".qvx-pane button { padding: 0 2px; }"
+                                    ".qvx-pane arrow { min-height: 8px; min-width: 12px; }",
                                     -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -1105,10 +1109,14 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.fixed = gtk_fixed_new();
             n.outer = n.fixed;
             PutChild(pn->fixed, n.outer, 0, 0);
-            if (n.kind == Kind::Custom)
+            if (n.kind == Kind::Custom) {
                 MakeArea(n);
-            else
+            } else {
                 MakeControl(n, style);
+                // A status bar's panes are lower than GTK's controls: its boxes are drawn smaller.
+                if (pn->kind == Kind::Status)
+                    gtk_style_context_add_class(gtk_widget_get_style_context(n.control), "qvx-pane");
+            }
         }
         g_object_ref(n.outer);
         g_object_set_data(G_OBJECT(n.outer), "qvx-hwnd", h);
@@ -1200,8 +1208,19 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         ::GetWindowRect(parent, &pr);
         RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
         Node* pn = m_nodes[parent].get();
-        if (rc.left != n.rect.left || rc.top != n.rect.top)
-            MoveChild(pn->fixed, n.outer, rc.left, rc.top);
+        // A control that GTK draws taller than its place never hangs below its parent's bottom edge (a
+        // status bar's boxes at the bottom of a frame): it rises as far as it needs.
+        int top = rc.top;
+        if (n.control) {
+            int least = 0;
+            gtk_widget_get_preferred_height(n.control, &least, nullptr);
+            const int below = pr.bottom - pr.top;
+            if (least > ht && top + least > below)
+                top = std::max(0, std::min<int>(top, below - least));
+        }
+        if (rc.left != n.rect.left || top != n.shownTop)
+            MoveChild(pn->fixed, n.outer, rc.left, top);
+        n.shownTop = top;
         if (rc.right - rc.left != n.rect.right - n.rect.left ||
             rc.bottom - rc.top != n.rect.bottom - n.rect.top)
             gtk_widget_set_size_request(n.outer, w, ht);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display/gtk_ui_backend.h"
+#include "platform/framework/combo_box.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/dialog_template.h"
 #include "platform/framework/list_box.h"
@@ -20,6 +21,7 @@
 #include "platform/framework/progress_ctrl.h"
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/slider_ctrl.h"
+#include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
 #include "platform/framework/wnd.h"
 #include "platform/graphics/clipboard_bitmap.h"
@@ -719,5 +721,50 @@ TEST_F(GtkDisplayTest, ADialogsMenuBarShowsAndSendsItsCommandsToTheDialog) {
     GtkWidget* gone = FindInToplevels(GTK_TYPE_MENU_BAR);
     EXPECT_TRUE(gone == nullptr || !gtk_widget_get_visible(gone));
     DestroyWindow(dlg);
+    RunFor(200);
+}
+
+TEST_F(GtkDisplayTest, StatusBarBoxesStayInsideTheFrame) {
+    RegisterStringResource(9311, "Status");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(9311, WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(80, 90, 500, 300);
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT panes[] = {0, 9312, 9313};
+    ASSERT_TRUE(bar.SetIndicators(panes, 3));
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
+    frame->RecalcLayout();
+    // Boxes over the last two panes, as tall as the panes (lower than GTK draws a box).
+    CComboBox boxes[2];
+    for (int i = 0; i < 2; ++i) {
+        CRect r;
+        bar.GetItemRect(i + 1, &r);
+        ASSERT_TRUE(boxes[i].Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_CHILD, r, &bar, panes[i + 1]));
+        boxes[i].AddString(i ? "Slow" : "512");
+        boxes[i].SetCurSel(0);
+    }
+    frame->ShowWindow(SW_SHOW);
+    RunFor(600);
+    GtkWidget* top = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !top; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) &&
+            !g_strcmp0(gtk_window_get_title(GTK_WINDOW(t->data)), "Status"))
+            top = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    ASSERT_NE(top, nullptr);
+    GtkWidget* combo = FindWidget(top, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    GtkAllocation a;
+    gtk_widget_get_allocation(combo, &a);
+    int x = 0, y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(combo, top, 0, 0, &x, &y));
+    EXPECT_LE(y + a.height, gtk_widget_get_allocated_height(top)) << "the box hangs below the frame";
+    CRect barRect, frameRect;
+    bar.GetWindowRect(&barRect);
+    frame->GetWindowRect(&frameRect);
+    EXPECT_GE(y, barRect.top - frameRect.top - 2) << "the box stays in its bar";
+    frame->DestroyWindow();
     RunFor(200);
 }

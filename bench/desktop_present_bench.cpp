@@ -2,14 +2,19 @@
 // desktop: each frame the view draws its spectrum into its picture (the refresh tick) and the picture is
 // painted into an off-screen GTK window the way the desktop display shows a view. At the view's own
 // refresh interval the frame should cost under a tenth of one core ("core share" below 0.1). The
-// benchmark runs on a virtual X server of its own when no display is there (skipped without Xvfb).
+// benchmark runs on a virtual X server of its own when no display is there (skipped without Xvfb); the
+// server's side of the transfer is then counted too ("X server share", and "total share" for both).
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -37,13 +42,35 @@ struct Shown {
     unsigned presented = 0;
 };
 
+// The processor time a process has used so far (user and system), in seconds; -1 when it cannot be read.
+double ProcessSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(f, line))
+        return -1.0;
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 gboolean Present(GtkWidget*, cairo_t* cr, gpointer d) {
     auto* s = static_cast<Shown*>(d);
     WindowPixels px;
     if (!GetWindowPixels(s->view, &px))
         return FALSE;
-    cairo_surface_t* img = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24,
-                                                               px.width, px.height, px.stride);
+    cairo_surface_t* img = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24, px.width, px.height, px.stride);
     cairo_set_source_surface(cr, img, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(img);
@@ -104,6 +131,9 @@ void BM_SpectrumViewDrawnAndPresented(benchmark::State& state) {
 
     const int n = engine->m_nHalfFFT;
     int frame = 0;
+    const pid_t server = own ? own->Pid() : -1;
+    const double serverBefore = ProcessSeconds(server);
+    const double ownBefore = ProcessSeconds(getpid());
     for (auto _ : state) {
         ++frame;
         for (int c = 0; c < engine->m_nChannels; ++c)
@@ -119,11 +149,24 @@ void BM_SpectrumViewDrawnAndPresented(benchmark::State& state) {
             g_main_context_iteration(nullptr, TRUE);
     }
     const double refreshMs = std::max(1, view->m_pSettings->refreshMs);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // Seconds per frame times frames per second at the view's refresh: the share of one core.
-    state.counters["core share"] = benchmark::Counter(static_cast<double>(state.iterations()) * refreshMs / 1000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core share"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * refreshMs / 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["refresh ms"] = refreshMs;
+    // The X server's processor time per frame at the same refresh: what it spends taking the pictures.
+    const double serverAfter = ProcessSeconds(server);
+    const double ownAfter = ProcessSeconds(getpid());
+    if (serverBefore >= 0.0 && serverAfter >= serverBefore && state.iterations() > 0) {
+        const double perFrame = (serverAfter - serverBefore) / static_cast<double>(state.iterations());
+        state.counters["X server ms/frame"] = perFrame * 1000.0;
+        state.counters["X server share"] = perFrame * 1000.0 / refreshMs;
+        // Both processes (all of the program's threads), per frame at the refresh.
+        const double ownPerFrame = (ownAfter - ownBefore) / static_cast<double>(state.iterations());
+        state.counters["total share"] = (perFrame + ownPerFrame) * 1000.0 / refreshMs;
+    }
     state.counters["draws"] = static_cast<double>(view->m_nDraws);
 
     gtk_widget_destroy(window);

@@ -1,8 +1,8 @@
 // A measurement view in the FFT mode on a 1920 x 1080 window, drawn at its refresh and presented on the
 // desktop: each frame the view draws its spectrum into its picture (the refresh tick) and the picture is
-// painted into an off-screen GTK window the way the desktop display shows a view. At the view's own
-// refresh interval the frame should cost under a tenth of one core ("core share" below 0.1). The
-// benchmark runs on a virtual X server of its own when no display is there (skipped without Xvfb); the
+// painted into an off-screen GTK window the way the desktop display shows a view (the parts that changed). At
+// the view's own refresh interval the frame should cost under a tenth of one core ("core share" below 0.1).
+// The benchmark runs on a virtual X server of its own when no display is there (skipped without Xvfb); the
 // server's side of the transfer is then counted too ("X server share", and "total share" for both).
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -18,6 +18,7 @@
 
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "platform/display/picture_damage.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
@@ -131,22 +132,39 @@ void BM_SpectrumViewDrawnAndPresented(benchmark::State& state) {
 
     const int n = engine->m_nHalfFFT;
     int frame = 0;
+    CPictureDamage damage;
+    damage.Update(nullptr, 0, 0, 0);
+    int damaged = 0;
+    unsigned noise = 1;
     const pid_t server = own ? own->Pid() : -1;
     const double serverBefore = ProcessSeconds(server);
     const double ownBefore = ProcessSeconds(getpid());
     for (auto _ : state) {
         ++frame;
+        // A tone that wanders over a noise floor that is new in every frame, as a live input's is: the
+        // curve moves along its whole width.
         for (int c = 0; c < engine->m_nChannels; ++c)
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                const double floor = 1e-7 * (0.5 + static_cast<double>(noise >> 8) / 16777216.0);
                 engine->m_pDisplayBuffer[0][c * n + i] =
-                    static_cast<float>(1e-9 + 1e-3 / (1 + std::pow((i - 400.0 - frame % 50) / 8, 2)));
+                    static_cast<float>(floor + 1e-3 / (1 + std::pow((i - 400.0 - frame % 50) / 8, 2)));
+            }
         ++engine->m_nPublished;
         view->SendMessage(WM_TIMER, 1, 0);
-        // Presented: the desktop's redraw of the view's surface has run.
+        // Presented as the desktop display does: what changed is drawn again, and the desktop's redraw
+        // of the view's surface has run.
         unsigned before = shown.presented;
-        gtk_widget_queue_draw(area);
-        while (shown.presented == before)
+        WindowPixels px;
+        bool queued = false;
+        if (GetWindowPixels(shown.view, &px))
+            for (const RECT& r : damage.Update(px.bits, px.width, px.height, px.stride)) {
+                gtk_widget_queue_draw_area(area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+                queued = true;
+            }
+        while (queued && shown.presented == before)
             g_main_context_iteration(nullptr, TRUE);
+        damaged += queued ? 1 : 0;
     }
     const double refreshMs = std::max(1, view->m_pSettings->refreshMs);
     state.counters["frames/s"] =
@@ -168,6 +186,7 @@ void BM_SpectrumViewDrawnAndPresented(benchmark::State& state) {
         state.counters["total share"] = (perFrame + ownPerFrame) * 1000.0 / refreshMs;
     }
     state.counters["draws"] = static_cast<double>(view->m_nDraws);
+    state.counters["presented"] = damaged;
 
     gtk_widget_destroy(window);
     while (g_main_context_pending(nullptr))

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display/picture_damage.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/menu.h"
@@ -300,6 +301,7 @@ struct CGtkWindowMirror::Node {
     bool enabled = true;
     int check = -1;
     unsigned drawCount = ~0u;
+    CPictureDamage damage; // the picture last given to GTK, for what changed since
     unsigned pass = 0;
     int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
     bool modal = false;
@@ -345,7 +347,6 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(s);
-    n->drawCount = GetWindowDrawCount(n->hwnd);
     return TRUE;
 }
 
@@ -1234,8 +1235,17 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
     }
     if (n.area) {
         gtk_widget_set_size_request(n.area, w, ht);
-        if (GetWindowDrawCount(h) != n.drawCount)
-            gtk_widget_queue_draw(n.area);
+        const unsigned drawn = GetWindowDrawCount(h);
+        if (drawn != n.drawCount) {
+            n.drawCount = drawn;
+            // Only what changed is drawn again (and sent to the display server).
+            WindowPixels px;
+            if (GetWindowPixels(h, &px))
+                for (const RECT& r : n.damage.Update(px.bits, px.width, px.height, px.stride))
+                    gtk_widget_queue_draw_area(n.area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            else
+                gtk_widget_queue_draw(n.area);
+        }
     }
     bool enabled = ::IsWindowEnabled(h) != FALSE;
     if (parent && enabled != n.enabled) {

@@ -768,3 +768,28 @@ TEST_F(GtkDisplayTest, StatusBarBoxesStayInsideTheFrame) {
     frame->DestroyWindow();
     RunFor(200);
 }
+
+TEST_F(GtkDisplayTest, APictureDrawnAgainReachesTheScreenWhereItChanged) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &ColourProc;
+    wc.lpszClassName = "QvxColourTest";
+    RegisterClass(&wc);
+    HWND h = CreateWindow("QvxColourTest", "colour", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(220, 20, 30)));
+    InvalidateRect(h, nullptr, TRUE);
+    RunFor(500);
+    EXPECT_EQ(ScreenPixel(200 + 150, 150 + 100), 0xDC141Eu);
+    // Drawn again in another colour: every tile changed and shows it; drawn again the same, it stays.
+    SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(0, 40, 200)));
+    InvalidateRect(h, nullptr, TRUE);
+    RunFor(400);
+    EXPECT_EQ(ScreenPixel(200 + 150, 150 + 100), 0x0028C8u);
+    EXPECT_EQ(ScreenPixel(200 + 299, 150 + 199), 0x0028C8u);
+    InvalidateRect(h, nullptr, TRUE);
+    RunFor(300);
+    EXPECT_EQ(ScreenPixel(200 + 1, 150 + 1), 0x0028C8u);
+    DestroyWindow(h);
+    RunFor(200);
+}

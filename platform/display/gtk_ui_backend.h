@@ -32,6 +32,7 @@ public:
 
     void WaitEvents(int timeoutMs) override;
     void Wake() override;
+    void ShowCursorShape(int shapeId) override;
 
     CGtkWindowMirror& Mirror() { return *m_mirror; }
 

@@ -19,6 +19,7 @@
 #include "platform/system/key_state.h"
 #include "platform/system/messages.h"
 #include "platform/system/mouse_activation.h"
+#include "platform/system/mouse_capture.h"
 #include "platform/system/window_menu.h"
 
 namespace {
@@ -301,6 +302,7 @@ struct CGtkWindowMirror::Node {
     bool enabled = true;
     int check = -1;
     unsigned drawCount = ~0u;
+    int pointer = 0;       // top-level: the pointer shape its GTK window shows
     CPictureDamage damage; // the picture last given to GTK, for what changed since
     unsigned pass = 0;
     int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
@@ -976,7 +978,14 @@ namespace {
 // its parents) whether the click activates, as the layer's windows expect before the click itself.
 int g_buttonsDown = 0; // mouse buttons held on the program's windows
 
+HWND g_grabbed = nullptr; // the window whose GTK window holds the desktop's pointer for its capture
+
 void OnAnyEvent(GdkEvent* e, gpointer) {
+    // Another program took the pointer: the window loses its capture, as it would to another window.
+    if (e->type == GDK_GRAB_BROKEN && g_grabbed && ::GetCapture() == g_grabbed) {
+        g_grabbed = nullptr;
+        ::ReleaseCapture();
+    }
     if (e->type == GDK_BUTTON_RELEASE)
         g_buttonsDown = std::max(0, g_buttonsDown - 1);
     if (e->type == GDK_BUTTON_PRESS) {
@@ -997,7 +1006,85 @@ void OnAnyEvent(GdkEvent* e, gpointer) {
     gtk_main_do_event(e);
 }
 
+// The desktop's name of a standard pointer shape; null for the default.
+const char* PointerName(int shapeId) {
+    switch (shapeId) {
+    case 32512:
+    case 32516:
+        return "default";
+    case 32513:
+        return "text";
+    case 32514:
+        return "wait";
+    case 32515:
+        return "crosshair";
+    case 32642:
+        return "nwse-resize";
+    case 32643:
+        return "nesw-resize";
+    case 32644:
+        return "ew-resize";
+    case 32645:
+        return "ns-resize";
+    case 32646:
+        return "move";
+    case 32648:
+        return "not-allowed";
+    case 32649:
+        return "pointer";
+    case 32650:
+        return "progress";
+    default:
+        return nullptr;
+    }
+}
+
+void ShowPointer(GtkWidget* top, int shapeId) {
+    GdkWindow* w = top ? gtk_widget_get_window(top) : nullptr;
+    if (!w)
+        return;
+    const char* name = PointerName(shapeId);
+    GdkCursor* c = name ? gdk_cursor_new_from_name(gdk_window_get_display(w), name) : nullptr;
+    gdk_window_set_cursor(w, c);
+    if (c)
+        g_object_unref(c);
+}
+
 } // namespace
+
+void CGtkWindowMirror::SetPointerShape(int shapeId) {
+    m_pointer = shapeId;
+    for (auto& kv : m_nodes)
+        if (!kv.second->parent && gtk_widget_get_realized(kv.second->outer)) {
+            ShowPointer(kv.second->outer, shapeId);
+            kv.second->pointer = shapeId;
+        }
+    // Now: the thread may stay busy (the reason for a wait cursor) before it turns to the desktop again.
+    gdk_display_flush(gdk_display_get_default());
+}
+
+void CGtkWindowMirror::SyncCapture() {
+    HWND holder = ::GetCapture();
+    if (holder == g_grabbed)
+        return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (g_grabbed) {
+        g_grabbed = nullptr;
+        gdk_seat_ungrab(seat);
+    }
+    auto it = holder ? m_nodes.find(holder) : m_nodes.end();
+    if (it == m_nodes.end())
+        return;
+    Node& n = *it->second;
+    GtkWidget* w = n.area ? n.area : n.control ? n.control : n.outer;
+    GdkWindow* gw = gtk_widget_get_window(w);
+    // Every pointer event goes to the holder's own window, in its coordinates (owner events off); a
+    // window not on the screen yet is grabbed on a later pass.
+    if (gw && gdk_window_is_viewable(gw) &&
+        gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr,
+                      nullptr) == GDK_GRAB_SUCCESS)
+        g_grabbed = holder;
+}
 
 CGtkWindowMirror::CGtkWindowMirror() {
     gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
@@ -1072,6 +1159,7 @@ void CGtkWindowMirror::Sync() {
             gone.push_back(kv.first);
     for (HWND h : gone)
         Remove(h);
+    SyncCapture();
 }
 
 void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
@@ -1204,6 +1292,10 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.maximizeAsked = false;
         if (auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h)))
             SyncSheetTabs(n, *sheet);
+        if (n.pointer != m_pointer && gtk_widget_get_realized(n.outer)) {
+            ShowPointer(n.outer, m_pointer);
+            n.pointer = m_pointer;
+        }
     } else {
         RECT pr{0, 0, 0, 0};
         ::GetWindowRect(parent, &pr);

@@ -565,6 +565,12 @@ void SetThreadWindowDisplay(CWindowDisplay* display) {
     me->display = display;
 }
 
+CWindowDisplay* GetThreadWindowDisplay() {
+    auto me = CurrentQueue();
+    std::lock_guard<std::mutex> lock(St().mx);
+    return me->display;
+}
+
 int PumpWaitingMessages() {
     int n = 0;
     MSG m;

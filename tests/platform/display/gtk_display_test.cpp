@@ -29,8 +29,10 @@
 #include "platform/graphics/window_dc.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/control_messages.h"
+#include "platform/system/cursor_shape.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "platform/system/mouse_capture.h"
 #include "platform/system/window_menu.h"
 #include "tests/support/xvfb_display.h"
 
@@ -790,6 +792,125 @@ TEST_F(GtkDisplayTest, APictureDrawnAgainReachesTheScreenWhereItChanged) {
     InvalidateRect(h, nullptr, TRUE);
     RunFor(300);
     EXPECT_EQ(ScreenPixel(200 + 1, 150 + 1), 0x0028C8u);
+    DestroyWindow(h);
+    RunFor(200);
+}
+
+namespace {
+
+std::vector<MSG> g_mouse;
+
+// Paints itself red and notes its mouse moves and its lost captures.
+LRESULT MouseProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_MOUSEMOVE || msg == WM_CAPTURECHANGED)
+        g_mouse.push_back(MSG{h, msg, w, l, 0, {0, 0}});
+    return RedProc(h, msg, w, l);
+}
+
+// The last mouse move a window had, in its client coordinates; false when it had none.
+bool LastMove(HWND h, POINT* pt) {
+    for (auto it = g_mouse.rbegin(); it != g_mouse.rend(); ++it)
+        if (it->hwnd == h && it->message == WM_MOUSEMOVE) {
+            *pt = POINT{GET_X_LPARAM(it->lParam), GET_Y_LPARAM(it->lParam)};
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, TheCaptureHolderGetsTheMouseAlsoOutsideItself) {
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: the pointer is not moved";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &MouseProc;
+    wc.lpszClassName = "QvxMouseTest";
+    RegisterClass(&wc);
+    HWND a = CreateWindow("QvxMouseTest", "a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    HWND b = CreateWindow("QvxMouseTest", "b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 100, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    ASSERT_TRUE(a && b);
+    RunFor(500);
+    auto moveTo = [&](int x, int y) {
+        std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " + std::to_string(x) + " " +
+                          std::to_string(y);
+        std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+        RunFor(400);
+        user.join();
+        RunFor(200);
+    };
+    SetCapture(a);
+    RunFor(300);
+    g_mouse.clear();
+    // Over the other window, then over no window at all: the holder hears both, in its coordinates.
+    moveTo(500, 160);
+    POINT pt{};
+    ASSERT_TRUE(LastMove(a, &pt));
+    EXPECT_EQ(pt.x, 400);
+    EXPECT_EQ(pt.y, 60);
+    EXPECT_FALSE(LastMove(b, &pt)) << "the window under the pointer hears nothing";
+    moveTo(900, 600);
+    ASSERT_TRUE(LastMove(a, &pt));
+    EXPECT_EQ(pt.x, 800);
+    EXPECT_EQ(pt.y, 500);
+    // Released: the window under the pointer has it again.
+    ReleaseCapture();
+    RunFor(300);
+    g_mouse.clear();
+    moveTo(510, 170);
+    ASSERT_TRUE(LastMove(b, &pt));
+    EXPECT_EQ(pt.x, 110);
+    EXPECT_EQ(pt.y, 70);
+    EXPECT_FALSE(LastMove(a, &pt));
+    DestroyWindow(a);
+    DestroyWindow(b);
+    RunFor(200);
+}
+
+TEST_F(GtkDisplayTest, TheWaitCursorShowsOverTheWindowsAtOnce) {
+    HWND h = CreateWindow("QvxRedTest", "cursor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120,
+                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    RunFor(400);
+    GtkWidget* top = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !top; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) &&
+            !g_strcmp0(gtk_window_get_title(GTK_WINDOW(t->data)), "cursor"))
+            top = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    ASSERT_NE(top, nullptr);
+    GdkWindow* w = gtk_widget_get_window(top);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(w), nullptr);
+    GdkCursor* wait = gdk_cursor_new_from_name(gdk_window_get_display(w), "wait");
+    {
+        // No turn of the message loop between: the shape is there while the thread is busy.
+        CWaitCursor busy;
+        EXPECT_EQ(gdk_window_get_cursor(w), wait);
+    }
+    EXPECT_EQ(gdk_window_get_cursor(w), nullptr) << "the shape before comes back";
+    SetCursor(LoadCursor(nullptr, IDC_CROSS));
+    EXPECT_NE(gdk_window_get_cursor(w), nullptr);
+    // A window made meanwhile shows the current shape too.
+    HWND later = CreateWindow("QvxRedTest", "later", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 350, 100, 100, 80,
+                              nullptr, nullptr, nullptr, nullptr);
+    RunFor(400);
+    GtkWidget* second = nullptr;
+    tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !second; t = t->next)
+        if (!g_strcmp0(gtk_window_get_title(GTK_WINDOW(t->data)), "later"))
+            second = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(gtk_widget_get_window(second)), gdk_window_get_cursor(w));
+    SetCursor(nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(w), nullptr);
+    if (wait)
+        g_object_unref(wait);
+    DestroyWindow(later);
     DestroyWindow(h);
     RunFor(200);
 }

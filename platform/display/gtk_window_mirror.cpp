@@ -10,6 +10,7 @@
 #include "platform/display/picture_damage.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
+#include "platform/framework/list_ctrl.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/statusbar.h"
@@ -310,7 +311,11 @@ struct CGtkWindowMirror::Node {
     bool maximizeAsked = false;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
-    // Sliders, scroll bars and spin buttons: the range shown and the position the layer last had.
+    // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
+    // need more than its height.
+    GtkWidget* vscroll = nullptr;
+    // Sliders, scroll bars, spin buttons and a list view's scroll bar: the range shown and the position
+    // the layer last had.
     int lo = 0, hi = -1, page = -1, pos = 0;
     // Property sheet: the row of tabs above the pages, one toggle button per page.
     GtkWidget* tabs = nullptr;
@@ -547,6 +552,44 @@ void OnRangeChanged(GtkRange* r, gpointer d) {
     int v = static_cast<int>(gtk_range_get_value(r) + (gtk_range_get_value(r) < 0 ? -0.5 : 0.5));
     ::SendMessage(n->hwnd, QVXM_USER_SETPOS, static_cast<WPARAM>(static_cast<intptr_t>(v)), 0);
     n->pos = INT32_MIN; // shown again from the control, which may have refused or moved it
+}
+
+// A list view's scroll bar moved by the user: the list shows the rows from there.
+void OnListScrolled(GtkRange* r, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    const int v = static_cast<int>(gtk_range_get_value(r) + 0.5);
+    ::SendMessage(n->hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(v)), 0);
+    n->pos = INT32_MIN;
+}
+
+// A list view's rows beyond its height are reached through a scroll bar; the list keeps the top row.
+void SyncListScroll(Node& n, int w, int h) {
+    const int count = static_cast<int>(::SendMessage(n.hwnd, LVM_GETITEMCOUNT, 0, 0));
+    const int page = static_cast<int>(::SendMessage(n.hwnd, LVM_GETCOUNTPERPAGE, 0, 0));
+    const int top = static_cast<int>(::SendMessage(n.hwnd, LVM_GETTOPINDEX, 0, 0));
+    const bool needed = page > 0 && count > page;
+    if (!n.vscroll) {
+        if (!needed)
+            return;
+        n.vscroll = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr);
+        g_signal_connect(n.vscroll, "value-changed", G_CALLBACK(OnListScrolled), &n);
+        PutChild(n.fixed, n.vscroll, 0, 0);
+    }
+    int width = 0;
+    gtk_widget_get_preferred_width(n.vscroll, &width, nullptr);
+    width = std::max(width, 8);
+    MoveChild(n.fixed, n.vscroll, std::max(0, w - width), 0);
+    gtk_widget_set_size_request(n.vscroll, width, h);
+    if (count != n.hi || page != n.page || top != n.pos) {
+        n.hi = count;
+        n.page = page;
+        n.pos = top;
+        gtk_adjustment_configure(gtk_range_get_adjustment(GTK_RANGE(n.vscroll)), top, 0, count, 1,
+                                 std::max(1, page - 1), std::max(1, page));
+    }
+    gtk_widget_set_visible(n.vscroll, needed);
 }
 
 void OnSpinClicked(GtkButton* b, gpointer d) {
@@ -1337,6 +1380,13 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                     gtk_widget_queue_draw_area(n.area, r.left, r.top, r.right - r.left, r.bottom - r.top);
             else
                 gtk_widget_queue_draw(n.area);
+        }
+        char cls[64] = {0};
+        ::GetClassName(h, cls, sizeof cls);
+        if (parent && strcasecmp(cls, kListViewClass) == 0 && (style & LVS_TYPEMASK) == LVS_REPORT) {
+            n.syncing++;
+            SyncListScroll(n, w, ht);
+            n.syncing--;
         }
     }
     bool enabled = ::IsWindowEnabled(h) != FALSE;

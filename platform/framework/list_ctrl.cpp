@@ -42,6 +42,7 @@ struct ListState {
     WNDPROC editSuper = nullptr;
     int editItem = -1;
     bool ending = false;
+    int top = 0; // the first row shown (the user scrolls the list)
 };
 
 std::mutex& Lock() {
@@ -81,6 +82,24 @@ int Count(HWND h, const ListState& s) {
     return OwnerData(h) ? s.virtualCount : static_cast<int>(s.items.size());
 }
 
+int HeaderHeight(HWND h);
+
+// Whole rows below the header.
+int RowsPerPage(HWND h) {
+    RECT c;
+    GetClientRect(h, &c);
+    return std::max<int>(0, (c.bottom - HeaderHeight(h)) / kRowHeight);
+}
+
+// Scrolls so that row first is the top row, as far as the rows go (the last page stays full).
+void ScrollTo(HWND h, ListState& s, int first) {
+    const int top = std::clamp(first, 0, std::max(0, Count(h, s) - std::max(1, RowsPerPage(h))));
+    if (top == s.top)
+        return;
+    s.top = top;
+    InvalidateRect(h, nullptr, TRUE);
+}
+
 LRESULT Notify(HWND h, NMHDR* hdr, int code) {
     hdr->hwndFrom = h;
     hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
@@ -97,7 +116,7 @@ RECT RowRect(HWND h, const ListState& s, int item) {
     int width = 0;
     for (const Column& c : s.columns)
         width += c.width;
-    int top = HeaderHeight(h) + item * kRowHeight;
+    int top = HeaderHeight(h) + (item - s.top) * kRowHeight;
     return RECT{0, top, width, top + kRowHeight};
 }
 
@@ -286,7 +305,7 @@ void Paint(HWND h, ListState& s) {
     }
     int n = Count(h, s);
     int visible = (client.bottom - hh + kRowHeight - 1) / kRowHeight;
-    for (int i = 0; i < std::min(n, visible); ++i) {
+    for (int i = s.top; i < std::min(n, s.top + visible); ++i) {
         RECT row = RowRect(h, s, i);
         if (style & LVS_OWNERDRAWFIXED) {
             if (OwnerData(h)) {
@@ -346,7 +365,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
         int item = -1;
         if (y >= HeaderHeight(h)) {
-            int i = (y - HeaderHeight(h)) / kRowHeight;
+            int i = s.top + (y - HeaderHeight(h)) / kRowHeight;
             if (i < Count(h, s))
                 item = i;
         }
@@ -368,6 +387,41 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         Notify(h, &nm.hdr, msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK);
         return 0;
     }
+    case WM_VSCROLL: {
+        // The user's scroll bar: by a row, by a page, to a place.
+        const int page = std::max(1, RowsPerPage(h));
+        switch (LOWORD(w)) {
+        case SB_LINEUP:
+            ScrollTo(h, s, s.top - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(h, s, s.top + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(h, s, s.top - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(h, s, s.top + page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            ScrollTo(h, s, static_cast<short>(HIWORD(w)));
+            break;
+        case SB_TOP:
+            ScrollTo(h, s, 0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(h, s, Count(h, s));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        // Three rows a notch, away from the user scrolls up.
+        ScrollTo(h, s, s.top - 3 * static_cast<short>(HIWORD(w)) / 120);
+        return 0;
     case LVM_GETITEMCOUNT:
         return Count(h, s);
     case LVM_SETITEMCOUNT:
@@ -378,6 +432,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         } else if (index > static_cast<int>(s.items.capacity())) {
             s.items.reserve(static_cast<size_t>(index));
         }
+        ScrollTo(h, s, s.top);
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     case LVM_INSERTITEM: {
@@ -401,12 +456,14 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (OwnerData(h) || index < 0 || index >= static_cast<int>(s.items.size()))
             return FALSE;
         s.items.erase(s.items.begin() + index);
+        ScrollTo(h, s, s.top);
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     case LVM_DELETEALLITEMS:
         s.items.clear();
         s.virtualCount = 0;
         s.virtualStates.clear();
+        s.top = 0;
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     case LVM_SETITEMTEXT: {
@@ -473,12 +530,9 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return TRUE;
     }
     case LVM_GETTOPINDEX:
-        return 0;
-    case LVM_GETCOUNTPERPAGE: {
-        RECT c;
-        GetClientRect(h, &c);
-        return std::max<LONG>(0, (c.bottom - HeaderHeight(h)) / kRowHeight);
-    }
+        return s.top;
+    case LVM_GETCOUNTPERPAGE:
+        return RowsPerPage(h);
     case LVM_REDRAWITEMS:
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;

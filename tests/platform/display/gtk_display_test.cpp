@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "platform/framework/control_classes.h"
 #include "platform/framework/dialog_template.h"
 #include "platform/framework/list_box.h"
+#include "platform/framework/list_ctrl.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/progress_ctrl.h"
@@ -912,5 +914,70 @@ TEST_F(GtkDisplayTest, TheWaitCursorShowsOverTheWindowsAtOnce) {
         g_object_unref(wait);
     DestroyWindow(later);
     DestroyWindow(h);
+    RunFor(200);
+}
+
+namespace {
+
+// An owner-drawn virtual list: each row it is asked to draw is noted and painted in a colour of its own.
+class RowsList : public CListCtrl {
+public:
+    std::vector<int> drawn;
+    void DrawItem(LPDRAWITEMSTRUCT d) override {
+        drawn.push_back(static_cast<int>(d->itemID));
+        HBRUSH b = CreateSolidBrush(RGB(0, 40, static_cast<int>(d->itemID) * 4));
+        FillRect(d->hDC, &d->rcItem, b);
+        DeleteObject(b);
+    }
+};
+
+} // namespace
+
+TEST_F(GtkDisplayTest, AListViewsRowsBeyondItsHeightAreReachedByItsScrollBarAndTheWheel) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 120, 320, 240,
+                               nullptr, nullptr));
+    RowsList list;
+    const int header = 20, row = list.GetRowHeight();
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED,
+                            RECT{10, 10, 310, 10 + header + 10 * row}, &owner, 7));
+    list.InsertColumn(0, "Row", LVCFMT_LEFT, 280);
+    list.SetItemCount(50);
+    RunFor(500);
+    GtkWidget* bar = FindInToplevels(GTK_TYPE_SCROLLBAR);
+    ASSERT_NE(bar, nullptr) << "fifty rows in a list of ten";
+    EXPECT_TRUE(gtk_widget_get_visible(bar));
+    GtkAdjustment* a = gtk_range_get_adjustment(GTK_RANGE(bar));
+    EXPECT_EQ(gtk_adjustment_get_upper(a), 50.0);
+    EXPECT_EQ(gtk_adjustment_get_page_size(a), 10.0);
+    // The user drags the thumb to row 20: the list shows (and its owner draws) the rows from there.
+    list.drawn.clear();
+    gtk_range_set_value(GTK_RANGE(bar), 20.0);
+    RunFor(400);
+    EXPECT_EQ(list.GetTopIndex(), 20);
+    ASSERT_FALSE(list.drawn.empty());
+    EXPECT_EQ(*std::min_element(list.drawn.begin(), list.drawn.end()), 20);
+    // On the screen: the first row shown is row 20's colour.
+    CRect lr;
+    list.GetWindowRect(&lr);
+    EXPECT_EQ(ScreenPixel(lr.left + 100, lr.top + header + row / 2), 0x002850u);
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (!xdotool.empty()) {
+        // A turn of the wheel towards the user: three rows down, and the bar follows.
+        std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " +
+                          std::to_string(lr.left + 100) + " " + std::to_string(lr.top + 80) + " click 5";
+        std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+        RunFor(600);
+        user.join();
+        RunFor(300);
+        EXPECT_EQ(list.GetTopIndex(), 23);
+        EXPECT_EQ(gtk_adjustment_get_value(a), 23.0);
+    }
+    // Few rows: no bar.
+    list.SetItemCount(4);
+    RunFor(300);
+    EXPECT_FALSE(gtk_widget_get_visible(bar));
+    list.DestroyWindow();
+    owner.DestroyWindow();
     RunFor(200);
 }

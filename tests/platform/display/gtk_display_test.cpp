@@ -981,3 +981,66 @@ TEST_F(GtkDisplayTest, AListViewsRowsBeyondItsHeightAreReachedByItsScrollBarAndT
     owner.DestroyWindow();
     RunFor(200);
 }
+
+namespace {
+
+unsigned g_seed = 1;
+
+// Paints a few rectangles of random colours and places over a grey ground, different at every paint.
+LRESULT SpotsProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg != WM_PAINT)
+        return DefWindowProc(h, msg, w, l);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT rc;
+    GetClientRect(h, &rc);
+    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+    FillRect(dc, &rc, grey);
+    DeleteObject(grey);
+    for (int i = 0; i < 6; ++i) {
+        auto next = [] { return (g_seed = g_seed * 1103515245u + 12345u) >> 16; };
+        const int x = static_cast<int>(next() % 280), y = static_cast<int>(next() % 180);
+        RECT r{x, y, x + 1 + static_cast<int>(next() % 40), y + 1 + static_cast<int>(next() % 30)};
+        HBRUSH b = CreateSolidBrush(RGB(next() % 256, next() % 256, next() % 256));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    EndPaint(h, &ps);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, AfterManyPartlyChangedPicturesTheScreenShowsTheLastOneExactly) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &SpotsProc;
+    wc.lpszClassName = "QvxSpotsTest";
+    RegisterClass(&wc);
+    const int x0 = 150, y0 = 130, w = 300, h = 200;
+    HWND win = CreateWindow("QvxSpotsTest", "spots", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x0, y0, w, h, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(win, nullptr);
+    RunFor(400);
+    for (int round = 0; round < 8; ++round) {
+        InvalidateRect(win, nullptr, TRUE);
+        RunFor(round % 2 ? 60 : 250); // now and then a new picture before the last one was shown
+    }
+    RunFor(400);
+    WindowPixels px;
+    ASSERT_TRUE(GetWindowPixels(win, &px));
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x0, y0, w, h);
+    ASSERT_NE(pb, nullptr);
+    const int stride = gdk_pixbuf_get_rowstride(pb), n = gdk_pixbuf_get_n_channels(pb);
+    const guchar* sp = gdk_pixbuf_get_pixels(pb);
+    int wrong = 0;
+    for (int y = 0; y < h && y < px.height; ++y)
+        for (int x = 0; x < w && x < px.width; ++x) {
+            const BYTE* q = px.bits + y * px.stride + x * 4; // B, G, R, X
+            const guchar* s = sp + y * stride + x * n;
+            wrong += s[0] != q[2] || s[1] != q[1] || s[2] != q[0];
+        }
+    g_object_unref(pb);
+    EXPECT_EQ(wrong, 0) << "pixels on the screen that the picture does not have";
+    DestroyWindow(win);
+    RunFor(200);
+}

@@ -5,7 +5,6 @@
 // pixel sent costs the display server too).
 #include <vector>
 
-#include "platform/base/win_types.h"
 #include "platform/system/window_api.h"
 
 class CPictureDamage {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/window_dc.h"
+#include "platform/system/key_state.h"
 
 namespace {
 
@@ -357,6 +358,50 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case WM_PAINT:
         Paint(h, s);
         return 0;
+    case WM_KEYDOWN: {
+        // The arrows, the page keys, Home and End move the focused row, which becomes the only
+        // selected one and is scrolled into sight.
+        const int n = Count(h, s);
+        const int page = std::max(1, RowsPerPage(h));
+        const int at =
+            static_cast<int>(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        int to;
+        switch (w) {
+        case VK_UP:
+            to = at - 1;
+            break;
+        case VK_DOWN:
+            to = at + 1;
+            break;
+        case VK_PRIOR:
+            to = at - page;
+            break;
+        case VK_NEXT:
+            to = at < 0 ? page - 1 : at + page;
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = n - 1;
+            break;
+        default:
+            return DefWindowProc(h, msg, w, l);
+        }
+        if (n <= 0)
+            return 0;
+        to = std::clamp(to, 0, n - 1);
+        for (int i = 0; i < n; ++i)
+            if (i != to && (StateGet(h, s, i) & (LVIS_SELECTED | LVIS_FOCUSED)))
+                StateSet(h, s, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        StateSet(h, s, to, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if (to < s.top)
+            ScrollTo(h, s, to);
+        else if (to >= s.top + page)
+            ScrollTo(h, s, to - page + 1);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         // A click on a row makes it the selected and focused row (with Ctrl, in a list with multiple

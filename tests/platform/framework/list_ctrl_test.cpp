@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/key_state.h"
+
 namespace {
 
 // A parent that answers the texts of a virtual list and records notifications.
@@ -216,6 +218,38 @@ TEST(ListCtrl, AScrolledListDrawsHitsAndPlacesItsRowsFromItsTopRow) {
     EXPECT_EQ(list.GetTopIndex(), 0);
     list.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
     EXPECT_EQ(list.GetTopIndex(), 0);
+    list.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+TEST(ListCtrl, KeysMoveTheFocusedRowAndKeepItInSight) {
+    ListOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 300, 300, nullptr, nullptr));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA,
+                            RECT{0, 0, 300, 20 + 10 * list.GetRowHeight()}, &owner, 7));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 80);
+    list.SetItemCount(50);
+    const struct {
+        UINT key;
+        int row;
+        int top;
+    } steps[] = {
+        {VK_DOWN, 0, 0}, // nothing focused yet: the first row
+        {VK_DOWN, 1, 0},   {VK_NEXT, 11, 2},   {VK_UP, 10, 2},  {VK_END, 49, 40},
+        {VK_DOWN, 49, 40}, {VK_PRIOR, 39, 39}, {VK_HOME, 0, 0}, {VK_UP, 0, 0},
+    };
+    for (const auto& st : steps) {
+        owner.codes.clear();
+        list.SendMessage(WM_KEYDOWN, st.key, 1);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), st.row) << "key " << st.key;
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), st.row);
+        EXPECT_EQ(list.GetSelectedCount(), 1u);
+        EXPECT_EQ(list.GetTopIndex(), st.top) << "key " << st.key;
+    }
+    // The parent hears the change of the rows' states.
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(owner.codes, (std::vector<int>{LVN_ITEMCHANGED, LVN_ITEMCHANGED}));
     list.DestroyWindow();
     owner.DestroyWindow();
 }

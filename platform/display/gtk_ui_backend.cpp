@@ -1,6 +1,8 @@
 #include "platform/display/gtk_ui_backend.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <unistd.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -19,6 +21,7 @@
 #include "platform/framework/menu.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
+#include "platform/graphics/printer_dc.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
@@ -230,7 +233,10 @@ void PublishClipboard() {
 
 CGtkUiBackend::CGtkUiBackend() : m_mirror(std::make_unique<CGtkWindowMirror>()) {}
 
-CGtkUiBackend::~CGtkUiBackend() = default;
+CGtkUiBackend::~CGtkUiBackend() {
+    if (m_printSettings)
+        g_object_unref(m_printSettings);
+}
 
 bool CGtkUiBackend::Install() {
     if (g_backend)
@@ -323,6 +329,79 @@ HBITMAP CGtkUiBackend::CaptureScreen() {
         return nullptr;
     }
     return mine->picture;
+}
+
+namespace {
+
+// A print job waiting for its page: the printer and settings chosen in the dialog.
+struct PendingPrint {
+    GtkPrinter* printer = nullptr;
+    GtkPrintSettings* settings = nullptr;
+    GtkPageSetup* setup = nullptr;
+    ~PendingPrint() {
+        g_clear_object(&printer);
+        g_clear_object(&settings);
+        g_clear_object(&setup);
+    }
+};
+
+// Sends the written file to the printer; the file goes when the printer has it (or refused it).
+void SendToPrinter(const std::shared_ptr<PendingPrint>& job, const CString& path) {
+    GtkPrintJob* pj = gtk_print_job_new("Vexmora", job->printer, job->settings, job->setup);
+    GError* error = nullptr;
+    if (!gtk_print_job_set_source_file(pj, path.GetString(), &error)) {
+        fprintf(stderr, "Printing failed: %s\n", error ? error->message : path.GetString());
+        g_clear_error(&error);
+        g_object_unref(pj);
+        unlink(path.GetString());
+        return;
+    }
+    gtk_print_job_send(
+        pj,
+        +[](GtkPrintJob* done, gpointer data, const GError* failure) {
+            auto* file = static_cast<std::string*>(data);
+            if (failure)
+                fprintf(stderr, "Printing failed: %s\n", failure->message);
+            unlink(file->c_str());
+            g_object_unref(done);
+        },
+        new std::string(path.GetString()), +[](gpointer data) { delete static_cast<std::string*>(data); });
+}
+
+} // namespace
+
+PrintDialogAnswer CGtkUiBackend::ShowPrintDialog(const PrintDialogRequest& request) {
+    GtkWidget* d = gtk_print_unix_dialog_new("Print", OwnerWindow(request.owner));
+    GtkPrintUnixDialog* pd = GTK_PRINT_UNIX_DIALOG(d);
+    // The page comes as a finished PDF: the dialog offers nothing the program would have to lay out.
+    gtk_print_unix_dialog_set_manual_capabilities(pd, GTK_PRINT_CAPABILITY_GENERATE_PDF);
+    if (m_printSettings)
+        gtk_print_unix_dialog_set_settings(pd, static_cast<GtkPrintSettings*>(m_printSettings));
+    const int response = RunGtkDialog(d);
+    PrintDialogAnswer answer;
+    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(pd);
+    if (response == GTK_RESPONSE_OK && printer && gtk_printer_accepts_pdf(printer)) {
+        auto job = std::make_shared<PendingPrint>();
+        job->printer = GTK_PRINTER(g_object_ref(printer));
+        job->settings = gtk_print_unix_dialog_get_settings(pd);
+        GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(pd);
+        job->setup = setup ? GTK_PAGE_SETUP(g_object_ref(setup)) : nullptr;
+        if (m_printSettings)
+            g_object_unref(m_printSettings);
+        m_printSettings = g_object_ref(job->settings);
+        std::string file = std::string(g_get_tmp_dir()) + "/qvx-print-XXXXXX.pdf";
+        const int fd = mkstemps(file.data(), 4); // the user's own file (0600), not a guessable name
+        if (fd >= 0) {
+            close(fd);
+            answer.ok = true;
+            answer.path = file.c_str();
+            answer.printerKind = gtk_print_settings_get_use_color(job->settings) ? PRINTER_KIND_COLOR
+                                                                                 : PRINTER_KIND_MONOCHROME;
+            answer.printed = [job](const CString& path) { SendToPrinter(job, path); };
+        }
+    }
+    gtk_widget_destroy(d);
+    return answer;
 }
 
 FileDialogAnswer CGtkUiBackend::ShowFileDialog(const FileDialogRequest& request) {

@@ -3,6 +3,8 @@
 // stay in step with the layer in both directions.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +18,7 @@
 #include "platform/framework/combo_box.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/dialog_template.h"
+#include "platform/framework/headless_ui.h"
 #include "platform/framework/list_box.h"
 #include "platform/framework/list_ctrl.h"
 #include "platform/framework/mdi_frame_wnd.h"
@@ -28,6 +31,7 @@
 #include "platform/framework/wnd.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
+#include "platform/graphics/printer_dc.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/control_messages.h"
@@ -1043,4 +1047,84 @@ TEST_F(GtkDisplayTest, AfterManyPartlyChangedPicturesTheScreenShowsTheLastOneExa
     EXPECT_EQ(wrong, 0) << "pixels on the screen that the picture does not have";
     DestroyWindow(win);
     RunFor(200);
+}
+
+namespace {
+
+// The user in GTK's print dialog: the file printer, writing to the file named, then Print.
+struct PrintUser {
+    std::string uri;
+    bool settingsGiven = false;
+    int turns = 0;
+};
+
+gboolean ChoosePrintToFile(gpointer data) {
+    auto* user = static_cast<PrintUser*>(data);
+    if (++user->turns > 200)
+        return G_SOURCE_REMOVE; // the test fails on the dialog's answer
+    GtkWidget* dialog = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !dialog; t = t->next)
+        if (GTK_IS_PRINT_UNIX_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            dialog = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    if (!dialog)
+        return G_SOURCE_CONTINUE;
+    GtkPrintUnixDialog* pd = GTK_PRINT_UNIX_DIALOG(dialog);
+    if (!user->settingsGiven) {
+        GtkPrintSettings* s = gtk_print_settings_new();
+        gtk_print_settings_set_printer(s, "Print to File");
+        gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_URI, user->uri.c_str());
+        gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_unix_dialog_set_settings(pd, s);
+        g_object_unref(s);
+        user->settingsGiven = true;
+        return G_SOURCE_CONTINUE;
+    }
+    // The printers come in one by one; the file printer is taken once it is there.
+    GtkPrinter* p = gtk_print_unix_dialog_get_selected_printer(pd);
+    if (!p || !gtk_printer_is_virtual(p))
+        return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, APageGoesToThePrinterChosenInThePrintDialog) {
+    char folder[] = "/tmp/qvx-print-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string out = std::string(folder) + "/page.pdf";
+    PrintUser user;
+    user.uri = "file://" + out;
+    g_timeout_add(50, &ChoosePrintToFile, &user);
+    PrintDialogAnswer answer = GetUiBackend().ShowPrintDialog(PrintDialogRequest{});
+    ASSERT_TRUE(answer.ok) << "the dialog was not answered with the file printer";
+    ASSERT_TRUE(answer.printed);
+    ASSERT_FALSE(answer.path.IsEmpty());
+    EXPECT_NE(answer.path.GetString(), out) << "the page is written to a file of the program's own first";
+    // The page, written as a view writes it, then handed on.
+    HDC dc = CreatePrinterDC(answer.path.GetString(), answer.printerKind);
+    ASSERT_NE(dc, nullptr);
+    RECT r{100, 100, 600, 400};
+    HBRUSH b = CreateSolidBrush(RGB(0, 40, 200));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    ASSERT_TRUE(EndPrinterPage(dc));
+    DeleteDC(dc);
+    answer.printed(answer.path);
+    std::string head;
+    for (int i = 0; i < 50 && head.size() < 5; ++i) {
+        RunFor(100);
+        if (FILE* f = fopen(out.c_str(), "rb")) {
+            char buf[5] = {0};
+            head.assign(buf, fread(buf, 1, 5, f));
+            fclose(f);
+        }
+    }
+    EXPECT_EQ(head, "%PDF-") << "the file printer wrote no PDF";
+    RunFor(200);
+    EXPECT_NE(access(answer.path.GetString(), F_OK), 0) << "the program's own file is removed once printed";
+    unlink(out.c_str());
+    rmdir(folder);
 }

@@ -338,7 +338,11 @@ struct PendingPrint {
     GtkPrinter* printer = nullptr;
     GtkPrintSettings* settings = nullptr;
     GtkPageSetup* setup = nullptr;
+    std::string file; // the private file, removed here when the page never went to the printer
+    bool sent = false;
     ~PendingPrint() {
+        if (!sent && !file.empty())
+            unlink(file.c_str());
         g_clear_object(&printer);
         g_clear_object(&settings);
         g_clear_object(&setup);
@@ -347,6 +351,7 @@ struct PendingPrint {
 
 // Sends the written file to the printer; the file goes when the printer has it (or refused it).
 void SendToPrinter(const std::shared_ptr<PendingPrint>& job, const CString& path) {
+    job->sent = true;
     GtkPrintJob* pj = gtk_print_job_new("Vexmora", job->printer, job->settings, job->setup);
     GError* error = nullptr;
     if (!gtk_print_job_set_source_file(pj, path.GetString(), &error)) {
@@ -393,6 +398,7 @@ PrintDialogAnswer CGtkUiBackend::ShowPrintDialog(const PrintDialogRequest& reque
         const int fd = mkstemps(file.data(), 4); // the user's own file (0600), not a guessable name
         if (fd >= 0) {
             close(fd);
+            job->file = file;
             answer.ok = true;
             answer.path = file.c_str();
             answer.printerKind = gtk_print_settings_get_use_color(job->settings) ? PRINTER_KIND_COLOR

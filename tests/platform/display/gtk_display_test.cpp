@@ -1126,5 +1126,17 @@ TEST_F(GtkDisplayTest, APageGoesToThePrinterChosenInThePrintDialog) {
     RunFor(200);
     EXPECT_NE(access(answer.path.GetString(), F_OK), 0) << "the program's own file is removed once printed";
     unlink(out.c_str());
+    // A print whose page was never written leaves no file behind.
+    user = PrintUser{};
+    user.uri = "file://" + out;
+    g_timeout_add(50, &ChoosePrintToFile, &user);
+    std::string unused;
+    {
+        PrintDialogAnswer again = GetUiBackend().ShowPrintDialog(PrintDialogRequest{});
+        ASSERT_TRUE(again.ok);
+        unused = again.path.GetString();
+        EXPECT_EQ(access(unused.c_str(), F_OK), 0);
+    }
+    EXPECT_NE(access(unused.c_str(), F_OK), 0);
     rmdir(folder);
 }

@@ -1,18 +1,24 @@
 // A measurement view in the FFT mode on a 1920 x 1080 window, drawn at its refresh and presented on the
 // desktop: each frame the view draws its spectrum into its picture (the refresh tick) and the picture is
-// painted into an off-screen GTK window the way the desktop display shows a view. At the view's own
-// refresh interval the frame should cost under a tenth of one core ("core share" below 0.1). The
-// benchmark runs on a virtual X server of its own when no display is there (skipped without Xvfb).
+// painted into an off-screen GTK window the way the desktop display shows a view (the parts that changed). At
+// the view's own refresh interval the frame should cost under a tenth of one core ("core share" below 0.1).
+// The benchmark runs on a virtual X server of its own when no display is there (skipped without Xvfb); the
+// server's side of the transfer is then counted too ("X server share", and "total share" for both).
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "platform/display/picture_damage.h"
 #include "platform/framework/doc_template.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
@@ -37,13 +43,35 @@ struct Shown {
     unsigned presented = 0;
 };
 
+// The processor time a process has used so far (user and system), in seconds; -1 when it cannot be read.
+double ProcessSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(f, line))
+        return -1.0;
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 gboolean Present(GtkWidget*, cairo_t* cr, gpointer d) {
     auto* s = static_cast<Shown*>(d);
     WindowPixels px;
     if (!GetWindowPixels(s->view, &px))
         return FALSE;
-    cairo_surface_t* img = cairo_image_surface_create_for_data(const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24,
-                                                               px.width, px.height, px.stride);
+    cairo_surface_t* img = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(px.bits), CAIRO_FORMAT_RGB24, px.width, px.height, px.stride);
     cairo_set_source_surface(cr, img, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(img);
@@ -104,27 +132,61 @@ void BM_SpectrumViewDrawnAndPresented(benchmark::State& state) {
 
     const int n = engine->m_nHalfFFT;
     int frame = 0;
+    CPictureDamage damage;
+    damage.Update(nullptr, 0, 0, 0);
+    int damaged = 0;
+    unsigned noise = 1;
+    const pid_t server = own ? own->Pid() : -1;
+    const double serverBefore = ProcessSeconds(server);
+    const double ownBefore = ProcessSeconds(getpid());
     for (auto _ : state) {
         ++frame;
+        // A tone that wanders over a noise floor that is new in every frame, as a live input's is: the
+        // curve moves along its whole width.
         for (int c = 0; c < engine->m_nChannels; ++c)
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                const double floor = 1e-7 * (0.5 + static_cast<double>(noise >> 8) / 16777216.0);
                 engine->m_pDisplayBuffer[0][c * n + i] =
-                    static_cast<float>(1e-9 + 1e-3 / (1 + std::pow((i - 400.0 - frame % 50) / 8, 2)));
+                    static_cast<float>(floor + 1e-3 / (1 + std::pow((i - 400.0 - frame % 50) / 8, 2)));
+            }
         ++engine->m_nPublished;
         view->SendMessage(WM_TIMER, 1, 0);
-        // Presented: the desktop's redraw of the view's surface has run.
+        // Presented as the desktop display does: what changed is drawn again, and the desktop's redraw
+        // of the view's surface has run.
         unsigned before = shown.presented;
-        gtk_widget_queue_draw(area);
-        while (shown.presented == before)
+        WindowPixels px;
+        bool queued = false;
+        if (GetWindowPixels(shown.view, &px))
+            for (const RECT& r : damage.Update(px.bits, px.width, px.height, px.stride)) {
+                gtk_widget_queue_draw_area(area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+                queued = true;
+            }
+        while (queued && shown.presented == before)
             g_main_context_iteration(nullptr, TRUE);
+        damaged += queued ? 1 : 0;
     }
     const double refreshMs = std::max(1, view->m_pSettings->refreshMs);
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // Seconds per frame times frames per second at the view's refresh: the share of one core.
-    state.counters["core share"] = benchmark::Counter(static_cast<double>(state.iterations()) * refreshMs / 1000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core share"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * refreshMs / 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["refresh ms"] = refreshMs;
+    // The X server's processor time per frame at the same refresh: what it spends taking the pictures.
+    const double serverAfter = ProcessSeconds(server);
+    const double ownAfter = ProcessSeconds(getpid());
+    if (serverBefore >= 0.0 && serverAfter >= serverBefore && state.iterations() > 0) {
+        const double perFrame = (serverAfter - serverBefore) / static_cast<double>(state.iterations());
+        state.counters["X server ms/frame"] = perFrame * 1000.0;
+        state.counters["X server share"] = perFrame * 1000.0 / refreshMs;
+        // Both processes (all of the program's threads), per frame at the refresh.
+        const double ownPerFrame = (ownAfter - ownBefore) / static_cast<double>(state.iterations());
+        state.counters["total share"] = (perFrame + ownPerFrame) * 1000.0 / refreshMs;
+    }
     state.counters["draws"] = static_cast<double>(view->m_nDraws);
+    state.counters["presented"] = damaged;
 
     gtk_widget_destroy(window);
     while (g_main_context_pending(nullptr))

@@ -15,6 +15,7 @@
 #include "engine/sound_in.h"
 #include "generator/synth.h"
 #include "platform/system/clock.h"
+#include "platform/system/cursor_shape.h"
 #include "platform/system/handle.h"
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
@@ -60,6 +61,8 @@ void CSoundIn::ApplyRangeLimits() {
 }
 
 int CSoundIn::Open() {
+    // The set-up can take a while (plug-ins, buffers): the wait cursor shows for all of it.
+    CWaitCursor waiting;
     // Re-running the set-up over a running input would free its buffers under its threads.
     if (m_bOpen.load())
         Close();

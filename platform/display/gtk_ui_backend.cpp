@@ -1,6 +1,8 @@
 #include "platform/display/gtk_ui_backend.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <unistd.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -19,6 +21,7 @@
 #include "platform/framework/menu.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
+#include "platform/graphics/printer_dc.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
@@ -56,8 +59,8 @@ HBITMAP GrabRootWindow() {
     const int channels = gdk_pixbuf_get_n_channels(pb);
     const int stride = gdk_pixbuf_get_rowstride(pb);
     HBITMAP picture = nullptr;
-    if (gdk_pixbuf_get_width(pb) == w && gdk_pixbuf_get_height(pb) == h && gdk_pixbuf_get_bits_per_sample(pb) == 8 &&
-        channels >= 3) {
+    if (gdk_pixbuf_get_width(pb) == w && gdk_pixbuf_get_height(pb) == h &&
+        gdk_pixbuf_get_bits_per_sample(pb) == 8 && channels >= 3) {
         const guchar* in = gdk_pixbuf_get_pixels(pb);
         std::vector<unsigned char> bits(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         for (int y = 0; y < h; ++y)
@@ -65,7 +68,8 @@ HBITMAP GrabRootWindow() {
                 const guchar* p = in + static_cast<size_t>(y) * static_cast<size_t>(stride) +
                                   static_cast<size_t>(x) * static_cast<size_t>(channels);
                 // 32-bit pixels 0x00RRGGBB in memory order B, G, R, X
-                unsigned char* q = &bits[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+                unsigned char* q =
+                    &bits[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
                 q[0] = p[2];
                 q[1] = p[1];
                 q[2] = p[0];
@@ -138,8 +142,8 @@ int ShowMessageBox(const MessageBoxRequest& r) {
                           : icon == MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
                           : icon == MB_ICONASTERISK ? GTK_MESSAGE_INFO
                                                     : GTK_MESSAGE_WARNING;
-    GtkWidget* d = gtk_message_dialog_new(OwnerWindow(r.owner), GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
-                                          r.text.GetString());
+    GtkWidget* d = gtk_message_dialog_new(OwnerWindow(r.owner), GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE,
+                                          "%s", r.text.GetString());
     gtk_window_set_title(GTK_WINDOW(d), r.caption.GetString());
     struct B {
         const char* label;
@@ -196,16 +200,19 @@ void PublishClipboard() {
         BITMAP bm{};
         if (GetObject(picture, sizeof bm, &bm) == sizeof bm && bm.bmWidth > 0 && bm.bmHeight > 0 &&
             bm.bmBitsPixel == 32 && bm.bmWidth <= 16384 && bm.bmHeight <= 16384) {
-            std::vector<unsigned char> bits(static_cast<size_t>(bm.bmWidthBytes) * static_cast<size_t>(bm.bmHeight));
-            if (GetBitmapBits(picture, static_cast<LONG>(bits.size()), bits.data()) == static_cast<LONG>(bits.size())) {
+            std::vector<unsigned char> bits(static_cast<size_t>(bm.bmWidthBytes) *
+                                            static_cast<size_t>(bm.bmHeight));
+            if (GetBitmapBits(picture, static_cast<LONG>(bits.size()), bits.data()) ==
+                static_cast<LONG>(bits.size())) {
                 GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bm.bmWidth, bm.bmHeight);
                 const int stride = gdk_pixbuf_get_rowstride(pb);
                 guchar* out = gdk_pixbuf_get_pixels(pb);
                 for (int y = 0; y < bm.bmHeight; ++y)
                     for (int x = 0; x < bm.bmWidth; ++x) {
                         // 32-bit pixels 0x00RRGGBB in memory order B, G, R, X
-                        const unsigned char* p = &bits[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes) +
-                                                       static_cast<size_t>(x) * 4];
+                        const unsigned char* p =
+                            &bits[static_cast<size_t>(y) * static_cast<size_t>(bm.bmWidthBytes) +
+                                  static_cast<size_t>(x) * 4];
                         guchar* q = out + y * stride + x * 3;
                         q[0] = p[2];
                         q[1] = p[1];
@@ -226,7 +233,10 @@ void PublishClipboard() {
 
 CGtkUiBackend::CGtkUiBackend() : m_mirror(std::make_unique<CGtkWindowMirror>()) {}
 
-CGtkUiBackend::~CGtkUiBackend() = default;
+CGtkUiBackend::~CGtkUiBackend() {
+    if (m_printSettings)
+        g_object_unref(m_printSettings);
+}
 
 bool CGtkUiBackend::Install() {
     if (g_backend)
@@ -269,11 +279,13 @@ void CGtkUiBackend::WaitEvents(int timeoutMs) {
     } tick;
     guint source = 0;
     if (timeoutMs > 0)
-        source = g_timeout_add(static_cast<guint>(timeoutMs), +[](gpointer d) -> gboolean {
-            static_cast<Tick*>(d)->fired = true;
-            return G_SOURCE_REMOVE;
-        },
-                               &tick);
+        source = g_timeout_add(
+            static_cast<guint>(timeoutMs),
+            +[](gpointer d) -> gboolean {
+                static_cast<Tick*>(d)->fired = true;
+                return G_SOURCE_REMOVE;
+            },
+            &tick);
     g_main_context_iteration(nullptr, TRUE);
     if (source && !tick.fired)
         g_source_remove(source);
@@ -281,6 +293,10 @@ void CGtkUiBackend::WaitEvents(int timeoutMs) {
 
 void CGtkUiBackend::Wake() {
     g_main_context_wakeup(nullptr);
+}
+
+void CGtkUiBackend::ShowCursorShape(int shapeId) {
+    m_mirror->SetPointerShape(shapeId);
 }
 
 HBITMAP CGtkUiBackend::CaptureScreen() {
@@ -315,14 +331,93 @@ HBITMAP CGtkUiBackend::CaptureScreen() {
     return mine->picture;
 }
 
+namespace {
+
+// A print job waiting for its page: the printer and settings chosen in the dialog.
+struct PendingPrint {
+    GtkPrinter* printer = nullptr;
+    GtkPrintSettings* settings = nullptr;
+    GtkPageSetup* setup = nullptr;
+    std::string file; // the private file, removed here when the page never went to the printer
+    bool sent = false;
+    ~PendingPrint() {
+        if (!sent && !file.empty())
+            unlink(file.c_str());
+        g_clear_object(&printer);
+        g_clear_object(&settings);
+        g_clear_object(&setup);
+    }
+};
+
+// Sends the written file to the printer; the file goes when the printer has it (or refused it).
+void SendToPrinter(const std::shared_ptr<PendingPrint>& job, const CString& path) {
+    job->sent = true;
+    GtkPrintJob* pj = gtk_print_job_new("Vexmora", job->printer, job->settings, job->setup);
+    GError* error = nullptr;
+    if (!gtk_print_job_set_source_file(pj, path.GetString(), &error)) {
+        fprintf(stderr, "Printing failed: %s\n", error ? error->message : path.GetString());
+        g_clear_error(&error);
+        g_object_unref(pj);
+        unlink(path.GetString());
+        return;
+    }
+    gtk_print_job_send(
+        pj,
+        +[](GtkPrintJob* done, gpointer data, const GError* failure) {
+            auto* file = static_cast<std::string*>(data);
+            if (failure)
+                fprintf(stderr, "Printing failed: %s\n", failure->message);
+            unlink(file->c_str());
+            g_object_unref(done);
+        },
+        new std::string(path.GetString()), +[](gpointer data) { delete static_cast<std::string*>(data); });
+}
+
+} // namespace
+
+PrintDialogAnswer CGtkUiBackend::ShowPrintDialog(const PrintDialogRequest& request) {
+    GtkWidget* d = gtk_print_unix_dialog_new("Print", OwnerWindow(request.owner));
+    GtkPrintUnixDialog* pd = GTK_PRINT_UNIX_DIALOG(d);
+    // The page comes as a finished PDF: the dialog offers nothing the program would have to lay out.
+    gtk_print_unix_dialog_set_manual_capabilities(pd, GTK_PRINT_CAPABILITY_GENERATE_PDF);
+    if (m_printSettings)
+        gtk_print_unix_dialog_set_settings(pd, static_cast<GtkPrintSettings*>(m_printSettings));
+    const int response = RunGtkDialog(d);
+    PrintDialogAnswer answer;
+    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(pd);
+    if (response == GTK_RESPONSE_OK && printer && gtk_printer_accepts_pdf(printer)) {
+        auto job = std::make_shared<PendingPrint>();
+        job->printer = GTK_PRINTER(g_object_ref(printer));
+        job->settings = gtk_print_unix_dialog_get_settings(pd);
+        GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(pd);
+        job->setup = setup ? GTK_PAGE_SETUP(g_object_ref(setup)) : nullptr;
+        if (m_printSettings)
+            g_object_unref(m_printSettings);
+        m_printSettings = g_object_ref(job->settings);
+        std::string file = std::string(g_get_tmp_dir()) + "/qvx-print-XXXXXX.pdf";
+        const int fd = mkstemps(file.data(), 4); // the user's own file (0600), not a guessable name
+        if (fd >= 0) {
+            close(fd);
+            job->file = file;
+            answer.ok = true;
+            answer.path = file.c_str();
+            answer.printerKind = gtk_print_settings_get_use_color(job->settings) ? PRINTER_KIND_COLOR
+                                                                                 : PRINTER_KIND_MONOCHROME;
+            answer.printed = [job](const CString& path) { SendToPrinter(job, path); };
+        }
+    }
+    gtk_widget_destroy(d);
+    return answer;
+}
+
 FileDialogAnswer CGtkUiBackend::ShowFileDialog(const FileDialogRequest& request) {
     GtkFileChooserAction action = request.open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE;
     CString title = request.title;
     if (title.IsEmpty())
         title = request.open ? "Open" : "Save As";
-    GtkWidget* d = gtk_file_chooser_dialog_new(title.GetString(), OwnerWindow(request.owner), action, "_Cancel",
-                                               GTK_RESPONSE_CANCEL, request.open ? "_Open" : "_Save",
-                                               GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* d = gtk_file_chooser_dialog_new(
+        title.GetString(), OwnerWindow(request.owner), action, "_Cancel", GTK_RESPONSE_CANCEL,
+        request.open ? "_Open" : "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
     gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
     if (!request.initialFolder.IsEmpty())
@@ -342,7 +437,8 @@ FileDialogAnswer CGtkUiBackend::ShowFileDialog(const FileDialogRequest& request)
         size_t start = 0;
         while (start <= patterns.size()) {
             size_t end = patterns.find(';', start);
-            std::string p = patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string p =
+                patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!p.empty())
                 gtk_file_filter_add_pattern(ff, p.c_str());
             if (end == std::string::npos)
@@ -370,12 +466,13 @@ FileDialogAnswer CGtkUiBackend::ShowFileDialog(const FileDialogRequest& request)
     return a;
 }
 
-FolderBrowseAnswer CGtkUiBackend::BrowseForFolder(const FolderBrowseRequest& request,
-                                                  const std::function<void(const CString&)>& selectionChanged) {
-    GtkWidget* d = gtk_file_chooser_dialog_new(request.title.IsEmpty() ? "Select Folder" : request.title.GetString(),
-                                               OwnerWindow(request.owner), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                               "_Cancel", GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT,
-                                               nullptr);
+FolderBrowseAnswer
+CGtkUiBackend::BrowseForFolder(const FolderBrowseRequest& request,
+                               const std::function<void(const CString&)>& selectionChanged) {
+    GtkWidget* d =
+        gtk_file_chooser_dialog_new(request.title.IsEmpty() ? "Select Folder" : request.title.GetString(),
+                                    OwnerWindow(request.owner), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                    "_Cancel", GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
     if (!request.selection.IsEmpty())
         gtk_file_chooser_set_filename(fc, request.selection.GetString());
@@ -408,13 +505,14 @@ UINT CGtkUiBackend::TrackPopupMenu(const PopupMenuRequest& request) {
     g_signal_connect(m, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer d) {
                          auto* p = static_cast<Pick*>(d);
                          // The activated item's signal comes after the deactivation: finish on the next turn.
-                         g_idle_add(+[](gpointer dd) -> gboolean {
-                             auto* pp = static_cast<Pick*>(dd);
-                             pp->done = true;
-                             PostThreadMessage(pp->thread, WM_NULL, 0, 0);
-                             return G_SOURCE_REMOVE;
-                         },
-                                    p);
+                         g_idle_add(
+                             +[](gpointer dd) -> gboolean {
+                                 auto* pp = static_cast<Pick*>(dd);
+                                 pp->done = true;
+                                 PostThreadMessage(pp->thread, WM_NULL, 0, 0);
+                                 return G_SOURCE_REMOVE;
+                             },
+                             p);
                      }),
                      &pick);
     gtk_widget_show_all(m);

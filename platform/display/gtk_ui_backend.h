@@ -24,6 +24,10 @@ public:
     FolderBrowseAnswer BrowseForFolder(const FolderBrowseRequest& request,
                                        const std::function<void(const CString&)>& selectionChanged) override;
     UINT TrackPopupMenu(const PopupMenuRequest& request) override;
+    // GTK's print dialog: with a printer that takes PDF chosen, the page is written to a private
+    // temporary file that goes to that printer (with the dialog's settings) once written, and is removed
+    // when the printer has it. The settings chosen are offered again next time.
+    PrintDialogAnswer ShowPrintDialog(const PrintDialogRequest& request) override;
     // The display's root window; another thread's request is served by the user-interface thread
     // (GTK is used from that thread only), and it gets null when that thread has not answered within
     // a few seconds (busy, or waiting for the caller). Null where the display has no root window
@@ -32,9 +36,11 @@ public:
 
     void WaitEvents(int timeoutMs) override;
     void Wake() override;
+    void ShowCursorShape(int shapeId) override;
 
     CGtkWindowMirror& Mirror() { return *m_mirror; }
 
 private:
     std::unique_ptr<CGtkWindowMirror> m_mirror;
+    void* m_printSettings = nullptr; // the GtkPrintSettings the user chose last
 };

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display/picture_damage.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
+#include "platform/framework/list_ctrl.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/statusbar.h"
@@ -18,6 +20,7 @@
 #include "platform/system/key_state.h"
 #include "platform/system/messages.h"
 #include "platform/system/mouse_activation.h"
+#include "platform/system/mouse_capture.h"
 #include "platform/system/window_menu.h"
 
 namespace {
@@ -295,17 +298,24 @@ struct CGtkWindowMirror::Node {
     std::string title;
     std::string itemsSig;
     RECT rect{0, 0, -1, -1};
+    int shownTop = INT32_MIN; // a child's top in its parent as shown (see SyncWindow)
     bool visible = false;
     bool enabled = true;
     int check = -1;
     unsigned drawCount = ~0u;
+    int pointer = 0;       // top-level: the pointer shape its GTK window shows
+    CPictureDamage damage; // the picture last given to GTK, for what changed since
     unsigned pass = 0;
     int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
     bool modal = false;
     bool maximizeAsked = false;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
-    // Sliders, scroll bars and spin buttons: the range shown and the position the layer last had.
+    // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
+    // need more than its height.
+    GtkWidget* vscroll = nullptr;
+    // Sliders, scroll bars, spin buttons and a list view's scroll bar: the range shown and the position
+    // the layer last had.
     int lo = 0, hi = -1, page = -1, pos = 0;
     // Property sheet: the row of tabs above the pages, one toggle button per page.
     GtkWidget* tabs = nullptr;
@@ -344,7 +354,6 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(s);
-    n->drawCount = GetWindowDrawCount(n->hwnd);
     return TRUE;
 }
 
@@ -543,6 +552,44 @@ void OnRangeChanged(GtkRange* r, gpointer d) {
     int v = static_cast<int>(gtk_range_get_value(r) + (gtk_range_get_value(r) < 0 ? -0.5 : 0.5));
     ::SendMessage(n->hwnd, QVXM_USER_SETPOS, static_cast<WPARAM>(static_cast<intptr_t>(v)), 0);
     n->pos = INT32_MIN; // shown again from the control, which may have refused or moved it
+}
+
+// A list view's scroll bar moved by the user: the list shows the rows from there.
+void OnListScrolled(GtkRange* r, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    if (n->syncing)
+        return;
+    const int v = static_cast<int>(gtk_range_get_value(r) + 0.5);
+    ::SendMessage(n->hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(v)), 0);
+    n->pos = INT32_MIN;
+}
+
+// A list view's rows beyond its height are reached through a scroll bar; the list keeps the top row.
+void SyncListScroll(Node& n, int w, int h) {
+    const int count = static_cast<int>(::SendMessage(n.hwnd, LVM_GETITEMCOUNT, 0, 0));
+    const int page = static_cast<int>(::SendMessage(n.hwnd, LVM_GETCOUNTPERPAGE, 0, 0));
+    const int top = static_cast<int>(::SendMessage(n.hwnd, LVM_GETTOPINDEX, 0, 0));
+    const bool needed = page > 0 && count > page;
+    if (!n.vscroll) {
+        if (!needed)
+            return;
+        n.vscroll = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr);
+        g_signal_connect(n.vscroll, "value-changed", G_CALLBACK(OnListScrolled), &n);
+        PutChild(n.fixed, n.vscroll, 0, 0);
+    }
+    int width = 0;
+    gtk_widget_get_preferred_width(n.vscroll, &width, nullptr);
+    width = std::max(width, 8);
+    MoveChild(n.fixed, n.vscroll, std::max(0, w - width), 0);
+    gtk_widget_set_size_request(n.vscroll, width, h);
+    if (count != n.hi || page != n.page || top != n.pos) {
+        n.hi = count;
+        n.page = page;
+        n.pos = top;
+        gtk_adjustment_configure(gtk_range_get_adjustment(GTK_RANGE(n.vscroll)), top, 0, count, 1,
+                                 std::max(1, page - 1), std::max(1, page));
+    }
+    gtk_widget_set_visible(n.vscroll, needed);
 }
 
 void OnSpinClicked(GtkButton* b, gpointer d) {
@@ -974,7 +1021,14 @@ namespace {
 // its parents) whether the click activates, as the layer's windows expect before the click itself.
 int g_buttonsDown = 0; // mouse buttons held on the program's windows
 
+HWND g_grabbed = nullptr; // the window whose GTK window holds the desktop's pointer for its capture
+
 void OnAnyEvent(GdkEvent* e, gpointer) {
+    // Another program took the pointer: the window loses its capture, as it would to another window.
+    if (e->type == GDK_GRAB_BROKEN && g_grabbed && ::GetCapture() == g_grabbed) {
+        g_grabbed = nullptr;
+        ::ReleaseCapture();
+    }
     if (e->type == GDK_BUTTON_RELEASE)
         g_buttonsDown = std::max(0, g_buttonsDown - 1);
     if (e->type == GDK_BUTTON_PRESS) {
@@ -995,7 +1049,85 @@ void OnAnyEvent(GdkEvent* e, gpointer) {
     gtk_main_do_event(e);
 }
 
+// The desktop's name of a standard pointer shape; null for the default.
+const char* PointerName(int shapeId) {
+    switch (shapeId) {
+    case 32512:
+    case 32516:
+        return "default";
+    case 32513:
+        return "text";
+    case 32514:
+        return "wait";
+    case 32515:
+        return "crosshair";
+    case 32642:
+        return "nwse-resize";
+    case 32643:
+        return "nesw-resize";
+    case 32644:
+        return "ew-resize";
+    case 32645:
+        return "ns-resize";
+    case 32646:
+        return "move";
+    case 32648:
+        return "not-allowed";
+    case 32649:
+        return "pointer";
+    case 32650:
+        return "progress";
+    default:
+        return nullptr;
+    }
+}
+
+void ShowPointer(GtkWidget* top, int shapeId) {
+    GdkWindow* w = top ? gtk_widget_get_window(top) : nullptr;
+    if (!w)
+        return;
+    const char* name = PointerName(shapeId);
+    GdkCursor* c = name ? gdk_cursor_new_from_name(gdk_window_get_display(w), name) : nullptr;
+    gdk_window_set_cursor(w, c);
+    if (c)
+        g_object_unref(c);
+}
+
 } // namespace
+
+void CGtkWindowMirror::SetPointerShape(int shapeId) {
+    m_pointer = shapeId;
+    for (auto& kv : m_nodes)
+        if (!kv.second->parent && gtk_widget_get_realized(kv.second->outer)) {
+            ShowPointer(kv.second->outer, shapeId);
+            kv.second->pointer = shapeId;
+        }
+    // Now: the thread may stay busy (the reason for a wait cursor) before it turns to the desktop again.
+    gdk_display_flush(gdk_display_get_default());
+}
+
+void CGtkWindowMirror::SyncCapture() {
+    HWND holder = ::GetCapture();
+    if (holder == g_grabbed)
+        return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (g_grabbed) {
+        g_grabbed = nullptr;
+        gdk_seat_ungrab(seat);
+    }
+    auto it = holder ? m_nodes.find(holder) : m_nodes.end();
+    if (it == m_nodes.end())
+        return;
+    Node& n = *it->second;
+    GtkWidget* w = n.area ? n.area : n.control ? n.control : n.outer;
+    GdkWindow* gw = gtk_widget_get_window(w);
+    // Every pointer event goes to the holder's own window, in its coordinates (owner events off); a
+    // window not on the screen yet is grabbed on a later pass.
+    if (gw && gdk_window_is_viewable(gw) &&
+        gdk_seat_grab(seat, gw, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr,
+                      nullptr) == GDK_GRAB_SUCCESS)
+        g_grabbed = holder;
+}
 
 CGtkWindowMirror::CGtkWindowMirror() {
     gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
@@ -1004,7 +1136,10 @@ CGtkWindowMirror::CGtkWindowMirror() {
     gtk_css_provider_load_from_data(css,
                                     "* { font-size: 9pt; }"
                                     "button, entry, combobox button { min-height: 0; padding: 1px 4px; }"
-                                    "check, radio { min-height: 12px; min-width: 12px; }",
+                                    "check, radio { min-height: 12px; min-width: 12px; }"
+                                    ".qvx-pane, .qvx-pane * { font-size: 8pt; }"
+                                    ".qvx-pane button { padding: 0 2px; }"
+                                    ".qvx-pane arrow { min-height: 8px; min-width: 12px; }",
                                     -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -1067,6 +1202,7 @@ void CGtkWindowMirror::Sync() {
             gone.push_back(kv.first);
     for (HWND h : gone)
         Remove(h);
+    SyncCapture();
 }
 
 void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
@@ -1105,10 +1241,14 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.fixed = gtk_fixed_new();
             n.outer = n.fixed;
             PutChild(pn->fixed, n.outer, 0, 0);
-            if (n.kind == Kind::Custom)
+            if (n.kind == Kind::Custom) {
                 MakeArea(n);
-            else
+            } else {
                 MakeControl(n, style);
+                // A status bar's panes are lower than GTK's controls: its boxes are drawn smaller.
+                if (pn->kind == Kind::Status)
+                    gtk_style_context_add_class(gtk_widget_get_style_context(n.control), "qvx-pane");
+            }
         }
         g_object_ref(n.outer);
         g_object_set_data(G_OBJECT(n.outer), "qvx-hwnd", h);
@@ -1195,13 +1335,28 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.maximizeAsked = false;
         if (auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(h)))
             SyncSheetTabs(n, *sheet);
+        if (n.pointer != m_pointer && gtk_widget_get_realized(n.outer)) {
+            ShowPointer(n.outer, m_pointer);
+            n.pointer = m_pointer;
+        }
     } else {
         RECT pr{0, 0, 0, 0};
         ::GetWindowRect(parent, &pr);
         RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
         Node* pn = m_nodes[parent].get();
-        if (rc.left != n.rect.left || rc.top != n.rect.top)
-            MoveChild(pn->fixed, n.outer, rc.left, rc.top);
+        // A control that GTK draws taller than its place never hangs below its parent's bottom edge (a
+        // status bar's boxes at the bottom of a frame): it rises as far as it needs.
+        int top = rc.top;
+        if (n.control) {
+            int least = 0;
+            gtk_widget_get_preferred_height(n.control, &least, nullptr);
+            const int below = pr.bottom - pr.top;
+            if (least > ht && top + least > below)
+                top = std::max(0, std::min<int>(top, below - least));
+        }
+        if (rc.left != n.rect.left || top != n.shownTop)
+            MoveChild(pn->fixed, n.outer, rc.left, top);
+        n.shownTop = top;
         if (rc.right - rc.left != n.rect.right - n.rect.left ||
             rc.bottom - rc.top != n.rect.bottom - n.rect.top)
             gtk_widget_set_size_request(n.outer, w, ht);
@@ -1215,8 +1370,24 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
     }
     if (n.area) {
         gtk_widget_set_size_request(n.area, w, ht);
-        if (GetWindowDrawCount(h) != n.drawCount)
-            gtk_widget_queue_draw(n.area);
+        const unsigned drawn = GetWindowDrawCount(h);
+        if (drawn != n.drawCount) {
+            n.drawCount = drawn;
+            // Only what changed is drawn again (and sent to the display server).
+            WindowPixels px;
+            if (GetWindowPixels(h, &px))
+                for (const RECT& r : n.damage.Update(px.bits, px.width, px.height, px.stride))
+                    gtk_widget_queue_draw_area(n.area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            else
+                gtk_widget_queue_draw(n.area);
+        }
+        char cls[64] = {0};
+        ::GetClassName(h, cls, sizeof cls);
+        if (parent && strcasecmp(cls, kListViewClass) == 0 && (style & LVS_TYPEMASK) == LVS_REPORT) {
+            n.syncing++;
+            SyncListScroll(n, w, ht);
+            n.syncing--;
+        }
     }
     bool enabled = ::IsWindowEnabled(h) != FALSE;
     if (parent && enabled != n.enabled) {

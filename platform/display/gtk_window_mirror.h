@@ -29,6 +29,8 @@ public:
     void Sync();
     // The GTK window that shows a top-level window (or the top-level window above a child), or null.
     GtkWidget* TopWidget(HWND hWnd) const;
+    // Shows the pointer shape (a standard shape's number, 0 for the default) over the thread's windows.
+    void SetPointerShape(int shapeId);
     // A GTK menu of the menu's items; activating an item calls pick with its command id.
     static GtkWidget* BuildMenu(CMenu& menu, void (*pick)(UINT id, void* data), void* data);
 
@@ -37,7 +39,10 @@ private:
     // Stacks the child frames of a window as the layer has them (frames: top first).
     void Restack(Node& n, const std::vector<HWND>& frames);
     void Remove(HWND h);
+    // The capture holder's GTK window holds the desktop's pointer (grabbed), and no other.
+    void SyncCapture();
 
     std::unordered_map<HWND, std::unique_ptr<Node>> m_nodes;
     unsigned m_pass = 0;
+    int m_pointer = 0;
 };

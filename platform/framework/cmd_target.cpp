@@ -1,6 +1,7 @@
 #include "platform/framework/cmd_target.h"
 
 #include "platform/framework/cmd_ui.h"
+#include "platform/system/cursor_shape.h"
 
 namespace {
 
@@ -80,4 +81,14 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return handled ? TRUE : FALSE;
     }
     return FALSE;
+}
+
+void CCmdTarget::BeginWaitCursor() {
+    AfxDoWaitCursor(1);
+}
+void CCmdTarget::EndWaitCursor() {
+    AfxDoWaitCursor(-1);
+}
+void CCmdTarget::RestoreWaitCursor() {
+    AfxDoWaitCursor(0);
 }

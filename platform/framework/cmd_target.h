@@ -67,9 +67,10 @@ public:
     // Calls the first fitting entry of this object's map; used by OnCmdMsg and by window messages.
     BOOL DispatchToMap(UINT message, int code, UINT id, MessageArgs& args);
 
-    void BeginWaitCursor() {}
-    void EndWaitCursor() {}
-    void RestoreWaitCursor() {}
+    // The calling thread's wait cursor (platform/system/cursor_shape.h).
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void RestoreWaitCursor();
 
 protected:
     static const MessageMap* GetThisMessageMap();

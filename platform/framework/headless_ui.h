@@ -55,6 +55,9 @@ struct PrintDialogAnswer {
     bool ok = false;
     CString path;
     int printerKind = 0;
+    // Called with the path once the pages are written there, when the file is not the result itself
+    // (a desktop's print dialog sends it to the printer chosen in it); empty otherwise.
+    std::function<void(const CString& path)> printed;
 };
 
 // A pop-up menu tracked at a point in screen coordinates; the answer is the command id the user picks,

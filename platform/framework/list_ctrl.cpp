@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/window_dc.h"
+#include "platform/system/key_state.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct ListState {
     WNDPROC editSuper = nullptr;
     int editItem = -1;
     bool ending = false;
+    int top = 0; // the first row shown (the user scrolls the list)
 };
 
 std::mutex& Lock() {
@@ -81,6 +83,24 @@ int Count(HWND h, const ListState& s) {
     return OwnerData(h) ? s.virtualCount : static_cast<int>(s.items.size());
 }
 
+int HeaderHeight(HWND h);
+
+// Whole rows below the header.
+int RowsPerPage(HWND h) {
+    RECT c;
+    GetClientRect(h, &c);
+    return std::max<int>(0, (c.bottom - HeaderHeight(h)) / kRowHeight);
+}
+
+// Scrolls so that row first is the top row, as far as the rows go (the last page stays full).
+void ScrollTo(HWND h, ListState& s, int first) {
+    const int top = std::clamp(first, 0, std::max(0, Count(h, s) - std::max(1, RowsPerPage(h))));
+    if (top == s.top)
+        return;
+    s.top = top;
+    InvalidateRect(h, nullptr, TRUE);
+}
+
 LRESULT Notify(HWND h, NMHDR* hdr, int code) {
     hdr->hwndFrom = h;
     hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(h));
@@ -97,7 +117,7 @@ RECT RowRect(HWND h, const ListState& s, int item) {
     int width = 0;
     for (const Column& c : s.columns)
         width += c.width;
-    int top = HeaderHeight(h) + item * kRowHeight;
+    int top = HeaderHeight(h) + (item - s.top) * kRowHeight;
     return RECT{0, top, width, top + kRowHeight};
 }
 
@@ -286,7 +306,7 @@ void Paint(HWND h, ListState& s) {
     }
     int n = Count(h, s);
     int visible = (client.bottom - hh + kRowHeight - 1) / kRowHeight;
-    for (int i = 0; i < std::min(n, visible); ++i) {
+    for (int i = s.top; i < std::min(n, s.top + visible); ++i) {
         RECT row = RowRect(h, s, i);
         if (style & LVS_OWNERDRAWFIXED) {
             if (OwnerData(h)) {
@@ -338,6 +358,50 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     case WM_PAINT:
         Paint(h, s);
         return 0;
+    case WM_KEYDOWN: {
+        // The arrows, the page keys, Home and End move the focused row, which becomes the only
+        // selected one and is scrolled into sight.
+        const int n = Count(h, s);
+        const int page = std::max(1, RowsPerPage(h));
+        const int at =
+            static_cast<int>(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        int to;
+        switch (w) {
+        case VK_UP:
+            to = at - 1;
+            break;
+        case VK_DOWN:
+            to = at + 1;
+            break;
+        case VK_PRIOR:
+            to = at - page;
+            break;
+        case VK_NEXT:
+            to = at < 0 ? page - 1 : at + page;
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = n - 1;
+            break;
+        default:
+            return DefWindowProc(h, msg, w, l);
+        }
+        if (n <= 0)
+            return 0;
+        to = std::clamp(to, 0, n - 1);
+        for (int i = 0; i < n; ++i)
+            if (i != to && (StateGet(h, s, i) & (LVIS_SELECTED | LVIS_FOCUSED)))
+                StateSet(h, s, i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        StateSet(h, s, to, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if (to < s.top)
+            ScrollTo(h, s, to);
+        else if (to >= s.top + page)
+            ScrollTo(h, s, to - page + 1);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         // A click on a row makes it the selected and focused row (with Ctrl, in a list with multiple
@@ -346,7 +410,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         const int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
         int item = -1;
         if (y >= HeaderHeight(h)) {
-            int i = (y - HeaderHeight(h)) / kRowHeight;
+            int i = s.top + (y - HeaderHeight(h)) / kRowHeight;
             if (i < Count(h, s))
                 item = i;
         }
@@ -368,6 +432,41 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         Notify(h, &nm.hdr, msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK);
         return 0;
     }
+    case WM_VSCROLL: {
+        // The user's scroll bar: by a row, by a page, to a place.
+        const int page = std::max(1, RowsPerPage(h));
+        switch (LOWORD(w)) {
+        case SB_LINEUP:
+            ScrollTo(h, s, s.top - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(h, s, s.top + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(h, s, s.top - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(h, s, s.top + page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            ScrollTo(h, s, static_cast<short>(HIWORD(w)));
+            break;
+        case SB_TOP:
+            ScrollTo(h, s, 0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(h, s, Count(h, s));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        // Three rows a notch, away from the user scrolls up.
+        ScrollTo(h, s, s.top - 3 * static_cast<short>(HIWORD(w)) / 120);
+        return 0;
     case LVM_GETITEMCOUNT:
         return Count(h, s);
     case LVM_SETITEMCOUNT:
@@ -378,6 +477,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         } else if (index > static_cast<int>(s.items.capacity())) {
             s.items.reserve(static_cast<size_t>(index));
         }
+        ScrollTo(h, s, s.top);
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     case LVM_INSERTITEM: {
@@ -401,12 +501,14 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         if (OwnerData(h) || index < 0 || index >= static_cast<int>(s.items.size()))
             return FALSE;
         s.items.erase(s.items.begin() + index);
+        ScrollTo(h, s, s.top);
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     case LVM_DELETEALLITEMS:
         s.items.clear();
         s.virtualCount = 0;
         s.virtualStates.clear();
+        s.top = 0;
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     case LVM_SETITEMTEXT: {
@@ -473,12 +575,9 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return TRUE;
     }
     case LVM_GETTOPINDEX:
-        return 0;
-    case LVM_GETCOUNTPERPAGE: {
-        RECT c;
-        GetClientRect(h, &c);
-        return std::max<LONG>(0, (c.bottom - HeaderHeight(h)) / kRowHeight);
-    }
+        return s.top;
+    case LVM_GETCOUNTPERPAGE:
+        return RowsPerPage(h);
     case LVM_REDRAWITEMS:
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;

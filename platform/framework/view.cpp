@@ -44,6 +44,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
         return FALSE;
     pInfo->m_strOutputPath = answer.path;
     pInfo->m_nPrinterKind = answer.printerKind;
+    pInfo->m_printed = answer.printed;
     return TRUE;
 }
 
@@ -59,6 +60,8 @@ void CView::OnFilePrint() {
     info.m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     OnBeginPrinting(&dc, &info);
     OnPrint(&dc, &info);
-    EndPrinterPage(page);
+    const BOOL written = EndPrinterPage(page);
     OnEndPrinting(&dc, &info);
+    if (written && info.m_printed)
+        info.m_printed(info.m_strOutputPath);
 }

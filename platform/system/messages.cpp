@@ -231,8 +231,8 @@ uint64_t NowLocked() {
     return s.testClock ? s.testNow : RealNowMs();
 }
 
-bool WaitForSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, const std::shared_ptr<SentMessage>& sm,
-                       UINT timeoutMs) {
+bool WaitForSentLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me,
+                       const std::shared_ptr<SentMessage>& sm, UINT timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!sm->done) {
         if (!me.sent.empty()) {
@@ -563,6 +563,12 @@ void SetThreadWindowDisplay(CWindowDisplay* display) {
     auto me = CurrentQueue();
     std::lock_guard<std::mutex> lock(St().mx);
     me->display = display;
+}
+
+CWindowDisplay* GetThreadWindowDisplay() {
+    auto me = CurrentQueue();
+    std::lock_guard<std::mutex> lock(St().mx);
+    return me->display;
 }
 
 int PumpWaitingMessages() {

@@ -13,7 +13,13 @@ public:
     virtual void WaitEvents(int timeoutMs) = 0;
     // Any thread: something arrived for the display's thread.
     virtual void Wake() = 0;
+    // On the display's thread: the thread's pointer shape changed (a standard shape's number, see
+    // platform/system/cursor_shape.h; 0 for the desktop's default); shown at once, even when the thread
+    // is busy until long after.
+    virtual void ShowCursorShape(int shapeId) { (void)shapeId; }
 };
 
 // Sets (null: removes) the display of the calling thread; the display must outlive the setting.
 void SetThreadWindowDisplay(CWindowDisplay* display);
+// The display of the calling thread, or null.
+CWindowDisplay* GetThreadWindowDisplay();

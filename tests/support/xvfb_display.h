@@ -63,6 +63,8 @@ public:
     bool Running() const { return m_pid > 0; }
     // ":N"
     const std::string& Name() const { return m_name; }
+    // The server's process id, or -1 while it does not run.
+    pid_t Pid() const { return m_pid; }
 
     // A program on PATH, or "".
     static std::string Find(const char* name) {

@@ -1,10 +1,15 @@
 // Vexmora on a desktop, driven as a user would with mouse and keyboard: the main window with its menu,
-// tool bar, status bar and a view showing a live spectrum of the test-tone input appears; a settings dialog
+// tool bar, status bar and a view showing a live spectrum of a tone played into the sound server appears
+// (the sound card input chosen by its name in the user's settings, recording the server's null sink); a
+// settings dialog
 // opened from the menu shows its values and keeps a changed one; the program ends with exit code 0 when its
 // main window is closed. Screenshots of the main window and of the dialog are kept in the test folder for the
 // record.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +19,7 @@
 
 #include "tests/app/desktop/close_request.h"
 #include "tests/app/vexmora_program.h"
+#include "tests/support/audio_server.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {
@@ -77,6 +83,29 @@ private:
     std::string m_tool;
 };
 
+// A player of a wave file into the sound server, ended with the object.
+class Player {
+public:
+    explicit Player(const std::string& wav) {
+        std::string bin = "/usr/bin/paplay";
+        char* argv[] = {bin.data(), const_cast<char*>(wav.c_str()), nullptr};
+        if (posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ) != 0)
+            m_pid = -1;
+    }
+    ~Player() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+    bool Started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
 const char* kToneSettings = "^Stimmfeld Einstellungen$";
 // Places in the dialog's client area (its template in dialog units, the dialog font of the layer): the
 // lower-frequency field, OK and Cancel.
@@ -100,16 +129,27 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     const Desktop desk(x.Name(), xdotool);
 
+    AudioServer server;
+    ASSERT_TRUE(server.running()) << server.error();
+    const std::string tone = server.dir().file("tone.wav");
+    ASSERT_EQ(
+        std::system(("sox -q -n -r 48000 -c 2 -b 16 '" + tone + "' synth 120 sine 1000 vol 0.5").c_str()), 0);
+
     TempDir dir("vexmora-desktop-");
     Program p(dir);
-    // The user's settings file takes the engine's own test-tone input (the "DLL generator" input of
-    // the expert settings): a 1 kHz tone the view shows as a live spectrum.
+    // The user's settings file chooses the sound card input (wave-in) and its device by name: ALSA's
+    // "pulse", which records the sound server's null sink, where the tone plays.
     std::filesystem::create_directories(p.Docs() + "/Measurements/Config");
     {
         std::ofstream cal(p.Docs() + "/Measurements/Config/default.cal");
-        cal << "[Settings]\nCapture Mode=3\n";
+        cal << "[Settings]\nCapture Mode=0\nCapture Device Name=pulse\n";
     }
-    p.Start({}, {"DISPLAY=" + x.Name()});
+    std::vector<std::string> env = {"DISPLAY=" + x.Name()};
+    for (const char* v : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK", "PULSE_SOURCE", "PULSE_CLIENTCONFIG"})
+        env.push_back(std::string(v) + "=" + getenv(v));
+    p.Start({}, env);
+    Player player(tone);
+    ASSERT_TRUE(player.Started());
     // The main window's title begins with the application's name.
     std::string main;
     ASSERT_TRUE(p.WaitFor(

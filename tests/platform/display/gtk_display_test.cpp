@@ -3,7 +3,10 @@
 // stay in step with the layer in both directions.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -12,23 +15,30 @@
 #include <vector>
 
 #include "platform/display/gtk_ui_backend.h"
+#include "platform/framework/combo_box.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/dialog_template.h"
+#include "platform/framework/headless_ui.h"
 #include "platform/framework/list_box.h"
+#include "platform/framework/list_ctrl.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/progress_ctrl.h"
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/slider_ctrl.h"
+#include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
 #include "platform/framework/wnd.h"
 #include "platform/graphics/clipboard_bitmap.h"
 #include "platform/graphics/gdi_api.h"
+#include "platform/graphics/printer_dc.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/clipboard.h"
 #include "platform/system/control_messages.h"
+#include "platform/system/cursor_shape.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "platform/system/mouse_capture.h"
 #include "platform/system/window_menu.h"
 #include "tests/support/xvfb_display.h"
 
@@ -720,4 +730,413 @@ TEST_F(GtkDisplayTest, ADialogsMenuBarShowsAndSendsItsCommandsToTheDialog) {
     EXPECT_TRUE(gone == nullptr || !gtk_widget_get_visible(gone));
     DestroyWindow(dlg);
     RunFor(200);
+}
+
+TEST_F(GtkDisplayTest, StatusBarBoxesStayInsideTheFrame) {
+    RegisterStringResource(9311, "Status");
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(9311, WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(80, 90, 500, 300);
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT panes[] = {0, 9312, 9313};
+    ASSERT_TRUE(bar.SetIndicators(panes, 3));
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
+    frame->RecalcLayout();
+    // Boxes over the last two panes, as tall as the panes (lower than GTK draws a box).
+    CComboBox boxes[2];
+    for (int i = 0; i < 2; ++i) {
+        CRect r;
+        bar.GetItemRect(i + 1, &r);
+        ASSERT_TRUE(boxes[i].Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_CHILD, r, &bar, panes[i + 1]));
+        boxes[i].AddString(i ? "Slow" : "512");
+        boxes[i].SetCurSel(0);
+    }
+    frame->ShowWindow(SW_SHOW);
+    RunFor(600);
+    GtkWidget* top = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !top; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) &&
+            !g_strcmp0(gtk_window_get_title(GTK_WINDOW(t->data)), "Status"))
+            top = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    ASSERT_NE(top, nullptr);
+    GtkWidget* combo = FindWidget(top, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    GtkAllocation a;
+    gtk_widget_get_allocation(combo, &a);
+    int x = 0, y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(combo, top, 0, 0, &x, &y));
+    EXPECT_LE(y + a.height, gtk_widget_get_allocated_height(top)) << "the box hangs below the frame";
+    CRect barRect, frameRect;
+    bar.GetWindowRect(&barRect);
+    frame->GetWindowRect(&frameRect);
+    EXPECT_GE(y, barRect.top - frameRect.top - 2) << "the box stays in its bar";
+    frame->DestroyWindow();
+    RunFor(200);
+}
+
+TEST_F(GtkDisplayTest, APictureDrawnAgainReachesTheScreenWhereItChanged) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &ColourProc;
+    wc.lpszClassName = "QvxColourTest";
+    RegisterClass(&wc);
+    HWND h = CreateWindow("QvxColourTest", "colour", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(220, 20, 30)));
+    InvalidateRect(h, nullptr, TRUE);
+    RunFor(500);
+    EXPECT_EQ(ScreenPixel(200 + 150, 150 + 100), 0xDC141Eu);
+    // Drawn again in another colour: every tile changed and shows it; drawn again the same, it stays.
+    SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(0, 40, 200)));
+    InvalidateRect(h, nullptr, TRUE);
+    RunFor(400);
+    EXPECT_EQ(ScreenPixel(200 + 150, 150 + 100), 0x0028C8u);
+    EXPECT_EQ(ScreenPixel(200 + 299, 150 + 199), 0x0028C8u);
+    InvalidateRect(h, nullptr, TRUE);
+    RunFor(300);
+    EXPECT_EQ(ScreenPixel(200 + 1, 150 + 1), 0x0028C8u);
+    DestroyWindow(h);
+    RunFor(200);
+}
+
+namespace {
+
+std::vector<MSG> g_mouse;
+
+// Paints itself red and notes its mouse moves and its lost captures.
+LRESULT MouseProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_MOUSEMOVE || msg == WM_CAPTURECHANGED)
+        g_mouse.push_back(MSG{h, msg, w, l, 0, {0, 0}});
+    return RedProc(h, msg, w, l);
+}
+
+// The last mouse move a window had, in its client coordinates; false when it had none.
+bool LastMove(HWND h, POINT* pt) {
+    for (auto it = g_mouse.rbegin(); it != g_mouse.rend(); ++it)
+        if (it->hwnd == h && it->message == WM_MOUSEMOVE) {
+            *pt = POINT{GET_X_LPARAM(it->lParam), GET_Y_LPARAM(it->lParam)};
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, TheCaptureHolderGetsTheMouseAlsoOutsideItself) {
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: the pointer is not moved";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &MouseProc;
+    wc.lpszClassName = "QvxMouseTest";
+    RegisterClass(&wc);
+    HWND a = CreateWindow("QvxMouseTest", "a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    HWND b = CreateWindow("QvxMouseTest", "b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 100, 200, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    ASSERT_TRUE(a && b);
+    RunFor(500);
+    auto moveTo = [&](int x, int y) {
+        std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " + std::to_string(x) + " " +
+                          std::to_string(y);
+        std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+        RunFor(400);
+        user.join();
+        RunFor(200);
+    };
+    SetCapture(a);
+    RunFor(300);
+    g_mouse.clear();
+    // Over the other window, then over no window at all: the holder hears both, in its coordinates.
+    moveTo(500, 160);
+    POINT pt{};
+    ASSERT_TRUE(LastMove(a, &pt));
+    EXPECT_EQ(pt.x, 400);
+    EXPECT_EQ(pt.y, 60);
+    EXPECT_FALSE(LastMove(b, &pt)) << "the window under the pointer hears nothing";
+    moveTo(900, 600);
+    ASSERT_TRUE(LastMove(a, &pt));
+    EXPECT_EQ(pt.x, 800);
+    EXPECT_EQ(pt.y, 500);
+    // Released: the window under the pointer has it again.
+    ReleaseCapture();
+    RunFor(300);
+    g_mouse.clear();
+    moveTo(510, 170);
+    ASSERT_TRUE(LastMove(b, &pt));
+    EXPECT_EQ(pt.x, 110);
+    EXPECT_EQ(pt.y, 70);
+    EXPECT_FALSE(LastMove(a, &pt));
+    DestroyWindow(a);
+    DestroyWindow(b);
+    RunFor(200);
+}
+
+TEST_F(GtkDisplayTest, TheWaitCursorShowsOverTheWindowsAtOnce) {
+    HWND h = CreateWindow("QvxRedTest", "cursor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 120,
+                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    RunFor(400);
+    GtkWidget* top = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !top; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) &&
+            !g_strcmp0(gtk_window_get_title(GTK_WINDOW(t->data)), "cursor"))
+            top = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    ASSERT_NE(top, nullptr);
+    GdkWindow* w = gtk_widget_get_window(top);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(w), nullptr);
+    GdkCursor* wait = gdk_cursor_new_from_name(gdk_window_get_display(w), "wait");
+    {
+        // No turn of the message loop between: the shape is there while the thread is busy.
+        CWaitCursor busy;
+        EXPECT_EQ(gdk_window_get_cursor(w), wait);
+    }
+    EXPECT_EQ(gdk_window_get_cursor(w), nullptr) << "the shape before comes back";
+    SetCursor(LoadCursor(nullptr, IDC_CROSS));
+    EXPECT_NE(gdk_window_get_cursor(w), nullptr);
+    // A window made meanwhile shows the current shape too.
+    HWND later = CreateWindow("QvxRedTest", "later", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 350, 100, 100, 80,
+                              nullptr, nullptr, nullptr, nullptr);
+    RunFor(400);
+    GtkWidget* second = nullptr;
+    tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !second; t = t->next)
+        if (!g_strcmp0(gtk_window_get_title(GTK_WINDOW(t->data)), "later"))
+            second = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(gtk_widget_get_window(second)), gdk_window_get_cursor(w));
+    SetCursor(nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(w), nullptr);
+    if (wait)
+        g_object_unref(wait);
+    DestroyWindow(later);
+    DestroyWindow(h);
+    RunFor(200);
+}
+
+namespace {
+
+// An owner-drawn virtual list: each row it is asked to draw is noted and painted in a colour of its own.
+class RowsList : public CListCtrl {
+public:
+    std::vector<int> drawn;
+    void DrawItem(LPDRAWITEMSTRUCT d) override {
+        drawn.push_back(static_cast<int>(d->itemID));
+        HBRUSH b = CreateSolidBrush(RGB(0, 40, static_cast<int>(d->itemID) * 4));
+        FillRect(d->hDC, &d->rcItem, b);
+        DeleteObject(b);
+    }
+};
+
+} // namespace
+
+TEST_F(GtkDisplayTest, AListViewsRowsBeyondItsHeightAreReachedByItsScrollBarAndTheWheel) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "lists", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 120, 320, 240,
+                               nullptr, nullptr));
+    RowsList list;
+    const int header = 20, row = list.GetRowHeight();
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED,
+                            RECT{10, 10, 310, 10 + header + 10 * row}, &owner, 7));
+    list.InsertColumn(0, "Row", LVCFMT_LEFT, 280);
+    list.SetItemCount(50);
+    RunFor(500);
+    GtkWidget* bar = FindInToplevels(GTK_TYPE_SCROLLBAR);
+    ASSERT_NE(bar, nullptr) << "fifty rows in a list of ten";
+    EXPECT_TRUE(gtk_widget_get_visible(bar));
+    GtkAdjustment* a = gtk_range_get_adjustment(GTK_RANGE(bar));
+    EXPECT_EQ(gtk_adjustment_get_upper(a), 50.0);
+    EXPECT_EQ(gtk_adjustment_get_page_size(a), 10.0);
+    // The user drags the thumb to row 20: the list shows (and its owner draws) the rows from there.
+    list.drawn.clear();
+    gtk_range_set_value(GTK_RANGE(bar), 20.0);
+    RunFor(400);
+    EXPECT_EQ(list.GetTopIndex(), 20);
+    ASSERT_FALSE(list.drawn.empty());
+    EXPECT_EQ(*std::min_element(list.drawn.begin(), list.drawn.end()), 20);
+    // On the screen: the first row shown is row 20's colour.
+    CRect lr;
+    list.GetWindowRect(&lr);
+    EXPECT_EQ(ScreenPixel(lr.left + 100, lr.top + header + row / 2), 0x002850u);
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (!xdotool.empty()) {
+        // A turn of the wheel towards the user: three rows down, and the bar follows.
+        std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " +
+                          std::to_string(lr.left + 100) + " " + std::to_string(lr.top + 80) + " click 5";
+        std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+        RunFor(600);
+        user.join();
+        RunFor(300);
+        EXPECT_EQ(list.GetTopIndex(), 23);
+        EXPECT_EQ(gtk_adjustment_get_value(a), 23.0);
+    }
+    // Few rows: no bar.
+    list.SetItemCount(4);
+    RunFor(300);
+    EXPECT_FALSE(gtk_widget_get_visible(bar));
+    list.DestroyWindow();
+    owner.DestroyWindow();
+    RunFor(200);
+}
+
+namespace {
+
+unsigned g_seed = 1;
+
+// Paints a few rectangles of random colours and places over a grey ground, different at every paint.
+LRESULT SpotsProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg != WM_PAINT)
+        return DefWindowProc(h, msg, w, l);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT rc;
+    GetClientRect(h, &rc);
+    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+    FillRect(dc, &rc, grey);
+    DeleteObject(grey);
+    for (int i = 0; i < 6; ++i) {
+        auto next = [] { return (g_seed = g_seed * 1103515245u + 12345u) >> 16; };
+        const int x = static_cast<int>(next() % 280), y = static_cast<int>(next() % 180);
+        RECT r{x, y, x + 1 + static_cast<int>(next() % 40), y + 1 + static_cast<int>(next() % 30)};
+        HBRUSH b = CreateSolidBrush(RGB(next() % 256, next() % 256, next() % 256));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    EndPaint(h, &ps);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, AfterManyPartlyChangedPicturesTheScreenShowsTheLastOneExactly) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &SpotsProc;
+    wc.lpszClassName = "QvxSpotsTest";
+    RegisterClass(&wc);
+    const int x0 = 150, y0 = 130, w = 300, h = 200;
+    HWND win = CreateWindow("QvxSpotsTest", "spots", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x0, y0, w, h, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(win, nullptr);
+    RunFor(400);
+    for (int round = 0; round < 8; ++round) {
+        InvalidateRect(win, nullptr, TRUE);
+        RunFor(round % 2 ? 60 : 250); // now and then a new picture before the last one was shown
+    }
+    RunFor(400);
+    WindowPixels px;
+    ASSERT_TRUE(GetWindowPixels(win, &px));
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x0, y0, w, h);
+    ASSERT_NE(pb, nullptr);
+    const int stride = gdk_pixbuf_get_rowstride(pb), n = gdk_pixbuf_get_n_channels(pb);
+    const guchar* sp = gdk_pixbuf_get_pixels(pb);
+    int wrong = 0;
+    for (int y = 0; y < h && y < px.height; ++y)
+        for (int x = 0; x < w && x < px.width; ++x) {
+            const BYTE* q = px.bits + y * px.stride + x * 4; // B, G, R, X
+            const guchar* s = sp + y * stride + x * n;
+            wrong += s[0] != q[2] || s[1] != q[1] || s[2] != q[0];
+        }
+    g_object_unref(pb);
+    EXPECT_EQ(wrong, 0) << "pixels on the screen that the picture does not have";
+    DestroyWindow(win);
+    RunFor(200);
+}
+
+namespace {
+
+// The user in GTK's print dialog: the file printer, writing to the file named, then Print.
+struct PrintUser {
+    std::string uri;
+    bool settingsGiven = false;
+    int turns = 0;
+};
+
+gboolean ChoosePrintToFile(gpointer data) {
+    auto* user = static_cast<PrintUser*>(data);
+    if (++user->turns > 200)
+        return G_SOURCE_REMOVE; // the test fails on the dialog's answer
+    GtkWidget* dialog = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !dialog; t = t->next)
+        if (GTK_IS_PRINT_UNIX_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data)))
+            dialog = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    if (!dialog)
+        return G_SOURCE_CONTINUE;
+    GtkPrintUnixDialog* pd = GTK_PRINT_UNIX_DIALOG(dialog);
+    if (!user->settingsGiven) {
+        GtkPrintSettings* s = gtk_print_settings_new();
+        gtk_print_settings_set_printer(s, "Print to File");
+        gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_URI, user->uri.c_str());
+        gtk_print_settings_set(s, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_unix_dialog_set_settings(pd, s);
+        g_object_unref(s);
+        user->settingsGiven = true;
+        return G_SOURCE_CONTINUE;
+    }
+    // The printers come in one by one; the file printer is taken once it is there.
+    GtkPrinter* p = gtk_print_unix_dialog_get_selected_printer(pd);
+    if (!p || !gtk_printer_is_virtual(p))
+        return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, APageGoesToThePrinterChosenInThePrintDialog) {
+    char folder[] = "/tmp/qvx-print-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string out = std::string(folder) + "/page.pdf";
+    PrintUser user;
+    user.uri = "file://" + out;
+    g_timeout_add(50, &ChoosePrintToFile, &user);
+    PrintDialogAnswer answer = GetUiBackend().ShowPrintDialog(PrintDialogRequest{});
+    ASSERT_TRUE(answer.ok) << "the dialog was not answered with the file printer";
+    ASSERT_TRUE(answer.printed);
+    ASSERT_FALSE(answer.path.IsEmpty());
+    EXPECT_NE(answer.path.GetString(), out) << "the page is written to a file of the program's own first";
+    // The page, written as a view writes it, then handed on.
+    HDC dc = CreatePrinterDC(answer.path.GetString(), answer.printerKind);
+    ASSERT_NE(dc, nullptr);
+    RECT r{100, 100, 600, 400};
+    HBRUSH b = CreateSolidBrush(RGB(0, 40, 200));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    ASSERT_TRUE(EndPrinterPage(dc));
+    DeleteDC(dc);
+    answer.printed(answer.path);
+    std::string head;
+    for (int i = 0; i < 50 && head.size() < 5; ++i) {
+        RunFor(100);
+        if (FILE* f = fopen(out.c_str(), "rb")) {
+            char buf[5] = {0};
+            head.assign(buf, fread(buf, 1, 5, f));
+            fclose(f);
+        }
+    }
+    EXPECT_EQ(head, "%PDF-") << "the file printer wrote no PDF";
+    RunFor(200);
+    EXPECT_NE(access(answer.path.GetString(), F_OK), 0) << "the program's own file is removed once printed";
+    unlink(out.c_str());
+    // A print whose page was never written leaves no file behind.
+    user = PrintUser{};
+    user.uri = "file://" + out;
+    g_timeout_add(50, &ChoosePrintToFile, &user);
+    std::string unused;
+    {
+        PrintDialogAnswer again = GetUiBackend().ShowPrintDialog(PrintDialogRequest{});
+        ASSERT_TRUE(again.ok);
+        unused = again.path.GetString();
+        EXPECT_EQ(access(unused.c_str(), F_OK), 0);
+    }
+    EXPECT_NE(access(unused.c_str(), F_OK), 0);
+    rmdir(folder);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/key_state.h"
+
 namespace {
 
 // A parent that answers the texts of a virtual list and records notifications.
@@ -149,5 +151,105 @@ TEST(ListCtrl, AClickSelectsTheRowAndTellsTheParent) {
     click(WM_LBUTTONDOWN, below, MK_LBUTTON);
     EXPECT_EQ(owner.codes, (std::vector<int>{NM_CLICK}));
     EXPECT_EQ(selected(), (std::vector<int>{2}));
+    owner.DestroyWindow();
+}
+
+namespace {
+
+// An owner-drawn list that notes the rows it was asked to draw, with their tops.
+class DrawnList : public CListCtrl {
+public:
+    std::vector<std::pair<int, int>> drawn;
+    void DrawItem(LPDRAWITEMSTRUCT d) override {
+        drawn.emplace_back(static_cast<int>(d->itemID), static_cast<int>(d->rcItem.top));
+    }
+};
+
+} // namespace
+
+TEST(ListCtrl, AScrolledListDrawsHitsAndPlacesItsRowsFromItsTopRow) {
+    ListOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 300, 300, nullptr, nullptr));
+    DrawnList list;
+    const int header = 20, row = list.GetRowHeight();
+    // Ten whole rows below the header, fifty rows in all.
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED,
+                            RECT{0, 0, 300, header + 10 * row}, &owner, 7));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 80);
+    list.SetItemCount(50);
+    EXPECT_EQ(list.GetCountPerPage(), 10);
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    const struct {
+        UINT code;
+        int pos;
+        int top;
+    } scrolls[] = {
+        {SB_THUMBPOSITION, 20, 20}, {SB_LINEDOWN, 0, 21},       {SB_PAGEUP, 0, 11},    {SB_BOTTOM, 0, 40},
+        {SB_LINEDOWN, 0, 40},       {SB_PAGEDOWN, 0, 40},       {SB_THUMBTRACK, 3, 3}, {SB_TOP, 0, 0},
+        {SB_LINEUP, 0, 0},          {SB_THUMBPOSITION, 99, 40},
+    };
+    for (const auto& s : scrolls) {
+        list.SendMessage(WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(s.code), static_cast<WORD>(s.pos)), 0);
+        EXPECT_EQ(list.GetTopIndex(), s.top) << "code " << s.code << " pos " << s.pos;
+    }
+    // The wheel: three rows a notch, away from the user scrolls up.
+    list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(120)), 0);
+    EXPECT_EQ(list.GetTopIndex(), 37);
+    list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+    EXPECT_EQ(list.GetTopIndex(), 40);
+    list.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20), 0);
+
+    // Drawn from the top row, the first at the header's foot.
+    list.drawn.clear();
+    list.Invalidate();
+    list.UpdateWindow();
+    ASSERT_FALSE(list.drawn.empty());
+    EXPECT_EQ(list.drawn.front(), std::make_pair(20, header));
+    EXPECT_EQ(list.drawn[2], std::make_pair(22, header + 2 * row));
+    EXPECT_LE(list.drawn.back().first, 30);
+    RECT r;
+    ASSERT_TRUE(list.GetItemRect(22, &r, LVIR_BOUNDS));
+    EXPECT_EQ(r.top, header + 2 * row);
+    // A click on the third row shown selects row 22.
+    list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, header + 2 * row + 5));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 22);
+    // Fewer rows than a page: the list goes back to its first row, and stays there.
+    list.SetItemCount(5);
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    list.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(list.GetTopIndex(), 0);
+    list.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+TEST(ListCtrl, KeysMoveTheFocusedRowAndKeepItInSight) {
+    ListOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 300, 300, nullptr, nullptr));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA,
+                            RECT{0, 0, 300, 20 + 10 * list.GetRowHeight()}, &owner, 7));
+    list.InsertColumn(0, "A", LVCFMT_LEFT, 80);
+    list.SetItemCount(50);
+    const struct {
+        UINT key;
+        int row;
+        int top;
+    } steps[] = {
+        {VK_DOWN, 0, 0}, // nothing focused yet: the first row
+        {VK_DOWN, 1, 0},   {VK_NEXT, 11, 2},   {VK_UP, 10, 2},  {VK_END, 49, 40},
+        {VK_DOWN, 49, 40}, {VK_PRIOR, 39, 39}, {VK_HOME, 0, 0}, {VK_UP, 0, 0},
+    };
+    for (const auto& st : steps) {
+        owner.codes.clear();
+        list.SendMessage(WM_KEYDOWN, st.key, 1);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), st.row) << "key " << st.key;
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), st.row);
+        EXPECT_EQ(list.GetSelectedCount(), 1u);
+        EXPECT_EQ(list.GetTopIndex(), st.top) << "key " << st.key;
+    }
+    // The parent hears the change of the rows' states.
+    list.SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+    EXPECT_EQ(owner.codes, (std::vector<int>{LVN_ITEMCHANGED, LVN_ITEMCHANGED}));
+    list.DestroyWindow();
     owner.DestroyWindow();
 }

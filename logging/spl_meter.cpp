@@ -26,7 +26,8 @@ CSPL_Meter::CSPL_Meter() {
     std::fill(std::begin(percentiles), std::end(percentiles), -1e99);
     for (std::atomic<double>& v : m_published)
         v.store(0.0, std::memory_order_relaxed);
-    for (CIIRfilter* f : {&slowFilter, &fastFilter, &impulseFilter, &impulseDecayFilter, &filter10s, &filter60s})
+    for (CIIRfilter* f :
+         {&slowFilter, &fastFilter, &impulseFilter, &impulseDecayFilter, &filter10s, &filter60s})
         SetFirstOrderLowpass(*f, 1.0, 1.0);
     clear();
 }
@@ -75,8 +76,8 @@ void CSPL_Meter::reset() {
     SetFirstOrderLowpass(impulseDecayFilter, 1.0 / (2.0 * M_PI * tauImpulseDecay), sampleRate);
     impulseDecayFilter.prepare();
     impulseDecay = 0.0;
-    if (impulseDecayFilter.isValid() && !impulseDecayFilter.isBypassed() && impulseDecayFilter.poleCount() == 1 &&
-        impulseDecayFilter.denominator()[0] != 0.0)
+    if (impulseDecayFilter.isValid() && !impulseDecayFilter.isBypassed() &&
+        impulseDecayFilter.poleCount() == 1 && impulseDecayFilter.denominator()[0] != 0.0)
         impulseDecay = std::fabs(impulseDecayFilter.denominator()[1] / impulseDecayFilter.denominator()[0]);
     resetWeightingFilters();
     publish();
@@ -281,6 +282,14 @@ double CSPL_Meter::getValue(int code) const {
     return m_published[code].load(std::memory_order_relaxed);
 }
 
+double CSPL_Meter::getTaktMaximum() const {
+    return m_published[kPublishedTakt].load(std::memory_order_relaxed);
+}
+
+int64_t CSPL_Meter::getSampleCount() const {
+    return static_cast<int64_t>(m_published[kPublishedSamples].load(std::memory_order_relaxed));
+}
+
 double CSPL_Meter::getPeak() const {
     const double hi = m_published[kPublishedMax].load(std::memory_order_relaxed);
     const double lo = m_published[kPublishedMin].load(std::memory_order_relaxed);
@@ -308,9 +317,10 @@ void CSPL_Meter::clearBlockValues() {
 }
 
 void CSPL_Meter::publish() {
-    const double values[kPublished] = {0.0,     impulse,      fast,        slow,       cPeak,    rmsTotal,
-                                       slow10s, slow60s,      0.0,         blockRms,   lastBlockRms,
-                                       maxBlockRms, fastMax, slowStats.maximum, 0.0, maxTotal, minTotal};
+    const double values[kPublished] = {
+        0.0,     impulse,           fast,        slow,     cPeak,        rmsTotal,
+        slow10s, slow60s,           0.0,         blockRms, lastBlockRms, maxBlockRms,
+        fastMax, slowStats.maximum, taktLatched, maxTotal, minTotal,     static_cast<double>(samplesTotal)};
     for (int i = 0; i < kPublished; ++i)
         m_published[i].store(values[i], std::memory_order_relaxed);
 }

@@ -249,6 +249,10 @@ public:
     int m_displayOption = 0;
     int m_printMode = 0;
     int m_bufferedMode = 1;
+    // Set by the view's update: the spectrogram's row index, -2 to start again after the FFT size changed,
+    // and the impulse response's selected channel in the impulse-response plots (-1 in other modes).
+    int m_spectrogramRow = -2;
+    int m_selectedIRChannel = -1;
     CPlotXYMapping m_data; // data description
     CPlotXYMapping m_view; // view window
     CPlotState m_state;

@@ -146,3 +146,8 @@ void CAppViewNeighbour::ApplyFrontEndSettings(int deviceType) {
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
         frame->FillRangeCombo();
 }
+
+CComboBox* CAppViewNeighbour::GetSmoothingBox() {
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return frame ? &frame->m_barOptions.m_combo1 : nullptr;
+}

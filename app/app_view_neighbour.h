@@ -32,6 +32,8 @@ public:
     void ResetRangeBox() override;
     void AddRangeBoxEntry(const CString& text) override;
     void SelectRangeBoxEntry(int index) override;
+    // The main frame's smoothing box (none without the frame).
+    CComboBox* GetSmoothingBox() override;
 
     // Rebuilds the preset popup of a menu; the application object installs it.
     std::function<void(CMenu&)> m_fillPresetMenu;

@@ -17,6 +17,7 @@
 #include "audio/wavread.h"
 #include "common/path_helpers.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
+#include "dsp/fractional_octave.h"
 #include "dsp/time_weighting_labels.h"
 #include "dsp/weighting_power.h"
 #include "engine/engine_instance.h"
@@ -243,11 +244,21 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         if (!b.bar->SetButtons(buttons.data(), static_cast<int>(buttons.size())))
             return -1;
     }
-    // Button 0 of the options bar makes room for the smoothing box (command 33006).
-    m_barOptions.SetButtonInfo(0, 33006, TBBS_SEPARATOR, 50);
+    // Button 0 of the options bar gives its place to the smoothing box; the names other than the first
+    // and the last are the smoothing widths' own.
+    if (!m_barOptions.CreateCombo(&m_barOptions.m_combo1, 0, kSmoothingBoxId, 50, 130))
+        return -1;
+    m_barOptions.m_nNotifyMsg = kSmoothingBoxMessage;
+    for (int i = 0; i < OctaveFractionCount; ++i) {
+        const CString name = i == 0                         ? GetLangString(1000028)
+                             : i == OctaveFractionCount - 1 ? GetLangString(1000181)
+                                                            : CString(OctaveFractionNames[i]);
+        m_barOptions.m_combo1.AddString(name);
+    }
+    m_barOptions.m_combo1.SetCurSel(1);
     EnableDocking(CBRS_ALIGN_ANY);
     for (CToolBar* b :
-         {&m_barMain, &m_barImpulse, &m_barOptions, &m_barChannel, &m_barStipa, &m_barOverlay, &m_barLevel})
+         {&m_barMain, &m_barImpulse, Options(), &m_barChannel, &m_barStipa, &m_barOverlay, &m_barLevel})
         DockControlBar(b);
     DockControlBar(&m_statusBar, AFX_IDW_DOCKBAR_BOTTOM);
     ShowControlBar(&m_barLevel, FALSE, FALSE);
@@ -271,7 +282,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 void CMainFrame::HideFullInterfaceBars() {
-    for (CToolBar* b : {&m_barImpulse, &m_barStipa, &m_barOptions, &m_barOverlay, &m_barChannel})
+    for (CToolBar* b : {&m_barImpulse, &m_barStipa, Options(), &m_barOverlay, &m_barChannel})
         if (b->GetSafeHwnd())
             ShowControlBar(b, FALSE, FALSE);
 }
@@ -293,7 +304,7 @@ void CMainFrame::ArrangeBars() {
         return;
     DockControlBar(&m_barImpulse, AFX_IDW_DOCKBAR_TOP, &m_rectImpulseBar);
     CRect previous = m_rectImpulseBar;
-    for (CToolBar* b : {&m_barLevel, &m_barStipa, &m_barOptions, &m_barChannel, &m_barOverlay}) {
+    for (CToolBar* b : {&m_barLevel, &m_barStipa, Options(), &m_barChannel, &m_barOverlay}) {
         if (!b->GetSafeHwnd() || !b->IsWindowVisible())
             continue;
         CRect own;

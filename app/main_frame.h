@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/controls/combo_tool_bar.h"
 #include "common/controls/status_bar_combo.h"
 #include "common/window_layout.h"
 #include "platform/framework/mdi_frame_wnd.h"
@@ -40,7 +41,12 @@ public:
     static std::vector<UINT> StatusPanes(int guiMode);
 
     CMenu m_menu;
-    CToolBar m_barMain, m_barImpulse, m_barOverlay, m_barChannel, m_barStipa, m_barLevel, m_barOptions;
+    CToolBar m_barMain, m_barImpulse, m_barOverlay, m_barChannel, m_barStipa, m_barLevel;
+    // The options bar; its first box is the smoothing box, whose choices go to the first view as 1036.
+    CComboToolBar m_barOptions;
+    static constexpr UINT kSmoothingBoxId = 33006;
+    static constexpr UINT kSmoothingBoxMessage = 1036;
+    CToolBar* Options() { return &m_barOptions; }
     CToolBar* m_barTable[6] = {};
     CString m_barNames[25];
     int m_barCount = 0;

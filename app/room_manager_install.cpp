@@ -1,5 +1,7 @@
 #include "app/room_manager_install.h"
 
+#include "app/generator_matrix_install.h"
+#include "app/view_tool_dialogs_link.h"
 #include "common/controls/measurement_positions_dlg.h"
 #include "common/controls/room_report_neighbour.h"
 #include "engine/engine_instance.h"
@@ -34,8 +36,13 @@ LevelPlaces& Places() {
     return places;
 }
 
-CReverbToolDialogs& ToolDialogs() {
+CReverbToolDialogs& ReverbDialogs() {
     static CReverbToolDialogs dialogs(&GetRoomReverbSettings());
+    return dialogs;
+}
+
+CViewToolDialogsLink& ToolDialogs() {
+    static CViewToolDialogsLink dialogs(ReverbDialogs(), GetAppGeneratorMatrix());
     return dialogs;
 }
 
@@ -58,6 +65,7 @@ void RemoveRoomManager() {
         SetRoomPdfReportNeighbour(nullptr);
     if (GetViewToolDialogsNeighbour() == &ToolDialogs())
         SetViewToolDialogsNeighbour(nullptr);
+    ToolDialogs().CloseLevelWindow();
     if (GetViewPlaceNeighbour() == &Places())
         SetViewPlaceNeighbour(nullptr);
     if (CSoundIn* engine = GetSoundIn())

@@ -549,7 +549,7 @@ void CSndApp::OnSetupComplete() {
             AfxMessageBox("Internal Error #34556");
             return;
         }
-        for (CToolBar* bar : {&frame->m_barStipa, &frame->m_barOptions, &frame->m_barImpulse})
+        for (CToolBar* bar : {&frame->m_barStipa, frame->Options(), &frame->m_barImpulse})
             if (bar->GetSafeHwnd())
                 frame->ShowControlBar(bar, FALSE, FALSE);
         if (frame->m_barLevel.GetSafeHwnd()) {

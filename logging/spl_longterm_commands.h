@@ -51,6 +51,13 @@ public:
     bool HasWidebandMeter(int channel, int kind) override;
     double GetWidebandPeak(int channel, int kind) override;
     double GetWidebandValue(int channel, int kind, int quantity) override;
+    double GetWidebandTaktMaximum(int channel, int kind) override;
+    // The analyser's selected meter (its display weighting's) and the samples it took.
+    bool HasAnalyserMeter(int channel) override;
+    double GetAnalyserMeterValue(int channel, int quantity) override;
+    double GetAnalyserMeterPeak(int channel) override;
+    int64_t GetLoggerSampleCount(int channel) override;
+    bool GetLoggerCalibration(int channel, double* a, double* b) override;
     bool IsLoggerRunning() override;
     bool IsAnalyserLogging(int channel) override;
     bool IsLongtermMeasurement(int channel) override;

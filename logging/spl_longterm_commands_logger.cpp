@@ -3,6 +3,7 @@
 // export of a finished measurement, the overloads and the DIN 15905 rating intervals of the first
 // channel's logger.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/engine_instance.h"
@@ -40,7 +41,8 @@ const CSPL_Meter* WidebandMeter(const CTerzanalyzer* a, int kind) {
     if (!a || kind < CViewLoggerNeighbour::kMeterZ || kind > CViewLoggerNeighbour::kMeterC)
         return nullptr;
     const int slot = CTerzanalyzer::MeterSlotOfKind(kind);
-    const CSPL_Meter* meter = slot > 0 && slot < CTerzanalyzer::kMeterSlots ? a->meterSlots[slot].get() : nullptr;
+    const CSPL_Meter* meter =
+        slot > 0 && slot < CTerzanalyzer::kMeterSlots ? a->meterSlots[slot].get() : nullptr;
     const int fed = std::clamp(a->widebandCount, 0, CTerzanalyzer::kMaxWidebands);
     for (int w = 0; meter && w < fed; ++w)
         if (a->widebandMeters[w] == meter)
@@ -62,6 +64,41 @@ double CSPL_LongtermCommands::GetWidebandPeak(int channel, int kind) {
 double CSPL_LongtermCommands::GetWidebandValue(int channel, int kind, int quantity) {
     const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
     return m ? m->getValue(quantity) : 0.0;
+}
+
+double CSPL_LongtermCommands::GetWidebandTaktMaximum(int channel, int kind) {
+    const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
+    return m ? m->getTaktMaximum() : 0.0;
+}
+
+bool CSPL_LongtermCommands::HasAnalyserMeter(int channel) {
+    const CTerzanalyzer* a = ChannelAnalyser(channel);
+    return a && a->selectedMeter;
+}
+
+double CSPL_LongtermCommands::GetAnalyserMeterValue(int channel, int quantity) {
+    const CTerzanalyzer* a = ChannelAnalyser(channel);
+    return a && a->selectedMeter ? a->selectedMeter->getValue(quantity) : 0.0;
+}
+
+double CSPL_LongtermCommands::GetAnalyserMeterPeak(int channel) {
+    const CTerzanalyzer* a = ChannelAnalyser(channel);
+    return a && a->selectedMeter ? a->selectedMeter->getPeak() : 0.0;
+}
+
+int64_t CSPL_LongtermCommands::GetLoggerSampleCount(int channel) {
+    const CTerzanalyzer* a = ChannelAnalyser(channel);
+    const CSPL_Meter* m = a ? a->selectedMeter : nullptr;
+    return m ? m->getSampleCount() * std::max<int64_t>(1, m->decimation) : 0;
+}
+
+bool CSPL_LongtermCommands::GetLoggerCalibration(int channel, double* a, double* b) {
+    const CTerzanalyzer* t = ChannelAnalyser(channel);
+    if (!t || !t->calibrationOn)
+        return false;
+    *a = std::pow(10.0, t->calibrationA_dB / 20.0);
+    *b = std::pow(10.0, t->calibrationB_dB / 20.0);
+    return true;
 }
 
 bool CSPL_LongtermCommands::IsLoggerRunning() {
@@ -182,7 +219,8 @@ bool CSPL_LongtermCommands::IsBlockSaveDue(const CTime& now) {
     if (!a)
         return false;
     const CDIN15905_block_info& din = a->logger.m_data.m_DIN15905_block_info;
-    return din.m_blockLogging && a->logger.isRunning() && din.m_state >= 0 && now >= din.m_auto_next_save_time;
+    return din.m_blockLogging && a->logger.isRunning() && din.m_state >= 0 &&
+           now >= din.m_auto_next_save_time;
 }
 
 void CSPL_LongtermCommands::StopBlockLogger() {

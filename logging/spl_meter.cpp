@@ -341,6 +341,14 @@ double CSPL_Meter::getValue(int code) const {
     return m_published[code].load(std::memory_order_relaxed);
 }
 
+double CSPL_Meter::getTaktMaximum() const {
+    return m_published[kPublishedTakt].load(std::memory_order_relaxed);
+}
+
+int64_t CSPL_Meter::getSampleCount() const {
+    return static_cast<int64_t>(m_published[kPublishedSamples].load(std::memory_order_relaxed));
+}
+
 double CSPL_Meter::getPeak() const {
     const double hi = m_published[kPublishedMax].load(std::memory_order_relaxed);
     const double lo = m_published[kPublishedMin].load(std::memory_order_relaxed);
@@ -368,9 +376,10 @@ void CSPL_Meter::clearBlockValues() {
 }
 
 void CSPL_Meter::publish() {
-    const double values[kPublished] = {0.0,     impulse,           fast, slow,     cPeak,        rmsTotal,
-                                       slow10s, slow60s,           0.0,  blockRms, lastBlockRms, maxBlockRms,
-                                       fastMax, slowStats.maximum, 0.0,  maxTotal, minTotal};
+    const double values[kPublished] = {
+        0.0,     impulse,           fast,        slow,     cPeak,        rmsTotal,
+        slow10s, slow60s,           0.0,         blockRms, lastBlockRms, maxBlockRms,
+        fastMax, slowStats.maximum, taktLatched, maxTotal, minTotal,     static_cast<double>(samplesTotal)};
     for (int i = 0; i < kPublished; ++i)
         m_published[i].store(values[i], std::memory_order_relaxed);
 }

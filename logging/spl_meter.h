@@ -42,6 +42,10 @@ public:
     double getValue(int code) const;
     // The larger of maxTotal and |minTotal|.
     double getPeak() const;
+    // The Fast maximum of the last completed 5-s interval (taktLatched) and the samples fed so far, as
+    // published with the other values.
+    double getTaktMaximum() const;
+    int64_t getSampleCount() const;
     // Starts a new auto-save period: fileEnergy and the range statistics.
     void clearFileStats();
     // The block reset after the block values were taken.
@@ -110,8 +114,8 @@ private:
     float m_squared[kWeightingPiece];
     float m_weighted[kWeightings][kWeightingPiece];
 
-    // The published values: index = quantity code 1..13, then maxTotal and minTotal.
-    static constexpr int kPublished = 17;
-    static constexpr int kPublishedMax = 15, kPublishedMin = 16;
+    // The published values: index = quantity code 1..13, taktLatched, maxTotal, minTotal, samplesTotal.
+    static constexpr int kPublished = 18;
+    static constexpr int kPublishedTakt = 14, kPublishedMax = 15, kPublishedMin = 16, kPublishedSamples = 17;
     std::atomic<double> m_published[kPublished];
 };

@@ -112,6 +112,12 @@ public:
     int extendedWidebands = 0;
     int recorderNewName = 0;
     CLevelChannel levelChannel;
+    // The logger's level calibration, two gains in dB: while it is on, the view's read-outs scale the SPL
+    // by a = 10^(A/20), the LEQ values by a² and the C peak by b = 10^(B/20). The meters themselves are
+    // not scaled by it. Off unless set.
+    int calibrationOn = 0;
+    double calibrationA_dB = 0.0;
+    double calibrationB_dB = 0.0;
     int64_t resultRange[2] = {-10, -10};
     int resultState = 2;
 

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/spectrogram/spectrogram.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/graphics/dc.h"
-#include "dsp/spectrogram/spectrogram.h"
 #include "platform/system/sync.h"
 #include "plot/plot_curve_result.h"
 #include "plot/plot_impulse_record.h"
@@ -150,6 +150,9 @@ public:
     void DrawPictureModeRaster(CDC* dc, const CRect& r);
     void DrawSpectrogramRaster(CDC* dc, const CRect& r);
     void DrawRasterSpectrogram(CDC* dc, const CRect& r);
+    // The picture of the spectrogram engine (m_spectrogram) into the plot area of the rectangle, with its
+    // colour bar; for a picture of the view, after the computation went idle.
+    void DrawSpectrogramImage(CDC* dc, const CRect& r);
 
     // Band displays
     // The real-time analyser's fractional-octave bands of every enabled curve, with falling peaks,
@@ -202,7 +205,7 @@ public:
     int m_polarCursor = -1;
     int m_cursorCurve = 0;
     CMeasureRect* m_measureRect = nullptr; // not owned; drawn last by Draw
-    double m_fundamental = 0.0; // 0 or less: the largest peak
+    double m_fundamental = 0.0;            // 0 or less: the largest peak
     // Spectrogram engines: the first is the one shown in spectrogram mode, the second holds the picture
     // of a whole signal (picture mode); the image record keeps the set-up the shown picture was made with.
     CSpectrogram m_spectrogram;
@@ -238,6 +241,18 @@ public:
     double m_levelWeighted[PLOT_MAX_CHANNELS] = {};
     double m_barPeak = 0.0;
     double m_barPeak2 = 0.0;
+    // The engine's input ring fill (frames waiting), handed over with the level read-outs of each tick.
+    double m_bufferFill = 0.0;
+    // Set by the view: the engine's display option before every screen draw; print mode while a page is
+    // printed; buffered mode off after a screen draw the engine asked for without read-outs. The drawing
+    // itself does not read them.
+    int m_displayOption = 0;
+    int m_printMode = 0;
+    int m_bufferedMode = 1;
+    // Set by the view's update: the spectrogram's row index, -2 to start again after the FFT size changed,
+    // and the impulse response's selected channel in the impulse-response plots (-1 in other modes).
+    int m_spectrogramRow = -2;
+    int m_selectedIRChannel = -1;
     CPlotXYMapping m_data; // data description
     CPlotXYMapping m_view; // view window
     CPlotState m_state;

@@ -252,6 +252,11 @@ void CPlotEngine::DrawSpectrogramRaster(CDC* dc, const CRect&) {
     DrawSpectrogramBar(dc, CPoint(m_mouse));
 }
 
+void CPlotEngine::DrawSpectrogramImage(CDC* dc, const CRect& r) {
+    SetPlotRect(r.left, r.top, r.right, r.bottom);
+    DrawSpectrogramRaster(dc, r);
+}
+
 void CPlotEngine::DrawRasterSpectrogram(CDC* dc, const CRect& r) {
     SetPlotRect(r.left, r.top, r.right, r.bottom);
     const float* data = GetChannelData(m_refChannel);
@@ -276,13 +281,15 @@ void CPlotEngine::DrawRasterSpectrogram(CDC* dc, const CRect& r) {
     }
     CRasterImage& image = m_spectrogramImage;
     const int points = m_data.m_pointCount;
-    if (data && points > 0 && image.m_pixels && W > 0 && H > 0 && image.m_width > W && image.m_height > H - 1) {
+    if (data && points > 0 && image.m_pixels && W > 0 && H > 0 && image.m_width > W &&
+        image.m_height > H - 1) {
         InitLog10Table();
         const double xmin = m_view.m_xMin, xmax = m_view.m_xMax;
         const double ymin = m_view.m_yMin, ymax = m_view.m_yMax;
         const double perDecade = W / std::log10(xmax / xmin);
         for (int k = 0; k < W; ++k) {
-            const double f = m_data.m_xLog ? xmin * std::pow(10.0, k / perDecade) : xmin + k * (xmax - xmin) / W;
+            const double f =
+                m_data.m_xLog ? xmin * std::pow(10.0, k / perDecade) : xmin + k * (xmax - xmin) / W;
             // A line beyond the spectrum reads its last point.
             const int line = ClampIndex(m_xSpacing > 0 ? f / m_xSpacing : 0.0, points - 1);
             const float v = data[line];

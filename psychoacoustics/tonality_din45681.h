@@ -43,6 +43,11 @@ public:
     int m_spectra = 1;
     int m_toneCount = 0;
     float m_toneFrequencies[kCapacity];
+    // A second list of tonal lines, frequency (Hz) and level (dB), which the live display marks at their
+    // level. The DIN 45681 search does not fill it: it holds what its owner puts there.
+    int m_lineCount = 0;
+    float m_lineFrequencies[kCapacity];
+    float m_lineLevels[kCapacity];
     int m_bandCount = 0;
     float m_bandLower[kCapacity];
     float m_bandUpper[kCapacity];

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "common/controls/progress_dlg.h"
@@ -577,13 +578,15 @@ public:
         double lowerFrequency = 0.0, upperFrequency = 0.0, lineSpacing = 0.0; // Hz
         double deltaL = 0.0, sigma = 0.0;                                     // dB
         std::vector<float> tones;                                             // Hz
+        std::vector<std::pair<float, float>> lines;                           // the second list: Hz and dB
     };
     void UpdateTonality(CLiveValueRecord& live);
     const TonalityResult& GetTonalityResult() const { return m_tonalityResult; }
     // The plot's tonality line ("Tonality: no data available" before the first result).
     CString GetTonalityText() const;
     CTonalityDIN45681* GetTonalityAnalyser() const { return m_pTonality.get(); }
-    // The markers tagged 10 of the plot's element list at the kept tones inside the x range.
+    // The markers of the plot's element list inside the x range: tagged 10 at the kept tones (cyan, at
+    // the middle of the y range), tagged 11 at the second list's lines (magenta, at their level).
     void PlaceTonalityMarkers();
     // How often a draw of the reverberation plot handed the engine the measure rectangle's corners.
     int m_nMeasureRectPasses = 0;

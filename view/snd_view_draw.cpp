@@ -131,7 +131,10 @@ void CSndView::OnDraw(CDC* pDC) {
     PrepareDraw();
     if (!printing) { // 6
         ClearRequestedPeakHolds(engine, *m_pPlot);
-        UpdateLevelReadouts();
+        if (engine->m_bDisplayUpdate == 1)
+            UpdateLevelReadouts();
+        else
+            m_pPlot->m_bufferedMode = 0;
         DrawPlotScreen(pDC, client);
         return;
     }
@@ -141,6 +144,7 @@ void CSndView::OnDraw(CDC* pDC) {
 void CSndView::PrintPage(CDC* pDC) {
     CPlotEngine& plot = *m_pPlot;
     ClearFirstPeakHold(plot);
+    plot.m_printMode = 1;
     const int saved = pDC->SaveDC();
     pDC->SetMapMode(MM_ANISOTROPIC);
     const double w = pDC->GetDeviceCaps(HORZRES);
@@ -228,6 +232,8 @@ void CSndView::PrepareDraw() {
 void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect) {
     if (!m_pPlot)
         return;
+    if (const CSoundIn* engine = GetSoundIn())
+        m_pPlot->m_displayOption = engine->m_nDisplayOption;
     // A plot without axes and x span is a state worth a diagnostic dump, written without the command's
     // message box (the draw repeats on every tick).
     const CPlotEngine& plot = *m_pPlot;
@@ -276,8 +282,12 @@ void CSndView::RenderPicture(CBitmap& bitmap) {
     CRect caption(0, 0, kPictureWidth, 15);
     mem.DrawText(kCaptionText, -1, &caption, DT_CENTER);
     mem.SelectObject(oldFont);
-    if (!m_pSettings || !m_pSettings->spectrogram) // 7
+    if (!m_pSettings || !m_pSettings->spectrogram) { // 7
         plot.ResetState();
+    } else if (m_pSettings->spectrogram == 1 && plot.m_spectrogram.m_Nlines > 0) {
+        plot.m_spectrogram.WaitIdle();
+        plot.DrawSpectrogramImage(&mem, all);
+    }
     mem.SelectObject(old); // 8
     ClearRequestedPeakHolds(engine, plot);
     m_bPrinting = 0;
@@ -414,31 +424,38 @@ void CSndView::PlaceTonalityMarkers() {
     CPlotElementList& list = m_pSettings->annotations;
     const CPlotEngine& plot = *m_pPlot;
     const double yMiddle = (plot.m_view.m_yMin + plot.m_view.m_yMax) / 2.0;
-    POSITION pos = list.FindNode(kTagTonalComponent);
-    for (float f : m_tonalityResult.tones) {
-        // The markers of earlier draws are used again in their order; new ones are appended.
-        CPlotElement* e = pos ? list.GetAt(pos) : nullptr;
-        if (pos)
-            pos = list.FindNextNode(kTagTonalComponent, pos);
-        auto* line = dynamic_cast<CPlotLineElement*>(e);
-        if (!line) {
-            line = new CPlotLineElement();
-            line->m_tag = kTagTonalComponent;
-            line->m_pen.DeleteObject();
-            line->m_pen.CreatePen(PS_SOLID, 3, RGB(0, 255, 255));
-            list.AddTail(line);
+    // The markers of earlier draws are used again in their order; new ones are appended.
+    auto place = [&](int tag, COLORREF colour, const std::vector<std::pair<float, float>>& at) {
+        POSITION pos = list.FindNode(tag);
+        for (const auto& [f, y] : at) {
+            CPlotElement* e = pos ? list.GetAt(pos) : nullptr;
+            if (pos)
+                pos = list.FindNextNode(tag, pos);
+            auto* line = dynamic_cast<CPlotLineElement*>(e);
+            if (!line) {
+                line = new CPlotLineElement();
+                line->m_tag = tag;
+                line->m_pen.DeleteObject();
+                line->m_pen.CreatePen(PS_SOLID, 3, colour);
+                list.AddTail(line);
+            }
+            const bool inside = f > plot.m_view.m_xMin && f < plot.m_view.m_xMax;
+            line->m_enable = inside ? 1 : 0;
+            if (!inside)
+                continue;
+            POINT p{0, 0};
+            plot.ValueToPixel(&p, f, y);
+            line->m_mapMode = 0;
+            line->m_x = p.x;
+            line->m_y = p.y;
+            line->m_point2.m_mapMode = 0;
+            line->m_point2.m_x = p.x;
+            line->m_point2.m_y = p.y;
         }
-        const bool inside = f > plot.m_view.m_xMin && f < plot.m_view.m_xMax;
-        line->m_enable = inside ? 1 : 0;
-        if (!inside)
-            continue;
-        POINT p{0, 0};
-        plot.ValueToPixel(&p, f, yMiddle);
-        line->m_mapMode = 0;
-        line->m_x = p.x;
-        line->m_y = p.y;
-        line->m_point2.m_mapMode = 0;
-        line->m_point2.m_x = p.x;
-        line->m_point2.m_y = p.y;
-    }
+    };
+    std::vector<std::pair<float, float>> tones;
+    for (float f : m_tonalityResult.tones)
+        tones.emplace_back(f, static_cast<float>(yMiddle));
+    place(kTagTonalComponent, RGB(0, 255, 255), tones);
+    place(kTagTonalLine, RGB(255, 0, 255), m_tonalityResult.lines);
 }

@@ -25,7 +25,10 @@ namespace {
 
 constexpr int kStoredTimeWeighting = 5;
 constexpr double kNoLANLevel = 1e-5;
-// The logger meters' quantity of the largest Fast level.
+// The logger meters' quantities: Fast, Slow, LEQ (as RMS) and the largest Fast level.
+constexpr int kFast = 2;
+constexpr int kSlow = 3;
+constexpr int kLeqRms = 5;
 constexpr int kFastMaximum = 12;
 
 // Measurements window items.
@@ -112,6 +115,8 @@ void CSndView::UpdateLevelReadouts() {
         plot.m_barPeak = engine->m_dBlockMax[0];
         plot.m_barPeak2 = engine->m_dBlockMin[0];
     }
+    // 4: the input ring's fill.
+    plot.m_bufferFill = static_cast<double>(engine->m_InputRing.GetCount());
     const int channels = std::clamp(plot.m_channelCount, 0, PLOT_MAX_CHANNELS);
     for (int c = 0; c < channels; ++c) {
         if (m_bLANSecondChannel && c == 1) {
@@ -211,11 +216,25 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
                 };
                 v.spl = meter(L::kMeterA, m_pSettings->timeWeighting);
                 v.splZ = meter(L::kMeterZ, m_pSettings->timeWeighting);
-                v.splAFast = meter(L::kMeterA, 1);
-                v.splASlow = meter(L::kMeterA, 2);
+                v.max5s = logger->HasWidebandMeter(channel, L::kMeterA)
+                              ? logger->GetWidebandTaktMaximum(channel, L::kMeterA)
+                              : 0.0;
+                v.splAFast = meter(L::kMeterA, kFast);
+                v.splASlow = meter(L::kMeterA, kSlow);
                 v.splAFastMax = meter(L::kMeterA, kFastMaximum);
-                if (logger->HasWidebandMeter(channel, L::kMeterC))
-                    v.cPeak = logger->GetWidebandPeak(channel, L::kMeterC);
+                // A logging analyser measures with its own meter.
+                if (logger->IsAnalyserLogging(channel) && logger->HasAnalyserMeter(channel)) {
+                    v.cPeak = logger->GetAnalyserMeterPeak(channel);
+                    v.leq = Sq(logger->GetAnalyserMeterValue(channel, kLeqRms));
+                }
+                double a = 1.0, b = 1.0;
+                if (logger->GetLoggerCalibration(channel, &a, &b)) {
+                    v.cPeak *= b;
+                    v.leq *= a * a;
+                    v.leqMin *= a * a;
+                    v.leqMax *= a * a;
+                    v.spl *= a;
+                }
             }
         }
         const double scaled = plot.GetScaledArrayValue(0, c);
@@ -246,9 +265,11 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
                 rec.bands[c * PLOT_BAND_VALUES + b] = plot.m_results[c].m_bandValues[b];
     }
     // 3.5 and 3.7.
-    rec.measurementTime = engine->m_nSampleRate > 0
-                              ? static_cast<double>(engine->m_nTotalSamples) / engine->m_nSampleRate
-                              : 0.0;
+    // The logger counts the measurement's samples while its first analyser logs.
+    const double samples = logger && logger->IsAnalyserLogging(0)
+                               ? static_cast<double>(logger->GetLoggerSampleCount(0))
+                               : static_cast<double>(engine->m_nTotalSamples);
+    rec.measurementTime = engine->m_nSampleRate > 0 ? samples / engine->m_nSampleRate : 0.0;
     rec.longTermSamples = static_cast<double>(engine->m_nTotalSamples);
     rec.engineValue = engine->m_dEstimatedFrequency;
 }

@@ -38,6 +38,10 @@ void CSndView::UpdateTonality(CLiveValueRecord& live) {
             m_tonalityResult.lineSpacing = t.m_lineSpacing;
             const int tones = std::clamp(t.m_toneCount, 0, CTonalityDIN45681::kCapacity);
             m_tonalityResult.tones.assign(t.m_toneFrequencies, t.m_toneFrequencies + tones);
+            m_tonalityResult.lines.clear();
+            const int lines = std::clamp(t.m_lineCount, 0, CTonalityDIN45681::kCapacity);
+            for (int i = 0; i < lines; ++i)
+                m_tonalityResult.lines.emplace_back(t.m_lineFrequencies[i], t.m_lineLevels[i]);
         }
         const CPlotEngine& plot = *m_pPlot;
         const float* y = plot.GetCurveData(0);

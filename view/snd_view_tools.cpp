@@ -35,6 +35,7 @@ constexpr SmoothingEntry kSmoothing[] = {{"off", -1},  {"1/1", 1},   {"1/3", 3},
                                          {"1/6", 6},   {"1/10", 10}, {"1/12", 12},
                                          {"1/24", 24}, {"1/32", 32}, {"other", 1024}};
 
+constexpr int kOffText = 1000028;
 constexpr int kOtherText = 1000181;
 constexpr UINT kLinkByDifference = 32924;
 
@@ -114,7 +115,10 @@ void CSndView::ApplySmoothingChoice(const CString& text) {
     if (!engine)
         return;
     for (const SmoothingEntry& e : kSmoothing) {
-        const CString shown = e.value == 1024 ? GetLangString(kOtherText) : CString(e.text);
+        // The box shows the first and the last name translated.
+        const CString shown = e.value == 1024 ? GetLangString(kOtherText)
+                              : e.value == -1 ? GetLangString(kOffText)
+                                              : CString(e.text);
         if (text != shown && text != e.text)
             continue;
         if (e.value > 0) {

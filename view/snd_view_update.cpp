@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "audio/spl_range_settings.h"
-#include "engine/engine_instance.h"
 #include "common/no_timer_message.h"
+#include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/frame_wnd.h"
 #include "plot/plot_engine.h"
@@ -317,7 +317,7 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
         const CVibroSettings& vibration = engine->m_VibroProcessor.m_settings;
         const CString unit = vibration.getUnitText(-1, -1);
         plot.m_customLevelLabel = "RMS/" + vibration.getModeLetter(-1) + " "; // text A
-        plot.m_customLevelSuffix = unit;                                       // texts B and C
+        plot.m_customLevelSuffix = unit;                                      // texts B and C
     }
     if (m_pSettings->decimateMode > 0) // 26
         plot.m_reductionMode = StyleOfDecimateMode(m_pSettings->decimateMode);
@@ -338,8 +338,10 @@ void CSndView::ApplyReadouts(CSoundIn* engine, int mode) {
     // 3: harmonic and intermodulation markers only on a spectrum.
     plot.m_thdMarker[0] = mode == MODE_FFT ? m_pSettings->thdMarking : 0;
     plot.m_thdMarker[1] = mode == MODE_FFT ? m_pSettings->intermodulation : 0;
-    if (plot.m_blockFFTSize != engine->fft_size) // 5
+    if (plot.m_blockFFTSize != engine->fft_size) { // 5
         plot.m_blockFFTSize = engine->fft_size;
+        plot.m_spectrogramRow = -2; // the spectrogram starts again
+    }
     plot.m_frequencyWeighting = engine->m_nWeightType; // 6
     // The peak and harmonic read-outs correct for the window the engine's spectrum was made with (none
     // in the scope and impulse modes); with the rectangular correction a Blackman spectrum's THD of a
@@ -401,8 +403,11 @@ void CSndView::ApplyChannels(CSoundIn* engine, int mode) {
         channels = std::max(1, logger ? logger->GetLoggerChannelCount() : 0);
     if (mode == MODE_PLOT_POLAR)
         channels = m_nPolarCurves;
-    if (IsIRPlotMode(mode))
+    plot.m_selectedIRChannel = -1;
+    if (IsIRPlotMode(mode)) {
         channels = m_nIRChannels;
+        plot.m_selectedIRChannel = m_nIRSelectedChannel;
+    }
     if (mode == MODE_MAN_XY)
         channels = m_nManualCurves;
     plot.m_channelCount = std::max(0, std::min(channels, PLOT_MAX_CHANNELS));
@@ -474,6 +479,21 @@ void CSndView::ModeChange() {
         plot.m_colors.SetColor(PLOT_COLOR_CURVE + i, m_pSettings->channels.get(i).lineStyle.GetColor());
         plot.m_colors.SetColor(PLOT_COLOR_OVERLAY + i, m_pSettings->overlays[i].lineStyle.GetColor());
     }
+    // The program's shared styles: entry 2 draws the curves of no channel; entry 3, a pixel wider and
+    // solid, is the second shared style, whose colour becomes role 20 (the major grid pen's colour); the
+    // unchanged entry 3 makes the grid pen.
+    plot.m_defaultStyle = engine->m_LineStyle[2];
+    plot.m_defaultStyle.UpdatePen();
+    plot.m_secondStyle = engine->m_LineStyle[3];
+    plot.m_secondStyle.m_width += 1;
+    plot.m_secondStyle.m_penStyle = PS_SOLID;
+    plot.m_secondStyle.UpdatePen();
+    plot.m_colors.SetColor(20, plot.m_secondStyle.m_color);
+    plot.m_majorGridPen.DeleteObject();
+    plot.m_majorGridPen.CreatePen(PS_DOT, 2, plot.m_colors.GetColor(20));
+    plot.m_gridPen.DeleteObject();
+    CLineStyle grid = engine->m_LineStyle[3];
+    grid.MakePen(plot.m_gridPen);
     plot.m_curveMode = m_pSettings->mathMode;
     if (plot.m_holdMode != m_pSettings->mathFunction) {
         plot.m_holdMode = m_pSettings->mathFunction;

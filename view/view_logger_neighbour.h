@@ -32,6 +32,35 @@ public:
         (void)channel, (void)kind, (void)quantity;
         return 0.0;
     }
+    // The clocked 5-s maximum (the Fast maximum of the last completed 5-s interval) of a wideband meter.
+    virtual double GetWidebandTaktMaximum(int channel, int kind) {
+        (void)channel, (void)kind;
+        return 0.0;
+    }
+    // The level meter embedded in the channel's analyser (that of its display weighting): whether there
+    // is one, its value of a quantity code, its peak.
+    virtual bool HasAnalyserMeter(int channel) {
+        (void)channel;
+        return false;
+    }
+    virtual double GetAnalyserMeterValue(int channel, int quantity) {
+        (void)channel, (void)quantity;
+        return 0.0;
+    }
+    virtual double GetAnalyserMeterPeak(int channel) {
+        (void)channel;
+        return 0.0;
+    }
+    // The samples the channel's logger took (its analyser's meter); 0 without one.
+    virtual int64_t GetLoggerSampleCount(int channel) {
+        (void)channel;
+        return 0;
+    }
+    // The channel logger's level calibration: false while it is off; else its two linear factors.
+    virtual bool GetLoggerCalibration(int channel, double* a, double* b) {
+        (void)channel, (void)a, (void)b;
+        return false;
+    }
 
     // The long-term logger.
     virtual bool IsLoggerRunning() { return false; }

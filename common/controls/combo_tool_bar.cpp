@@ -42,7 +42,7 @@ BOOL CComboToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
                 continue;
             CWnd* view = ViewFinder() ? ViewFinder()() : nullptr;
             if (view)
-                view->SendMessage(m_nNotifyMsg, reinterpret_cast<WPARAM>(box), 0);
+                view->SendMessage(m_nNotifyMsg, reinterpret_cast<WPARAM>(box->GetSafeHwnd()), 0);
         }
     } else if (wParam == IDOK && lParam == 0) {
         for (int i = 0; i < 2; ++i) {

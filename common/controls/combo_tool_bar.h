@@ -1,6 +1,7 @@
 #pragma once
 // CComboToolBar: a tool bar that carries a CToolBarCombo in place of one of its buttons and tells the
-// measurement view when the user completes a choice in it.
+// measurement view when the user completes a choice in it (the box's window handle as wParam, which the
+// view looks up, so a stale value finds no window).
 #include <functional>
 
 #include "common/controls/tool_bar_combo.h"

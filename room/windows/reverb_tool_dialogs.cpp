@@ -5,6 +5,10 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
+#include "room/din18041_limits.h"
+#include "room/din18041_persons_dlg.h"
+#include "room/din18041_room_group_dlg.h"
+#include "room/din18041_room_type_dlg.h"
 #include "room/reverb_range_dlg.h"
 #include "room/reverb_slope_dlg.h"
 #include "room/wizard_reverb_settings.h"
@@ -63,4 +67,37 @@ bool CReverbToolDialogs::RunReverbPropertiesDialog(CSndView* owner, bool advance
     if (ok)
         ++owner->m_IRBuffer.m_word1; // the response's change number: evaluated again with the new values
     return ok;
+}
+
+bool CReverbToolDialogs::RunDIN18041Settings(CSndView* owner) {
+    if (!m_pReverb || !owner)
+        return false;
+    if (owner->IsControlThreadRunning() && owner->m_nControlJob >= CSndView::CONTROL_JOB_IR_REPORT)
+        return false;
+    CDIN18041_limits& din = m_pReverb->m_din18041;
+    if (din.m_version == 0)
+        din.m_show = 0;
+    if (!din.m_show)
+        return false;
+    if (din.m_version == CDIN18041_limits::kVersion2004) {
+        CDIN18041 room = din.m_din2004;
+        CDIN18041RoomTypeDlg dlg(room, owner);
+        if (dlg.DoModal() != IDOK)
+            return false;
+        din.m_din2004 = room;
+        return true;
+    }
+    if (din.m_version != CDIN18041_limits::kVersion2016)
+        return false;
+    CDIN18041_2016 room = din.m_din2016;
+    CDIN18041RoomGroupDlg group(room, owner);
+    if (group.DoModal() != IDOK)
+        return false;
+    din.m_din2016 = room;
+    if (room.m_persons > 0) {
+        CDIN18041PersonsDlg persons(room, owner);
+        if (persons.DoModal() == IDOK)
+            din.m_din2016 = room;
+    }
+    return true;
 }

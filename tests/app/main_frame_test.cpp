@@ -1,7 +1,9 @@
+#include "app/app_view_neighbour.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
 #include "audio/spl_range_settings.h"
 #include "building/impact_sound_test_dlg.h"
+#include "common/first_view.h"
 #include "common/folder_tree.h"
 #include "dialogs/entry/value_dialog_templates.h"
 #include "engine/engine_instance.h"
@@ -19,6 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_app_neighbour.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -63,7 +66,7 @@ TEST(MainFrame, SimpleInterfaceShowsOnlyMainAndLevelBarsAfterEveryResize) {
         frame->MoveWindow(0, 0, size, 500);
         EXPECT_TRUE(frame->m_barLevel.IsWindowVisible());
         EXPECT_TRUE(frame->m_barMain.IsWindowVisible());
-        for (CToolBar* hidden : {&frame->m_barImpulse, &frame->m_barStipa, &frame->m_barOptions,
+        for (CToolBar* hidden : {&frame->m_barImpulse, &frame->m_barStipa, frame->Options(),
                                  &frame->m_barOverlay, &frame->m_barChannel})
             EXPECT_FALSE(hidden->IsWindowVisible());
         // The boxes lie over their panes at every size.
@@ -150,6 +153,67 @@ TEST(MainFrame, SpeedBoxSetsTheTimeWeightingOfEveryViewOfTheActiveDocument) {
     frame->DestroyWindow();
     AfxSetMainWnd(nullptr);
     delete tpl;
+    MSG m;
+    PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+TEST(MainFrame, SmoothingBoxListsTheWidthsAndDrivesTheEngineThroughTheFirstView) {
+    ScopedConfigHome config;
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    CAppViewNeighbour app;
+    SetViewAppNeighbour(&app);
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    AfxSetMainWnd(frame);
+    CToolBarCombo& box = frame->m_barOptions.m_combo1;
+    ASSERT_EQ(box.GetCount(), 9);
+    const char* names[] = {"Off", "1/1", "1/3", "1/6", "1/10", "1/12", "1/24", "1/32", "other"};
+    for (int i = 0; i < 9; ++i) {
+        CString text;
+        box.GetLBText(i, text);
+        EXPECT_STREQ(text, names[i]);
+    }
+    EXPECT_EQ(box.GetCurSel(), 1);
+    EXPECT_EQ(app.GetSmoothingBox(), &box);
+
+    CMultiDocTemplate* tpl = new CMultiDocTemplate(11, RUNTIME_CLASS(CSndDoc), RUNTIME_CLASS(CChildFrame),
+                                                   RUNTIME_CLASS(CSndView));
+    CSndDoc* doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* view = dynamic_cast<CSndView*>(doc->GetNextView(pos));
+    ASSERT_NE(view, nullptr);
+    CComboToolBar::SetViewFinder([view]() -> CWnd* { return view; });
+    auto choose = [&](int index) {
+        box.SetCurSel(index);
+        frame->m_barOptions.SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::kSmoothingBoxId, CBN_SELENDOK),
+                                        reinterpret_cast<LPARAM>(box.GetSafeHwnd()));
+    };
+    engine->m_bSmoothing = 0;
+    engine->m_dSmoothingOctaves = 6.0;
+    choose(8); // "other" with smoothing off: on with the last width
+    EXPECT_EQ(engine->m_bSmoothing, 1);
+    EXPECT_EQ(engine->m_dSmoothingOctaves, 6.0);
+    choose(6);
+    EXPECT_EQ(engine->m_dSmoothingOctaves, 24.0);
+    choose(0); // the translated "Off"
+    EXPECT_EQ(engine->m_bSmoothing, 0);
+    // The box follows the engine when the view brings it in line.
+    engine->m_bSmoothing = 1;
+    engine->m_dSmoothingOctaves = 12.0;
+    view->OnUpdateSmoothingBox(nullptr);
+    EXPECT_EQ(box.GetCurSel(), 5);
+    engine->m_dSmoothingOctaves = 5.0;
+    view->OnUpdateSmoothingBox(nullptr);
+    EXPECT_EQ(box.GetCurSel(), 8);
+
+    CComboToolBar::SetViewFinder([]() -> CWnd* { return GetFirstView(); });
+    frame->DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    delete tpl;
+    SetViewAppNeighbour(nullptr);
+    SetSoundIn(nullptr);
     MSG m;
     PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }

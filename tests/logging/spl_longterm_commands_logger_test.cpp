@@ -193,7 +193,8 @@ TEST_F(LongtermLogger, TheWidebandMetersAreThoseTheAnalyserFeeds) {
         x[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
     for (size_t p = 0; p < x.size(); p += 1000)
         first.process(x.data() + p, 1000);
-    for (int kind : {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterA, CViewLoggerNeighbour::kMeterC}) {
+    for (int kind :
+         {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterA, CViewLoggerNeighbour::kMeterC}) {
         ASSERT_TRUE(commands.HasWidebandMeter(0, kind)) << kind;
         // A 1 kHz tone has the same level in Z, A and C.
         EXPECT_NEAR(commands.GetWidebandValue(0, kind, 5), 0.5 / std::sqrt(2.0), 0.01) << kind;
@@ -203,6 +204,37 @@ TEST_F(LongtermLogger, TheWidebandMetersAreThoseTheAnalyserFeeds) {
     EXPECT_FALSE(commands.HasWidebandMeter(0, -1));
     EXPECT_FALSE(commands.HasWidebandMeter(2, CViewLoggerNeighbour::kMeterZ));
     EXPECT_EQ(commands.GetWidebandValue(2, CViewLoggerNeighbour::kMeterZ, 5), 0.0);
+}
+
+TEST_F(LongtermLogger, TheAnalysersOwnMeterItsSampleCountTheClockMaximumAndTheCalibration) {
+    EXPECT_FALSE(commands.HasAnalyserMeter(2));
+    EXPECT_EQ(commands.GetLoggerSampleCount(2), 0);
+    first.sampleRate = 48000.0;
+    first.init(0);
+    ASSERT_TRUE(commands.HasAnalyserMeter(0));
+    // 6 s of a 1 kHz tone: one 5-s interval completes.
+    std::vector<float> x(6 * 48000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
+    EXPECT_EQ(commands.GetWidebandTaktMaximum(0, CViewLoggerNeighbour::kMeterA), 0.0);
+    for (size_t p = 0; p < x.size(); p += 1000)
+        first.process(x.data() + p, 1000);
+    const double rms = 0.5 / std::sqrt(2.0);
+    EXPECT_NEAR(commands.GetAnalyserMeterValue(0, 5), rms, 0.01);
+    EXPECT_NEAR(commands.GetAnalyserMeterPeak(0), 0.5, 0.03);
+    EXPECT_EQ(commands.GetLoggerSampleCount(0), 6 * 48000);
+    EXPECT_NEAR(commands.GetWidebandTaktMaximum(0, CViewLoggerNeighbour::kMeterA), rms, 0.02);
+    EXPECT_EQ(commands.GetWidebandTaktMaximum(0, 3), 0.0);
+
+    double a = 0.0, b = 0.0;
+    EXPECT_FALSE(commands.GetLoggerCalibration(0, &a, &b));
+    first.calibrationOn = 1;
+    first.calibrationA_dB = 20.0;
+    first.calibrationB_dB = -6.0;
+    ASSERT_TRUE(commands.GetLoggerCalibration(0, &a, &b));
+    EXPECT_DOUBLE_EQ(a, 10.0);
+    EXPECT_NEAR(b, 0.501187, 1e-6);
+    EXPECT_FALSE(commands.GetLoggerCalibration(2, &a, &b));
 }
 
 namespace {
@@ -344,8 +376,8 @@ TEST_F(LongtermLogger, TheWaveFileListOfASavedMeasurementNamesItsRecorderFiles) 
     }
     const CString path = dir.file("waves.spl").c_str();
     ASSERT_EQ(s.SaveToIni_SPL(path, "", 0, 3), 0);
-    EXPECT_EQ(commands.ExtractWaveFileList(path),
-              "Wave recorder file list.Cnt=2\nWave recorder file list.1=rec0.wav\nWave recorder file list.2=rec2.wav\n");
+    EXPECT_EQ(commands.ExtractWaveFileList(path), "Wave recorder file list.Cnt=2\nWave recorder file "
+                                                  "list.1=rec0.wav\nWave recorder file list.2=rec2.wav\n");
     EXPECT_EQ(commands.ExtractWaveFileList(Save("none.spl", 2)), "");
 }
 

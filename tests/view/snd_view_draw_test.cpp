@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_view_fixture.h"
@@ -18,6 +20,9 @@
 #include "platform/graphics/image_file.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/clipboard.h"
+#include "plot/styles/plot_line_element.h"
+#include "plot/styles/raster_image.h"
+#include "psychoacoustics/tonality_din45681.h"
 #include "tests/support/temp_dir.h"
 #include "view/view_file_evaluation_neighbour.h"
 #include "view/view_room_neighbour.h"
@@ -294,9 +299,12 @@ TEST(DrawingTexts, DutyCycleLine) {
         const char* text;
     } cases[] = {
         {{1, 1, 0, 7, 2.0, 8.0}, "Period    Time 8s Cnt: 7 DCycle:25.00%  Peak:-3.2 Pos:1.50ms"},
-        {{1, 3, 1, 0, 1.0, 4.0}, "Differentiate    Time 4s Cnt: 0 DCycle:25.00%   signal level too low! Peak:-3.2 Pos:1.50ms"},
-        {{1, 0, 2, 1, 5.0, 4.0}, "Active duration    Time 4s Cnt: 1 DCycle:0.00%   signal level too high! Peak:-3.2 Pos:1.50ms"},
-        {{1, 2, 3, 1, 1.0, 0.0}, "Active duration    Time 0s Cnt: 1 DCycle:0.00%   countdown elapsed! Peak:-3.2 Pos:1.50ms"},
+        {{1, 3, 1, 0, 1.0, 4.0},
+         "Differentiate    Time 4s Cnt: 0 DCycle:25.00%   signal level too low! Peak:-3.2 Pos:1.50ms"},
+        {{1, 0, 2, 1, 5.0, 4.0},
+         "Active duration    Time 4s Cnt: 1 DCycle:0.00%   signal level too high! Peak:-3.2 Pos:1.50ms"},
+        {{1, 2, 3, 1, 1.0, 0.0},
+         "Active duration    Time 0s Cnt: 1 DCycle:0.00%   countdown elapsed! Peak:-3.2 Pos:1.50ms"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CSndView::DutyCycleText(c.state, &values), c.text);
@@ -415,4 +423,118 @@ TEST_F(Drawing, DutyCycleSilenceAndRatingLinesAreDrawnOnlyWhileTheyRun) {
     EXPECT_EQ(inkInRows(0, 95), 0);
     v->SetStatusText("");
     EXPECT_EQ(inkInRows(0, 120), 0);
+}
+
+TEST_F(Drawing, TheScreenDrawHandsThePlotTheEnginesDisplayOptionAndItsBufferedMode) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CPlotEngine& plot = *v->m_pPlot;
+    engine.m_nDisplayOption = 7;
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_EQ(plot.m_displayOption, 7);
+    EXPECT_EQ(plot.m_bufferedMode, 1);
+    EXPECT_EQ(plot.m_printMode, 0);
+    // An update flag other than 1 draws without the read-outs and without buffering.
+    engine.m_bDisplayUpdate = 2;
+    plot.m_levelWeighted[0] = -5.0;
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_EQ(plot.m_bufferedMode, 0);
+    EXPECT_EQ(plot.m_levelWeighted[0], -5.0);
+    engine.m_bDisplayUpdate = 1;
+}
+
+TEST_F(Drawing, APrintedPageDrawsThePlotInPrintMode) {
+    TempDir dir("print_mode");
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    const std::string pdf = dir.file("page.pdf");
+    PrintDialogResponder old = SetPrintDialogResponder([&](const PrintDialogRequest&) {
+        PrintDialogAnswer a;
+        a.ok = true;
+        a.path = pdf.c_str();
+        return a;
+    });
+    v->SendMessage(WM_COMMAND, 57607, 0);
+    SetPrintDialogResponder(old);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(v->m_pPlot->m_printMode, 1);
+}
+
+TEST_F(Drawing, APictureOfASpectrogramViewCarriesTheSpectrogramsImage) {
+    TempDir dir("spectrogram_picture");
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CPlotEngine& plot = *v->m_pPlot;
+    CRasterImage& image = plot.m_spectrogram.m_image;
+    ASSERT_EQ(image.Create(64, 32), 1);
+    const COLORREF magenta = RGB(255, 0, 255);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.SetPixel(x, y, 0xFF00FF);
+    auto magentaShare = [&](const char* name) {
+        // The spectrogram engine keeps the test's picture: the plot's own strip is not made anew for it.
+        plot.m_spectrogramMode = 0;
+        v->SaveScreenshot(dir.file(name).c_str());
+        CImageFile shot;
+        EXPECT_TRUE(shot.Load(dir.file(name).c_str()));
+        const RECT r = plot.m_plot;
+        long hits = 0, all = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x, ++all)
+                hits += shot.GetPixelColor(x, y) == magenta;
+        return all ? static_cast<double>(hits) / all : 0.0;
+    };
+    v->m_pSettings->spectrogram = 1;
+    plot.m_spectrogram.m_Nlines = 0; // nothing computed yet: no image
+    EXPECT_LT(magentaShare("empty.png"), 0.1);
+    plot.m_spectrogram.m_Nlines = 32;
+    EXPECT_GT(magentaShare("lines.png"), 0.9);
+    v->m_pSettings->spectrogram = 0;
+    EXPECT_LT(magentaShare("off.png"), 0.1);
+    plot.m_spectrogram.m_Nlines = 0;
+}
+
+TEST_F(Drawing, TheSecondListOfTonalLinesIsMarkedInMagentaAtItsLevels) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CPlotEngine& plot = *v->m_pPlot;
+    v->m_pSettings->tonality = 1;
+    CTonalityDIN45681* t = nullptr;
+    v->UpdateValueTexts(); // makes the analyser
+    t = v->GetTonalityAnalyser();
+    ASSERT_NE(t, nullptr);
+    while (t->m_state.load() == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    t->m_state.store(2);
+    t->m_toneCount = 0;
+    t->m_lineCount = 2;
+    t->m_lineFrequencies[0] = 1000.0f;
+    t->m_lineLevels[0] = 40.0f;
+    t->m_lineFrequencies[1] = 1.0e9f; // beyond the x range
+    t->m_lineLevels[1] = 50.0f;
+    v->UpdateValueTexts();
+    ASSERT_EQ(v->GetTonalityResult().lines.size(), 2u);
+    plot.m_view.m_xMin = 20.0;
+    plot.m_view.m_xMax = 20000.0;
+    v->PlaceTonalityMarkers();
+    CPlotElementList& list = v->m_pSettings->annotations;
+    std::vector<CPlotLineElement*> markers;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetElement(i)->m_tag == 11)
+            markers.push_back(dynamic_cast<CPlotLineElement*>(list.GetElement(i)));
+    ASSERT_EQ(markers.size(), 2u);
+    ASSERT_NE(markers[0], nullptr);
+    LOGPEN pen{};
+    markers[0]->m_pen.GetLogPen(&pen);
+    EXPECT_EQ(pen.lopnColor, RGB(255, 0, 255));
+    EXPECT_EQ(pen.lopnWidth.x, 3);
+    EXPECT_EQ(markers[0]->m_enable, 1);
+    EXPECT_EQ(markers[1]->m_enable, 0);
+    POINT p{0, 0};
+    plot.ValueToPixel(&p, 1000.0, 40.0);
+    EXPECT_EQ(markers[0]->m_x, p.x);
+    EXPECT_EQ(markers[0]->m_y, p.y);
+    v->m_pSettings->tonality = 0;
 }

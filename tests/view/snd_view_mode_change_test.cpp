@@ -66,10 +66,12 @@ TEST_F(ModeChange, DrawingStyleFollowsTheModeAndTheDisplaySheetsReduction) {
         {"sum", [v] { v->m_pSettings->decimateMode = 5; }, 6},
         {"envelope", [v] { v->m_pSettings->decimateMode = 6; }, 3},
         {"off", [v] { v->m_pSettings->decimateMode = 7; }, 1},
-        {"reduction over the scope", [this, v] {
+        {"reduction over the scope",
+         [this, v] {
              engine.m_bScope = 1;
              v->m_pSettings->decimateMode = 1;
-         }, 5},
+         },
+         5},
     };
     for (const auto& c : cases) {
         engine.m_bScope = engine.m_bImpedance = 0;
@@ -445,7 +447,8 @@ END_MESSAGE_MAP()
 
 TEST_F(ModeChange, TheLastViewOfALoadedDocumentRepaintsEveryWindow) {
     PaintCounter other;
-    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr));
+    ASSERT_TRUE(
+        other.CreateEx(0, nullptr, "other", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 80, nullptr, nullptr));
     other.UpdateWindow();
     Pump();
     const int before = other.paints;
@@ -459,4 +462,55 @@ TEST_F(ModeChange, TheLastViewOfALoadedDocumentRepaintsEveryWindow) {
     doc->createViews(2, TRUE);
     EXPECT_GT(other.paints, before);
     other.DestroyWindow();
+}
+
+TEST_F(ModeChange, TheSharedStylesSpectrogramRestartAndImpulseChannelReachThePlot) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CPlotEngine& p = *v->m_pPlot;
+    engine.m_LineStyle[2].m_colorIndex = 7;
+    engine.m_LineStyle[2].m_width = 3;
+    engine.m_LineStyle[3].m_colorIndex = 4;
+    engine.m_LineStyle[3].m_width = 1;
+    engine.m_LineStyle[3].m_penStyle = PS_DOT;
+    engine.fft_size = 4096;
+    v->SndViewUpdate();
+    EXPECT_EQ(p.m_defaultStyle.m_colorIndex, 7);
+    EXPECT_EQ(p.m_defaultStyle.m_width, 3);
+    EXPECT_EQ(p.m_secondStyle.m_colorIndex, 4);
+    EXPECT_EQ(p.m_secondStyle.m_width, 2);
+    EXPECT_EQ(p.m_secondStyle.m_penStyle, PS_SOLID);
+    EXPECT_EQ(p.m_colors.GetColor(20), engine.m_LineStyle[3].GetColor());
+    LOGPEN grid{}, major{};
+    p.m_gridPen.GetLogPen(&grid);
+    p.m_majorGridPen.GetLogPen(&major);
+    EXPECT_EQ(grid.lopnColor, engine.m_LineStyle[3].GetColor());
+    EXPECT_EQ(grid.lopnStyle, static_cast<UINT>(PS_DOT));
+    EXPECT_EQ(grid.lopnWidth.x, 1);
+    EXPECT_EQ(major.lopnColor, engine.m_LineStyle[3].GetColor());
+    EXPECT_EQ(major.lopnWidth.x, 2);
+
+    // A new FFT size starts the spectrogram again; the same size leaves its row alone.
+    p.m_spectrogramRow = 5;
+    v->SndViewUpdate();
+    EXPECT_EQ(p.m_spectrogramRow, 5);
+    engine.fft_size = 8192;
+    v->SndViewUpdate();
+    EXPECT_EQ(p.m_spectrogramRow, -2);
+    engine.fft_size = 4096;
+
+    // The impulse response's selected channel only in its plots.
+    v->m_nIRSelectedChannel = 1;
+    v->SndViewUpdate();
+    EXPECT_EQ(p.m_selectedIRChannel, -1);
+    v->m_nIRSwitch[0] = 1;
+    if (CSndView::IsIRPlotMode(v->GetViewMode())) {
+        v->SndViewUpdate();
+        EXPECT_EQ(p.m_selectedIRChannel, 1);
+    } else {
+        ADD_FAILURE() << "mode " << v->GetViewMode() << " is no impulse-response plot";
+    }
+    v->ClearIRPlotFlags();
+    v->SndViewUpdate();
+    EXPECT_EQ(p.m_selectedIRChannel, -1);
 }

@@ -49,7 +49,8 @@ TEST(GetDecimals, FollowsTheMagnitude) {
     const struct {
         double value;
         int decimals;
-    } cases[] = {{0.1, 4}, {-1.0, 4}, {1.5, 3}, {10.0, 3}, {-55.0, 2}, {100.0, 2}, {999.0, 1}, {1000.5, 0}, {0.0, 4}};
+    } cases[] = {{0.1, 4},   {-1.0, 4},  {1.5, 3},    {10.0, 3}, {-55.0, 2},
+                 {100.0, 2}, {999.0, 1}, {1000.5, 0}, {0.0, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(CSndView::GetDecimals(c.value), c.decimals) << c.value;
 }
@@ -289,8 +290,8 @@ TEST_F(Readouts, LeqMinimumAndMaximumSinceTheLastReset) {
         double block;
         double minimum, maximum;
     } ticks[] = {
-        {4800, 0.5, 0.5, 0.5}, {9600, 0.1, 0.1, 0.5}, {14400, 2.0, 0.1, 2.0},
-        {4800, 0.3, 0.3, 0.3}, // the measurement was reset: both start again
+        {4800, 0.5, 0.5, 0.5},  {9600, 0.1, 0.1, 0.5},
+        {14400, 2.0, 0.1, 2.0}, {4800, 0.3, 0.3, 0.3}, // the measurement was reset: both start again
         {9600, 0.4, 0.3, 0.4},
     };
     for (const auto& t : ticks) {
@@ -397,4 +398,73 @@ TEST_F(Readouts, RoomAcousticsWindowShowsTheFirstChannelsResultsOfEachTick) {
     for (int id : {IDC_RA_C30, IDC_RA_C50, IDC_RA_C80, IDC_RA_D50, IDC_RA_D80})
         EXPECT_EQ(text(id), "--") << id;
     EXPECT_EQ(text(IDC_RA_RT60), "0.51s");
+}
+
+TEST_F(Readouts, ThePlotsBufferReadOutIsTheInputRingsFill) {
+    engine.m_InputRing.m_nFramesPerChannel = 4000;
+    engine.m_InputRing.m_nStoredFrames = 1000;
+    v->UpdateLevelReadouts();
+    EXPECT_DOUBLE_EQ(v->m_pPlot->m_bufferFill, 1000.0);
+    engine.m_InputRing.m_nFramesPerChannel = engine.m_InputRing.m_nStoredFrames = 0;
+    v->UpdateLevelReadouts();
+    EXPECT_DOUBLE_EQ(v->m_pPlot->m_bufferFill, 0.0);
+}
+
+namespace {
+// A channel logger whose analyser logs with its own meter and a level calibration; the wideband meters
+// answer with their kind and quantity code.
+class MeasuringLogger : public live_view::TestLogger {
+public:
+    double GetWidebandValue(int, int kind, int quantity) override { return kind * 100.0 + quantity; }
+    double GetWidebandTaktMaximum(int, int kind) override { return kind == kMeterA ? 0.75 : -1.0; }
+    bool IsAnalyserLogging(int channel) override { return logging && channel == 0; }
+    bool HasAnalyserMeter(int channel) override { return channel == 0; }
+    double GetAnalyserMeterValue(int, int quantity) override { return quantity == 5 ? 0.5 : -1.0; }
+    double GetAnalyserMeterPeak(int) override { return 0.8; }
+    int64_t GetLoggerSampleCount(int) override { return 144000; }
+    bool GetLoggerCalibration(int, double* a, double* b) override {
+        *a = 2.0;
+        *b = 3.0;
+        return calibrated;
+    }
+    bool logging = true;
+    bool calibrated = false;
+};
+} // namespace
+
+TEST_F(Readouts, AChannelLoggerGivesItsLevelsAndItsMeasurementTime) {
+    ASSERT_EQ(v->m_pPlot->GetChannelOfCurve(0), 0);
+    MeasuringLogger meters;
+    SetViewLoggerNeighbour(&meters);
+    engine.m_nSampleRate = 48000;
+    engine.m_nTotalSamples = 48000;
+    engine.m_dEnergy[0] = 48000 * 0.04;
+    engine.m_dPeakHoldC[0] = 0.1;
+    engine.m_dBlockMeanSquare[0] = 0.09;
+    v->m_pSettings->timeWeighting = 3;
+    for (const bool calibrated : {false, true}) {
+        meters.calibrated = calibrated;
+        v->UpdateValueTexts();
+        const CChannelValues& c = v->GetLiveValues()->ch[0];
+        const double a = calibrated ? 2.0 : 1.0, b = calibrated ? 3.0 : 1.0;
+        EXPECT_DOUBLE_EQ(c.splAFast, 102.0); // the meters' Fast, Slow and largest Fast
+        EXPECT_DOUBLE_EQ(c.splASlow, 103.0);
+        EXPECT_DOUBLE_EQ(c.splAFastMax, 112.0);
+        EXPECT_DOUBLE_EQ(c.max5s, 0.75);
+        EXPECT_DOUBLE_EQ(c.splZ, 3.0);
+        EXPECT_DOUBLE_EQ(c.spl, 103.0 * a);
+        EXPECT_DOUBLE_EQ(c.cPeak, 0.8 * b); // the analyser's meter, not the engine
+        EXPECT_DOUBLE_EQ(c.leq, 0.25 * a * a);
+        EXPECT_DOUBLE_EQ(c.leqMax, 0.09 * a * a);
+        EXPECT_DOUBLE_EQ(v->GetLiveValues()->measurementTime, 3.0); // the logger's samples
+    }
+    // Without a logging analyser the engine measures.
+    meters.logging = false;
+    meters.calibrated = false;
+    v->UpdateValueTexts();
+    const CChannelValues& c = v->GetLiveValues()->ch[0];
+    EXPECT_DOUBLE_EQ(c.cPeak, 0.1);
+    EXPECT_DOUBLE_EQ(c.leq, 0.04);
+    EXPECT_DOUBLE_EQ(v->GetLiveValues()->measurementTime, 1.0);
+    SetViewLoggerNeighbour(&logger);
 }

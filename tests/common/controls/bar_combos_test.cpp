@@ -162,7 +162,7 @@ TEST_F(BarCombos, ComboToolBarPlacesItsBoxAndForwardsChoices) {
     EXPECT_TRUE(view.got.empty()) << "another control id";
     bar.SendMessage(WM_COMMAND, MAKEWPARAM(33006, CBN_SELENDOK), box);
     ASSERT_EQ(view.got.size(), 1u);
-    EXPECT_EQ(view.got[0].first, reinterpret_cast<WPARAM>(static_cast<CToolBarCombo*>(&bar.m_combo1)));
+    EXPECT_EQ(view.got[0].first, reinterpret_cast<WPARAM>(bar.m_combo1.GetSafeHwnd()));
     EXPECT_EQ(view.got[0].second, 0);
 
     // Enter in the box: a message box with the box's number and text.

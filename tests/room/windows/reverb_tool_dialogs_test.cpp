@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/framework/headless_ui.h"
+#include "room/din18041_dialog_templates.h"
+#include "room/din18041_limits.h"
 #include "room/reverb_evaluation_dialog_templates.h"
 #include "room/windows/reverb_tool_dialogs.h"
 #include "room/wizard_reverb_settings.h"
@@ -141,4 +143,78 @@ TEST_F(ReverbToolDialogs, CancelOrARefusedOrderKeepsEveryValue) {
     EXPECT_DOUBLE_EQ(reverb.m_dMinFrequency, 90.0);
     EXPECT_EQ(view->m_IRBuffer.m_word1, changes);
     EXPECT_EQ(view->m_nSettingsChangeCounter, settingsChanges);
+}
+
+TEST_F(ReverbToolDialogs, DIN18041OfTheEdition2004EditsACopyOfItsRoom) {
+    EXPECT_TRUE(Enabled(CSndView::kDIN18041Command));
+    CDIN18041_limits& din = reverb.m_din18041;
+    din.m_show = 1;
+    din.m_version = CDIN18041_limits::kVersion2004;
+    din.m_din2004.m_roomType = 1;
+    for (const int button : {IDCANCEL, IDOK}) {
+        PushDialogScript([button](CDialog& d) {
+            EXPECT_EQ(d.IsDlgButtonChecked(IDC_DIN_FIRST_RADIO + 1), 1u);
+            ClickDlgButton(d, IDC_DIN_FIRST_RADIO + 2);
+            TypeDlgItemText(d, IDC_DIN_VOLUME, "500");
+            ClickDlgButton(d, button);
+        });
+        view->SendMessage(WM_COMMAND, CSndView::kDIN18041Command);
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+        EXPECT_EQ(ShownDialogs().back().templateId, IDD_DIN18041_ROOM_TYPE);
+        EXPECT_EQ(din.m_din2004.m_roomType, button == IDOK ? 2 : 1);
+        EXPECT_DOUBLE_EQ(din.m_din2004.m_volume, button == IDOK ? 500.0 : 1000.0);
+    }
+}
+
+TEST_F(ReverbToolDialogs, DIN18041OfTheEdition2016AsksForPersonsOnlyWhenTheRoomCountsThem) {
+    CDIN18041_limits& din = reverb.m_din18041;
+    din.m_show = 1;
+    din.m_version = CDIN18041_limits::kVersion2016;
+    for (const int persons : {0, 1}) {
+        din.m_din2016.m_persons = persons;
+        din.m_din2016.m_roomGroup = CDIN18041_2016::kGroupA;
+        din.m_din2016.m_personCounts[0] = 0;
+        const size_t shown = ShownDialogs().size();
+        PushDialogScript([persons](CDialog& d) {
+            PushDialogScript([](CDialog& b) {
+                ClickDlgButton(b, IDC_DIN_FIRST_RADIO + 2);
+                ClickDlgButton(b, IDOK);
+            });
+            ClickDlgButton(d, IDC_DIN_GROUP_B);
+            if (persons) {
+                PushDialogScript([](CDialog& p) {
+                    TypeDlgItemText(p, IDC_DIN_FIRST_COUNT, "30");
+                    ClickDlgButton(p, IDOK);
+                });
+            }
+            ClickDlgButton(d, IDOK);
+        });
+        view->SendMessage(WM_COMMAND, CSndView::kDIN18041Command);
+        EXPECT_EQ(PendingDialogScripts(), 0u);
+        ASSERT_EQ(ShownDialogs().size(), shown + (persons ? 3u : 2u)) << persons;
+        EXPECT_EQ(ShownDialogs()[shown].templateId, IDD_DIN18041_ROOM_GROUP);
+        if (persons) {
+            EXPECT_EQ(ShownDialogs().back().templateId, IDD_DIN18041_PERSONS);
+        }
+        EXPECT_EQ(din.m_din2016.m_roomGroup, CDIN18041_2016::kGroupB);
+        EXPECT_EQ(din.m_din2016.m_personCounts[0], persons ? 30 : 0);
+    }
+}
+
+TEST_F(ReverbToolDialogs, DIN18041OpensNothingForEditionNoneALimitDisplayOffOrARunningRoomReport) {
+    CDIN18041_limits& din = reverb.m_din18041;
+    const size_t shown = ShownDialogs().size();
+    din.m_show = 1;
+    din.m_version = 0; // the display goes off
+    view->SendMessage(WM_COMMAND, CSndView::kDIN18041Command);
+    EXPECT_EQ(din.m_show, 0);
+    din.m_version = CDIN18041_limits::kVersion2004;
+    view->SendMessage(WM_COMMAND, CSndView::kDIN18041Command);
+    din.m_show = 1;
+    view->m_nControlJob = CSndView::CONTROL_JOB_REVERB_REPORT;
+    view->m_bControlRunning = 1;
+    view->SendMessage(WM_COMMAND, CSndView::kDIN18041Command);
+    view->m_bControlRunning = 0;
+    EXPECT_EQ(ShownDialogs().size(), shown);
+    EXPECT_EQ(din.m_show, 1);
 }

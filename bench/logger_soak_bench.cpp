@@ -14,8 +14,9 @@
 // by wall and by processor time, and of each simulated day by processor time (the day aggregate made at
 // its end included) with the resident memory at its end, to show whether speed and memory hold as the
 // run goes on;
-// resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1), descriptors and threads at
-// the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
+// resident MB after day 1 and day 7 (target: day 7 within 10 % of day 1) and the heap in use at each
+// day's end (what is allocated, apart from what the allocator keeps of freed memory), descriptors and threads
+// at the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
 // block per channel, files checked (target: 1344) and files that failed the check (target: 0), day and
 // week aggregates made (targets: 56 and 8). QVX_SOAK_DAYS (whole days) or
 // QVX_SOAK_HOURS (whole hours, for profiling) shortens the run.
@@ -164,7 +165,7 @@ void SoakWeek(benchmark::State& state) {
         const double cpu0 = GetProcessCpuSeconds();
         auto hourStart = t0;
         double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0, dayCpu = cpu0;
-        std::vector<double> dayFactors, dayRss;
+        std::vector<double> dayFactors, dayRss, dayHeap;
         for (int64_t k = 0; k < blocks; ++k) {
             for (Channel& c : channels)
                 Feed(c, k);
@@ -196,6 +197,7 @@ void SoakWeek(benchmark::State& state) {
                 if ((k + 1) % 86400 == 0) {
                     dayFactors.push_back(86400.0 / (cpu - dayCpu));
                     dayRss.push_back(static_cast<double>(GetResidentMemoryBytes()) / 1e6);
+                    dayHeap.push_back(static_cast<double>(GetHeapInUseBytes()) / 1e6);
                     dayCpu = cpu;
                 }
             }
@@ -227,6 +229,7 @@ void SoakWeek(benchmark::State& state) {
         for (size_t i = 0; i < dayFactors.size(); ++i) {
             state.counters["realtime_x_cpu_day" + std::to_string(i + 1)] = dayFactors[i];
             state.counters["rss_day" + std::to_string(i + 1) + "_MB"] = dayRss[i];
+            state.counters["heap_day" + std::to_string(i + 1) + "_MB"] = dayHeap[i];
         }
         state.counters["rss_end_MB"] = rssLast;
         state.counters["fd_start"] = fdStart;

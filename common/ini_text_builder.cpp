@@ -83,8 +83,10 @@ void CIniTextBuilder::SplitLists(Section& sec, const std::string& lowerKey) {
         --sec.lists;
         split = true;
     }
-    if (split)
+    if (split) {
         IndexKeys(sec);
+        m_replayable = false; // lines have moved
+    }
 }
 
 void CIniTextBuilder::IndexSections() {
@@ -107,20 +109,29 @@ CIniTextBuilder::Section* CIniTextBuilder::FindSection(const std::string& sectio
 }
 
 bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char* value) {
-    if (!sectionIn || HasLineBreak(sectionIn))
+    if (m_replaying && ReplayWrite(sectionIn, keyIn, value))
+        return true;
+    // Removals and refused names move or change nothing the steps can repeat.
+    const auto notRepeatable = [this] {
+        m_replayable = false;
         return false;
+    };
+    if (!sectionIn || HasLineBreak(sectionIn))
+        return notRepeatable();
     // Scratch strings of the builder: most writes then allocate only their line and its index entry.
     size_t sectionAt, sectionLength;
     TrimmedSpan(sectionIn, sectionAt, sectionLength);
     m_section.assign(sectionIn + sectionAt, sectionLength);
     const std::string& section = m_section;
     if (section.find(']') != std::string::npos)
-        return false;
+        return notRepeatable();
     size_t keyAt = 0, keyLength = 0;
     if (keyIn) {
         TrimmedSpan(keyIn, keyAt, keyLength);
         if (keyLength == 0 || HasLineBreak(keyIn) || std::strchr(keyIn, '='))
-            return false;
+            return notRepeatable();
+    } else {
+        m_replayable = false;
     }
     const bool lastSection = !m_lastName.empty() && section == m_lastName;
     if (lastSection)
@@ -143,6 +154,7 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
     if (sec && sec->lists > 0)
         SplitLists(*sec, m_lowerKey);
     if (!value) {
+        m_replayable = false;
         if (!sec)
             return true;
         auto k = sec->keys.find(m_lowerKey);
@@ -168,6 +180,7 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
             // The key keeps the spelling of its first write.
             std::string& line = sec->lines[k->second].text;
             line.replace(line.find('=') + 1, std::string::npos, text, valueAt, std::string::npos);
+            Record(sectionIn, keyIn, static_cast<size_t>(sec - m_sections.data()), k->second, false, 0);
             return true;
         }
         // After the section's last non-empty line; only empty lines move, so the key lines keep their places.
@@ -176,6 +189,7 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
             --at;
         sec->lines.insert(sec->lines.begin() + static_cast<long>(at), Line{std::move(text), true, {}});
         sec->keys.emplace(m_lowerKey, at);
+        Record(sectionIn, keyIn, static_cast<size_t>(sec - m_sections.data()), at, false, 0);
         return true;
     }
     if (!m_sections.empty()) {
@@ -192,23 +206,51 @@ bool CIniTextBuilder::Write(const char* sectionIn, const char* keyIn, const char
     m_index.emplace(lowerSection, m_sections.size() - 1);
     m_lastName = section;
     m_last = m_sections.size() - 1;
+    Record(sectionIn, keyIn, m_last, 0, false, 0);
     return true;
+}
+
+void CIniTextBuilder::WriteOneByOne(const char* section, const std::string& stem, size_t count,
+                                    const std::function<const char*(size_t)>& value) {
+    Write(section, (stem + "Cnt").c_str(), std::to_string(count).c_str());
+    std::string key = stem;
+    for (size_t i = 0; i < count; ++i) {
+        key.resize(stem.size());
+        key += std::to_string(i + 1);
+        Write(section, key.c_str(), value(i));
+    }
+}
+
+void CIniTextBuilder::ListText(std::string& text, const std::string& stem, size_t count,
+                               const std::function<const char*(size_t)>& value) {
+    text.clear();
+    size_t size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += stem.size() + 22 + std::strlen(value(i));
+    text.reserve(size);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += '\n';
+        text += stem;
+        char number[24];
+        text.append(number, static_cast<size_t>(std::snprintf(number, sizeof number, "%zu", i + 1)));
+        text += '=';
+        const size_t at = text.size();
+        text += value(i);
+        for (size_t j = at; j < text.size(); ++j)
+            if (text[j] == '\n' || text[j] == '\r')
+                text[j] = ' ';
+    }
 }
 
 void CIniTextBuilder::WriteArray(const char* sectionIn, const char* nameIn, size_t count,
                                  const std::function<const char*(size_t)>& value) {
-    const std::string name = nameIn ? nameIn : "";
+    const char* nameText = nameIn ? nameIn : "";
+    if (m_replaying && ReplayArray(sectionIn, nameText, count, value))
+        return;
+    const std::string name = nameText;
     const std::string stem = name + ".";
     const std::string lowerStem = Lower(stem);
-    auto oneByOne = [&] {
-        Write(sectionIn, (stem + "Cnt").c_str(), std::to_string(count).c_str());
-        std::string key = stem;
-        for (size_t i = 0; i < count; ++i) {
-            key.resize(stem.size());
-            key += std::to_string(i + 1);
-            Write(sectionIn, key.c_str(), value(i));
-        }
-    };
     // In one piece only where that gives the same text: keys that need no trimming and that no key of
     // the section has yet, values that are there.
     bool whole = sectionIn && !HasLineBreak(sectionIn) && !HasLineBreak(stem.c_str()) &&
@@ -227,35 +269,161 @@ void CIniTextBuilder::WriteArray(const char* sectionIn, const char* nameIn, size
         }
     }
     if (!whole) {
-        oneByOne();
+        WriteOneByOne(sectionIn, stem, count, value);
         return;
     }
-    if (!Write(sectionIn, (stem + "Cnt").c_str(), std::to_string(count).c_str()) || count == 0)
+    m_inList = true;
+    const bool written = Write(sectionIn, (stem + "Cnt").c_str(), std::to_string(count).c_str());
+    m_inList = false;
+    if (!written)
         return;
+    if (count == 0) {
+        Record(sectionIn, nameText, m_lastSec, m_lastLine, true, 0);
+        return;
+    }
     Section& sec = m_sections[m_last];
     Line list{{}, true, lowerStem};
-    size_t size = 0;
-    for (size_t i = 0; i < count; ++i)
-        size += stem.size() + 22 + std::strlen(value(i));
-    list.text.reserve(size);
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            list.text += '\n';
-        list.text += stem;
-        char number[24];
-        list.text.append(number, static_cast<size_t>(std::snprintf(number, sizeof number, "%zu", i + 1)));
-        list.text += '=';
-        const size_t at = list.text.size();
-        list.text += value(i);
-        for (size_t j = at; j < list.text.size(); ++j)
-            if (list.text[j] == '\n' || list.text[j] == '\r')
-                list.text[j] = ' ';
-    }
+    ListText(list.text, stem, count, value);
     size_t at = sec.lines.size();
     while (at > 0 && IsEmptyLine(sec.lines[at - 1].text))
         --at;
     sec.lines.insert(sec.lines.begin() + static_cast<long>(at), std::move(list));
     ++sec.lists;
+    Record(sectionIn, nameText, m_lastSec, m_lastLine, true, count);
+    if (m_recording)
+        m_steps.back().listLine = at;
+}
+
+void CIniTextBuilder::Record(const char* section, const char* key, size_t sec, size_t line, bool list,
+                             size_t count) {
+    m_lastSec = sec;
+    m_lastLine = line;
+    if (!m_recording || m_inList)
+        return;
+    Step step;
+    step.section = section;
+    step.key = key;
+    step.sec = sec;
+    step.line = line;
+    step.listLine = std::string::npos;
+    step.list = list;
+    step.valueAt = m_sections[sec].lines[line].text.find('=') + 1;
+    step.count = count;
+    m_steps.push_back(std::move(step));
+}
+
+void CIniTextBuilder::LogValue(const char* value) {
+    m_log += value;
+    m_log += '\0';
+}
+
+bool CIniTextBuilder::ReplayWrite(const char* section, const char* key, const char* value) {
+    if (m_next >= m_steps.size()) {
+        // Writes past the round before's: they go on as new writes.
+        m_replaying = false;
+        return false;
+    }
+    const Step& st = m_steps[m_next];
+    if (st.list || !section || !key || !value || st.section != section || st.key != key) {
+        Diverge();
+        return false;
+    }
+    std::string& line = m_sections[st.sec].lines[st.line].text;
+    line.replace(st.valueAt, std::string::npos, value);
+    for (size_t i = st.valueAt; i < line.size(); ++i)
+        if (line[i] == '\n' || line[i] == '\r')
+            line[i] = ' ';
+    m_logSteps.emplace_back(m_log.size(), 1);
+    LogValue(value);
+    ++m_next;
+    return true;
+}
+
+bool CIniTextBuilder::ReplayArray(const char* section, const char* name, size_t count,
+                                  const std::function<const char*(size_t)>& value) {
+    if (m_next >= m_steps.size()) {
+        m_replaying = false;
+        return false;
+    }
+    const Step& st = m_steps[m_next];
+    if (!st.list) {
+        // The round before wrote this list key by key (or something else here): so do we, and the writes
+        // repeat or part from the round before one by one.
+        WriteOneByOne(section, std::string(name) + ".", count, value);
+        return true;
+    }
+    bool same = section && st.section == section && st.key == name && (count == 0) == (st.count == 0);
+    for (size_t i = 0; same && i < count; ++i)
+        same = value(i) != nullptr;
+    if (!same) {
+        Diverge();
+        return false;
+    }
+    std::string& cnt = m_sections[st.sec].lines[st.line].text;
+    cnt.replace(st.valueAt, std::string::npos, std::to_string(count));
+    if (count > 0)
+        ListText(m_sections[st.sec].lines[st.listLine].text, std::string(name) + ".", count, value);
+    m_logSteps.emplace_back(m_log.size(), count);
+    for (size_t i = 0; i < count; ++i)
+        LogValue(value(i));
+    ++m_next;
+    return true;
+}
+
+void CIniTextBuilder::Diverge() {
+    const std::vector<Step> steps = std::move(m_steps);
+    const std::string log = std::move(m_log);
+    const std::vector<std::pair<size_t, size_t>> logSteps = std::move(m_logSteps);
+    const size_t repeated = m_next;
+    Clear();
+    m_steps.clear();
+    m_log.clear();
+    m_logSteps.clear();
+    m_replaying = false;
+    m_replayable = true;
+    m_next = 0;
+    std::vector<const char*> values;
+    for (size_t i = 0; i < repeated; ++i) {
+        const Step& st = steps[i];
+        values.clear();
+        for (size_t j = 0, at = logSteps[i].first; j < logSteps[i].second; ++j) {
+            values.push_back(log.data() + at);
+            at += std::strlen(log.data() + at) + 1;
+        }
+        if (st.list)
+            WriteArray(st.section.c_str(), st.key.c_str(), values.size(),
+                       [&values](size_t j) { return values[j]; });
+        else
+            Write(st.section.c_str(), st.key.c_str(), values[0]);
+    }
+}
+
+void CIniTextBuilder::Clear() {
+    m_sections.clear();
+    m_index.clear();
+    m_lastName.clear();
+    m_last = 0;
+}
+
+void CIniTextBuilder::Restart() {
+    m_recording = true;
+    if (!m_replayable || m_steps.empty()) {
+        Clear();
+        m_steps.clear();
+        m_replayable = true;
+        m_replaying = false;
+    } else {
+        m_replaying = true;
+    }
+    m_next = 0;
+    m_log.clear();
+    m_logSteps.clear();
+}
+
+void CIniTextBuilder::Settle() {
+    if (m_replaying && m_next < m_steps.size())
+        Diverge();
+    m_replaying = false;
 }
 
 std::string CIniTextBuilder::Text() const {

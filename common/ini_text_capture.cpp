@@ -9,7 +9,13 @@ thread_local std::vector<CIniTextCapture*> t_captures;
 
 } // namespace
 
-CIniTextCapture::CIniTextCapture(const CString& path) : m_path(path) {
+CIniTextCapture::CIniTextCapture(const CString& path) : m_path(path), m_builder(&m_own) {
+    t_captures.push_back(this);
+}
+
+CIniTextCapture::CIniTextCapture(const CString& path, CIniTextBuilder& builder)
+    : m_path(path), m_builder(&builder) {
+    builder.Restart();
     t_captures.push_back(this);
 }
 
@@ -20,6 +26,6 @@ CIniTextCapture::~CIniTextCapture() {
 CIniTextBuilder* CIniTextCapture::Find(const CString& path) {
     for (auto it = t_captures.rbegin(); it != t_captures.rend(); ++it)
         if ((*it)->m_path == path)
-            return &(*it)->m_builder;
+            return (*it)->m_builder;
     return nullptr;
 }

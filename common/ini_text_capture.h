@@ -11,17 +11,24 @@
 class CIniTextCapture {
 public:
     explicit CIniTextCapture(const CString& path);
+    // Into a builder the caller keeps from one write of the file to the next (restarted here): a file
+    // rewritten often with the same keys then costs little more than its changed values.
+    CIniTextCapture(const CString& path, CIniTextBuilder& builder);
     ~CIniTextCapture();
     CIniTextCapture(const CIniTextCapture&) = delete;
     CIniTextCapture& operator=(const CIniTextCapture&) = delete;
 
     // The file's text as written so far.
-    std::string Text() const { return m_builder.Text(); }
+    std::string Text() {
+        m_builder->Settle();
+        return m_builder->Text();
+    }
 
     // The builder of this thread's capture of a file, else null.
     static CIniTextBuilder* Find(const CString& path);
 
 private:
     CString m_path;
-    CIniTextBuilder m_builder;
+    CIniTextBuilder m_own;
+    CIniTextBuilder* m_builder;
 };

@@ -1,5 +1,6 @@
 #include "common/ini_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -10,28 +11,37 @@
 
 namespace {
 
-// Numbers go through a buffer of 256 bytes, as the files have always had them.
-CString Number(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-CString Number(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    CString s;
-    s.FormatV(fmt, args);
-    va_end(args);
-    if (s.GetLength() > 255)
-        s.Truncate(255);
-    return s;
-}
+// The texts of printf's "%d", "%lld", "%X" and "%.12f" in the C locale, made without printf: headers
+// rewritten at every poll hold dozens of numbers. std::to_chars gives printf's text by its definition.
+class NumberText {
+public:
+    template <typename T> NumberText(T value, int base) {
+        m_end = std::to_chars(m_text, m_text + sizeof m_text - 1, value, base).ptr;
+        *m_end = 0;
+    }
+    // "%.12f", or "%.12e" for magnitudes whose fixed-point text would not fit in the 256 bytes the files
+    // have always had (1e241 and above), so that the value still reads back.
+    explicit NumberText(double value) {
+        m_end = std::to_chars(m_text, m_text + sizeof m_text - 1, value, std::chars_format::fixed, 12).ptr;
+        if (m_end - m_text > 255)
+            m_end =
+                std::to_chars(m_text, m_text + sizeof m_text - 1, value, std::chars_format::scientific, 12)
+                    .ptr;
+        *m_end = 0;
+    }
+    // Hexadecimal digits in capitals ("%X").
+    NumberText& Upper() {
+        for (char* c = m_text; c < m_end; ++c)
+            if (*c >= 'a' && *c <= 'f')
+                *c = static_cast<char>(*c - 'a' + 'A');
+        return *this;
+    }
+    operator const char*() const { return m_text; }
 
-// "%.12f", or "%.12e" for magnitudes whose fixed-point text would not fit (1e241 and above), so that the
-// value still reads back.
-CString DoubleText(double value) {
-    CString s;
-    s.Format("%.12f", value);
-    if (s.GetLength() > 255)
-        s.Format("%.12e", value);
-    return s;
-}
+private:
+    char m_text[400];
+    char* m_end;
+};
 
 } // namespace
 
@@ -75,19 +85,19 @@ void CIniWriter::WriteString(const char* section, const char* key, CString value
 }
 
 void CIniWriter::WriteInt(const char* section, const char* key, int value) {
-    WriteStringSz(section, key, Number("%d", value));
+    WriteStringSz(section, key, NumberText(value, 10));
 }
 
 void CIniWriter::WriteHex(const char* section, const char* key, int value) {
-    WriteStringSz(section, key, Number("%X", static_cast<unsigned>(value)));
+    WriteStringSz(section, key, NumberText(static_cast<unsigned>(value), 16).Upper());
 }
 
 void CIniWriter::WriteInt64(const char* section, const char* key, long long value) {
-    WriteStringSz(section, key, Number("%lld", value));
+    WriteStringSz(section, key, NumberText(value, 10));
 }
 
 void CIniWriter::WriteDouble(const char* section, const char* key, double value) {
-    WriteStringSz(section, key, DoubleText(value));
+    WriteStringSz(section, key, NumberText(value));
 }
 
 void CIniWriter::WriteBool(const char* section, const char* key, BOOL value) {
@@ -95,7 +105,7 @@ void CIniWriter::WriteBool(const char* section, const char* key, BOOL value) {
 }
 
 void CIniWriter::WriteColor(const char* section, const char* key, int value) {
-    WriteString(section, key, Number("%x", static_cast<unsigned>(value)));
+    WriteStringSz(section, key, NumberText(static_cast<unsigned>(value), 16));
 }
 
 void CIniWriter::WriteRect(const char* section, const char* name, const RECT& rect) {

@@ -18,6 +18,7 @@
 #include "logging/spl_statistics.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
 #include "platform/system/debug_output.h"
+#include "platform/system/process_resources.h"
 #include "platform/system/profile.h"
 #include "platform/system/threads.h"
 
@@ -242,6 +243,9 @@ DWORD ThreadFuncSPL_Report(LPVOID p) {
         if (logger.m_reportUploadSetup)
             logger.m_reportUploadSetup(upload);
     }
+    // The run's buffers (a day or week aggregate of many blocks) are freed by now; without this their
+    // pages would stay with this thread's allocation arena.
+    ReleaseFreedMemory();
     // From here on the logger may be gone: the upload works on its own copies.
     param->release();
     upload.upload(folders, names);

@@ -13,10 +13,10 @@
 
 #include "common/file_helpers.h"
 #include "common/find_files.h"
-#include "common/process_helpers.h"
 #include "common/ini_reader.h"
 #include "common/ini_text_capture.h"
 #include "common/path_helpers.h"
+#include "common/process_helpers.h"
 #include "logging/logger_file_evaluation_link.h"
 #include "logging/spl_growing_file.h"
 #include "logging/spl_report_entry.h"
@@ -117,19 +117,26 @@ int CSPL_Statistics::flushGrowing(int64_t target, bool complete) {
         return 0;
     // The header names the companions the growing file has open.
     const CString savedNames[3] = {d.m_strBinaryDataFile, d.m_strBinaryDataFileX, d.m_strBinaryIdxFile};
-    d.m_strBinaryDataFile = g.files.bin.IsOpen() ? GetFileNameOfPath(SplCompanionPath(g.path, "bin")) : CString();
-    d.m_strBinaryDataFileX = g.files.binX.IsOpen() ? GetFileNameOfPath(SplCompanionPath(g.path, "binX")) : CString();
-    d.m_strBinaryIdxFile = g.files.bin1.IsOpen() ? GetFileNameOfPath(SplCompanionPath(g.path, "bin1")) : CString();
+    if (!g.named) {
+        g.names[0] = GetFileNameOfPath(SplCompanionPath(g.path, "bin"));
+        g.names[1] = GetFileNameOfPath(SplCompanionPath(g.path, "binX"));
+        g.names[2] = GetFileNameOfPath(SplCompanionPath(g.path, "bin1"));
+        g.named = true;
+    }
+    d.m_strBinaryDataFile = g.files.bin.IsOpen() ? g.names[0] : CString();
+    d.m_strBinaryDataFileX = g.files.binX.IsOpen() ? g.names[1] : CString();
+    d.m_strBinaryIdxFile = g.files.bin1.IsOpen() ? g.names[2] : CString();
     const CTime stopBlock = d.m_stopTimeBlock;
     if (!complete)
-        d.m_stopTimeBlock = d.m_startTimeBlock +
-                            CTimeSpan(static_cast<time_t>(static_cast<double>(g.companionBlocks) * d.m_dIntervalFast));
+        d.m_stopTimeBlock =
+            d.m_startTimeBlock +
+            CTimeSpan(static_cast<time_t>(static_cast<double>(g.companionBlocks) * d.m_dIntervalFast));
     {
-        CIniTextCapture header(g.partPath);
+        CIniTextCapture header(g.partPath, g.header);
         writeHeaderSections(g.partPath, "", g.companionBlocks);
         if (complete)
             writeDIN15905Sections(g.partPath, "");
-        err = WriteFileAtomically(g.partPath.GetString(), header.Text(), true);
+        err = WriteFileAtomically(g.partPath.GetString(), header.Text(), true, &g.headerTarget);
     }
     ForgetPrivateProfile(g.partPath);
     d.m_stopTimeBlock = stopBlock;
@@ -181,7 +188,9 @@ int CSPL_Statistics::completePeriod(int64_t count, double length) {
         err = SaveToIni_SPL(path, "", d.m_nCurrentFileRingIndex, count) == 0 ? 0 : EIO;
     }
     if (err == 0 && !m_strSecondFolder.IsEmpty())
-        err = SaveToIni_SPL(JoinPath(m_strSecondFolder, name), "", d.m_nCurrentFileRingIndex, count) == 0 ? 0 : EIO;
+        err = SaveToIni_SPL(JoinPath(m_strSecondFolder, name), "", d.m_nCurrentFileRingIndex, count) == 0
+                  ? 0
+                  : EIO;
     reportSaveResult(err, path);
     if (err == 0)
         m_growing.reset();
@@ -192,7 +201,8 @@ void CSPL_Statistics::advancePeriod(int64_t count, const CString& name) {
     CSPL_Statistics_data& d = m_data;
     d.m_nBlocksSinceLastSave.fetch_sub(count, std::memory_order_acq_rel);
     d.m_startTimeBlock =
-        d.m_startTime + CTimeSpan(static_cast<time_t>(d.m_nAutosaveFileCnt * d.m_dAutosaveInterval + d.m_dFirstPeriodLength));
+        d.m_startTime +
+        CTimeSpan(static_cast<time_t>(d.m_nAutosaveFileCnt * d.m_dAutosaveInterval + d.m_dFirstPeriodLength));
     if (!name.IsEmpty())
         d.m_autosaveFileList.Add(name);
     d.m_nBlocksSavedEarlier += count;
@@ -219,7 +229,8 @@ void CSPL_Statistics::giveUpPeriod(int64_t count, double length) {
     }
     m_blocksGivenUp += count - kept;
     CString line;
-    line.Format("Auto save: %lld blocks could not be saved and were given up\n", static_cast<long long>(count - kept));
+    line.Format("Auto save: %lld blocks could not be saved and were given up\n",
+                static_cast<long long>(count - kept));
     OutputDebugString(line);
     d.m_stopTimeBlock = d.m_startTimeBlock + CTimeSpan(static_cast<time_t>(length));
     advancePeriod(count, CString());
@@ -349,8 +360,9 @@ DWORD CSPL_Statistics::ThreadFuncSPL_TriggerWork(LPVOID p) {
     if (CLoggerFileEvaluationLink* link = GetLoggerFileEvaluationLink())
         link->EvaluateWaveFileLevels(*path, &summary);
     CString line;
-    line.Format("Trigger: %s LAEQ=%g LCEQ=%g LZEQ=%g LAFMAX=%g LAFTEQ=%g CPEAK=%g LASMAX=%g\n", path->GetString(),
-                summary.LAEQ, summary.LCEQ, summary.LZEQ, summary.LAFMAX, summary.LAFTEQ, summary.CPEAK, summary.LASMAX);
+    line.Format("Trigger: %s LAEQ=%g LCEQ=%g LZEQ=%g LAFMAX=%g LAFTEQ=%g CPEAK=%g LASMAX=%g\n",
+                path->GetString(), summary.LAEQ, summary.LCEQ, summary.LZEQ, summary.LAFMAX, summary.LAFTEQ,
+                summary.CPEAK, summary.LASMAX);
     OutputDebugString(line);
     return 0;
 }

@@ -38,10 +38,23 @@ std::string ResolveTarget(const std::string& path, mode_t* mode, bool* exists) {
 } // namespace
 
 int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool sync) {
+    return WriteFileAtomically(pathIn, data, sync, nullptr);
+}
+
+int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool sync,
+                        CAtomicFileTarget* target) {
     static std::atomic<unsigned long> counter{0};
     mode_t mode = 0;
     bool exists = false;
-    std::string path = ResolveTarget(pathIn, &mode, &exists);
+    std::string resolved;
+    const bool known = target && !target->resolved.empty() && target->path == pathIn;
+    if (known) {
+        exists = target->keepMode;
+        mode = static_cast<mode_t>(target->mode);
+    } else {
+        resolved = ResolveTarget(pathIn, &mode, &exists);
+    }
+    const std::string& path = known ? target->resolved : resolved;
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp%ld.%lu", static_cast<long>(getpid()), counter.fetch_add(1));
     std::string tmp = path + suffix;
@@ -93,6 +106,14 @@ int WriteFileAtomically(const std::string& pathIn, const std::string& data, bool
         int err = errno;
         ::unlink(tmp.c_str());
         return err;
+    }
+    if (target && !known) {
+        // The file now there is this one: a new file had the mode of its creation, a replaced one was
+        // given the mode it had.
+        target->path = pathIn;
+        target->resolved = path;
+        target->keepMode = exists;
+        target->mode = static_cast<unsigned>(mode);
     }
     if (sync) {
         const size_t slash = path.rfind('/');

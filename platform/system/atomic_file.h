@@ -7,6 +7,20 @@
 // Returns 0 on success, else the errno of the failure (the target is then unchanged).
 // With sync the data is flushed to the disk before the rename, and the folder after it.
 int WriteFileAtomically(const std::string& path, const std::string& data, bool sync);
+
+// What a writer that replaces one file of its own again and again keeps from one replacement to the
+// next: the target as the first successful replacement resolved it (a link followed) and whether its
+// mode is to be kept. Later replacements of the same path skip those look-ups, so a replacement is one
+// create, one write, one close and the rename (and the syncs): the file is taken to stay the writer's
+// (not turned into a link or given another mode by others meanwhile).
+struct CAtomicFileTarget {
+    std::string path; // as passed
+    std::string resolved;
+    bool keepMode = false;
+    unsigned mode = 0;
+};
+int WriteFileAtomically(const std::string& path, const std::string& data, bool sync,
+                        CAtomicFileTarget* target);
 // Reads the whole file; false when it cannot be opened or read (errno in *err when given).
 bool ReadWholeFile(const std::string& path, std::string& data, int* err = nullptr);
 

@@ -93,9 +93,12 @@ ssize_t CookieWrite(void* cookie, const char* buf, size_t size) {
         return static_cast<ssize_t>(size);
     const int64_t allowed = n - growth + allowedGrowth;
     int err = WriteAll(file->m_fd, buf, static_cast<size_t>(allowed));
+    if (err == 0 && file->m_end >= 0)
+        file->m_end += allowed;
     if (err == 0 && allowed < static_cast<int64_t>(size))
         err = ENOSPC;
     if (err != 0) {
+        file->m_end = -1;
         file->m_error = err;
         errno = err;
         return -1;
@@ -109,6 +112,7 @@ ssize_t CookieRead(void*, char*, size_t) {
 
 int CookieSeek(void* cookie, off64_t* offset, int whence) {
     auto* file = static_cast<CCheckedFile*>(cookie);
+    file->m_end = -1; // the position may no longer be the end
     const off64_t r = ::lseek64(file->m_fd, *offset, whence);
     if (r < 0)
         return -1;
@@ -198,6 +202,14 @@ int CCheckedFile::Open(const std::string& path, const char* mode) {
     }
     if (m_fd < 0)
         return errno;
+    m_end = -1;
+    if (flags & O_TRUNC) {
+        m_end = 0;
+    } else if (flags & O_APPEND) {
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0)
+            m_end = static_cast<int64_t>(st.st_size);
+    }
     cookie_io_functions_t io{CookieRead, CookieWrite, CookieSeek, CookieClose};
     m_stream = fopencookie(this, "w", io);
     if (!m_stream) {
@@ -224,6 +236,7 @@ int CCheckedFile::WriteAt(const void* data, size_t size, int64_t offset) {
         m_error = EIO;
     if (m_error != 0)
         return m_error;
+    m_end = -1; // the stream's position need no longer be the end
     int64_t growth = static_cast<int64_t>(size);
     struct stat st;
     if (g_armed.load(std::memory_order_relaxed) && ::fstat(m_fd, &st) == 0) {
@@ -268,6 +281,8 @@ int CCheckedFile::Sync() {
 int64_t CCheckedFile::Size() {
     if (!m_stream || std::fflush(m_stream) != 0 || m_error != 0)
         return -1;
+    if (m_end >= 0)
+        return m_end;
     struct stat st;
     return ::fstat(m_fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
@@ -277,6 +292,7 @@ int CCheckedFile::Truncate(int64_t size) {
         return EBADF;
     if (std::fflush(m_stream) != 0 && m_error == 0)
         m_error = EIO;
+    m_end = -1;
     if (m_error == 0 && IoFaultCheck(0) == 0 && ::ftruncate(m_fd, size) != 0)
         m_error = errno;
     return m_error;
@@ -303,6 +319,7 @@ int CCheckedFile::Close() {
         m_error = EIO;
     std::fclose(m_stream);
     m_stream = nullptr;
+    m_end = -1;
     const bool cut = IoFaultCheck(0) < 0;
     if (::close(m_fd) != 0 && !cut && m_error == 0)
         m_error = errno;

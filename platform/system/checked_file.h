@@ -46,6 +46,9 @@ public:
     // Used by the stream's write function.
     int m_fd = -1;
     int m_error = 0;
+    // The file's size while every write goes to its end (counted, so that Size() needs no fstat on a
+    // file appended to at every poll); -1 when not known.
+    int64_t m_end = -1;
 
 private:
     FILE* m_stream = nullptr;

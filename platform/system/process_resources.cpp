@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -56,4 +57,13 @@ double GetProcessCpuSeconds() {
         return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
     };
     return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+int64_t GetHeapInUseBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<int64_t>(m.uordblks + m.hblkhd);
+}
+
+void ReleaseFreedMemory() {
+    malloc_trim(0);
 }

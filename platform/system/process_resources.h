@@ -1,6 +1,6 @@
 #pragma once
 // What the calling process holds: resident memory, open file descriptors and threads (from /proc), and the
-// processor time it has used.
+// processor time it has used; and giving freed memory back.
 #include <cstdint>
 
 // Resident set size in bytes; -1 when it cannot be read.
@@ -11,3 +11,10 @@ int CountOpenFileDescriptors();
 int CountProcessThreads();
 // Processor time of all threads of the process, user and system, in seconds; -1 when it cannot be read.
 double GetProcessCpuSeconds();
+// Bytes allocated and not yet freed, all threads' allocation arenas together (without what the allocator
+// keeps of freed memory, which the resident size includes).
+int64_t GetHeapInUseBytes();
+// Gives the pages of freed memory back to the system, those of every thread's allocation arena included
+// (an arena keeps what a finished thread freed, so that a thread that worked on a large buffer once can
+// leave the process that much larger for as long as it runs).
+void ReleaseFreedMemory();

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
 #include "common/double_array.h"
+#include "common/ini_text_capture.h"
 #include "platform/system/profile.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
@@ -58,6 +62,63 @@ TEST_F(IniTest, WrittenTextOfEachType) {
     }
     EXPECT_DOUBLE_EQ(r.ReadDouble("S", "huge", 0), 1e300);
     EXPECT_EQ(r.ReadDouble("S", "tiny", 5), 0.0);
+}
+
+// The numbers keep printf's text ("%d", "%lld", "%X", "%x", "%.12f", "%.12e" past 255 characters) for
+// every kind of value, rounding and the fixed-to-exponent boundary included.
+TEST_F(IniTest, NumbersAreWrittenAsPrintfWritesThem) {
+    auto text = [this](void (*write)(CIniWriter&, double), double v) {
+        CIniTextCapture capture{CString(path)};
+        write(w, v);
+        std::string t = capture.Text();
+        return t.substr(t.find('=') + 1, t.size() - t.find('=') - 2);
+    };
+    auto printf = [](const char* fmt, auto v) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, fmt, v);
+        return std::string(buf);
+    };
+    const double dmax = std::numeric_limits<double>::max();
+    for (double v : {0.0,
+                     -0.0,
+                     1.0 / 3.0,
+                     -2.5e-13,
+                     5e-13,
+                     0.0000000000005,
+                     1e15 + 0.5,
+                     123456.7890123456789,
+                     48000.0,
+                     1e240,
+                     9.99999999999e240,
+                     1e241,
+                     -1e241,
+                     1e300,
+                     dmax,
+                     -dmax,
+                     std::numeric_limits<double>::denorm_min(),
+                     std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     std::nan(""),
+                     -std::nan("")}) {
+        std::string expected = printf("%.12f", v);
+        if (expected.size() > 255)
+            expected = printf("%.12e", v);
+        EXPECT_EQ(text([](CIniWriter& w, double x) { w.WriteDouble("S", "d", x); }, v), expected) << v;
+    }
+    for (int v : {0, 1, -1, 9, 10, -2147483647 - 1, 2147483647, 255, 0xabcdef, -255}) {
+        const double x = v;
+        EXPECT_EQ(text([](CIniWriter& w, double y) { w.WriteInt("S", "i", static_cast<int>(y)); }, x),
+                  printf("%d", v));
+        EXPECT_EQ(text([](CIniWriter& w, double y) { w.WriteHex("S", "h", static_cast<int>(y)); }, x),
+                  printf("%X", static_cast<unsigned>(v)));
+        EXPECT_EQ(text([](CIniWriter& w, double y) { w.WriteColor("S", "c", static_cast<int>(y)); }, x),
+                  printf("%x", static_cast<unsigned>(v)));
+    }
+    for (long long v : {0LL, -9000000000LL, LLONG_MAX, LLONG_MIN}) {
+        CIniTextCapture capture{CString(path)};
+        w.WriteInt64("S", "l", v);
+        EXPECT_EQ(capture.Text(), "[S]\nl=" + printf("%lld", v) + "\n");
+    }
 }
 
 TEST_F(IniTest, ReadConversions) {
@@ -283,9 +344,10 @@ TEST_F(IniTest, ValuesThatAreNoNumberGiveTheDefault) {
         const char* text;
         int i;
         double d;
-    } cases[] = {{"12", 12, 12.0},     {" -5", -5, -5.0},      {"3.5", 3, 3.5},         {".5", 7, 0.5},
-                 {"abc", 7, 7.5},      {"", 7, 7.5},           {"nan", 7, 7.5},         {"1e400", 1, 7.5},
-                 {"99999999999", INT_MAX, 99999999999.0}, {"-", 7, 7.5}};
+    } cases[] = {{"12", 12, 12.0}, {" -5", -5, -5.0}, {"3.5", 3, 3.5},
+                 {".5", 7, 0.5},   {"abc", 7, 7.5},   {"", 7, 7.5},
+                 {"nan", 7, 7.5},  {"1e400", 1, 7.5}, {"99999999999", INT_MAX, 99999999999.0},
+                 {"-", 7, 7.5}};
     for (const auto& c : cases) {
         Put("v", c.text);
         EXPECT_EQ(r.ReadIntOrDefault("S", "v", 7), c.i) << c.text;

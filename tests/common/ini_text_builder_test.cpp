@@ -141,6 +141,70 @@ TEST(IniTextBuilder, AListInOnePieceGivesTheTextOfItsKeysWrittenOneByOne) {
     }
 }
 
+void Apply(CIniTextBuilder& builder, const std::vector<Step>& round) {
+    for (const Step& w : round) {
+        if (w.count < 0) {
+            builder.Write(w.section, w.key, w.value);
+            continue;
+        }
+        std::vector<std::string> values;
+        for (int i = 0; i < w.count; ++i)
+            values.push_back(w.value + std::to_string(i + 1));
+        builder.WriteArray(w.section, w.key, values.size(),
+                           [&values](size_t i) { return values[i].c_str(); });
+    }
+}
+
+// Rounds of writes into one restarted builder: each round's text is a new builder's for that round,
+// whether it repeats the round before, adds to it, stops early or parts from it anywhere.
+const std::vector<std::vector<std::vector<Step>>> kRounds = {
+    // The same keys with new values; a list growing, then empty, then back.
+    {{{"A", "x", "1"}, {"A", "y", "2"}, {"A", "files", "a", 3}, {"B", "z", "3"}},
+     {{"A", "x", "10"}, {"A", "y", "two\nlines"}, {"A", "files", "b", 5}, {"B", "z", "30"}},
+     {{"A", "x", "100"}, {"A", "y", "2"}, {"A", "files", "c", 0}, {"B", "z", "3"}},
+     {{"A", "x", "1"}, {"A", "y", "2"}, {"A", "files", "d", 2}, {"B", "z", "3"}},
+     {{"A", "x", "1"}, {"A", "y", "2"}, {"A", "files", "d", 2}, {"B", "z", "3"}}},
+    // Keys added at the end, then fewer keys, then another order, then a key in another spelling.
+    {{{"A", "x", "1"}, {"B", "y", "2"}},
+     {{"A", "x", "1"}, {"B", "y", "2"}, {"A", "late", "3"}, {"C", "new", "4"}},
+     {{"A", "x", "1"}, {"A", "late", "3"}},
+     {{"B", "y", "2"}, {"A", "x", "1"}},
+     {{"b", "Y", "2"}, {"A", "x", "1"}},
+     {}},
+    // A key written twice in a round, then once; a value removed, a section removed, a refused write.
+    {{{"A", "x", "1"}, {"A", "y", "2"}, {"A", "x", "3"}},
+     {{"A", "x", "1"}, {"A", "y", "2"}, {"A", "x", "4"}},
+     {{"A", "x", "1"}, {"A", "y", "2"}},
+     {{"A", "x", "1"}, {"A", "y", nullptr}, {"A", "z", "5"}},
+     {{"A", "x", "1"}, {"A", "y", nullptr}, {"A", "z", "5"}},
+     {{"A", "x", "1"}, {"B", "k", "v"}, {"B", nullptr, nullptr}},
+     {{"A", "x", "1"}, {"A", "a=b", "v"}, {"A", "z", "5"}},
+     {{"A", "x", "1"}, {"A", "z", "5"}}},
+    // Lists split by a later write to one of their keys; lists written key by key because their keys
+    // exist; a list where a write was, and a write where a list was.
+    {{{"S", "list", "a", 4}, {"S", "LIST.2", "changed"}, {"S", "after", "1"}},
+     {{"S", "list", "b", 4}, {"S", "LIST.2", "changed"}, {"S", "after", "1"}},
+     {{"S", "list.Cnt", "7"}, {"S", "list", "a", 2}, {"S", "list.b", "e", 2}},
+     {{"S", "list.Cnt", "7"}, {"S", "list", "c", 3}, {"S", "list.b", "f", 1}},
+     {{"S", "list", "a", 2}, {"S", "k", "v"}},
+     {{"S", "list", "a", 2}, {"S", "k", "v", 2}},
+     {{"S", "list.Cnt", "2"}, {"S", "list.1", "a1"}, {"S", "list.2", "a2"}, {"S", "k", "v", 2}}},
+};
+
+TEST(IniTextBuilder, ARestartedBuilderGivesANewBuildersTextForEachRound) {
+    for (size_t n = 0; n < kRounds.size(); ++n) {
+        CIniTextBuilder kept;
+        for (size_t r = 0; r < kRounds[n].size(); ++r) {
+            kept.Restart();
+            Apply(kept, kRounds[n][r]);
+            kept.Settle();
+            CIniTextBuilder fresh;
+            Apply(fresh, kRounds[n][r]);
+            EXPECT_EQ(kept.Text(), fresh.Text()) << n << " round " << r;
+        }
+    }
+}
+
 TEST(IniTextBuilder, ACaptureTakesTheWritersKeysOfItsFileOnThisThreadOnly) {
     TempDir dir;
     const CString captured(dir.file("captured.ini").c_str());

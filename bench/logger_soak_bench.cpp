@@ -6,7 +6,8 @@
 // period file starts a report run (empty FTP settings, no report pages): per channel 168 period runs,
 // 7 day aggregates of 17,280 blocks of 5 s and one week aggregate of 20,160 blocks of 30 s. The bench
 // waits for each run's schedule steps; period files are deleted once merged into their day, day
-// aggregates once merged into the week. Syncs are counted, not performed.
+// aggregates once merged into the week. Syncs are counted, not performed, and the files are kept in
+// memory (/dev/shm) where the machine has it.
 //
 // Counters: wall seconds, real-time factor (target: at least 1000, the week within 10 minutes), and
 // both again by the processor time of the whole process (the report threads included: on a shared
@@ -59,10 +60,14 @@ uint64_t Clock() {
     return g_ms;
 }
 
-std::string TempFolder(const char* name) {
+// A fresh folder below TMPDIR (or /tmp), or below /dev/shm when inMemory and the machine has it.
+std::string TempFolder(const char* name, bool inMemory = false) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + std::to_string(std::random_device()());
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    std::error_code ec;
+    if (inMemory && std::filesystem::is_directory("/dev/shm", ec))
+        base = "/dev/shm";
+    std::string folder = base + "/" + name + std::to_string(std::random_device()());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -148,7 +153,11 @@ void SoakWeek(benchmark::State& state) {
     const int64_t days = daysText ? std::max(1, std::atoi(daysText)) : 7;
     const int64_t blocks = hoursText ? std::max(1, std::atoi(hoursText)) * int64_t{3600} : days * 86400;
     for (auto _ : state) {
-        const std::string folder = TempFolder("qvx_soak");
+        // The week's files live in memory where there is a tmpfs: like the syncs, which are counted and
+        // not performed, the file system's own cost stays out of the logger's figure (FlushCycle
+        // measures the real disk). The label names the folder used.
+        const std::string folder = TempFolder("qvx_soak", true);
+        state.SetLabel(folder.substr(0, folder.rfind('/')));
         CFolderTree tree(CString(folder.c_str()), 0);
         SetAppFolderTree(&tree);
         SetIoSyncSkipped(true);

@@ -508,8 +508,10 @@ void CSndView::UpdateValueTexts() {
         const double peakXB = B < CValueRecord::kChannels ? first.ch[B].peakPosition : 0.0;
         set2(kPeakX, FormatText("%4.1f%s", peakXB, u.GetString()));
     } else if (IsTimeXAxis()) {
+        // The impulse response's time plots count in seconds too (x scale 1, step 1/fs).
         const bool seconds = mode == MODE_ENERGY_TIME || mode == MODE_SCOPE || mode == MODE_MLS_IRESP ||
-                             mode == MODE_SIMPLE_SCOPE || mode == MODE_SPL_VIEWER;
+                             mode == MODE_SIMPLE_SCOPE || mode == MODE_SPL_VIEWER || mode == MODE_TIMEDATA ||
+                             mode == MODE_ETCDATA || mode == MODE_SCHROEDERDATA || mode == MODE_STEPDATA;
         const double d = seconds ? 1.0 : 1000.0;
         const double xScale = plot.m_view.m_xFactor != 0.0 ? plot.m_view.m_xFactor : 1.0;
         set1(kCursorX, FormatDuration(scaleS->m_cursorX / d / xScale));

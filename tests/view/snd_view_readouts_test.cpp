@@ -137,6 +137,18 @@ TEST_F(Readouts, TwoChannelsOfTheScopeShowTheirTimeDifference) {
     EXPECT_NEAR(v->GetLiveValues()->delay, 0.001, 1e-12);
 }
 
+TEST_F(Readouts, TheCursorOfAnImpulseResponsePlotReadsItsTimeInSeconds) {
+    v->m_nIRSwitch[MODE_TIMEDATA - 256] = 1;
+    v->SndViewUpdate();
+    if (v->GetViewMode() != MODE_TIMEDATA)
+        GTEST_SKIP() << "mode 256 needs its impulse response";
+    ASSERT_TRUE(v->IsTimeXAxis());
+    v->m_pPlot->m_view.m_xFactor = 1.0;
+    v->m_pPlot->m_cursorX = 0.25;
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(231), FormatDuration(0.25));
+}
+
 TEST_F(Readouts, ASelectedCurveWithoutAnalysisLeavesTheTexts) {
     SetThdN(0.001);
     v->UpdateValueTexts();

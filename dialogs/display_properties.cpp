@@ -77,7 +77,7 @@ void Fill(Pages& p, CViewSettings& settings, CSoundIn& engine, CPlotEngine& plot
     p.color.m_nBackgroundIndex = engine.m_PlotColors.GetColorIndex(0);
     p.color.m_nFrameIndex = engine.m_PlotColors.GetColorIndex(1);
 
-    p.spectrogram.m_bGreyscale = plot.m_spectrogramColor == 0 ? 1 : 0;
+    p.spectrogram.m_bGreyscale = engine.m_nSpectrogramColor == 0 ? 1 : 0;
     p.spectrogram.m_bSwapAxes = plot.m_spectrogram.m_direction_mode == 0 ? 1 : 0;
     p.spectrogram.m_bReverseTime = plot.m_spectrogram.m_timeMapping.m_reversed;
     p.spectrogram.m_bReverseFrequency = plot.m_spectrogram.m_freqMapping.m_reversed;
@@ -151,7 +151,8 @@ void WriteBack(const Pages& p, CViewSettings& settings, CSoundIn& engine, CPlotE
     engine.m_PlotColors.SetColorIndex(0, p.color.m_nBackgroundIndex);
     engine.m_PlotColors.SetColorIndex(1, p.color.m_nFrameIndex);
 
-    plot.m_spectrogramColor = p.spectrogram.m_bGreyscale ? 0 : 1;
+    engine.m_nSpectrogramColor = p.spectrogram.m_bGreyscale ? 0 : 1;
+    plot.m_spectrogramColor = engine.m_nSpectrogramColor;
     plot.m_spectrogram.m_direction_mode = p.spectrogram.m_bSwapAxes ? 0 : 1;
     plot.m_spectrogram.m_timeMapping.m_reversed = p.spectrogram.m_bReverseTime;
     plot.m_spectrogram.m_freqMapping.m_reversed = p.spectrogram.m_bReverseFrequency;

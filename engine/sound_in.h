@@ -848,6 +848,20 @@ public:
     // and Schroeder plots.
     double m_dMeasureRect[4] = {0.0, 0.0, 0.0, 0.0};
 
+    // --- what the views' mode change reads besides the settings above
+    // The two averaging words; the long-term average command sets them to 2, and a second word of 2
+    // switches the long-term average (m_bLongTermAverage) on at the next mode change.
+    int m_nAverageType[2] = {0, 0};
+    // Two display option words, a second sample buffer (not owned) and a smoothing table (not owned)
+    // that the views hand on to their plots; the engine itself reads none of them.
+    int m_nDisplayOptions[2] = {0, 0};
+    float* m_pSecondSamples = nullptr;
+    const float* m_pSmoothingTable = nullptr;
+    // Above 0: the averaging time (s) of the plots' read-outs in place of the views' refresh interval.
+    double m_dAveragingTime = 0.0;
+    // The spectrogram's colour map: 1 coloured, 0 grey scale (the display sheet's "greyscale").
+    int m_nSpectrogramColor = 1;
+
     // --- generator windows (installed by the generator windows); the table is valid once a document has
     // placed them
     CEngineGeneratorWindow* m_pSigGenDlg[kGenerators + 1] = {};

@@ -253,6 +253,16 @@ public:
     // and the impulse response's selected channel in the impulse-response plots (-1 in other modes).
     int m_spectrogramRow = -2;
     int m_selectedIRChannel = -1;
+    // Handed over by the view's mode change and copied into its overlay plots, read by no drawing: the
+    // engine's two display option words, second sample buffer (not owned) and smoothing (switch, width
+    // in octaves, table not owned), and the view's three cursor switches with their value.
+    int m_displayOptions[2] = {0, 0};
+    const float* m_secondSamples = nullptr;
+    int m_smoothing = 0;
+    double m_smoothingOctaves = 0.0;
+    const float* m_smoothingTable = nullptr;
+    int m_cursorSwitches[3] = {0, 0, 0};
+    double m_cursorValue = 0.0;
     CPlotXYMapping m_data; // data description
     CPlotXYMapping m_view; // view window
     CPlotState m_state;

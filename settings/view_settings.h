@@ -117,6 +117,10 @@ public:
     int32_t jetColor = 1;
     int32_t decimateMode = 0; // data reduction of the display; not part of the archive record
     int32_t levelDisplayKind = 0; // 1 and 3: the level-meter display; not part of the archive record
+    // The three cursor switches and their value, handed to the plot at every mode change; not part of
+    // the archive record.
+    int32_t cursorSwitches[3] = {0, 0, 0};
+    double cursorValue = 0.0;
     CPlotElementList annotations;
     Cchannel_settings_array channels;
     CWindow_settings frameWindow;

@@ -86,14 +86,15 @@ void CSndView::BindPlotData() {
     }
     if (m == MODE_SIMPLE_SCOPE) { // 5
         const int N = engine->fft_size;
-        const int stride = std::max(N, engine->m_nFFTBufferLength);
         d.m_pointCount = N;
         plot.m_yData = nullptr;
         std::fill(plot.m_channelData, plot.m_channelData + PLOT_MAX_CHANNELS, nullptr);
-        float* samples = engine->m_pFFTBuffer[0];
+        // The time copy of the last block (N samples a channel): the analysis buffer holds the block's
+        // spectra once a spectrum mode has transformed it, and the engine keeps its mode here.
+        float* samples = N <= engine->m_nFFTBufferLength ? engine->m_pFFTBuffer[1] : nullptr;
         const int channels = std::min(engine->m_nFFTInputChannels, PLOT_MAX_CHANNELS);
         for (int i = 0; samples && i < channels; ++i)
-            plot.m_channelData[i] = samples + static_cast<ptrdiff_t>(i) * stride;
+            plot.m_channelData[i] = samples + static_cast<ptrdiff_t>(i) * N;
     }
     if ((s.mode96 || s.mode128) && s.resultCount > 0) { // 6
         d.m_pointCount = m_nSweepPoints;

@@ -507,13 +507,18 @@ void CSndView::OnLongTermAverage() {
     CViewSettings* s = m_pSettings;
     if (!s || s->barGraph)
         return;
+    CSoundIn* engine = GetSoundIn();
     if (s->mathFunction == 2 && s->mathMode == 2) {
         s->mathMode = 1;
+        if (engine)
+            engine->m_nAverageType[0] = 2;
     } else if (s->mathFunction == 2 && s->mathMode == 1) {
         s->mathMode = 0;
     } else {
         s->mathMode = 2;
         s->mathFunction = 2;
+        if (engine)
+            engine->m_nAverageType[0] = engine->m_nAverageType[1] = 2;
     }
     SndViewUpdate();
 }

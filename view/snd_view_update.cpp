@@ -91,6 +91,9 @@ void CSndView::ApplyModeDefaults(CSoundIn* engine, int mode, double fs) {
     const CAxisProp& current = CurrentAxis();
     d.m_valueLogMode = current.dbY;
     plot.m_bandsPerOctave = m_pSettings->bandFraction;
+    // The bar page's "wide-band level" and "band level": the level read-out line and the band values.
+    plot.m_levelLineOn = m_pSettings->wideBandLevel;
+    plot.m_bandValueTextsOn = m_pSettings->bandLevel;
     d.m_yFactor = 1.0;
     d.m_logFactor = 10.0;
     d.m_yOffset = 0.0;
@@ -330,14 +333,30 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
 void CSndView::ApplyReadouts(CSoundIn* engine, int mode) {
     CPlotEngine& plot = *m_pPlot;
     CPlotReadoutSettings& readout = plot.m_readout;
-    readout.m_triggerOn = engine->IsTriggerActive() ? 1 : 0; // 1
+    plot.m_displayOptions[0] = engine->m_nDisplayOptions[0]; // 1
+    plot.m_displayOptions[1] = engine->m_nDisplayOptions[1];
+    // The marker list is the plot's cursor list: its labels on the curve and the 3-D window's walls.
+    readout.m_cursorListOn = engine->m_bMarkers;
+    readout.m_cursorListCount =
+        std::max(0, std::min(engine->m_nMarkerCount, static_cast<int>(CSoundIn::kMarkers)));
+    readout.m_cursorListX = engine->m_dMarker;
+    plot.m_secondSamples = engine->m_pSecondSamples;
+    readout.m_triggerOn = engine->IsTriggerActive() ? 1 : 0;
     readout.m_triggerLevel = engine->m_dTriggerLevel;
     readout.m_triggerMode = engine->m_nTriggerMode;
     readout.m_triggerText = engine->GetTriggerModeName();
+    for (int i = 0; i < 3; ++i)
+        plot.m_cursorSwitches[i] = m_pSettings->cursorSwitches[i];
+    plot.m_cursorValue = m_pSettings->cursorValue;
     plot.m_refreshInterval = m_pSettings->refreshMs / 1000.0; // 2
+    if (engine->m_dAveragingTime > 0.0)
+        plot.m_refreshInterval = engine->m_dAveragingTime;
     // 3: harmonic and intermodulation markers only on a spectrum.
     plot.m_thdMarker[0] = mode == MODE_FFT ? m_pSettings->thdMarking : 0;
     plot.m_thdMarker[1] = mode == MODE_FFT ? m_pSettings->intermodulation : 0;
+    plot.m_smoothing = engine->m_bSmoothing; // 4
+    plot.m_smoothingOctaves = engine->m_dSmoothingOctaves;
+    plot.m_smoothingTable = engine->m_pSmoothingTable;
     if (plot.m_blockFFTSize != engine->fft_size) { // 5
         plot.m_blockFFTSize = engine->fft_size;
         plot.m_spectrogramRow = -2; // the spectrogram starts again
@@ -347,9 +366,13 @@ void CSndView::ApplyReadouts(CSoundIn* engine, int mode) {
     // in the scope and impulse modes); with the rectangular correction a Blackman spectrum's THD of a
     // true 1 % read 0.95 .. 1.02 % by where the tone fell between bins.
     readout.m_peakInterpolation = engine->m_bApplyWindow ? engine->m_nWindowType : 0;
-    plot.m_levelLineOn = 1;
     if (mode == MODE_MAN_XY) { // a manual plot shows none of the live read-outs
         readout.m_cursorOn = 0;
+        for (int& on : plot.m_cursorSwitches)
+            on = 0;
+        plot.m_cursorValue = 0.0;
+        readout.m_cursorListOn = 0;
+        readout.m_cursorListCount = 0;
         readout.m_triggerOn = 0;
         readout.m_barsOn = 0;
         plot.m_thdMarker[0] = plot.m_thdMarker[1] = 0;
@@ -441,6 +464,7 @@ void CSndView::ModeChange() {
     if (CSndDoc* doc = GetDocument())
         if (m_nView >= 0 && m_nView < CSndDoc::MAX_VIEWS && doc->viewSettings[m_nView])
             m_pSettings = doc->viewSettings[m_nView];
+    engine->m_bLongTermAverage = engine->m_nAverageType[1] == 2 ? 1 : 0;
 
     const int mode = GetViewMode();
     if (mode != m_nLastMode) {
@@ -518,6 +542,7 @@ void CSndView::ModeChange() {
     SyncPlotCurveStyles();
     ApplyMarkers();
     plot.m_spectrogramMode = m_pSettings->spectrogram;
+    plot.m_spectrogramColor = engine->m_nSpectrogramColor;
     plot.m_xTitle = GetXAxisLabel(mode);
     plot.m_yTitle = GetYAxisLabel(mode);
 
@@ -554,6 +579,12 @@ void CSndView::CopyPlotSetupTo(CPlotEngine* target) {
     target->m_view.m_pointCount = target->m_data.m_pointCount;
     target->m_data.m_logFactor = levelFactor;
     target->m_data.m_pointCount = points;
+    target->m_bNewData |= m_pPlot->m_bNewData;
+    target->m_bModeChanged |= m_pPlot->m_bModeChanged;
+    target->m_displayOptions[0] = m_pPlot->m_displayOptions[0];
+    target->m_displayOptions[1] = m_pPlot->m_displayOptions[1];
+    for (int i = 0; i < 3; ++i)
+        target->m_cursorSwitches[i] = m_pPlot->m_cursorSwitches[i];
     target->m_polarMode = m_pPlot->m_polarMode;
     target->m_colors.m_count = m_pPlot->m_colors.m_count;
     for (int i = 0; i < PLOT_COLOR_TABLE_SIZE; ++i)

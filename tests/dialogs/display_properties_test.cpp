@@ -179,6 +179,7 @@ TEST_F(DisplayPropertiesTest, ColourAndSpectrogramPagesReachTheEngineAndThePlot)
     EXPECT_EQ(engine->m_nBackgroundColorMode, 3);
     EXPECT_EQ(engine->m_PlotColors.GetColorIndex(0), 6);
     EXPECT_EQ(engine->m_PlotColors.GetColorIndex(1), 11);
+    EXPECT_EQ(engine->m_nSpectrogramColor, 0) << "the colour map is the engine's, kept over mode changes";
     EXPECT_EQ(plot->m_spectrogramColor, 0);
     EXPECT_EQ(plot->m_spectrogram.m_direction_mode, 0);
     EXPECT_EQ(plot->m_spectrogram.m_timeMapping.m_reversed, 1);

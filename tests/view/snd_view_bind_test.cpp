@@ -297,3 +297,36 @@ TEST_F(Bind, ModeChangedFlagOnlyForANewPointCount) {
     v->BindPlotData();
     EXPECT_EQ(v->m_pPlot->m_bModeChanged, 1);
 }
+
+TEST_F(Bind, SimpleScopeShowsTheLastBlocksSamplesWhileTheEngineComputesSpectra) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    const int N = 256;
+    engine.m_nSampleRate = 8000;
+    engine.fft_size = N;
+    engine.m_nChannels = 1;
+    engine.m_nDeviceChannels = 1;
+    engine.m_nChannelMode = CHANNEL_MONO;
+    engine.m_bDCBlock = 0;
+    engine.m_nTriggerMode = 0;
+    engine.m_nWindowType = 0;
+    engine.PrepareBlockPath();
+    engine.m_bWorkIdle = 1;
+    engine.m_nRunState = RUN_RUNNING;
+    std::vector<float> block(N);
+    for (int j = 0; j < N; ++j)
+        block[static_cast<size_t>(j)] = static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * 16 * j / N));
+    engine.ComputeSamplesFloat(block.data(), N);
+    engine.ComputeFFT(); // the analysis buffer now holds the block's spectrum
+    ASSERT_GT(engine.m_nPublished, 0);
+
+    v->m_pSettings->levelView = 2; // this view's simple scope; the engine stays a spectrum analyser
+    ASSERT_EQ(v->GetViewMode(), MODE_SIMPLE_SCOPE);
+    v->BindPlotData();
+    const float* shown = v->m_pPlot->m_channelData[0];
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(v->m_pPlot->GetPointCount(), N);
+    for (int j = 0; j < N; ++j)
+        ASSERT_NEAR(shown[j], block[static_cast<size_t>(j)], 1e-6) << j;
+    engine.m_nRunState = RUN_CLOSED;
+}

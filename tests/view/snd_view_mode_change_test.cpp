@@ -514,3 +514,135 @@ TEST_F(ModeChange, TheSharedStylesSpectrogramRestartAndImpulseChannelReachThePlo
     v->SndViewUpdate();
     EXPECT_EQ(p.m_selectedIRChannel, -1);
 }
+
+TEST_F(ModeChange, EngineAndSettingsFieldsReachThePlotAndItsOverlays) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CPlotEngine& p = *v->m_pPlot;
+    CViewSettings& s = *v->m_pSettings;
+    static float second[8] = {};
+    static const float table[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    engine.m_nDisplayOptions[0] = 3;
+    engine.m_nDisplayOptions[1] = 5;
+    engine.m_pSecondSamples = second;
+    engine.m_bSmoothing = 1;
+    engine.m_dSmoothingOctaves = 6.0;
+    engine.m_pSmoothingTable = table;
+    engine.m_bMarkers = 1;
+    engine.m_nMarkerCount = 2;
+    engine.m_dMarker[0] = 100.0;
+    engine.m_dMarker[1] = 1000.0;
+    s.cursorSwitches[0] = 1;
+    s.cursorSwitches[2] = 4;
+    s.cursorValue = 0.5;
+    s.wideBandLevel = 0;
+    s.bandLevel = 0;
+    v->ModeChange();
+    EXPECT_EQ(p.m_displayOptions[0], 3);
+    EXPECT_EQ(p.m_displayOptions[1], 5);
+    EXPECT_EQ(p.m_secondSamples, second);
+    EXPECT_EQ(p.m_smoothing, 1);
+    EXPECT_EQ(p.m_smoothingOctaves, 6.0);
+    EXPECT_EQ(p.m_smoothingTable, table);
+    EXPECT_EQ(p.m_cursorSwitches[0], 1);
+    EXPECT_EQ(p.m_cursorSwitches[1], 0);
+    EXPECT_EQ(p.m_cursorSwitches[2], 4);
+    EXPECT_EQ(p.m_cursorValue, 0.5);
+    EXPECT_EQ(p.m_levelLineOn, 0) << "the bar page's wide-band level switch";
+    EXPECT_EQ(p.m_bandValueTextsOn, 0) << "the bar page's band level switch";
+    // The marker list is what the plot's cursor list shows.
+    EXPECT_EQ(p.m_readout.m_cursorListOn, 1);
+    EXPECT_EQ(p.m_readout.m_cursorListCount, 2);
+    EXPECT_EQ(p.m_readout.m_cursorListX, engine.m_dMarker);
+    engine.m_nMarkerCount = 100000; // a count beyond the list reads only the list
+    v->ModeChange();
+    EXPECT_EQ(p.m_readout.m_cursorListCount, CSoundIn::kMarkers);
+
+    CPlotEngine overlay;
+    p.m_bNewData = 1;
+    overlay.m_bModeChanged = 1;
+    v->CopyPlotSetupTo(&overlay);
+    EXPECT_EQ(overlay.m_displayOptions[0], 3);
+    EXPECT_EQ(overlay.m_displayOptions[1], 5);
+    EXPECT_EQ(overlay.m_cursorSwitches[0], 1);
+    EXPECT_EQ(overlay.m_cursorSwitches[2], 4);
+    EXPECT_EQ(overlay.m_bNewData, 1);
+    EXPECT_EQ(overlay.m_bModeChanged, 1) << "the flags are ORed, never cleared";
+
+    // A manual plot shows neither cursor nor markers; leaving it brings them back.
+    s.mode281 = 1;
+    v->ModeChange();
+    EXPECT_EQ(p.m_readout.m_cursorListOn, 0);
+    EXPECT_EQ(p.m_readout.m_cursorListCount, 0);
+    EXPECT_EQ(p.m_cursorSwitches[0], 0);
+    EXPECT_EQ(p.m_cursorValue, 0.0);
+    s.mode281 = 0;
+    engine.m_nMarkerCount = 2;
+    v->ModeChange();
+    EXPECT_EQ(p.m_readout.m_cursorListOn, 1);
+    EXPECT_EQ(p.m_cursorSwitches[0], 1);
+    s.wideBandLevel = s.bandLevel = 1;
+    engine.m_bMarkers = 0;
+    engine.m_nMarkerCount = 0;
+    engine.m_pSecondSamples = nullptr;
+    engine.m_pSmoothingTable = nullptr;
+    engine.m_bSmoothing = 0;
+}
+
+TEST_F(ModeChange, ReadoutAveragingTimeAndSpectrogramColourMapComeFromTheEngine) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CPlotEngine& p = *v->m_pPlot;
+    v->m_pSettings->refreshMs = 250;
+    const struct {
+        double engineTime;
+        double interval;
+    } cases[] = {{0.0, 0.25}, {-1.0, 0.25}, {2.5, 2.5}};
+    for (const auto& c : cases) {
+        engine.m_dAveragingTime = c.engineTime;
+        v->ModeChange();
+        EXPECT_EQ(p.m_refreshInterval, c.interval) << c.engineTime;
+    }
+    engine.m_dAveragingTime = 0.0;
+
+    engine.m_nSpectrogramColor = 0;
+    v->ModeChange();
+    EXPECT_EQ(p.m_spectrogramColor, 0);
+    engine.m_nSpectrogramColor = 1;
+    v->ModeChange();
+    EXPECT_EQ(p.m_spectrogramColor, 1);
+}
+
+TEST_F(ModeChange, LongTermAverageSetsTheEnginesAveragingWordsAndItsLongTermAverage) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CViewSettings& s = *v->m_pSettings;
+    ASSERT_EQ(engine.m_bLongTermAverage, 0);
+    v->SendMessage(WM_COMMAND, 33041); // from no hold: hold state 2, kind 2
+    EXPECT_EQ(s.mathMode, 2);
+    EXPECT_EQ(s.mathFunction, 2);
+    EXPECT_EQ(engine.m_nAverageType[0], 2);
+    EXPECT_EQ(engine.m_nAverageType[1], 2);
+    EXPECT_EQ(engine.m_bLongTermAverage, 1) << "the second word of 2 switches the engine's average on";
+
+    engine.m_nAverageType[0] = engine.m_nAverageType[1] = 0;
+    v->SendMessage(WM_COMMAND, 33041); // 2 -> 1 sets only the first word
+    EXPECT_EQ(s.mathMode, 1);
+    EXPECT_EQ(engine.m_nAverageType[0], 2);
+    EXPECT_EQ(engine.m_nAverageType[1], 0);
+    EXPECT_EQ(engine.m_bLongTermAverage, 0);
+
+    v->SendMessage(WM_COMMAND, 33041); // 1 -> 0 leaves the words
+    EXPECT_EQ(s.mathMode, 0);
+    EXPECT_EQ(engine.m_nAverageType[1], 0);
+
+    s.barGraph = 1; // with bars the command does nothing
+    s.mathMode = 0;
+    s.mathFunction = 0;
+    v->SendMessage(WM_COMMAND, 33041);
+    EXPECT_EQ(s.mathMode, 0);
+    EXPECT_EQ(engine.m_nAverageType[1], 0);
+    s.barGraph = 0;
+    engine.m_nAverageType[0] = 0;
+    v->ModeChange();
+}

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "audio/spl_range_settings.h"
-#include "engine/engine_instance.h"
 #include "common/no_timer_message.h"
+#include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/frame_wnd.h"
 #include "plot/plot_engine.h"
@@ -317,7 +317,7 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
         const CVibroSettings& vibration = engine->m_VibroProcessor.m_settings;
         const CString unit = vibration.getUnitText(-1, -1);
         plot.m_customLevelLabel = "RMS/" + vibration.getModeLetter(-1) + " "; // text A
-        plot.m_customLevelSuffix = unit;                                       // texts B and C
+        plot.m_customLevelSuffix = unit;                                      // texts B and C
     }
     if (m_pSettings->decimateMode > 0) // 26
         plot.m_reductionMode = StyleOfDecimateMode(m_pSettings->decimateMode);
@@ -470,6 +470,12 @@ void CSndView::ModeChange() {
     plot.m_view.m_xMax = current.xMax;
     plot.m_view.m_xFactor = current.scale;
     plot.m_bandBarMode = m_pSettings->barGraph;
+    // The loudness display, while the sone analysis is on: the analyser's third-octave bands in the
+    // band plot, whose read-out gives the loudness in sone and the A level.
+    const bool loudness = engine->m_bLoudness == 1 && m_pSettings->barGraph && mode == MODE_BAR_DIN &&
+                          m_pSettings->bandFraction == 3;
+    plot.m_loudnessOn = loudness ? 1 : 0;
+    plot.m_bandDisplayMode = loudness ? 3 : 0;
     for (int i = 0; i < 64; ++i) {
         plot.m_colors.SetColor(PLOT_COLOR_CURVE + i, m_pSettings->channels.get(i).lineStyle.GetColor());
         plot.m_colors.SetColor(PLOT_COLOR_OVERLAY + i, m_pSettings->overlays[i].lineStyle.GetColor());

@@ -559,7 +559,7 @@ TEST_F(Sone, OnATestDeviceACalibratorPassesAndTheSourceIsMeasured) {
 }
 
 // A calibrated input (the input's level offset of 102 dB, as a calibration loads it) and a 1 kHz tone
-// at -62 dB full scale: 40 dB at 1 kHz, whose loudness is about one sone, shown with its level in dB(A).
+// at -62 dB full scale: 40 dB at 1 kHz, about one sone, reported with its level in dB(A).
 TEST_F(Sone, OnATestDeviceAToneOf40DecibelsAt1kHzIsAboutOneSone) {
     engine.m_bCalibrated = 1;
     engine.m_fCalibrationOffset_dB = 102.0f;
@@ -578,7 +578,8 @@ TEST_F(Sone, OnATestDeviceAToneOf40DecibelsAt1kHzIsAboutOneSone) {
     const double N = NumberAfter(summary, "Sone=");
     const double LA = NumberAfter(summary, "sound level=");
     EXPECT_NEAR(LA, 40.0, 0.5) << summary;
-    EXPECT_NEAR(N, 1.0, 0.1) << summary;
+    // The stationary loudness of 40 dB in the 1 kHz third octave alone is 0.93 sone, near the tone's one.
+    EXPECT_NEAR(N, 0.93, 0.05) << summary;
     EXPECT_FALSE(Has(summary, "not correct"));
 }
 

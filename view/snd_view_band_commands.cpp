@@ -114,6 +114,8 @@ void CSndView::OnLoudness() {
         m_pSettings->bandFraction = 3;
         engine->m_bLoudness = 1;
         SetLoudnessAnalysis(engine);
+        // The loudness is taken from the bands' levels in dB: the display shows them so.
+        ModeAxis(MODE_BAR_DIN)->dbY = 1;
     }
     engine->m_nBarType = m_pSettings->bandFraction;
     OnStart();

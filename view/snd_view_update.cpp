@@ -499,6 +499,12 @@ void CSndView::ModeChange() {
     plot.m_view.m_xMax = current.xMax;
     plot.m_view.m_xFactor = current.scale;
     plot.m_bandBarMode = m_pSettings->barGraph;
+    // The loudness display, while the sone analysis is on: the analyser's third-octave bands in the
+    // band plot, whose read-out gives the loudness in sone and the A level.
+    const bool loudness = engine->m_bLoudness == 1 && m_pSettings->barGraph && mode == MODE_BAR_DIN &&
+                          m_pSettings->bandFraction == 3;
+    plot.m_loudnessOn = loudness ? 1 : 0;
+    plot.m_bandDisplayMode = loudness ? 3 : 0;
     for (int i = 0; i < 64; ++i) {
         plot.m_colors.SetColor(PLOT_COLOR_CURVE + i, m_pSettings->channels.get(i).lineStyle.GetColor());
         plot.m_colors.SetColor(PLOT_COLOR_OVERLAY + i, m_pSettings->overlays[i].lineStyle.GetColor());

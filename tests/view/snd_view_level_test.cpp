@@ -10,12 +10,13 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "audio/interface_reg_settings.h"
 #include "audio/spl_range_settings.h"
 #include "common/byte_order.h"
-#include "common/file_helpers.h"
 #include "common/clipboard_text.h"
+#include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/window_search.h"
 #include "dialogs/display_dialog_templates.h"
@@ -24,13 +25,15 @@
 #include "dialogs/level_monitor_dlg.h"
 #include "dialogs/measurement_points_memory.h"
 #include "noise_reports/records/ta_laerm_server_settings.h"
-#include "platform/framework/combo_box.h"
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/combo_box.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/clock.h"
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
+#include "plot/plot_engine.h"
+#include "psychoacoustics/stationary_loudness.h"
 #include "room/wizard_level_settings.h"
 #include "settings/level_monitor_settings.h"
 #include "tests/support/file_contents.h"
@@ -180,6 +183,56 @@ TEST_F(LevelCommands, LoudnessTwiceSwitchesTheBarsOffAndClearsTheSoneFlag) {
     v->SendMessage(WM_COMMAND, 32889);
     EXPECT_EQ(engine.m_bSpecificLoudness, 1);
     EXPECT_EQ(v->GetViewMode(), MODE_LOUDNESS_BARK);
+}
+
+// A third-octave analyser of 20 Hz .. 20 kHz whose 1 kHz band holds 40 dB and every other band next
+// to nothing: a steady 1 kHz tone.
+class ToneBands : public CEngineChannelAnalyser {
+public:
+    ToneBands() {
+        m_nBands = 31;
+        for (int b = 0; b < m_nBands; ++b)
+            m_dBandCenter[b] = kCentres[b];
+    }
+    int getNumberOfBands() override { return 0; }
+    int isLoggerRunning() override { return 0; }
+    double getLoggerBandCenter(int band) override { return kCentres[band]; }
+    int hasBandMeter(int) override { return 1; }
+    float getBandMeterValue(int band, int) override { return kCentres[band] == 1000.0 ? 100.0f : 1e-5f; }
+    void init(int) override {}
+    void process(float*, int) override {}
+    void resetBands() override {}
+    static constexpr double kCentres[31] = {
+        20,  25,   31.5, 40,   50,   63,   80,   100,  125,  160,  200,  250,   315,   400,   500,  630,
+        800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
+};
+
+// The loudness display is the plot's third-octave band plot of the analyser's bands with its loudness
+// read-out: the third octave of a 1 kHz tone of 40 dB gives its loudness and 40 dB(A).
+TEST_F(LevelCommands, LoudnessDisplayShowsTheLoudnessOfTheBands) {
+    ToneBands bands;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &bands;
+    v->SendMessage(WM_COMMAND, 32833);
+    CPlotEngine& plot = *v->m_pPlot;
+    EXPECT_EQ(plot.m_loudnessOn, 1);
+    EXPECT_EQ(plot.m_bandDisplayMode, 3);
+    const uint64_t before = v->m_nDraws;
+    Advance(500);
+    EXPECT_GT(v->m_nDraws, before);
+    std::vector<float> levels(28, -100.0f);
+    levels[16] = 40.0f; // 25 Hz + 16 third octaves
+    EXPECT_NEAR(plot.m_loudnessLevelA, 40.0, 0.05);
+    EXPECT_EQ(plot.m_data.m_valueLogMode, 1);
+    // The stationary loudness of the one band: 0.93 sone (a pure tone of 40 dB would be 1).
+    EXPECT_NEAR(plot.m_loudness, CalcLoudnessFromBandLevels(levels.data()), 1e-3);
+    EXPECT_NEAR(plot.m_loudness, 0.927, 0.005);
+
+    v->SendMessage(WM_COMMAND, 32833); // off: the bars and their loudness go
+    EXPECT_EQ(plot.m_loudnessOn, 0);
+    EXPECT_EQ(plot.m_bandDisplayMode, 0);
+    engine.m_pAnalyser[0] = nullptr;
 }
 
 TEST_F(LevelCommands, TimeWeightingsStoreTheirCodes) {
@@ -677,7 +730,8 @@ TEST_F(CapsuleRanges, CalibratingAllRangesTakesTheReferenceOnRangeZeroAndEachRan
     EXPECT_NEAR(rangeApp.ranges.m_dRefRMS_dB, -51.0, 1e-4);
     EXPECT_EQ(engine.m_bCalibrated, 1);
     EXPECT_NEAR(engine.m_fCalibrationOffset_dB, 145.0, 1e-4);
-    EXPECT_NEAR(engine.m_fCalibrationFactor, std::pow(10.0, 145.0 / 20.0), 1e-3 * std::pow(10.0, 145.0 / 20.0));
+    EXPECT_NEAR(engine.m_fCalibrationFactor, std::pow(10.0, 145.0 / 20.0),
+                1e-3 * std::pow(10.0, 145.0 / 20.0));
     ASSERT_NE(rangeApp.ranges.getEntry(2), nullptr);
     EXPECT_NEAR(rangeApp.ranges.getEntry(1)->m_dScaleOffset_dB, 20.0, 1e-3);
     EXPECT_NEAR(rangeApp.ranges.getEntry(2)->m_dScaleOffset_dB, 40.0, 1e-3);
@@ -716,7 +770,8 @@ TEST_F(CapsuleRanges, AVoltageOfZeroIsRefusedAndAStrangeGainIsReported) {
     v->SendMessage(WM_COMMAND, 33131);
     EXPECT_NEAR(rangeApp.ranges.m_dRefRMS_dB, -20.0, 1e-4);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "the values seems to be strange!!!!!!! 1.000 -20.00 10.00 20.00  copied to clipboard");
+    EXPECT_EQ(boxes[0],
+              "the values seems to be strange!!!!!!! 1.000 -20.00 10.00 20.00  copied to clipboard");
 }
 
 TEST_F(CapsuleRanges, CancellingAnEntryRestoresTheCalibrationAndTheRange) {
@@ -897,7 +952,8 @@ TEST_F(LevelCommands, TheRtaTextLoggerEditsTheApplicationsStationSettings) {
     ScopedFolderTreeRoot root(dir.path());
     const CString file = GetAppFolderTree().GetPath(FILE_TA_LAERM_CFG);
     std::filesystem::create_directories(std::filesystem::path(file.GetString()).parent_path());
-    std::ofstream(file.GetString()) << "[TA_Laerm_Server_settings]\nAutolog File Name=stored\nAutolog Intervall=30\n";
+    std::ofstream(file.GetString())
+        << "[TA_Laerm_Server_settings]\nAutolog File Name=stored\nAutolog Intervall=30\n";
     StationApp station;
     SetViewAppNeighbour(&station);
     NewDocument(1);
@@ -923,6 +979,7 @@ TEST_F(LevelCommands, TheRtaTextLoggerEditsTheApplicationsStationSettings) {
     v->SendMessage(WM_COMMAND, 33169);
     EXPECT_STREQ(station.station.m_autologFileName, "log2");
     EXPECT_EQ(station.station.m_autologInterval, 10.0);
-    EXPECT_NE(ReadFile(file.GetString()).find("Autolog File Name=log1"), std::string::npos); // OK writes nothing
+    EXPECT_NE(ReadFile(file.GetString()).find("Autolog File Name=log1"),
+              std::string::npos); // OK writes nothing
     SetViewAppNeighbour(&app);
 }

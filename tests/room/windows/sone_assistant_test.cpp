@@ -19,6 +19,8 @@
 #include "audio/wavread.h"
 #include "common/folder_tree.h"
 #include "dsp/iir_filter_settings.h"
+#include "logging/terzanalyzer.h"
+#include "logging/terzanalyzer_multithread.h"
 #include "platform/framework/headless_ui.h"
 #include "plot/plot_engine.h"
 #include "room/windows/assistant_meter.h"
@@ -185,6 +187,12 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             toneSeen = own.GetToneFrequency(*view);
         };
+        // The program's band analysers, whose third-octave levels the loudness display reads.
+        CTerzanalyzerMultithread runner;
+        CTerzanalyzer bands[2];
+        for (int c = 0; c < 2; ++c)
+            engine.m_pAnalyser[c] = &bands[c];
+        engine.m_pMultithreadAnalyser = &runner;
         TestRoomDevice device("Sone test device", room);
         SetASIOInputTestDevice("Sone test device", 2, 2);
         engine.m_nCaptureMode = CAPTURE_ASIO_DLL;
@@ -194,6 +202,10 @@ protected:
         const bool ran = loaded && Run();
         engine.Stop();
         engine.Close();
+        runner.close();
+        engine.m_pMultithreadAnalyser = nullptr;
+        for (int c = 0; c < 2; ++c)
+            engine.m_pAnalyser[c] = nullptr;
         SetASIOInputTestDevice("");
         source.reset();
         EXPECT_TRUE(loaded);
@@ -544,6 +556,31 @@ TEST_F(Sone, OnATestDeviceACalibratorPassesAndTheSourceIsMeasured) {
         EXPECT_EQ(r.m_info.m_sampleRate, 48000.0) << wave;
         EXPECT_GT(r.m_info.m_frames, 0) << wave;
     }
+}
+
+// A calibrated input (the input's level offset of 102 dB, as a calibration loads it) and a 1 kHz tone
+// at -62 dB full scale: 40 dB at 1 kHz, about one sone, reported with its level in dB(A).
+TEST_F(Sone, OnATestDeviceAToneOf40DecibelsAt1kHzIsAboutOneSone) {
+    engine.m_bCalibrated = 1;
+    engine.m_fCalibrationOffset_dB = 102.0f;
+    engine.m_bLevelOffset = 1;
+    engine.m_fLevelOffset_dB = 102.0f;
+    sourceSignal = Calibrator(1000.0, -62.0);
+    const bool ran = RunOnDevice(Calibrator(1000.0, -62.0));
+    engine.m_bLevelOffset = 0;
+    engine.m_fLevelOffset_dB = 0.0f;
+    engine.m_bCalibrated = 0;
+    engine.m_fCalibrationOffset_dB = 0.0f;
+    ASSERT_TRUE(ran);
+    const std::string details = Report("Sone_Reportdetails.htm");
+    EXPECT_NEAR(NumberAfter(details, "Signal level "), 40.0, 1.0) << details;
+    const std::string summary = Report("Sone_Report.htm");
+    const double N = NumberAfter(summary, "Sone=");
+    const double LA = NumberAfter(summary, "sound level=");
+    EXPECT_NEAR(LA, 40.0, 0.5) << summary;
+    // The stationary loudness of 40 dB in the 1 kHz third octave alone is 0.93 sone, near the tone's one.
+    EXPECT_NEAR(N, 0.93, 0.05) << summary;
+    EXPECT_FALSE(Has(summary, "not correct"));
 }
 
 // The same device with a calibrator at 2100 Hz: the first check fails.

@@ -557,8 +557,10 @@ public:
     int m_nSPLChannels = 1;
     int m_bLongtermBusy = 0;
     double m_dDelayedStart = 0.0;
-    int m_bCalibrated = 0;
-    float m_fCalibrationOffset_dB = 0.0f;
+    // The calibration flag and offset the views, wizards and remote commands name are the level
+    // offset's enable and value ("Calibration", "Calibration offset"), which the signal chain applies.
+    int& m_bCalibrated = m_bLevelOffset;
+    float& m_fCalibrationOffset_dB = m_fLevelOffset_dB;
     // The enveloping surface of the sound-power report.
     CEnvelopingSurface_settings m_EnvelopingSurface;
     float m_fChannelCalibration_dB[kChannels] = {};

@@ -820,9 +820,10 @@ TEST_F(CapsuleRanges, TheMixerCurveIsWrittenAsTableAndPicture) {
     const CString config = GetAppFolderTree().GetPath(FOLDER_CONFIG);
     std::filesystem::create_directories(config.GetString());
     CSndView::s_pfnCalibrationWait = ShortCalibrationWait;
+    NewDocument(1);
+    // A new document starts from the engine's defaults, uncalibrated: calibrated afterwards.
     engine.m_bCalibrated = 1;
     engine.m_fCalibrationOffset_dB = 100.0f;
-    NewDocument(1);
     CSndView* v = ViewOf(0);
     v->SendMessage(WM_COMMAND, 33133);
     for (int i = 0; i < 2000 && v->m_nMixerState.load() != 2; ++i) {

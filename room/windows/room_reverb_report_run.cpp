@@ -1,7 +1,6 @@
 #include "room/windows/room_reverb_report_run.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "common/file_helpers.h"
@@ -11,8 +10,8 @@
 #include "platform/system/message_box.h"
 #include "platform/system/threads.h"
 #include "plot/plot_image.h"
-#include "room/chirp_decay_blocks.h"
 #include "room/decay_evaluation.h"
+#include "room/room_report_steps.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/background_level_link.h"
 #include "room/windows/chirp_measurement.h"
@@ -154,7 +153,8 @@ bool CChirpRun::RoomChirp(int length, bool unmute) {
     if (unmute)
         Mute(false);
     m_view.RC_start();
-    const double t = length == kFirstChirp ? 1.5 * length / fs : std::max(1.5 * length / fs, 3.0);
+    const double t = length == kFirstChirp ? CRoomReportSteps::FirstChirpTimeS(length, fs)
+                                           : CRoomReportSteps::SecondChirpTimeS(length, fs);
     m_run.ProgressTitle("Chirp measurement");
     Progress(10.0 * t);
     return Wait(t * 1000.0);
@@ -176,9 +176,9 @@ bool CChirpRun::RoomTimeWindow() {
     // 6: the decay length of the first chirp.
     std::vector<float> first;
     GetChirpMeasurement().CopyChirpResponse(m_view, first, kFirstChirp);
-    const int D = ChirpDecayLength(
-        ChirpBlockRms(first.data(), static_cast<int>(first.size()), static_cast<int>(0.1 * fs)), fs,
-        kFirstChirp);
+    const int D = CRoomReportSteps::DecayLength(
+        CRoomReportSteps::BlockRms(first.data(), static_cast<int>(first.size()), static_cast<int>(0.1 * fs)),
+        fs, kFirstChirp);
 
     // 7: the second chirp, whatever the first one's decay.
     m_view.RC_stop();
@@ -196,11 +196,11 @@ bool CChirpRun::RoomTimeWindow() {
     // 8.1: the second chirp's blocks.
     std::vector<float> second;
     GetChirpMeasurement().CopyChirpResponse(m_view, second, kSecondChirp / 2);
-    const int blockLength = static_cast<int>(ChirpSecondBlockSeconds(TimeWindowMs()) * fs);
+    const int blockLength = static_cast<int>(CRoomReportSteps::BlockSeconds(TimeWindowMs()) * fs);
     const std::vector<double> blocks =
-        ChirpBlockRms(second.data(), static_cast<int>(second.size()), blockLength);
-    double bMin = 0.0, bMax = 0.0;
-    const int D2 = ChirpSecondDecayLength(blocks, blockLength, kSecondChirp, &bMin, &bMax);
+        CRoomReportSteps::BlockRms(second.data(), static_cast<int>(second.size()), blockLength);
+    double bMin = 0.0, bMax = 0.0, snr = 0.0;
+    const int D2 = CRoomReportSteps::WindowLength(blocks, blockLength, kSecondChirp, &snr, &bMin, &bMax);
     {
         std::vector<float> y(blocks.begin(), blocks.end());
         CPlotImage chart;
@@ -211,7 +211,6 @@ bool CChirpRun::RoomTimeWindow() {
         chart.SavePictureAs(m_run.Path("DecayBlock.png"));
         d.Image("DecayBlock.png");
     }
-    const double snr = bMin > 0 && bMax > 0 ? 20.0 * std::log10(bMax / bMin) : 0.0;
     t.Format("Block RMS min %e max %e SNR %.1fdB\n", bMin, bMax, snr);
     Line(t, true);
 
@@ -234,10 +233,10 @@ bool CChirpRun::RoomTimeWindow() {
         t15 = AnalyzeFilteredCopy(ir, n, fs, -3.0, -15.0, 40, &xi, &intercept, m_v.m_dLowFrequency,
                                   m_v.m_dHighFrequency);
     }
-    double window = ChirpWindowFromT15Ms(t15);
+    double window = CRoomReportSteps::WindowFromT15(t15);
     t.Format("After T15(%.2fs) Estimation %s %.3fs\n", t15, L(1000301).GetString(), window / 1000.0);
     Line(t, true);
-    window = ChirpWindowSNRLimitMs(window, t15, snr);
+    window = CRoomReportSteps::LimitBySnr(window, t15, snr);
     t.Format("%s After SNR limit %.3fs\n", L(1000301).GetString(), window / 1000.0);
     Line(t, true);
     t.Format("%s %s %.3fs\n", L(1000400).GetString(), L(1000301).GetString(), window / 1000.0);

@@ -86,3 +86,22 @@ TEST_F(ChirpRunValues, StepsTakenByMode) {
         EXPECT_EQ(v.m_nChirpLength, openLoop ? 262144 : 131072);
     }
 }
+
+TEST_F(ChirpRunValues, TheRoomReportsNoiseStepLastsThreeSecondsAt48kHz) {
+    EXPECT_DOUBLE_EQ(CChirpRunValues::RoomReportNoiseTimeS(48000.0), 3.0); // 2.048 s, raised
+    EXPECT_DOUBLE_EQ(CChirpRunValues::RoomReportNoiseTimeS(8000.0), 8 * 1.5 * 8192 / 8000.0);
+    CWizardReverb_settings s;
+    s.m_method.m_nMethod = 2;
+    s.m_nBlockSize = 262144;
+    const CChirpRunValues v(s, 48000.0, false, 0.0);
+    EXPECT_EQ(v.m_nChirpLength, 65536); // whatever "Block size" says
+    EXPECT_EQ(v.m_nAverages, 8);
+    EXPECT_EQ(v.m_nLevelFFTSize, 8192);
+    EXPECT_DOUBLE_EQ(v.m_dSettleS, 0.5);
+    EXPECT_TRUE(v.m_bDrivesGenerator);
+    EXPECT_TRUE(v.m_bWritesReports);
+    EXPECT_FALSE(v.m_bSineStep);
+    EXPECT_FALSE(v.m_bQuiet);
+    s.m_method.m_nSubtype = 1; // a remote start
+    EXPECT_TRUE(CChirpRunValues(s, 48000.0, false, 0.0).m_bQuiet);
+}

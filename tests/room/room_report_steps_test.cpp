@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "room/room_report_steps.h"
+#include "tests/room/room_signals.h"
 
 TEST(RoomReportSteps, MeasuringTimesAt48kHz) {
     EXPECT_DOUBLE_EQ(CRoomReportSteps::NoiseTimeS(8, 8192, 48000.0), 3.0); // 2.048 s raised to 3 s
@@ -21,6 +22,7 @@ TEST(RoomReportSteps, BlockRmsOfWholeBlocksScaledByTheirCount) {
     EXPECT_DOUBLE_EQ(b[2], 1.0 / 3);
     EXPECT_TRUE(CRoomReportSteps::BlockRms(x.data(), 1, 2).empty());
     EXPECT_TRUE(CRoomReportSteps::BlockRms(x.data(), 7, 0).empty());
+    EXPECT_TRUE(CRoomReportSteps::BlockRms(nullptr, 7, 2).empty());
 }
 
 TEST(RoomReportSteps, DecayLengthOfTheFirstChirp) {
@@ -37,6 +39,7 @@ TEST(RoomReportSteps, DecayLengthOfTheFirstChirp) {
         {"running minimum", {10, 8, 1.9, 1, 3}, static_cast<int>(1 * 0.1 * fs)},
         {"block 0", {10, 1, 1, 1}, static_cast<int>(0.15 * fs)},
         {"one block", {5}, 65536},
+        {"no blocks", {}, 65536},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,6 +75,11 @@ TEST(RoomReportSteps, WindowLengthOfTheSecondChirp) {
         EXPECT_NEAR(snr, c.snr, 1e-9);
         EXPECT_EQ(lo, 1.0);
     }
+    double snr = -1.0, lo = -1.0, hi = -1.0;
+    EXPECT_EQ(CRoomReportSteps::WindowLength({}, block, 1048576, &snr, &lo, &hi), 1048576);
+    EXPECT_EQ(snr, 0.0);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 0.0);
 }
 
 TEST(RoomReportSteps, WindowFromT15AndItsSignalToNoiseLimit) {
@@ -80,4 +88,19 @@ TEST(RoomReportSteps, WindowFromT15AndItsSignalToNoiseLimit) {
     EXPECT_DOUBLE_EQ(CRoomReportSteps::LimitBySnr(850.0, 1.0, 60.0), 850.0);
     EXPECT_DOUBLE_EQ(CRoomReportSteps::LimitBySnr(850.0, 0.01, 20.0), 200.0);
     EXPECT_DOUBLE_EQ(CRoomReportSteps::LimitBySnr(100.0, 0.01, 3.0), 50.0); // 30 ms raised
+    EXPECT_DOUBLE_EQ(CRoomReportSteps::WindowFromT15(-1.0), 100.0);
+    EXPECT_DOUBLE_EQ(CRoomReportSteps::LimitBySnr(425.0, 0.5, 0.0), 50.0);
+}
+
+TEST(RoomReportSteps, AnExponentialDecayOverItsFloorGivesItsLength) {
+    const double fs = 48000.0;
+    std::vector<float> x = ExponentialDecay(fs, 1.3653, 0.25, true, 4);
+    // A floor 90 dB below: the decay reaches it after 0.375 s.
+    std::vector<float> floor = ExponentialDecay(fs, 1.3653, 1e9, true, 9);
+    for (size_t i = 0; i < x.size(); i++)
+        x[i] += 3.1623e-5f * floor[i];
+    const int D = CRoomReportSteps::DecayLength(
+        CRoomReportSteps::BlockRms(x.data(), static_cast<int>(x.size()), 4800), fs, 65536);
+    EXPECT_GE(D, static_cast<int>(0.2 * fs));
+    EXPECT_LE(D, static_cast<int>(0.4 * fs));
 }

@@ -93,6 +93,17 @@ void CChirpRun::Mute(bool mute) {
         m_view.RC_setMute(mute ? 1 : 0);
 }
 
+void CChirpRun::SetEngineChirp(int length) {
+    EnterCriticalSection(&m_engine.m_csFFTSize);
+    m_engine.mls_size = length - 1;
+    m_engine.m_dMLSPreGap = -0.03;
+    m_engine.m_dChirpStart = m_v.m_dChirpStart;
+    m_engine.m_dChirpStop = m_v.m_dChirpStop;
+    m_engine.m_bSweep = 1; // "MLS mode"
+    m_engine.m_bChirp = 1;
+    LeaveCriticalSection(&m_engine.m_csFFTSize);
+}
+
 void CChirpRun::Screenshot(CHtmlWriter& page, const CString& file) {
     m_view.RC_screenshot(m_run.Path(file));
     page.Image(file);
@@ -468,14 +479,7 @@ bool CChirpRun::ImpulseResponse() {
     m_view.RC_setAverage(1);
     m_view.RC_ModeMLS_impulse();
     m_view.RC_setXLog(0);
-    EnterCriticalSection(&m_engine.m_csFFTSize);
-    m_engine.mls_size = N - 1;
-    m_engine.m_dMLSPreGap = -0.03;
-    m_engine.m_dChirpStart = m_v.m_dChirpStart;
-    m_engine.m_dChirpStop = m_v.m_dChirpStop;
-    m_engine.m_bSweep = 1; // "MLS mode"
-    m_engine.m_bChirp = 1;
-    LeaveCriticalSection(&m_engine.m_csFFTSize);
+    SetEngineChirp(N);
     m_view.RC_setXRange(0.0, N / fs);
     if (m_bBackgroundLogging)
         Mute(false);

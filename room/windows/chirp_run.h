@@ -47,6 +47,8 @@ private:
     void Trace(const char* what);
     double TimeWindowMs() const { return m_live.m_dTimeWindow; }
     void Mute(bool mute);
+    // The engine's chirp measurement of length samples ("MLS mode" on), under the FFT-size lock.
+    void SetEngineChirp(int length);
     void Screenshot(CHtmlWriter& page, const CString& file);
     // The progress window's bar over 0 .. upper.
     void Progress(double upper);

@@ -142,14 +142,7 @@ CChirpRun::Outcome CChirpRun::RoomSignalStep() {
 
 bool CChirpRun::RoomChirp(int length, bool unmute) {
     const double fs = m_v.m_dSampleRate;
-    EnterCriticalSection(&m_engine.m_csFFTSize);
-    m_engine.mls_size = length - 1;
-    m_engine.m_dMLSPreGap = -0.03;
-    m_engine.m_dChirpStart = m_v.m_dChirpStart;
-    m_engine.m_dChirpStop = m_v.m_dChirpStop;
-    m_engine.m_bSweep = 1; // "MLS mode"
-    m_engine.m_bChirp = 1;
-    LeaveCriticalSection(&m_engine.m_csFFTSize);
+    SetEngineChirp(length);
     if (unmute)
         Mute(false);
     m_view.RC_start();

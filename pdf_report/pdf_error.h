@@ -21,3 +21,6 @@ public:
 // It returns to the library (no exception through its C frames) so that the library can unwind
 // and the document can still be freed cleanly.
 void OnPdfError(HPDF_STATUS error_no, HPDF_STATUS detail_no, void* user_data);
+
+// A few words on what a libharu error number means, for the user's message.
+const char* DescribePdfError(HPDF_STATUS error_no);

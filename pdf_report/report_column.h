@@ -2,6 +2,7 @@
 // One column of single-line cells of a report table: title rows, then data rows, one under the other.
 #include <hpdf.h>
 
+#include "pdf_report/report_font.h"
 #include "platform/base/cstring.h"
 #include "platform/framework/arrays.h"
 
@@ -24,6 +25,6 @@ public:
     float m_lineWidth = 2; // 0: no cell borders
     float m_height = 0;
     HPDF_Page m_page = nullptr;
-    HPDF_Font m_font = nullptr;
+    CReportFont m_font;
     float m_rowHeight = 0;
 };

@@ -24,6 +24,9 @@ const double kLongTitleScale = 0.62;
 const double kRuleWidth = 2;
 // The result table shares the width between its columns; more than this many columns is no table.
 const int kMaxResultColumns = 50;
+// The plot picture's left edge and the gap between it and the rule below it, in points.
+const float kPlotX = 200;
+const float kPlotGap = 16;
 
 // libharu returns no image without raising an error for some damaged files.
 void CheckImage(HPDF_Image image, const CString& path, const CPdfErrorState& err) {
@@ -169,6 +172,7 @@ int CReportDocument::BuildPdf() {
     // caller would take for the report.
     const CString partPath = outPath + ".part";
     bool saving = false;
+    const char* step = "starting the document";
     int result = -1;
     try {
         HPDF_SetCompressionMode(pdf, HPDF_COMP_IMAGE);
@@ -177,8 +181,14 @@ int CReportDocument::BuildPdf() {
         HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
         const float W = HPDF_Page_GetWidth(page);
         const float H = HPDF_Page_GetHeight(page);
-        HPDF_Font font = HPDF_GetFont(pdf, "Helvetica", "WinAnsiEncoding");
-        check();
+        step = "loading the report font";
+        CReportFont font;
+        if (!font.LoadEmbedded(pdf)) {
+            check();
+            fprintf(stderr, "error: the font Liberation Sans (fonts-liberation2) is not installed\n");
+            throw CPdfError();
+        }
+        step = "laying out the page";
 
         const float xL = static_cast<float>(m_leftMargin * W);
         const float xR = static_cast<float>(W - m_rightMargin * W);
@@ -186,6 +196,7 @@ int CReportDocument::BuildPdf() {
         const float xM = 0.35f * W;
         const float text = static_cast<float>(m_textSize);
         const float heading = static_cast<float>(m_headingSize);
+        const float footerY = static_cast<float>(m_footerRule * H);
 
         // Frame and title
         HPDF_Page_SetLineWidth(page, kRuleWidth);
@@ -237,27 +248,36 @@ int CReportDocument::BuildPdf() {
             fprintf(stderr, "error: cannot load the picture '%s'\n", plotPath.GetString());
             throw CPdfError();
         }
+        step = "loading the plot picture";
         HPDF_Image plot = HPDF_LoadPngImageFromFile(pdf, plotPath);
         CheckImage(plot, plotPath, err);
-        const float plotW = 0.45f * HPDF_Image_GetWidth(plot);
-        const float plotH = 0.5f * HPDF_Image_GetHeight(plot);
-        HPDF_Page_DrawImage(page, plot, 200, static_cast<float>(y) - plotH, plotW, plotH);
+        step = "laying out the page";
+        float plotW = 0.45f * HPDF_Image_GetWidth(plot);
+        float plotH = 0.5f * HPDF_Image_GetHeight(plot);
+        // A picture too large for its place is scaled down, keeping its aspect, so that it ends at the
+        // frame's right edge and the rule below it stays above the footer rule.
+        const float roomW = xR - kPlotX;
+        const float roomH = static_cast<float>(y) - kPlotGap - footerY;
+        const float scale = std::min({1.0f, roomW / plotW, roomH > 0 ? roomH / plotH : 1.0f});
+        plotW *= scale;
+        plotH *= scale;
+        HPDF_Page_DrawImage(page, plot, kPlotX, static_cast<float>(y) - plotH, plotW, plotH);
         check();
-        y -= std::max(table.GetHeight(), plotH) + 16;
+        y -= std::max(table.GetHeight(), plotH) + kPlotGap;
         Rule(page, xL, xR, static_cast<float>(y));
 
         // Results
         if (!m_resultBox.IsEmpty()) {
-            HPDF_Page_SetFontAndSize(page, font, static_cast<float>(m_resultBoxSize));
-            DrawTextRect(page, xL, static_cast<float>(y - 10), xR, yB, m_resultBox, HPDF_TALIGN_CENTER);
+            DrawTextRect(page, xL, static_cast<float>(y - 10), xR, yB, m_resultBox, font,
+                         static_cast<float>(m_resultBoxSize), HPDF_TALIGN_CENTER);
         }
         if (!m_resultBoxLeft.IsEmpty()) {
-            HPDF_Page_SetFontAndSize(page, font, static_cast<float>(m_smallSize));
-            DrawTextRect(page, xL + 5, static_cast<float>(y - 5), xR, yB, m_resultBoxLeft, HPDF_TALIGN_LEFT);
+            DrawTextRect(page, xL + 5, static_cast<float>(y - 5), xR, yB, m_resultBoxLeft, font,
+                         static_cast<float>(m_smallSize), HPDF_TALIGN_LEFT);
         }
         if (m_resultTableNColumns > 0) {
             const int n = std::min(m_resultTableNColumns, kMaxResultColumns);
-            HPDF_Page_SetFontAndSize(page, font, static_cast<float>(m_smallSize));
+            HPDF_Page_SetFontAndSize(page, font.Main(), static_cast<float>(m_smallSize));
             CReportTable results;
             results.SetColumnCount(n);
             results.SetColumnWidth((xR - (xL + 150)) / n);
@@ -276,11 +296,11 @@ int CReportDocument::BuildPdf() {
         check();
 
         // Footer
-        const float footerY = static_cast<float>(m_footerRule * H);
         Rule(page, xL, xR, footerY);
         DrawTextRight(page, xR, yB + 0.2f * text, m_date + " / " + m_responsibleCompany + " ", font,
                       0.8f * text);
         if (FileExistsForRead(m_logoFile)) {
+            step = "loading the logo";
             HPDF_Image logo = HPDF_LoadJpegImageFromFile(pdf, m_logoFile);
             CheckImage(logo, m_logoFile, err);
             HPDF_Page_DrawImage(page, logo, xL + 1.5f, yB + 1.5f, 0.2f * HPDF_Image_GetWidth(logo),
@@ -288,6 +308,7 @@ int CReportDocument::BuildPdf() {
         }
         check();
 
+        step = "saving the PDF";
         saving = true;
         HPDF_SaveToFile(pdf, partPath);
         check();
@@ -299,6 +320,9 @@ int CReportDocument::BuildPdf() {
     } catch (...) {
         if (saving)
             remove(partPath);
+        if (err.failed)
+            fprintf(stderr, "error: the PDF library failed while %s (%s)\n", step,
+                    DescribePdfError(err.error));
         result = -1;
     }
     HPDF_Free(pdf);

@@ -39,7 +39,7 @@ public:
     float m_x = 0;
     float m_top = 0;
     HPDF_Page m_page = nullptr;
-    HPDF_Font m_font = nullptr;
+    CReportFont m_font;
 
 private:
     std::vector<std::unique_ptr<CReportColumn>> m_columns;

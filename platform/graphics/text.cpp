@@ -10,8 +10,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <strings.h>
 #include <tuple>
 
+#include "platform/graphics/font_file.h"
 #include "platform/graphics/gdi_api.h"
 #include "platform/graphics/gdi_internal.h"
 #include "platform/graphics/text_layout.h"
@@ -78,10 +80,10 @@ const char* Substitute(const std::string& face) {
     return nullptr;
 }
 
-cairo_font_face_t* MatchFace(const std::string& family, int weight, bool italic,
-                             std::string* resolvedFamily) {
+// fontconfig's best match of family, weight (Windows weight) and slant; the caller destroys it.
+FcPattern* MatchPattern(const char* family, int weight, bool italic) {
     FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pat, FC_WEIGHT,
                         FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : std::min(weight, 1000)));
     FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -90,6 +92,12 @@ cairo_font_face_t* MatchFace(const std::string& family, int weight, bool italic,
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pat, &result);
     FcPatternDestroy(pat);
+    return match;
+}
+
+cairo_font_face_t* MatchFace(const std::string& family, int weight, bool italic,
+                             std::string* resolvedFamily) {
+    FcPattern* match = MatchPattern(family.c_str(), weight, italic);
     if (!match)
         return nullptr;
     FcChar8* fam = nullptr;
@@ -585,6 +593,25 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, INT* widths) {
         widths[c - first] = sz.cx;
     }
     return TRUE;
+}
+
+// Here beside the face matching, so that a program that embeds a font file also links the leak
+// checker's list below.
+std::string FindFontFile(const char* family) {
+    if (!family || !*family)
+        return std::string();
+    FcPattern* match = MatchPattern(family, FW_NORMAL, false);
+    if (!match)
+        return std::string();
+    std::string file;
+    FcChar8* fam = nullptr;
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch && fam &&
+        strcasecmp(reinterpret_cast<const char*>(fam), family) == 0 &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+        file = reinterpret_cast<const char*>(path);
+    FcPatternDestroy(match);
+    return file;
 }
 
 // The system's fontconfig loses a small block while it parses its configuration files (once per

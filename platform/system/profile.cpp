@@ -129,13 +129,16 @@ struct Doc {
         size_t pos = 0;
         if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
             pos = 3;
+        // A file of an older version is Windows-1252 throughout, even where some bytes of it happen to
+        // form valid UTF-8.
+        const bool legacy = !IsValidUtf8(data);
         while (pos < data.size()) {
             size_t nl = data.find('\n', pos);
             size_t end = nl == std::string::npos ? data.size() : nl;
             std::string text = data.substr(pos, end - pos);
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
-            Line l = ParseLine(LegacyTextToUtf8(text));
+            Line l = ParseLine(legacy ? Windows1252ToUtf8(text) : text);
             if (l.kind == Kind::Section) {
                 Block b;
                 b.hasHeader = true;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "pdf_report/report_font.h"
 #include "tests/pdf_report/pdf_page.h"
 
 namespace {
@@ -54,10 +55,13 @@ TEST_F(BuildPdf, WritesAPdfNextToTheData) {
     ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
     EXPECT_FALSE(Exists(Out() + ".part"));
     // Content streams stay uncompressed, the pictures are compressed.
-    EXPECT_NE(pdf.find("/BaseFont /Helvetica"), std::string::npos);
-    EXPECT_NE(pdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
+    // The text font is embedded, set in its Unicode codes.
+    EXPECT_NE(pdf.find("+LiberationSans"), std::string::npos);
+    EXPECT_NE(pdf.find("/FontFile2"), std::string::npos);
+    EXPECT_NE(pdf.find("/Encoding /Identity-H"), std::string::npos);
+    EXPECT_EQ(pdf.find("/BaseFont /Helvetica"), std::string::npos);
     EXPECT_EQ(CountOf(pdf, "/Subtype /Image"), 2);
-    EXPECT_TRUE(Shows(pdf, "Messbericht der Nachhallzeit gem\xE4\xDF DIN3382"));
+    EXPECT_TRUE(Shows(pdf, "Messbericht der Nachhallzeit gemäß DIN3382"));
 }
 
 TEST_F(BuildPdf, LongTitleIsSetSmaller) {
@@ -201,7 +205,9 @@ TEST_F(BuildPdf, FooterEndsAtTheRightEdge) {
     doc.m_date = "17.1.2013";
     std::string pdf = Build();
     PdfPage probe;
-    HPDF_Page_SetFontAndSize(probe.page, probe.font, 8);
+    CReportFont font;
+    ASSERT_TRUE(font.LoadEmbedded(probe.doc));
+    HPDF_Page_SetFontAndSize(probe.page, font.Main(), 8);
     float w = HPDF_Page_TextWidth(probe.page, "17.1.2013 /  ");
     const float xR = 595.276f * 0.95f;
     bool found = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "platform/graphics/image_file.h"
 #include "room_projects/report_data.h"
 #include "tests/pdf_report/pdf_page.h"
+#include "tests/support/gdi_test_util.h"
 
 namespace {
 
@@ -217,7 +219,7 @@ TEST(Leafrend, OnlyAnOutputFileGivesThatFileBesideTheData) {
     ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
     // The default titles, and the demo rows are gone with the lists read from the file.
     std::vector<std::string> shown = ShownStrings(pdf);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Nachhallzeit in 1/3-Oktavb\xE4ndern"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Nachhallzeit in 1/3-Oktavbändern"), shown.end());
     EXPECT_EQ(pdf.find("Seminarraum"), std::string::npos);
 }
 
@@ -320,4 +322,144 @@ TEST(Leafrend, ReportWithAPlotEngineChart) {
         }
     EXPECT_GT(background, 5000) << "the plot area, about 270 x 200 pixels at 60 dpi";
     EXPECT_GT(blue, 50);
+}
+
+namespace {
+
+// A plain picture of the given size.
+void WritePng(const std::string& path, int width, int height) {
+    Canvas cv(width, height, RGB(40, 90, 200));
+    CImageFile img;
+    ASSERT_TRUE(img.CreateFromDC(cv.dc));
+    ASSERT_TRUE(img.Save(path.c_str(), IMAGE_FORMAT_PNG));
+}
+
+struct DrawnImage {
+    int width, height; // pixels
+    double ptWidth, ptHeight;
+};
+
+// The pictures of a PDF with their drawn size (pixels / ppi x 72) as pdfimages lists them.
+std::vector<DrawnImage> ListImages(const std::string& pdfPath) {
+    std::vector<DrawnImage> out;
+    std::istringstream in(Capture("pdfimages -list '" + pdfPath + "' 2>/dev/null"));
+    std::string line;
+    while (std::getline(in, line)) {
+        int page, num, w, h, comp, bpc, obj, gen;
+        double xppi, yppi;
+        char type[16], color[16], enc[16], interp[16];
+        if (sscanf(line.c_str(), "%d %d %15s %d %d %15s %d %d %15s %15s %d %d %lf %lf", &page, &num, type, &w,
+                   &h, color, &comp, &bpc, enc, interp, &obj, &gen, &xppi, &yppi) == 14)
+            out.push_back({w, h, w / xppi * 72, h / yppi * 72});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Leafrend, KeepsEveryCharacter) {
+    if (!HaveTool("pdftotext") || !HaveTool("pdffonts"))
+        GTEST_SKIP() << "poppler-utils not installed";
+    const std::string special = "−20 dB → ≤ 3 Ω, Łódź, Привет";
+    // The check mark is not in Liberation Sans: it comes from the fallback face.
+    struct Case {
+        std::string data;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"Title=" + special + "\nLines.Cnt=1\nLines.1=" + special +
+             " ✓\nDescription.Cnt=1\nDescription.1=Ω\n" + "Result box=" + special +
+             "\nResponsible Company=Łódź\n",
+         {special, special + " ✓", "Łódź"}},
+        // Not valid UTF-8: the file is Windows-1252, its C3 A4 included.
+        {"Title=W\xE4nde \x80 \xC3\xA4\n", {"Wände € Ã¤"}},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = MakeTempDir();
+        CopyFile(ExamplePlot(), dir + "/reverb.png");
+        WriteText(dir + "/report.data", "[]\nOutput file=r.pdf\n" + c.data);
+        ASSERT_EQ(RunLeafrend(dir + "/report.data"), 0);
+        int status = -1;
+        const std::string text = Capture("pdftotext -enc UTF-8 '" + dir + "/r.pdf' - 2>/dev/null", &status);
+        ASSERT_EQ(status, 0);
+        for (const std::string& s : c.want)
+            EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+        EXPECT_EQ(text.find('?'), std::string::npos) << text;
+        const std::string fonts = Capture("pdffonts '" + dir + "/r.pdf' 2>/dev/null");
+        // name, type "CID TrueType", encoding, embedded yes, subset yes, ToUnicode yes
+        EXPECT_NE(fonts.find("+LiberationSans                CID TrueType      Identity-H       yes yes yes"),
+                  std::string::npos)
+            << fonts;
+        if (c.want.size() > 1) {
+            EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;
+        }
+    }
+}
+
+TEST(Leafrend, LargePicturesAreScaledIntoTheirFrame) {
+    if (!HaveTool("pdfimages"))
+        GTEST_SKIP() << "poppler-utils not installed";
+    const double W = 595.276, H = 841.89;
+    const double xR = 0.95 * W, footerRule = 0.10 * H;
+    struct Case {
+        int width, height;
+        double ptWidth, ptHeight; // < 0: scaled to fit, checked against the frame
+    };
+    const Case cases[] = {
+        {800, 600, 360, 300}, // 0.45 x 800, 0.5 x 600: fits as it is
+        {4000, 300, -1, -1},  // 1800 pt wide at the plain size
+        {300, 3000, -1, -1},  // 1500 pt high
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string dir = MakeTempDir();
+        WritePng(dir + "/plot.png", c.width, c.height);
+        WriteText(dir + "/report.data", "[]\nOutput file=r.pdf\nPlot file=plot.png\n");
+        ASSERT_EQ(RunLeafrend(dir + "/report.data"), 0);
+        std::vector<DrawnImage> images = ListImages(dir + "/r.pdf");
+        ASSERT_GE(images.size(), 1u);
+        const DrawnImage& plot = images[0];
+        ASSERT_EQ(plot.width, c.width);
+        if (c.ptWidth > 0) {
+            EXPECT_NEAR(plot.ptWidth, c.ptWidth, 1);
+            EXPECT_NEAR(plot.ptHeight, c.ptHeight, 1);
+            continue;
+        }
+        // Drawn from x = 200 pt with its top below the headings: inside the frame and above the
+        // footer rule, with both factors alike.
+        EXPECT_LE(200 + plot.ptWidth, xR + 1);
+        EXPECT_LT(plot.ptHeight, 0.93 * H - footerRule);
+        EXPECT_NEAR(plot.ptWidth / plot.ptHeight, 0.45 * c.width / (0.5 * c.height),
+                    0.02 * plot.ptWidth / plot.ptHeight);
+        if (c.width > c.height) {
+            EXPECT_NEAR(200 + plot.ptWidth, xR, 1) << "as wide as the frame allows";
+        }
+    }
+}
+
+TEST(Leafrend, UsageAndMissingDataFile) {
+    int status = -1;
+    const std::string usage = Capture(std::string("'") + LEAFREND_EXE + "' --help", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(usage.rfind("Usage: leafrend", 0), 0u) << usage;
+
+    const std::string dir = MakeTempDir();
+    const std::string err =
+        Capture("cd '" + dir + "' && '" + LEAFREND_EXE + "' '" + dir + "/absent.data' 2>&1", &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(err.find("error: the report data file '" + dir + "/absent.data' does not exist"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Capture("ls -A '" + dir + "'"), "") << "no PDF written";
+
+    // A missing picture: the program's line, the library's numbers and what failed.
+    WriteText(dir + "/report.data", "[]\nOutput file=r.pdf\nPlot file=missing.png\n");
+    const std::string err2 =
+        Capture("cd '" + dir + "' && '" + LEAFREND_EXE + "' '" + dir + "/report.data' 2>&1", &status);
+    EXPECT_NE(status, 0);
+    for (const std::string& s :
+         {std::string("can't find plotfile '" + dir + "/missing.png'"), std::string("ERROR: error_no=1017"),
+          std::string("failed while loading the plot picture (a file could not be opened)")})
+        EXPECT_NE(err2.find(s), std::string::npos) << s << "\n" << err2;
+    EXPECT_FALSE(Exists(dir + "/r.pdf"));
 }

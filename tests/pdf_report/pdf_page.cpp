@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "platform/base/text_encoding.h"
+
 PdfPage::PdfPage() {
     doc = HPDF_New(nullptr, nullptr);
     if (!doc)
@@ -42,47 +44,61 @@ int CountOf(const std::string& text, const std::string& what) {
 
 namespace {
 
+// The next "Tj" or "'" that shows a literal (...) or hex <...> string; at is the closing bracket.
 size_t NextShow(const std::string& content, size_t from) {
-    size_t tj = content.find(") Tj\n", from);
-    size_t quote = content.find(") '\n", from);
-    return std::min(tj, quote);
+    size_t best = std::string::npos;
+    for (const char* op : {") Tj\n", ") '\n", "> Tj\n", "> '\n"})
+        best = std::min(best, content.find(op, from));
+    return best;
+}
+
+std::string LiteralBefore(const std::string& content, size_t p) {
+    // Walk back to the unescaped opening parenthesis.
+    size_t open = p;
+    while (open > 0) {
+        --open;
+        if (content[open] == '(' && (open == 0 || content[open - 1] != '\\'))
+            break;
+    }
+    std::string s;
+    for (size_t i = open + 1; i < p; ++i) {
+        char c = content[i];
+        if (c == '\\' && i + 1 < p) {
+            char n = content[i + 1];
+            if (n >= '0' && n <= '7') {
+                int v = 0, k = 0;
+                while (k < 3 && i + 1 < p && content[i + 1] >= '0' && content[i + 1] <= '7') {
+                    v = v * 8 + (content[++i] - '0');
+                    ++k;
+                }
+                s += static_cast<char>(v);
+            } else {
+                s += n;
+                ++i;
+            }
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}
+
+// The fonts with the UTF-8 encoding show their text as UTF-16BE codes in hex.
+std::string HexBefore(const std::string& content, size_t p) {
+    const size_t open = content.rfind('<', p);
+    std::u16string units;
+    for (size_t i = open + 1; i + 4 <= p; i += 4)
+        units += static_cast<char16_t>(std::stoul(content.substr(i, 4), nullptr, 16));
+    return Utf16ToUtf8(units.data(), units.size());
 }
 
 } // namespace
 
 std::vector<std::string> ShownStrings(const std::string& content) {
     std::vector<std::string> out;
-    // Tj shows a string, ' moves to the next line and shows one (the text boxes use it).
-    for (size_t p = NextShow(content, 0); p != std::string::npos; p = NextShow(content, p + 3)) {
-        // Walk back to the unescaped opening parenthesis.
-        size_t open = p;
-        while (open > 0) {
-            --open;
-            if (content[open] == '(' && (open == 0 || content[open - 1] != '\\'))
-                break;
-        }
-        std::string s;
-        for (size_t i = open + 1; i < p; ++i) {
-            char c = content[i];
-            if (c == '\\' && i + 1 < p) {
-                char n = content[i + 1];
-                if (n >= '0' && n <= '7') {
-                    int v = 0, k = 0;
-                    while (k < 3 && i + 1 < p && content[i + 1] >= '0' && content[i + 1] <= '7') {
-                        v = v * 8 + (content[++i] - '0');
-                        ++k;
-                    }
-                    s += static_cast<char>(v);
-                } else {
-                    s += n;
-                    ++i;
-                }
-            } else {
-                s += c;
-            }
-        }
-        out.push_back(s);
-    }
+    // Tj shows a string, ' moves to the next line and shows one.
+    for (size_t p = NextShow(content, 0); p != std::string::npos; p = NextShow(content, p + 3))
+        out.push_back(content[p] == ')' ? LiteralBefore(content, p) : HexBefore(content, p));
     return out;
 }
 

@@ -25,7 +25,8 @@ public:
 // Number of non-overlapping occurrences of what in text.
 int CountOf(const std::string& text, const std::string& what);
 
-// The strings shown by Tj and ' operators, octal escapes decoded (Windows-1252 bytes).
+// The strings shown by Tj and ' operators: literal strings with their octal escapes decoded (the
+// standard fonts' Windows-1252 bytes), hex strings of the UTF-8 fonts as UTF-8.
 std::vector<std::string> ShownStrings(const std::string& content);
 
 struct TextPos {

@@ -132,6 +132,16 @@ TEST(Profile, LegacyBytesReadAsUtf8) {
                                           "ro");
 }
 
+TEST(Profile, AFileNotValidUtf8IsWindows1252Throughout) {
+    TempDir dir;
+    std::string f = dir.file("legacy.ini");
+    // "Ã¤" in Windows-1252 is C3 A4, which alone would pass for UTF-8 "ä".
+    std::ofstream(f, std::ios::binary) << "[Raum]\nName=B\xFCro\nOrt=\xC3\xA4\n";
+    EXPECT_EQ(Get("Raum", "Ort", "", f), "\xC3\x83\xC2\xA4");
+    std::ofstream(f, std::ios::binary) << "[Raum]\nName=B\xC3\xBCro\nOrt=\xC3\xA4\n";
+    EXPECT_EQ(Get("Raum", "Ort", "", f), "\xC3\xA4") << "a UTF-8 file stays as it is";
+}
+
 TEST(Profile, BatchWritesOnceAtTheEnd) {
     TempDir dir;
     std::string f = dir.file("batch.ini");
@@ -206,8 +216,8 @@ TEST(Profile, StartFileReplacesTheFileWithTheWritesSince) {
         const char* key;
         const char* value;
     };
-    const Write writes[] = {{"Info", "A", "1"},    {"Info", "B", " two "}, {"info.Sub", "C", "3"},
-                            {"INFO", "a", "4"},    {"Info", ";c", "5"},    {"Info", "[k", "6"},
+    const Write writes[] = {{"Info", "A", "1"},          {"Info", "B", " two "}, {"info.Sub", "C", "3"},
+                            {"INFO", "a", "4"},          {"Info", ";c", "5"},    {"Info", "[k", "6"},
                             {" info.sub ", "D", "\"7\""}};
     const std::string expected = "[Info]\nA=4\nB= two \n;c=5\n[k=6\n\n[info.Sub]\nC=3\nD=\"7\"\n";
     TempDir dir;

@@ -1,10 +1,13 @@
 #include "production/port_talk.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
+#include "common/debug_printf.h"
 #include "platform/devices/port_io.h"
 #include "platform/system/handle.h"
 #include "platform/system/last_error.h"
@@ -12,6 +15,8 @@
 namespace {
 
 std::atomic<HANDLE> g_portTalk{INVALID_HANDLE_VALUE};
+// Operations that asked for the device now (a move, a zero search, a stop while one runs).
+std::atomic<int> g_requests{0};
 std::mutex g_openLock;
 int g_openers = 0;
 
@@ -23,7 +28,35 @@ HANDLE OpenDevice() {
     return CreateDeviceFile("\\\\.\\PortTalk", GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 }
 
+// The driver's texts reach the user only where the device was asked for; otherwise (the engine's
+// table switched off at the end of every run, on a machine without the driver) they go to the debug
+// output, as on Windows, where a windowed program's standard output reaches no one.
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (g_requests.load() > 0) {
+        std::fputs(text, stdout);
+        return;
+    }
+    std::string line = text;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    DebugPrintf("%s", line.c_str());
+}
+
 } // namespace
+
+PortDeviceRequest::PortDeviceRequest() {
+    ++g_requests;
+}
+
+PortDeviceRequest::~PortDeviceRequest() {
+    --g_requests;
+}
 
 void OpenPortDriver() {
     std::lock_guard<std::mutex> lock(g_openLock);
@@ -36,7 +69,7 @@ void OpenPortDriver() {
         StartPortDriverService();
         h = OpenDevice();
         if (h == INVALID_HANDLE_VALUE)
-            std::printf("PortTalk: Couldn't access PortTalk Driver, Please ensure driver is loaded.\n\n");
+            Say("PortTalk: Couldn't access PortTalk Driver, Please ensure driver is loaded.\n\n");
     }
     g_portTalk.store(h);
 }
@@ -55,8 +88,8 @@ void outportb(WORD port, BYTE value) {
     DWORD returned = 0;
     if (!DeviceIoControl(g_portTalk.load(), IOCTL_WRITE_PORT_UCHAR, buffer, sizeof buffer, nullptr, 0,
                          &returned, nullptr))
-        std::printf("Error occured during outportb while talking to PortTalk driver %d\n",
-                    static_cast<int>(GetLastError()));
+        Say("Error occured during outportb while talking to PortTalk driver %d\n",
+            static_cast<int>(GetLastError()));
 }
 
 BYTE inportb(WORD port) {
@@ -65,8 +98,8 @@ BYTE inportb(WORD port) {
     DWORD returned = 0;
     if (!DeviceIoControl(g_portTalk.load(), IOCTL_READ_PORT_UCHAR, buffer, sizeof buffer, &value, 1,
                          &returned, nullptr)) {
-        std::printf("Error occured during inportb while talking to PortTalk driver %d\n",
-                    static_cast<int>(GetLastError()));
+        Say("Error occured during inportb while talking to PortTalk driver %d\n",
+            static_cast<int>(GetLastError()));
         return 0xFF;
     }
     return value;
@@ -75,9 +108,9 @@ BYTE inportb(WORD port) {
 bool StartPortDriverService() {
     SC_HANDLE manager = OpenSCManager(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     if (!manager && GetLastError() == static_cast<DWORD>(ERROR_ACCESS_DENIED)) {
-        std::printf("PortTalk: You do not have rights to access the Service Control Manager and\n");
-        std::printf("PortTalk: the PortTalk driver is not installed or started. Please ask \n");
-        std::printf("PortTalk: your administrator to install the driver on your behalf.\n");
+        Say("PortTalk: You do not have rights to access the Service Control Manager and\n");
+        Say("PortTalk: the PortTalk driver is not installed or started. Please ask \n");
+        Say("PortTalk: your administrator to install the driver on your behalf.\n");
         return false;
     }
     auto closeManager = [&] {
@@ -90,12 +123,12 @@ bool StartPortDriverService() {
     while (!(service = OpenService(manager, "PortTalk", SERVICE_ALL_ACCESS))) {
         const DWORD error = GetLastError();
         if (error == static_cast<DWORD>(ERROR_ACCESS_DENIED)) {
-            std::printf("PortTalk: You do not have rights to the PortTalk service database\n");
+            Say("PortTalk: You do not have rights to the PortTalk service database\n");
             closeManager();
             return false;
         }
         if (error == ERROR_INVALID_NAME) {
-            std::printf("PortTalk: The specified service name is invalid.\n");
+            Say("PortTalk: The specified service name is invalid.\n");
             closeManager();
             return false;
         }
@@ -104,8 +137,8 @@ bool StartPortDriverService() {
                 closeManager();
                 return false;
             }
-            std::printf("PortTalk: The PortTalk driver does not exist. Installing driver.\n");
-            std::printf("PortTalk: This can take up to 30 seconds on some machines . .\n");
+            Say("PortTalk: The PortTalk driver does not exist. Installing driver.\n");
+            Say("PortTalk: This can take up to 30 seconds on some machines . .\n");
             InstallPortDriver();
             continue;
         }
@@ -116,12 +149,12 @@ bool StartPortDriverService() {
     }
     bool started = true;
     if (StartService(service, 0, nullptr)) {
-        std::printf("PortTalk: The PortTalk driver has been successfully started.\n");
+        Say("PortTalk: The PortTalk driver has been successfully started.\n");
     } else if (GetLastError() == ERROR_SERVICE_ALREADY_RUNNING) {
-        std::printf("PortTalk: The PortTalk driver is already running.\n");
+        Say("PortTalk: The PortTalk driver is already running.\n");
     } else {
-        std::printf("PortTalk: Unknown error while starting PortTalk driver service.\n");
-        std::printf("PortTalk: Does PortTalk.SYS exist in your \\System32\\Drivers Directory?\n");
+        Say("PortTalk: Unknown error while starting PortTalk driver service.\n");
+        Say("PortTalk: Does PortTalk.SYS exist in your \\System32\\Drivers Directory?\n");
         started = false;
     }
     CloseServiceHandle(service);
@@ -132,26 +165,26 @@ bool StartPortDriverService() {
 void InstallPortDriver() {
     char folder[55] = {};
     if (GetSystemDirectory(folder, sizeof folder) == 0) {
-        std::printf("PortTalk: Failed to get System Directory. Is System Directory Path > 55 Characters?\n");
-        std::printf("PortTalk: Please manually copy driver to your system32/driver directory.\n");
+        Say("PortTalk: Failed to get System Directory. Is System Directory Path > 55 Characters?\n");
+        Say("PortTalk: Please manually copy driver to your system32/driver directory.\n");
     } else {
         char path[128];
         std::snprintf(path, sizeof path, "%s\\Drivers\\PortTalk.sys", folder);
-        std::printf("PortTalk: Copying driver to %s\n", path);
+        Say("PortTalk: Copying driver to %s\n", path);
         // No driver file is ever copied into the system's folders by this program.
-        std::printf("PortTalk: Failed to copy driver to %s\n", path);
-        std::printf("PortTalk: Please manually copy driver to your system32/driver directory.\n");
+        Say("PortTalk: Failed to copy driver to %s\n", path);
+        Say("PortTalk: Please manually copy driver to your system32/driver directory.\n");
     }
     SC_HANDLE manager = OpenSCManager(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     SC_HANDLE service = CreateService(
         manager, "PortTalk", "PortTalk", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
         SERVICE_ERROR_NORMAL, "System32\\Drivers\\PortTalk.sys", nullptr, nullptr, nullptr, nullptr, nullptr);
     if (service)
-        std::printf("PortTalk: Driver successfully installed.\n");
+        Say("PortTalk: Driver successfully installed.\n");
     else if (GetLastError() == ERROR_SERVICE_EXISTS)
-        std::printf("PortTalk: Driver already exists. No action taken.\n");
+        Say("PortTalk: Driver already exists. No action taken.\n");
     else
-        std::printf("PortTalk: Unknown error while creating Service.\n");
+        Say("PortTalk: Unknown error while creating Service.\n");
     if (service)
         CloseServiceHandle(service);
     if (manager)

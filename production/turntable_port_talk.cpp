@@ -21,6 +21,7 @@ CTurntable_PortTalk::~CTurntable_PortTalk() {
 void CTurntable_PortTalk::MoveTo(double target) {
     if (m_settings.enabled.load() == 0)
         return;
+    const PortDeviceRequest request;
     if (std::fabs(target) < m_settings.stepAngle / 2.0)
         FindZero();
     m_bStop = 0;
@@ -70,6 +71,7 @@ void CTurntable_PortTalk::MoveTo(double target) {
 void CTurntable_PortTalk::FindZero() {
     if (m_settings.enabled.load() == 0)
         return;
+    const PortDeviceRequest request;
     m_bStop = 0;
     OpenPortDriver();
     const WORD data = static_cast<WORD>(m_nPort);

@@ -13,6 +13,7 @@
 
 #include "engine/sound_in.h"
 #include "platform/system/clock.h"
+#include "platform/system/debug_output.h"
 #include "production/port_talk.h"
 #include "tests/production/simulated_stepper/simulated_stepper.h"
 #include "tests/support/captured_message_boxes.h"
@@ -180,6 +181,7 @@ TEST_F(TurntableTest, WithoutADriverEveryOperationFailsWithItsTextsAndAMoveWaits
 
 TEST_F(TurntableTest, TheDriverServiceCannotBeStartedOrInstalled) {
     ScopedWorkingFolder folder;
+    const PortDeviceRequest request;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(StartPortDriverService());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -193,6 +195,31 @@ TEST_F(TurntableTest, TheDriverServiceCannotBeStartedOrInstalled) {
               "PortTalk: Please manually copy driver to your system32/driver directory.\n"
               "PortTalk: Unknown error while creating Service.\n");
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+std::vector<std::string> g_debugLines;
+void RecordDebugLine(const char* line) {
+    g_debugLines.push_back(line);
+}
+
+TEST_F(TurntableTest, WithoutADriverATableNobodyAskedForIsQuiet) {
+    // The engine's table is stopped at the end of every run: without a driver its texts go to the
+    // debug output only, not to the user's terminal.
+    ScopedWorkingFolder folder;
+    g_debugLines.clear();
+    SetDebugOutputHook(RecordDebugLine);
+    testing::internal::CaptureStdout();
+    { auto engine = std::make_unique<CSoundIn>(); }
+    const std::string out = testing::internal::GetCapturedStdout();
+    SetDebugOutputHook(nullptr);
+    EXPECT_EQ(out, "");
+    const std::vector<std::string> want = {
+        "PortTalk: You do not have rights to access the Service Control Manager and",
+        "PortTalk: the PortTalk driver is not installed or started. Please ask ",
+        "PortTalk: your administrator to install the driver on your behalf.",
+        "PortTalk: Couldn't access PortTalk Driver, Please ensure driver is loaded.",
+        "Error occured during outportb while talking to PortTalk driver 6"};
+    EXPECT_EQ(g_debugLines, want);
 }
 
 TEST_F(TurntableTest, TheModePicksTheTableAndTheSettingsGoInWithoutTheAngle) {

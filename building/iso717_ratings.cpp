@@ -1,5 +1,6 @@
 #include "building/iso717_ratings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -7,37 +8,61 @@
 namespace {
 
 // The impact curve minus 60 dB.
-const double kIICContour[kRatingBands] = {2, 2, 2, 2, 2, 2, 1, 0, -1, -2, -3, -6, -9, -12, -15, -18};
+const int kIICContour[kRatingBands] = {2, 2, 2, 2, 2, 2, 1, 0, -1, -2, -3, -6, -9, -12, -15, -18};
 
-bool Accepted(double sum, int count) {
-    return sum > 0 && sum <= 32 && count >= 1;
+// Everything is counted in whole tenths of a decibel, so that a sum of exactly 32.0 dB is accepted
+// whatever binary fractions the band values have. 32.0 dB:
+const long kMaxSumTenths = 320;
+// The reference curves come from and go to +-100 dB.
+const long kShiftRangeTenths = 1000;
+
+bool Accepted(long sum, int count) {
+    return sum > 0 && sum <= kMaxSumTenths && count >= 1;
+}
+
+// A band rounded as RoundRatingBand, in tenths; false when that is NaN.
+bool BandTenths(double x, long& tenths) {
+    const double r = RoundRatingBand(x);
+    if (std::isnan(r))
+        return false;
+    tenths = std::lround(r * 10);
+    return true;
+}
+
+long CurveTenths(double value) {
+    return std::lround(value * 10);
+}
+
+// The step in whole tenths (a finer step than the band values' has no meaning here); 0 when the step
+// is not a positive number.
+long StepTenths(double step) {
+    if (!(step > 0) || !std::isfinite(step))
+        return 0;
+    return std::max(1L, std::lround(std::min(step, 2.0 * kShiftRangeTenths / 10) * 10));
 }
 
 template <class T> double RateImpact(const T* values, double step) {
-    if (!(step > 0) || !std::isfinite(step))
+    const long stepTenths = StepTenths(step);
+    if (stepTenths == 0)
         return 60;
-    double rounded[kRatingBands];
+    long rounded[kRatingBands];
     for (int j = 0; j < kRatingBands; j++)
-        rounded[j] = RoundRatingBand(static_cast<double>(values[j]));
-    double shift = -100;
-    bool accepted = false;
-    while (shift < 100) {
-        double sum = 0;
+        if (!BandTenths(static_cast<double>(values[j]), rounded[j]))
+            return 60; // a NaN band makes every sum NaN, and nothing is accepted
+    for (long shift = -kShiftRangeTenths; shift < kShiftRangeTenths; shift += stepTenths) {
+        long sum = 0;
         int count = 0;
         for (int j = 0; j < kRatingBands; j++) {
-            double d = (kImpactReferenceCurve[j] + shift) - rounded[j];
-            if (!(d >= 0)) { // a NaN band makes the sum NaN, and nothing is accepted
+            const long d = CurveTenths(kImpactReferenceCurve[j]) + shift - rounded[j];
+            if (d < 0) {
                 sum += -d;
                 count++;
             }
         }
-        if (Accepted(sum, count)) {
-            accepted = true;
-            break;
-        }
-        shift += step;
+        if (Accepted(sum, count))
+            return (shift + 600) / 10.0;
     }
-    return (accepted ? shift : 0) + 60;
+    return 60;
 }
 
 } // namespace
@@ -51,30 +76,29 @@ double RoundRatingBand(double x) {
 }
 
 double RateAirborneSpectrum(const double* values, double step) {
-    if (!(step > 0) || !std::isfinite(step))
+    const long stepTenths = StepTenths(step);
+    if (stepTenths == 0)
         return 52;
-    double rounded[kRatingBands];
+    long rounded[kRatingBands];
+    bool present[kRatingBands];
     for (int j = 0; j < kRatingBands; j++)
-        rounded[j] = RoundRatingBand(values[j]);
-    double shift = 100;
-    bool accepted = false;
-    while (shift > -100) {
-        double sum = 0;
+        present[j] = BandTenths(values[j], rounded[j]);
+    for (long shift = kShiftRangeTenths; shift > -kShiftRangeTenths; shift -= stepTenths) {
+        long sum = 0;
         int count = 0;
         for (int j = 0; j < kRatingBands; j++) {
-            double d = (kAirborneReferenceCurve[j] + shift) - rounded[j];
-            if (d > 0) { // a NaN band is no deviation
+            if (!present[j]) // a NaN band is no deviation
+                continue;
+            const long d = CurveTenths(kAirborneReferenceCurve[j]) + shift - rounded[j];
+            if (d > 0) {
                 sum += d;
                 count++;
             }
         }
-        if (Accepted(sum, count)) {
-            accepted = true;
-            break;
-        }
-        shift -= step;
+        if (Accepted(sum, count))
+            return (shift + 520) / 10.0;
     }
-    return (accepted ? shift : 0) + 52;
+    return 52;
 }
 
 double RateAirborneSpectrumFine(const double* values) {
@@ -90,20 +114,23 @@ double RateImpactSpectrumF(const float* values, double step) {
 }
 
 double RateImpactIIC(const double* values) {
-    double rounded[kRatingBands];
+    long rounded[kRatingBands];
+    bool present[kRatingBands];
     for (int j = 0; j < kRatingBands; j++)
-        rounded[j] = RoundRatingBand(values[j]);
+        present[j] = BandTenths(values[j], rounded[j]);
     for (int i = -100; i < 100; i++) {
-        double sum = 0;
+        long sum = 0;
         int count = 0;
         for (int j = 0; j < kRatingBands; j++) {
-            double d = rounded[j] - (kIICContour[j] + i);
+            if (!present[j]) // a NaN band neither adds nor passes the 8 dB test
+                continue;
+            const long d = rounded[j] - 10L * (kIICContour[j] + i);
             if (d >= 0)
                 sum += d;
-            if (d <= 8)
+            if (d <= 80)
                 count++;
         }
-        if (sum > 0 && sum <= 32 && count == kRatingBands)
+        if (sum > 0 && sum <= kMaxSumTenths && count == kRatingBands)
             return 110 - i;
     }
     return 110;

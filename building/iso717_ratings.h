@@ -1,7 +1,8 @@
 #pragma once
 // Single-number ratings of a third-octave spectrum of the 16 bands 100 ... 3150 Hz by shifting the
 // reference curves of ISO 717-1 (airborne sound insulation) and ISO 717-2 (impact sound), and the impact
-// insulation class. Band values are rounded to 0.1 dB inside the ratings only.
+// insulation class. Band values are rounded to 0.1 dB inside the ratings only; deviations, sums and
+// shifts are counted in whole tenths of a decibel, so that a sum of exactly 32.0 dB is accepted.
 
 #include "building/reference/iso717_reference_curves.h"
 
@@ -9,7 +10,8 @@
 // missing band's 20 lg of -1e30 is NaN) gives NaN, which the rating comparisons then treat as written.
 double RoundRatingBand(double x);
 
-// The shifted reference curve comes down from +100 dB in steps of step; the first position whose
+// The shifted reference curve comes down from +100 dB in steps of step (taken in whole tenths of a
+// decibel, at least one); the first position whose
 // unfavourable deviations sum to more than 0 and at most 32 dB is taken. Result: the shifted curve at
 // 500 Hz (52 when no position is accepted, or when step is not a positive number).
 double RateAirborneSpectrum(const double* values, double step);

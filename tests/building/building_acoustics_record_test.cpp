@@ -168,6 +168,32 @@ TEST_F(BuildingRecord, ElementSubModesUseThePlainAreaWhateverIsReported) {
     }
 }
 
+TEST_F(BuildingRecord, RatingsAcceptASumOfExactly32Decibels) {
+    // Airborne: R = D with S = A = 10 m2; the bands 100 ... 800 Hz 3.2 dB below the reference curve, the
+    // others 5 dB above: 10 x 3.2 = 32.0 dB at 52 dB, 42 dB at 53 dB.
+    const Spectrum airborneReference = {33, 36, 39, 42, 45, 48, 51, 52, 53, 54, 55, 56, 56, 56, 56, 56};
+    Spectrum D;
+    for (int j = 0; j < 16; j++)
+        D.push_back(airborneReference[j] + (j < 10 ? -3.2 : 5));
+    Airborne(kStandard, D, 100, 10, 1.61);
+    rec.Calculate();
+    EXPECT_EQ(rec.m_Rating, 52);
+
+    // Impact: the bands alternately 1.1 and 2.9 dB above the reference curve: 8 x 1.1 + 8 x 2.9 = 32.0 dB
+    // at 60 dB, 48 dB at 59 dB.
+    const Spectrum impactReference = {62, 62, 62, 62, 62, 62, 61, 60, 59, 58, 57, 54, 51, 48, 45, 42};
+    Spectrum L;
+    for (int j = 0; j < 16; j++)
+        L.push_back(impactReference[j] + (j % 2 == 0 ? 1.1 : 2.9));
+    rec.m_Mode = 2;
+    rec.Reset();
+    rec.m_RXVolume = 100;
+    rec.m_RXReverbWideband = 1.61; // A = 10 m2
+    SetLevels(rec.m_RXLevel, kStandard, L);
+    rec.Calculate();
+    EXPECT_EQ(rec.m_Rating, 60);
+}
+
 TEST_F(BuildingRecord, ImpactSoundAndItsAdaptationTerm) {
     rec.m_Mode = 2;
     rec.Reset();

@@ -68,12 +68,42 @@ TEST(Iso717Ratings, AirborneSpectraRateAsWorkedOutByHand) {
     EXPECT_NEAR(AirborneSum(kGlazingB, 35), 27.5, 1e-9);
 }
 
-TEST(Iso717Ratings, FineAirborneRatingCarriesTheStepError) {
+TEST(Iso717Ratings, FineAirborneRatingLandsOnTenths) {
     EXPECT_NEAR(RateAirborneSpectrumFine(Flat(50).data()), 50.6, 1e-9);
     EXPECT_NEAR(RateAirborneSpectrumFine(kWallA.data()), 54.7, 1e-9);
     EXPECT_NEAR(RateAirborneSpectrumFine(kGlazingB.data()), 35.4, 1e-9);
-    // Repeated subtraction of 0.1 from 100 does not land on a multiple of 0.1 exactly.
-    EXPECT_NE(RateAirborneSpectrumFine(Flat(50).data()), 50.6);
+    // Counted in tenths, the shift carries no error of repeated subtraction of 0.1.
+    EXPECT_EQ(RateAirborneSpectrumFine(Flat(50).data()), 50.6);
+}
+
+// Sums of exactly 32.0 dB made of tenths that have no exact binary value.
+// Airborne: the bands 100 ... 800 Hz 3.2 dB below the reference curve, the others 5 dB above it. At 52 dB
+// the sum is 10 x 3.2 = 32.0 dB (accepted); at 53 dB it is 10 x 4.2 = 42 dB, at 52.1 dB 10 x 3.3 = 33 dB.
+Spectrum AirborneTie() {
+    Spectrum v;
+    for (int j = 0; j < 16; j++)
+        v.push_back(kAirborneReference[j] + (j < 10 ? -3.2 : 5));
+    return v;
+}
+// Impact: the bands alternately 1.1 and 2.9 dB above the reference curve. At 60 dB the sum is
+// 8 x 1.1 + 8 x 2.9 = 32.0 dB (accepted); at 59 dB 8 x 2.1 + 8 x 3.9 = 48 dB, at 59.9 dB
+// 8 x 1.2 + 8 x 3.0 = 33.6 dB.
+Spectrum ImpactTie() {
+    Spectrum v;
+    for (int j = 0; j < 16; j++)
+        v.push_back(kImpactReference[j] + (j % 2 == 0 ? 1.1 : 2.9));
+    return v;
+}
+
+TEST(Iso717Ratings, ASumOfExactly32DecibelsIsAccepted) {
+    const Spectrum air = AirborneTie(), impact = ImpactTie();
+    EXPECT_EQ(RateAirborneSpectrum(air.data(), 1), 52);
+    EXPECT_EQ(RateAirborneSpectrumFine(air.data()), 52);
+    EXPECT_EQ(RateImpactSpectrum(impact.data(), 1), 60);
+    EXPECT_EQ(RateImpactSpectrum(impact.data(), 0.1), 60);
+    std::vector<float> f(impact.begin(), impact.end());
+    EXPECT_EQ(RateImpactSpectrumF(f.data(), 1), 60);
+    EXPECT_EQ(RateImpactSpectrumF(f.data(), 0.1), 60);
 }
 
 TEST(Iso717Ratings, ImpactSpectraRateAsWorkedOutByHand) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "building/geometry_dlg.h"
 #include "common/controls/file_choosers.h"
 #include "common/controls/managed_folders.h"
 #include "common/controls/room_description_dlg.h"
@@ -12,7 +13,6 @@
 #include "common/ini_writer.h"
 #include "common/path_helpers.h"
 #include "common/shell_functions.h"
-#include "building/geometry_dlg.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "platform/framework/ddx.h"
 #include "platform/system/message_box.h"
@@ -257,7 +257,8 @@ CString CSoundPowerDlg::SelectLevelMeasurements(CString result, int kind) {
     if (result.IsEmpty() || !m_pLevelWizard->m_bUseManager)
         return result;
     if (kind == kLevel)
-        m_pLevelWizard->GetMeasurementList(m_LevelFolders, &m_Record.m_TXPositionCount, &m_Record.m_TXMicCounts);
+        m_pLevelWizard->GetMeasurementList(m_LevelFolders, &m_Record.m_TXPositionCount,
+                                           &m_Record.m_TXMicCounts);
     else
         m_pLevelWizard->GetMeasurementList(m_NoiseFolders);
     return result;
@@ -442,12 +443,29 @@ void CSoundPowerDlg::OnEvaluate() {
     const double fLow = GetEvaluationLowerFrequency(), fHigh = GetEvaluationUpperFrequency();
     if (!CheckRange("Pegel", r.m_TXLevel.band3Count, r.m_TXLevel.band3Centre, fLow, fHigh))
         return;
-    if (r.m_TXNoise.band3Count > 0 && !CheckRange("Empfangsraum / Pegel-Fremdgeräusch", r.m_TXNoise.band3Count,
-                                                  r.m_TXNoise.band3Centre, fLow, fHigh))
+    if (r.m_TXNoise.band3Count > 0 &&
+        !CheckRange("Empfangsraum / Pegel-Fremdgeräusch", r.m_TXNoise.band3Count, r.m_TXNoise.band3Centre,
+                    fLow, fHigh))
         return;
     if (r.m_SubMode != 3 && !(r.m_TXReverbWideband > 0) &&
         !CheckRange("RT60", r.m_TXReverb.thirdOctaveBands, r.m_TXReverb.oct3Fcenter, fLow, fHigh))
         return;
+    // The band times replace the wideband one in every band of the range; one band without a T20 would
+    // make its absorption area and so the sound power undefined.
+    if (r.m_SubMode != 3 && r.m_TXReverb.thirdOctaveBands > 0) {
+        int first = 0, count = 0;
+        r.m_TXLevel.findBandRange(LEVEL_BANDS_THIRD_OCTAVE, fLow, fHigh, first, count);
+        for (int b = 0; b < count; b++) {
+            const double f = r.m_TXLevel.band3Centre[first + b];
+            const double T = r.m_TXReverb.GetT20AtFrequency(f);
+            if (!(T > 0) || !std::isfinite(T)) {
+                CString text;
+                text.Format("RT60. : Für das Band %.1fHz ist keine T20 vorhanden", f);
+                ShowText(text);
+                return;
+            }
+        }
+    }
     CalculateSoundPower();
     CString description;
     description.Format("%s %s", (const char*)GetLangString(1000741), (const char*)GetLangString(1000744));

@@ -140,10 +140,10 @@ TEST(SoundPowerCorrection, BackgroundTableByBandAndDistance) {
         int subMode;
         double deltaL, f, expected;
     } cases[] = {
-        {1, 12, 100, 0.28}, {1, 12, 1000, 0.28}, {1, 8, 1000, 0.46}, {1, 8, 100, 0.75},  {1, 4, 100, 1.26},
-        {1, 4, 1000, 0.46}, {1, 4, 6300, 1.26},  {1, 8, 200, 0.75},  {1, 8, 250, 0.46},  {1, 8, 5000, 0.46},
-        {1, 15, 100, 0.0},  {1, 30, 1000, 0.0},  {2, 8, 1000, 0.75}, {2, 4, 1000, 1.26}, {3, 8, 1000, 0.75},
-        {2, 10, 1000, 0.46},
+        {1, 12, 100, 0.28}, {1, 12, 1000, 0.28}, {1, 8, 1000, 0.46}, {1, 8, 100, 0.75},
+        {1, 4, 100, 1.26},  {1, 4, 1000, 0.46},  {1, 4, 6300, 1.26}, {1, 8, 200, 0.75},
+        {1, 8, 250, 0.46},  {1, 8, 5000, 0.46},  {1, 15, 100, 0.0},  {1, 30, 1000, 0.0},
+        {2, 8, 1000, 0.75}, {2, 4, 1000, 1.26},  {3, 8, 1000, 0.75}, {2, 10, 1000, 0.46},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PowerBackgroundCorrection(c.deltaL, c.f, c.subMode), c.expected, 0.005)
@@ -155,7 +155,8 @@ TEST(SoundPowerCorrection, ReverbRoomTermAndTheCorrectedRecord) {
     EXPECT_NEAR(GetReverbRoomCorrection(10, 10, 100, 21, 1000, 1011), 8.20, 0.005);
     // The frequency term grows towards low bands; C1 and C2 vanish at 296 K and the reference pressure
     // only partly (C1 refers to 314 K).
-    EXPECT_GT(GetReverbRoomCorrection(10, 10, 100, 21, 50, 1011), GetReverbRoomCorrection(10, 10, 100, 21, 1000, 1011));
+    EXPECT_GT(GetReverbRoomCorrection(10, 10, 100, 21, 50, 1011),
+              GetReverbRoomCorrection(10, 10, 100, 21, 1000, 1011));
     EXPECT_NEAR(GetReverbRoomCorrection(1, 1, 1e12, 296 - 273.15, 1000, 1013.25),
                 4.34 - 6 + 5 * std::log10(296.0 / 314.0), 1e-6);
 
@@ -239,8 +240,9 @@ TEST_F(SoundPower, EnvelopingSurfaceFromTheRadiusOrTheArea) {
     EXPECT_NEAR(PowerDB(m_dlg, 1000), 33.9, 0.05);
     std::string page = Read(m_file);
     EXPECT_NE(page.find("Abstand zur Schallquelle 1.0m Hüllfläche 6.3m² (Halbraum)"), std::string::npos);
-    EXPECT_NE(page.find("Bauakustik Schallleistung Messung in Räumen auf einer reflektierenden Fläche ISO3744 ff."),
-              std::string::npos);
+    EXPECT_NE(
+        page.find("Bauakustik Schallleistung Messung in Räumen auf einer reflektierenden Fläche ISO3744 ff."),
+        std::string::npos);
 
     m_file = Path("area.html");
     Run(2, [](CDialog& d) {
@@ -321,12 +323,21 @@ TEST_F(SoundPower, EvaluationRefusalsInTheirOrder) {
              p.m_Record.m_TXReverb.thirdOctaveBands = 20;
          },
          "RT60. : Für den Bereich bis 5000.0Hz sind keine Daten vorhanden"},
+        // Bands without a T20 inside the range: the first one is named (the demo's bands 630 Hz and
+        // 1 kHz, the 12th and 15th), also where a wideband time is given too.
+        {1,
+         [](CSoundPowerDlg& p) {
+             p.m_Record.m_TXReverb.SetThirdOctaveValue(2, 11, -1);
+             p.m_Record.m_TXReverb.SetThirdOctaveValue(2, 14, 0);
+         },
+         "RT60. : Für das Band 630.0Hz ist keine T20 vorhanden"},
     };
     m_file = Path("r.html");
     for (const Case& c : cases) {
         m_boxes.clear();
         m_requests.clear();
-        const bool demo = c.message == nullptr || std::string(c.message) != "Es ist keine Pegelmessung geladen";
+        const bool demo =
+            c.message == nullptr || std::string(c.message) != "Es ist keine Pegelmessung geladen";
         Run(c.subMode, [&](CDialog& d) {
             if (demo)
                 ClickDlgButton(d, IDC_POWER_DEMO);

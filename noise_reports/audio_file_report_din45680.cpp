@@ -61,11 +61,9 @@ void FillLinear(CFloatMatrix& curve, const std::vector<float>& db, double step) 
 
 // Sections 10 and 11 of the 2020 page: the rated bands' LEQ or Fast maximum of each second, bands 0..5
 // and 4..11 in two charts.
-void WriteBandTimeCharts(CAudioFileReport& report, CHtmlWriter& page, const CTerzLevelSeries& series, int seconds,
-                         bool maxima) {
-    const struct {
-        int from, to;
-    } groups[] = {{0, 5}, {4, 11}};
+void WriteBandTimeCharts(CAudioFileReport& report, CHtmlWriter& page, const CTerzLevelSeries& series,
+                         int seconds, bool maxima) {
+    const struct { int from, to; } groups[] = {{0, 5}, {4, 11}};
     for (int g = 0; g < 2; ++g) {
         std::vector<std::unique_ptr<CFloatMatrix>> curves;
         CFloatMatrixPtrArray list;
@@ -88,11 +86,28 @@ void WriteBandTimeCharts(CAudioFileReport& report, CHtmlWriter& page, const CTer
     }
 }
 
-void WriteScreeningLines(CHtmlWriter& page, const char* high, const char* low, const char* difference, double c,
-                         double a) {
-    Line(page, high, Db20(c));
-    Line(page, low, Db20(a));
-    Line(page, difference, Db20(c / a));
+// A linear level a measurement has: a measurement with fewer than three wideband channels has no
+// C-weighted one, and its 0 would print as "-inf".
+bool Measured(double linear) {
+    return linear > 0 && std::isfinite(linear);
+}
+
+// The line with "--" in place of the level, as the report tables show a level they have not got.
+void Line(CHtmlWriter& page, const char* format, double value, bool measured) {
+    if (measured) {
+        Line(page, format, value);
+        return;
+    }
+    CString text = format;
+    text.Replace("%.2fdB", "--");
+    page.WriteLineBR(text);
+}
+
+void WriteScreeningLines(CHtmlWriter& page, const char* high, const char* low, const char* difference,
+                         double c, double a) {
+    Line(page, high, Db20(c), Measured(c));
+    Line(page, low, Db20(a), Measured(a));
+    Line(page, difference, Db20(c / a), Measured(c) && Measured(a));
 }
 
 } // namespace
@@ -135,10 +150,12 @@ int CAudioFileReport::createReport_DIN45680(CSPL_Statistics* statistics, double 
     CHtmlWriter& page = frame.page();
     page.H2("DIN45680:2020 Auswertung");
     page.H1("Beurteilungspegel Lr(8Hz-100Hz)");
-    page.WriteLineBR("Der Berurteilungpegel Lr(8Hz-100Hz) ergibt sich dem Basiswert (Lp(8Hz-100Hz)Aeq), dem "
-                     "Zuschlag für spektrale Auffälligkeit (Kf) und dem Zuschlag für zeitliche Auffälligkeit (Kt)");
-    page.WriteLineBR("Zusätzlich wird das Verhältnis der Gesamteinwirkungsdauer (Te) zur Beurteilungszeit (Tr) "
-                     "berücksichtigt.");
+    page.WriteLineBR(
+        "Der Berurteilungpegel Lr(8Hz-100Hz) ergibt sich dem Basiswert (Lp(8Hz-100Hz)Aeq), dem "
+        "Zuschlag für spektrale Auffälligkeit (Kf) und dem Zuschlag für zeitliche Auffälligkeit (Kt)");
+    page.WriteLineBR(
+        "Zusätzlich wird das Verhältnis der Gesamteinwirkungsdauer (Te) zur Beurteilungszeit (Tr) "
+        "berücksichtigt.");
     page.WriteLineBR("");
     page.WriteLineBR("Lr(8Hz-100Hz)=Lp(8Hz-100Hz)Aeq+Kf+Kt+10*log10(Te/Tr)");
     page.WriteLineBR("");
@@ -146,10 +163,10 @@ int CAudioFileReport::createReport_DIN45680(CSPL_Statistics* statistics, double 
         const char* heading;
         const char* time;
         double tr;
-    } ratings[] = {{"Beurteilungspegel Lr(8Hz-100Hz) tagsüber (6:00-22:00h)", "Die Beurteilungszeit (Tr) beträgt 16h",
-                    16.0},
-                   {"Beurteilungspegel Lr(8Hz-100Hz) nachts (22:00h-6:00h)", "Die Beurteilungszeit (Tr) beträgt 1h",
-                    1.0}};
+    } ratings[] = {{"Beurteilungspegel Lr(8Hz-100Hz) tagsüber (6:00-22:00h)",
+                    "Die Beurteilungszeit (Tr) beträgt 16h", 16.0},
+                   {"Beurteilungspegel Lr(8Hz-100Hz) nachts (22:00h-6:00h)",
+                    "Die Beurteilungszeit (Tr) beträgt 1h", 1.0}};
     for (const auto& r : ratings) {
         page.H2(r.heading);
         page.WriteLineBR(r.time);
@@ -199,7 +216,8 @@ int CAudioFileReport::createReport_DIN45680(CSPL_Statistics* statistics, double 
             y.push_back(din.GetWideBandLeq(j));
         }
         FillLinear(curve, x, y);
-        createBandSpectrumChart(nullptr, "DIN45680_RTA_1_100_Z.png", &curve, GetLangString(kTextAverageThirdOctaves));
+        createBandSpectrumChart(nullptr, "DIN45680_RTA_1_100_Z.png", &curve,
+                                GetLangString(kTextAverageThirdOctaves));
     }
 
     page.H2("Hinweis: Eingangskriterium LCeq-LAeq");
@@ -222,8 +240,9 @@ int CAudioFileReport::createReport_DIN45680_1997(CSPL_Statistics* statistics, do
     texts.extensionBand = 8.0;
     texts.thirdOctaveMessage = "Fehler: Die Messung muss mit 1/3 Oktave (Terz) Auflösung durchgeführt werden";
     texts.lowestBandMessage = "Fehler: Die Messung enthält keine Daten ab 10Hz.";
-    texts.extensionNote = "Hinweis: Die Messung enthält keine Daten ab 8Hz. Der erweiterte Bereich wird nicht "
-                          "ausgewertet.";
+    texts.extensionNote =
+        "Hinweis: Die Messung enthält keine Daten ab 8Hz. Der erweiterte Bereich wird nicht "
+        "ausgewertet.";
     double bands[CDIN45680_1997::kBands], extBands[CDIN45680_1997::kExtBands];
     for (int j = 0; j < CDIN45680_1997::kBands; ++j)
         bands[j] = CDIN45680_1997::GetBandFreq(j);
@@ -248,8 +267,9 @@ int CAudioFileReport::createReport_DIN45680_1997(CSPL_Statistics* statistics, do
 
     CHtmlWriter& page = frame.page();
     page.H1("Vorerhebung als Eingangskriterium ob tieffrequente Signale vorhanden sind");
-    page.WriteLineBR("Diese Messwerte werden nur für diese Norm (DIN45680:1997) und den verworfenen Entwurf von "
-                     "2013 verwendet.");
+    page.WriteLineBR(
+        "Diese Messwerte werden nur für diese Norm (DIN45680:1997) und den verworfenen Entwurf von "
+        "2013 verwendet.");
     page.WriteLineBR("Für die Auswertung nach DIN45680:2020 hat dies nur informativen Charakter.");
     page.BR();
     bool lowFrequency = false;
@@ -261,28 +281,32 @@ int CAudioFileReport::createReport_DIN45680_1997(CSPL_Statistics* statistics, do
         double c, a;
     } screens[] = {{"Vorerhebung mit Eingangskriterium LCeq-LAeq", "LCeq=%.2fdB", "LAeq=%.2fdB",
                     "LCeq - LAeq =%.2fdB", frame.widebandLeq(2), frame.widebandLeq(1)},
-                   {"Vorerhebung Eingangskriterium LCFmax-LAFmax für kurzfristige Ereignisse", "LCFmax=%.2fdB",
-                    "LAFmax=%.2fdB", "LCFmax - LAFmax =%.2fdB", frame.widebandFastMax(2), frame.widebandFastMax(1)}};
+                   {"Vorerhebung Eingangskriterium LCFmax-LAFmax für kurzfristige Ereignisse",
+                    "LCFmax=%.2fdB", "LAFmax=%.2fdB", "LCFmax - LAFmax =%.2fdB", frame.widebandFastMax(2),
+                    frame.widebandFastMax(1)}};
     for (const auto& s : screens) {
         page.H2(s.heading);
         WriteScreeningLines(page, s.high, s.low, s.difference, s.c, s.a);
-        if (Db20(s.c / s.a) >= kScreeningLimit) {
+        if (Measured(s.c) && Measured(s.a) && Db20(s.c / s.a) >= kScreeningLimit) {
             page.H3("Die Differenz ist größer als 20 dB.");
             lowFrequency = true;
         }
     }
     page.H2("Ergebnis der Vorerhebung");
-    page.H3(lowFrequency ? "Mindestens eine der beiden Differnzen ist größer als 20 dB. Daher sind im Sinne dieser "
-                           "Norm tiefrequenten Signale vorhanden. Eine Terzanalyse ist daher zwingend durchzuführen"
-                         : "Beide Differenzen sind kleiner als 20 dB. Daher sind im Sinne dieser Norm KEINE "
-                           "tiefrequenten Signale vorhanden. Eine Terzanalyse ist daher lediglich informativ.");
+    page.H3(lowFrequency
+                ? "Mindestens eine der beiden Differnzen ist größer als 20 dB. Daher sind im Sinne dieser "
+                  "Norm tiefrequenten Signale vorhanden. Eine Terzanalyse ist daher zwingend durchzuführen"
+                : "Beide Differenzen sind kleiner als 20 dB. Daher sind im Sinne dieser Norm KEINE "
+                  "tiefrequenten Signale vorhanden. Eine Terzanalyse ist daher lediglich informativ.");
     page.H2("Hinweise tieffrequenter Schall");
     page.WriteLineBR("Schall wird als tieffrequenter Schall im Sinne dieser Norm bezeichnet, wenn seine "
                      "vorherrschenden Energieanteile im Frequenzbereich unter 90Hz liegen.");
-    page.WriteLineBR("Dies ist in der Regel der Fall, wenn die Differenz der Schalldruchpegel LCF-LAF>20dB ist");
+    page.WriteLineBR(
+        "Dies ist in der Regel der Fall, wenn die Differenz der Schalldruchpegel LCF-LAF>20dB ist");
     page.H1("Beurteilungspegel");
-    page.WriteLineBR("Der Berurteilungpegel Lr ergibt sich dem energie-äquivalentem Mittelwert (Leq) und einem "
-                     "Zeitfaktor (in dB)");
+    page.WriteLineBR(
+        "Der Berurteilungpegel Lr ergibt sich dem energie-äquivalentem Mittelwert (Leq) und einem "
+        "Zeitfaktor (in dB)");
     page.WriteLineBR("Es wird das Verhältnis der Gesamteinwirkungsdauer (Te) zur Beurteilungszeit (Tr) "
                      "berücksichtigt.");
     page.WriteLineBR("");
@@ -309,15 +333,17 @@ int CAudioFileReport::createReport_DIN45680_1997(CSPL_Statistics* statistics, do
                      "tieffrequente Geräusch innerhalb des\tGebäudes in dem am stärksten betroffenen "
                      "Aufenthaltsraum gemessen.");
     page.WriteLineBR("Es ist bei geschlossenen Fenstern und Türen und üblicher Raumausstattung zu messen.");
-    page.WriteLineBR("Maßgeblicher Immissionsort ist die Stelle höchster Belastung, an der sich Personen "
-                     "regelmäßig aufhalten. Der gewählte Mikrofonstandort ist im MeBbericht anzugeben. Bei MeBorten "
-                     "in Wandnähe (Sitzgelegenheiten oder Betten) ist etwa 0,5m vor der Wand zu messen.");
+    page.WriteLineBR(
+        "Maßgeblicher Immissionsort ist die Stelle höchster Belastung, an der sich Personen "
+        "regelmäßig aufhalten. Der gewählte Mikrofonstandort ist im MeBbericht anzugeben. Bei MeBorten "
+        "in Wandnähe (Sitzgelegenheiten oder Betten) ist etwa 0,5m vor der Wand zu messen.");
     page.H2("Hinweise Fremdgeräusche");
-    page.WriteLineBR("Treten am Meßort Frmdgeräusche auf, so ist grundsätzlich nur dann zu messen, wenn erwartet "
-                     "werden kann, daß der äquivalente Dauerschallpegel des Fremdgeräusches um mindestens 6 dB unter "
-                     "dem äquivalenten Dauerschallpegel des zu beurteilenden Geräusches liegt. Wird das "
-                     "Fremdgeräusch durch Pausen unterbrochen und ist in diesen Pausen das zu beurteilende Geräusch "
-                     "pegelbestimmend, kann in den Pausen gemessen werden.");
+    page.WriteLineBR(
+        "Treten am Meßort Frmdgeräusche auf, so ist grundsätzlich nur dann zu messen, wenn erwartet "
+        "werden kann, daß der äquivalente Dauerschallpegel des Fremdgeräusches um mindestens 6 dB unter "
+        "dem äquivalenten Dauerschallpegel des zu beurteilenden Geräusches liegt. Wird das "
+        "Fremdgeräusch durch Pausen unterbrochen und ist in diesen Pausen das zu beurteilende Geräusch "
+        "pegelbestimmend, kann in den Pausen gemessen werden.");
     page.H1("DIN45680:1997 Auswertung Terzanalyse");
     page.WriteLineBR("Frequenzbereich 10Hz bis 80Hz.");
     page.H3("Mittlerer Terzpegel unbewertet vs. Hörschwelle");

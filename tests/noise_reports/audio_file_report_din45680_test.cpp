@@ -35,8 +35,8 @@ protected:
         g_bDecimalComma = 0;
     }
     void TearDown() override { g_bDecimalComma = m_comma; }
-    CSPL_Statistics& build(int64_t blocks, double interval, int from = k1Hz, int to = k100Hz, double db = 50.0,
-                           int widebands = 3, int bandsPerOctave = 3) {
+    CSPL_Statistics& build(int64_t blocks, double interval, int from = k1Hz, int to = k100Hz,
+                           double db = 50.0, int widebands = 3, int bandsPerOctave = 3) {
         logger = std::make_unique<CSPL_Statistics>();
         Build(*logger, blocks, interval, from, to, db, widebands, bandsPerOctave);
         return *logger;
@@ -77,44 +77,45 @@ TEST_F(LowFrequencyReports, FlatSpectrum2020) {
     const std::string page = run(true, -1.0, -1.0, &result);
     ASSERT_EQ(result, 0);
     // LpAeq 33.38 + Kf 4.0 + Kt 10.0 - 10 log10 16 by day; + 0 at night.
-    ExpectInOrder(page, {"<h1>DIN45680:2020 (Entwurf) Messung und Beurteilung tieffrequenter Geräuschimmissionen</h1>",
-                         "<h2>DIN45680:2020 Auswertung</h2>",
-                         "<h1>Beurteilungspegel Lr(8Hz-100Hz)</h1>",
-                         "Lr(8Hz-100Hz)=Lp(8Hz-100Hz)Aeq+Kf+Kt+10*log10(Te/Tr)",
-                         "<h2>Beurteilungspegel Lr(8Hz-100Hz) tagsüber (6:00-22:00h)</h2>",
-                         "Gesamteinwirkungsdauer (Te)=1.0h",
-                         "<h3>Lr(8Hz-100Hz)=35.3dB</h3>",
-                         "<h2>Beurteilungspegel Lr(8Hz-100Hz) nachts (22:00h-6:00h)</h2>",
-                         "Die Beurteilungszeit (Tr) beträgt 1h",
-                         "<h3>Lr(8Hz-100Hz)=47.4dB</h3>",
-                         "<h2>Einzelne Parameter</h2>",
-                         "Lp(8Hz-100Hz)Aeq = 33.4dB",
-                         "Kf = 4.0dB",
-                         "Kt = 10.0dB",
-                         "<h2>Beurteilungsgröße für Maximalpegel von Geräuschen Lp(8Hz-100Hz)AFmax </h2>",
-                         "Lp(8Hz-100Hz)AFmax  = 33.4dB",
-                         "<h2>Lp8Hz_100HzAFmax_1s</h2>\n<IMG SRC=\"Lp8Hz_100HzAFmax_1s.png\"",
-                         "\"Lp8Hz_100HzAFT_5s.png\"",
-                         "\"DIN45680_RTA_Z.png\"",
-                         "<h3>Terzpegel über der Zeit (LEQ) unbewertet</h3>\n<IMG SRC=\"DIN45680_RTA_Z_vsTime1.png\"",
-                         "\"DIN45680_RTA_Z_vsTime2.png\"",
-                         "\"DIN45680_RTA_Fmax_vsTime1.png\"",
-                         "\"DIN45680_RTA_Fmax_vsTime2.png\"",
-                         "<h2>Auswertung im Bereich 1Hz bis 20Hz (informativ)</h2>",
-                         "Kt (1Hz_20Hz) = 10.0dB",
-                         "\"Lp1Hz_20HzGFmax_1s.png\"",
-                         "\"DIN45680_RTA_1_100_Z.png\"",
-                         "<h2>Hinweis: Eingangskriterium LCeq-LAeq</h2>",
-                         "LCeq=50.00dB",
-                         "LAeq=50.00dB",
-                         "LCeq - LAeq =0.00dB",
-                         "<h1>Pegel-Zeitverläufe</h1>",
-                         "<h2>SPL A Fast Intervall=1.0s</h2>\n<IMG SRC=\"SPL_A_Fast.png\"",
-                         "<h2>SPL C Fast</h2>\n<IMG SRC=\"SPL_C_fast.png\"",
-                         "<h1>Terzspektren</h1>",
-                         "\"RTA_Z.png\"",
-                         "\"RTA_Peak_Fast.png\"",
-                         "</HTML>"});
+    ExpectInOrder(
+        page, {"<h1>DIN45680:2020 (Entwurf) Messung und Beurteilung tieffrequenter Geräuschimmissionen</h1>",
+               "<h2>DIN45680:2020 Auswertung</h2>",
+               "<h1>Beurteilungspegel Lr(8Hz-100Hz)</h1>",
+               "Lr(8Hz-100Hz)=Lp(8Hz-100Hz)Aeq+Kf+Kt+10*log10(Te/Tr)",
+               "<h2>Beurteilungspegel Lr(8Hz-100Hz) tagsüber (6:00-22:00h)</h2>",
+               "Gesamteinwirkungsdauer (Te)=1.0h",
+               "<h3>Lr(8Hz-100Hz)=35.3dB</h3>",
+               "<h2>Beurteilungspegel Lr(8Hz-100Hz) nachts (22:00h-6:00h)</h2>",
+               "Die Beurteilungszeit (Tr) beträgt 1h",
+               "<h3>Lr(8Hz-100Hz)=47.4dB</h3>",
+               "<h2>Einzelne Parameter</h2>",
+               "Lp(8Hz-100Hz)Aeq = 33.4dB",
+               "Kf = 4.0dB",
+               "Kt = 10.0dB",
+               "<h2>Beurteilungsgröße für Maximalpegel von Geräuschen Lp(8Hz-100Hz)AFmax </h2>",
+               "Lp(8Hz-100Hz)AFmax  = 33.4dB",
+               "<h2>Lp8Hz_100HzAFmax_1s</h2>\n<IMG SRC=\"Lp8Hz_100HzAFmax_1s.png\"",
+               "\"Lp8Hz_100HzAFT_5s.png\"",
+               "\"DIN45680_RTA_Z.png\"",
+               "<h3>Terzpegel über der Zeit (LEQ) unbewertet</h3>\n<IMG SRC=\"DIN45680_RTA_Z_vsTime1.png\"",
+               "\"DIN45680_RTA_Z_vsTime2.png\"",
+               "\"DIN45680_RTA_Fmax_vsTime1.png\"",
+               "\"DIN45680_RTA_Fmax_vsTime2.png\"",
+               "<h2>Auswertung im Bereich 1Hz bis 20Hz (informativ)</h2>",
+               "Kt (1Hz_20Hz) = 10.0dB",
+               "\"Lp1Hz_20HzGFmax_1s.png\"",
+               "\"DIN45680_RTA_1_100_Z.png\"",
+               "<h2>Hinweis: Eingangskriterium LCeq-LAeq</h2>",
+               "LCeq=50.00dB",
+               "LAeq=50.00dB",
+               "LCeq - LAeq =0.00dB",
+               "<h1>Pegel-Zeitverläufe</h1>",
+               "<h2>SPL A Fast Intervall=1.0s</h2>\n<IMG SRC=\"SPL_A_Fast.png\"",
+               "<h2>SPL C Fast</h2>\n<IMG SRC=\"SPL_C_fast.png\"",
+               "<h1>Terzspektren</h1>",
+               "\"RTA_Z.png\"",
+               "\"RTA_Peak_Fast.png\"",
+               "</HTML>"});
     EXPECT_EQ(page.find("nan"), std::string::npos);
     EXPECT_EQ(page.find("Hinweis: Die Messung enthält keine Daten ab 1.0Hz"), std::string::npos);
 }
@@ -147,7 +148,8 @@ TEST_F(LowFrequencyReports, InputChecksOfBothReports) {
         const char* message2020;
         const char* message1997;
     } cases[] = {
-        {k1Hz, k100Hz, 1, 20, 1.0, "Fehler: Die Messung muss mit 1/3 Oktave=Terz Auflösung durchgeführt werden",
+        {k1Hz, k100Hz, 1, 20, 1.0,
+         "Fehler: Die Messung muss mit 1/3 Oktave=Terz Auflösung durchgeführt werden",
          "Fehler: Die Messung muss mit 1/3 Oktave (Terz) Auflösung durchgeführt werden"},
         {12, k100Hz, 3, 20, 1.0, "Fehler: Die Messung enthält keine Daten ab 8.0Hz.",
          "Fehler: Die Messung enthält keine Daten ab 10Hz."},
@@ -183,17 +185,19 @@ TEST_F(LowFrequencyReports, LimitsThatPass) {
     build(20, 1.0, k10Hz, k100Hz);
     const std::string page = run(false, -1, -1, &result);
     EXPECT_EQ(result, 0);
-    ExpectInOrder(page, {"<h1>Hinweis: Die Messung enthält keine Daten ab 8Hz. Der erweiterte Bereich wird nicht "
-                         "ausgewertet.</h1>",
-                         "<h1>Vorerhebung als Eingangskriterium", "</HTML>"});
+    ExpectInOrder(page,
+                  {"<h1>Hinweis: Die Messung enthält keine Daten ab 8Hz. Der erweiterte Bereich wird nicht "
+                   "ausgewertet.</h1>",
+                   "<h1>Vorerhebung als Eingangskriterium", "</HTML>"});
     // From 8 Hz: the 2020 report without its infrasound section.
     build(20, 1.0, k8Hz, k100Hz);
     std::filesystem::remove(dir.file("DIN45680_RTA_1_100_Z.png"));
     const std::string p2020 = run(true, -1, -1, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_NE(p2020.find("<h1>Hinweis: Die Messung enthält keine Daten ab 1.0Hz. Der erweiterte (Infraschall) "
-                         "Bereich) wird nicht ausgewertet.</h1>"),
-              std::string::npos);
+    EXPECT_NE(
+        p2020.find("<h1>Hinweis: Die Messung enthält keine Daten ab 1.0Hz. Der erweiterte (Infraschall) "
+                   "Bereich) wird nicht ausgewertet.</h1>"),
+        std::string::npos);
     EXPECT_EQ(p2020.find("Auswertung im Bereich 1Hz bis 20Hz"), std::string::npos);
     EXPECT_FALSE(picture("DIN45680_RTA_1_100_Z.png"));
 }
@@ -238,17 +242,23 @@ TEST_F(LowFrequencyReports, InvalidBandValues) {
         double leq, max;
         const char* message; // null: the report passes
     } cases[] = {
-        {true, k1Hz, 19, NAN, 50.0, "Fehler: Die Messung enthält keine LEQ Daten für die einzelnen Terzbänder"},
-        {false, k1Hz, 19, NAN, 50.0, "Fehler: Die Messung enthält keine LEQ Daten für die einzelnen Terzbänder"},
-        {true, k1Hz, 12, 200.0, 50.0, "Fehler: Die Messung enthält ungültige LEQ Daten für die einzelnen Terzbänder"},
-        {true, k1Hz, 12, 50.0, NAN, "Fehler: Die Messung enthält keine Maximaldaten für die einzelnen Terzbänder"},
+        {true, k1Hz, 19, NAN, 50.0,
+         "Fehler: Die Messung enthält keine LEQ Daten für die einzelnen Terzbänder"},
+        {false, k1Hz, 19, NAN, 50.0,
+         "Fehler: Die Messung enthält keine LEQ Daten für die einzelnen Terzbänder"},
+        {true, k1Hz, 12, 200.0, 50.0,
+         "Fehler: Die Messung enthält ungültige LEQ Daten für die einzelnen Terzbänder"},
+        {true, k1Hz, 12, 50.0, NAN,
+         "Fehler: Die Messung enthält keine Maximaldaten für die einzelnen Terzbänder"},
         // A maximum above 10^9 in the 2020 infrasound list (2 Hz: band 3 of it and of the table) and in
         // the 1997 extension list (8 Hz).
         {true, k1Hz, 3, 50.0, 200.0,
-         "Fehler: Die Messung enthält ungültige Maximaldaten für die einzelnen Terzbänder (Band 2.0Hz 7 (sample "
+         "Fehler: Die Messung enthält ungültige Maximaldaten für die einzelnen Terzbänder (Band 2.0Hz 7 "
+         "(sample "
          "idx) :10000000000.000000  bandIDX 3)"},
         {false, k1Hz, k8Hz, 50.0, 200.0,
-         "Fehler: Die Messung enthält ungültige Maximaldaten für die einzelnen Terzbänder (Band 8.0Hz 7 (sample "
+         "Fehler: Die Messung enthält ungültige Maximaldaten für die einzelnen Terzbänder (Band 8.0Hz 7 "
+         "(sample "
          "idx) :10000000000.000000  bandIDX 9)"},
         // The same in the main lists only (40 Hz; the 1997 report without its 8 Hz extension) is stored
         // as -200 dB; so is a LEQ of zero.
@@ -284,6 +294,16 @@ TEST_F(LowFrequencyReports, TwoWidebandsLeaveOutTheLevelCharts) {
     ExpectInOrder(page, {"<h1>Terzspektren</h1>", "\"RTA_Z.png\"", "\"RTA_Peak_Fast.png\"", "</HTML>"});
     EXPECT_FALSE(picture("SPL_A_Fast.png"));
     EXPECT_EQ(page.find("nan"), std::string::npos) << page;
+    // No C-weighted channel: its levels and the differences show as not measured, and a missing level
+    // raises no low-frequency flag.
+    for (bool y2020 : {false, true}) {
+        const std::string p = y2020 ? run(true) : page;
+        for (const char* infinite : {"=-inf", "=inf"})
+            EXPECT_EQ(p.find(infinite), std::string::npos) << p;
+        ExpectInOrder(p, {"LCeq=--", "LAeq=", "LCeq - LAeq =--"});
+    }
+    EXPECT_EQ(page.find("Die Differenz ist größer als 20 dB."), std::string::npos);
+    ExpectInOrder(page, {"LCFmax=--", "LAFmax=", "LCFmax - LAFmax =--"});
 }
 
 // 60 dB in every band for one hour: Lr 27.5 by day (the 40 Hz band under its threshold) and 39.7 at
@@ -365,11 +385,14 @@ TEST_F(LowFrequencyReports, BothPagesInAHeadlessBrowser) {
     } reports[] = {
         {true,
          k2020,
-         {"Lp8Hz_100HzAFmax_1s.png", "Lp8Hz_100HzAFT_5s.png", "DIN45680_RTA_Z.png", "DIN45680_RTA_Z_vsTime1.png",
-          "DIN45680_RTA_Z_vsTime2.png", "DIN45680_RTA_Fmax_vsTime1.png", "DIN45680_RTA_Fmax_vsTime2.png",
-          "Lp1Hz_20HzGFmax_1s.png", "DIN45680_RTA_1_100_Z.png", "SPL_A_Fast.png", "SPL_C_fast.png", "RTA_Z.png",
+         {"Lp8Hz_100HzAFmax_1s.png", "Lp8Hz_100HzAFT_5s.png", "DIN45680_RTA_Z.png",
+          "DIN45680_RTA_Z_vsTime1.png", "DIN45680_RTA_Z_vsTime2.png", "DIN45680_RTA_Fmax_vsTime1.png",
+          "DIN45680_RTA_Fmax_vsTime2.png", "Lp1Hz_20HzGFmax_1s.png", "DIN45680_RTA_1_100_Z.png",
+          "SPL_A_Fast.png", "SPL_C_fast.png", "RTA_Z.png", "RTA_Peak_Fast.png"}},
+        {false,
+         k1997,
+         {"DIN45680_RTA_LEQ_vs_HS.png", "SPL_A_Fast.png", "SPL_C_fast.png", "RTA_Z.png",
           "RTA_Peak_Fast.png"}},
-        {false, k1997, {"DIN45680_RTA_LEQ_vs_HS.png", "SPL_A_Fast.png", "SPL_C_fast.png", "RTA_Z.png", "RTA_Peak_Fast.png"}},
     };
     const std::filesystem::path folder = dir.path();
     for (const auto& r : reports) {

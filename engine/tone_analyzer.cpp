@@ -20,14 +20,16 @@ constexpr int kHeaderFields = 4 * 4 + 8;
 
 void PutRecord(unsigned char* p, const CToneRecord& r) {
     PutLEInt32(p, CToneAnalyzer::kRecordValues);
-    const float values[CToneAnalyzer::kRecordValues] = {r.pitch, r.level, r.reserved[0], r.reserved[1], r.time, r.last};
+    const float values[CToneAnalyzer::kRecordValues] = {r.pitch,       r.level, r.reserved[0],
+                                                        r.reserved[1], r.time,  r.last};
     for (int i = 0; i < CToneAnalyzer::kRecordValues; ++i)
         PutLEFloat(p + 4 + 4 * i, values[i]);
 }
 
 // Reads the records of a section from data[*at]; false when a record claims more values than a record
 // may hold or the data end first.
-bool GetRecords(const unsigned char* data, size_t size, size_t* at, int count, std::vector<CToneRecord>& out) {
+bool GetRecords(const unsigned char* data, size_t size, size_t* at, int count,
+                std::vector<CToneRecord>& out) {
     for (int i = 0; i < count; ++i) {
         if (size - *at < 4)
             return false;
@@ -107,7 +109,8 @@ void CToneAnalyzer::AddPoint(float pitch, float level, float time) {
     m_nPointCount = std::min(m_nPointCount + 1, kPoints);
 }
 
-void CToneAnalyzer::AnalyseBlock(const float* spectrum, int D, double sampleRate, const float* time, int length) {
+void CToneAnalyzer::AnalyseBlock(const float* spectrum, int D, double sampleRate, const float* time,
+                                 int length) {
     if (!m_bOn || !spectrum || !time || D < 1 || !(sampleRate > 0.0) || length < 1 || length > kPoints)
         return;
     m_dSampleRate = sampleRate;
@@ -161,11 +164,14 @@ void CToneAnalyzer::AnalyseBlock(const float* spectrum, int D, double sampleRate
     const double z = r[h];
     if (!(z > 0.0))
         return;
-    // Lags 1 .. n/2 - 1 are what the autocorrelation holds beside lag 0.
-    const int lagFrom = static_cast<int>(std::max(1.0, std::min<double>(std::floor(sampleRate / m_dMaxPitch), h)));
-    const int lagTo = static_cast<int>(std::max(0.0, std::min<double>(std::floor(sampleRate / m_dMinPitch), h)));
+    // Lags 1 .. n/2 - 1 are what the autocorrelation holds beside lag 0. The longest lag, the period of
+    // the minimum pitch, is searched too: without it a tone at the minimum pitch is found one lag short.
+    const int lagFrom =
+        static_cast<int>(std::max(1.0, std::min<double>(std::floor(sampleRate / m_dMaxPitch), h)));
+    const int lagTo =
+        static_cast<int>(std::max(0.0, std::min<double>(std::floor(sampleRate / m_dMinPitch), h - 1)));
     int best = -1;
-    for (int lag = lagFrom; lag < lagTo; ++lag)
+    for (int lag = lagFrom; lag <= lagTo; ++lag)
         if (best < 0 || r[h + lag] > r[h + best])
             best = lag;
     if (best < 1)
@@ -325,8 +331,8 @@ int CToneAnalyzer::Load(const CString& path) {
     if (!f)
         return -1;
     // Nothing of a file beyond the largest profile it may describe is read.
-    const size_t largest = 4 + (1u << 20) + 8 + static_cast<size_t>(kPoints) * (4 + 4 * kMaxRecordValues) + 8 +
-                           static_cast<size_t>(kSegments) * (4 + 4 * kMaxRecordValues);
+    const size_t largest = 4 + (1u << 20) + 8 + static_cast<size_t>(kPoints) * (4 + 4 * kMaxRecordValues) +
+                           8 + static_cast<size_t>(kSegments) * (4 + 4 * kMaxRecordValues);
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
     size_t got;

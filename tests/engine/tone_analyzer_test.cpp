@@ -82,14 +82,15 @@ TEST_F(ToneAnalyzerTest, VoicedToneGivesItsPitchAndQuietBlocksNone) {
 
 TEST_F(ToneAnalyzerTest, PitchesAtTheEdgesOfTheRangeAreAccepted) {
     t.m_dMaxPitch = 400.0; // lag 20 at 8 kHz
-    t.m_dMinPitch = 100.0; // lag 80, the first lag beyond the search
+    t.m_dMinPitch = 100.0; // lag 80, the longest one searched
     Calibrate();
     Block(400.0, 0.1);
     ASSERT_EQ(t.m_nPointCount, 3);
     EXPECT_FLOAT_EQ(t.m_Points[2].pitch, 400.0f);
     Block(100.0, 0.1);
     ASSERT_EQ(t.m_nPointCount, 4);
-    EXPECT_NEAR(t.m_Points[3].pitch, 100.0f, 1.5f);
+    // 8000 / 80 = 100 Hz exactly; one lag short, 8000 / 79, would read 101.27 Hz.
+    EXPECT_FLOAT_EQ(t.m_Points[3].pitch, 100.0f);
     // Outside the range: dropped.
     Block(1000.0, 0.1);
     EXPECT_EQ(t.m_nPointCount, 4);

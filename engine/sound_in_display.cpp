@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kLoudnessBands = 30;
 constexpr float kLoudnessCentres[kLoudnessBands] = {
-    25,   31.5f, 40,   50,   63,   80,   100,  125,  160,  200,   250,   315,   400,   500,   630,
-    800,  1000,  1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
+    25,  31.5f, 40,   50,   63,   80,   100,  125,  160,  200,  250,  315,   400,   500,   630,
+    800, 1000,  1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 
 // One histogram bin scaled by its count; 0 beyond the bins or without a count.
 float HistogramPoint(const std::vector<int>& bins, int count, int k) {
@@ -37,7 +37,8 @@ bool BuildRefCurveCache(CRefCurve& curve, int D, double fs) {
         const int spacing = static_cast<int>(curve.rate) / count;
         if (spacing == 0)
             return false;
-        ResampleLinear(curve.y.data(), static_cast<float>(spacing), count, cache, static_cast<float>(fs / D), D);
+        ResampleLinear(curve.y.data(), static_cast<float>(spacing), count, cache, static_cast<float>(fs / D),
+                       D);
     } else {
         const int pairs = std::min<long long>(count, static_cast<long long>(curve.x.size()));
         if (pairs < 1)
@@ -115,14 +116,20 @@ void CSoundIn::ComputeDisplayResults() {
             if (m_nCorrectionCacheBins != D || m_dCorrectionCacheRate != fs) {
                 if (static_cast<int>(m_CorrectionCache.size()) < D)
                     m_CorrectionCache.resize(static_cast<size_t>(D));
-                ResampleLinear(m_pCorrectionCurve, static_cast<float>(spacing), count, m_CorrectionCache.data(),
+                ResampleLinear(m_pCorrectionCurve, static_cast<float>(spacing), count,
+                               m_CorrectionCache.data(),
                                static_cast<float>(static_cast<int>(m_nSampleRate) / D), D);
                 m_nCorrectionCacheBins = D;
                 m_dCorrectionCacheRate = fs;
             }
+            // Points the curve does not reach (0 beyond its span) or gives no positive value for stay
+            // uncorrected instead of turning infinite.
             float* x = channel(0);
-            for (int k = 0; k < D; ++k)
-                x[k] /= m_CorrectionCache[static_cast<size_t>(k)];
+            for (int k = 0; k < D; ++k) {
+                const float c = m_CorrectionCache[static_cast<size_t>(k)];
+                if (c > 0.0f && std::isfinite(c))
+                    x[k] /= c;
+            }
         }
 
         for (int e = 0; e < channels; ++e)

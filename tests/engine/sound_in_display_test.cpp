@@ -99,7 +99,7 @@ TEST_F(DisplayTest, ReferencePairsInterpolateOnHalfBinSpacingAndConvertDecibels)
     CRefCurve* curve = AddPairs(0, 0, {10.0f, 20.0f}, {0.0f, 10.0f}, true);
     curve->dBFlag() = 1;
     e.ComputeDisplayResults();
-    EXPECT_NEAR(Channel(0)[5], 1.0f, 1e-5);   // below the first frequency: the first value
+    EXPECT_NEAR(Channel(0)[5], 1.0f, 1e-5); // below the first frequency: the first value
     EXPECT_NEAR(Channel(0)[15], std::pow(10.0f, 0.5f), 1e-4);
     EXPECT_NEAR(Channel(0)[40], 10.0f, 1e-4); // above the last one: the last value
     EXPECT_EQ(curve->cacheBins, 64);
@@ -128,7 +128,7 @@ TEST_F(DisplayTest, CurvesWithoutPointsOrSpacingAreSkipped) {
 }
 
 TEST_F(DisplayTest, FrequencyCorrectionDividesChannelZero) {
-    Prepare(2, 16, 160); // points at 10 Hz
+    Prepare(2, 16, 160);                                  // points at 10 Hz
     const float correction[4] = {2.0f, 2.0f, 4.0f, 4.0f}; // at 0, 100, 200, 300 Hz
     e.m_bFrequencyCorrection = 1;
     e.m_pCorrectionCurve = correction;
@@ -137,9 +137,26 @@ TEST_F(DisplayTest, FrequencyCorrectionDividesChannelZero) {
     Fill(0, std::vector<float>(16, 8.0f));
     Fill(1, std::vector<float>(16, 8.0f));
     e.ComputeDisplayResults();
-    EXPECT_FLOAT_EQ(Channel(0)[5], 4.0f);  // 50 Hz
+    EXPECT_FLOAT_EQ(Channel(0)[5], 4.0f);         // 50 Hz
     EXPECT_FLOAT_EQ(Channel(0)[15], 8.0f / 3.0f); // 150 Hz: halfway between 2 and 4
     EXPECT_FLOAT_EQ(Channel(1)[5], 8.0f);
+}
+
+TEST_F(DisplayTest, FrequencyCorrectionLeavesPointsWithoutACurveValueUncorrected) {
+    Prepare(1, 16, 160); // points at 10 Hz up to 150 Hz
+    // 0 to 50 Hz, the value at 20 Hz 0: beyond 50 Hz and at 20 Hz there is nothing to divide by.
+    const float correction[6] = {2.0f, 2.0f, 0.0f, 2.0f, 2.0f, 2.0f};
+    e.m_bFrequencyCorrection = 1;
+    e.m_pCorrectionCurve = correction;
+    e.m_nCorrectionCount = 6;
+    e.m_nCorrectionSpan = 60;
+    Fill(0, std::vector<float>(16, 8.0f));
+    e.ComputeDisplayResults();
+    const std::vector<float> got = Get(0);
+    for (int k = 0; k < 16; ++k) {
+        const float want = k == 2 || k > 5 ? 8.0f : 4.0f;
+        EXPECT_FLOAT_EQ(got[static_cast<size_t>(k)], want) << k;
+    }
 }
 
 TEST_F(DisplayTest, HumRemovalSkipsLinesNearTheEnds) {
@@ -169,8 +186,8 @@ TEST_F(DisplayTest, CurveConversionsSumOrDifferentiate) {
         e.m_nCurveConversion = conversion;
         Fill(0, {1, 2, 4, 8});
         e.ComputeDisplayResults();
-        const std::vector<float> expected = conversion == 1 ? std::vector<float>{1, 3, 7, 15}
-                                                            : std::vector<float>{1, 1, 2, 4};
+        const std::vector<float> expected =
+            conversion == 1 ? std::vector<float>{1, 3, 7, 15} : std::vector<float>{1, 1, 2, 4};
         EXPECT_EQ(Get(0), expected) << conversion;
     }
 }

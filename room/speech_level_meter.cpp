@@ -56,6 +56,10 @@ void CSpeechLevelMeter::Process(const float* x, int count) {
 }
 
 double CSpeechLevelMeter::GetLeq() const {
+    // Before the first sample there is no level: the bottom of the meter's range, where its histogram
+    // counts silence, rather than 0 / 0.
+    if (m_nTotalSamples <= 0)
+        return kMinLevel;
     return 10.0 * std::log10(m_dTotalEnergy / static_cast<double>(m_nTotalSamples));
 }
 

@@ -18,7 +18,8 @@ public:
     void SetSampleRate(double fs) { m_dSampleRate = fs; }
     void Reset();
     void Process(const float* x, int count);
-    // dB, A-weighted, over everything since Reset.
+    // dB, A-weighted, over everything since Reset; the bottom of the range, -200 dB, before the first
+    // sample.
     double GetLeq() const;
     double GetSpeechLevel() const;
     // The bin of a level; levels outside the range (also minus infinity, digital silence) land in the

@@ -367,3 +367,12 @@ TEST(SpeechLevelMeter, SteadySignalPausesAndSilence) {
     EXPECT_TRUE(std::isinf(quiet.GetLeq()));
     quiet.GetSpeechLevel();
 }
+
+TEST(SpeechLevelMeter, BeforeTheFirstSampleBothLevelsAreTheBottomOfTheRange) {
+    // No energy over no samples: the meter's floor of -200 dB, not 0 / 0 (the time line showed "nan").
+    CSpeechLevelMeter m;
+    m.SetSampleRate(kFs);
+    m.Reset();
+    EXPECT_EQ(m.GetLeq(), -200.0);
+    EXPECT_EQ(m.GetSpeechLevel(), -200.0);
+}

@@ -290,10 +290,16 @@ void CBuildingAcousticsRecord::Calculate() {
         return;
     }
     Evaluation evaluation = Evaluation::Averaged;
-    if (m_Mode == 1 && m_UsePositions == 1) {
+    // Without the position arrays (a record stored with the per-position choice but no positions) every
+    // band of a per-position evaluation is undefined, and so are the rating's terms: the averaged
+    // records are what the record holds.
+    const bool airbornePositions =
+        m_TXPositionCount > 0 && m_TXLevelArray.GetSize() > 0 && m_RXLevelArray.GetSize() > 0;
+    const bool impactPositions = m_RXPositionCount > 0 && m_RXLevelArray.GetSize() > 0;
+    if (m_Mode == 1 && m_UsePositions == 1 && airbornePositions) {
         evaluation = Evaluation::AirbornePositions;
         CalcAirborneFromPositions();
-    } else if (m_Mode == 2 && m_UsePositions == 1) {
+    } else if (m_Mode == 2 && m_UsePositions == 1 && impactPositions) {
         evaluation = Evaluation::ImpactPositions;
         CalcImpactFromPositions();
     } else {

@@ -194,6 +194,27 @@ TEST_F(BuildingRecord, RatingsAcceptASumOfExactly32Decibels) {
     EXPECT_EQ(rec.m_Rating, 60);
 }
 
+TEST_F(BuildingRecord, PerPositionChoiceWithoutPositionsRatesTheAveragedRecords) {
+    // The figures of the averaged wall A (R'w 53, C -1.53, Ctr -5.08) and slab (L'n,w 75, C -10.03)
+    // worked out in the tests above.
+    Airborne(kStandard, kWallA, 50, 12, 0.5);
+    rec.m_UsePositions = 1;
+    rec.Calculate();
+    EXPECT_EQ(rec.m_Rating, 53);
+    EXPECT_NEAR(rec.m_C, -1.53, 0.005);
+    EXPECT_NEAR(rec.m_Ctr, -5.08, 0.005);
+
+    rec.m_Mode = 2;
+    rec.Reset();
+    rec.m_UsePositions = 1;
+    rec.m_RXVolume = 100;
+    rec.m_RXReverbWideband = 1.61;
+    SetLevels(rec.m_RXLevel, kStandard, kSlab);
+    rec.Calculate();
+    EXPECT_EQ(rec.m_Rating, 75);
+    EXPECT_NEAR(rec.m_C, -10.03, 0.005);
+}
+
 TEST_F(BuildingRecord, ImpactSoundAndItsAdaptationTerm) {
     rec.m_Mode = 2;
     rec.Reset();

@@ -37,6 +37,7 @@
 #include "common/folder_tree_functions.h"
 #include "common/ini_reader.h"
 #include "common/process_helpers.h"
+#include "common/random_numbers.h"
 #include "common/registry_values.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
@@ -604,7 +605,9 @@ BOOL CSndApp::InitInstance() {
         UpdatePresetMenu(1, nullptr);
         m_exitCode = 0;
     }
-    FillRandomTable(static_cast<unsigned>(time(nullptr)));
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    FillRandomTable(SeedFromClock(now));
     if (engine)
         engine->m_bDisplayUpdate = 1;
     ReadStartupValues();
@@ -665,8 +668,13 @@ void CSndApp::ClosePipeServer() {
         m_pipeServer->close();
 }
 
+unsigned CSndApp::SeedFromClock(const FILETIME& now) {
+    return static_cast<unsigned>(now.dwLowDateTime ^ now.dwHighDateTime);
+}
+
 void CSndApp::FillRandomTable(unsigned seed) {
     srand(seed);
+    SeedRand15(seed);
     // Fifteen bits of each number, as the table's users expect: 0 .. 1 whatever the library's RAND_MAX.
     for (float& v : g_randomTable)
         v = static_cast<float>((rand() & 0x7FFF) / 32767.0);

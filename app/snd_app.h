@@ -211,8 +211,11 @@ public:
     // Whatever follows "vexmora" in the program file's name ("" for the plain program); for a program
     // file of another name, "-" and that name.
     static CString InstanceSuffix();
-    // Seeds the random generator and fills the random table with values in 0 .. 1.
+    // Seeds the random generators (the C library's and the program's own, which draws the measurement
+    // ids) and fills the random table with values in 0 .. 1.
     static void FillRandomTable(unsigned seed);
+    // A seed from the system clock in 100 ns steps, so that two starts within one second differ.
+    static unsigned SeedFromClock(const FILETIME& now);
 
     // Where the program's restart and its help requests go; tests install their own.
     static std::function<void(const CString& program)>& RestartHook();

@@ -123,6 +123,7 @@ void CGeneratorMatrix_settings::readIni(const CString& path) {
         ch.m_calibrationType = ini.ReadInt(s, "Calibration Type", ch.m_calibrationType);
         ch.m_name = ini.ReadString(s, "Name", ch.m_name);
         ch.m_testGenerator = ini.ReadBool(s, "Test Generator", ch.m_testGenerator);
-        ch.SetGeneratorConfig(ini.ReadString(s, "Generator Config", ch.GetGeneratorConfig()));
+        // Read whole: a list of more than about 60 entries is longer than a plain string read gives.
+        ch.SetGeneratorConfig(ini.ReadStringWhole(s, "Generator Config", ch.GetGeneratorConfig()));
     }
 }

@@ -344,11 +344,13 @@ void CSPL_Longterm_database::loadChain(const CString& file) {
     probe.loadHeader(file, "");
     ++m_nHeadersRead;
     const int id = probe.m_nIdMagic;
+    // Ids are random and may collide: a chain is one measurement, so its start time must match too.
+    const CTime start = probe.m_startTime;
     const int n = std::min(static_cast<int>(m_files.GetSize()), m_header_count);
-    auto inChain = [this, id](int i) {
+    auto inChain = [this, id, start](int i) {
         const CSPL_Statistics_data& h = m_headers[static_cast<size_t>(i)];
         return h.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL && h.m_nIdMagic == id &&
-               h.m_dLongtermDuration > 0.0 && h.m_nAutosaveFileCnt >= 0 &&
+               h.m_startTime == start && h.m_dLongtermDuration > 0.0 && h.m_nAutosaveFileCnt >= 0 &&
                h.m_nAutosaveFileCnt <= kMaxChainCounter;
     };
     int largest = -1;

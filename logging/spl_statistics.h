@@ -22,6 +22,7 @@
 #include "platform/base/win_types.h"
 
 class CLevelResult;
+class CRoomManagerRecord;
 class CSPL_Meter;
 class CSPL_ReportUpload;
 class CSPL_StatisticsResult;
@@ -89,7 +90,8 @@ public:
     static constexpr int kValueCurveRms = 100, kValueEnergyBlock = 101, kValueLoudness = 102;
     static constexpr int kValueImpulseMax = 103, kValueImpulseRms = 104, kValueFastMax = 105;
     static constexpr int kValueSlowMax = 106, kValueSlowMin = 107;
-    static constexpr int kValueFastMin = 108, kValueFastRms = 109, kValueSampleMax = 110, kValueSampleMin = 111;
+    static constexpr int kValueFastMin = 108, kValueFastRms = 109, kValueSampleMax = 110,
+                         kValueSampleMin = 111;
     static constexpr int kValueSampleRms = 112, kValueSharpness = 113;
     // Results of a range evaluation: the wideband channels first, then the bands.
     static constexpr int kResults = 1024;
@@ -119,11 +121,11 @@ public:
     // and band, at most kResults). fields, when given, holds one mask of kStat* parts per result: only
     // those parts of the records are read, the others keep their cleared values (the sample and block
     // counts are always filled). Without it every part is gathered.
-    static constexpr unsigned kStatEnergy = 1;         // energyBlock (sum, minimum, maximum)
-    static constexpr unsigned kStatFast = 2;           // rmsFast
-    static constexpr unsigned kStatSlow = 4;           // rmsSlow
-    static constexpr unsigned kStatPeak = 8;           // splMin and splMax into maximum.splMax
-    static constexpr unsigned kStatSlowDetector = 16;  // the slow detector record
+    static constexpr unsigned kStatEnergy = 1;          // energyBlock (sum, minimum, maximum)
+    static constexpr unsigned kStatFast = 2;            // rmsFast
+    static constexpr unsigned kStatSlow = 4;            // rmsSlow
+    static constexpr unsigned kStatPeak = 8;            // splMin and splMax into maximum.splMax
+    static constexpr unsigned kStatSlowDetector = 16;   // the slow detector record
     static constexpr unsigned kStatOtherDetectors = 32; // the sample, impulse and fast detector records
     static constexpr unsigned kStatAll = 63;
     void computeStatistics(CSPL_StatisticsResult* results, int64_t first, int64_t last, bool ignoreMarkers,
@@ -132,7 +134,8 @@ public:
     void evaluateRange(int64_t first, int64_t last);
     // Temporary meters, markers ignored. bandLevels, when given, receives bands per octave, the band
     // count, the centres and the band equivalent levels.
-    void evaluateRangeToSummary(int64_t first, int64_t last, CLevelSummary& summary, CTimeMarker* bandLevels = nullptr);
+    void evaluateRangeToSummary(int64_t first, int64_t last, CLevelSummary& summary,
+                                CTimeMarker* bandLevels = nullptr);
     void evaluateRangeToLevelResult(int64_t first, int64_t last, CLevelResult& result);
     // Every marker but the wave markers gets the summary and band levels of its range.
     void evaluateMarkers();
@@ -142,8 +145,8 @@ public:
     // returns the write index after the last block written, also through nextWriteIndex. A destination
     // without a buffer takes this logger's settings and gets the blocks needed; one with a buffer is
     // written up to its allocated blocks only. Blocks left over that do not fill a block are dropped.
-    int64_t CopyDecimate(CSPL_Statistics* dest, int64_t writeIndex, double newInterval, int64_t first, int64_t count,
-                         int64_t* nextWriteIndex = nullptr);
+    int64_t CopyDecimate(CSPL_Statistics* dest, int64_t writeIndex, double newInterval, int64_t first,
+                         int64_t count, int64_t* nextWriteIndex = nullptr);
 
     // Band levels of all blocks; 0, or -1 when the file cannot be created.
     int exportBandLevelsCsv(const CString& path) const;
@@ -155,7 +158,8 @@ public:
     // Writes from..to of the recorder files as a 32-bit float mono wave file: the negative result of
     // findRecorderFiles, -1 when nothing was found or written, else 1. Scale modes: 1 calibration
     // offset, 2 the inverse of the first file's scale, 3 the given factor, otherwise 1.0.
-    int exportRecordedAudio(const CString& target, double from, double to, int scaleMode, double scaleFactor) const;
+    int exportRecordedAudio(const CString& target, double from, double to, int scaleMode,
+                            double scaleFactor) const;
 
     // Statistics files. SaveToIni_SPL writes count blocks from ring position first (wrapping) into path
     // with the section prefix: 0, or -1 when a write failed (what was on disk then stays). Nothing is
@@ -163,12 +167,17 @@ public:
     int SaveToIni_SPL(const CString& path, const CString& prefix, int64_t first, int64_t count);
     // 0, -1 file missing, -2 "bin" cannot be opened or a record size outside 56..1024, -3 "binX", -4
     // "bin1". The logger is closed first and holds the stored blocks afterwards.
-    int LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t first, int64_t limit, int noQuestions);
-    int saveBlock(const CSPL_Block& block, const CString& path, const CString& section, CSplCompanions& files);
+    int LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t first, int64_t limit,
+                        int noQuestions);
+    int saveBlock(const CSPL_Block& block, const CString& path, const CString& section,
+                  CSplCompanions& files);
     int loadBlock(CSPL_Block& block, const CString& path, const CString& section, CSplReadFiles& files);
     // All stored blocks into path, then the CSV tables next to it: the save's result, else minus the
     // errno of the first table that could not be written (that table keeps its old file).
+    // The report table's description names the program's level-measurement place while the room manager
+    // places it; a job that works on a copy of that record hands its copy.
     int exportAll(const CString& path, const CString& prefix);
+    int exportAll(const CString& path, const CString& prefix, const CRoomManagerRecord* place);
     // Closes the current DIN 15905 rating interval into a file of its own and rewrites "blocks.list";
     // 0 or -1 when a write failed.
     int writeDIN15905Interval();
@@ -274,7 +283,8 @@ private:
     // The curve of a code with values taken with (withGain) or without the marker gains.
     void fillCurveImpl(CFloatMatrix& curve, int code, int wideband, int band, int64_t first, int64_t last,
                        bool withGain);
-    void fillWindowCurve(CFloatMatrix& curve, int code, int wideband, int64_t first, int64_t last, bool withGain);
+    void fillWindowCurve(CFloatMatrix& curve, int code, int wideband, int64_t first, int64_t last,
+                         bool withGain);
     const CSPL_BlockLevels* record(int64_t k, int wideband, int band) const;
     void startThread(HANDLE& handle, std::atomic<int>& control, DWORD (*proc)(LPVOID), DWORD* id);
 };

@@ -29,6 +29,7 @@
 #include "platform/system/checked_file.h"
 #include "platform/system/message_box.h"
 #include "platform/system/profile.h"
+#include "room/wizard_level_settings.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ CString SplCompanionPath(const CString& path, const char* extension) {
     return ChangeExtension(base, extension);
 }
 
-int CSPL_Statistics::saveBlock(const CSPL_Block& block, const CString& path, const CString& section, CSplCompanions& files) {
+int CSPL_Statistics::saveBlock(const CSPL_Block& block, const CString& path, const CString& section,
+                               CSplCompanions& files) {
     CSPL_Statistics_data& d = m_data;
     CIniWriter ini(path);
     const int widebands = d.m_nWidebandsAllocated;
@@ -65,7 +67,8 @@ int CSPL_Statistics::saveBlock(const CSPL_Block& block, const CString& path, con
         WriteInt64LE(files.bin1.stream(), block.samples);
     } else {
         ini.WriteInt64(section, "Samples", block.samples);
-        ini.WriteDouble(section, "Energy Z", block.levels && widebands > 0 ? block.levels[0].energyTotal : 0.0);
+        ini.WriteDouble(section, "Energy Z",
+                        block.levels && widebands > 0 ? block.levels[0].energyTotal : 0.0);
     }
     FILE* binX = files.binX.IsOpen() ? files.binX.stream() : nullptr;
     if (binX) {
@@ -76,7 +79,8 @@ int CSPL_Statistics::saveBlock(const CSPL_Block& block, const CString& path, con
     for (int r = 0; r < widebands + bands && block.levels; ++r) {
         CSPL_BlockLevels& rec = block.levels[r];
         if (files.bin.IsOpen()) {
-            rec.writeBinary(files.bin.stream(), d.m_nBinaryFileVersion, binX, binX ? &d.m_binIndexEntry : nullptr);
+            rec.writeBinary(files.bin.stream(), d.m_nBinaryFileVersion, binX,
+                            binX ? &d.m_binIndexEntry : nullptr);
         } else {
             CString sub;
             if (r < widebands)
@@ -197,7 +201,8 @@ int CSPL_Statistics::SaveToIni_SPL(const CString& path, const CString& prefix, i
     return err == 0 ? 0 : -1;
 }
 
-int CSPL_Statistics::loadBlock(CSPL_Block& block, const CString& path, const CString& section, CSplReadFiles& files) {
+int CSPL_Statistics::loadBlock(CSPL_Block& block, const CString& path, const CString& section,
+                               CSplReadFiles& files) {
     CSPL_Statistics_data& d = m_data;
     CIniReader ini(path);
     if (files.bin1) {
@@ -227,18 +232,20 @@ int CSPL_Statistics::loadBlock(CSPL_Block& block, const CString& path, const CSt
             files.binX = nullptr;
             return -2;
         }
-        if (d.m_binIndexEntry.extensionLength > CSPL_BlockLevels::kMaxExtensionBytes && !files.extensionReported) {
+        if (d.m_binIndexEntry.extensionLength > CSPL_BlockLevels::kMaxExtensionBytes &&
+            !files.extensionReported) {
             // The record reader shows this once per record; one load shows it once.
             AfxMessageBox("Internal Error #4353454");
             files.extensionReported = true;
         }
     }
-    const bool oversized = files.binX && d.m_binIndexEntry.extensionLength > CSPL_BlockLevels::kMaxExtensionBytes;
+    const bool oversized =
+        files.binX && d.m_binIndexEntry.extensionLength > CSPL_BlockLevels::kMaxExtensionBytes;
     for (int r = 0; r < widebands + bands && block.levels; ++r) {
         CSPL_BlockLevels& rec = block.levels[r];
         if (files.bin) {
-            rec.readBinary(files.bin, d.m_nSizeDataBlock, d.m_nBinaryFileVersion, oversized ? nullptr : files.binX,
-                           &d.m_binIndexEntry);
+            rec.readBinary(files.bin, d.m_nSizeDataBlock, d.m_nBinaryFileVersion,
+                           oversized ? nullptr : files.binX, &d.m_binIndexEntry);
         } else {
             CString sub;
             if (r < widebands)
@@ -252,8 +259,8 @@ int CSPL_Statistics::loadBlock(CSPL_Block& block, const CString& path, const CSt
     return 0;
 }
 
-int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t /*first*/, int64_t limit,
-                                     int noQuestions) {
+int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t /*first*/,
+                                     int64_t limit, int noQuestions) {
     close();
     if (!FileExistsLong(path))
         return -1;
@@ -299,14 +306,17 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
     if (files.bin1)
         cap = sizeOf(d.m_strBinaryIdxFile) / 8;
     if (files.bin && recordCount > 0) {
-        const int64_t c = sizeOf(d.m_strBinaryDataFile) / (static_cast<int64_t>(recordCount) * d.m_nSizeDataBlock);
+        const int64_t c =
+            sizeOf(d.m_strBinaryDataFile) / (static_cast<int64_t>(recordCount) * d.m_nSizeDataBlock);
         cap = cap < 0 ? c : std::min(cap, c);
     }
     if (cap < 0) {
         // The text form holds one section per block at least.
         std::vector<char> names(1 << 16);
         DWORD n = 0;
-        while ((n = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path)) + 2 >= names.size() &&
+        while ((n = GetPrivateProfileSectionNames(names.data(), static_cast<DWORD>(names.size()), path)) +
+                       2 >=
+                   names.size() &&
                names.size() < (1u << 28))
             names.resize(names.size() * 4);
         int64_t sections = 0;
@@ -341,11 +351,13 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
     d.m_nDataBlocksCnt = loaded;
     files.closeAll();
     m_samplesProcessed = sumSamples(-1, -1);
-    if (loaded > 1 && d.m_nWidebandsAllocated > 0 && std::fabs(m_blocks[static_cast<size_t>(loaded - 1)].levels[0].splMax) > 1e10)
+    if (loaded > 1 && d.m_nWidebandsAllocated > 0 &&
+        std::fabs(m_blocks[static_cast<size_t>(loaded - 1)].levels[0].splMax) > 1e10)
         d.m_nDataBlocksCnt = loaded - 1;
     if (d.m_nDIN15905on) {
         CIniReader ini(path);
-        const int cnt = ini.ReadInt(Dotted(prefix) + "DIN15905", "Data cnt", static_cast<int>(m_DIN15905_blocks.size()));
+        const int cnt =
+            ini.ReadInt(Dotted(prefix) + "DIN15905", "Data cnt", static_cast<int>(m_DIN15905_blocks.size()));
         m_DIN15905_block.load(path, prefix);
         m_DIN15905_blocks.clear();
         // Each listed block is one section; a count beyond what a file can list is not believed.
@@ -363,8 +375,14 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
 }
 
 int CSPL_Statistics::exportAll(const CString& path, const CString& prefix) {
+    const CWizardLevel_settings& level = GetLevelWizardSettings();
+    return exportAll(path, prefix, level.m_bUseManager ? &level : nullptr);
+}
+
+int CSPL_Statistics::exportAll(const CString& path, const CString& prefix, const CRoomManagerRecord* place) {
     const int result = SaveToIni_SPL(path, prefix, 0, m_data.m_nDataBlocksCnt.load());
     CSPL_CsvExport csv;
+    csv.m_place = place;
     const int tables = csv.run(*this, path);
     return result != 0 ? result : (tables != 0 ? -tables : 0);
 }
@@ -374,7 +392,9 @@ int SplSaveStringArrayAtomically(const CString& path, const CStringArray& list) 
     text.Format("%lld\n", static_cast<long long>(list.GetSize()));
     for (int i = 0; i < list.GetSize(); ++i)
         text += list[i] + "\n";
-    return WriteFileAtomically(path.GetString(), std::string(text.GetString(), text.GetLength()), true) == 0 ? 0 : -1;
+    return WriteFileAtomically(path.GetString(), std::string(text.GetString(), text.GetLength()), true) == 0
+               ? 0
+               : -1;
 }
 
 int CSPL_Statistics::writeDIN15905Interval() {
@@ -402,6 +422,7 @@ int CSPL_Statistics::writeDIN15905Interval() {
     info.m_intervalStart = end;
     info.m_intervalEnd = info.m_intervalEnd + CTimeSpan(static_cast<time_t>(info.m_ratingInterval));
     ++info.m_intervalCount;
-    const int listed = SplSaveStringArrayAtomically(JoinPath(info.m_folder, "blocks.list"), info.m_autoFileList);
+    const int listed =
+        SplSaveStringArrayAtomically(JoinPath(info.m_folder, "blocks.list"), info.m_autoFileList);
     return result != 0 ? result : listed;
 }

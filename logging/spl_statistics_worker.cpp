@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/file_helpers.h"
 #include "common/find_files.h"
@@ -392,11 +393,17 @@ CString listRecorderFiles(const CString& path) {
 }
 
 int CSPL_Statistics::RecoverPartFiles(const CString& folder, const CString& pattern) {
-    CStringArray parts;
-    FindFiles(folder, &parts, (pattern.IsEmpty() ? CString("*") : pattern) + "." + kSplPartExtension);
-    int recovered = 0;
-    for (int i = 0; i < parts.GetSize(); ++i) {
-        const CString part = JoinPath(folder, GetFileNameOfPath(parts[i]));
+    const CString files = pattern.IsEmpty() ? CString("*") : pattern;
+    auto find = [&](const CString& p) {
+        CStringArray found;
+        FindFiles(folder, &found, p);
+        std::vector<CString> paths;
+        for (int i = 0; i < found.GetSize(); ++i)
+            paths.push_back(JoinPath(folder, GetFileNameOfPath(found[i])));
+        return paths;
+    };
+    int recovered = 0, removed = 0;
+    for (const CString& part : find(files + "." + kSplPartExtension)) {
         const CString target = RemoveExtension(part);
         if (FileExistsLong(target))
             continue;
@@ -404,7 +411,26 @@ int CSPL_Statistics::RecoverPartFiles(const CString& folder, const CString& patt
         if (RenameFileChecked(part.GetString(), target.GetString()) == 0)
             ++recovered;
     }
-    if (recovered > 0)
+    // A header replacement that a kill interrupted leaves its temporary file.
+    for (const CString& tmp : find(files + "." + kSplPartExtension + ".tmp*"))
+        removed += DeleteFileLong(tmp) ? 1 : 0;
+    // Companions made before the first header of their period hold nothing and belong to no file.
+    const CString extension = GetExtensionNoDot(files);
+    for (const char* ext : {"bin", "binX", "bin1"})
+        for (const CString& companion :
+             extension.IsEmpty() ? std::vector<CString>() : find(ChangeExtension(files, ext))) {
+            const CString owner = ChangeExtension(companion, extension);
+            if (GetFileSizeBytes(companion.GetString()) == 0 && !FileExistsLong(owner) &&
+                !FileExistsLong(owner + "." + kSplPartExtension))
+                removed += DeleteFileLong(companion) ? 1 : 0;
+        }
+    if (recovered > 0 || removed > 0) {
         SyncFolder(folder.GetString());
+        CString line;
+        line.Format(
+            "Auto save: %i growing file(s) of a stopped run recovered, %i leftover file(s) removed in '%s'\n",
+            recovered, removed, folder.GetString());
+        OutputDebugString(line);
+    }
     return recovered;
 }

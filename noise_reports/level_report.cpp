@@ -112,7 +112,8 @@ UINT LevelReportThreadProc(LPVOID param) {
     const CWizardLevel_settings& wizard = view.m_reportWizard;
     // 2: the measurement itself, under the name the averaged reports of a series look for.
     BeginProgress(view);
-    logger.exportAll(JoinPath(folder, wizard.m_strMeasurementList), "");
+    logger.exportAll(JoinPath(folder, wizard.m_strMeasurementList), "",
+                     wizard.m_bUseManager ? &wizard : nullptr);
     view.m_reportProgress.position = 10;
     const int64_t blocks = logger.m_data.m_nDataBlocksCnt.load();
     const double dt = logger.m_data.m_dIntervalFast;

@@ -42,8 +42,12 @@ CViewSettings::~CViewSettings() = default;
 
 void CViewSettings::StoreParamLabels() {
     for (int i = 0; i < kParamViews; ++i) {
-        if (annotations.FindByTag(kParamLabelTag + i))
+        // An existing element takes the current label, so a label edited after the first save is kept.
+        if (CPlotElement* existing = annotations.FindByTag(kParamLabelTag + i)) {
+            if (auto* text = dynamic_cast<CPlotTextElement*>(existing))
+                text->m_label = paramViews[i].label;
             continue;
+        }
         auto* text = new CPlotTextElement();
         text->m_tag = kParamLabelTag + i;
         text->m_label = paramViews[i].label;

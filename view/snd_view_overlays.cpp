@@ -13,13 +13,13 @@
 #include "dsp/float_array_stats.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
-#include "production/production_test_settings.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
 #include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
 #include "plot/styles/named_colors.h"
+#include "production/production_test_settings.h"
 #include "settings/report_curve_record.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
@@ -120,7 +120,8 @@ int CSndView::AskOverlayExists(int slot) {
     return dlg.m_nChoice >= 0 && dlg.m_nChoice <= 3 ? dlg.m_nChoice : 0;
 }
 
-void CSndView::SetAsOverlay(int slot, int curveA, int curveB, int operation, int useConstant, double constant) {
+void CSndView::SetAsOverlay(int slot, int curveA, int curveB, int operation, int useConstant,
+                            double constant) {
     if (!ValidSlot(slot) || !m_pSettings || !m_pPlot) // 1
         return;
     const int curves = GetCurveCount();
@@ -309,8 +310,15 @@ int CSndView::LoadOverlayTextFile(const CString& path, int slot, int format, int
         AfxMessageBox(message);
         return -1;
     }
-    if (resample == 0 && xs[0] == 0.0f) // 3
-        xs[0] = 1e-9f;
+    if (resample == 0 && xs[0] == 0.0f) { // 3
+        // Every leading zero moves, and no further than the first positive x, so the x values still
+        // do not decrease.
+        int zeros = 0;
+        while (zeros < n && xs[static_cast<size_t>(zeros)] == 0.0f)
+            ++zeros;
+        const float lift = zeros < n ? std::min(1e-9f, xs[static_cast<size_t>(zeros)]) : 1e-9f;
+        std::fill(xs.begin(), xs.begin() + zeros, lift);
+    }
     if (!(xs[0] > 0.0f)) { // 4
         message.Format(GetLangString(1000394), GetLangString(1000030).GetString());
         AfxMessageBox(message);
@@ -322,7 +330,8 @@ int CSndView::LoadOverlayTextFile(const CString& path, int slot, int format, int
         const double r = std::pow(last / first, 1.0 / kResamplePoints);
         for (int k = 0; k < kResamplePoints; ++k) {
             rx[static_cast<size_t>(k)] = static_cast<float>(first * std::pow(r, k));
-            ry[static_cast<size_t>(k)] = InterpolateTable(n, xs.data(), ys.data(), rx[static_cast<size_t>(k)], 1);
+            ry[static_cast<size_t>(k)] =
+                InterpolateTable(n, xs.data(), ys.data(), rx[static_cast<size_t>(k)], 1);
         }
         std::copy(rx.begin(), rx.end(), xs.begin());
         std::copy(ry.begin(), ry.end(), ys.begin());
@@ -413,7 +422,8 @@ void CSndView::DeleteAllOverlays() {
         o.lineStyle.m_label = name;
         o.lineStyle.m_width = 2;
         if (m_pPlot)
-            o.lineStyle.m_colorIndex = FindNearestColorIndex(m_pPlot->m_colors.GetColor(PLOT_COLOR_OVERLAY + slot));
+            o.lineStyle.m_colorIndex =
+                FindNearestColorIndex(m_pPlot->m_colors.GetColor(PLOT_COLOR_OVERLAY + slot));
         o.lineStyle.UpdatePen();
         HandDataToPlot(o, *m_pOverlayPlot[slot]);
         RebuildPen(o, *m_pOverlayPlot[slot]);

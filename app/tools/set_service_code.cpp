@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/ini_writer.h"
+#include "platform/system/owner_only_file.h"
 #include "platform/system/password_hash.h"
 #include "platform/system/special_folders.h"
 
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
     explicit_bzero(line, sizeof line);
     if (hash.IsEmpty()) {
         std::fprintf(stderr, "qvx_set_service_code: an empty code or no hash could be made\n");
+        return 1;
+    }
+    // The hash is a secret: the file holding it is the user's own (replacing it keeps the mode).
+    if (!MakeFileOwnerOnly(file.GetString())) {
+        std::fprintf(stderr, "qvx_set_service_code: %s cannot be made readable by its owner only\n",
+                     file.GetString());
         return 1;
     }
     CIniWriter(file).WriteString("Service", analyzer ? "Analyzer code hash" : "Access code hash", hash);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,10 @@ struct Faults {
     int64_t noSpaceBudget = -1;
     int64_t cutAfter = -1;
     bool cut = false;
+    // With the page cache modelled: each checked file's size at its last sync (or at its opening), to
+    // which the cut takes it back.
+    bool dropUnsynced = false;
+    std::map<std::string, int64_t> synced;
 };
 
 Faults& F() {
@@ -39,6 +44,15 @@ int64_t Allowance(int64_t bytes) {
     std::lock_guard<std::mutex> lock(f.mutex);
     if (f.cutAfter >= 0) {
         if (f.cut || f.cutAfter == 0) {
+            if (!f.cut && f.dropUnsynced)
+                for (const auto& [path, size] : f.synced) {
+                    struct stat st;
+                    // A file that cannot be cut back keeps its bytes, as if they had reached the disk.
+                    if (::stat(path.c_str(), &st) == 0 && static_cast<int64_t>(st.st_size) > size) {
+                        const int cutBack = ::truncate(path.c_str(), static_cast<off_t>(size));
+                        static_cast<void>(cutBack);
+                    }
+                }
             f.cut = true;
             return -1;
         }
@@ -124,6 +138,28 @@ int CookieClose(void*) {
     return 0;
 }
 
+// With the page cache modelled, notes what of the checked file at path has reached the disk.
+void NoteSynced(const std::string& path, int64_t size) {
+    if (!g_armed.load(std::memory_order_relaxed))
+        return;
+    Faults& f = F();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    if (f.dropUnsynced && !f.cut)
+        f.synced[path] = size;
+}
+
+void NoteRenamed(const std::string& from, const std::string& to) {
+    if (!g_armed.load(std::memory_order_relaxed))
+        return;
+    Faults& f = F();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    auto it = f.synced.find(from);
+    if (!f.dropUnsynced || f.cut || it == f.synced.end())
+        return;
+    f.synced[to] = it->second;
+    f.synced.erase(from);
+}
+
 } // namespace
 
 int IoFaultCheck(int64_t bytes) {
@@ -143,7 +179,15 @@ void ArmIoFaultPowerCut(int64_t ops) {
     std::lock_guard<std::mutex> lock(F().mutex);
     F().cutAfter = ops;
     F().cut = false;
+    F().dropUnsynced = false;
+    F().synced.clear();
     g_armed = ops >= 0 || F().noSpaceBudget >= 0;
+}
+
+void ArmIoFaultPowerCutDroppingUnsynced(int64_t ops) {
+    ArmIoFaultPowerCut(ops);
+    std::lock_guard<std::mutex> lock(F().mutex);
+    F().dropUnsynced = ops >= 0;
 }
 
 void DisarmIoFaults() {
@@ -151,6 +195,8 @@ void DisarmIoFaults() {
     F().noSpaceBudget = -1;
     F().cutAfter = -1;
     F().cut = false;
+    F().dropUnsynced = false;
+    F().synced.clear();
     g_armed = false;
 }
 
@@ -209,6 +255,10 @@ int CCheckedFile::Open(const std::string& path, const char* mode) {
         struct stat st;
         if (::fstat(m_fd, &st) == 0)
             m_end = static_cast<int64_t>(st.st_size);
+    }
+    if (g_armed.load(std::memory_order_relaxed)) {
+        struct stat st;
+        NoteSynced(path, ::fstat(m_fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0);
     }
     cookie_io_functions_t io{CookieRead, CookieWrite, CookieSeek, CookieClose};
     m_stream = fopencookie(this, "w", io);
@@ -275,6 +325,11 @@ int CCheckedFile::Sync() {
     g_syncs.fetch_add(1, std::memory_order_relaxed);
     if (!g_skipSync.load() && ::fdatasync(m_fd) != 0)
         m_error = errno;
+    if (m_error == 0 && g_armed.load(std::memory_order_relaxed)) {
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0)
+            NoteSynced(m_path, static_cast<int64_t>(st.st_size));
+    }
     return m_error;
 }
 
@@ -355,5 +410,8 @@ int RenameFileChecked(const std::string& from, const std::string& to) {
     const int f = IoFaultCheck(0);
     if (f < 0)
         return 0;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return errno;
+    NoteRenamed(from, to);
+    return 0;
 }

@@ -68,6 +68,10 @@ void ArmIoFaultNoSpace(int64_t bytes);
 // Every file operation (open for writing, write, sync, close, rename, remove) after the next `ops` ones
 // does nothing and reports success, as if the power had gone (-1 disarms).
 void ArmIoFaultPowerCut(int64_t ops);
+// As ArmIoFaultPowerCut, and the cut also drops what the page cache held: every checked file written
+// since the arming goes back to its size at its last sync (or at its opening when it had none). Files
+// replaced whole (WriteFileAtomically) and folder entries are taken as on the disk.
+void ArmIoFaultPowerCutDroppingUnsynced(int64_t ops);
 void DisarmIoFaults();
 // Called with the index of every file operation before it runs (null: none); for kill tests that stop
 // a process at a chosen write point.

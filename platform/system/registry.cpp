@@ -17,6 +17,7 @@
 #include "platform/system/ascii_case.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/config_home.h"
+#include "platform/system/owner_only_file.h"
 
 namespace {
 
@@ -373,6 +374,9 @@ bool SaveStore(uintptr_t root, const Store& store) {
             return false;
         }
     }
+    // The stores hold secrets' hashes (the service password): the user's own, as a replacement keeps
+    // the mode of the file it replaces.
+    MakeFileOwnerOnly(path);
     return WriteFileAtomically(path, Serialize(store), false) == 0;
 }
 

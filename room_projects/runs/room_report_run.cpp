@@ -259,30 +259,42 @@ CRoomReportRun::Capture CRoomReportRun::CaptureLoop(const CString& question,
         const double p = m_dTriggerWaitS > 0 ? 10.0 * i / m_dTriggerWaitS : 0.0;
         return std::isfinite(p) ? static_cast<int>(std::clamp(p, 0.0, 100.0)) : 0;
     };
-    for (;;) {
+    enum class Try { kComplete, kIncomplete, kNoTrigger, kStopped };
+    auto once = [&]() {
         // The impulse run starts the measurement for every try; the noise run's keeps running.
         if (m_kind == Kind::kImpulse)
             m_view.RC_start();
         int i = 0;
         while (m_engine.m_nTriggerState.load() == 0 && i < 10.0 * m_dTriggerWaitS) {
             if (!Wait(100))
-                return Capture::kStopped;
+                return Try::kStopped;
             m_run.ProgressPosition(position(i));
             i++;
         }
-        if (m_engine.m_nTriggerState.load() != 0) {
-            m_dTriggerWaitS = 2.0 * N / fs;
-            m_run.ProgressTitle("Triggered/processing");
-            i = 0;
-            while (m_engine.m_nTriggerState.load() != 4 && i < 10.0 * m_dTriggerWaitS) {
-                if (!Wait(100))
-                    return Capture::kStopped;
-                m_run.ProgressPosition(position(i));
-                i++;
-            }
-            if (m_engine.m_nTriggerState.load() == 4)
+        if (m_engine.m_nTriggerState.load() == 0)
+            return Try::kNoTrigger;
+        m_dTriggerWaitS = 2.0 * N / fs;
+        m_run.ProgressTitle("Triggered/processing");
+        i = 0;
+        while (m_engine.m_nTriggerState.load() != 4 && i < 10.0 * m_dTriggerWaitS) {
+            if (!Wait(100))
+                return Try::kStopped;
+            m_run.ProgressPosition(position(i));
+            i++;
+        }
+        return m_engine.m_nTriggerState.load() == 4 ? Try::kComplete : Try::kIncomplete;
+    };
+    for (;;) {
+        // A capture that stalls after its trigger would restart the measurement for ever: after
+        // kMaxIncompleteCaptures such tries in a row the operator is asked as when nothing triggered.
+        for (int incomplete = 0; incomplete < kMaxIncompleteCaptures; ++incomplete) {
+            const Try t = once();
+            if (t == Try::kStopped)
+                return Capture::kStopped;
+            if (t == Try::kComplete)
                 return Capture::kComplete;
-            continue;
+            if (t == Try::kNoTrigger)
+                break;
         }
         const bool again = m_run.Box(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
         if (m_run.StopAsked())

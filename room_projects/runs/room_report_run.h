@@ -35,7 +35,9 @@ public:
     // measurement, the section and "noise.wav", "silence.png". False when stopped.
     bool BackgroundStep(const char* title, const char* afterTitle, double afterWaitMs);
     // Waits for the trigger (limit 20 s, then 2 x N / fs after a trigger) until the capture is complete;
-    // question asks whether to try again (No: give up), retry prepares the next try.
+    // question asks whether to try again (No: give up), retry prepares the next try. The question comes
+    // also after kMaxIncompleteCaptures tries in a row that triggered without completing.
+    static constexpr int kMaxIncompleteCaptures = 3;
     Capture CaptureLoop(const CString& question, void (*retry)(CRoomReportRun& run));
     // The energy decay and (impulse run) frequency response sections, the band plot and the tables.
     bool DecaySections(double schroederWaitMs);

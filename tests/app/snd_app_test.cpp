@@ -20,6 +20,7 @@
 #include "common/controls/room_report_neighbour.h"
 #include "common/folder_tree.h"
 #include "common/ini_writer.h"
+#include "common/random_numbers.h"
 #include "common/registry_values.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/entry/value_dialog_templates.h"
@@ -493,6 +494,24 @@ TEST_F(SndApp, StationSettingsFromTheLayoutFileThenFromTheStationFile) {
     CSndApp app;
     EXPECT_EQ(app.m_taLaermServer.m_startOffset, 9.0);
     EXPECT_EQ(app.m_taLaermServer.m_autologInterval, 60.0);
+}
+
+TEST(SndAppRandomTable, MeasurementIdsFollowTheStartSeed) {
+    // The seed decides the measurement ids, so that every start draws ids of its own.
+    CSndApp::FillRandomTable(4711);
+    const int first = Random32();
+    CSndApp::FillRandomTable(4711);
+    EXPECT_EQ(Random32(), first);
+    // Two starts 0.3 s apart within one second.
+    FILETIME a{};
+    a.dwHighDateTime = 0x01DC0000u;
+    a.dwLowDateTime = 0x12345678u;
+    FILETIME b = a;
+    b.dwLowDateTime += 3000000u;
+    CSndApp::FillRandomTable(CSndApp::SeedFromClock(a));
+    const int idA = Random32();
+    CSndApp::FillRandomTable(CSndApp::SeedFromClock(b));
+    EXPECT_NE(Random32(), idA);
 }
 
 TEST(SndAppRandomTable, ValuesLieBetweenZeroAndOneAndSpreadOverIt) {

@@ -6,7 +6,9 @@
 
 #include "audio/interface_eeprom_dlg.h"
 #include "audio/service_password.h"
+#include "common/registry_values.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/system/registry.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/file_contents.h"
@@ -53,6 +55,21 @@ TEST_F(InterfaceEeprom, ThePasswordIsKeptOnlyAsAHash) {
             store += ReadFile(e.path().string());
     EXPECT_EQ(store.find("0012345"), std::string::npos);
     EXPECT_NE(store.find("$"), std::string::npos);
+}
+
+TEST_F(InterfaceEeprom, TheStoreHoldingTheHashIsTheUsersOwn) {
+    // A store written before, readable by everyone, is tightened by the write of the hash.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex\\other", 0, nullptr, 0, KEY_WRITE,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegWriteDword(key, "x", 1);
+    RegCloseKey(key);
+    const std::string store = RegistryStoreFile(HKEY_LOCAL_MACHINE);
+    namespace fs = std::filesystem;
+    fs::permissions(store, fs::perms(0644));
+    ASSERT_EQ(SetServicePassword("0012345"), 1);
+    EXPECT_EQ(fs::status(store).permissions() & fs::perms::all, fs::perms(0600));
 }
 
 TEST_F(InterfaceEeprom, OkNeedsThePasswordAndIdsInRange) {

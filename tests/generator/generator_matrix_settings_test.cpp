@@ -117,6 +117,27 @@ TEST(GeneratorMatrixSettings, IniFormReadsBackUnchanged) {
     EXPECT_NE(text.find("Active=False"), std::string::npos);
 }
 
+TEST(GeneratorMatrixSettings, ALongGeneratorListReadsBackWhole) {
+    TempDir dir;
+    const CString path = dir.file("matrix.ini").c_str();
+    CGeneratorMatrix_settings s;
+    s.m_channels = 1;
+    CGenerator_channel_settings& ch = s.m_channel[0];
+    ch.ClearGenerators();
+    // 100 entries of "10A " and "10B ": 400 characters.
+    for (int i = 0; i < 50; i++) {
+        ch.AddGeneratorA(9);
+        ch.AddGeneratorB(9);
+    }
+    ASSERT_EQ(ch.GetGeneratorConfig().GetLength(), 400);
+    s.writeIni(path);
+    CGeneratorMatrix_settings r;
+    r.readIni(path);
+    EXPECT_EQ(r.m_channel[0].m_generatorsA, 50);
+    EXPECT_EQ(r.m_channel[0].m_generatorsB, 50);
+    EXPECT_EQ(r.m_channel[0].GetGeneratorConfig(), ch.GetGeneratorConfig());
+}
+
 TEST(GeneratorMatrixSettings, DamagedIniLimitsTheCountAndKeepsMissingValues) {
     TempDir dir;
     const std::string path = dir.file("bad.ini");

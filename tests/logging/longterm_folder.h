@@ -11,7 +11,8 @@
 struct LongtermFileSpec {
     int id = 1;
     int counter = 0;
-    CTime start; // the block period's start; the measurement starts counter periods earlier
+    CTime start;            // the block period's start; the measurement starts counter periods earlier
+    CTime measurementStart; // when set, the measurement's start in place of that
     int64_t blocks = 3600;
     double interval = 1.0;
     double duration = 86400.0;
@@ -33,7 +34,9 @@ inline void WriteLongtermHeader(const CString& path, const LongtermFileSpec& spe
     d.m_nDataBlocksCnt = spec.blocks;
     d.m_startTimeBlock = spec.start;
     d.m_stopTimeBlock = spec.start + CTimeSpan(static_cast<time_t>(period));
-    d.m_startTime = spec.start - CTimeSpan(static_cast<time_t>(spec.counter * period));
+    d.m_startTime = spec.measurementStart.GetTime() != 0
+                        ? spec.measurementStart
+                        : spec.start - CTimeSpan(static_cast<time_t>(spec.counter * period));
     d.m_strWaveRecorderFile = spec.recorderFile;
     d.m_nWaveRecorderOn = spec.recorderFile.IsEmpty() ? 0 : 1;
     d.saveHeader(path, " info");

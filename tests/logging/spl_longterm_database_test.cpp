@@ -242,6 +242,32 @@ TEST_F(LongtermDatabaseTest, AMissingCounterLeavesAnEmptyChainEntry) {
         EXPECT_EQ(GetFileNameOfPath(db.m_chain_files[c]), Name(10, c));
 }
 
+TEST_F(LongtermDatabaseTest, ARestartWithTheSameIdKeepsTwoChains) {
+    // A killed run left counters 0 and 1; the restart drew the same id and wrote counter 0 again.
+    const CTime restart = day1 + CTimeSpan(2 * 3600 + 30);
+    struct File {
+        const char* name;
+        CTime start;
+        int counter;
+    } const files[] = {{"a0.spl", day1, 0}, {"a1.spl", day1 + CTimeSpan(3600), 1}, {"b0.spl", restart, 0}};
+    for (const File& f : files) {
+        LongtermFileSpec spec;
+        spec.id = 10;
+        spec.counter = f.counter;
+        spec.start = f.start;
+        WriteLongtermHeader(Path(f.name), spec);
+    }
+    CSPL_Longterm_database db;
+    Rebuild(db);
+    db.loadChain(Path("a0.spl"));
+    ASSERT_EQ(db.m_chain_files.GetSize(), 2);
+    EXPECT_EQ(GetFileNameOfPath(db.m_chain_files[0]), "a0.spl");
+    EXPECT_EQ(GetFileNameOfPath(db.m_chain_files[1]), "a1.spl");
+    db.loadChain(Path("b0.spl"));
+    ASSERT_EQ(db.m_chain_files.GetSize(), 1);
+    EXPECT_EQ(GetFileNameOfPath(db.m_chain_files[0]), "b0.spl");
+}
+
 TEST_F(LongtermDatabaseTest, ADamagedCounterIsLeftOutOfTheChain) {
     AddMeasurement(10, day1, 2);
     LongtermFileSpec spec;
@@ -295,6 +321,7 @@ TEST_F(LongtermDatabaseTest, LocatingASecondInTheChain) {
         spec.blocks = blocks[c];
         spec.interval = 5.0;
         spec.start = day1 + CTimeSpan(3600 * c);
+        spec.measurementStart = day1; // the last file is shorter
         WriteLongtermHeader(Path(Name(5, c).GetString()), spec);
     }
     CSPL_Longterm_database db;

@@ -19,6 +19,7 @@
 #include "noise_reports/records/level_result.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/profile.h"
+#include "room/wizard_level_settings.h"
 #include "tests/logging/logger_fixture.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/temp_dir.h"
@@ -65,12 +66,15 @@ TEST_F(SplStatisticsFileTest, SaveAndLoadKeepEveryRecordBitForBit) {
         for (int r = 0; r < 5; ++r) {
             const CSPL_BlockLevels& a = s.getBlock(k)->levels[r];
             const CSPL_BlockLevels& b = t.getBlock(k)->levels[r];
-            EXPECT_EQ(std::memcmp(&a.energyTotal, &b.energyTotal, sizeof(double) * 7 + sizeof(CSPL_LevelStats) * 4), 0)
+            EXPECT_EQ(
+                std::memcmp(&a.energyTotal, &b.energyTotal, sizeof(double) * 7 + sizeof(CSPL_LevelStats) * 4),
+                0)
                 << k << " " << r;
         }
     EXPECT_EQ(t.getBlock(2)->levels[1].sampleStats.maximum, 0.123456789);
     EXPECT_EQ(t.m_samplesProcessed.load(), 600);
-    EXPECT_TRUE(FileExistsLong(JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
+    EXPECT_TRUE(FileExistsLong(
+        JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
 }
 
 // A save replaces what the file held as a whole: over a larger file with a section of its own it writes
@@ -111,7 +115,8 @@ TEST_F(SplStatisticsFileTest, SavingNoBlocksWritesHeaderDebugAndEmptyCompanions)
         EXPECT_TRUE(FileExistsLong(path(ext))) << ext;
         EXPECT_EQ(GetFileSizeBytes(dir.file(ext)), 0) << ext;
     }
-    EXPECT_TRUE(FileExistsLong(JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
+    EXPECT_TRUE(FileExistsLong(
+        JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
 }
 
 TEST_F(SplStatisticsFileTest, SaveFromARingPositionWrapsAndNumbersFromZero) {
@@ -231,7 +236,8 @@ TEST_F(SplStatisticsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaries) {
     CSPL_Statistics s;
     Fill(s, 4, 4);
     ASSERT_EQ(s.SaveToIni_SPL(path("f.spl"), "", 0, 2), 0);
-    const std::string before[] = {Bytes(path("f.spl")), Bytes(path("f.bin")), Bytes(path("f.binX")), Bytes(path("f.bin1"))};
+    const std::string before[] = {Bytes(path("f.spl")), Bytes(path("f.bin")), Bytes(path("f.binX")),
+                                  Bytes(path("f.bin1"))};
     for (int64_t budget : {0, 10, 100, 3000, 6000}) {
         ArmIoFaultNoSpace(budget);
         EXPECT_EQ(s.SaveToIni_SPL(path("f.spl"), "", 0, 4), -1) << budget;
@@ -300,3 +306,32 @@ TEST_F(SplStatisticsFileTest, ExportAllReplacesEachTableWholeOrNotAtAll) {
 }
 
 } // namespace
+
+TEST_F(SplStatisticsFileTest, TheReportTableDescribesTheManagedPlace) {
+    CWizardLevel_settings& level = GetLevelWizardSettings();
+    const CWizardLevel_settings saved = level;
+    auto description = [&](const std::string& folder) {
+        CSPL_Statistics s;
+        Fill(s, 3, 4);
+        s.m_data.m_startTime = CTime(2024, 5, 1, 10, 7, 2);
+        EXPECT_EQ(s.exportAll(CString((folder + "/e.spl").c_str()), ""), 0);
+        std::ifstream f(folder + "/Bericht_2024-05-01_10-07-02.csv");
+        std::string line;
+        while (std::getline(f, line))
+            if (line.rfind("Beschreibung;", 0) == 0)
+                return line;
+        return std::string();
+    };
+    level.m_location.m_strRoomName = "Aula";
+    level.m_location.m_strSectionName = "Parkett";
+    level.m_bUseManager = 1;
+    const std::string managed = description(dir.path());
+    EXPECT_EQ(managed.rfind("Beschreibung;\"Raum: Aula; Bereich: Parkett;Messung: ", 0), 0u) << managed;
+    EXPECT_EQ(managed.back(), '"');
+    EXPECT_GT(managed.size(), std::string("Beschreibung;\"Raum: Aula; Bereich: Parkett;Messung: \"").size())
+        << "the position's name";
+    // Without the room manager no place is managed.
+    level.m_bUseManager = 0;
+    EXPECT_EQ(description(dir.path()), "Beschreibung;\"Raum: ; Bereich: ;Messung: \"");
+    level = saved;
+}

@@ -147,7 +147,8 @@ TEST_F(SplStatisticsWorkerTest, FirstFileEndsTheFirstPeriodAndLaterOnesTheInterv
     const auto files = FilesOf(dir.path());
     ASSERT_EQ(files.size(), 3u);
     const int64_t expected[] = {10, 30, 30};
-    const CTime starts[] = {CTime(2026, 1, 1, 0, 20, 0), CTime(2026, 1, 1, 0, 30, 0), CTime(2026, 1, 1, 1, 0, 0)};
+    const CTime starts[] = {CTime(2026, 1, 1, 0, 20, 0), CTime(2026, 1, 1, 0, 30, 0),
+                            CTime(2026, 1, 1, 1, 0, 0)};
     for (int i = 0; i < 3; ++i) {
         const std::string& p = files.at(i);
         EXPECT_EQ(p.substr(p.size() - 4), ".spl");
@@ -397,6 +398,38 @@ TEST_F(SplStatisticsWorkerTest, APowerCutAtEveryFileOperationLosesAtMostTheBlock
     }
 }
 
+TEST_F(SplStatisticsWorkerTest, APowerCutThatDropsTheUnsyncedBytesLosesAtMostASecondOfBlocks) {
+    // Blocks of 0.25 s and files of 2 s: the companions are synced at most once a second (every fourth
+    // poll) and at each period end, so a cut that drops what was not synced loses at most the blocks
+    // of the last four polls.
+    const CTime start(2026, 1, 1, 0, 0, 57);
+    constexpr int kPolls = 12;
+    constexpr int kUnsyncedPolls = 4;
+    std::vector<int64_t> opsAfter;
+    {
+        TempDir folder("spl_sync_ref");
+        Feeder f(folder.path(), 0.25, 2.0, start);
+        const int64_t base = GetIoOperationCount();
+        for (int i = 0; i < kPolls; ++i) {
+            f.feed(1);
+            opsAfter.push_back(GetIoOperationCount() - base);
+        }
+        EXPECT_EQ(CheckFolder(folder.path()), kPolls);
+    }
+    for (int64_t k = 0; k <= opsAfter.back(); ++k) {
+        TempDir folder("spl_sync_cut");
+        Feeder f(folder.path(), 0.25, 2.0, start);
+        ArmIoFaultPowerCutDroppingUnsynced(k);
+        f.feed(kPolls);
+        DisarmIoFaults();
+        int64_t done = 0;
+        while (done < kPolls && opsAfter[static_cast<size_t>(done)] <= k)
+            ++done;
+        EXPECT_GE(CheckFolder(folder.path()), std::max<int64_t>(0, done - kUnsyncedPolls))
+            << "cut after " << k;
+    }
+}
+
 class RecordingLink : public CLoggerFileEvaluationLink {
 public:
     int EvaluateWaveFileLevels(const CString& path, CLevelSummary*) override {
@@ -458,8 +491,8 @@ TEST_F(SplStatisticsWorkerTest, RecorderFilesAreListedFromTheWaveMarkers) {
     }
     d.m_markers.save(file, "info.Time marker");
     FlushPrivateProfiles();
-    EXPECT_EQ(listRecorderFiles(file),
-              "Wave recorder file list.Cnt=2\nWave recorder file list.1=rec0.wav\nWave recorder file list.2=rec2.wav\n");
+    EXPECT_EQ(listRecorderFiles(file), "Wave recorder file list.Cnt=2\nWave recorder file "
+                                       "list.1=rec0.wav\nWave recorder file list.2=rec2.wav\n");
 }
 
 } // namespace
@@ -478,6 +511,43 @@ TEST_F(SplStatisticsWorkerTest, PrepareRecoversTheGrowingFilesOfItsOwnChannel) {
     EXPECT_TRUE(FileExistsLong(CString((folder + "/Autosave_ch0_7_3_x.spl").c_str())));
     EXPECT_FALSE(FileExistsLong(CString((folder + "/Autosave_ch0_7_3_x.spl.part").c_str())));
     EXPECT_TRUE(FileExistsLong(CString((folder + "/Autosave_ch1_7_3_x.spl.part").c_str())));
+}
+
+TEST_F(SplStatisticsWorkerTest, PrepareRemovesTheLeftoversOfAKilledRunAndSaysWhatItRecovered) {
+    const std::string folder = GetAppFolderTree().GetPath(FOLDER_SPL_LONGTERM).GetString();
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* name;
+        const char* bytes;
+        bool kept;
+    } files[] = {
+        {"Autosave_ch0_7_3_x.spl.part", "[ info]\n", false}, // renamed to its final name
+        {"Autosave_ch0_7_3_x.spl.part.tmp4711.0", "[ info]\n", false},
+        {"Autosave_ch0_7_3_x.bin", "", true},  // the recovered file's companion
+        {"Autosave_ch0_7_4_y.bin", "", false}, // before the first header of its period
+        {"Autosave_ch0_7_4_y.bin1", "", false},
+        {"Autosave_ch0_7_5_z.binX", "data", true}, // not empty: not taken for a leftover
+        {"Autosave_ch1_7_4_y.bin", "", true},      // another channel's
+        {"Autosave_ch1_7_4_y.spl.part.tmp4711.1", "", true},
+        {"notes.part.tmp1", "", true},
+    };
+    for (const auto& f : files)
+        std::ofstream(folder + "/" + f.name) << f.bytes;
+    std::vector<std::string> lines;
+    g_debugLines = &lines;
+    SetDebugOutputHook(&CollectDebugLine);
+    CSPL_Statistics s;
+    s.m_data.m_nChannel = 0;
+    s.m_data.m_nWidebandBlocks = 3;
+    ASSERT_EQ(s.prepare(), 1);
+    SetDebugOutputHook(nullptr);
+    for (const auto& f : files)
+        EXPECT_EQ(std::filesystem::exists(folder + "/" + f.name), f.kept) << f.name;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Autosave_ch0_7_3_x.spl"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "Auto save: 1 growing file(s) of a stopped run recovered, 3 leftover file(s) removed in '" +
+                  folder + "'\n");
 }
 
 } // namespace

@@ -158,7 +158,14 @@ TEST(PlotEngine, UpdateCurvePensGivesTheBrushesTheNewColours) {
     EXPECT_EQ(BrushColor(e->m_curveBrushes[63]), RGB(255, 255, 0));
     EXPECT_EQ(e->m_curveStyles[4].m_color, RGB(0, 255, 255));
     EXPECT_EQ(e->m_defaultStyle.m_color, RGB(0, 0, 255));
-    EXPECT_EQ(GetObjectType(oldPen), 0u) << "the old pen is deleted";
+    // The old pen is deleted: its handle names nothing, or (the address taken again) one of the new
+    // pens and brushes.
+    bool reused = false;
+    for (int i = 0; i < PLOT_MAX_CHANNELS; ++i)
+        reused = reused || oldPen == e->m_curveStyles[i].m_pen.GetSafeHandle() ||
+                 oldPen == e->m_curveBrushes[i].GetSafeHandle();
+    reused = reused || oldPen == e->m_defaultStyle.m_pen.GetSafeHandle();
+    EXPECT_TRUE(reused || GetObjectType(oldPen) == 0u) << "the old pen is deleted";
     Canvas c(10, 10);
     RECT r{0, 0, 10, 10};
     c.dc.FillRect(&r, &e->m_curveBrushes[4]);

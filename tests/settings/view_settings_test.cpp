@@ -202,24 +202,25 @@ TEST(ViewSettings, ParameterWindowLabelsTravelAsTaggedTexts) {
     // Window 3's label is empty when written: its element is made with an empty text.
     Bytes bytes = Store(*w);
     EXPECT_EQ(CountTag(w->annotations, 450003), 1);
-    // Storing again adds no second element and keeps the element's text.
-    w->paramViews[1].label = "changed";
-    bytes = Store(*w);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(CountTag(w->annotations, 450000 + i), 1) << i;
-
     auto r = Make();
     r->paramViews[3].label = "before";
     ASSERT_TRUE(Load(bytes, *r));
     EXPECT_EQ(r->paramViews[1].label, "L1");
     EXPECT_EQ(r->paramViews[3].label, "");
 
-    // The text of element 450003 becomes window 3's label.
-    auto* e = dynamic_cast<CPlotTextElement*>(w->annotations.FindByTag(450003));
-    ASSERT_NE(e, nullptr);
-    e->m_label = "Leq A";
-    ASSERT_TRUE(Load(Store(*w), *r));
+    // Storing again adds no second element; a label edited after the first save is stored.
+    w->paramViews[1].label = "changed";
+    w->paramViews[3].label = "Leq A";
+    bytes = Store(*w);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(CountTag(w->annotations, 450000 + i), 1) << i;
+    ASSERT_TRUE(Load(bytes, *r));
+    EXPECT_EQ(r->paramViews[1].label, "changed");
     EXPECT_EQ(r->paramViews[3].label, "Leq A");
+
+    auto* e = dynamic_cast<CPlotTextElement*>(r->annotations.FindByTag(450003));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_label, "Leq A");
 }
 
 TEST(ViewSettings, ClosingCountsFromTheFileAreChecked) {

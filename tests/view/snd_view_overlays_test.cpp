@@ -176,7 +176,7 @@ TEST_F(Overlays, CombiningIntoALongerSlotNeverReadsPastTheShorterCurve) {
     EXPECT_FLOAT_EQ(o.curve.xValues[1], 110.0f); // curve a's own x where it has points
     EXPECT_FLOAT_EQ(o.curve.xValues[4], 120.0f); // beyond its count the slot keeps its x
     EXPECT_FLOAT_EQ(o.curve.xValues[19], 195.0f);
-    EXPECT_FLOAT_EQ(o.curve.yValues[4], 10.0f + 3.0f); // a at 120
+    EXPECT_FLOAT_EQ(o.curve.yValues[4], 10.0f + 3.0f);  // a at 120
     EXPECT_FLOAT_EQ(o.curve.yValues[19], 10.0f + 4.0f); // held at a's last value
     v->m_pPlot->m_yData = nullptr;
 }
@@ -200,6 +200,28 @@ TEST_F(Overlays, TextFileLoadsItsNumberLinesOnly) {
     EXPECT_EQ(v->LoadOverlayTextFile(path.c_str(), 8, 1, 0), 2);
     EXPECT_FLOAT_EQ(v->m_pSettings->overlays[8].curve.xValues[0], 1e-9f);
     EXPECT_FLOAT_EQ(v->m_pSettings->overlays[8].curve.yValues[1], 1.5f);
+}
+
+TEST_F(Overlays, LeadingZeroFrequenciesStayInOrder) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    TempDir dir;
+    const std::string path = dir.path() + "/zeros.txt";
+    const struct {
+        const char* text;
+        std::vector<float> x;
+    } cases[] = {
+        {"0 2\n0 2\n", {1e-9f, 1e-9f}},
+        {"0 2\n0 2\n10 2\n", {1e-9f, 1e-9f, 10.0f}},
+        {"0 2\n0 2\n1e-12 2\n", {1e-12f, 1e-12f, 1e-12f}},
+    };
+    for (const auto& c : cases) {
+        WriteFile(path, c.text);
+        ASSERT_EQ(v->LoadOverlayTextFile(path.c_str(), 2, 0, 0), static_cast<int>(c.x.size())) << c.text;
+        const COverlay_settings& o = v->m_pSettings->overlays[2];
+        for (size_t i = 0; i < c.x.size(); ++i)
+            EXPECT_FLOAT_EQ(o.curve.xValues[i], c.x[i]) << c.text << " point " << i;
+    }
 }
 
 TEST_F(Overlays, BadTextFilesLeaveTheSlotAlone) {
@@ -245,7 +267,8 @@ TEST_F(Overlays, LimitFilesResampleShortCurvesTo512Points) {
         const int n = limit == 4 ? 100 : 600;
         std::string text;
         for (int i = 0; i < n; ++i)
-            text += std::to_string(20.0 * std::pow(1000.0, i / (n - 1.0))) + " " + std::to_string(limit) + "\n";
+            text +=
+                std::to_string(20.0 * std::pow(1000.0, i / (n - 1.0))) + " " + std::to_string(limit) + "\n";
         WriteFile(limits.GetLimitFilePath(limit).GetString(), text);
     }
     EXPECT_EQ(v->LoadLimitOverlaysForTest(1), 0);
@@ -289,8 +312,8 @@ TEST_F(Overlays, SavedInDbAndLoadedInDbShowsTheSameValues) {
         const COverlay_settings& a = v->m_pSettings->overlays[0];
         const COverlay_settings& b = v->m_pSettings->overlays[1];
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(b.plotScale2 * std::log10(b.curve.yValues[i]), a.plotScale2 * std::log10(a.curve.yValues[i]),
-                        1e-4);
+            EXPECT_NEAR(b.plotScale2 * std::log10(b.curve.yValues[i]),
+                        a.plotScale2 * std::log10(a.curve.yValues[i]), 1e-4);
     }
     EXPECT_EQ(v->SaveOverlayTextFile(path.c_str(), 5, 0), 0);
     boxes.clear();
@@ -432,7 +455,7 @@ TEST_F(Overlays, OverlayMessageAndRemoteCommands) {
         return v->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&cds));
     };
     std::vector<float> data;
-    SetUpCurves(v, data, 8); // hides slot 4
+    SetUpCurves(v, data, 8);             // hides slot 4
     EXPECT_EQ(remote(100003, 64, 0), 0); // the handler answers 0
     EXPECT_EQ(remote(100003, -1, 0), 0); // the handler answers 0
     EXPECT_EQ(v->GetOverlayCount(), 0);

@@ -153,10 +153,13 @@ TEST_F(DialogFontScaler, ApplyingTwiceFirstRestoresTheFirstFont) {
         CDialogFontScaler scaler;
         scaler.Apply(nullptr, dialog.GetSafeHwnd(), kTemplate, 96.0);
         HFONT first = scaler.GetScaledFont();
+        const LONG firstHeight = FontOf(first).lfHeight;
         scaler.Apply(nullptr, dialog.GetSafeHwnd(), kTemplate, 144.0);
         EXPECT_EQ(scaler.GetPreviousFont(), original);
-        EXPECT_NE(scaler.GetScaledFont(), first);
-        EXPECT_EQ(GetObjectType(first), 0u); // the first scaled font is deleted
+        // A font of its own for 144 dpi; the first scaled font is deleted (its handle names nothing,
+        // unless the new font took its address).
+        EXPECT_NE(FontOf(scaler.GetScaledFont()).lfHeight, firstHeight);
+        EXPECT_TRUE(scaler.GetScaledFont() == first || GetObjectType(first) == 0u);
         scaler.Restore();
         EXPECT_EQ(reinterpret_cast<HFONT>(dialog.SendMessage(WM_GETFONT)), original);
         EXPECT_EQ(scaler.GetWindow(), nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "plot/styles/color_map.h"
 #include "tests/support/gdi_test_util.h"
 
@@ -92,7 +94,9 @@ TEST(TraceHistory, SlotsWrapAndTheBufferOnlyGrows) {
     BYTE* buffer = h.m_buffer;
     h.Init(2, 100000);
     EXPECT_EQ(h.m_capacity, 200000);
-    EXPECT_NE(h.m_buffer, buffer);
+    // The grown buffer holds both slots (a sanitized build checks the writes).
+    std::fill(h.SlotAddress(0), h.SlotAddress(1) + 100000, BYTE{7});
+    EXPECT_LE(h.SlotAddress(1) + 100000, h.m_buffer + h.m_capacity);
     buffer = h.m_buffer;
     h.Init(4, 5);
     EXPECT_EQ(h.m_buffer, buffer) << "a smaller need keeps the larger buffer";

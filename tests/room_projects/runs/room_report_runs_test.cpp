@@ -255,7 +255,9 @@ protected:
                 armedBelow = engine.m_nTriggerBelow;
                 // The engine's generator sounds while its mute flag is 1.
                 armedSounding = engine.m_pSynth[0] ? engine.m_pSynth[0]->m_settings.m_mute : -1;
-                if (impulse)
+                if (stalls) // triggered, and the capture never completes
+                    engine.m_nTriggerState = 1;
+                else if (impulse)
                     engine.m_nTriggerState = 4;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -338,6 +340,7 @@ protected:
     std::vector<ProgressSeen> loggingSeen, questionSeen;
     std::atomic<bool> holdQuestion{false}, viewClosed{false};
     std::atomic<bool> impulse{true};
+    std::atomic<bool> stalls{false};
     std::atomic<CTerzanalyzer*> roomNoise{nullptr};
     std::atomic<double> noiseLevel{0.0}; // the mean square of channel 0's blocks, when set
     std::atomic<double> backgroundRms{0.0};
@@ -468,6 +471,17 @@ TEST_F(RoomReports, ASilentRoomAsksAgainWithTenDecibelsLessUntilNoAndLeavesTheFa
     EXPECT_FALSE(Exists("reverb_CH1.rt60"));
     EXPECT_FALSE(Exists("report.data"));
     EXPECT_TRUE(Exists("report.zip"));
+    EXPECT_EQ(plugIn.takes.load(), 0);
+}
+
+TEST_F(RoomReports, ACaptureThatTriggersAndNeverCompletesAsksAndEndsInTheFailureNote) {
+    stalls = true;
+    answers = {IDYES, IDNO};
+    ASSERT_TRUE(Run(32990));
+    EXPECT_EQ(BoxesWith("Es konnte kein Signal erkannt werden."), 2);
+    const std::string summary = Report("Room_Report.htm");
+    EXPECT_TRUE(Has(summary, GetLangString(1000076).GetString()));
+    EXPECT_FALSE(Exists("report.data"));
     EXPECT_EQ(plugIn.takes.load(), 0);
 }
 

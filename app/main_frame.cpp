@@ -44,6 +44,7 @@ ON_CBN_SELENDOK(40004, OnWeightingSelected)
 ON_CBN_SELENDOK(40005, OnFFTSizeSelected)
 ON_CBN_SELENDOK(40007, OnSpeedSelected)
 ON_CBN_SELENDOK(40008, OnRangeSelected)
+ON_COMMAND(kImpactSoundTestCommand, OnImpactSoundTest)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 ON_MESSAGE(kHelpPromptAddress, OnHelpPromptAddr)
 END_MESSAGE_MAP()
@@ -154,6 +155,10 @@ BOOL CMainFrame::ShowImpactSoundTest() {
     m_impactSoundTestWindow->ShowWindow(SW_SHOW);
     m_impactSoundTestWindow->SetForegroundWindow();
     return TRUE;
+}
+
+void CMainFrame::OnImpactSoundTest() {
+    ShowImpactSoundTest();
 }
 
 bool CMainFrame::HarvelStationInUse() {

@@ -46,6 +46,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
+#include "generator/windows/generator_dialogs_install.h"
 #include "logging/logger_file_evaluation_link.h"
 #include "logging/spl_report_entry.h"
 #include "logging/spl_report_thread_param.h"
@@ -383,6 +384,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallRoomSeriesEvaluations();
     InstallRoomReportRuns();
     InstallGeneratorMatrix();
+    InstallGeneratorDialogs();
     if (CSoundIn* engine = Engine())
         engine->m_pParamView = &m_recorderDisplay;
     // The deletions of the program act below its measurement folder and nowhere else.
@@ -425,6 +427,7 @@ CSndApp::~CSndApp() {
     RemoveRoomSeriesEvaluations();
     RemoveRoomReportRuns();
     RemoveGeneratorMatrix();
+    RemoveGeneratorDialogs();
     if (CSoundIn* engine = Engine(); engine && engine->m_pParamView == &m_recorderDisplay)
         engine->m_pParamView = nullptr;
     RemoveRoomWindows();

@@ -132,6 +132,8 @@ std::vector<UINT> CMainFrame::StatusPanes(int guiMode) {
 CMainFrame::CMainFrame() : m_impactSoundTest(std::make_unique<CImpactSoundTestDlg>()) {}
 
 CMainFrame::~CMainFrame() {
+    if (CSoundIn* engine = GetSoundIn(); engine && engine->m_App.m_pMainWnd == this)
+        engine->m_App.m_pMainWnd = nullptr;
     if (m_frontPanel && m_frontPanel->GetSafeHwnd())
         m_frontPanel->DestroyWindow();
     if (m_impactSoundTestWindow && m_impactSoundTestWindow->GetSafeHwnd())

@@ -599,6 +599,14 @@ BOOL CSndApp::InitInstance() {
             return FALSE;
         m_pMainWnd = frame;
         AfxSetMainWnd(frame);
+        // The window's rectangle of the layout files; the engine moves it again when its
+        // configuration files name one.
+        if (engine) {
+            engine->m_App.m_pMainWnd = frame;
+            engine->m_App.m_rectMainWnd = m_mainFrameRect;
+        }
+        if (m_mainFrameRect.left != m_mainFrameRect.right)
+            frame->MoveWindow(&m_mainFrameRect, TRUE);
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         OnFileNew();

@@ -15,6 +15,7 @@
 #include "audio/audio_file_info.h"
 #include "audio/spl_range_settings.h"
 #include "audio/wavread.h"
+#include "common/file_helpers.h"
 #include "common/path_helpers.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dsp/fractional_octave.h"
@@ -372,6 +373,14 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+    // The capsule correction is greyed without its file: the prompt says which file it waits for.
+    if (nID == 33250 && !FileExistsLong(CSndView::GRAS40HLCorrectionFile())) {
+        CSoundIn* engine = GetSoundIn();
+        if (!engine || !engine->m_MicCorrectionGRAS40HL[0].hasResponse()) {
+            rMessage = CSndView::GRAS40HLMissingPrompt();
+            return;
+        }
+    }
     CString text = LoadLangResourceString(nID, 0);
     if (text.IsEmpty()) {
         CMDIFrameWnd::GetMessageString(nID, rMessage);

@@ -39,6 +39,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         // The microphone corrections act on the channel's input.
         CMicCorrectionGRAS40HL& gras = m_MicCorrectionGRAS40HL[e];
         gras.m_enable = m_MicCorrectionGRAS40HL[0].m_enable;
+        gras.followResponse(m_MicCorrectionGRAS40HL[0]);
         gras.m_sampleRate = fs;
         if (gras.m_enable)
             gras.process(x, frames);

@@ -626,3 +626,17 @@ TEST(MainFrame, TheItemBesideImpactNoiseReductionOpensTheImpactSoundTest) {
     frame->DestroyWindow();
     SetAppFolderTree(nullptr);
 }
+
+TEST(MainFrame, TheCapsuleCorrectionsPromptNamesTheMissingFile) {
+    ScopedConfigHome home;
+    TempDir root;
+    CFolderTree tree(CString(root.path().c_str()), 0);
+    SetAppFolderTree(&tree);
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    CString prompt;
+    frame->GetMessageString(33250, prompt);
+    EXPECT_EQ(prompt, "G.R.A.S. 40HL: no correction file " + CSndView::GRAS40HLCorrectionFile());
+    frame->DestroyWindow();
+    SetAppFolderTree(nullptr);
+}

@@ -464,9 +464,7 @@ void CSndView::ModeChange() {
     if (CSndDoc* doc = GetDocument())
         if (m_nView >= 0 && m_nView < CSndDoc::MAX_VIEWS && doc->viewSettings[m_nView])
             m_pSettings = doc->viewSettings[m_nView];
-    // The running average also feeds the average curve of a view whose math function is the average.
-    const bool averageCurve = m_pSettings && m_pSettings->mathMode != 0 && m_pSettings->mathFunction == 2;
-    engine->m_bLongTermAverage = engine->m_nAverageType[1] == 2 || averageCurve ? 1 : 0;
+    engine->m_bLongTermAverage = engine->m_nAverageType[1] == 2 ? 1 : 0;
 
     const int mode = GetViewMode();
     if (mode != m_nLastMode) {

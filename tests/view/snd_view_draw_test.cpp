@@ -578,12 +578,11 @@ TEST_F(Drawing, TheVectorscopeItemDrawsTwoChannelsOfTheDisplayAgainstEachOther) 
     EXPECT_GT(green, 0);
 }
 
-TEST_F(Drawing, TheSlidingAverageCurveIsTheReferenceRowOfTheEnginesRunningAverage) {
+TEST_F(Drawing, TheLongTermAverageCurveIsTheReferenceRowOfTheEnginesRunningAverage) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    v->m_pSettings->mathMode = 2;
-    v->m_pSettings->mathFunction = 2;
-    v->SndViewUpdate();
+    v->SendMessage(WM_COMMAND, 33041); // the long-term average: math on, hold kind 2
+    ASSERT_EQ(v->m_pSettings->mathFunction, 2);
     EXPECT_EQ(engine.m_bLongTermAverage, 1); // the engine keeps the average the curve shows
     CPlotEngine& plot = *v->m_pPlot;
     const int n = plot.m_data.m_pointCount;

@@ -53,14 +53,7 @@ public:
         return true;
     }
     bool RunRIAAFilter(CWnd* parent, int& enable, int& inverse) override {
-        CRIAAFilterDlg dlg(parent);
-        dlg.m_bEnabled = enable;
-        dlg.m_bInverse = inverse;
-        if (dlg.DoModal() != IDOK)
-            return false;
-        enable = dlg.m_bEnabled;
-        inverse = dlg.m_bInverse;
-        return true;
+        return CRIAAFilterDlg::Edit(parent, enable, inverse);
     }
     void OpenVSTHost(CWnd* parent, CVSTHost& host) override {
         (void)parent;

@@ -53,14 +53,7 @@ bool CAppDspDialogs::EditChannelMerge(CSndView& view, DspChannelMergeValues& val
 }
 
 bool CAppDspDialogs::EditRiaa(CSndView& view, DspRiaaValues& values) {
-    CRIAAFilterDlg dlg(&view);
-    dlg.m_bEnabled = values.enabled;
-    dlg.m_bInverse = values.inverse;
-    if (dlg.DoModal() != IDOK)
-        return false;
-    values.enabled = dlg.m_bEnabled;
-    values.inverse = dlg.m_bInverse;
-    return true;
+    return CRIAAFilterDlg::Edit(&view, values.enabled, values.inverse);
 }
 
 bool CAppDspDialogs::EditBandFilter(CSndView& view, DspBandFilterValues& values) {

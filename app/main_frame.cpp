@@ -15,6 +15,7 @@
 #include "audio/audio_file_info.h"
 #include "audio/spl_range_settings.h"
 #include "audio/wavread.h"
+#include "common/file_helpers.h"
 #include "common/path_helpers.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
 #include "dsp/fractional_octave.h"
@@ -44,6 +45,7 @@ ON_CBN_SELENDOK(40004, OnWeightingSelected)
 ON_CBN_SELENDOK(40005, OnFFTSizeSelected)
 ON_CBN_SELENDOK(40007, OnSpeedSelected)
 ON_CBN_SELENDOK(40008, OnRangeSelected)
+ON_COMMAND(kImpactSoundTestCommand, OnImpactSoundTest)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 ON_MESSAGE(kHelpPromptAddress, OnHelpPromptAddr)
 END_MESSAGE_MAP()
@@ -131,6 +133,8 @@ std::vector<UINT> CMainFrame::StatusPanes(int guiMode) {
 CMainFrame::CMainFrame() : m_impactSoundTest(std::make_unique<CImpactSoundTestDlg>()) {}
 
 CMainFrame::~CMainFrame() {
+    if (CSoundIn* engine = GetSoundIn(); engine && engine->m_App.m_pMainWnd == this)
+        engine->m_App.m_pMainWnd = nullptr;
     if (m_frontPanel && m_frontPanel->GetSafeHwnd())
         m_frontPanel->DestroyWindow();
     if (m_impactSoundTestWindow && m_impactSoundTestWindow->GetSafeHwnd())
@@ -154,6 +158,10 @@ BOOL CMainFrame::ShowImpactSoundTest() {
     m_impactSoundTestWindow->ShowWindow(SW_SHOW);
     m_impactSoundTestWindow->SetForegroundWindow();
     return TRUE;
+}
+
+void CMainFrame::OnImpactSoundTest() {
+    ShowImpactSoundTest();
 }
 
 bool CMainFrame::HarvelStationInUse() {
@@ -365,6 +373,14 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+    // The capsule correction is greyed without its file: the prompt says which file it waits for.
+    if (nID == 33250 && !FileExistsLong(CSndView::GRAS40HLCorrectionFile())) {
+        CSoundIn* engine = GetSoundIn();
+        if (!engine || !engine->m_MicCorrectionGRAS40HL[0].hasResponse()) {
+            rMessage = CSndView::GRAS40HLMissingPrompt();
+            return;
+        }
+    }
     CString text = LoadLangResourceString(nID, 0);
     if (text.IsEmpty()) {
         CMDIFrameWnd::GetMessageString(nID, rMessage);

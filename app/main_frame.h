@@ -78,6 +78,8 @@ public:
     std::unique_ptr<CImpactSoundTestDlg> m_impactSoundTestWindow;
     // Shows the impact-sound test window, making it first; FALSE when it cannot be made.
     BOOL ShowImpactSoundTest();
+    // The building-acoustics menu's command that shows it.
+    static constexpr UINT kImpactSoundTestCommand = 33298;
 
     // The help context of the prompt shown now (message 0x376 asks for its address); 0: none.
     static constexpr UINT kHelpPromptAddress = 0x376;
@@ -95,6 +97,7 @@ protected:
     afx_msg void OnFFTSizeSelected();
     afx_msg void OnSpeedSelected();
     afx_msg void OnRangeSelected();
+    afx_msg void OnImpactSoundTest();
     void SelectFFTSize(int size);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHelpPromptAddr(WPARAM wParam, LPARAM lParam);

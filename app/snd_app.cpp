@@ -47,6 +47,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "file_evaluation/settings/app_audio_file_report_settings.h"
+#include "generator/windows/generator_dialogs_install.h"
 #include "logging/logger_file_evaluation_link.h"
 #include "logging/spl_report_entry.h"
 #include "logging/spl_report_thread_param.h"
@@ -384,6 +385,7 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallRoomSeriesEvaluations();
     InstallRoomReportRuns();
     InstallGeneratorMatrix();
+    InstallGeneratorDialogs();
     if (CSoundIn* engine = Engine())
         engine->m_pParamView = &m_recorderDisplay;
     // The deletions of the program act below its measurement folder and nowhere else.
@@ -426,6 +428,7 @@ CSndApp::~CSndApp() {
     RemoveRoomSeriesEvaluations();
     RemoveRoomReportRuns();
     RemoveGeneratorMatrix();
+    RemoveGeneratorDialogs();
     if (CSoundIn* engine = Engine(); engine && engine->m_pParamView == &m_recorderDisplay)
         engine->m_pParamView = nullptr;
     RemoveRoomWindows();
@@ -597,6 +600,14 @@ BOOL CSndApp::InitInstance() {
             return FALSE;
         m_pMainWnd = frame;
         AfxSetMainWnd(frame);
+        // The window's rectangle of the layout files; the engine moves it again when its
+        // configuration files name one.
+        if (engine) {
+            engine->m_App.m_pMainWnd = frame;
+            engine->m_App.m_rectMainWnd = m_mainFrameRect;
+        }
+        if (m_mainFrameRect.left != m_mainFrameRect.right)
+            frame->MoveWindow(&m_mainFrameRect, TRUE);
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
         OnFileNew();

@@ -156,8 +156,8 @@ public:
     void OnLanServerSlave();
     // The engine's two slave receivers (TCP, then UDP) on the port, with the LAN command dispatcher.
     void StartSlaveReceivers(int port);
-    // The network transmitter (33167) and receiver (33166) of the measured signal; the ports the dialogs
-    // show are not applied.
+    // The network transmitter (33167) and receiver (33166) of the measured signal, on the ports entered
+    // in their dialogs.
     void OnNetTransmitter();
     void OnNetReceiver();
     // The 20-byte commands to the network receiver's peer (reset, noise off, noise on); the bytes sent,

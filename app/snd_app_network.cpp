@@ -55,7 +55,9 @@ void CSndApp::OnNetTransmitter() {
     StopInput();
     tx.m_bTCP = dlg.m_bUDP ? 0 : 1;
     engine->m_bStreamSender = dlg.m_bOn ? 1 : 0;
-    // The port is shown, not applied.
+    // The entered port is the one connected to; an edited field that were ignored would send elsewhere.
+    if (dlg.m_nPort > 0 && dlg.m_nPort <= 65535)
+        tx.m_nPort = dlg.m_nPort;
     std::strncpy(tx.m_szHost, dlg.m_strIP.GetString(), sizeof tx.m_szHost - 1);
     tx.m_szHost[sizeof tx.m_szHost - 1] = '\0';
     if (engine->m_bStreamSender && tx.m_bTCP) {
@@ -83,7 +85,9 @@ void CSndApp::OnNetReceiver() {
         rx.stop();
     engine->m_bLANReceiverEnabled = dlg.m_bOn ? 1 : 0;
     if (engine->m_bLANReceiverEnabled) {
-        // The port is shown, not applied.
+        // The receiver listens on the entered port.
+        if (dlg.m_nPort > 0 && dlg.m_nPort <= 65535)
+            rx.m_nPort = dlg.m_nPort;
         rx.m_bTCP = dlg.m_bUDP ? 0 : 1;
         rx.createThread();
         rx.start();

@@ -459,6 +459,7 @@ void CSndApp::OnAdvancedSettings() {
     e.Close();
     e.m_nInputBuffers = static_cast<int>(dlg.m_nInputBuffers);
     e.m_nCaptureDevice = dlg.m_nInputDevice;
+    e.m_nPlaybackDevice = dlg.m_nOutputDevice;
     if (!dlg.m_strInputDevice.IsEmpty())
         e.m_strCaptureDeviceName = dlg.m_strInputDevice;
     e.m_nMinBufferSize = std::atoi(dlg.m_strMinBufferSize);

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "app/main_frame.h"
 #include "platform/base/cstring.h"
 #include "platform/framework/menu.h"
 #include "texts/lang_string.h"
@@ -185,10 +186,12 @@ void AppendBuildingAcousticsMenu(CMenu& bar, bool german) {
                                {33201, "Fenster (Rw1,9)", "Window (Rw1,9)"},
                                {33202, "Lüfter (Dn,e,w)", "Fans (Dn,e,w)"},
                                {33203, "Sonstiges (Rw)", "Other (Rw)"}};
-    const Item coverings[] = {{33168, "Trittschall-Minderung", "impact noise reduction"},
-                              {33245, "ISO 16251-1", "ISO 16251-1"},
-                              {33273, "ASTM E 2179 - 03", "ASTM E 2179 - 03"},
-                              {33155, "Multiplot", "Multiplot"}};
+    const Item coverings[] = {
+        {33168, "Trittschall-Minderung", "impact noise reduction"},
+        {CMainFrame::kImpactSoundTestCommand, "Trittschallmessung", "Impact sound test"},
+        {33245, "ISO 16251-1", "ISO 16251-1"},
+        {33273, "ASTM E 2179 - 03", "ASTM E 2179 - 03"},
+        {33155, "Multiplot", "Multiplot"}};
     const Item power[] = {{33205, "Schallleistung im Hallraum (ISO3741)", nullptr},
                           {33204, "Schallleistung (ISO3744 ff)", nullptr},
                           {33282, "Schallleistung (ISO6395)", nullptr}};

@@ -103,6 +103,11 @@ BOOL CAdvancedSettingDlg::OnInitDialog() {
 void CAdvancedSettingDlg::OnOK() {
     const LRESULT sel = SendDlgItemMessage(IDC_ADV_INPUT_DEVICE, CB_GETCURSEL, 0, 0);
     m_nInputDevice = sel >= 0 ? static_cast<int>(sel) : 0;
+    // The output device chosen here is the one the engine plays to; a list that is shown and then
+    // ignored would leave the user playing to another device than the one selected.
+    const LRESULT out = SendDlgItemMessage(IDC_ADV_OUTPUT_DEVICE, CB_GETCURSEL, 0, 0);
+    if (out >= 0)
+        m_nOutputDevice = static_cast<int>(out);
     CDialog::OnOK();
 }
 

@@ -2,7 +2,7 @@
 // CAdvancedSettingDlg (dialog 16, "Advanced Setting"): the engine's waveIn device, input buffers,
 // channel selection, recorder format and file length, DirectSound capture with its sample width and
 // the DirectSound test generator. The caller fills the members from the engine and takes them back
-// after OK; the output device is shown only (the caller keeps the value it put in).
+// after OK, the output device among them.
 #include <functional>
 
 #include "platform/framework/dialog.h"
@@ -17,7 +17,7 @@ public:
     typedef std::function<void(int* index, CString* name)> NameIterator;
 
     int m_nInputDevice;         // 206: set from the selection on OK
-    int m_nOutputDevice;        // 207: shown only
+    int m_nOutputDevice;        // 207: set from the selection on OK
     CString m_strInputDevice;   // 206's text
     UINT m_nInputBuffers;       // 511: 1 .. 1000
     CSoundIn* m_pEngine;        // for the dual-channel settings

@@ -10,6 +10,17 @@ CRIAAFilterDlg::CRIAAFilterDlg(CWnd* pParent)
     RegisterProcessingDialogTemplates();
 }
 
+bool CRIAAFilterDlg::Edit(CWnd* pParent, int& enabled, int& inverse) {
+    CRIAAFilterDlg dlg(pParent);
+    dlg.m_bEnabled = enabled;
+    dlg.m_bInverse = inverse;
+    if (dlg.DoModal() != IDOK)
+        return false;
+    enabled = dlg.m_bEnabled;
+    inverse = dlg.m_bInverse;
+    return true;
+}
+
 void CRIAAFilterDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_PROC_ENABLED, m_bEnabled);

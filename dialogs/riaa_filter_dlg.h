@@ -5,6 +5,8 @@
 class CRIAAFilterDlg : public CDialog {
 public:
     explicit CRIAAFilterDlg(CWnd* pParent = nullptr);
+    // Runs the dialog on the two flags; true on OK, with the flags the user left.
+    static bool Edit(CWnd* pParent, int& enabled, int& inverse);
 
     int m_bEnabled; // 434
     int m_bInverse; // 562 "Inverse RIAA"

@@ -212,6 +212,8 @@ public:
     void PassBlock();
     void QueueBlock(float* block, int frames);
     void ProcessBlock(float* block, int stride, int frames, int channels);
+    // Channel e's calibrated acceleration block into the quantity and unit of the vibration settings.
+    void ProcessVibration(int e, float* x, int frames, double fs);
     // The work thread's result stage and its deferred channel analysers.
     void ProcessResults(float* block, int stride, int samples);
     void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
@@ -565,8 +567,11 @@ public:
     CEnvelopingSurface_settings m_EnvelopingSurface;
     float m_fChannelCalibration_dB[kChannels] = {};
 
-    // --- vibration settings and their integrators; m_bVibration switches the vibration input on
+    // --- vibration settings and their integrators; m_bVibration switches the vibration input on.
+    // Channel 0 integrates in m_VibroProcessor, every other channel in its own processor that runs with
+    // the same settings, so that no channel's running sum carries into another's.
     CVibroProcessor m_VibroProcessor;
+    CVibroProcessor m_VibroChannel[kChannels];
 
     // --- the duty-cycle and the silence measurement as the views show them
     CDutyCycleState m_DutyCycle;

@@ -39,6 +39,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         // The microphone corrections act on the channel's input.
         CMicCorrectionGRAS40HL& gras = m_MicCorrectionGRAS40HL[e];
         gras.m_enable = m_MicCorrectionGRAS40HL[0].m_enable;
+        gras.followResponse(m_MicCorrectionGRAS40HL[0]);
         gras.m_sampleRate = fs;
         if (gras.m_enable)
             gras.process(x, frames);
@@ -104,6 +105,8 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
             for (int j = 0; j < frames; ++j)
                 x[j] *= factor;
         }
+        if (m_bVibration)
+            ProcessVibration(e, x, frames, fs);
 
         if (m_pScratch[0]) {
             m_WeightingC[e].m_sampleRate = fs;
@@ -185,4 +188,24 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         }
     }
     m_nTotalSamples += frames;
+}
+
+void CSoundIn::ProcessVibration(int e, float* x, int frames, double fs) {
+    const CVibroSettings& settings = m_VibroProcessor.m_settings;
+    CVibroProcessor& processor = e == 0 ? m_VibroProcessor : m_VibroChannel[e];
+    if (e != 0) {
+        const int applied = processor.m_settings.m_nAppliedMode;
+        processor.m_settings = settings;
+        processor.m_settings.m_nAppliedMode = applied;
+    }
+    if (!settings.m_nRawInput && settings.m_dSensitivityFactor != 0.0) {
+        const float k = static_cast<float>(settings.m_dSensitivityFactor);
+        for (int j = 0; j < frames; ++j)
+            x[j] *= k;
+    }
+    processor.process(x, frames, fs);
+    const float unit = static_cast<float>(settings.getUnitFactor(-1, -1));
+    if (unit != 1.0f)
+        for (int j = 0; j < frames; ++j)
+            x[j] *= unit;
 }

@@ -84,7 +84,8 @@ LRESULT CViewFileEvaluation::OnNotifyAudioOut_close(CSndView& view, CViewFileEva
     file.channels = info.m_channels;
     file.sampleRate = static_cast<int>(info.m_sampleRate);
     // 4.
-    const CSPL_Statistics* statistics = RangeStatistics(engine, 0);
+    // The rendered file holds the range's channel: its own level offset calibrates it.
+    const CSPL_Statistics* statistics = RangeStatistics(engine, view.GetRangeChannel());
     file.calibration = std::pow(10.0, (statistics ? statistics->m_data.m_dCalibrationOffset : 0.0) / 20.0);
     if (info.hasScales() && info.getChannelScale(0) != 1.0)
         file.calibration = info.getChannelScale(0);

@@ -114,7 +114,7 @@ void StartSpectrogram(CSndView& view, CViewFileEvaluationState& state, const CRa
         a.m_absoluteTime = 0;
         a.m_clockDisplay = 0;
     }
-    const CSPL_Statistics* statistics = RangeStatistics(GetSoundIn(), 0);
+    const CSPL_Statistics* statistics = RangeStatistics(GetSoundIn(), view.GetRangeChannel());
     a.m_levelOffsetOn = 1;
     a.m_levelOffset = statistics ? statistics->m_data.m_dCalibrationOffset : 0.0;
     a.m_fileMode = 0;

@@ -266,12 +266,18 @@ void CGeneratorView::LoadIni() {
         return;
     const CString path = files.GetPathName();
     m_settings.readIni(path, "Generator");
+    // As a loaded "*.sgs": the synthesizer takes the copy and is prepared for it (its filter designs
+    // itself anew, the waveform, level and file are applied).
+    m_synth.SetSettings(m_settings);
+    m_synth.ApplySettings();
     CWindow_settings placement;
     placement.readIni(path, "Generator.Mainframe");
     if (CFrameWnd* frame = GetParentFrame())
         placement.restore(frame->GetSafeHwnd());
-    if (m_pPanel && m_pPanel->GetSafeHwnd())
+    if (m_pPanel && m_pPanel->GetSafeHwnd()) {
         m_pPanel->ReadSettings(path, "Generator");
+        m_pPanel->UpdateControls(1);
+    }
 }
 
 void CGeneratorView::ResetSettings() {

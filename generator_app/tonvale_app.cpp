@@ -1,5 +1,6 @@
 #include "generator_app/tonvale_app.h"
 
+#include "generator/windows/generator_dialogs_install.h"
 #include "generator_app/generator_view.h"
 #include "generator_app/main_frame.h"
 #include "platform/system/message_box.h"
@@ -12,6 +13,7 @@ BOOL CTonvaleApp::InitInstance() {
     SetRegistryKey("Quorvex");
     m_strAppName = "Tonvale";
     SetMessageBoxAppName("Tonvale");
+    InstallGeneratorDialogs();
     auto* frame = new CMainFrame;
     if (!frame->Create(GetDefaultLanguageCode())) {
         delete frame;
@@ -32,6 +34,7 @@ BOOL CTonvaleApp::InitInstance() {
 
 int CTonvaleApp::ExitInstance() {
     CWinApp::ExitInstance();
+    RemoveGeneratorDialogs();
     FreeLangTable();
     return m_exitCode;
 }

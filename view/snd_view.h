@@ -215,6 +215,11 @@ public:
     void RenderPicture(CBitmap& bitmap);
     void SavePicture(const CString& path, int imageType);
     void SaveScreenshot(const CString& path);
+    // The user's correction file of the G.R.A.S. 40HL capsule (pairs of frequency and deviation in dB,
+    // the reference-curve text form) in the configuration folder, and the status-bar prompt of its
+    // menu item while the file is missing.
+    static CString GRAS40HLCorrectionFile();
+    static CString GRAS40HLMissingPrompt();
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;

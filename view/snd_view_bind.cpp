@@ -79,6 +79,10 @@ void CSndView::BindPlotData() {
         }
         plot.m_curve1 = engine->m_pDisplayBuffer[1];
     }
+    // The vectorscope draws two rows of the display buffer against each other, with the view's own
+    // vectorscope settings.
+    plot.m_vectorscopeSettings = &m_pSettings->vectorscope;
+    plot.m_vectorscopeData = m < 256 ? engine->m_pDisplayBuffer[0] : nullptr;
     if (m == MODE_ENERGY_TIME) { // 4
         plot.m_yData = nullptr;
         for (int i = 0; i < PLOT_MAX_CHANNELS; ++i)
@@ -179,6 +183,13 @@ void CSndView::BindPlotData() {
         plot.m_extBandCount = 0;
     // The impulse-response plots' processed curves.
     BindImpulseResponseData();
+    // The average curve of hold kind 2 is the reference channel's row of the engine's running average
+    // of the display, while it holds a row of the point count for every channel.
+    const size_t rows = static_cast<size_t>(std::max(engine->m_nChannels, 1));
+    const size_t need = rows * static_cast<size_t>(std::max(d.m_pointCount, 0));
+    plot.m_averageMatrix = m < 256 && need > 0 && engine->m_LongTermAverage.size() >= need
+                               ? engine->m_LongTermAverage.data()
+                               : nullptr;
     if (d.m_pointCount != remembered) // 13
         plot.m_bModeChanged = 1;
 }

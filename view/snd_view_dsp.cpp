@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "common/controls/file_choosers.h"
+#include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/numeric_helpers.h"
+#include "common/path_helpers.h"
 #include "dialogs/filter_designer_dlg.h"
 #include "dialogs/filter_designer_iir_dlg.h"
 #include "dialogs/frequency_response_dlg.h"
@@ -16,6 +18,7 @@
 #include "platform/framework/cmd_ui.h"
 #include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
+#include "settings/ref_curve.h"
 #include "settings/view_settings.h"
 #include "view/dsp_filter_array.h"
 #include "view/engine_input_lock.h"
@@ -397,10 +400,44 @@ void Toggle(int& flag) {
 
 } // namespace
 
+CString CSndView::GRAS40HLCorrectionFile() {
+    return JoinPath(GetAppFolderTree().GetFolder(FOLDER_CONFIG), "GRAS40HL.txt");
+}
+
+CString CSndView::GRAS40HLMissingPrompt() {
+    CString text;
+    text.Format("G.R.A.S. 40HL: no correction file %s", GRAS40HLCorrectionFile().GetString());
+    return text;
+}
+
+namespace {
+
+// The capsule's response from the user's file into the first channel's filter; false when the file
+// gives no pair (the filter keeps what it had).
+bool LoadGRAS40HLResponse(CSoundIn& engine) {
+    CRefCurve curve;
+    if (curve.loadText(CSndView::GRAS40HLCorrectionFile()) < 1 || curve.hasX != 1)
+        return false;
+    const int n = std::min<int>(curve.count, static_cast<int>(std::min(curve.x.size(), curve.y.size())));
+    if (n < 1)
+        return false;
+    CEngineInputLock lock(engine);
+    engine.m_MicCorrectionGRAS40HL[0].setResponse(curve.x.data(), curve.y.data(), n);
+    return true;
+}
+
+} // namespace
+
 void CSndView::OnDspToggle(UINT id) {
     CSoundIn* engine = GetSoundIn();
     if (!engine)
         return;
+    // The correction goes on only with the capsule's response; the file is read again each time it is
+    // switched on, so an edited file is taken.
+    if (id == 33250 && !engine->m_MicCorrectionGRAS40HL[0].m_enable && !LoadGRAS40HLResponse(*engine)) {
+        AfxMessageBox(GRAS40HLMissingPrompt());
+        return;
+    }
     {
         CEngineInputLock lock(*engine);
         switch (id) {
@@ -441,9 +478,13 @@ void CSndView::OnUpdateDspToggle(CCmdUI* pCmdUI) {
     case 33091:
         on = engine->m_SectionCascade[0].m_enable;
         break;
-    case 33250:
-        on = engine->m_MicCorrectionGRAS40HL[0].m_enable;
+    case 33250: {
+        // Offered with its response or the file to read it from; on only where it corrects.
+        const CMicCorrectionGRAS40HL& gras = engine->m_MicCorrectionGRAS40HL[0];
+        pCmdUI->Enable(gras.hasResponse() || FileExistsLong(GRAS40HLCorrectionFile()));
+        on = gras.m_enable && gras.hasResponse();
         break;
+    }
     case 33254:
         on = engine->m_MicCorrectionMTG[0].m_enable;
         break;

@@ -5,10 +5,20 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/generator_matrix_install.h"
 #include "app/snd_app.h"
+#include "app/view_tool_dialogs_link.h"
+#include "audio/vst_host.h"
+#include "dialogs/calibration_dialog_templates.h"
 #include "dialogs/processing_dialog_templates.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "generator/generator_matrix.h"
+#include "generator/synth.h"
+#include "generator/windows/generator_level_dlg.h"
+#include "generator/windows/generator_window_ids.h"
+#include "generator/windows/sig_gen_commands.h"
+#include "generator/windows/sig_gen_dlg.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/headless_ui.h"
@@ -223,4 +233,47 @@ TEST_F(AppDspDialogs, TheApplicationInstallsTheBuildingAcousticsCommandsWhileItE
     }
     Shutdown();
     EXPECT_EQ(GetViewBuildingNeighbour(), nullptr);
+}
+
+TEST_F(AppDspDialogs, LevelWindowsCalButtonRunsTheElectricalCalibrationOfTheOutputChannel) {
+    CGeneratorMatrix& matrix = GetAppGeneratorMatrix();
+    {
+        auto lock = matrix.Lock();
+        matrix.m_settings.m_channel[0].m_calibrated = 0;
+    }
+    matrix.m_meters[0].m_dRms = 0.5; // the output measures 0.5 uncalibrated
+    view->SendMessage(WM_COMMAND, CSndView::kGeneratorLevelCommand, 0);
+    auto* link = dynamic_cast<CViewToolDialogsLink*>(GetViewToolDialogsNeighbour());
+    ASSERT_NE(link, nullptr);
+    CGeneratorLevelDlg* level = link->Generator().GetLevelWindow();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->GetDlgItem(IDC_ROW_CAL)->IsWindowEnabled());
+
+    PushDialogScript([](CDialog& d) {
+        TypeDlgItemText(d, IDC_CAL_REFERENCE, "2"); // the voltmeter reads 2 V RMS
+        ClickDlgButton(d, IDOK);
+    });
+    ClickDlgButton(*level, IDC_ROW_CAL);
+    EXPECT_EQ(LastShown(), IDD_ELECTRICAL_CALIBRATION);
+    const CGenerator_channel_settings ch = matrix.GetChannel(0);
+    EXPECT_EQ(ch.m_calibrated, 1);
+    EXPECT_NEAR(ch.m_calibrationFactor, 4.0, 1e-12); // 2 V / 0.5
+    EXPECT_NEAR(ch.m_calibratedTargetValue, 0.25, 1e-12);
+    EXPECT_NEAR(ch.m_calibrationReference, 2.0, 1e-12);
+    link->CloseLevelWindow();
+    matrix.m_meters[0].m_dRms = 0.0;
+}
+
+TEST_F(AppDspDialogs, TheGeneratorWindowsFilterRiaaAndVstItemsAreEnabledAndVstOpensTheHost) {
+    CSynth synth;
+    CSigGenDlg panel(nullptr);
+    panel.m_pSynth = &synth;
+    ASSERT_TRUE(panel.CreatePanel());
+    CMenu& menu = panel.GetPanelMenu();
+    for (UINT id : {ID_SIGGEN_FREE_FILTER, ID_SIGGEN_RIAA, ID_SIGGEN_VST})
+        EXPECT_EQ(menu.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
+    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
+    panel.SendMessage(WM_COMMAND, ID_SIGGEN_VST, 0);
+    EXPECT_EQ(LastShown(), CVSTHost::IDD);
+    panel.DestroyWindow();
 }

@@ -1,6 +1,7 @@
 #include "app/app_view_neighbour.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/view_command_menus.h"
 #include "audio/spl_range_settings.h"
 #include "building/impact_sound_test_dlg.h"
 #include "common/first_view.h"
@@ -590,6 +591,52 @@ TEST(MainFrame, HoldsTheImpactSoundTestAndMakesItsWindowOnce) {
     ASSERT_TRUE(frame->ShowImpactSoundTest());
     EXPECT_EQ(frame->m_impactSoundTestWindow.get(), window);
     EXPECT_TRUE(window->IsWindowVisible());
+    frame->DestroyWindow();
+    SetAppFolderTree(nullptr);
+}
+
+TEST(MainFrame, TheItemBesideImpactNoiseReductionOpensTheImpactSoundTest) {
+    ScopedConfigHome home;
+    TempDir root;
+    CFolderTree tree(CString(root.path().c_str()), 0);
+    tree.CreateFolders();
+    SetAppFolderTree(&tree);
+    CMenu bar;
+    bar.CreateMenu();
+    AppendViewCommandMenus(bar);
+    CMenu* building = bar.GetSubMenu(2);
+    ASSERT_NE(building, nullptr);
+    int reduction = -1;
+    for (int i = 0; i < building->GetMenuItemCount(); ++i)
+        if (building->GetMenuItemID(i) == 33168)
+            reduction = i;
+    ASSERT_GE(reduction, 0);
+    const UINT id = building->GetMenuItemID(reduction + 1);
+    CString text;
+    building->GetMenuString(reduction + 1, text, MF_BYPOSITION);
+    EXPECT_EQ(text, "Impact sound test");
+    bar.DestroyMenu();
+
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    EXPECT_EQ(frame->m_impactSoundTestWindow, nullptr);
+    frame->SendMessage(WM_COMMAND, id, 0);
+    ASSERT_NE(frame->m_impactSoundTestWindow, nullptr);
+    EXPECT_TRUE(frame->m_impactSoundTestWindow->IsWindowVisible());
+    frame->DestroyWindow();
+    SetAppFolderTree(nullptr);
+}
+
+TEST(MainFrame, TheCapsuleCorrectionsPromptNamesTheMissingFile) {
+    ScopedConfigHome home;
+    TempDir root;
+    CFolderTree tree(CString(root.path().c_str()), 0);
+    SetAppFolderTree(&tree);
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    CString prompt;
+    frame->GetMessageString(33250, prompt);
+    EXPECT_EQ(prompt, "G.R.A.S. 40HL: no correction file " + CSndView::GRAS40HLCorrectionFile());
     frame->DestroyWindow();
     SetAppFolderTree(nullptr);
 }

@@ -27,6 +27,12 @@
 
 namespace {
 
+CString PortText(int port) {
+    CString text;
+    text.Format("%d", port);
+    return text;
+}
+
 bool Connects(int port) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in a{};
@@ -142,14 +148,15 @@ TEST_F(SndAppNetwork, LanServerSlaveCancelChangesNothing) {
 TEST_F(SndAppNetwork, ReceiverOnListensAndTakesTheInputFromTheLanOffStopsIt) {
     CSndApp app;
     CSocketRX& rx = engine->m_SocketRX;
-    rx.m_nPort = 0; // the system picks one
+    rx.m_nPort = 0;
     rx.m_bTCP = 0;
-    PushDialogScript([](CDialog& d) {
+    const int wanted = UnusedPort();
+    PushDialogScript([wanted](CDialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_ON), 0u);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_UDP), 1u);
         ClickDlgButton(d, IDC_LAN_ON);
-        ClickDlgButton(d, IDC_LAN_UDP);        // TCP
-        TypeDlgItemText(d, IDC_LAN_PORT, "1"); // shown, not applied
+        ClickDlgButton(d, IDC_LAN_UDP); // TCP
+        TypeDlgItemText(d, IDC_LAN_PORT, PortText(wanted));
         ClickDlgButton(d, IDOK);
     });
     EXPECT_TRUE(app.OnCmdMsg(33166, CN_COMMAND, nullptr, nullptr));
@@ -158,9 +165,8 @@ TEST_F(SndAppNetwork, ReceiverOnListensAndTakesTheInputFromTheLanOffStopsIt) {
     EXPECT_EQ(rx.m_bTCP, 1);
     ASSERT_TRUE(WaitRunning(rx));
     const int port = WaitPort(rx);
-    ASSERT_NE(port, 0);
-    EXPECT_NE(port, 1);
-    EXPECT_TRUE(ConnectsSoon(port));
+    EXPECT_EQ(port, wanted); // the entered port is the one listened on
+    EXPECT_TRUE(ConnectsSoon(wanted));
     EXPECT_EQ(engine->m_bSettingsChanged, 1); // the input restarted
 
     PushDialogScript([&](CDialog& d) {
@@ -179,17 +185,17 @@ TEST_F(SndAppNetwork, TransmitterTakesTheAddressAndSaysWhenTcpCannotConnect) {
     CapturedMessageBoxes boxes;
     CSndApp app;
     CSocketTX& tx = engine->m_SocketTX;
-    tx.m_nPort = UnusedPort(); // nobody listens there
+    tx.m_nPort = 4711;
     tx.m_bTCP = 1;
-    const int port = tx.m_nPort;
-    PushDialogScript([](CDialog& d) {
+    const int port = UnusedPort(); // nobody listens there
+    PushDialogScript([port](CDialog& d) {
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_ON), 0u);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_LAN_UDP), 0u);
         CString ip;
         d.GetDlgItemText(IDC_LAN_IP, ip);
         EXPECT_EQ(ip, "127.0.0.1");
         ClickDlgButton(d, IDC_LAN_ON);
-        TypeDlgItemText(d, IDC_LAN_PORT, "1");
+        TypeDlgItemText(d, IDC_LAN_PORT, PortText(port));
         ClickDlgButton(d, IDOK);
     });
     EXPECT_TRUE(app.OnCmdMsg(33167, CN_COMMAND, nullptr, nullptr));
@@ -197,6 +203,30 @@ TEST_F(SndAppNetwork, TransmitterTakesTheAddressAndSaysWhenTcpCannotConnect) {
     EXPECT_EQ(tx.m_nPort, port);
     EXPECT_TRUE(boxes.saw("Can't connect via TCP"));
     tx.close();
+
+    // A listener on the entered port: the transmitter connects to it.
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    int length = sizeof a;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    const int listening = ntohs(a.sin_port);
+    boxes.texts.clear();
+    engine->m_bStreamSender = 0;
+    PushDialogScript([listening](CDialog& d) {
+        ClickDlgButton(d, IDC_LAN_ON);
+        TypeDlgItemText(d, IDC_LAN_PORT, PortText(listening));
+        ClickDlgButton(d, IDOK);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(33167, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(tx.m_nPort, listening);
+    EXPECT_EQ(tx.m_bConnected, 1);
+    EXPECT_TRUE(boxes.texts.empty());
+    tx.close();
+    closesocket(listener);
 
     // UDP: no connection is tried and nothing is said.
     boxes.texts.clear();

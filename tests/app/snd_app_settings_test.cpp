@@ -374,16 +374,22 @@ TEST_F(SndAppSettings, AdvancedSettingsShowTheEngineAndOkStoresItCancelKeepsIt) 
     EXPECT_EQ(engine->m_nChannelMode, CHANNEL_LEFT);
     EXPECT_EQ(engine->m_bDisplayUpdate, 1);
 
-    PushDialogScript([](CDialog& d) {
+    engine->m_nPlaybackDevice = 0;
+    LRESULT outputs = 0;
+    PushDialogScript([&outputs](CDialog& d) {
         TypeDlgItemText(d, IDC_ADV_INPUT_BUFFERS, "40");
         ClickDlgButton(d, IDC_ADV_STEREO);
         SelectDlgItem(d, IDC_ADV_MIN_BUFFER, 5);   // "4096"
         SelectDlgItem(d, IDC_ADV_SAMPLE_WIDTH, 0); // "8"
         TypeDlgItemText(d, IDC_ADV_FILE_LENGTH, "2.5");
         ClickDlgButton(d, IDC_ADV_SYNC_CLOCK);
+        outputs = d.SendDlgItemMessage(IDC_ADV_OUTPUT_DEVICE, CB_GETCOUNT);
+        SelectDlgItem(d, IDC_ADV_OUTPUT_DEVICE, static_cast<int>(outputs) - 1);
         ClickDlgButton(d, IDOK);
     });
     EXPECT_TRUE(app.OnCmdMsg(32769, CN_COMMAND, nullptr, nullptr));
+    ASSERT_GE(outputs, 2);                             // the built-in loopback device and the system's
+    EXPECT_EQ(engine->m_nPlaybackDevice, outputs - 1); // the engine plays to the chosen device
     EXPECT_EQ(engine->m_nInputBuffers, 40);
     EXPECT_EQ(engine->m_nChannelMode, CHANNEL_DUAL);
     EXPECT_EQ(engine->m_nMinBufferSize, 4096);

@@ -37,6 +37,7 @@
 #include "platform/audio/loopback_bus.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/headless_ui.h"
+#include "platform/framework/main_window.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
@@ -596,6 +597,32 @@ TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
 }
 
 namespace {
+
+TEST_F(SndApp, TheMainWindowTakesTheRectangleOfTheLayoutFile) {
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir.file("Measurements/Config"));
+    std::ofstream(m_dir.file("Measurements/Config/default.cal"))
+        << "[Mainframe]\nleft=50\ntop=60\nright=650\nbottom=460\n";
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(app.m_pMainWnd, nullptr);
+        CRect r;
+        app.m_pMainWnd->GetWindowRect(&r);
+        EXPECT_EQ(r, CRect(50, 60, 650, 460));
+        EXPECT_EQ(engine->m_App.m_pMainWnd, app.m_pMainWnd);
+        app.ExitInstance();
+        CWnd* main = app.m_pMainWnd;
+        app.m_pMainWnd = nullptr;
+        AfxSetMainWnd(nullptr);
+        main->DestroyWindow();
+        EXPECT_EQ(engine->m_App.m_pMainWnd, nullptr); // the engine keeps no window that is gone
+    }
+    SetSoundIn(nullptr);
+}
 
 bool WaitUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 500 && !done(); ++i)

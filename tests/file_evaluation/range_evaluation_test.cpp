@@ -195,6 +195,16 @@ protected:
         ADD_FAILURE() << "the range was not rendered";
     }
     std::string temp(const char* name) { return JoinPath(GetTempFolder(), name).GetString(); }
+    // The highest level of the spectrum CSV of the last range (after its title line).
+    double PeakLevel() {
+        std::istringstream csv(ReadText(temp("rectangle.csv")));
+        std::string line;
+        std::getline(csv, line);
+        double best = -1e9;
+        while (std::getline(csv, line))
+            best = std::max(best, std::atof(line.substr(line.find(';') + 1).c_str()));
+        return best;
+    }
     bool enabled(UINT id) {
         struct Probe : CCmdUI {
             void Enable(BOOL on) override { state = on; }
@@ -485,6 +495,23 @@ TEST_F(RangeEvaluation, TheSpectrumOfAToneShowsItsCalibratedLevelAndThePictureIs
     EXPECT_EQ(be32(20), 600);
 }
 
+TEST_F(RangeEvaluation, TheSpectrumOfTheSecondChannelTakesThatChannelsLevelOffset) {
+    Channels(2);
+    Record(
+        0, 8192, {{0, 3}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k); }, 94.0);
+    // Channel 1: 0.1 RMS is -20 dB, with its own offset of 80 dB the tone has 60 dB.
+    Record(
+        1, 8192, {{0, 3}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k); }, 80.0);
+    engine.m_FFTSettings.m_nFFTLength = 4096;
+    engine.m_FFTSettings.m_nWindow = 3;
+    view->m_pPlot->m_cursorCurve = 1;
+    ASSERT_EQ(view->GetRangeChannel(), 1);
+    Range(0.0, 2.5);
+    ASSERT_EQ(view->RunRangeEvaluation(kRangeFFTExport), 1);
+    WaitRendered();
+    EXPECT_NEAR(PeakLevel(), 60.0, 0.5);
+}
+
 TEST_F(RangeEvaluation, TheInteractiveSpectrumShowsTheToneInTheDataViewerOverTheChartRange) {
     Record(
         0, 8192, {{0, 3}}, [](long k) { return Sine(1000.0, 0.1, 8192)(0, k); }, 94.0);
@@ -588,13 +615,7 @@ TEST_F(RangeEvaluation, PeakHoldKeepsTheLargestBinAndMeanEnergyTheMean) {
         Range(0.0, 2.0);
         view->RunRangeEvaluation(kRangeFFTExport);
         WaitRendered();
-        std::istringstream csv(ReadText(temp("rectangle.csv")));
-        std::string line;
-        std::getline(csv, line);
-        double best = -1e9;
-        while (std::getline(csv, line))
-            best = std::max(best, std::atof(line.substr(line.find(';') + 1).c_str()));
-        return best;
+        return PeakLevel();
     };
     const double hold = peak(1);
     const double mean = peak(0);

@@ -124,6 +124,22 @@ TEST_F(TonvaleTest, IniFileHoldsGeneratorAndWindowSections) {
     frame->SendMessage(WM_COMMAND, ID_TV_LOAD_INI, 0);
 }
 
+TEST_F(TonvaleTest, LoadConfigHandsTheRecordToTheSynthesizerAndPreparesIt) {
+    const std::string path = folder.file("filter.ini");
+    CSigGen_settings written = Record(0);
+    written.m_frequency = 777.0;
+    written.m_filter.m_enable = 1;
+    written.m_filter.m_frequencyLow = 0.0;
+    written.m_filter.m_frequencyHigh = 800.0; // a low-pass, not the default band
+    written.writeIni(path.c_str(), "Generator");
+    SetFileDialogResponder([&](const FileDialogRequest&) { return FileDialogAnswer{true, path.c_str(), 1}; });
+    frame->SendMessage(WM_COMMAND, ID_TV_LOAD_INI, 0);
+    EXPECT_EQ(SynthSettings(view).m_frequency, 777.0);
+    // The output filter designs itself from the loaded block, as after a loaded "*.sgs".
+    EXPECT_EQ(view->m_synth.m_filter.enable(), 1);
+    EXPECT_EQ(view->m_synth.m_filter.m_frequencyHigh, 800.0);
+}
+
 // Records by WM_COPYDATA.
 TEST_F(TonvaleTest, RemoteRecordKeepsTheRateAndAppliesTheRest) {
     CSigGen_settings r = Record(0);

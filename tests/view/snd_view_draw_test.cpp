@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -537,4 +538,61 @@ TEST_F(Drawing, TheSecondListOfTonalLinesIsMarkedInMagentaAtItsLevels) {
     EXPECT_EQ(markers[0]->m_x, p.x);
     EXPECT_EQ(markers[0]->m_y, p.y);
     v->m_pSettings->tonality = 0;
+}
+
+TEST_F(Drawing, TheVectorscopeItemDrawsTwoChannelsOfTheDisplayAgainstEachOther) {
+    TempDir dir("vectorscope");
+    NewDocument(1);
+    engine.m_nChannels = 2; // a new document starts from the engine's defaults
+    CSndView* v = ViewOf(0);
+    PushDialogScript([](CDialog& d) {
+        ClickDlgButton(d, 490); // "activate Vectorscope"
+        ClickDlgButton(d, IDOK);
+    });
+    v->SendMessage(WM_COMMAND, 32873);
+    ASSERT_EQ(v->m_pSettings->vectorscope.active, 1);
+    v->m_pSettings->vectorscope.rotation = 0; // x is the first channel, y the second
+    v->m_pSettings->channels.get(1).active = 1;
+    v->SndViewUpdate();
+    CPlotEngine& plot = *v->m_pPlot;
+    const int n = plot.m_data.m_pointCount;
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(plot.m_refChannel, 0);
+    ASSERT_EQ(plot.m_secondChannel, 1);
+    float* rows = engine.m_pDisplayBuffer[0];
+    ASSERT_NE(rows, nullptr);
+    std::fill(rows, rows + n, 0.5f);          // channel 0: half way to the right edge
+    std::fill(rows + n, rows + 2 * n, -0.5f); // channel 1: half way down
+    v->SaveScreenshot(dir.file("scope.png").c_str());
+    CImageFile shot;
+    ASSERT_TRUE(shot.Load(dir.file("scope.png").c_str()));
+    // The trace's one point: the area inside a 5-pixel margin, centred, half its half-width right
+    // and half its half-height down.
+    const RECT r = plot.m_plot;
+    const int L = r.left + 5, T = r.top + 5, R = r.right - 5, B = r.bottom - 5;
+    const int x = L + (R - L) / 2 + (R - L) / 4, y = T + (B - T) / 2 + (B - T) / 4;
+    int green = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            green += shot.GetPixelColor(x + dx, y + dy) == RGB(0, 255, 0);
+    EXPECT_GT(green, 0);
+}
+
+TEST_F(Drawing, TheLongTermAverageCurveIsTheReferenceRowOfTheEnginesRunningAverage) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->SendMessage(WM_COMMAND, 33041); // the long-term average: math on, hold kind 2
+    ASSERT_EQ(v->m_pSettings->mathFunction, 2);
+    EXPECT_EQ(engine.m_bLongTermAverage, 1); // the engine keeps the average the curve shows
+    CPlotEngine& plot = *v->m_pPlot;
+    const int n = plot.m_data.m_pointCount;
+    ASSERT_GT(n, 0);
+    engine.m_LongTermAverage.assign(static_cast<size_t>(n) * std::max(engine.m_nChannels, 1), 0.25f);
+    TempDir dir("average_curve");
+    v->SaveScreenshot(dir.file("average.png").c_str());               // the drawing binds the curves' data
+    const float* curve = plot.GetCurveData(plot.GetCurveCount() - 1); // the special curve comes last
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve,
+              engine.m_LongTermAverage.data() + static_cast<ptrdiff_t>(std::max(plot.m_refChannel, 0)) * n);
+    EXPECT_EQ(curve[n / 2], 0.25f);
 }

@@ -15,6 +15,7 @@
 #include "platform/framework/headless_ui.h"
 #include "plot/app_form.h"
 #include "room/sti_analyzer.h"
+#include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
 #include "view/dsp_filter_array.h"
@@ -338,7 +339,6 @@ TEST_F(Dsp, TogglesAndTheirCheckMarks) {
     } cases[] = {{32797, &engine.m_bNotch1kHz},
                  {32874, &engine.m_bDCBlock},
                  {33091, &engine.m_SectionCascade[0].m_enable},
-                 {33250, &engine.m_MicCorrectionGRAS40HL[0].m_enable},
                  {33254, &engine.m_MicCorrectionMTG[0].m_enable}};
     for (const Case& c : cases) {
         const int before = *c.flag;
@@ -348,6 +348,51 @@ TEST_F(Dsp, TogglesAndTheirCheckMarks) {
         v->SendMessage(WM_COMMAND, c.id);
         EXPECT_EQ(*c.flag, before) << c.id;
     }
+}
+
+TEST_F(Dsp, TheCapsuleCorrectionWaitsForItsFileAndThenCorrectsTheInput) {
+    TempDir dir("gras40hl");
+    ScopedFolderTreeRoot root(dir.path());
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    CMicCorrectionGRAS40HL& gras = engine.m_MicCorrectionGRAS40HL[0];
+    Probe p = Query(v, 33250);
+    EXPECT_FALSE(p.enabled); // no file: greyed, and the prompt names the file it waits for
+    EXPECT_EQ(p.check, 0);
+    EXPECT_NE(CSndView::GRAS40HLMissingPrompt().Find(CSndView::GRAS40HLCorrectionFile()), -1);
+    v->SendMessage(WM_COMMAND, 33250);
+    EXPECT_EQ(gras.m_enable, 0);
+
+    // The user's file: the capsule reads 6 dB high at every frequency.
+    const CString file = CSndView::GRAS40HLCorrectionFile();
+    std::filesystem::create_directories(std::filesystem::path(file.GetString()).parent_path());
+    std::ofstream(file.GetString()) << "1457934344\nlin\n20 6\n20000 6\n";
+    p = Query(v, 33250);
+    EXPECT_TRUE(p.enabled);
+    EXPECT_EQ(p.check, 0);
+    v->SendMessage(WM_COMMAND, 33250);
+    EXPECT_EQ(gras.m_enable, 1);
+    EXPECT_EQ(Query(v, 33250).check, 1);
+
+    // A 1 kHz tone through the first channel's chain comes out 6 dB lower, 128 samples late.
+    engine.m_nSampleRate = 48000;
+    engine.m_bDCBlock = 0;
+    const int n = 4800;
+    std::vector<float> in(n), out(n);
+    for (int j = 0; j < n; ++j)
+        in[static_cast<size_t>(j)] = static_cast<float>(std::sin(2 * M_PI * 1000.0 * j / 48000.0));
+    out = in;
+    engine.ProcessBlock(out.data(), n, n, 1);
+    const double g = std::pow(10.0, -6.0 / 20.0);
+    for (int j = 200; j < n; j += 37)
+        ASSERT_NEAR(out[static_cast<size_t>(j)], g * in[static_cast<size_t>(j - 128)], 1e-4) << j;
+
+    // Off: the block passes as it is.
+    v->SendMessage(WM_COMMAND, 33250);
+    EXPECT_EQ(gras.m_enable, 0);
+    out = in;
+    engine.ProcessBlock(out.data(), n, n, 1);
+    EXPECT_EQ(out, in);
 }
 
 TEST_F(Dsp, CapsulePresetSwitchesTheCorrectionOnAndActiveKeepsItsValues) {

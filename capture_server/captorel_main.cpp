@@ -9,7 +9,7 @@
 #include "remote/audio_pipe_server.h"
 #include "remote/block_pipes_tcp.h"
 
-int CaptorelMain(const std::vector<std::string>& args) {
+int CaptorelMain(const std::vector<std::string>& args, const std::atomic<bool>* endRequested) {
     CCaptorelConsole::print("Captorel capture server\n\n");
     CCaptorelOptions options;
     std::string message;
@@ -76,7 +76,7 @@ int CaptorelMain(const std::vector<std::string>& args) {
     }
     source->start();
     DWORD last = GetTickCount() - 1000;
-    while (!server.m_nExit) {
+    while (!server.m_nExit && !(endRequested && *endRequested)) {
         DWORD now = GetTickCount();
         if (now - last >= 1000) {
             last = now;

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
+#include "remote/audio_pipe.h"
 
 class CCaptorelOptions {
 public:
-    static constexpr int kDefaultPort = 50060;
+    static constexpr int kDefaultPort = kCaptureServerPort;
 
     // Parses argv[1] .. argv[argc - 1]; on failure the message (as printed) is in *message and the
     // result is false.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "audio/audio_stream_input_interface.h"
 #include "capture_server/captorel_console.h"
@@ -17,7 +18,8 @@ std::function<void(int)> CWASAPICapture::s_onFatal = [](int code) { std::exit(co
 
 CWASAPICapture::CWASAPICapture(const QvxCaptureEndpoint& endpoint, double sampleRate, int channels, int bits,
                                CAudioStreamInputInterface* source)
-    : m_endpoint(endpoint), m_dSampleRate(sampleRate), m_nChannels(channels), m_nBits(bits), m_pSource(source) {}
+    : m_endpoint(endpoint), m_dSampleRate(sampleRate), m_nChannels(channels), m_nBits(bits),
+      m_pSource(source) {}
 
 CWASAPICapture::~CWASAPICapture() {
     stop();
@@ -32,7 +34,8 @@ bool CWASAPICapture::initialize() {
     }
     m_hStreamSwitch = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     if (!m_hStreamSwitch) {
-        CCaptorelConsole::print("Unable to create stream switch event: %d.\n", static_cast<int>(GetLastError()));
+        CCaptorelConsole::print("Unable to create stream switch event: %d.\n",
+                                static_cast<int>(GetLastError()));
         return false;
     }
     if (m_endpoint.id.empty()) {
@@ -63,7 +66,8 @@ bool CWASAPICapture::start() {
         return false;
     m_hThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!m_hThread) {
-        CCaptorelConsole::print("Unable to create transport thread: %x.", static_cast<unsigned>(GetLastError()));
+        CCaptorelConsole::print("Unable to create transport thread: %x.",
+                                static_cast<unsigned>(GetLastError()));
         return false;
     }
     int err = m_stream->start();
@@ -136,8 +140,13 @@ void CWASAPICapture::run() {
     if (s_useMmcss) {
         DWORD index = 0;
         task = AvSetMmThreadCharacteristics("Audio", &index);
-        if (!task)
-            CCaptorelConsole::print("Unable to enable MMCSS on capture thread: %d\n", static_cast<int>(GetLastError()));
+        if (!task) {
+            const int error = QvxMmcssErrno();
+            CCaptorelConsole::print(
+                "Unable to enable MMCSS on capture thread: real-time scheduling (SCHED_FIFO) "
+                "refused, errno %d (%s)\n",
+                error, std::strerror(error));
+        }
     }
     const int framesPerPacket = std::max(1, kConversionSamples / std::max(1, m_nChannels));
     HANDLE events[2] = {m_hShutdown, m_hStreamSwitch};

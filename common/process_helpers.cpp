@@ -1,6 +1,9 @@
 #include "common/process_helpers.h"
 
+#include <vector>
+
 #include "common/path_helpers.h"
+#include "platform/system/clock.h"
 #include "platform/system/error_text.h"
 #include "platform/system/handle.h"
 #include "platform/system/last_error.h"
@@ -10,6 +13,9 @@
 #include "platform/system/sync.h"
 
 namespace {
+
+// How long a process that was asked to end may take before it is killed.
+constexpr DWORD kEndGraceMs = 3000;
 
 std::string FileNamePart(const std::string& path) {
     return GetFileNameOfPath(CString(path)).str();
@@ -58,15 +64,29 @@ void TerminateProcessesByName(CString name) {
         return;
     std::string wantedBare = EndsWithExe(wanted) ? wanted.substr(0, wanted.size() - 4) : wanted;
     const DWORD self = GetCurrentProcessId();
-    for (DWORD id : QvxListProcessIds()) {
+    auto matches = [&](DWORD id) {
         if (id == self || !QvxIsProcessOfCurrentUser(id))
-            continue;
+            return false;
         std::string image = FileNamePart(QvxGetProcessImagePath(id));
-        if (image.empty())
-            continue;
-        if (image == wanted || image == wantedBare)
-            QvxTerminateProcessById(id);
+        return !image.empty() && (image == wanted || image == wantedBare);
+    };
+    // Asked first, so that each can close as at the end of a session; killed only when it does not.
+    std::vector<DWORD> asked;
+    for (DWORD id : QvxListProcessIds())
+        if (matches(id) && QvxAskProcessToEnd(id))
+            asked.push_back(id);
+    for (DWORD waited = 0; !asked.empty() && waited < kEndGraceMs; waited += 20) {
+        std::vector<DWORD> running;
+        for (DWORD id : asked)
+            if (QvxIsProcessRunning(id))
+                running.push_back(id);
+        asked.swap(running);
+        if (!asked.empty())
+            Sleep(20);
     }
+    for (DWORD id : asked)
+        if (QvxIsProcessRunning(id) && matches(id)) // the id may belong to a new process by now
+            QvxTerminateProcessById(id);
 }
 
 int executeCommandLine(CString commandLine, DWORD* exitCode) {

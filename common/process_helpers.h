@@ -7,7 +7,8 @@
 #include "platform/framework/arrays.h"
 
 // Ends every other process of the same user whose program file name is exactly the name's file name
-// ("tonvale", or "tonvale.exe" for a program file "tonvale"); never the calling process.
+// ("tonvale", or "tonvale.exe" for a program file "tonvale"; a folder of that name does not count); never
+// the calling process. Each is asked to end (SIGTERM) and killed only when it still runs 3 s later.
 void TerminateProcessesByName(CString name);
 
 // Runs the command line hidden and waits for it; 1 when it ran and its exit code is in *exitCode,

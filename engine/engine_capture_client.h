@@ -14,6 +14,8 @@ public:
     virtual void Start() = 0;
     virtual void Close() = 0;
     virtual CString GetHost() = 0;
+    // After an Open that failed: where the link went and why it failed ("" when not known).
+    virtual CString DescribeLinkFailure() { return CString(); }
     // Hands mixer settings to the capture server (a volume below 0 leaves that volume as it is).
     virtual void SetMixer(double volume, int mute, int agc, double volume2, double volume3) {
         (void)volume, (void)mute, (void)agc, (void)volume2, (void)volume3;

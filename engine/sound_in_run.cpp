@@ -300,11 +300,13 @@ int CSoundIn::Open() {
         m_Phasor[i].setFrequency(m_dTestToneFrequency[i], m_nSampleRate);
 
     if (IsCaptureServer(m_nCaptureMode)) {
-        // A link that does not open (or no link at all) is not reported; the input goes on.
+        // A link that does not open (or no link at all) leaves the status at 0 for the view to report;
+        // the input goes on.
+        m_nCaptureLinkStatus = 0;
         if (m_pCaptureClient) {
             m_pCaptureClient->Configure(static_cast<int>(m_nSampleRate), deviceChannels, m_NbMaxSamples,
                                         &InputBlockCallback);
-            m_pCaptureClient->Open();
+            m_nCaptureLinkStatus = m_pCaptureClient->Open() == 0 ? 1 : 0;
         }
         m_nDeviceChannels = deviceChannels;
         ApplyRangeLimits();

@@ -20,6 +20,9 @@ constexpr int AUDIO_PIPE_CLOSED = 3;
 constexpr int AUDIO_PIPE_OPEN = 2;
 constexpr int AUDIO_PIPE_STARTED = 10;
 
+// The TCP port on which the capture server (Captorel) serves by default.
+constexpr int kCaptureServerPort = 50060;
+
 class CAudioPipe {
 public:
     typedef std::function<void(float* samples, int frames)> Callback;
@@ -31,8 +34,8 @@ public:
     CAudioPipe(const CAudioPipe&) = delete;
     CAudioPipe& operator=(const CAudioPipe&) = delete;
 
-    // Buffers for (channels x block frames + 1024) words (at least 64 KiB, for the data blocks), counters to 0, the transport created by kind
-    // when there is none, given the peer and the role, and opened.
+    // Buffers for (channels x block frames + 1024) words (at least 64 KiB, for the data blocks), counters to
+    // 0, the transport created by kind when there is none, given the peer and the role, and opened.
     void allocate(int role);
     // One message into the destination of capacity bytes, with the transport's receive time-out
     // (timeoutMs 0 or less: the transport's own). The length, or 0 when nothing came in time, or when a
@@ -52,8 +55,8 @@ public:
     // The reassembly itself, for any chunk source and queue: the rule of receiveMessage, with largest
     // the longest length word accepted. The chunk buffer must hold at least 16 bytes and the queue
     // twice the chunk buffer.
-    static int Reassemble(const ChunkSource& receive, CRingBuffer& queue, unsigned char* chunk, int chunkBytes,
-                          void* destination, int capacity, int largest);
+    static int Reassemble(const ChunkSource& receive, CRingBuffer& queue, unsigned char* chunk,
+                          int chunkBytes, void* destination, int capacity, int largest);
 
     // Bytes of the stream buffer, the largest message this pipe takes.
     int streamBufferBytes() const { return static_cast<int>(m_streamBuffer.size() * sizeof(float)); }

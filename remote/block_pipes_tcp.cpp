@@ -88,9 +88,11 @@ int CBlockPipes_TCP::open() {
     m_mainSocket = s; // kept for a later connect
     a.sin_addr.s_addr = inet_addr(m_strServerAddress.c_str());
     if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        m_nConnectError = WSAGetLastError();
         WSACleanup();
         return -1;
     }
+    m_nConnectError = 0;
     m_peerAddr = a;
     m_nConnectionState = 1;
     return 1;
@@ -132,8 +134,11 @@ int CBlockPipes_TCP::connect() {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<USHORT>(m_nPort));
     a.sin_addr.s_addr = inet_addr(m_strServerAddress.c_str());
-    if (s == INVALID_SOCKET || ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+    if (s == INVALID_SOCKET || ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        m_nConnectError = s == INVALID_SOCKET ? WSAENOTSOCK : WSAGetLastError();
         return -1;
+    }
+    m_nConnectError = 0;
     m_peerAddr = a;
     m_nConnectionState = 1;
     return 1;

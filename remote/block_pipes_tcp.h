@@ -49,6 +49,8 @@ public:
     std::atomic<SOCKET> m_mainSocket{INVALID_SOCKET};     // listening (server) or connected (client)
     std::atomic<SOCKET> m_acceptedSocket{INVALID_SOCKET}; // the single-connection server's client
     sockaddr_in m_peerAddr{};
+    // The socket error of the last failed connect (0 after a connect that worked).
+    std::atomic<int> m_nConnectError{0};
     // The owner's worker for each accepted slot; it gets the CTcpClientSlot and ends on its stop flag
     // (or when its socket fails). Without one, a slot has no worker.
     LPTHREAD_START_ROUTINE m_pfnSlotWorker = nullptr;

@@ -3,10 +3,12 @@
 
 #include "common/process_helpers.h"
 #include "dialogs/display_properties.h"
+#include "engine/engine_capture_client.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/cmd_ui.h"
 #include "platform/system/message_box.h"
+#include "platform/system/process.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
 #include "view/snd_doc.h"
@@ -322,9 +324,20 @@ void CSndView::OnStart() {
     OnResetSoundCard();
     engine->m_bDisplayUpdate = 1;
     if (engine->IsCaptureServerMode() && engine->m_nCaptureLinkStatus <= 0) {
-        CString commandLine;
-        commandLine.Format("Brevalo -t \"%s\"", "Can't open Audio Service error code: #HX2779");
-        StartProcess("Brevalo", commandLine, "", 0);
+        const char* text = "Can't open Audio Service error code: #HX2779";
+        // The maker's message helper where it is installed, else the program's own box.
+        if (!QvxFindProgram("Brevalo").empty()) {
+            CString commandLine;
+            commandLine.Format("Brevalo -t \"%s\"", text);
+            StartProcess("Brevalo", commandLine, "", 0);
+        } else {
+            CString message(text);
+            const CString where =
+                engine->m_pCaptureClient ? engine->m_pCaptureClient->DescribeLinkFailure() : "";
+            if (!where.IsEmpty())
+                message += "\n" + where;
+            AfxMessageBox(message.GetString(), MB_ICONEXCLAMATION | MB_OK);
+        }
     }
 }
 

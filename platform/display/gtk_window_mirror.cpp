@@ -293,6 +293,9 @@ struct CGtkWindowMirror::Node {
     GtkWidget* fixed = nullptr;   // the client area holding the children
     GtkWidget* area = nullptr;    // the picture of a custom-drawn window
     GtkWidget* control = nullptr; // the GTK control of a standard control
+    // A radio button's hidden partner in its GTK group: a GTK group always holds one active button, so
+    // an unchecked radio button is shown by making the partner active.
+    GtkWidget* radioOff = nullptr;
     GtkWidget* menubar = nullptr;
     std::string menuSig;
     std::string title;
@@ -323,6 +326,13 @@ struct CGtkWindowMirror::Node {
     std::string tabsSig;
     // The child frames inside this window from the top of the stack down, as last shown.
     std::vector<HWND> stack;
+
+    ~Node() {
+        if (radioOff) {
+            gtk_widget_destroy(radioOff);
+            g_object_unref(radioOff);
+        }
+    }
 };
 
 namespace {
@@ -474,6 +484,14 @@ void OnClicked(GtkButton*, gpointer d) {
         ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
 }
 
+// Shows a check box's or radio button's state.
+void ShowChecked(Node& n, bool on) {
+    if (n.radioOff && !on)
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.radioOff), TRUE);
+    else
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.control), on);
+}
+
 void OnToggled(GtkToggleButton*, gpointer d) {
     auto* n = static_cast<Node*>(d);
     if (n->syncing)
@@ -481,8 +499,7 @@ void OnToggled(GtkToggleButton*, gpointer d) {
     ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
     // The control decides the state (a plain check box waits for its parent); show what it says.
     n->syncing++;
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n->control),
-                                 ::SendMessage(n->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    ShowChecked(*n, ::SendMessage(n->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
     n->check = static_cast<int>(::SendMessage(n->hwnd, BM_GETCHECK, 0, 0));
     n->syncing--;
 }
@@ -694,7 +711,10 @@ void MakeControl(Node& n, DWORD style) {
         Connect(n.control, "toggled", G_CALLBACK(OnToggled), &n);
         break;
     case Kind::Radio:
-        n.control = gtk_radio_button_new_with_mnemonic(nullptr, Mnemonic(text).c_str());
+        n.radioOff = gtk_radio_button_new(nullptr);
+        g_object_ref_sink(n.radioOff);
+        n.control = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(n.radioOff),
+                                                                   Mnemonic(text).c_str());
         Connect(n.control, "toggled", G_CALLBACK(OnToggled), &n);
         break;
     case Kind::Group:
@@ -921,7 +941,7 @@ void SyncControl(Node& n, int w, int h) {
             int c = static_cast<int>(::SendMessage(n.hwnd, BM_GETCHECK, 0, 0));
             if (c != n.check) {
                 n.check = c;
-                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.control), c == BST_CHECKED);
+                ShowChecked(n, c == BST_CHECKED);
                 gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(n.control), c == BST_INDETERMINATE);
             }
         }
@@ -1340,6 +1360,13 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.pointer = m_pointer;
         }
     } else {
+        // A drop-down combo box's window spans its list as dropped down; GTK drops its own list, so the
+        // closed box takes only the height GTK needs for it.
+        if (n.kind == Kind::Combo && n.control && (style & 3) != CBS_SIMPLE) {
+            int least = 0, natural = 0;
+            gtk_widget_get_preferred_height(n.control, &least, &natural);
+            ht = std::min(ht, std::max(least, natural));
+        }
         RECT pr{0, 0, 0, 0};
         ::GetWindowRect(parent, &pr);
         RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};

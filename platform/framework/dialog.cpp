@@ -174,7 +174,8 @@ BOOL CDialog::CreateIndirect(const DialogTemplate& dialogTemplate, CWnd* pParent
         m_pParentWnd = pParentWnd;
     m_bEnded = FALSE;
     HWND parent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    return CreateFromTemplate(dialogTemplate, parent, false);
+    // A template of a child window (a panel inside a view, a page) makes a child of the parent.
+    return CreateFromTemplate(dialogTemplate, parent, false, parent && (dialogTemplate.style & WS_CHILD));
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {

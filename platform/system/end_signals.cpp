@@ -28,10 +28,14 @@ void BlockEndSignals() {
 }
 
 void StartEndSignalWatcher(DWORD uiThreadId) {
-    std::thread([uiThreadId] {
+    StartEndSignalWatcher([uiThreadId] { PostThreadMessage(uiThreadId, WM_QUIT, 0, 0); });
+}
+
+void StartEndSignalWatcher(std::function<void()> onEnd) {
+    std::thread([onEnd = std::move(onEnd)] {
         sigset_t set = EndSignals();
         int sig = 0;
         while (sigwait(&set, &sig) == 0)
-            PostThreadMessage(uiThreadId, WM_QUIT, 0, 0);
+            onEnd();
     }).detach();
 }

@@ -4,5 +4,9 @@
 // takes the signals on a thread of its own and posts the quit to the given thread.
 #include "platform/base/win_types.h"
 
+#include <functional>
+
 void BlockEndSignals();
 void StartEndSignalWatcher(DWORD uiThreadId);
+// The same for a program without a message loop: the watcher calls onEnd at each end signal.
+void StartEndSignalWatcher(std::function<void()> onEnd);

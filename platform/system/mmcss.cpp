@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/system/last_error.h"
@@ -16,16 +17,24 @@ struct Registration {
     sched_param param{};
 };
 
+thread_local int t_errno = 0;
+
 } // namespace
+
+int QvxMmcssErrno() {
+    return t_errno;
+}
 
 HANDLE AvSetMmThreadCharacteristics(const char* taskName, LPDWORD taskIndex) {
     if (!taskName || (std::strcmp(taskName, "Audio") != 0 && std::strcmp(taskName, "Pro Audio") != 0)) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        t_errno = EINVAL;
         return nullptr;
     }
     int limit = QvxRealTimePriorityLimit();
     if (limit <= 0) {
         SetLastError(static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        t_errno = EPERM;
         return nullptr;
     }
     auto* r = new Registration;
@@ -34,11 +43,13 @@ HANDLE AvSetMmThreadCharacteristics(const char* taskName, LPDWORD taskIndex) {
     int lowest = sched_get_priority_min(SCHED_FIFO);
     int wanted = std::strcmp(taskName, "Pro Audio") == 0 ? lowest + 2 : lowest + 1;
     p.sched_priority = wanted < limit ? wanted : limit;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) != 0) {
+    if (int rc = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p); rc != 0) {
         delete r;
         SetLastError(static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        t_errno = rc;
         return nullptr;
     }
+    t_errno = 0;
     if (taskIndex)
         *taskIndex = 1;
     return static_cast<HANDLE>(r);

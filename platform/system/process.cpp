@@ -259,10 +259,43 @@ bool QvxIsProcessOfCurrentUser(DWORD processId) {
     return stat(dir.c_str(), &st) == 0 && st.st_uid == getuid();
 }
 
-bool QvxTerminateProcessById(DWORD processId) {
+namespace {
+
+bool SignalOwnProcess(DWORD processId, int sig) {
     if (processId == 0 || static_cast<pid_t>(processId) == getpid() || !QvxIsProcessOfCurrentUser(processId))
         return false;
-    return kill(static_cast<pid_t>(processId), SIGKILL) == 0;
+    return kill(static_cast<pid_t>(processId), sig) == 0;
+}
+
+} // namespace
+
+bool QvxTerminateProcessById(DWORD processId) {
+    return SignalOwnProcess(processId, SIGKILL);
+}
+
+bool QvxAskProcessToEnd(DWORD processId) {
+    return SignalOwnProcess(processId, SIGTERM);
+}
+
+bool QvxIsProcessRunning(DWORD processId) {
+    if (processId == 0)
+        return false;
+    std::string stat = "/proc/" + std::to_string(processId) + "/stat";
+    int fd = open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[512];
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0)
+        return false;
+    buf[n] = '\0';
+    // "pid (name) state ...": the name may hold blanks and parentheses, the state follows the last ')'.
+    const char* paren = std::strrchr(buf, ')');
+    if (!paren || paren[1] != ' ')
+        return false;
+    const char state = paren[2];
+    return state != 'Z' && state != 'X' && state != 'x';
 }
 
 std::vector<std::string> QvxSplitCommandLine(const std::string& commandLine) {

@@ -37,8 +37,14 @@ std::vector<DWORD> QvxListProcessIds();
 // The full path of the process's program file ("" when it cannot be read, as for other users' processes).
 std::string QvxGetProcessImagePath(DWORD processId);
 bool QvxIsProcessOfCurrentUser(DWORD processId);
-// Ends the process when it belongs to the same user and is not the caller; false otherwise.
+// Ends the process at once (SIGKILL) when it belongs to the same user and is not the caller; false
+// otherwise.
 bool QvxTerminateProcessById(DWORD processId);
+// Asks the process to end (SIGTERM), so that it can close as at the end of a session; the same
+// conditions as above.
+bool QvxAskProcessToEnd(DWORD processId);
+// Whether the process exists and has not ended (one that waits to be reaped by its parent has ended).
+bool QvxIsProcessRunning(DWORD processId);
 
 // Splits a command line the way a Windows program splits its own: blanks separate arguments, double
 // quotes group, backslashes before a quote escape it. No shell is involved.

@@ -12,6 +12,7 @@
 #include "tests/capture_server/console_capture.h"
 #include "tests/capture_server/test_endpoints.h"
 #include "tests/remote/wait_for.h"
+#include "tests/support/no_real_time_priority.h"
 
 TEST(CaptureSource, ANewSourceAsksFor48kHzStereo16Bit) {
     CAudioStreamInputInterface_WASAPI s;
@@ -116,6 +117,27 @@ TEST(CaptureSource, ALoopbackDeviceIsCapturedIntoTheQueue) {
     EXPECT_TRUE(seen);
     // MMCSS needs a real-time limit, which a test process rarely has: refused, it goes on without.
     if (QvxRealTimePriorityLimit() <= 0) {
-        EXPECT_TRUE(console.contains("Unable to enable MMCSS on capture thread: 5\n"));
+        EXPECT_TRUE(console.contains("Unable to enable MMCSS on capture thread: ")) << console.text();
     }
+}
+
+// Refused, the MMCSS registration is reported in the system's terms, not by a Windows code, and the
+// capture goes on.
+TEST(CaptureSource, ARefusedRealTimePriorityIsReportedByItsErrno) {
+    NoRealTimePriority none;
+    ASSERT_TRUE(none.active());
+    ConsoleCapture console;
+    CWASAPICapture::s_useMmcss = true;
+    CAudioStreamInputInterface_WASAPI s;
+    s.m_bHasEndpoint = true;
+    s.m_endpoint = TestEndpoint("Captorel Test Refused", "Loop", "Loop");
+    s.m_fifo.Allocate(48000, 2);
+    ASSERT_EQ(s.open(), 1);
+    ASSERT_EQ(s.start(), 1);
+    const char* expected =
+        "Unable to enable MMCSS on capture thread: real-time scheduling (SCHED_FIFO) refused, "
+        "errno 1 (Operation not permitted)\n";
+    EXPECT_TRUE(WaitFor([&] { return console.contains(expected); })) << console.text();
+    EXPECT_EQ(s.isRunning(), 1);
+    s.stop();
 }

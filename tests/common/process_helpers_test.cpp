@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "platform/system/message_box.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
+#include "tests/support/end_signal_stand_in.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -131,4 +133,51 @@ TEST(TerminateProcessesByName, EndsOnlyOwnProcessesOfExactlyThatProgramName) {
     WaitForSingleObject(c, 10000);
     for (HANDLE h : {a, b, c})
         CloseHandle(h);
+}
+
+// A process asked to end closes itself (exit code 0, no SIGKILL); one that stays on is killed after the
+// grace time. A folder of the name does not make its programs match.
+TEST(TerminateProcessesByName, AsksFirstAndKillsOnlyWhatStaysOn) {
+    TempDir dir;
+    const std::string unique = "qvxend" + std::to_string(getpid());
+    const std::string program = InstallRecorder(dir.file("bin/" + unique));
+    EndSignalStandIn polite(program, dir.file("polite.log"));
+    EndSignalStandIn stubborn(program, dir.file("stubborn.log"), {}, true);
+    EndSignalStandIn folder(InstallRecorder(dir.file(unique + "/recorder")), dir.file("folder.log"));
+    ASSERT_TRUE(polite.WaitReady() && stubborn.WaitReady() && folder.WaitReady());
+
+    const DWORD begin = GetTickCount();
+    TerminateProcessesByName(CString(unique.c_str()));
+    const DWORD took = GetTickCount() - begin;
+    ASSERT_TRUE(polite.WaitEnd(10000));
+    EXPECT_EQ(polite.ExitCode(), 0u);
+    EXPECT_EQ(polite.Log(), "ready\nTERM\n");
+    ASSERT_TRUE(stubborn.WaitEnd(10000));
+    EXPECT_EQ(stubborn.ExitCode(), 128u + SIGKILL);
+    EXPECT_EQ(stubborn.Log(), "ready\nTERM\n"); // asked before it was killed
+    EXPECT_GE(took, 2900u) << "killed before the grace time had passed";
+    EXPECT_TRUE(folder.Running());
+    EXPECT_EQ(folder.Log(), "ready\n");
+}
+
+// Root reaches every user's processes; the name alone must not end another user's program.
+TEST(TerminateProcessesByName, LeavesAnotherUsersProcessOfTheName) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process of another user";
+    const std::string setpriv = QvxFindProgram("setpriv");
+    if (setpriv.empty())
+        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const std::string unique = "qvxend" + std::to_string(getpid());
+    const std::string program = InstallRecorder(dir.file("bin/" + unique));
+    EndSignalStandIn other(program, dir.file("nobody.log"),
+                           {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+    EndSignalStandIn own(program, dir.file("own.log"));
+    ASSERT_TRUE(other.WaitReady() && own.WaitReady()) << other.Log();
+    TerminateProcessesByName(CString(unique.c_str()));
+    ASSERT_TRUE(own.WaitEnd(10000));
+    EXPECT_EQ(own.ExitCode(), 0u);
+    EXPECT_TRUE(other.Running());
+    EXPECT_EQ(other.Log(), "ready\n");
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "platform/system/clock.h"
 #include "remote/audio_pipe_server.h"
@@ -76,12 +77,16 @@ TEST(AudioPipeCaptureClient, TheEnginesCallbackReceivesTheServersBlocksInTheConf
     EXPECT_EQ(g_blocks, after); // closed: nothing more arrives
 }
 
-TEST(AudioPipeCaptureClient, AnUnreachableServerDoesNotOpen) {
+TEST(AudioPipeCaptureClient, AnUnreachableServerDoesNotOpenAndSaysWhereAndWhy) {
     ScopedConfigHome home;
     CAudioPipeCaptureClient link;
-    link.m_client.m_nPort = UnusedPort();
+    EXPECT_EQ(link.m_client.m_nPort, 50060) << "the capture server's own port";
+    const int port = UnusedPort();
+    link.m_client.m_nPort = port;
     link.Configure(48000, 1, 256, &CountBlock);
     EXPECT_EQ(link.Open(), -1);
+    EXPECT_EQ(std::string(link.DescribeLinkFailure().GetString()),
+              "127.0.0.1:" + std::to_string(port) + ": Connection refused.");
     link.Close();
     EXPECT_EQ(link.m_client.m_nState, AUDIO_PIPE_CLOSED);
 }

@@ -90,8 +90,10 @@ public:
     void Start() override { calls += "start "; }
     void Close() override { calls += "close "; }
     CString GetHost() override { return host; }
+    CString DescribeLinkFailure() override { return failure; }
 
     CString host = "127.0.0.1";
+    CString failure;
     int openResult = 0;
     int configuredRate = 0;
     int configuredChannels = 0;

@@ -913,7 +913,9 @@ TEST_F(RunTest, LocalCaptureServerKeepsTheApplicationsRange) {
         e.m_pCaptureClient = &client;
         ranges.m_nCurrentRange = 0;
         e.m_nSampleRate = 48000;
-        ASSERT_EQ(e.Open(), 0); // a link that does not open is not reported
+        ASSERT_EQ(e.Open(), 0); // a link that does not open leaves the input open
+        // ... and the link status says so, for the view's message at Start.
+        EXPECT_EQ(e.m_nCaptureLinkStatus, c.openResult == 0 ? 1 : 0);
         // The link is configured before the server's settings are known; the engine then follows them.
         EXPECT_EQ(client.configuredRate, 48000);
         EXPECT_EQ(client.configuredChannels, 2);

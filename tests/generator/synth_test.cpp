@@ -646,3 +646,25 @@ TEST_F(SynthTest, ChangesNeverLandInsideABlock) {
             ASSERT_EQ(v == 0, silent);
     }
 }
+
+// A sweep keeps the level of the sine over its repeats, linear and logarithmic alike: the rotating
+// oscillator never grows.
+TEST_F(SynthTest, SweepKeepsItsLevelOverItsRepeats) {
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        Configure([type](CSigGen_settings& r) {
+            Sounding32(r);
+            r.m_mode = 5;
+            r.m_sweepStart = 20.0;
+            r.m_sweepStop = 20000.0;
+            r.m_sweepTime = 2.0;
+            r.m_sweepType = type;
+        });
+        const std::vector<int32_t> out = Generate(3 * 2 * 44100);
+        int32_t peak = 0;
+        for (int32_t v : out)
+            peak = std::max(peak, v == INT32_MIN ? INT32_MAX : std::abs(v));
+        // -3 dB of full scale, the attenuator that is on by default.
+        EXPECT_NEAR(peak / 2147483647.0, 0.70794578438414, 0.002);
+    }
+}

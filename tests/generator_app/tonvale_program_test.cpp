@@ -18,6 +18,7 @@
 #include "platform/system/messages.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
+#include "tests/generator_app/tonvale_process.h"
 #include "tests/support/audio_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_runtime_folder.h"
@@ -64,11 +65,7 @@ protected:
     HWND window = nullptr;
 
     void Start() {
-        QvxProcessStart start;
-        start.argv = {QVX_TONVALE};
-        start.workingFolder = work.path();
-        start.outputFile = work.file("stdout.txt");
-        process = QvxStartProcess(start);
+        process = StartTonvale(work.path(), work.file("stdout.txt"));
         ASSERT_NE(process, nullptr);
         window = WaitForWindow("Tonvale");
         ASSERT_NE(window, nullptr) << "tonvale's window did not show";
@@ -150,7 +147,8 @@ TEST_F(TonvaleProgram, SenderOfAnotherUserIsRefused) {
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(3);
         setenv("QVX_TONVALE_SEND", denied.c_str(), 1);
-        execl("/proc/self/exe", "sender", "--gtest_filter=TonvaleSender.SendsWhenAsked", static_cast<char*>(nullptr));
+        execl("/proc/self/exe", "sender", "--gtest_filter=TonvaleSender.SendsWhenAsked",
+              static_cast<char*>(nullptr));
         _exit(4);
     }
     int status = 0;
@@ -199,7 +197,8 @@ TEST_F(TonvaleProgram, RecordPlaysTheSineIntoTheSoundServer) {
     Send(r);
     const std::string raw = work.file("monitor.raw");
     const std::string cmd = "timeout -s INT 5 parec --latency-msec=20 --device=null.monitor --rate=44100 "
-                            "--channels=1 --format=s16le > '" + raw + "' 2>/dev/null";
+                            "--channels=1 --format=s16le > '" +
+                            raw + "' 2>/dev/null";
     std::system(cmd.c_str());
     std::ifstream in(raw, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -209,4 +208,28 @@ TEST_F(TonvaleProgram, RecordPlaysTheSineIntoTheSoundServer) {
     ToneAnalysis a = AnalyseTone(x, 44100);
     EXPECT_NEAR(a.peakHz, 1000.0, 44100.0 / 16384);
     EXPECT_NEAR(a.sineDb, -3.0, 0.2); // the default 3 dB attenuator
+}
+
+// The program itself: the usage on request (exit code 0) or for an argument it does not know (exit code
+// 2, on standard error), and no window in either case.
+TEST_F(TonvaleProgram, ArgumentsGiveTheUsageAndNoWindow) {
+    struct Case {
+        const char* arg;
+        DWORD code;
+        bool onOut;
+    };
+    const Case cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"--frequency=1000", 2, false}};
+    for (const Case& c : cases) {
+        HANDLE h = StartTonvale(work.path(), work.file("usage.txt"), {c.arg});
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(WaitForSingleObject(h, 60000), WAIT_OBJECT_0) << c.arg << " ran on";
+        DWORD code = 99;
+        GetExitCodeProcess(h, &code);
+        CloseHandle(h);
+        EXPECT_EQ(code, c.code) << c.arg;
+        std::ifstream f(work.file("usage.txt"));
+        const std::string out((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(out.find("Usage: tonvale") == 0, c.onOut) << c.arg << ": " << out;
+        EXPECT_EQ(FindWindow(nullptr, "Tonvale"), nullptr) << c.arg;
+    }
 }

@@ -18,6 +18,8 @@
 #include "live_view_fixture.h"
 #include "platform/framework/client_dc.h"
 #include "plot/measure_rect.h"
+#include "tests/engine/engine_fakes.h"
+#include "tests/support/captured_message_boxes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -422,6 +424,40 @@ TEST_F(ModeChange, StartWithoutTheCaptureServerLinkAsksTheHelperToShowTheError) 
     }
     EXPECT_EQ(text, "-t\nCan't open Audio Service error code: #HX2779\n");
     engine.Close();
+    engine.m_nCaptureMode = CAPTURE_TEST_TONE;
+}
+
+// Where the maker's helper is not installed, the program's own box tells the user, naming where the
+// link went and why it failed; with a link that works nothing is shown.
+TEST_F(ModeChange, StartWithoutTheCaptureServerLinkShowsTheErrorInTheProgramsOwnBox) {
+    TempDir dir("nohelper");
+    const char* oldPath = getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", dir.path().c_str(), 1); // no Brevalo anywhere
+    struct RestorePath {
+        std::string path;
+        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+    } restorePath{saved};
+    FakeCaptureClient link;
+    link.failure = "127.0.0.1:50060: Connection refused.";
+    engine.m_pCaptureClient = &link;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_nCaptureMode = CAPTURE_SERVER_FIRST;
+    for (int openResult : {-1, 0}) {
+        SCOPED_TRACE(openResult);
+        link.openResult = openResult;
+        CapturedMessageBoxes boxes;
+        v->OnStart();
+        if (openResult < 0)
+            EXPECT_TRUE(boxes.saw(
+                "Can't open Audio Service error code: #HX2779\n127.0.0.1:50060: Connection refused."))
+                << (boxes.texts.empty() ? "no box" : boxes.texts[0]);
+        else
+            EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+        engine.Close();
+    }
+    engine.m_pCaptureClient = nullptr;
     engine.m_nCaptureMode = CAPTURE_TEST_TONE;
 }
 

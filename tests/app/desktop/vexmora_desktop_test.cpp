@@ -20,6 +20,7 @@
 #include "tests/app/desktop/close_request.h"
 #include "tests/app/vexmora_program.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/desktop_screenshot.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {
@@ -35,32 +36,6 @@ std::string Shell(const std::string& cmd) {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;
-}
-
-// The whole screen, saved as a PNG; null when it could not be taken.
-GdkPixbuf* Screenshot(const std::string& png) {
-    GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* pb =
-        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-    if (pb)
-        gdk_pixbuf_save(pb, png.c_str(), "png", nullptr, nullptr);
-    return pb;
-}
-
-// Distinct colours and dark pixels (lines, texts) in a rectangle of the picture.
-void Inspect(GdkPixbuf* pb, int x0, int y0, int w, int h, size_t& colours, int& dark) {
-    std::set<unsigned> seen;
-    dark = 0;
-    const int stride = gdk_pixbuf_get_rowstride(pb), n = gdk_pixbuf_get_n_channels(pb);
-    const guchar* px = gdk_pixbuf_get_pixels(pb);
-    for (int y = y0; y < y0 + h && y < gdk_pixbuf_get_height(pb); ++y)
-        for (int x = x0; x < x0 + w && x < gdk_pixbuf_get_width(pb); ++x) {
-            const guchar* p = px + y * stride + x * n;
-            seen.insert((p[0] << 16) | (p[1] << 8) | p[2]);
-            if (p[0] + p[1] + p[2] < 150)
-                ++dark;
-        }
-    colours = seen.size();
 }
 
 class Desktop {

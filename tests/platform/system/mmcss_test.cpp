@@ -3,9 +3,12 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <cerrno>
+
 #include "platform/system/last_error.h"
 #include "platform/system/mmcss.h"
 #include "platform/system/threads.h"
+#include "tests/support/no_real_time_priority.h"
 
 TEST(Mmcss, TheAudioTaskRunsTheThreadUnderFifoWhenPermitted) {
     EXPECT_EQ(AvSetMmThreadCharacteristics("Games", nullptr), nullptr);
@@ -29,4 +32,20 @@ TEST(Mmcss, TheAudioTaskRunsTheThreadUnderFifoWhenPermitted) {
     EXPECT_TRUE(AvRevertMmThreadCharacteristics(task));
     pthread_getschedparam(pthread_self(), &policy, &p);
     EXPECT_EQ(policy, SCHED_OTHER);
+}
+
+// What failed, in the system's terms: the errno behind each refusal, cleared by a registration that worked.
+TEST(Mmcss, ARefusalKeepsTheSystemsErrorNumber) {
+    EXPECT_EQ(AvSetMmThreadCharacteristics("Games", nullptr), nullptr);
+    EXPECT_EQ(QvxMmcssErrno(), EINVAL);
+    {
+        NoRealTimePriority none;
+        ASSERT_TRUE(none.active());
+        EXPECT_EQ(AvSetMmThreadCharacteristics("Audio", nullptr), nullptr);
+        EXPECT_EQ(QvxMmcssErrno(), EPERM);
+    }
+    if (HANDLE task = AvSetMmThreadCharacteristics("Audio", nullptr)) {
+        EXPECT_EQ(QvxMmcssErrno(), 0);
+        AvRevertMmThreadCharacteristics(task);
+    }
 }

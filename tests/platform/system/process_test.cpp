@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +88,43 @@ TEST(Process, NeverEndsItselfOrProcessOfAnotherUser) {
         EXPECT_FALSE(QvxIsProcessOfCurrentUser(1)); // init belongs to root
         EXPECT_FALSE(QvxTerminateProcessById(1));
     }
+}
+
+TEST(Process, NeverAsksItselfToEnd) {
+    EXPECT_FALSE(QvxAskProcessToEnd(static_cast<DWORD>(getpid())));
+    EXPECT_FALSE(QvxAskProcessToEnd(0));
+}
+
+// A process that has ended but is not reaped yet (a zombie) no longer runs, though its id is still
+// listed.
+TEST(Process, AnEndedProcessDoesNotRunBeforeItIsReaped) {
+    EXPECT_TRUE(QvxIsProcessRunning(static_cast<DWORD>(getpid())));
+    EXPECT_FALSE(QvxIsProcessRunning(0));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[1]);
+        char c = 0;
+        if (read(ready[0], &c, 1) < 0)
+            _exit(2);
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    const DWORD id = static_cast<DWORD>(child);
+    EXPECT_TRUE(QvxIsProcessRunning(id));
+    close(ready[1]); // the child reads the end of the pipe and ends
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = !QvxIsProcessRunning(id);
+        if (!ended)
+            usleep(10000);
+    }
+    EXPECT_TRUE(ended);
+    const std::vector<DWORD> ids = QvxListProcessIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << "reaped too early for the test";
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
 }
 
 TEST(Process, CommandLineSplitsLikeAWindowsProgram) {

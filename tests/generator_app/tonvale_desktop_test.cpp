@@ -1,0 +1,412 @@
+// Tonvale on a desktop (a virtual X server of the test's own with a window manager), set through its
+// panel with mouse and keyboard as a user would: its main frame shows, no stream reaches the sound server
+// before Start, and after Start the sound server's null sink (or JACK) carries what the panel shows.
+// Screenshots of the windows are kept in the test folder for the record.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system/handle.h"
+#include "platform/system/process.h"
+#include "platform/system/sync.h"
+#include "tests/generator_app/tonvale_process.h"
+#include "tests/support/audio_server.h"
+#include "tests/support/command_output.h"
+#include "tests/support/desktop_screenshot.h"
+#include "tests/support/jack_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/xvfb_display.h"
+
+extern char** environ;
+
+namespace {
+
+// What the command printed, without the line end.
+std::string Shell(const std::string& cmd) {
+    std::string out = RunCommand(cmd);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+bool WaitUntil(int ms, const std::function<bool()>& done) {
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A program of the test's own in the background, ended with the object.
+class Background {
+public:
+    explicit Background(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+    }
+    ~Background() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    bool Started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The whole screen as a PNG in the test folder.
+GdkPixbuf* Shot(const std::string& name) {
+    return Screenshot(TestTmpDir() + "/" + name);
+}
+
+// --- what a recording holds (16-bit stereo), computed here from the samples
+
+struct Stereo {
+    std::vector<double> left, right; // full scale 1
+};
+
+Stereo Split16(const std::vector<unsigned char>& bytes, size_t from = 0) {
+    Stereo s;
+    for (size_t i = from; i + 3 < bytes.size(); i += 4) {
+        s.left.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)) / 32768.0);
+        s.right.push_back(static_cast<int16_t>(bytes[i + 2] | (bytes[i + 3] << 8)) / 32768.0);
+    }
+    return s;
+}
+
+double PeakDb(const std::vector<double>& x) {
+    double p = 0.0;
+    for (double v : x)
+        p = std::max(p, std::fabs(v));
+    return p > 0.0 ? 20.0 * std::log10(p) : -300.0;
+}
+
+double RmsDb(const std::vector<double>& x) {
+    double sum = 0.0;
+    for (double v : x)
+        sum += v * v;
+    return sum > 0.0 ? 10.0 * std::log10(sum / static_cast<double>(x.size())) : -300.0;
+}
+
+// Rising zero crossings, placed between the samples by linear interpolation.
+std::vector<double> RisingCrossings(const std::vector<double>& x, double rate) {
+    std::vector<double> t;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (x[i - 1] < 0.0 && x[i] >= 0.0)
+            t.push_back((static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i])) / rate);
+    return t;
+}
+
+// The frequency of a sine from its crossings over the whole recording.
+double FrequencyHz(const std::vector<double>& x, double rate) {
+    const std::vector<double> t = RisingCrossings(x, rate);
+    if (t.size() < 2)
+        return 0.0;
+    return static_cast<double>(t.size() - 1) / (t.back() - t.front());
+}
+
+// The RMS in dB of full scale of the pink noise at linear level g: the white source (rand() / 32767 -
+// 0.5, a uniform variable of 32768 values) through the pinking filter, scaled by 0.171. The filter's
+// power gain is the energy of its impulse response.
+double PinkNoiseRmsDb(double g) {
+    const double n = 32768.0;
+    const double whiteVariance = (n * n - 1.0) / 12.0 / (32767.0 * 32767.0);
+    double b[7] = {0, 0, 0, 0, 0, 0, 0}, energy = 0.0;
+    for (int i = 0; i < 100000; ++i) {
+        const double w = i == 0 ? 1.0 : 0.0;
+        b[0] = 0.99886 * b[0] + 0.0555179 * w;
+        b[1] = 0.99332 * b[1] + 0.0750759 * w;
+        b[2] = 0.96900 * b[2] + 0.1538520 * w;
+        b[3] = 0.86650 * b[3] + 0.3104856 * w;
+        b[4] = 0.55000 * b[4] + 0.5329522 * w;
+        b[5] = -0.7616 * b[5] - 0.0168980 * w;
+        const double p = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + 0.5362 * w;
+        b[6] = 0.115926 * w;
+        energy += p * p;
+    }
+    return 20.0 * std::log10(g * 0.171 * std::sqrt(energy * whiteVariance));
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The sample bytes of a wave file's "data" chunk.
+std::vector<unsigned char> WaveData(const std::vector<unsigned char>& wav) {
+    for (size_t i = 12; i + 8 <= wav.size();) {
+        const size_t size = wav[i + 4] | (wav[i + 5] << 8) | (wav[i + 6] << 16) | (size_t(wav[i + 7]) << 24);
+        if (std::string(wav.begin() + static_cast<long>(i), wav.begin() + static_cast<long>(i) + 4) == "data")
+            return std::vector<unsigned char>(wav.begin() + static_cast<long>(i) + 8,
+                                              wav.begin() +
+                                                  static_cast<long>(std::min(wav.size(), i + 8 + size)));
+        i += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+constexpr double kRate = 44100.0;
+
+// Places in Tonvale's main window (client coordinates of its frame, the panel of the English
+// language at 96 dots per inch).
+struct Spot {
+    int x, y;
+};
+constexpr Spot kOutputMenu{64, 11}, kStartItem{77, 36}, kSoundCardItem{90, 84};
+constexpr Spot kMute{112, 273}, kAttenuator3{160, 195}, kAttenuator20{160, 240};
+constexpr Spot kBalanceLeftEnd{164, 281}, kBalanceCentre{228, 276};
+constexpr Spot kPinkNoise{18, 231}, kSineSweep{18, 261}, kSweepSettings{56, 280};
+
+class TonvaleDesktop : public ::testing::Test {
+protected:
+    // One desktop for all cases: GTK (the screenshots) keeps its connection to the display it opened.
+    static void SetUpTestSuite() {
+        s_x = new XvfbDisplay("1280x1024x24");
+        if (!s_x->Running() || XvfbDisplay::Find("openbox").empty())
+            return;
+        setenv("DISPLAY", s_x->Name().c_str(), 1);
+        s_gtk = gtk_init_check(nullptr, nullptr);
+        s_wm = new Background({"openbox", "--sm-disable"});
+    }
+    // GTK is not called after the display has gone.
+    static void TearDownTestSuite() {
+        delete s_wm;
+        delete s_x;
+        s_wm = nullptr;
+        s_x = nullptr;
+        unsetenv("DISPLAY");
+    }
+    void SetUp() override {
+        if (!s_x->Installed())
+            GTEST_SKIP() << "Xvfb is not installed: Tonvale is not tested on a desktop";
+        xdotool = XvfbDisplay::Find("xdotool");
+        if (xdotool.empty() || XvfbDisplay::Find("openbox").empty() || XvfbDisplay::Find("pacat").empty())
+            GTEST_SKIP() << "xdotool, openbox or pacat is not installed (scripts/install-deps)";
+        ASSERT_TRUE(s_x->Running());
+        ASSERT_TRUE(s_gtk);
+        ASSERT_TRUE(s_wm && s_wm->Started());
+        ASSERT_TRUE(server.running()) << server.error();
+    }
+    void TearDown() override {
+        if (process) {
+            // Ended as at the end of a session: it closes its window and saves "saved.sgs".
+            QvxAskProcessToEnd(GetProcessId(process));
+            if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0)
+                TerminateProcess(process, 1);
+            WaitForSingleObject(process, 10000);
+            CloseHandle(process);
+        }
+    }
+    void Start() {
+        process = StartTonvale(work.path(), work.file("stdout.txt"));
+        ASSERT_NE(process, nullptr);
+        ASSERT_TRUE(WaitUntil(90000, [this] {
+            window = Shell(Tool() + " search --onlyvisible --name '^Tonvale$' 2>/dev/null | head -1");
+            return !window.empty();
+        })) << "Tonvale's main frame did not show";
+        Pause(1500); // its first paints
+    }
+    std::string Tool() const { return xdotool; }
+    void Click(Spot s) const {
+        Shell(Tool() + " mousemove --window " + window + " " + std::to_string(s.x) + " " +
+              std::to_string(s.y) + " click 1 2>/dev/null");
+        Pause(300);
+    }
+    void Keys(const std::string& keys) const {
+        Shell(Tool() + " key " + keys + " 2>/dev/null");
+        Pause(300);
+    }
+    void Menu(Spot item) const {
+        Click(kOutputMenu);
+        Pause(300);
+        Click(item);
+    }
+    // Streams of programs on the sound server (its own loopback does not count).
+    int Streams() const {
+        const std::string list = Shell("pactl list sink-inputs short 2>/dev/null");
+        int n = 0;
+        size_t at = 0;
+        while (at < list.size()) {
+            size_t end = list.find('\n', at);
+            if (end == std::string::npos)
+                end = list.size();
+            const std::string line = list.substr(at, end - at);
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                line.find("module-loopback") == std::string::npos)
+                ++n;
+            at = end + 1;
+        }
+        return n;
+    }
+    // What the null sink plays for the time, recorded from its monitor.
+    Stereo Record(double seconds) const {
+        const std::string raw = work.file("monitor.raw");
+        const long bytes = static_cast<long>(seconds * kRate) * 4;
+        Shell("pacat --record --raw -d null.monitor --format=s16le --rate=44100 --channels=2 "
+              "--latency-msec=20 2>/dev/null | head -c " +
+              std::to_string(bytes) + " > '" + raw + "'");
+        return Split16(ReadBytes(raw));
+    }
+
+    static XvfbDisplay* s_x;
+    static Background* s_wm;
+    static bool s_gtk;
+    std::string xdotool, window;
+    ScopedEnv shown{"QVX_HEADLESS", "0"};
+    AudioServer server;
+    TempDir work{"tonvale-desktop-"};
+    ScopedEnv config{"QVX_CONFIG_HOME", work.file("config")};
+    HANDLE process = nullptr;
+};
+
+XvfbDisplay* TonvaleDesktop::s_x = nullptr;
+Background* TonvaleDesktop::s_wm = nullptr;
+bool TonvaleDesktop::s_gtk = false;
+
+} // namespace
+
+TEST_F(TonvaleDesktop, PlaysWhatItsPanelShowsFromStartOnly) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GdkPixbuf* shot = Shot("tonvale-main-window.png");
+    ASSERT_NE(shot, nullptr);
+    size_t colours = 0;
+    int dark = 0;
+    Inspect(shot, 100, 100, 260, 510, colours, dark); // the frame at (100, 100), 245 x 460 and its border
+    g_object_unref(shot);
+    EXPECT_GT(colours, 20u) << "the main frame is not on the screen";
+    EXPECT_GT(dark, 800) << "the panel's texts and controls are missing";
+    EXPECT_EQ(Streams(), 0) << "an output stream before Start";
+
+    // 1 kHz sine (the start values), level -20.00 dB: the -3 dB attenuator off, the -20 dB one on; the
+    // balance at its left end; sounding; Start.
+    Click(kAttenuator3);
+    Click(kAttenuator20);
+    Click(kBalanceLeftEnd);
+    Keys("Home");
+    Click(kMute);
+    EXPECT_EQ(Streams(), 0) << "the panel alone opened the output";
+    Menu(kStartItem);
+    ASSERT_TRUE(WaitUntil(10000, [this] { return Streams() == 1; })) << "no stream after Start";
+    Pause(600); // past the fade-in
+    Stereo s = Record(1.0);
+    ASSERT_GT(s.left.size(), 40000u);
+    EXPECT_NEAR(FrequencyHz(s.left, kRate), 1000.0, 0.1);
+    EXPECT_NEAR(PeakDb(s.left), -20.0, 0.1);
+    EXPECT_NEAR(RmsDb(s.left), -20.0 - 10.0 * std::log10(2.0), 0.1);
+    EXPECT_LT(RmsDb(s.right), -90.0);
+    shot = Shot("tonvale-playing.png");
+    if (shot)
+        g_object_unref(shot);
+
+    // The balance centred: both channels carry it.
+    Click(kBalanceCentre);
+    Pause(300);
+    s = Record(0.5);
+    EXPECT_NEAR(PeakDb(s.left), -20.0, 0.1);
+    EXPECT_NEAR(PeakDb(s.right), -20.0, 0.1);
+    EXPECT_NEAR(FrequencyHz(s.right, kRate), 1000.0, 0.1);
+
+    // Pink noise at the same level; its RMS from the pinking filter (at volume 1 about -16.5 dB).
+    Click(kPinkNoise);
+    Pause(300);
+    s = Record(3.0);
+    const double pink = PinkNoiseRmsDb(0.1);
+    EXPECT_NEAR(PinkNoiseRmsDb(1.0), -16.5, 0.1);
+    EXPECT_NEAR(RmsDb(s.left), pink, 0.3);
+    EXPECT_NEAR(RmsDb(s.right), pink, 0.3);
+}
+
+namespace {
+
+// Places in the sound-card dialog and in its ASIO dialog (client coordinates).
+constexpr Spot kAsioButton{251, 117}, kSoundCardOk{127, 185}, kAsioDevice{175, 20}, kAsioOk{169, 107};
+
+} // namespace
+
+// The same sine through JACK (the ASIO stand-in), chosen in the sound-card dialog's ASIO dialog.
+TEST_F(TonvaleDesktop, PlaysThePanelsSineThroughJack) {
+    if (XvfbDisplay::Find("jackd").empty() || XvfbDisplay::Find("jack_rec").empty())
+        GTEST_SKIP() << "jackd2 is not installed";
+    JackServer jack(44100, 2);
+    ASSERT_TRUE(jack.running());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Menu(kSoundCardItem);
+    std::string dialog;
+    ASSERT_TRUE(WaitUntil(10000, [&] {
+        dialog = Shell(Tool() + " search --onlyvisible --name '^SoundCard settings$' 2>/dev/null | head -1");
+        return !dialog.empty();
+    }));
+    Pause(500);
+    GdkPixbuf* shot = Shot("tonvale-sound-card-dialog.png");
+    if (shot)
+        g_object_unref(shot);
+    const std::string main = window;
+    window = dialog;
+    Click(kAsioButton);
+    std::string asio;
+    ASSERT_TRUE(WaitUntil(10000, [&] {
+        asio = Shell(Tool() + " search --onlyvisible --name '^ASIO Settings$' 2>/dev/null | head -1");
+        return !asio.empty();
+    }));
+    Pause(500);
+    window = asio;
+    Click(kAsioDevice); // the list opens; the driver is the entry after "do not use ASIO"
+    Pause(400);
+    Keys("Down");
+    Keys("Return");
+    shot = Shot("tonvale-asio-dialog.png");
+    if (shot)
+        g_object_unref(shot);
+    Click(kAsioOk);
+    window = dialog;
+    Click(kSoundCardOk);
+    window = main;
+    Click(kAttenuator3);
+    Click(kAttenuator20);
+    Click(kBalanceLeftEnd);
+    Keys("Home");
+    Click(kMute);
+    Menu(kStartItem);
+    ASSERT_TRUE(WaitUntil(10000, [] {
+        return Shell("jack_lsp 2>/dev/null").find("tonvale:out_1") != std::string::npos;
+    })) << "no JACK ports after Start";
+    Pause(600);
+    const std::string wav = work.file("jack.wav");
+    Shell("jack_rec -f '" + wav + "' -d 1 -b 16 tonvale:out_1 tonvale:out_2 >/dev/null 2>&1");
+    Stereo s = Split16(WaveData(ReadBytes(wav)));
+    ASSERT_GT(s.left.size(), 40000u);
+    EXPECT_NEAR(FrequencyHz(s.left, kRate), 1000.0, 0.1);
+    EXPECT_NEAR(PeakDb(s.left), -20.0, 0.1);
+    EXPECT_NEAR(RmsDb(s.left), -20.0 - 10.0 * std::log10(2.0), 0.1);
+    EXPECT_LT(RmsDb(s.right), -90.0);
+    EXPECT_EQ(Streams(), 0) << "the sound server was opened as well";
+}

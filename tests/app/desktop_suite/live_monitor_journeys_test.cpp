@@ -1,0 +1,77 @@
+// Journeys of a user with the live analyser: a signal played into the sound server, a predefined
+// set-up chosen from the menu, and what the band plot shows checked on the screen through the plot's
+// own level mapping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "tests/app/desktop_suite/band_plot_on_screen.h"
+#include "tests/app/desktop_suite/desktop_session.h"
+#include "tests/app/desktop_suite/played_signal.h"
+
+namespace {
+
+// "Vordefinierte Messungen" on the menu bar (after File … Wizards): the live monitor's set-ups are its
+// first submenu, "Standard" the first entry.
+constexpr int kPredefinedMenuX = 816;
+const char* kLiveMonitorStandard = "Down Right Return";
+// The quick calibration prompt's Cancel button in its client area.
+constexpr int kCalibrationCancel[2] = {248, 50};
+// The analyser view's level axis of the standard live monitor while the input is not calibrated.
+constexpr double kLevelMin = -110.0, kLevelMax = 5.0;
+
+} // namespace
+
+// A 1 kHz sine at -20 dBFS RMS in the standard live monitor: the 1 kHz third-octave bar ends at the
+// tone's level, its neighbours (800 Hz, 1.25 kHz) lie far below, and the bands are drawn on a
+// logarithmic frequency axis (third octaves of equal width).
+TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    const std::string tone = s.Folder() + "/tone.wav";
+    ASSERT_TRUE(PlayedSignal::Make(tone, "30 sine 1000 vol 0.1414214"));
+    const double level = PlayedSignal::RmsDb(PlayedSignal::Samples(tone));
+    ASSERT_NEAR(level, -20.0, 0.05);
+
+    ASSERT_TRUE(s.StartProgram()) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tone, true));
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
+    // The uncalibrated input asks for the quick calibration; Cancel leaves it so.
+    const std::string prompt = s.Window("^calibration$", 30);
+    ASSERT_FALSE(prompt.empty()) << "no calibration prompt";
+    s.Run("mousemove --window " + prompt + " " + std::to_string(kCalibrationCancel[0]) + " " +
+          std::to_string(kCalibrationCancel[1]) + " sleep 0.2 click 1");
+    EXPECT_TRUE(s.Window("^calibration$", 0).empty()) << "the prompt stays";
+    std::this_thread::sleep_for(std::chrono::seconds(4)); // the Fast meters settle
+    const ScreenPicture shot = s.Shot("live-monitor-tone");
+    ASSERT_FALSE(shot.Empty());
+    const std::string main = s.Window("^Tessavo: ", 1);
+    const std::string geometry = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
+    int y = 0, h = 0;
+    std::sscanf(geometry.substr(geometry.find("Y=")).c_str(), "Y=%d HEIGHT=%d", &y, &h);
+    const size_t at = geometry.find("HEIGHT=");
+    if (at != std::string::npos)
+        h = std::atoi(geometry.c_str() + at + 7);
+    BandPlotOnScreen plot;
+    ASSERT_TRUE(plot.Find(shot, y + h / 2)) << "no band plot with bars in the lower view";
+    const int k = plot.Highest();
+    ASSERT_GT(k, 0);
+    ASSERT_LT(k + 1, static_cast<int>(plot.bars.size()));
+    const auto bar = [&](int i) { return plot.bars[static_cast<size_t>(i)]; };
+    EXPECT_NEAR(plot.Level(bar(k).top, kLevelMin, kLevelMax), level, 0.5);
+    EXPECT_LT(plot.Level(bar(k - 1).top, kLevelMin, kLevelMax), level - 20.0);
+    EXPECT_LT(plot.Level(bar(k + 1).top, kLevelMin, kLevelMax), level - 20.0);
+    // Third octaves of equal width on a logarithmic axis; on a linear one the 1.25 kHz band would be
+    // half as wide again as the 800 Hz band.
+    const auto width = [&](int i) { return bar(i).right - bar(i).left + 1; };
+    EXPECT_GT(width(k), 10);
+    EXPECT_LE(std::abs(width(k + 1) - width(k - 1)), 2);
+    EXPECT_LE(std::abs(width(k) - width(k - 1)), 2);
+    s.StopPlaying();
+    EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
+}

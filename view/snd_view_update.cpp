@@ -477,10 +477,14 @@ void CSndView::ModeChange() {
         m_pSettings->workAxes[2] = CurrentAxis();
     }
 
-    // Band labels are spaced by octaves and the bars are levels: a band display whose axis was never
-    // set starts with a logarithmic frequency axis in dB.
-    if (mode == MODE_BAR_DIN && CurrentAxis().xMin > CurrentAxis().xMax)
-        CurrentAxis().logX = CurrentAxis().dbY = 1;
+    // Band labels are spaced by octaves, and bars and level traces are levels: a band display whose
+    // axis was never set starts with a logarithmic frequency axis in dB, a level over time in dB.
+    if (CurrentAxis().xMin > CurrentAxis().xMax) {
+        if (mode == MODE_BAR_DIN)
+            CurrentAxis().logX = CurrentAxis().dbY = 1;
+        if (mode == MODE_ENERGY_TIME)
+            CurrentAxis().dbY = 1;
+    }
     ApplyModeDefaults(engine, mode, fs);
     ApplyModeRows(engine, mode, fs);
 

@@ -85,3 +85,30 @@ int BandPlotOnScreen::Highest() const {
             best = static_cast<int>(i);
     return best;
 }
+
+bool BandPlotOnScreen::FindTrace(const ScreenPicture& picture, int from, int to, int column) {
+    std::vector<int> rows(static_cast<size_t>(picture.Height()), 0);
+    for (int x = column + 1; x < picture.Width(); ++x)
+        for (int y = from; y < to; ++y)
+            if (Blue(picture.At(x, y)))
+                ++rows[static_cast<size_t>(y)];
+    int longest = 0;
+    for (int x = std::max(0, column - 3); x <= column + 3; ++x) {
+        int run = 0;
+        for (int y = from; y < to; ++y) {
+            run = picture.Dark(x, y) ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                left = x;
+                bottom = y;
+                top = y - run + 1;
+            }
+        }
+    }
+    // The trace's highest row inside the frame: a steady level drawn from the start of the record.
+    traceRow = -1;
+    for (int y = top + 1; y < bottom - 1 && traceRow < 0; ++y)
+        if (rows[static_cast<size_t>(y)] > 0)
+            traceRow = y;
+    return longest > 50 && traceRow >= 0;
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The band plot as it stands on the screen: its plot frame and its bars (the first curve's colour,
-// with the red hold marker on top), found in a screenshot below a given row.
+// A plot as it stands on the screen: the band plot's frame and bars (the first curve's colour, with
+// the red hold marker on top) found below a given row, or a level trace and its frame between rows.
 #include <vector>
 
 #include "tests/app/desktop_suite/screen_picture.h"
@@ -18,6 +18,12 @@ public:
     double Level(int row, double yMin, double yMax) const;
     // The bar with the highest top; -1 without bars.
     int Highest() const;
+    // A level trace (the first curve's colour) between two rows of a plot whose left frame line lies
+    // within 3 columns of the given one: in top, bottom and traceRow, the frame's rows and the trace's
+    // highest row; false without a trace.
+    bool FindTrace(const ScreenPicture& picture, int from, int to, int column);
+
+    int traceRow = -1;
 
     int top = 0, bottom = 0, left = 0, right = 0;
     std::vector<BandBarOnScreen> bars;

@@ -154,6 +154,28 @@ std::string DesktopSession::Window(const std::string& pattern, double seconds) c
     return "";
 }
 
+bool DesktopSession::Gone(const std::string& pattern, double seconds) const {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (!Window(pattern, 0).empty()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+void DesktopSession::Settle(const std::string& window) const {
+    std::string last;
+    for (int i = 0; i < 25; ++i) {
+        const std::string now = Run("getwindowgeometry " + window);
+        if (!now.empty() && now == last)
+            return;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 void DesktopSession::Menu(int x, const std::string& keys) const {
     Run("mousemove " + std::to_string(x) + " 30 click 1 sleep 0.5 key --delay 150 " + keys);
 }

@@ -17,6 +17,8 @@
 //   s.StartProgram()                     // the program with its main window; false after 90 s
 //   s.Run("key Return")                  // one xdotool command line on the session's display
 //   s.Window("^calibration$", 20)        // the first visible window whose title matches, "" after 20 s
+//   s.Gone("^calibration$", 10)          // true once no visible window's title matches (within 10 s)
+//   s.Settle(window)                     // waits (up to 5 s) until the window manager placed it
 //   s.Play(wav, loop)                    // plays a file into the null sink (again and again with loop)
 //   s.StopPlaying()
 //   s.Shot("name")                       // a screenshot, kept as <build>/desktop_suite/<name>.png
@@ -56,6 +58,8 @@ public:
     bool StartProgram();
     std::string Run(const std::string& xdotoolArgs) const;
     std::string Window(const std::string& titlePattern, double seconds) const;
+    bool Gone(const std::string& titlePattern, double seconds) const;
+    void Settle(const std::string& window) const;
     void Menu(int x, const std::string& keys) const;
     bool Play(const std::string& wav, bool loop);
     void StopPlaying();

@@ -22,12 +22,15 @@ const char* kLiveMonitorStandard = "Down Right Return";
 constexpr int kCalibrationCancel[2] = {248, 50};
 // The analyser view's level axis of the standard live monitor while the input is not calibrated.
 constexpr double kLevelMin = -110.0, kLevelMax = 5.0;
+// The level-over-time view above it: 30 dB less at the bottom.
+constexpr double kTraceMin = -80.0;
 
 } // namespace
 
 // A 1 kHz sine at -20 dBFS RMS in the standard live monitor: the 1 kHz third-octave bar ends at the
 // tone's level, its neighbours (800 Hz, 1.25 kHz) lie far below, and the bands are drawn on a
-// logarithmic frequency axis (third octaves of equal width).
+// logarithmic frequency axis (third octaves of equal width). After the calibration prompt closed, the
+// A-weighted level over time goes on at the tone's level (1 kHz: A weighting 0 dB).
 TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     DesktopSession s({1920, 1080});
     if (!s.Skip().empty())
@@ -42,11 +45,22 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     ASSERT_TRUE(s.Play(tone, true));
     s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
     // The uncalibrated input asks for the quick calibration; Cancel leaves it so.
-    const std::string prompt = s.Window("^calibration$", 30);
+    // The window that stays once placed (the prompt's first window may be replaced while it opens).
+    std::string prompt = s.Window("^calibration$", 30);
     ASSERT_FALSE(prompt.empty()) << "no calibration prompt";
+    for (int i = 0; i < 10; ++i) {
+        s.Settle(prompt);
+        const std::string now = s.Window("^calibration$", 5);
+        if (now == prompt)
+            break;
+        prompt = now;
+    }
     s.Run("mousemove --window " + prompt + " " + std::to_string(kCalibrationCancel[0]) + " " +
           std::to_string(kCalibrationCancel[1]) + " sleep 0.2 click 1");
-    EXPECT_TRUE(s.Window("^calibration$", 0).empty()) << "the prompt stays";
+    if (!s.Gone("^calibration$", 10)) {
+        s.Shot("live-monitor-tone-prompt-stays");
+        FAIL() << "the prompt stays: " << s.Run("getwindowgeometry " + prompt);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(4)); // the Fast meters settle
     const ScreenPicture shot = s.Shot("live-monitor-tone");
     ASSERT_FALSE(shot.Empty());
@@ -72,6 +86,14 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     EXPECT_GT(width(k), 10);
     EXPECT_LE(std::abs(width(k + 1) - width(k - 1)), 2);
     EXPECT_LE(std::abs(width(k) - width(k - 1)), 2);
+    BandPlotOnScreen trace;
+    // The two views share their left margin.
+    ASSERT_TRUE(trace.FindTrace(shot, y, plot.top - 1, plot.left))
+        << "no level trace in the upper view: " << plot.left << " " << trace.top << " " << trace.bottom << " "
+        << trace.traceRow;
+    EXPECT_NEAR(trace.Level(trace.traceRow, kTraceMin, kLevelMax), level, 1.0)
+        << "frame rows " << trace.top << " .. " << trace.bottom << " at column " << trace.left
+        << ", trace row " << trace.traceRow;
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

@@ -18,8 +18,40 @@ namespace {
 // first submenu, "Standard" the first entry.
 constexpr int kPredefinedMenuX = 816;
 const char* kLiveMonitorStandard = "Down Right Return";
-// The quick calibration prompt's Cancel button in its client area.
+// The quick calibration prompt's OK and Cancel buttons in its client area.
+constexpr int kCalibrationOk[2] = {248, 20};
 constexpr int kCalibrationCancel[2] = {248, 50};
+// The level axis of the analyser view once the input is calibrated.
+constexpr double kCalibratedMin = 0.0, kCalibratedMax = 130.0;
+
+// The quick calibration prompt, once the window manager placed it (its first window may be replaced
+// while it opens), answered with a click on a button; false when it did not close.
+bool AnswerCalibration(DesktopSession& s, const int (&button)[2]) {
+    std::string prompt = s.Window("^calibration$", 30);
+    if (prompt.empty())
+        return false;
+    for (int i = 0; i < 10; ++i) {
+        s.Settle(prompt);
+        const std::string now = s.Window("^calibration$", 5);
+        if (now == prompt)
+            break;
+        prompt = now;
+    }
+    s.Run("mousemove --window " + prompt + " " + std::to_string(button[0]) + " " + std::to_string(button[1]) +
+          " sleep 0.2 click 1");
+    return s.Gone("^calibration$", 10);
+}
+
+// The band plot in the lower half of the main window.
+bool FindBands(DesktopSession& s, const ScreenPicture& shot, BandPlotOnScreen* plot, int* top) {
+    const std::string main = s.Window("^Tessavo: ", 1);
+    const std::string geometry = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
+    const size_t y = geometry.find("Y="), h = geometry.find("HEIGHT=");
+    if (y == std::string::npos || h == std::string::npos)
+        return false;
+    *top = std::atoi(geometry.c_str() + y + 2);
+    return plot->Find(shot, *top + std::atoi(geometry.c_str() + h + 7) / 2);
+}
 // The analyser view's level axis of the standard live monitor while the input is not calibrated.
 constexpr double kLevelMin = -110.0, kLevelMax = 5.0;
 // The level-over-time view above it: 30 dB less at the bottom.
@@ -45,34 +77,16 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     ASSERT_TRUE(s.Play(tone, true));
     s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
     // The uncalibrated input asks for the quick calibration; Cancel leaves it so.
-    // The window that stays once placed (the prompt's first window may be replaced while it opens).
-    std::string prompt = s.Window("^calibration$", 30);
-    ASSERT_FALSE(prompt.empty()) << "no calibration prompt";
-    for (int i = 0; i < 10; ++i) {
-        s.Settle(prompt);
-        const std::string now = s.Window("^calibration$", 5);
-        if (now == prompt)
-            break;
-        prompt = now;
-    }
-    s.Run("mousemove --window " + prompt + " " + std::to_string(kCalibrationCancel[0]) + " " +
-          std::to_string(kCalibrationCancel[1]) + " sleep 0.2 click 1");
-    if (!s.Gone("^calibration$", 10)) {
+    if (!AnswerCalibration(s, kCalibrationCancel)) {
         s.Shot("live-monitor-tone-prompt-stays");
-        FAIL() << "the prompt stays: " << s.Run("getwindowgeometry " + prompt);
+        FAIL() << "the calibration prompt did not close";
     }
     std::this_thread::sleep_for(std::chrono::seconds(4)); // the Fast meters settle
     const ScreenPicture shot = s.Shot("live-monitor-tone");
     ASSERT_FALSE(shot.Empty());
-    const std::string main = s.Window("^Tessavo: ", 1);
-    const std::string geometry = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
-    int y = 0, h = 0;
-    std::sscanf(geometry.substr(geometry.find("Y=")).c_str(), "Y=%d HEIGHT=%d", &y, &h);
-    const size_t at = geometry.find("HEIGHT=");
-    if (at != std::string::npos)
-        h = std::atoi(geometry.c_str() + at + 7);
     BandPlotOnScreen plot;
-    ASSERT_TRUE(plot.Find(shot, y + h / 2)) << "no band plot with bars in the lower view";
+    int y = 0;
+    ASSERT_TRUE(FindBands(s, shot, &plot, &y)) << "no band plot with bars in the lower view";
     const int k = plot.Highest();
     ASSERT_GT(k, 0);
     ASSERT_LT(k + 1, static_cast<int>(plot.bars.size()));
@@ -94,6 +108,38 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     EXPECT_NEAR(trace.Level(trace.traceRow, kTraceMin, kLevelMax), level, 1.0)
         << "frame rows " << trace.top << " .. " << trace.bottom << " at column " << trace.left
         << ", trace row " << trace.traceRow;
+    s.StopPlaying();
+    EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
+}
+
+// The quick calibration with 94 dB on a 1 kHz calibrator tone (-20 dBFS RMS): the tone's band then
+// reads 94 dB on the calibrated level axis.
+TEST(LiveMonitor, QuickCalibrationMakesTheToneReadItsReferenceLevel) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    const std::string tone = s.Folder() + "/tone.wav";
+    ASSERT_TRUE(PlayedSignal::Make(tone, "60 sine 1000 vol 0.1414214"));
+    ASSERT_TRUE(s.StartProgram()) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tone, true));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
+    // The prompt opens at the start; the level it calibrates on needs the tone measured for a while.
+    ASSERT_FALSE(s.Window("^calibration$", 30).empty());
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    if (!AnswerCalibration(s, kCalibrationOk)) {
+        s.Shot("quick-calibration-prompt-stays");
+        FAIL() << "the calibration prompt did not close";
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const ScreenPicture shot = s.Shot("quick-calibration");
+    BandPlotOnScreen plot;
+    int y = 0;
+    ASSERT_TRUE(FindBands(s, shot, &plot, &y));
+    const int k = plot.Highest();
+    ASSERT_GE(k, 0);
+    EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0, 0.6);
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

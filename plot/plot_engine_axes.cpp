@@ -2,6 +2,7 @@
 // axes, and the axis titles. Degenerate ranges (no span, no step, a logarithmic scale from 0 or below,
 // values that are not finite) draw no labels.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "common/numeric_helpers.h"
@@ -411,6 +412,9 @@ void CPlotEngine::DrawBandXAxis(CDC* dc, const RECT&, int baseLine) {
     const int textHeight = dc->GetTextExtent("8888").cy;
     const bool alternate = 1.15 * (m_plot.right - m_plot.left) < static_cast<double>(shown) * w;
     int row = 0;
+    // The right end of the last text of each row: a label that would touch it is left out, so that
+    // crowded labels never run into each other, whatever the width.
+    int rowEnd[2] = {INT_MIN, INT_MIN};
     for (int i = 0; i < labels.GetSize(); ++i) {
         const CAxisLabel& l = labels[i];
         if (!(l.m_value >= lo && l.m_value <= hi))
@@ -431,6 +435,10 @@ void CPlotEngine::DrawBandXAxis(CDC* dc, const RECT&, int baseLine) {
         }
         if (!l.m_shown)
             continue;
+        const int half = (dc->GetTextExtent(l.m_text).cx + 1) / 2;
+        if (x - half <= rowEnd[row] + 4)
+            continue;
+        rowEnd[row] = x + half;
         dc->SetBkColor(m_colors.GetColor(1));
         int top = baseLine - 57;
         if (alternate) {

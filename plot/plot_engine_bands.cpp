@@ -12,7 +12,7 @@
 
 namespace {
 
-const double kOctaveCentres[19] = {1,    2,    4,    8,     16,    31.5,  63,     125,    250,   500,
+const double kOctaveCentres[19] = {1,    2,    4,    8,    16,    31.5,  63,    125,    250,   500,
                                    1000, 2000, 4000, 8000, 16000, 31500, 63000, 125000, 250000};
 
 // 1.0 and 10^(k/10) for k = 1 .. 54, each the product of k factors 10^0.1.
@@ -35,6 +35,12 @@ int LinesBelow(double s, double df, double fu, int limit) {
     if (!(further > 0.0))
         return 1;
     return 1 + static_cast<int>(std::min(further, static_cast<double>(limit)));
+}
+
+// Below the first external band by more than the 1 % that matches a centre: the exact series centre
+// 19.95 Hz is the nominal 20 Hz band and counts, so that band b is the external table's band b.
+bool BelowFirstExternal(double g, float first) {
+    return g < first && RelativeDifference(g, first) >= 0.01;
 }
 
 // floor(v) as a line index; values beyond the int range or NaN give -1 (no such line).
@@ -74,8 +80,8 @@ void CPlotEngine::DrawBandPlot(CDC* dc) {
     const RECT& plot = m_plot;
     float* peaks = reinterpret_cast<float*>(m_workBuffer);
     float* holds = m_workBuffer2;
-    int barWidth = -1;        // of the first bar drawn
-    int thirdTextsFit = -1;   // decided once per draw: -1 open, 0 no, 1 yes
+    int barWidth = -1;      // of the first bar drawn
+    int thirdTextsFit = -1; // decided once per draw: -1 open, 0 no, 1 yes
     int b = 0, t = 0;
     const double r = n > 0 ? std::pow(2.0, 1.0 / n) : 2.0, h = std::sqrt(r);
     const double* table = n == 1 ? kOctaveCentres : n == 3 ? ThirdOctaveCentres() : nullptr;
@@ -129,7 +135,7 @@ void CPlotEngine::DrawBandPlot(CDC* dc) {
             double v = 0.0;
             if (external) {
                 hold[b] = -1.0f;
-                if (g >= m_extBandX[0])
+                if (!BelowFirstExternal(g, m_extBandX[0]))
                     for (int j = 0; j < m_extBandCount; ++j)
                         if (RelativeDifference(g, m_extBandX[j]) < 0.01) {
                             const ptrdiff_t at = static_cast<ptrdiff_t>(u) * m_extBandCount + j;
@@ -287,7 +293,7 @@ void CPlotEngine::DrawBandPlot(CDC* dc) {
             }
 
             // The next band.
-            if (!external || g >= m_extBandX[0])
+            if (!external || !BelowFirstExternal(g, m_extBandX[0]))
                 ++b;
             if (table) {
                 if (++tableIndex >= tableCount)
@@ -342,18 +348,18 @@ struct BandLabel {
 };
 
 const BandLabel kBandLabels[50] = {
-    {1.0, "", "1"},          {1.25, "", "1.25"},       {1.6, "", "1.6"},       {2.0, "2.0", "2.0"},
-    {2.5, "", "2.5"},        {3.15, "", "3.15"},       {4.0, "4.0", "4.0"},    {5.0, "", "5.0"},
-    {6.3, "", "6.3"},        {8.0, "8.0", "8.0"},      {10, "", "10"},         {12.5, "", "12.5"},
-    {16, "16", "16"},        {20, "", "20"},           {25, "", "25"},         {31.5, "31.5", "31.5"},
-    {40, "", "40"},          {50, "", "50"},           {63, "63", "63"},       {80, "", "80"},
-    {100, "", "100"},        {125, "125", "125"},      {160, "", "160"},       {200, "", "200"},
-    {250, "250", "250"},     {315, "", "315"},         {400, "", "400"},       {500, "500", "500"},
-    {630, "", "630"},        {800, "", "800"},         {1000, "1000", "1K"},   {1250, "", "1K25"},
-    {1600, "", "1K6"},       {2000, "2000", "2K"},     {2500, "", "2K5"},      {3150, "", "3K1"},
-    {4000, "4000", "4K"},    {5000, "", "5K"},         {6300, "", "6K3"},      {8000, "8000", "8K"},
+    {1.0, "", "1"},          {1.25, "", "1.25"},       {1.6, "", "1.6"},        {2.0, "2.0", "2.0"},
+    {2.5, "", "2.5"},        {3.15, "", "3.15"},       {4.0, "4.0", "4.0"},     {5.0, "", "5.0"},
+    {6.3, "", "6.3"},        {8.0, "8.0", "8.0"},      {10, "", "10"},          {12.5, "", "12.5"},
+    {16, "16", "16"},        {20, "", "20"},           {25, "", "25"},          {31.5, "31.5", "31.5"},
+    {40, "", "40"},          {50, "", "50"},           {63, "63", "63"},        {80, "", "80"},
+    {100, "", "100"},        {125, "125", "125"},      {160, "", "160"},        {200, "", "200"},
+    {250, "250", "250"},     {315, "", "315"},         {400, "", "400"},        {500, "500", "500"},
+    {630, "", "630"},        {800, "", "800"},         {1000, "1000", "1K"},    {1250, "", "1K25"},
+    {1600, "", "1K6"},       {2000, "2000", "2K"},     {2500, "", "2K5"},       {3150, "", "3K1"},
+    {4000, "4000", "4K"},    {5000, "", "5K"},         {6300, "", "6K3"},       {8000, "8000", "8K"},
     {10000, "", "10K"},      {12500, "", "12K5"},      {16000, "16000", "16K"}, {20000, "", "20K"},
-    {25000, "", "25K"},      {31500, "31500", "31K5"}, {40000, "", "40K"},     {50000, "", "50K"},
+    {25000, "", "25K"},      {31500, "31500", "31K5"}, {40000, "", "40K"},      {50000, "", "50K"},
     {63000, "63000", "63K"}, {80000, "", "80K"}};
 
 // The list set to count entries; entries added start as kind 1, shown 1, old ones keep theirs.

@@ -149,7 +149,8 @@ float* CPlotEngine::GetCurveData(int n) const {
             return GetChannelData(channel);
         if (m_extBandValues)
             return m_extBandValues + static_cast<ptrdiff_t>(channel) * m_extBandCount;
-        return const_cast<float*>(m_results[channel].m_bandValues);
+        // The band plot keeps the values of drawn curve n in that curve's analysis block.
+        return n < PLOT_MAX_CHANNELS ? const_cast<float*>(m_results[n].m_bandValues) : nullptr;
     }
     switch (m_holdMode) {
     case 0:

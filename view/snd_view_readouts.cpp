@@ -222,8 +222,9 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
                 v.splAFast = meter(L::kMeterA, kFast);
                 v.splASlow = meter(L::kMeterA, kSlow);
                 v.splAFastMax = meter(L::kMeterA, kFastMaximum);
-                // A logging analyser measures with its own meter.
-                if (logger->IsAnalyserLogging(channel) && logger->HasAnalyserMeter(channel)) {
+                // An active analyser measures with its own meter, in its weighting, whether or not it
+                // logs: the engine's own energy is unweighted.
+                if (logger->HasAnalyserMeter(channel)) {
                     v.cPeak = logger->GetAnalyserMeterPeak(channel);
                     v.leq = Sq(logger->GetAnalyserMeterValue(channel, kLeqRms));
                 }

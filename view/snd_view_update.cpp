@@ -477,6 +477,14 @@ void CSndView::ModeChange() {
         m_pSettings->workAxes[2] = CurrentAxis();
     }
 
+    // Band labels are spaced by octaves, and bars and level traces are levels: a band display whose
+    // axis was never set starts with a logarithmic frequency axis in dB, a level over time in dB.
+    if (CurrentAxis().xMin > CurrentAxis().xMax) {
+        if (mode == MODE_BAR_DIN)
+            CurrentAxis().logX = CurrentAxis().dbY = 1;
+        if (mode == MODE_ENERGY_TIME)
+            CurrentAxis().dbY = 1;
+    }
     ApplyModeDefaults(engine, mode, fs);
     ApplyModeRows(engine, mode, fs);
 
@@ -499,12 +507,13 @@ void CSndView::ModeChange() {
     plot.m_view.m_xMax = current.xMax;
     plot.m_view.m_xFactor = current.scale;
     plot.m_bandBarMode = m_pSettings->barGraph;
-    // The loudness display, while the sone analysis is on: the analyser's third-octave bands in the
-    // band plot, whose read-out gives the loudness in sone and the A level.
-    const bool loudness = engine->m_bLoudness == 1 && m_pSettings->barGraph && mode == MODE_BAR_DIN &&
-                          m_pSettings->bandFraction == 3;
+    // The band display draws the bar type's bands in the band plot: the analyser's band meters for
+    // octaves and third octaves (bound before each draw), the spectrum's bands for other fractions.
+    // While the sone analysis is on its read-out gives the loudness in sone and the A level.
+    const bool bands = m_pSettings->barGraph && mode == MODE_BAR_DIN && m_pSettings->bandFraction > 0;
+    const bool loudness = bands && engine->m_bLoudness == 1 && m_pSettings->bandFraction == 3;
     plot.m_loudnessOn = loudness ? 1 : 0;
-    plot.m_bandDisplayMode = loudness ? 3 : 0;
+    plot.m_bandDisplayMode = bands ? m_pSettings->bandFraction : 0;
     for (int i = 0; i < 64; ++i) {
         plot.m_colors.SetColor(PLOT_COLOR_CURVE + i, m_pSettings->channels.get(i).lineStyle.GetColor());
         plot.m_colors.SetColor(PLOT_COLOR_OVERLAY + i, m_pSettings->overlays[i].lineStyle.GetColor());

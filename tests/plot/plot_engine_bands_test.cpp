@@ -153,9 +153,10 @@ TEST(BandPlot, OctaveBandsAndTheirFrequencyTexts) {
     const int bottom = k.h - 60;
     const double perOctave = (k.w - 90) / 3.0 * std::log10(2.0);
     for (int b = 5; b <= 13; ++b) {
-        const int x = 90 + static_cast<int>((std::log10(CPlotEngine::OctaveBandTable()[b] / 20.0)) / std::log10(2.0) *
-                                            perOctave);
-        const RECT under{x - 30, bottom - 15, x + 30, bottom + 12}, over{x - 30, bottom - 30, x + 30, bottom - 15};
+        const int x = 90 + static_cast<int>((std::log10(CPlotEngine::OctaveBandTable()[b] / 20.0)) /
+                                            std::log10(2.0) * perOctave);
+        const RECT under{x - 30, bottom - 15, x + 30, bottom + 12},
+            over{x - 30, bottom - 30, x + 30, bottom - 15};
         EXPECT_GT(TextInk(c, under), 20) << "octave " << b;
         EXPECT_GT(TextInk(c, over), 20) << "octave " << b;
     }
@@ -293,6 +294,30 @@ TEST(BandPlot, ThirdOctaveValueTextsOnlyOnWideBars) {
     }
 }
 
+// Shown channels that are not 0, 1, ...: curve 0 is channel 1, and its band values are read back as
+// those of curve 0 (white power 1 per line: the 1 kHz third octave holds 231.6 Hz / df lines).
+TEST(BandPlot, BandValuesOfACurveAreReadBackByThatCurve) {
+    const double df = 24000.0 / 4096;
+    BandChart k(2, 4096, df, 3, 20.0, 20000.0);
+    for (int i = 0; i < 4096; ++i) {
+        k.at(0, i) = 100.0f;
+        k.at(1, i) = 1.0f;
+    }
+    k.e->m_channelOn[0] = 0;
+    Canvas c(k.w, k.h);
+    k.Draw(c);
+    ASSERT_EQ(k.e->GetChannelOfCurve(0), 1);
+    const float* values = k.e->GetCurveData(0);
+    ASSERT_NE(values, nullptr);
+    int band = -1;
+    for (int b = 0; b < k.e->m_bandPlotCount; ++b)
+        if (std::abs(k.e->m_bandCentres[b] - 1000.0f) < 1.0f)
+            band = b;
+    ASSERT_GE(band, 0);
+    const double lines = (1000.0 * std::pow(2.0, 1.0 / 6) - 1000.0 / std::pow(2.0, 1.0 / 6)) / df;
+    EXPECT_NEAR(values[band] * values[band], lines, 1.0);
+}
+
 TEST(BandPlot, ExternalBandTableAndItsHoldMatrix) {
     BandChart k(1, 16, 1.0, 3, 20.0, 20000.0);
     std::vector<float> xs = {100.0f, 1000.0f, 10000.0f};
@@ -318,6 +343,24 @@ TEST(BandPlot, ExternalBandTableAndItsHoldMatrix) {
     EXPECT_EQ(k.e->m_bandPlotCount, 44);
 }
 
+// An analyser's table from the nominal 20 Hz: the series centre 19.95 Hz is that band, so band b of the
+// plot is band b of the table, and the curve's values read back are the table's.
+TEST(BandPlot, ExternalTableFromNominalTwentyHertzKeepsItsBandNumbers) {
+    BandChart k(1, 16, 1.0, 3, 10.0, 20000.0);
+    std::vector<float> xs = {20.0f, 25.0f, 31.5f, 40.0f};
+    std::vector<float> ys = {1.0f, 2.0f, 3.0f, 4.0f};
+    k.e->m_extBandCount = 4;
+    k.e->m_extBandX = xs.data();
+    k.e->m_extBandValues = ys.data();
+    Canvas c(k.w, k.h);
+    k.Draw(c);
+    EXPECT_EQ(k.e->m_bandPlotCount, 4);
+    for (int b = 0; b < 4; ++b) {
+        EXPECT_NEAR(k.e->m_bandCentres[b], xs[static_cast<size_t>(b)], 0.01) << b;
+        EXPECT_EQ(k.e->m_results[0].m_bandValues[b], ys[static_cast<size_t>(b)]) << b;
+    }
+}
+
 TEST(BandPlot, BandsPastTheSpectrumAndFineFractionsStayInsideTheTables) {
     struct Case {
         int n;
@@ -325,10 +368,10 @@ TEST(BandPlot, BandsPastTheSpectrumAndFineFractionsStayInsideTheTables) {
         double df;
         double xmin, xmax;
     };
-    const Case cases[] = {{3, 100, 10.0, 20, 20000},      {1, 3, 10.0, 20, 20000}, {6000, 100, 10.0, 20, 1e9},
-                          {12, 100, 10.0, 20, 1e30},      {24, 100, 10.0, 0.0, 20000},
-                          {7, 100, 10.0, -5.0, 20000},    {3, 100, 0.0, 20, 20000},
-                          {3, 100, 10.0, 20, std::nan("")}};
+    const Case cases[] = {{3, 100, 10.0, 20, 20000},   {1, 3, 10.0, 20, 20000},
+                          {6000, 100, 10.0, 20, 1e9},  {12, 100, 10.0, 20, 1e30},
+                          {24, 100, 10.0, 0.0, 20000}, {7, 100, 10.0, -5.0, 20000},
+                          {3, 100, 0.0, 20, 20000},    {3, 100, 10.0, 20, std::nan("")}};
     for (const Case& cs : cases) {
         BandChart k(1, cs.points, cs.df, cs.n, cs.xmin, cs.xmax);
         k.Fill(1.0f);
@@ -390,9 +433,9 @@ TEST(BandLabels, ThirdOctaveLists) {
         int normalKind, normalShown;
         const char* shortText;
     };
-    const Case cases[] = {{0, "", 2, 0, "1"},          {3, "2.0", 1, 1, "2.0"},  {20, "", 3, 0, "100"},
-                          {21, "125", 1, 1, "125"},    {30, "1000", 1, 1, "1K"}, {31, "", 2, 0, "1K25"},
-                          {35, "", 3, 0, "3K1"},       {41, "", 2, 0, "12K5"},   {45, "31500", 1, 1, "31K5"},
+    const Case cases[] = {{0, "", 2, 0, "1"},       {3, "2.0", 1, 1, "2.0"},  {20, "", 3, 0, "100"},
+                          {21, "125", 1, 1, "125"}, {30, "1000", 1, 1, "1K"}, {31, "", 2, 0, "1K25"},
+                          {35, "", 3, 0, "3K1"},    {41, "", 2, 0, "12K5"},   {45, "31500", 1, 1, "31K5"},
                           {49, "", 2, 0, "80K"}};
     CPlotEngine marked, unmarked, brief;
     marked.SetBandLabels();
@@ -425,4 +468,46 @@ TEST(BandLabels, ThirdOctaveLists) {
     again.SetBandLabels();
     EXPECT_EQ(again.m_xAxis.m_customLabels.GetSize(), 50);
     EXPECT_EQ(again.m_xAxis.m_customLabels[3].m_kind, AXIS_LABEL_TICK_ONLY) << "labelled: kept";
+}
+
+// The short third-octave labels of a 20 Hz .. 12 kHz band display at every width, down to a plot crowded
+// enough for two rows that still overlap: no two texts
+// of one row touch. Two labels that ran into each other would make one run of ink wider than the
+// widest label; the ink of each row is split where at least 4 columns are blank (a word gap).
+TEST(BandLabels, ShortLabelsNeverTouchAtAnyWidth) {
+    for (int width : {330, 420, 560, 800, 1024, 1280, 1600, 1920, 2560, 3840}) {
+        SCOPED_TRACE(width);
+        BandChart k(1, 16, 1.0, 3, 20.0, 12000.0, width, 300);
+        k.e->SetBandLabelsShort();
+        Canvas c(k.w, k.h);
+        k.Draw(c);
+        Save(c, ("band_labels_" + std::to_string(width) + ".png").c_str());
+        CFont* old = c.dc.SelectObject(&k.e->m_fontLabel);
+        int widest = 0;
+        for (int i = 0; i < k.e->m_xAxis.m_customLabels.GetSize(); ++i)
+            widest = std::max(widest,
+                              static_cast<int>(c.dc.GetTextExtent(k.e->m_xAxis.m_customLabels[i].m_text).cx));
+        c.dc.SelectObject(old);
+        ASSERT_GT(widest, 10);
+        int labelled = 0;
+        for (int y = k.e->m_plot.bottom + 2; y < k.h - 28; ++y) {
+            int run = 0, blank = 4, start = -1;
+            for (int x = 0; x < k.w; ++x) {
+                const COLORREF p = c.At(x, y);
+                const bool ink =
+                    GetRValue(p) < 160 && GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p);
+                if (ink) {
+                    if (blank >= 4)
+                        start = x;
+                    run = x - start + 1;
+                    blank = 0;
+                    labelled = std::max(labelled, run);
+                    ASSERT_LE(run, widest + 1) << "texts touch at x " << start << ", row " << y;
+                } else {
+                    ++blank;
+                }
+            }
+        }
+        EXPECT_GT(labelled, 4) << "labels are drawn";
+    }
 }

@@ -235,6 +235,42 @@ TEST_F(LevelCommands, LoudnessDisplayShowsTheLoudnessOfTheBands) {
     engine.m_pAnalyser[0] = nullptr;
 }
 
+// The band analysers draw the analyser's band meters as bars on a logarithmic frequency axis in dB:
+// the 1 kHz bar of the tone stands at 40 dB, read back through the curve's band values. The axis stays
+// the user's: linear after lin/log, also when the analyser is switched off and on again.
+TEST_F(LevelCommands, BandAnalysersDrawTheBandMetersOnALogarithmicAxis) {
+    ToneBands bands;
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    engine.m_pAnalyser[0] = &bands;
+    CPlotEngine& plot = *v->m_pPlot;
+    for (const auto& [command, fraction] : {std::pair{32798, 1}, std::pair{32801, 3}}) {
+        SCOPED_TRACE(command);
+        v->SendMessage(WM_COMMAND, command);
+        ASSERT_EQ(v->GetViewMode(), MODE_BAR_DIN);
+        EXPECT_EQ(plot.m_bandDisplayMode, fraction);
+        EXPECT_EQ(plot.m_data.m_xLog, 1);
+        EXPECT_EQ(plot.m_data.m_valueLogMode, 1);
+    }
+    Advance(500);
+    const float* values = plot.GetCurveData(0);
+    ASSERT_NE(values, nullptr);
+    int band = -1;
+    for (int b = 0; b < plot.m_bandPlotCount; ++b)
+        if (std::abs(plot.m_bandCentres[b] - 1000.0f) < 1.0f)
+            band = b;
+    ASSERT_EQ(band, 17) << "the analyser's band numbers";
+    EXPECT_FLOAT_EQ(values[band], 100.0f);
+    EXPECT_NEAR(plot.ScaleValue(values[band]), 40.0, 1e-4);
+    v->SendMessage(WM_COMMAND, 33046); // lin/log: linear
+    EXPECT_EQ(plot.m_data.m_xLog, 0);
+    v->SendMessage(WM_COMMAND, 32801); // off
+    v->SendMessage(WM_COMMAND, 32801); // on again
+    EXPECT_EQ(v->GetViewMode(), MODE_BAR_DIN);
+    EXPECT_EQ(plot.m_data.m_xLog, 0);
+    engine.m_pAnalyser[0] = nullptr;
+}
+
 TEST_F(LevelCommands, TimeWeightingsStoreTheirCodes) {
     NewDocument(1);
     CSndView* v = ViewOf(0);

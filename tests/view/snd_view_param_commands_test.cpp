@@ -51,6 +51,9 @@ TEST_F(ParamCommands, LeqSetGivesFourGreenWindowsSideBySide) {
     v->SendMessage(WM_COMMAND, 32959);
     EXPECT_EQ(v->m_pSettings->levelView, 1);
     EXPECT_EQ(engine.m_LevelMonitor.enable, 1);
+    // The level over time is drawn in dB (a linear axis would show every level near 0 dB).
+    EXPECT_EQ(v->GetViewMode(), MODE_ENERGY_TIME);
+    EXPECT_EQ(v->m_pPlot->m_data.m_valueLogMode, 1);
     ASSERT_EQ(v->m_ParamViews.GetCount(), 4);
     const int kinds[] = {17, 35, 23, 20};
     const CRect view = WindowRect(v);

@@ -430,7 +430,7 @@ public:
     double GetWidebandValue(int, int kind, int quantity) override { return kind * 100.0 + quantity; }
     double GetWidebandTaktMaximum(int, int kind) override { return kind == kMeterA ? 0.75 : -1.0; }
     bool IsAnalyserLogging(int channel) override { return logging && channel == 0; }
-    bool HasAnalyserMeter(int channel) override { return channel == 0; }
+    bool HasAnalyserMeter(int channel) override { return meter && channel == 0; }
     double GetAnalyserMeterValue(int, int quantity) override { return quantity == 5 ? 0.5 : -1.0; }
     double GetAnalyserMeterPeak(int) override { return 0.8; }
     int64_t GetLoggerSampleCount(int) override { return 144000; }
@@ -441,6 +441,7 @@ public:
     }
     bool logging = true;
     bool calibrated = false;
+    bool meter = true;
 };
 } // namespace
 
@@ -470,13 +471,19 @@ TEST_F(Readouts, AChannelLoggerGivesItsLevelsAndItsMeasurementTime) {
         EXPECT_DOUBLE_EQ(c.leqMax, 0.09 * a * a);
         EXPECT_DOUBLE_EQ(v->GetLiveValues()->measurementTime, 3.0); // the logger's samples
     }
-    // Without a logging analyser the engine measures.
+    // An analyser that measures without logging still gives its (weighted) LEQ and C peak; the
+    // measurement time is the engine's.
     meters.logging = false;
     meters.calibrated = false;
+    v->UpdateValueTexts();
+    EXPECT_DOUBLE_EQ(v->GetLiveValues()->ch[0].leq, 0.25);
+    EXPECT_DOUBLE_EQ(v->GetLiveValues()->ch[0].cPeak, 0.8);
+    EXPECT_DOUBLE_EQ(v->GetLiveValues()->measurementTime, 1.0);
+    // Without an analyser's meter the engine measures.
+    meters.meter = false;
     v->UpdateValueTexts();
     const CChannelValues& c = v->GetLiveValues()->ch[0];
     EXPECT_DOUBLE_EQ(c.cPeak, 0.1);
     EXPECT_DOUBLE_EQ(c.leq, 0.04);
-    EXPECT_DOUBLE_EQ(v->GetLiveValues()->measurementTime, 1.0);
     SetViewLoggerNeighbour(&logger);
 }

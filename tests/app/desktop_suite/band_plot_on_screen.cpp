@@ -1,0 +1,114 @@
+#include "tests/app/desktop_suite/band_plot_on_screen.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Blue(RgbPixel p) {
+    return p.b > 200 && p.r < 60 && p.g < 60;
+}
+
+bool Red(RgbPixel p) {
+    return p.r > 200 && p.g < 60 && p.b < 60;
+}
+
+} // namespace
+
+bool BandPlotOnScreen::Find(const ScreenPicture& picture, int below) {
+    bars.clear();
+    const int w = picture.Width(), h = picture.Height();
+    // The bars stand on the plot's bottom: their lowest blue row lies just above it.
+    int lowest = -1;
+    std::vector<int> columnTop(static_cast<size_t>(w), -1);
+    for (int x = 0; x < w; ++x)
+        for (int y = below; y < h; ++y)
+            if (Blue(picture.At(x, y))) {
+                if (columnTop[static_cast<size_t>(x)] < 0)
+                    columnTop[static_cast<size_t>(x)] = y;
+                if (y > lowest)
+                    lowest = y;
+            }
+    if (lowest < 0)
+        return false;
+    bottom = lowest + 1;
+    // A bar's columns hold its colour somewhere above the value texts at its foot; the 2-pixel gaps
+    // between bands hold none.
+    const auto barColumn = [&](int x) {
+        for (int y = std::max(below, lowest - 120); y <= lowest; ++y)
+            if (Blue(picture.At(x, y)))
+                return true;
+        return false;
+    };
+    for (int x = 0; x < w;) {
+        if (!barColumn(x)) {
+            ++x;
+            continue;
+        }
+        BandBarOnScreen bar{x, x, h};
+        while (x < w && barColumn(x)) {
+            bar.right = x;
+            int t = columnTop[static_cast<size_t>(x)];
+            // A hold marker may sit on the bar.
+            while (t - 1 > below && Red(picture.At(x, t - 1)))
+                --t;
+            if (t < bar.top)
+                bar.top = t;
+            ++x;
+        }
+        bars.push_back(bar);
+    }
+    if (bars.empty())
+        return false;
+    // The plot frame: the dark vertical line left of the first bar, from the plot's top to its bottom.
+    for (left = bars.front().left - 1; left > 0; --left) {
+        bool line = true;
+        for (int y = bottom - 40; y < bottom - 2 && line; ++y)
+            line = picture.Dark(left, y);
+        if (line)
+            break;
+    }
+    top = bottom - 2;
+    while (top > below && picture.Dark(left, top - 1))
+        --top;
+    right = bars.back().right;
+    return left > 0 && bottom - top > 50;
+}
+
+double BandPlotOnScreen::Level(int row, double yMin, double yMax) const {
+    return yMax - (row - top) * (yMax - yMin) / static_cast<double>(bottom - top);
+}
+
+int BandPlotOnScreen::Highest() const {
+    int best = -1;
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (best < 0 || bars[i].top < bars[static_cast<size_t>(best)].top)
+            best = static_cast<int>(i);
+    return best;
+}
+
+bool BandPlotOnScreen::FindTrace(const ScreenPicture& picture, int from, int to, int column) {
+    std::vector<int> rows(static_cast<size_t>(picture.Height()), 0);
+    for (int x = column + 1; x < picture.Width(); ++x)
+        for (int y = from; y < to; ++y)
+            if (Blue(picture.At(x, y)))
+                ++rows[static_cast<size_t>(y)];
+    int longest = 0;
+    for (int x = std::max(0, column - 3); x <= column + 3; ++x) {
+        int run = 0;
+        for (int y = from; y < to; ++y) {
+            run = picture.Dark(x, y) ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                left = x;
+                bottom = y;
+                top = y - run + 1;
+            }
+        }
+    }
+    // The trace's highest row inside the frame: a steady level drawn from the start of the record.
+    traceRow = -1;
+    for (int y = top + 1; y < bottom - 1 && traceRow < 0; ++y)
+        if (rows[static_cast<size_t>(y)] > 0)
+            traceRow = y;
+    return longest > 50 && traceRow >= 0;
+}

@@ -20,12 +20,14 @@ function(qvx_library name)
 endfunction()
 
 # qvx_test_code_options(<target>)
-# The code of the tests themselves (not the libraries they test) is compiled without optimisation in
-# the sanitized build: the sanitizers check it all the same, it takes a third of the time to compile,
-# and a test spends its time in the libraries, which keep -O1. The fuzzing build keeps its flags.
+# The code of the tests themselves (not the libraries they test) is compiled with -Og in the sanitized
+# build: the sanitizers check it all the same, and it compiles in about half the time of -O1 (the
+# GoogleTest macros make large functions, which -O1 spends long on with the sanitizers' checks in
+# them), while the tests' own reference computations keep most of their speed. The libraries keep
+# -O1; the fuzzing build keeps its flags.
 function(qvx_test_code_options target)
   if(QVX_SANITIZE AND NOT QVX_FUZZ)
-    target_compile_options(${target} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -Og)
   endif()
 endfunction()
 

@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 # Two clones with the same flags share ccache entries (CI builds a fresh clone beside the session's).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# The test programs' precompiled headers: ccache takes them as the compiler does.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS ?=
 # Ninja when it is there (scripts/install-deps installs it): it starts a build step sooner than make
 # and keeps the log of every step's time that scripts/ci-budget reads.

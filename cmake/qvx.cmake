@@ -58,6 +58,10 @@ function(qvx_test name)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   qvx_test_code_options(${target})
+  # GoogleTest's header and the standard headers the tests use most are parsed once per program
+  # instead of once per file: a second of every test file's compile.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstring>
+    <filesystem> <fstream> <functional> <map> <memory> <sstream> <string> <thread> <vector>)
   # One entry only: gtest_discover_tests splits a list value into separate properties. The
   # program sets QVX_HEADLESS itself before main (test_environment.cpp).
   set(environment "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")

@@ -33,6 +33,10 @@ struct ResolvedFont {
     }
 };
 
+// The leak checker's switches, present only in a sanitized build.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
 
 std::mutex& FontLock() {
@@ -78,8 +82,26 @@ const char* Substitute(const std::string& face) {
     return nullptr;
 }
 
+// fontconfig loses a small block while it parses its configuration files, once per process. The leak
+// checker of a sanitized build would pass over it (see the suppressions below), but only after it has
+// symbolized the block's stack, which reads the whole program's debug information: most of a short
+// test's time. So the configuration is loaded once up front with the leak checker looking away (its
+// functions are declared weak at the top of this file: absent in a build without it).
+void LoadFontConfiguration() {
+    static const bool loaded = [] {
+        if (__lsan_disable)
+            __lsan_disable();
+        const bool ok = FcInit();
+        if (__lsan_enable)
+            __lsan_enable();
+        return ok;
+    }();
+    (void)loaded;
+}
+
 cairo_font_face_t* MatchFace(const std::string& family, int weight, bool italic,
                              std::string* resolvedFamily) {
+    LoadFontConfiguration();
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT,

@@ -3,7 +3,16 @@ JOBS ?= $(shell nproc)
 # Two clones with the same flags share ccache entries (CI builds a fresh clone beside the session's).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# The test programs' precompiled headers: ccache takes them as the compiler does.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 CMAKE_FLAGS ?=
+# Ninja when it is there (scripts/install-deps installs it): it starts a build step sooner than make
+# and keeps the log of every step's time that scripts/ci-budget reads.
+GENERATOR := $(if $(shell command -v ninja 2>/dev/null),-G Ninja,)
+BUDGET := scripts/ci-budget
+# Every build folder builds only what it runs: the programs and their libraries, plus the tests
+# (build/test), the fuzz targets (build/fuzz) or the benchmarks (build/bench).
+RELEASE := -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2
 
 .PHONY: all deps test demo bench build fuzz clean
 
@@ -12,38 +21,41 @@ all: build
 deps:
 	@scripts/install-deps
 
-build/test/CMakeCache.txt:
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_WERROR=ON $(CMAKE_FLAGS)
-
-# The fuzzing build: clang, every library instrumented for libFuzzer, with ASan and UBSan.
-build/fuzz/CMakeCache.txt:
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_FUZZ=ON $(CMAKE_FLAGS)
+# The sanitized test build: configure, build, every test once (scripts/run-tests), the fuzz targets
+# for a few seconds each; scripts/ci-budget prints what each phase cost.
+test: deps
+	@$(BUDGET) reset build/test
+	@[ -f build/test/CMakeCache.txt ] || $(BUDGET) phase configure build/test -- \
+	  cmake $(GENERATOR) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_WERROR=ON $(CMAKE_FLAGS)
+	@$(BUDGET) phase build build/test -- cmake --build build/test -j$(JOBS)
+	@$(BUDGET) phase tests build/test -- env JOBS=$(JOBS) scripts/run-tests build/test
+	@$(BUDGET) phase fuzz build/test -- scripts/run-fuzz build/test
 
 build/release/CMakeCache.txt:
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DQVX_BENCH=ON $(CMAKE_FLAGS)
-
-# The end-to-end tests play and capture through real-time test devices in the sanitized build; on a
-# loaded machine a late thread can spoil one measurement, so a failed test is run again, up to three
-# times in all (a fault that shows every time still fails the run).
-test: deps build/test/CMakeCache.txt
-	cmake --build build/test -j$(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) --timeout 600 --repeat until-pass:3
-	@scripts/run-fuzz build/test
+	cmake $(GENERATOR) -S . -B build/release $(RELEASE) -DQVX_TESTS=OFF $(CMAKE_FLAGS)
 
 build: deps build/release/CMakeCache.txt
 	cmake --build build/release -j$(JOBS)
+
+demo: build
+	@scripts/demo build/release
+
+build/bench/CMakeCache.txt:
+	cmake $(GENERATOR) -S . -B build/bench $(RELEASE) -DQVX_TESTS=OFF -DQVX_BENCH=ON $(CMAKE_FLAGS)
+
+bench: deps build/bench/CMakeCache.txt
+	cmake --build build/bench -j$(JOBS)
+	@for b in $$(cat build/bench/bench_list.txt | tr ';' ' '); do echo "== $$b"; build/bench/bin/$$b || exit 1; done
+
+# The fuzzing build: clang, every library instrumented for libFuzzer, with ASan and UBSan.
+build/fuzz/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake $(GENERATOR) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_FUZZ=ON $(CMAKE_FLAGS)
 
 # Long coverage-guided runs: QVX_FUZZ_SECONDS per target (60 by default), QVX_FUZZ_JOBS at once; an
 # input that makes a target fail is minimised and added to its corpus (scripts/run-fuzz).
 fuzz: deps build/fuzz/CMakeCache.txt
 	cmake --build build/fuzz --target fuzz_targets -j$(JOBS)
 	@QVX_FUZZ_SECONDS=$${QVX_FUZZ_SECONDS:-60} QVX_FUZZ_KEEP=1 scripts/run-fuzz build/fuzz
-
-demo: build
-	@scripts/demo build/release
-
-bench: build
-	@for b in $$(cat build/release/bench_list.txt | tr ';' ' '); do echo "== $$b"; build/release/bin/$$b || exit 1; done
 
 clean:
 	rm -rf build

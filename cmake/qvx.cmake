@@ -19,12 +19,25 @@ function(qvx_library name)
   endif()
 endfunction()
 
+# qvx_test_code_options(<target>)
+# The code of the tests themselves (not the libraries they test) is compiled with -Og in the sanitized
+# build: the sanitizers check it all the same, and it compiles in about half the time of -O1 (the
+# GoogleTest macros make large functions, which -O1 spends long on with the sanitizers' checks in
+# them), while the tests' own reference computations keep most of their speed. The libraries keep
+# -O1; the fuzzing build keeps its flags.
+function(qvx_test_code_options target)
+  if(QVX_SANITIZE AND NOT QVX_FUZZ)
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
 # qvx_test(<name> [RECURSE] [SERIAL <gtest filter>] [DEPS <targets>...])
 # One GoogleTest program test_<name> of every .cpp in the calling folder, registered with CTest. RECURSE
 # takes the subfolders' files into the same program (the folders mirror one target's subfolders); without
 # it a subfolder may hold a test program of its own. EXCLUDE takes regexes of paths to leave out (a
 # subfolder with a program of its own). The tests SERIAL names run while no other test runs: they play
-# and capture in real time, and a machine loaded by other tests makes their devices drop samples.
+# and capture in real time, and a machine loaded by other tests makes their devices drop samples; they
+# are labelled "realtime", as are the tests of the files that use a real-time test device.
 function(qvx_test name)
   cmake_parse_arguments(Q "RECURSE" "SERIAL" "DEPS;EXCLUDE" ${ARGN})
   if(Q_RECURSE)
@@ -39,20 +52,56 @@ function(qvx_test name)
     return()
   endif()
   set(target test_${name})
-  # Every test program starts from the same environment (tests/support/test_environment.cpp).
-  add_executable(${target} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
+  # Every test program starts from the same environment (tests/support/test_environment.cpp, compiled
+  # once in tests/CMakeLists.txt).
+  add_executable(${target} ${srcs} $<TARGET_OBJECTS:qvx_test_environment>)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  qvx_test_code_options(${target})
+  # GoogleTest's header and the standard headers the tests use most are parsed once per program
+  # instead of once per file: a second of every test file's compile.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstring>
+    <filesystem> <fstream> <functional> <map> <memory> <sstream> <string> <thread> <vector>)
   # One entry only: gtest_discover_tests splits a list value into separate properties. The
   # program sets QVX_HEADLESS itself before main (test_environment.cpp).
   set(environment "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+  # Tests that play and capture through a device that keeps the machine's clock (a file that uses one
+  # of the support headers of those devices) are labelled "realtime": scripts/run-tests retries them,
+  # and only them, when they fail.
+  set(realtime "")
+  foreach(src IN LISTS srcs)
+    file(READ ${src} text)
+    if(text MATCHES "#include \"tests/support/(test_loopback_device|test_room_device|audio_server|generator_on_device|jack_server)\\.h\"")
+      string(REGEX MATCHALL "TEST(_F|_P)?\\([ \n]*[A-Za-z0-9_]+" heads "${text}")
+      foreach(head IN LISTS heads)
+        string(REGEX REPLACE "^TEST(_F|_P)?\\([ \n]*" "" suite "${head}")
+        list(APPEND realtime "${suite}.*" "*/${suite}.*")
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES realtime)
+  list(JOIN realtime ":" realtime)
+  set(others "-")
   if(Q_SERIAL)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${Q_SERIAL}"
-      PROPERTIES ENVIRONMENT "${environment}")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${Q_SERIAL}"
-      PROPERTIES RUN_SERIAL TRUE ENVIRONMENT "${environment}")
-  else()
+    string(APPEND others "${Q_SERIAL}:")
+  endif()
+  string(APPEND others "${realtime}")
+  if(others STREQUAL "-")
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${others}" PROPERTIES ENVIRONMENT "${environment}")
+  endif()
+  if(realtime)
+    set(filter "${realtime}")
+    if(Q_SERIAL)
+      string(APPEND filter "-${Q_SERIAL}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
+      PROPERTIES LABELS realtime ENVIRONMENT "${environment}")
+  endif()
+  if(Q_SERIAL)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${Q_SERIAL}"
+      PROPERTIES RUN_SERIAL TRUE LABELS realtime ENVIRONMENT "${environment}")
   endif()
 endfunction()
 

@@ -35,6 +35,10 @@ struct ResolvedFont {
     }
 };
 
+// The leak checker's switches, present only in a sanitized build.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
 
 std::mutex& FontLock() {
@@ -80,8 +84,26 @@ const char* Substitute(const std::string& face) {
     return nullptr;
 }
 
+// fontconfig loses a small block while it parses its configuration files, once per process. The leak
+// checker of a sanitized build would pass over it (see the suppressions below), but only after it has
+// symbolized the block's stack, which reads the whole program's debug information: most of a short
+// test's time. So the configuration is loaded once up front with the leak checker looking away (its
+// functions are declared weak at the top of this file: absent in a build without it).
+void LoadFontConfiguration() {
+    static const bool loaded = [] {
+        if (__lsan_disable)
+            __lsan_disable();
+        const bool ok = FcInit();
+        if (__lsan_enable)
+            __lsan_enable();
+        return ok;
+    }();
+    (void)loaded;
+}
+
 // fontconfig's best match of family, weight (Windows weight) and slant; the caller destroys it.
 FcPattern* MatchPattern(const char* family, int weight, bool italic) {
+    LoadFontConfiguration();
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pat, FC_WEIGHT,

@@ -1,6 +1,7 @@
 #include "capture_server/wasapi_capture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "audio/audio_stream_input_interface.h"
@@ -17,7 +18,8 @@ std::function<void(int)> CWASAPICapture::s_onFatal = [](int code) { std::exit(co
 
 CWASAPICapture::CWASAPICapture(const QvxCaptureEndpoint& endpoint, double sampleRate, int channels, int bits,
                                CAudioStreamInputInterface* source)
-    : m_endpoint(endpoint), m_dSampleRate(sampleRate), m_nChannels(channels), m_nBits(bits), m_pSource(source) {}
+    : m_endpoint(endpoint), m_dSampleRate(sampleRate), m_nChannels(channels), m_nBits(bits),
+      m_pSource(source) {}
 
 CWASAPICapture::~CWASAPICapture() {
     stop();
@@ -32,7 +34,8 @@ bool CWASAPICapture::initialize() {
     }
     m_hStreamSwitch = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     if (!m_hStreamSwitch) {
-        CCaptorelConsole::print("Unable to create stream switch event: %d.\n", static_cast<int>(GetLastError()));
+        CCaptorelConsole::print("Unable to create stream switch event: %d.\n",
+                                static_cast<int>(GetLastError()));
         return false;
     }
     if (m_endpoint.id.empty()) {
@@ -40,7 +43,10 @@ bool CWASAPICapture::initialize() {
         return false;
     }
     m_nEngineLatencyMs = kLatencyMs;
-    const int rate = static_cast<int>(m_dSampleRate);
+    // The rate may come from a peer: only a finite one in the range of an int is converted.
+    const int rate = std::isfinite(m_dSampleRate) && m_dSampleRate >= 1.0 && m_dSampleRate <= 1.0e7
+                         ? static_cast<int>(m_dSampleRate)
+                         : 0;
     unsigned error = 0;
     if (m_nBits == 16 && m_nChannels > 0 && rate > 0)
         m_stream = QvxOpenCaptureStream(m_endpoint, rate, m_nChannels, m_nEngineLatencyMs, &error);
@@ -63,7 +69,8 @@ bool CWASAPICapture::start() {
         return false;
     m_hThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!m_hThread) {
-        CCaptorelConsole::print("Unable to create transport thread: %x.", static_cast<unsigned>(GetLastError()));
+        CCaptorelConsole::print("Unable to create transport thread: %x.",
+                                static_cast<unsigned>(GetLastError()));
         return false;
     }
     int err = m_stream->start();
@@ -137,7 +144,8 @@ void CWASAPICapture::run() {
         DWORD index = 0;
         task = AvSetMmThreadCharacteristics("Audio", &index);
         if (!task)
-            CCaptorelConsole::print("Unable to enable MMCSS on capture thread: %d\n", static_cast<int>(GetLastError()));
+            CCaptorelConsole::print("Unable to enable MMCSS on capture thread: %d\n",
+                                    static_cast<int>(GetLastError()));
     }
     const int framesPerPacket = std::max(1, kConversionSamples / std::max(1, m_nChannels));
     HANDLE events[2] = {m_hShutdown, m_hStreamSwitch};

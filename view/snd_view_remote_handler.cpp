@@ -26,6 +26,7 @@
 #include "remote/stream_packet.h"
 #include "settings/view_settings.h"
 #include "view/ir_plot_mode.h"
+#include "view/measurement_views.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_logger_neighbour.h"
@@ -112,7 +113,8 @@ void CSndView::RC_writeLevel(double value) {
 void CSndView::RC_writeWidebandLevel(const CRemoteCommand& c, int meter) {
     int ch = 0;
     CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
-    if (!IntOf(c, 0, &ch) || ch < 0 || ch >= CSoundIn::kChannels || !logger || !logger->HasWidebandMeter(ch, meter))
+    if (!IntOf(c, 0, &ch) || ch < 0 || ch >= CSoundIn::kChannels || !logger ||
+        !logger->HasWidebandMeter(ch, meter))
         return;
     RC_writeLevel(logger->GetWidebandValue(ch, meter, m_pSettings ? m_pSettings->timeWeighting : 0));
 }
@@ -143,8 +145,8 @@ void CSndView::RC_dumpRealTimeTable() {
         return; // nothing is written through a file that did not open
     std::fputs("index\tRMS\tFFT_peak\tFFT_peak_position\tFFT_RMS\tTHDN\tTHD\n", f);
     for (const RealTimeRow& r : m_realTimeRows)
-        std::fprintf(f, "%i\t%f\t%f\t%f\t%f\t%f\t%f\n", r.index, 20.0 * std::log10(r.rms), r.fftPeak, r.fftPeakPosition,
-                     r.fftRms, 20.0 * std::log10(r.thdn), 20.0 * std::log10(r.thd));
+        std::fprintf(f, "%i\t%f\t%f\t%f\t%f\t%f\t%f\n", r.index, 20.0 * std::log10(r.rms), r.fftPeak,
+                     r.fftPeakPosition, r.fftRms, 20.0 * std::log10(r.thdn), 20.0 * std::log10(r.thd));
     std::fclose(f);
 }
 
@@ -167,12 +169,14 @@ void CSndView::RC_takeStreamPacket(const void* bytes, size_t count) {
     if (!engine->IsRunning() || frames == 0)
         return;
     // The engine reads frames x its channel count: only the whole frames inside the packet go in.
-    const int channels = std::max(1, std::min(engine->m_nDeviceChannels, static_cast<int>(CSoundIn::kChannels)));
+    const int channels =
+        std::max(1, std::min(engine->m_nDeviceChannels, static_cast<int>(CSoundIn::kChannels)));
     const int whole = frames / channels;
     if (whole == 0)
         return;
     std::vector<float> samples(static_cast<size_t>(whole) * static_cast<size_t>(channels));
-    std::memcpy(samples.data(), static_cast<const unsigned char*>(bytes) + offset, samples.size() * sizeof(float));
+    std::memcpy(samples.data(), static_cast<const unsigned char*>(bytes) + offset,
+                samples.size() * sizeof(float));
     engine->ComputeSamplesFloat(samples.data(), whole);
 }
 
@@ -194,6 +198,9 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
     const bool wasRunning = engine && engine->IsRunning();
     CSigGen_settings& gen = RemoteSigGen();
     gen.SetDefaults();
+    // An earlier command may have closed or reopened the engine: the curves are read from the
+    // buffers it holds now, not from ones it has freed.
+    ForEachMeasurementView(GetDocument(), [](CSndView* v) { v->BindPlotData(); });
     if (!RemoteOverlayCommand(c))
         RC_dispatch(c, engine, wasRunning, gen);
 
@@ -202,10 +209,12 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen) {
+void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning,
+                           CSigGen_settings& gen) {
     int n = 0;
     double p = 0.0;
-    // The application's debug-output switch, as the engine holds it: the generator commands say what they set.
+    // The application's debug-output switch, as the engine holds it: the generator commands say what they
+    // set.
     const bool trace = engine && engine->m_App.m_nDebugOutput != 0;
     auto restart = [&] {
         if (wasRunning)
@@ -296,7 +305,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         RC_sendSigGen(0);
         break;
     case 20000:
-        if (!engine || !IntOf(c, 0, &n) || !IsPowerOfTwo(n) || n > CSoundIn::kMaxFFTSize || n == engine->fft_size)
+        if (!engine || !IntOf(c, 0, &n) || !IsPowerOfTwo(n) || n > CSoundIn::kMaxFFTSize ||
+            n == engine->fft_size)
             break;
         if (n > engine->m_nFFTAllocated) {
             reopen(&engine->fft_size, n);
@@ -308,8 +318,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         }
         break;
     case 20001:
-        if (engine && IntOf(c, 0, &n) && n >= 1 && n < (1 << 30) && IsPowerOfTwo(static_cast<long long>(n) + 1) &&
-            n != engine->mls_size)
+        if (engine && IntOf(c, 0, &n) && n >= 1 && n < (1 << 30) &&
+            IsPowerOfTwo(static_cast<long long>(n) + 1) && n != engine->mls_size)
             reopen(&engine->mls_size, n);
         break;
     case 20002:

@@ -4,6 +4,7 @@
 //
 // Every argument that a command reads as a number is checked before it is converted: NaN, infinity and
 // values outside the int32 range count as outside every limit.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,31 @@ bool FloatOf(const CRemoteCommand& c, int i, double* out) {
 
 bool IsPowerOfTwo(long long n) {
     return n >= 2 && (n & (n - 1)) == 0;
+}
+
+// The engine's block buffers for an FFT and an MLS size may take at most this much memory; a size
+// from a peer that needs more is refused and the engine keeps its sizes.
+constexpr long long kSizeMemoryLimit = 1LL << 30;
+
+// The bytes of the buffers the engine makes at its open for these sizes: the three block buffers (the
+// longer of block and sequence, plus two seconds), the display buffers, the impulse area and the
+// FFT's window and scratch.
+long long BlockBufferBytes(const CSoundIn& engine, long long fft, long long mls) {
+    const long long channels =
+        std::max(1, std::min(engine.m_nChannels, static_cast<int>(CSoundIn::kChannels)));
+    const long long length = std::max(fft, mls + 1) + 1 + 2LL * engine.m_nSampleRate;
+    const long long floats = 3 * length * channels + 4 * fft * channels + (mls + 1) * channels + 3 * fft;
+    return 4 * floats + 8 * fft;
+}
+
+// Whether the sizes fit the limit; a refusal is logged.
+bool SizesFitMemory(const CSoundIn& engine, const char* what, long long fft, long long mls, int asked) {
+    const long long bytes = BlockBufferBytes(engine, fft, mls);
+    if (bytes <= kSizeMemoryLimit)
+        return true;
+    DebugTrace("%s %d refused: its buffers need %lld MB, more than the limit of %lld MB\n", what, asked,
+               bytes >> 20, kSizeMemoryLimit >> 20);
+    return false;
 }
 
 CString DataFile(const char* name) {
@@ -306,7 +332,7 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         break;
     case 20000:
         if (!engine || !IntOf(c, 0, &n) || !IsPowerOfTwo(n) || n > CSoundIn::kMaxFFTSize ||
-            n == engine->fft_size)
+            n == engine->fft_size || !SizesFitMemory(*engine, "FFT size", n, engine->mls_size, n))
             break;
         if (n > engine->m_nFFTAllocated) {
             reopen(&engine->fft_size, n);
@@ -319,7 +345,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         break;
     case 20001:
         if (engine && IntOf(c, 0, &n) && n >= 1 && n < (1 << 30) &&
-            IsPowerOfTwo(static_cast<long long>(n) + 1) && n != engine->mls_size)
+            IsPowerOfTwo(static_cast<long long>(n) + 1) && n != engine->mls_size &&
+            SizesFitMemory(*engine, "MLS size", engine->fft_size, n, n))
             reopen(&engine->mls_size, n);
         break;
     case 20002:

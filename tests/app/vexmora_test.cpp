@@ -208,7 +208,7 @@ TEST(Vexmora, ASlaveInstanceTakesItsMastersCommandsOnItsNetPortAndEndsOnExit) {
     EXPECT_EQ(cmdLAN_Start(1), 1);
     EXPECT_TRUE(p.WaitFor([&] { return (getLAN_runState(1) & 2) != 0; }, 30)) << p.Stderr();
     EXPECT_EQ(cmdLAN_exit(1), 0);
-    EXPECT_NE(p.Wait(60), -1) << p.Stderr(); // the slave ended
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr(); // the slave ended by itself
     char answer[64];
     EXPECT_EQ(slave.receiveAnswer(answer, sizeof answer), 0); // and gave no answer to the exit
     slave.close();
@@ -249,7 +249,7 @@ TEST(Vexmora, ASlaveRunsForwardedRecordsOfItsMasterWithoutAFault) {
     forward(0, 0.0f);
     EXPECT_EQ(getLAN_version(1), 0.1) << p.Stderr();
     EXPECT_EQ(cmdLAN_exit(1), 0);
-    EXPECT_NE(p.Wait(60), -1) << p.Stderr();
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
     EXPECT_EQ(p.Stderr().find("ERROR: AddressSanitizer"), std::string::npos) << p.Stderr();
     slave.close();
 }

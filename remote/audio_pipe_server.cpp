@@ -8,6 +8,7 @@
 #include "audio/audio_mixer.h"
 #include "audio/mixer_devices.h"
 #include "audio/spl_range_settings.h"
+#include "common/debug_printf.h"
 #include "common/process_helpers.h"
 #include "platform/framework/arrays.h"
 #include "platform/system/clock.h"
@@ -233,9 +234,21 @@ void CAudioPipe_server::configureSource() {
     }
     const double requestedRate = asked.getSampleRate();
     int wasRunning = src->isRunning(), wasOpen = src->isOpen();
+    const double previousRate = src->m_SampleRate;
+    const int previousChannels = src->m_Channels;
     src->stop();
     src->setSampleRate(requestedRate);
     src->setChannels(asked.m_nChannels);
+    // A format the device cannot capture in leaves the one that worked, so that the capture opens
+    // again and the other clients keep their signal.
+    if (wasOpen && src->open() <= 0) {
+        DebugPrintf("CAudioPipe_server: the source cannot capture %.0f Hz with %d channels; it keeps %.0f Hz "
+                    "with %d channels\n",
+                    requestedRate, asked.m_nChannels, previousRate, previousChannels);
+        src->setSampleRate(previousRate);
+        src->setChannels(previousChannels);
+        src->open();
+    }
     double rate = src->m_SampleRate;
     // A source that reads back no rate keeps the one asked for.
     if (!std::isfinite(rate) || rate <= 0.0)
@@ -254,8 +267,6 @@ void CAudioPipe_server::configureSource() {
             src->m_pFifo->Reset();
         }
     }
-    if (wasOpen)
-        src->open();
     if (wasRunning)
         src->start();
 }

@@ -47,8 +47,8 @@ public:
     }
     int open() override {
         ++opens;
-        m_open = 1;
-        return 1;
+        m_open = m_Channels <= openableChannels ? 1 : 0;
+        return m_open;
     }
     int start() override {
         ++starts;
@@ -64,7 +64,7 @@ public:
     int isOpen() override { return m_open; }
     int clampFormat(void* f) override {
         auto* format = static_cast<CPipeStreamFormat*>(f);
-        format->m_nChannels = std::min(std::max(format->m_nChannels, 1), 2);
+        format->m_nChannels = std::min(std::max(format->m_nChannels, 1), maxChannels);
         return 0;
     }
     int setSampleRate(double rate) override {
@@ -74,7 +74,7 @@ public:
     }
     int setChannels(int32_t n) override {
         ++channelCalls;
-        m_Channels = std::min(std::max(n, 0), 2);
+        m_Channels = std::min(std::max(n, 0), maxChannels);
         return 1;
     }
     // Frames whose channel c holds value(c).
@@ -91,6 +91,8 @@ public:
 
     CRingBufferMulti fifo;
     bool readsBackNoRate = false;
+    int maxChannels = 2;
+    int openableChannels = 1 << 30; // more channels than this: the device cannot open
     int opens = 0, starts = 0, stops = 0, rateCalls = 0, channelCalls = 0;
     int m_open = 0, m_running = 0;
 };
@@ -416,6 +418,26 @@ TEST(AudioPipeServer, AClientWaitingForASlowSourceDoesNotStallAnother) {
     EXPECT_LT(GetTickCount() - start, 1000u);
     d.server.m_nStop = 1; // ends the first client's wait
     slow.join();
+}
+
+// A device that knows no channel limit takes a request for 64 channels and then cannot open: the source
+// goes back to the format that worked and captures again.
+TEST(AudioPipeServer, AFormatTheSourceCannotOpenLeavesTheOneThatWorked) {
+    Dispatch d;
+    d.server.m_nSourceMode = 1;
+    auto* source = new FakeSource;
+    source->maxChannels = 64;
+    source->openableChannels = 8;
+    source->m_Channels = 2;
+    d.server.m_pSource.reset(source);
+    source->open();
+    source->start();
+    d.transport->m_nConnected = 1;
+    d.send(0, CPipeMessage::makeSetFormat(Format(64, 16, 48000)));
+    EXPECT_EQ(source->m_Channels, 2);
+    EXPECT_EQ(source->isOpen(), 1);
+    EXPECT_EQ(source->isRunning(), 1);
+    EXPECT_EQ(d.server.m_format.m_nChannels, 2);
 }
 
 TEST(AudioPipeServer, TheRangeFileOfSlot3IsReadWithoutAFileName) {

@@ -346,3 +346,43 @@ TEST_F(Dispatcher, TheLevelMonitorRecordOfAMasterSetsUpTheViewsLevelMonitor) {
     EXPECT_EQ(slave.engine.m_LevelMonitor.weightType, 1);
     slave.view->RC_stop();
 }
+
+namespace {
+
+// A main window with one service command, greyed until the passcode is entered.
+class ServiceWnd : public CWnd {
+public:
+    BOOL unlocked = FALSE;
+    int runs = 0;
+    afx_msg void OnSaveSettings() { ++runs; }
+    afx_msg void OnUpdateSaveSettings(CCmdUI* ui) { ui->Enable(unlocked); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ServiceWnd, CWnd)
+ON_COMMAND(33242, OnSaveSettings)
+ON_UPDATE_COMMAND_UI(33242, OnUpdateSaveSettings)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(Dispatcher, APeersMenuCommandRunsOnlyWhileTheUserCouldChooseIt) {
+    ServiceWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "service", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    CWnd* old = AfxGetMainWnd();
+    AfxSetMainWnd(&main);
+    std::vector<std::string> lines;
+    g_debugLines = &lines;
+    SetDebugOutputHook(&CollectDebugLine);
+    Dispatch(Command(RC_LAN_COMMAND, {33242}));
+    EXPECT_EQ(main.runs, 0);
+    main.unlocked = TRUE;
+    Dispatch(Command(RC_LAN_COMMAND, {33242}));
+    EXPECT_EQ(main.runs, 1);
+    SetDebugOutputHook(nullptr);
+    g_debugLines = nullptr;
+    AfxSetMainWnd(old);
+    EXPECT_EQ(lines, (std::vector<std::string>{"RC_LAN_COMMAND 33242 refused: the command is disabled\n"}));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 28), 1);
+    main.DestroyWindow();
+}

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/socket_rx_handler.h"
 #include "audio/audio_file_info.h"
 #include "audio/spl_range_settings.h"
 #include "audio/wavread.h"
@@ -336,7 +337,9 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMainFrame::OnClose() {
-    if (m_isSlave && !(m_pSlaveReleased && *m_pSlaveReleased)) {
+    // A slave closes when its master released it: by the pipe server's exit or the LAN exit command.
+    const bool released = (m_pSlaveReleased && *m_pSlaveReleased) || LANClosingAllowed();
+    if (m_isSlave && !released) {
         AfxMessageBox("Sie können dieses Programm nicht direkt schliessen. Bitte beenden Sie hierfür das "
                       "Hauptprogramm\n",
                       MB_ICONEXCLAMATION);

@@ -1,5 +1,6 @@
 #include "app/snd_app.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -492,6 +493,15 @@ void CSndApp::ReadLayoutFile(const CString& path) {
     m_mainFrameRect.top = ini.ReadIntOrDefault("Mainframe", "top", m_mainFrameRect.top);
     m_mainFrameRect.bottom = ini.ReadIntOrDefault("Mainframe", "bottom", m_mainFrameRect.bottom);
     m_mainFrameRect.right = ini.ReadIntOrDefault("Mainframe", "right", m_mainFrameRect.right);
+    // What a LAN peer may do: its connections at once, and where its text commands may write.
+    LANTextDestination() = ini.ReadString("LAN", "Text destination folder", LANTextDestination());
+    if (CSoundIn* engine = Engine()) {
+        const int limit =
+            ini.ReadIntOrDefault("LAN", "Connections per peer", engine->m_SocketRX.m_nMaxConnectionsPerPeer);
+        engine->m_SocketRX.m_nMaxConnectionsPerPeer = std::max(1, limit);
+        for (CSocketRX& rx : engine->m_SlaveRX)
+            rx.m_nMaxConnectionsPerPeer = std::max(1, limit);
+    }
     m_layoutPresetsMain.Load(path, "Presets Main");
     m_layoutParamView.Load(path, "ParamView Position");
     m_layoutTaLaerm.Load(path, "TA Laerm");

@@ -4,9 +4,11 @@
 
 #include "audio/spl_range_settings.h"
 #include "common/debug_printf.h"
+#include "common/file_helpers.h"
 #include "common/folder_tree.h"
 #include "common/folder_tree_functions.h"
 #include "engine/sound_in.h"
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/messages.h"
@@ -18,6 +20,7 @@
 #include "remote/wire_words.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
@@ -52,6 +55,26 @@ void ShortAck(CSocketRX* receiver, int32_t reserved) {
 void ToView(CSndView* view, void* record, int count, const void* packet) {
     COPYDATASTRUCT data{reinterpret_cast<ULONG_PTR>(packet), static_cast<DWORD>(count), record};
     view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
+}
+
+// Asks a command's update handler whether it is enabled; a command without one is.
+class CEnabledQuery : public CCmdUI {
+public:
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCSTR) override {}
+};
+
+bool CommandEnabled(CWnd* target, UINT id) {
+    CEnabledQuery query;
+    query.m_nID = id;
+    target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &query, nullptr);
+    return query.m_bEnabled != FALSE;
 }
 
 bool StreamEnabled(const CSoundIn* engine) {
@@ -102,11 +125,34 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         break;
     case RC_LAN_TEXT_REPLY: {
         const CString folder = CPipeMessage::getText(packet, bytes);
+        if (!folder.IsEmpty() && !LANTextPathAllowed("RC_LAN_TEXT_REPLY", folder)) {
+            AnswerInt(receiver, 0);
+            break;
+        }
         if (!folder.IsEmpty())
             CopyFolderTree(GetAppFolderTree().GetPath(FOLDER_REMOTE_CMD), folder);
         AnswerInt(receiver, 1);
         break;
     }
+    case RC_LAN_TEXT: {
+        // A file path: the logger saves its data and writes its exports there.
+        const CString path = CPipeMessage::getText(packet, bytes);
+        if (path.IsEmpty() || !LANTextPathAllowed("RC_LAN_TEXT", path))
+            break;
+        const int slash = path.ReverseFind('/');
+        if (slash > 0)
+            CreateDirectoryRecursive(path.Left(slash));
+        if (CViewLoggerNeighbour* logger = GetViewLoggerNeighbour())
+            logger->ExportAll(0, path);
+        break;
+    }
+    case RC_LAN_SET_LEVELMON:
+        if (bytes < kHeader + LAN_LEVELMON_SETTINGS_SIZE)
+            break;
+        if (view && notClosing)
+            view->SetupLevelMonitor(reinterpret_cast<const unsigned char*>(packet + kHeader),
+                                    LAN_LEVELMON_SETTINGS_SIZE);
+        break;
     case RC_LAN_SET_SAMPLERATE:
         if (bytes < kHeader + 8)
             break;
@@ -140,13 +186,19 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
             main->PostMessage(WM_COMMAND, 33287);
         AnswerInt(receiver, 1);
         break;
-    case RC_LAN_COMMAND:
+    case RC_LAN_COMMAND: {
         if (bytes < kHeader + 4)
             break;
-        if (main)
-            main->SendMessage(WM_COMMAND, static_cast<WPARAM>(static_cast<uint32_t>(GetWireInt(packet, 16))));
+        const auto id = static_cast<uint32_t>(GetWireInt(packet, 16));
+        // A peer's command runs only where the user could choose it: its update handler (the service
+        // items' passcode among them) must leave it enabled.
+        if (main && CommandEnabled(main, LOWORD(id)))
+            main->SendMessage(WM_COMMAND, static_cast<WPARAM>(id));
+        else if (main)
+            DebugTrace("RC_LAN_COMMAND %u refused: the command is disabled\n", LOWORD(id));
         AnswerInt(receiver, 1);
         break;
+    }
     case RC_LAN_SET_OPENLOOP_CHIRPSIZE:
         if (bytes < kHeader + 4)
             break;
@@ -172,12 +224,16 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         if (bytes < kHeader + 12)
             break;
         const int ch = GetWireInt(packet, 16);
+        const int speed = GetWireInt(packet, 20);
+        const int weighting = GetWireInt(packet, 24);
         CPipeRxBuffer block;
         if (ch < 0 || ch >= CSoundIn::kChannels) {
             block.prepareFloat(0);
         } else {
-            // The wideband slots belong to the long-term logger; without it no weighting has a slot.
-            block.putFloat(0.0f);
+            // The wideband meters belong to the long-term logger; a weighting without one answers 0.
+            CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+            const bool meter = logger && logger->HasWidebandMeter(ch, weighting);
+            block.putFloat(meter ? static_cast<float>(logger->GetWidebandValue(ch, weighting, speed)) : 0.0f);
         }
         AnswerBlock(receiver, block);
         break;
@@ -219,6 +275,22 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
 }
 
 } // namespace
+
+CString& LANTextDestination() {
+    static CString folder;
+    return folder;
+}
+
+bool LANTextPathAllowed(const char* command, const CString& path) {
+    // The table's folder for an unknown id is the measurement folder itself.
+    const CString folder =
+        LANTextDestination().IsEmpty() ? GetAppFolderTree().GetFolder(-1) : LANTextDestination();
+    if (IsPathBelowFolder(path, folder))
+        return true;
+    DebugTrace("%s refused: %s is not below the destination folder %s\n", command, path.GetString(),
+               folder.GetString());
+    return false;
+}
 
 int& LANClosingAllowed() {
     static int flag = 0;

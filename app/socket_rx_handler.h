@@ -5,6 +5,7 @@
 // Every field is read only when the packet holds it; a shorter packet gets no action and no answer.
 #include <functional>
 
+#include "platform/base/cstring.h"
 #include "platform/net/winsock.h"
 
 class CSocketRX;
@@ -16,6 +17,12 @@ int socketRXhandler(char* packet, int bytes, void* userData, CSocketRX* receiver
 // of command 33089, bit 0 of the run state a master reads.
 int& LANClosingAllowed();
 int& LANRunFlag();
+
+// The folder below which a peer's text commands may write (the copy of the data folder, the logger's
+// save and export); empty: the measurement folder tree.
+CString& LANTextDestination();
+// Whether a peer may write to the path: below the destination folder; a refusal is logged.
+bool LANTextPathAllowed(const char* command, const CString& path);
 
 // Where the answers go: the receiver's send unless a test installs its own (the bytes sent).
 std::function<int(CSocketRX* receiver, const char* bytes, int count)>& SocketRXAnswerHook();

@@ -1,6 +1,7 @@
 #include "capture_server/audio_stream_input_interface_wasapi.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "capture_server/wasapi_capture.h"
 #include "remote/pipe_stream_format.h"
@@ -20,7 +21,8 @@ int CAudioStreamInputInterface_WASAPI::open() {
     if (m_bOpen)
         return 1;
     m_bRunning = 0;
-    m_pCapture = std::make_unique<CWASAPICapture>(m_endpoint, m_SampleRate, m_Channels, m_BitsPerSample, this);
+    m_pCapture =
+        std::make_unique<CWASAPICapture>(m_endpoint, m_SampleRate, m_Channels, m_BitsPerSample, this);
     if (!m_bHasEndpoint || !m_pCapture->initialize()) {
         m_pCapture.reset();
         return 0;
@@ -65,7 +67,12 @@ int CAudioStreamInputInterface_WASAPI::clampFormat(void* requestedFormat) {
 }
 
 int CAudioStreamInputInterface_WASAPI::setSampleRate(double rate) {
-    m_SampleRate = rate;
+    // A rate from a peer: a value that is no rate keeps the present one; without the device's own
+    // limits the highest rate any capture device offers bounds it.
+    constexpr double kHighestRate = 768000.0;
+    if (!std::isfinite(rate) || rate < 1.0)
+        return 0;
+    m_SampleRate = std::min(rate, kHighestRate);
     if (m_dHighestSampleRate > 0)
         m_SampleRate = std::min(m_SampleRate, m_dHighestSampleRate);
     if (m_dLowestSampleRate > 0)

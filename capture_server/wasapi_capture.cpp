@@ -1,6 +1,7 @@
 #include "capture_server/wasapi_capture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,7 +44,10 @@ bool CWASAPICapture::initialize() {
         return false;
     }
     m_nEngineLatencyMs = kLatencyMs;
-    const int rate = static_cast<int>(m_dSampleRate);
+    // The rate may come from a peer: only a finite one in the range of an int is converted.
+    const int rate = std::isfinite(m_dSampleRate) && m_dSampleRate >= 1.0 && m_dSampleRate <= 1.0e7
+                         ? static_cast<int>(m_dSampleRate)
+                         : 0;
     unsigned error = 0;
     if (m_nBits == 16 && m_nChannels > 0 && rate > 0)
         m_stream = QvxOpenCaptureStream(m_endpoint, rate, m_nChannels, m_nEngineLatencyMs, &error);

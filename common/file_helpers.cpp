@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,26 @@ bool IsSameFileLong(const CString& a, const CString& b) {
     if (a == b)
         return true;
     return QvxIsSamePath(LongForm(a).c_str(), LongForm(b).c_str());
+}
+
+bool IsPathBelowFolder(const CString& path, const CString& folder) {
+    if (path.IsEmpty() || folder.IsEmpty())
+        return false;
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(fs::absolute(LongForm(folder), error), error);
+    if (error)
+        return false;
+    const fs::path target = fs::weakly_canonical(fs::absolute(LongForm(path), error), error);
+    if (error)
+        return false;
+    auto b = base.begin(), t = target.begin();
+    for (; b != base.end(); ++b, ++t) {
+        if (b->empty() && std::next(b) == base.end())
+            break; // a folder given with a trailing separator
+        if (t == target.end() || *t != *b)
+            return false;
+    }
+    return t != target.end() && !t->empty();
 }
 
 BOOL DeleteFileLong(const CString& path) {

@@ -40,6 +40,9 @@ ULONGLONG GetDiskFreeSpaceLong(const CString& path);
 // The path when it exists, else the first folder of the list holding a file of the same name
 // (folder + "/" + name), else "".
 CString FindFileInFolders(const CString& path, const CStringArray& folders);
+// True when the path lies strictly below the folder once both are made absolute, with ".." and the
+// links of their existing parts resolved; false for an empty folder or path.
+bool IsPathBelowFolder(const CString& path, const CString& folder);
 // True when the file cannot be opened for reading or another process holds a lock on it; also true
 // for a missing file and for a folder.
 bool IsFileLocked(const CString& path);

@@ -8,6 +8,7 @@
 #include "audio/audio_mixer.h"
 #include "audio/mixer_devices.h"
 #include "audio/spl_range_settings.h"
+#include "common/debug_printf.h"
 #include "common/process_helpers.h"
 #include "platform/framework/arrays.h"
 #include "platform/system/clock.h"
@@ -127,8 +128,8 @@ int CAudioPipe_server::open() {
     }
     m_pTransport->m_pOwner = this;
     allocate(PIPE_ROLE_SERVER);
-    m_nLargestMessage = std::min(m_pTransport->m_nMaxPayload > 0 ? m_pTransport->m_nMaxPayload : kMessageArea,
-                                 kMessageArea);
+    m_nLargestMessage =
+        std::min(m_pTransport->m_nMaxPayload > 0 ? m_pTransport->m_nMaxPayload : kMessageArea, kMessageArea);
     m_singleArea.assign(kMessageArea, 0);
     m_streamBuffer.assign(static_cast<size_t>(m_nLargestMessage / 4 + 1024), 0.0f);
     m_nState = AUDIO_PIPE_OPEN;
@@ -233,9 +234,21 @@ void CAudioPipe_server::configureSource() {
     }
     const double requestedRate = asked.getSampleRate();
     int wasRunning = src->isRunning(), wasOpen = src->isOpen();
+    const double previousRate = src->m_SampleRate;
+    const int previousChannels = src->m_Channels;
     src->stop();
     src->setSampleRate(requestedRate);
     src->setChannels(asked.m_nChannels);
+    // A format the device cannot capture in leaves the one that worked, so that the capture opens
+    // again and the other clients keep their signal.
+    if (wasOpen && src->open() <= 0) {
+        DebugPrintf("CAudioPipe_server: the source cannot capture %.0f Hz with %d channels; it keeps %.0f Hz "
+                    "with %d channels\n",
+                    requestedRate, asked.m_nChannels, previousRate, previousChannels);
+        src->setSampleRate(previousRate);
+        src->setChannels(previousChannels);
+        src->open();
+    }
     double rate = src->m_SampleRate;
     // A source that reads back no rate keeps the one asked for.
     if (!std::isfinite(rate) || rate <= 0.0)
@@ -254,8 +267,6 @@ void CAudioPipe_server::configureSource() {
             src->m_pFifo->Reset();
         }
     }
-    if (wasOpen)
-        src->open();
     if (wasRunning)
         src->start();
 }
@@ -264,20 +275,30 @@ bool CAudioPipe_server::stopping(const ClientState* client) const {
     return m_nStop || (client && client->stop && *client->stop);
 }
 
-void CAudioPipe_server::takeBlock(const ClientState* client) {
-    const int frames = m_format.m_nBlockFrames, channels = m_format.m_nChannels;
-    if (frames < 1 || channels < 1 || m_frameScratch.size() < static_cast<size_t>(frames) * channels)
+void CAudioPipe_server::takeBlock(const ClientState* client, std::unique_lock<std::recursive_mutex>& guard) {
+    int frames = 0, channels = 0;
+    // The format as it stands now: another client may have changed it while the lock was let go.
+    auto fits = [&] {
+        frames = m_format.m_nBlockFrames;
+        channels = m_format.m_nChannels;
+        return frames >= 1 && channels >= 1 &&
+               m_frameScratch.size() >= static_cast<size_t>(frames) * channels;
+    };
+    auto clear = [&] {
+        std::fill(m_frameScratch.begin(), m_frameScratch.begin() + static_cast<size_t>(frames) * channels,
+                  0.0f);
+    };
+    if (!fits())
         return;
-    float* scratch = m_frameScratch.data();
-    std::fill(scratch, scratch + static_cast<size_t>(frames) * channels, 0.0f);
+    clear();
     if (m_nSourceMode == 0) {
+        float* scratch = m_frameScratch.data();
         m_tone1.generate(scratch, frames, 0, channels);
         if (channels > 1)
             m_tone2.generate(scratch, frames, 1, channels);
         return;
     }
-    CAudioStreamInputInterface* src = m_pSource.get();
-    if (!src)
+    if (!m_pSource)
         return;
     const double rate = m_format.getSampleRate();
     // About eight block durations in steps of 5 ms (a rate from a peer may make that any length: the
@@ -285,17 +306,25 @@ void CAudioPipe_server::takeBlock(const ClientState* client) {
     const double steps = rate > 0.0 ? 8.0 * frames / rate * 1000.0 / 5.0 : 1.0;
     const int tries = steps >= 1.0e6 ? 1000000 : std::max(1, static_cast<int>(steps));
     for (int i = 0; i < tries && !stopping(client); ++i) {
+        CAudioStreamInputInterface* src = m_pSource.get();
+        if (!src)
+            return;
         {
             std::lock_guard<std::mutex> fifo(src->m_fifoLock);
             if (src->m_pFifo && src->m_pFifo->GetCount() >= frames) {
                 int sc = std::max(1, src->m_pFifo->m_nChannels);
                 m_sourceScratch.resize(static_cast<size_t>(frames) * sc);
                 src->m_pFifo->Read(m_sourceScratch.data(), frames);
-                Relay(m_sourceScratch.data(), sc, scratch, channels, frames);
+                Relay(m_sourceScratch.data(), sc, m_frameScratch.data(), channels, frames);
                 return;
             }
         }
+        guard.unlock();
         Sleep(5);
+        guard.lock();
+        if (!fits())
+            return;
+        clear(); // another client's block may stand there now
     }
 }
 
@@ -334,7 +363,7 @@ void CAudioPipe_server::streamSteps(int frames, int slot) {
     if (n > 0) {
         const int block = std::max(1, m_format.m_nBlockFrames);
         for (int guardRounds = n / block + 2; queue.GetCount() < n && guardRounds > 0; --guardRounds) {
-            takeBlock(s);
+            takeBlock(s, guard);
             const int sc = m_format.m_nChannels;
             if (sc < 1 || m_frameScratch.size() < static_cast<size_t>(m_format.m_nBlockFrames) * sc)
                 break;
@@ -385,7 +414,7 @@ void CAudioPipe_server::mixerSteps(const CMixerSettings& settings) {
     CAudioMixer mixer;
     mixer.m_core.m_strProgramFolder = m_strMixerProgramPath;
     const CString device = m_detection.m_deviceName.m_text2.IsEmpty() ? m_detection.m_deviceName.m_name
-                                                                       : m_detection.m_deviceName.m_text2;
+                                                                      : m_detection.m_deviceName.m_text2;
     CString name = device;
     name.MakeUpper();
     CStringArray list;
@@ -518,7 +547,8 @@ void CAudioPipe_server::dispatchClient(int slot, const unsigned char* message, i
     case RC_PIPE_GET_OS_VERSION: {
         auto rx = std::make_unique<CPipeRxBuffer>();
         int32_t* v = rx->prepareInt(7);
-        const int32_t words[7] = {1, GetWindowsMajorVersion(), GetWindowsMinorVersion(), 1, m_nServerKind, 1, 0};
+        const int32_t words[7] = {1, GetWindowsMajorVersion(), GetWindowsMinorVersion(), 1, m_nServerKind, 1,
+                                  0};
         std::copy(words, words + 7, v);
         answer(slot, rx->m_block, rx->m_nLength);
         break;

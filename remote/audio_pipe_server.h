@@ -104,7 +104,9 @@ private:
     void streamSteps(int frames, int slot);
     // One block of the server's block frames into the frame scratch, for the client (null: the single
     // client).
-    void takeBlock(const ClientState* client);
+    // One block of the source into the frame scratch; called with the client lock held by guard, which
+    // it lets go while it waits for the source, so that one slow client does not stall the others.
+    void takeBlock(const ClientState* client, std::unique_lock<std::recursive_mutex>& guard);
     bool stopping(const ClientState* client) const;
     void mixerSteps(const CMixerSettings& mixer);
     void fileCommand(int command, int slot, ClientState& s, const unsigned char* message, int bytes);

@@ -17,6 +17,7 @@ namespace {
 struct ConnectArgs {
     CSocketRX* receiver = nullptr;
     SOCKET socket = INVALID_SOCKET;
+    uint32_t peer = 0;
     std::atomic<bool> taken{false};
 };
 
@@ -170,6 +171,25 @@ void CSocketRX::untrack(SOCKET s) {
     m_connections.erase(s);
 }
 
+void CSocketRX::release(uint32_t peer) {
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
+    auto it = m_peerConnections.find(peer);
+    if (it != m_peerConnections.end() && --it->second <= 0)
+        m_peerConnections.erase(it);
+}
+
+bool CSocketRX::admit(uint32_t peer) {
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
+    int& open = m_peerConnections[peer];
+    if (open >= m_nMaxConnectionsPerPeer) {
+        DebugPrintf("CSocketRX: connection from %u.%u.%u.%u refused: it has %d open, the limit per peer\n",
+                    peer >> 24, (peer >> 16) & 255, (peer >> 8) & 255, peer & 255, open);
+        return false;
+    }
+    ++open;
+    return true;
+}
+
 DWORD CSocketRX::ServerThreadProc(LPVOID parameter) {
     auto* receiver = static_cast<CSocketRX*>(parameter);
     receiver->serve();
@@ -183,8 +203,9 @@ DWORD CSocketRX::Connect_RX_ThreadProc(LPVOID parameter) {
     std::shared_ptr<ConnectArgs> args = *holder;
     CSocketRX* receiver = args->receiver;
     SOCKET s = args->socket;
+    const uint32_t peer = args->peer;
     args->taken = true;
-    receiver->receiveLoop(s);
+    receiver->receiveLoop(s, peer);
     --receiver->m_nLiveThreads;
     return 0;
 }
@@ -231,14 +252,21 @@ void CSocketRX::serve() {
     for (;;) {
         if (m_bTCP != 1) {
             // The datagram socket is its own connection.
-            receiveLoop(listening);
+            receiveLoop(listening, 0);
             break;
         }
-        SOCKET c = accept(listening, nullptr, nullptr);
+        sockaddr_in from{};
+        int fromLength = sizeof from;
+        SOCKET c = accept(listening, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (c == INVALID_SOCKET) {
             if (WSAGetLastError() != WSAEINTR)
                 ReportSocketError("accept() failed");
             break;
+        }
+        const uint32_t peer = ntohl(from.sin_addr.s_addr);
+        if (!m_pfnAccept && !admit(peer)) {
+            closesocket(c);
+            continue;
         }
         m_bConnected = 1;
         m_clientSocket = c;
@@ -249,11 +277,13 @@ void CSocketRX::serve() {
         auto args = std::make_shared<ConnectArgs>();
         args->receiver = this;
         args->socket = c;
+        args->peer = peer;
         ++m_nLiveThreads;
         HANDLE h = CreateThread(nullptr, 1000000, Connect_RX_ThreadProc,
                                 new std::shared_ptr<ConnectArgs>(args), CREATE_SUSPENDED, nullptr);
         if (!h) {
             --m_nLiveThreads;
+            release(peer);
             closesocket(c);
             continue;
         }
@@ -269,7 +299,7 @@ void CSocketRX::serve() {
     m_nThreadState = 1;
 }
 
-void CSocketRX::receiveLoop(SOCKET s) {
+void CSocketRX::receiveLoop(SOCKET s, uint32_t peer) {
     ++m_nThreadCount;
     bool tcp = m_bTCP == 1;
     // Room for the zero byte behind a packet of full size.
@@ -311,6 +341,7 @@ void CSocketRX::receiveLoop(SOCKET s) {
     }
     if (tcp) {
         untrack(s);
+        release(peer);
         closesocket(s);
     }
     --m_nThreadCount;

@@ -4,6 +4,7 @@
 // goes to the packet callback as it came from one receive call. The receiver is stopped by the stop
 // word "Morwenith" with its zero byte: over UDP it only counts when it comes from this computer.
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -60,12 +61,18 @@ public:
     std::atomic<int> m_bConnected{0};
     int m_nProtocol = 0;
     int m_nSocketType = 0;
+    // TCP connections one peer address may hold at once; one more is closed at once with a log line.
+    static constexpr int kDefaultConnectionsPerPeer = 8;
+    std::atomic<int> m_nMaxConnectionsPerPeer{kDefaultConnectionsPerPeer};
 
 private:
     static DWORD ServerThreadProc(LPVOID parameter);
     static DWORD Connect_RX_ThreadProc(LPVOID parameter);
     void serve();
-    void receiveLoop(SOCKET s);
+    void receiveLoop(SOCKET s, uint32_t peer);
+    // Counts a new connection of the peer; false (and nothing counted) when the peer has its limit.
+    bool admit(uint32_t peer);
+    void release(uint32_t peer);
     void closeListening();
     // Makes the connection known to the destructor, which closes it; false when the receiver is
     // already going away.
@@ -76,5 +83,7 @@ private:
     std::atomic<bool> m_bStopping{false};
     std::mutex m_connectionsLock;
     std::set<SOCKET> m_connections;
+    std::map<uint32_t, int>
+        m_peerConnections;      // open TCP connections by peer address, guarded by m_connectionsLock
     bool m_bDestroying = false; // guarded by m_connectionsLock
 };

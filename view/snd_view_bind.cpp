@@ -3,6 +3,7 @@
 // arrays) and fills its band tables for the octave and third-octave bar display.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "audio/input_device.h"
@@ -87,6 +88,10 @@ void CSndView::BindPlotData() {
         plot.m_yData = nullptr;
         for (int i = 0; i < PLOT_MAX_CHANNELS; ++i)
             plot.m_channelData[i] = engine->m_LevelHistory[i].history;
+        // The histories hold the length of the engine's last open: a longer span set since then is
+        // drawn from the next open on, never read beyond them.
+        d.m_pointCount = static_cast<int>(std::clamp<long long>(
+            d.m_pointCount, 0, std::min<long long>(engine->m_nLevelHistoryAllocated, INT32_MAX)));
     }
     if (m == MODE_SIMPLE_SCOPE) { // 5
         const int N = engine->fft_size;
@@ -264,7 +269,9 @@ void CSndView::BindBandDisplay() {
         const int received = app->GetLANBandLevels(t, lanLevels, kMaxLANBands);
         const int receivedMax = app->GetLANBandLevels(kQuantityMaximum, lanMax, kMaxLANBands);
         // More values than the bands a slave has count as none received.
-        k = received > kMaxLANBands || receivedMax > kMaxLANBands ? 0 : std::max(0, std::min(received, receivedMax));
+        k = received > kMaxLANBands || receivedMax > kMaxLANBands
+                ? 0
+                : std::max(0, std::min(received, receivedMax));
         double nameMin = 0.0, nameMax = 0.0;
         if (app->GetLANRangeLimits(&nameMin, &nameMax) && ToDb(plot.m_levelWeighted[1]) < nameMin + 15.0)
             plot.m_signalState = std::max(3, plot.m_signalState);

@@ -11,6 +11,7 @@
 #include "platform/system/process.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
+#include "view/measurement_views.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
@@ -353,6 +354,9 @@ void CSndView::OnResetSoundCard() {
     engine->Close();
     if (engine->Open() == 0)
         engine->Start();
+    // The open may have made the display buffers anew: every view takes the new ones before any
+    // command or paint reads a curve.
+    ForEachMeasurementView(GetDocument(), [](CSndView* v) { v->BindPlotData(); });
     engine->ResetMeasurement();
     OnResetAllViews();
     engine->m_bSettingsChanged = 1;

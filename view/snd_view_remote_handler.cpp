@@ -4,6 +4,7 @@
 //
 // Every argument that a command reads as a number is checked before it is converted: NaN, infinity and
 // values outside the int32 range count as outside every limit.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "remote/stream_packet.h"
 #include "settings/view_settings.h"
 #include "view/ir_plot_mode.h"
+#include "view/measurement_views.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_logger_neighbour.h"
@@ -51,6 +53,31 @@ bool FloatOf(const CRemoteCommand& c, int i, double* out) {
 
 bool IsPowerOfTwo(long long n) {
     return n >= 2 && (n & (n - 1)) == 0;
+}
+
+// The engine's block buffers for an FFT and an MLS size may take at most this much memory; a size
+// from a peer that needs more is refused and the engine keeps its sizes.
+constexpr long long kSizeMemoryLimit = 1LL << 30;
+
+// The bytes of the buffers the engine makes at its open for these sizes: the three block buffers (the
+// longer of block and sequence, plus two seconds), the display buffers, the impulse area and the
+// FFT's window and scratch.
+long long BlockBufferBytes(const CSoundIn& engine, long long fft, long long mls) {
+    const long long channels =
+        std::max(1, std::min(engine.m_nChannels, static_cast<int>(CSoundIn::kChannels)));
+    const long long length = std::max(fft, mls + 1) + 1 + 2LL * engine.m_nSampleRate;
+    const long long floats = 3 * length * channels + 4 * fft * channels + (mls + 1) * channels + 3 * fft;
+    return 4 * floats + 8 * fft;
+}
+
+// Whether the sizes fit the limit; a refusal is logged.
+bool SizesFitMemory(const CSoundIn& engine, const char* what, long long fft, long long mls, int asked) {
+    const long long bytes = BlockBufferBytes(engine, fft, mls);
+    if (bytes <= kSizeMemoryLimit)
+        return true;
+    DebugTrace("%s %d refused: its buffers need %lld MB, more than the limit of %lld MB\n", what, asked,
+               bytes >> 20, kSizeMemoryLimit >> 20);
+    return false;
 }
 
 CString DataFile(const char* name) {
@@ -112,7 +139,8 @@ void CSndView::RC_writeLevel(double value) {
 void CSndView::RC_writeWidebandLevel(const CRemoteCommand& c, int meter) {
     int ch = 0;
     CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
-    if (!IntOf(c, 0, &ch) || ch < 0 || ch >= CSoundIn::kChannels || !logger || !logger->HasWidebandMeter(ch, meter))
+    if (!IntOf(c, 0, &ch) || ch < 0 || ch >= CSoundIn::kChannels || !logger ||
+        !logger->HasWidebandMeter(ch, meter))
         return;
     RC_writeLevel(logger->GetWidebandValue(ch, meter, m_pSettings ? m_pSettings->timeWeighting : 0));
 }
@@ -143,8 +171,8 @@ void CSndView::RC_dumpRealTimeTable() {
         return; // nothing is written through a file that did not open
     std::fputs("index\tRMS\tFFT_peak\tFFT_peak_position\tFFT_RMS\tTHDN\tTHD\n", f);
     for (const RealTimeRow& r : m_realTimeRows)
-        std::fprintf(f, "%i\t%f\t%f\t%f\t%f\t%f\t%f\n", r.index, 20.0 * std::log10(r.rms), r.fftPeak, r.fftPeakPosition,
-                     r.fftRms, 20.0 * std::log10(r.thdn), 20.0 * std::log10(r.thd));
+        std::fprintf(f, "%i\t%f\t%f\t%f\t%f\t%f\t%f\n", r.index, 20.0 * std::log10(r.rms), r.fftPeak,
+                     r.fftPeakPosition, r.fftRms, 20.0 * std::log10(r.thdn), 20.0 * std::log10(r.thd));
     std::fclose(f);
 }
 
@@ -167,12 +195,14 @@ void CSndView::RC_takeStreamPacket(const void* bytes, size_t count) {
     if (!engine->IsRunning() || frames == 0)
         return;
     // The engine reads frames x its channel count: only the whole frames inside the packet go in.
-    const int channels = std::max(1, std::min(engine->m_nDeviceChannels, static_cast<int>(CSoundIn::kChannels)));
+    const int channels =
+        std::max(1, std::min(engine->m_nDeviceChannels, static_cast<int>(CSoundIn::kChannels)));
     const int whole = frames / channels;
     if (whole == 0)
         return;
     std::vector<float> samples(static_cast<size_t>(whole) * static_cast<size_t>(channels));
-    std::memcpy(samples.data(), static_cast<const unsigned char*>(bytes) + offset, samples.size() * sizeof(float));
+    std::memcpy(samples.data(), static_cast<const unsigned char*>(bytes) + offset,
+                samples.size() * sizeof(float));
     engine->ComputeSamplesFloat(samples.data(), whole);
 }
 
@@ -194,6 +224,9 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
     const bool wasRunning = engine && engine->IsRunning();
     CSigGen_settings& gen = RemoteSigGen();
     gen.SetDefaults();
+    // An earlier command may have closed or reopened the engine: the curves are read from the
+    // buffers it holds now, not from ones it has freed.
+    ForEachMeasurementView(GetDocument(), [](CSndView* v) { v->BindPlotData(); });
     if (!RemoteOverlayCommand(c))
         RC_dispatch(c, engine, wasRunning, gen);
 
@@ -202,10 +235,12 @@ LRESULT CSndView::OnRemoteCMD(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning, CSigGen_settings& gen) {
+void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRunning,
+                           CSigGen_settings& gen) {
     int n = 0;
     double p = 0.0;
-    // The application's debug-output switch, as the engine holds it: the generator commands say what they set.
+    // The application's debug-output switch, as the engine holds it: the generator commands say what they
+    // set.
     const bool trace = engine && engine->m_App.m_nDebugOutput != 0;
     auto restart = [&] {
         if (wasRunning)
@@ -296,7 +331,8 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         RC_sendSigGen(0);
         break;
     case 20000:
-        if (!engine || !IntOf(c, 0, &n) || !IsPowerOfTwo(n) || n > CSoundIn::kMaxFFTSize || n == engine->fft_size)
+        if (!engine || !IntOf(c, 0, &n) || !IsPowerOfTwo(n) || n > CSoundIn::kMaxFFTSize ||
+            n == engine->fft_size || !SizesFitMemory(*engine, "FFT size", n, engine->mls_size, n))
             break;
         if (n > engine->m_nFFTAllocated) {
             reopen(&engine->fft_size, n);
@@ -308,8 +344,9 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         }
         break;
     case 20001:
-        if (engine && IntOf(c, 0, &n) && n >= 1 && n < (1 << 30) && IsPowerOfTwo(static_cast<long long>(n) + 1) &&
-            n != engine->mls_size)
+        if (engine && IntOf(c, 0, &n) && n >= 1 && n < (1 << 30) &&
+            IsPowerOfTwo(static_cast<long long>(n) + 1) && n != engine->mls_size &&
+            SizesFitMemory(*engine, "MLS size", engine->fft_size, n, n))
             reopen(&engine->mls_size, n);
         break;
     case 20002:

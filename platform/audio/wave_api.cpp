@@ -51,7 +51,7 @@ MMRESULT Open(bool capture, void** handle, UINT id, LPCWAVEFORMATEX wfx, DWORD_P
     std::unique_ptr<QvxPcmEndpoint> endpoint = QvxOpenPcmEndpoint(device, capture, format, &error);
     if (!endpoint)
         return error ? error : MMSYSERR_NODRIVER;
-    auto cb = type == CALLBACK_FUNCTION ? reinterpret_cast<QvxWaveDevice::Callback>(callback) : nullptr;
+    const DWORD_PTR cb = type == CALLBACK_FUNCTION ? callback : 0;
     auto wave = std::make_shared<QvxWaveDevice>(capture, std::move(endpoint), format, cb, instance);
     std::lock_guard<std::mutex> guard(g_lock);
     uintptr_t h = g_nextHandle++;

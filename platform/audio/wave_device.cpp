@@ -3,9 +3,10 @@
 #include <algorithm>
 
 QvxWaveDevice::QvxWaveDevice(bool capture, std::unique_ptr<QvxPcmEndpoint> endpoint,
-                             const QvxPcmFormat& format, Callback callback, DWORD_PTR instance)
-    : m_capture(capture), m_endpoint(std::move(endpoint)), m_format(format), m_callback(callback),
-      m_instance(instance) {
+                             const QvxPcmFormat& format, DWORD_PTR callback, DWORD_PTR instance)
+    : m_capture(capture), m_endpoint(std::move(endpoint)), m_format(format),
+      m_inProc(capture ? reinterpret_cast<LPWAVEINPROC>(callback) : nullptr),
+      m_outProc(capture ? nullptr : reinterpret_cast<LPWAVEOUTPROC>(callback)), m_instance(instance) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -55,9 +56,11 @@ MMRESULT QvxWaveDevice::command(Command c) {
 void QvxWaveDevice::deliver(const std::vector<WAVEHDR*>& done) {
     for (WAVEHDR* h : done) {
         h->dwFlags = (h->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
-        if (m_callback)
-            m_callback(m_handle, m_capture ? WIM_DATA : WOM_DONE, m_instance, reinterpret_cast<DWORD_PTR>(h),
-                       0);
+        if (m_inProc)
+            m_inProc(static_cast<HWAVEIN>(m_handle), WIM_DATA, m_instance, reinterpret_cast<DWORD_PTR>(h), 0);
+        else if (m_outProc)
+            m_outProc(static_cast<HWAVEOUT>(m_handle), WOM_DONE, m_instance, reinterpret_cast<DWORD_PTR>(h),
+                      0);
     }
 }
 

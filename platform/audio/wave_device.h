@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "platform/audio/pcm_endpoint.h"
+#include "platform/audio/wave_api.h"
 
 class QvxWaveDevice {
 public:
-    typedef void (*Callback)(void* handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                             DWORD_PTR param2);
-
+    // The caller's function as it was handed to the open call: a wave-in procedure for capture, a
+    // wave-out procedure for playback (or 0). It is called through its own type only.
     QvxWaveDevice(bool capture, std::unique_ptr<QvxPcmEndpoint> endpoint, const QvxPcmFormat& format,
-                  Callback callback, DWORD_PTR instance);
+                  DWORD_PTR callback, DWORD_PTR instance);
     ~QvxWaveDevice();
     QvxWaveDevice(const QvxWaveDevice&) = delete;
     QvxWaveDevice& operator=(const QvxWaveDevice&) = delete;
@@ -42,7 +42,8 @@ private:
     const bool m_capture;
     std::unique_ptr<QvxPcmEndpoint> m_endpoint;
     const QvxPcmFormat m_format;
-    const Callback m_callback;
+    const LPWAVEINPROC m_inProc;
+    const LPWAVEOUTPROC m_outProc;
     const DWORD_PTR m_instance;
     void* m_handle = nullptr;
 

@@ -378,7 +378,7 @@ void CImpulseResponsePlugIn::TakeCurrentImpulseResponse(CSndView& view, int deca
         return;
     std::fill(std::begin(view.m_nIRShown), std::end(view.m_nIRShown), 0); // 2
     CResultBuffer& b = view.m_IRBuffer;
-    if (!GrowAndClear(b, std::max(length, kMinPaddedSize))) {
+    if (!GrowAndClear(b, PaddedSize(length))) {
         AfxMessageBox(GetLangString(kTextCannotRead));
         return;
     }
@@ -421,7 +421,7 @@ int CImpulseResponsePlugIn::LoadImpulseResponseWave(CSndView& view, const CStrin
     if (frames < 0)
         frames = 0;
     const long long need =
-        static_cast<long long>(channels) * std::max<long long>(frames, kMinPaddedSize); // 3
+        static_cast<long long>(channels) * PaddedSize(static_cast<int>(frames)); // 3: every padded position
     CResultBuffer& b = view.m_IRBuffer;
     if (need > 0x7fffffffLL || !GrowAndClear(b, need)) {
         if (!quiet)
@@ -444,8 +444,8 @@ int CImpulseResponsePlugIn::LoadImpulseResponseText(CSndView& view, const CStrin
     const int count = CountFloatValuesInFile(path); // 1
     if (count < 1)
         return count;
-    CResultBuffer& b = view.m_IRBuffer; // 2
-    if (!GrowAndClear(b, std::max(count, kMinPaddedSize))) {
+    CResultBuffer& b = view.m_IRBuffer;        // 2
+    if (!GrowAndClear(b, PaddedSize(count))) { // every padded position the evaluation reads
         AfxMessageBox(GetLangString(kTextCannotRead));
         return -1;
     }

@@ -34,14 +34,11 @@ CString PortText(int port) {
 }
 
 bool Connects(int port) {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    a.sin_port = htons(static_cast<u_short>(port));
-    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    SOCKET s = ConnectLoopback(port);
+    if (s == INVALID_SOCKET)
+        return false;
     closesocket(s);
-    return ok;
+    return true;
 }
 
 // The receiver reports running as its thread starts, before it listens: a client retries for a while.

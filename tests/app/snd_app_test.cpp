@@ -1,6 +1,7 @@
 #include "app/snd_app.h"
 
 #include "app/main_frame.h"
+#include "app/socket_rx_handler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1062,4 +1063,26 @@ TEST_F(SndApp, TheViewsCalibrationWorksOnTheApplicationsRanges) {
     app.m_storedRangeSlave = 0;
     EXPECT_EQ(neighbour->GetStoredRange(false), 2);
     EXPECT_EQ(neighbour->GetStoredRange(true), 0);
+}
+
+// What a LAN peer may do comes from the layout file: the connections one peer may hold (at least one)
+// and the folder below which its text commands write.
+TEST_F(SndAppEngine, TheLANLimitsComeFromTheLayoutFile) {
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir.file("Measurements/Config"));
+    const CString keptDestination = LANTextDestination();
+    for (int asked : {3, 0}) {
+        std::ofstream(m_dir.file("Measurements/Config/default.cal"))
+            << "[LAN]\nConnections per peer=" << asked << "\nText destination folder=" << m_dir.file("master")
+            << "\n";
+        CSndApp app;
+        const int expected = asked < 1 ? 1 : asked;
+        EXPECT_EQ(m_engine.m_SocketRX.m_nMaxConnectionsPerPeer, expected);
+        EXPECT_EQ(m_engine.m_SlaveRX[0].m_nMaxConnectionsPerPeer, expected);
+        EXPECT_EQ(m_engine.m_SlaveRX[1].m_nMaxConnectionsPerPeer, expected);
+        EXPECT_EQ(LANTextDestination(), m_dir.file("master").c_str());
+        EXPECT_TRUE(LANTextPathAllowed("test", (m_dir.file("master") + "/copy").c_str()));
+        EXPECT_FALSE(LANTextPathAllowed("test", m_dir.file("Measurements/copy").c_str()));
+    }
+    LANTextDestination() = keptDestination;
 }

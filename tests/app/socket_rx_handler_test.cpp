@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "remote/pipe_commands.h"
 #include "remote/pipe_message.h"
 #include "remote/wire_words.h"
+#include "settings/level_monitor_settings.h"
 #include "tests/support/headless_view_fixture.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
@@ -40,7 +44,8 @@ protected:
         socketRXhandler(reinterpret_cast<char*>(packet.data()), static_cast<int>(packet.size()) - 1, &engine,
                         nullptr, INVALID_SOCKET);
     }
-    static std::vector<unsigned char> Command(int command, std::vector<int32_t> args = {}, int32_t reserved = 0) {
+    static std::vector<unsigned char> Command(int command, std::vector<int32_t> args = {},
+                                              int32_t reserved = 0) {
         std::vector<unsigned char> p(16 + 4 * args.size());
         PutWireInt(p.data(), 0, PIPE_MESSAGE_MAGIC);
         PutWireInt(p.data(), 4, static_cast<int32_t>(p.size()));
@@ -144,8 +149,8 @@ TEST_F(Dispatcher, ForwardedRecordReachesTheView) {
     forward.insert(forward.end(), bytes, bytes + sizeof record);
     PutWireInt(forward.data(), 4, static_cast<int32_t>(forward.size()));
     forward.push_back(0);
-    socketRXhandler(reinterpret_cast<char*>(forward.data()), static_cast<int>(forward.size()) - 1, &slave.engine,
-                    nullptr, INVALID_SOCKET);
+    socketRXhandler(reinterpret_cast<char*>(forward.data()), static_cast<int>(forward.size()) - 1,
+                    &slave.engine, nullptr, INVALID_SOCKET);
     EXPECT_EQ(slave.engine.fft_size, 4096);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(GetWireInt(answers[0].data(), 0), RC_ACK);
@@ -217,10 +222,167 @@ TEST_F(Dispatcher, ItsDebugLinesTellTheChirpSizeTheExitStepsAndAFailedAnswer) {
     Dispatch(Command(RC_LAN_GET_VERSION));
     SetDebugOutputHook(nullptr);
     g_debugLines = nullptr;
-    const std::vector<std::string> expected = {"RC_LAN_SET_OPENLOOP_CHIRPSIZE 4096\n", "LAN EXIT called. Closing down\n",
-                                               "LAN EXIT:closed\n", "LAN EXIT:WM_CLOSE dispatched\n",
-                                               "socketRXhandler send failed\n"};
+    const std::vector<std::string> expected = {
+        "RC_LAN_SET_OPENLOOP_CHIRPSIZE 4096\n", "LAN EXIT called. Closing down\n", "LAN EXIT:closed\n",
+        "LAN EXIT:WM_CLOSE dispatched\n", "socketRXhandler send failed\n"};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(answers.size(), 1u); // the chirp size's answer; the exit has none
+}
+
+namespace {
+
+// The logger as a slave's dispatcher sees it: one A-weighted wideband meter on channel 1, and the
+// paths it was asked to save and export to.
+class OneMeterLogger : public CViewLoggerNeighbour {
+public:
+    bool HasWidebandMeter(int channel, int kind) override { return channel == 1 && kind == kMeterA; }
+    double GetWidebandValue(int channel, int kind, int quantity) override {
+        return HasWidebandMeter(channel, kind) ? 0.25 * (quantity + 1) : -1.0;
+    }
+    bool ExportAll(int channel, const CString& path) override {
+        exports.push_back(std::to_string(channel) + " " + path.GetString());
+        return true;
+    }
+    std::vector<std::string> exports;
+};
+
+std::vector<unsigned char> TextCommand(int command, const std::string& text) {
+    CPipeMessage m = CPipeMessage::makeText(command, text.c_str(), static_cast<int>(text.size()));
+    const auto* bytes = static_cast<const unsigned char*>(m.data());
+    return std::vector<unsigned char>(bytes, bytes + m.size());
+}
+
+} // namespace
+
+TEST_F(Dispatcher, TheLevelOfAChannelIsItsLoggerMetersValueByWeightingAndSpeed) {
+    OneMeterLogger logger;
+    CViewLoggerNeighbour* old = GetViewLoggerNeighbour();
+    SetViewLoggerNeighbour(&logger);
+    struct Case {
+        int ch, speed, weighting;
+        float value;
+    };
+    for (const Case& c :
+         {Case{1, 3, CViewLoggerNeighbour::kMeterA, 1.0f}, Case{1, 0, CViewLoggerNeighbour::kMeterA, 0.25f},
+          Case{1, 3, CViewLoggerNeighbour::kMeterC, 0.0f}, Case{0, 3, CViewLoggerNeighbour::kMeterA, 0.0f}}) {
+        answers.clear();
+        Dispatch(Command(RC_LAN_GET_RMS_CH, {c.ch, c.speed, c.weighting}));
+        ASSERT_EQ(answers.size(), 1u);
+        ASSERT_EQ(answers[0].size(), 32u);
+        EXPECT_EQ(GetWireFloat(answers[0].data(), 28), c.value)
+            << c.ch << " " << c.speed << " " << c.weighting;
+    }
+    SetViewLoggerNeighbour(old);
+}
+
+// A peer's text commands write only below the destination folder (by default the measurement folder
+// tree): a path outside it, also one that climbs out with "..", is refused with {0} and a log line.
+TEST_F(Dispatcher, APeersTextCommandsWriteOnlyBelowTheDestinationFolder) {
+    auto owner = std::make_unique<fuzz_view::Fixture>();
+    OneMeterLogger logger;
+    CViewLoggerNeighbour* old = GetViewLoggerNeighbour();
+    SetViewLoggerNeighbour(&logger);
+    std::vector<std::string> lines;
+    g_debugLines = &lines;
+    SetDebugOutputHook(&CollectDebugLine);
+    const std::string measurements = GetAppFolderTree().GetFolder(-1).GetString();
+    const std::string source = GetAppFolderTree().GetPath(FOLDER_REMOTE_CMD).GetString();
+    std::ofstream(source + "/levels.txt") << "62.5\n";
+    const std::string outside = owner->dir.file("elsewhere");
+    const std::string climbing = measurements + "../elsewhere2";
+
+    for (const std::string& refused : {outside, climbing}) {
+        answers.clear();
+        Dispatch(TextCommand(RC_LAN_TEXT_REPLY, refused));
+        ASSERT_EQ(answers.size(), 1u) << refused;
+        EXPECT_EQ(GetWireInt(answers[0].data(), 28), 0) << refused;
+        EXPECT_FALSE(std::filesystem::exists(refused)) << refused;
+        Dispatch(TextCommand(RC_LAN_TEXT, refused + "/run.spl"));
+        EXPECT_FALSE(std::filesystem::exists(refused)) << refused;
+    }
+    EXPECT_TRUE(logger.exports.empty());
+    int refusals = 0;
+    for (const std::string& line : lines)
+        refusals += line.find("refused") != std::string::npos;
+    EXPECT_EQ(refusals, 4);
+
+    const std::string inside = measurements + "Slave copy";
+    answers.clear();
+    Dispatch(TextCommand(RC_LAN_TEXT_REPLY, inside));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 28), 1);
+    EXPECT_TRUE(std::filesystem::exists(inside + "/levels.txt"));
+    // The save and export: the folder part is made, the logger writes to the path.
+    Dispatch(TextCommand(RC_LAN_TEXT, measurements + "Runs/2024/run.spl"));
+    EXPECT_TRUE(std::filesystem::is_directory(measurements + "Runs/2024"));
+    EXPECT_EQ(logger.exports, (std::vector<std::string>{"0 " + measurements + "Runs/2024/run.spl"}));
+
+    SetDebugOutputHook(nullptr);
+    g_debugLines = nullptr;
+    SetViewLoggerNeighbour(old);
+}
+
+TEST_F(Dispatcher, TheLevelMonitorRecordOfAMasterSetsUpTheViewsLevelMonitor) {
+    auto owner = std::make_unique<fuzz_view::Fixture>();
+    fuzz_view::Fixture& slave = *owner;
+    CLevelMonitor_settings record;
+    record.averageTime = 0.25;
+    record.numberOfSamples = 200;
+    record.maxFrequency = 8000.0;
+    record.minFrequency = 50.0;
+    record.weightType = 1;
+    std::vector<unsigned char> packet = Command(RC_LAN_SET_LEVELMON);
+    packet.resize(16 + LAN_LEVELMON_SETTINGS_SIZE);
+    record.writeLAN(packet.data() + 16);
+    PutWireInt(packet.data(), 4, static_cast<int32_t>(packet.size()));
+    packet.push_back(0);
+    socketRXhandler(reinterpret_cast<char*>(packet.data()), static_cast<int>(packet.size()) - 1,
+                    &slave.engine, nullptr, INVALID_SOCKET);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(slave.view->IsLevelMonitorMode(), 1);
+    EXPECT_EQ(slave.engine.m_LevelMonitor.averageTime, 0.25);
+    EXPECT_EQ(slave.engine.m_LevelMonitor.samples, 200);
+    EXPECT_EQ(slave.engine.m_LevelMonitor.weightType, 1);
+    slave.view->RC_stop();
+}
+
+namespace {
+
+// A main window with one service command, greyed until the passcode is entered.
+class ServiceWnd : public CWnd {
+public:
+    BOOL unlocked = FALSE;
+    int runs = 0;
+    afx_msg void OnSaveSettings() { ++runs; }
+    afx_msg void OnUpdateSaveSettings(CCmdUI* ui) { ui->Enable(unlocked); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ServiceWnd, CWnd)
+ON_COMMAND(33242, OnSaveSettings)
+ON_UPDATE_COMMAND_UI(33242, OnUpdateSaveSettings)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_F(Dispatcher, APeersMenuCommandRunsOnlyWhileTheUserCouldChooseIt) {
+    ServiceWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "service", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    CWnd* old = AfxGetMainWnd();
+    AfxSetMainWnd(&main);
+    std::vector<std::string> lines;
+    g_debugLines = &lines;
+    SetDebugOutputHook(&CollectDebugLine);
+    Dispatch(Command(RC_LAN_COMMAND, {33242}));
+    EXPECT_EQ(main.runs, 0);
+    main.unlocked = TRUE;
+    Dispatch(Command(RC_LAN_COMMAND, {33242}));
+    EXPECT_EQ(main.runs, 1);
+    SetDebugOutputHook(nullptr);
+    g_debugLines = nullptr;
+    AfxSetMainWnd(old);
+    EXPECT_EQ(lines, (std::vector<std::string>{"RC_LAN_COMMAND 33242 refused: the command is disabled\n"}));
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(GetWireInt(answers[0].data(), 28), 1);
+    main.DestroyWindow();
 }

@@ -21,7 +21,10 @@
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
 #include "remote/lan_client.h"
+#include "remote/pipe_commands.h"
+#include "remote/remote_command.h"
 #include "remote/remote_instance_table.h"
+#include "remote/wire_words.h"
 #include "tests/app/vexmora_program.h"
 #include "tests/dsp/files/wave_files.h"
 #include "tests/remote/tcp_ports.h"
@@ -88,6 +91,18 @@ TEST(Vexmora, StoredLanguageChoiceGivesGermanFolders) {
 }
 
 namespace {
+
+// Starts the program as a slave on a free net port and opens the master's table entry of it (UDP on
+// loopback, answers awaited 0.5 s); whether the slave answers its version.
+bool StartSlave(Program& p, CRemoteInstance& slave) {
+    const int port = UnusedPort();
+    p.Start({"/SLAVE", "/NET_PORT", std::to_string(port)});
+    slave.m_nPort = port;
+    slave.m_bTCP = 0;
+    slave.m_nAnswerTimeoutMs = 500;
+    slave.open();
+    return slave.m_bConnected == 1 && p.WaitFor([&] { return getLAN_version(1) == 0.1; }, 90);
+}
 
 HKEY CreateKey(const std::string& path) {
     HKEY key = nullptr;
@@ -182,8 +197,6 @@ TEST(Vexmora, ASlaveInstanceTakesItsMastersCommandsOnItsNetPortAndEndsOnExit) {
     Program p(dir);
     // The set-up the program loads at start: the test tone as its input.
     std::ofstream(p.Bin() + "/default.ini") << "[Settings]\nCapture Mode=3\n";
-    const int port = UnusedPort();
-    p.Start({"/SLAVE", "/NET_PORT", std::to_string(port)});
     std::vector<std::string> boxes;
     MessageBoxResponder old = SetMessageBoxResponder([&](const MessageBoxRequest& r) {
         boxes.push_back(r.text.GetString());
@@ -191,21 +204,54 @@ TEST(Vexmora, ASlaveInstanceTakesItsMastersCommandsOnItsNetPortAndEndsOnExit) {
     });
     CRemoteInstanceTable table;
     CRemoteInstance& slave = table.m_remote[1];
-    slave.m_nPort = port;
-    slave.m_bTCP = 0;
-    slave.m_nAnswerTimeoutMs = 500;
-    slave.open();
-    ASSERT_EQ(slave.m_bConnected, 1);
-    EXPECT_TRUE(p.WaitFor([&] { return getLAN_version(1) == 0.1; }, 90)) << p.Stderr();
+    EXPECT_TRUE(StartSlave(p, slave)) << p.Stderr();
     EXPECT_EQ(cmdLAN_Start(1), 1);
     EXPECT_TRUE(p.WaitFor([&] { return (getLAN_runState(1) & 2) != 0; }, 30)) << p.Stderr();
     EXPECT_EQ(cmdLAN_exit(1), 0);
-    EXPECT_NE(p.Wait(60), -1) << p.Stderr(); // the slave ended
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr(); // the slave ended by itself
     char answer[64];
     EXPECT_EQ(slave.receiveAnswer(answer, sizeof answer), 0); // and gave no answer to the exit
     slave.close();
     SetMessageBoxResponder(old);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A forwarded record on the net port of a slave reaches its view and leaves it painting whole curves:
+// start, then an FFT size change and an overlay, then stop, and the slave still answers and ends on exit.
+TEST(Vexmora, ASlaveRunsForwardedRecordsOfItsMasterWithoutAFault) {
+    TempDir dir("vexmora-");
+    Program p(dir);
+    std::ofstream(p.Bin() + "/default.ini") << "[Settings]\nCapture Mode=3\n";
+    CRemoteInstanceTable table;
+    CRemoteInstance& slave = table.m_remote[1];
+    ASSERT_TRUE(StartSlave(p, slave)) << p.Stderr();
+    auto forward = [&](int32_t command, float arg) {
+        CRemoteCommand record;
+        record.m_nCommand = command;
+        record.SetFloatArg(0, arg);
+        std::vector<unsigned char> packet(16 + sizeof record);
+        PutWireInt(packet.data(), 0, PIPE_MESSAGE_MAGIC);
+        PutWireInt(packet.data(), 4, static_cast<int32_t>(packet.size()));
+        PutWireInt(packet.data(), 8, RC_LAN_FORWARD);
+        PutWireInt(packet.data(), 12, 0);
+        std::memcpy(packet.data() + 16, &record, sizeof record);
+        EXPECT_EQ(
+            slave.sendRequest(reinterpret_cast<const char*>(packet.data()), static_cast<int>(packet.size())),
+            static_cast<int>(packet.size()));
+        char answer[64];
+        EXPECT_GT(slave.receiveAnswer(answer, sizeof answer), 0);
+    };
+    forward(1, 0.0f);
+    EXPECT_TRUE(p.WaitFor([&] { return (getLAN_runState(1) & 2) != 0; }, 30)) << p.Stderr();
+    forward(20000, 4096.0f);
+    forward(100003, 0.0f);
+    EXPECT_TRUE(p.WaitFor([&] { return (getLAN_runState(1) & 2) != 0; }, 30)) << p.Stderr();
+    forward(0, 0.0f);
+    EXPECT_EQ(getLAN_version(1), 0.1) << p.Stderr();
+    EXPECT_EQ(cmdLAN_exit(1), 0);
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
+    EXPECT_EQ(p.Stderr().find("ERROR: AddressSanitizer"), std::string::npos) << p.Stderr();
+    slave.close();
 }
 
 // Both default.cal files: every key of the user's copy wins, a key missing there keeps the program
@@ -239,16 +285,9 @@ TEST(Vexmora, TheUsersLayoutKeysWinAndTheDefaultRangeIsChecked) {
             << "[SPL Range settings.0]\nName min=30\nName max=90\n"
             << "[SPL Range settings.1]\nName min=50\nName max=110\n"
             << "[SPL Range settings.2]\nName min=70\nName max=130\n";
-        const int port = UnusedPort();
-        p.Start({"/SLAVE", "/NET_PORT", std::to_string(port)});
         CRemoteInstanceTable table;
         CRemoteInstance& slave = table.m_remote[1];
-        slave.m_nPort = port;
-        slave.m_bTCP = 0;
-        slave.m_nAnswerTimeoutMs = 500;
-        slave.open();
-        ASSERT_EQ(slave.m_bConnected, 1);
-        ASSERT_TRUE(p.WaitFor([&] { return getLAN_version(1) == 0.1; }, 90)) << p.Stderr();
+        ASSERT_TRUE(StartSlave(p, slave)) << p.Stderr();
         int words[2] = {0, 0};
         EXPECT_EQ(getLAN_rangeMinMax(1, &words[0], &words[1], 0), 2);
         float limits[2];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "capture_server/audio_stream_input_interface_wasapi.h"
@@ -140,4 +141,20 @@ TEST(CaptureSource, ARefusedRealTimePriorityIsReportedByItsErrno) {
     EXPECT_TRUE(WaitFor([&] { return console.contains(expected); })) << console.text();
     EXPECT_EQ(s.isRunning(), 1);
     s.stop();
+}
+
+// A rate from a peer that is no rate keeps the one in use; without the device's limits a huge one is
+// bounded by the highest rate a capture device offers.
+TEST(CaptureSource, ARateThatIsNoRateKeepsThePresentOne) {
+    struct Case {
+        double asked, result;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : {Case{1e300, 768000.0}, Case{inf, 44100.0}, Case{std::nan(""), 44100.0},
+                          Case{0.0, 44100.0}, Case{-48000.0, 44100.0}, Case{96000.0, 96000.0}}) {
+        CAudioStreamInputInterface_WASAPI s;
+        s.m_SampleRate = 44100;
+        s.setSampleRate(c.asked);
+        EXPECT_EQ(s.m_SampleRate, c.result) << c.asked;
+    }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dsp/fft.h"
@@ -46,8 +47,8 @@ public:
     }
     int open() override {
         ++opens;
-        m_open = 1;
-        return 1;
+        m_open = m_Channels <= openableChannels ? 1 : 0;
+        return m_open;
     }
     int start() override {
         ++starts;
@@ -63,7 +64,7 @@ public:
     int isOpen() override { return m_open; }
     int clampFormat(void* f) override {
         auto* format = static_cast<CPipeStreamFormat*>(f);
-        format->m_nChannels = std::min(std::max(format->m_nChannels, 1), 2);
+        format->m_nChannels = std::min(std::max(format->m_nChannels, 1), maxChannels);
         return 0;
     }
     int setSampleRate(double rate) override {
@@ -73,7 +74,7 @@ public:
     }
     int setChannels(int32_t n) override {
         ++channelCalls;
-        m_Channels = std::min(std::max(n, 0), 2);
+        m_Channels = std::min(std::max(n, 0), maxChannels);
         return 1;
     }
     // Frames whose channel c holds value(c).
@@ -90,6 +91,8 @@ public:
 
     CRingBufferMulti fifo;
     bool readsBackNoRate = false;
+    int maxChannels = 2;
+    int openableChannels = 1 << 30; // more channels than this: the device cannot open
     int opens = 0, starts = 0, stops = 0, rateCalls = 0, channelCalls = 0;
     int m_open = 0, m_running = 0;
 };
@@ -120,7 +123,8 @@ struct Dispatch {
     }
     void send(int slot, const CPipeMessage& m) { server.dispatchClient(slot, m.data(), m.size()); }
     void send(int slot, const std::string& m) {
-        server.dispatchClient(slot, reinterpret_cast<const unsigned char*>(m.data()), static_cast<int>(m.size()));
+        server.dispatchClient(slot, reinterpret_cast<const unsigned char*>(m.data()),
+                              static_cast<int>(m.size()));
     }
     // The answers since the last call.
     std::vector<std::string> answers() {
@@ -221,9 +225,9 @@ TEST(AudioPipeServer, AFormatOutOfBoundsChangesNothingAndIsNotAcknowledged) {
     Dispatch d;
     d.send(0, CPipeMessage::makeSetFormat(Format(2, 256, 48000)));
     ASSERT_EQ(d.answers().size(), 1u);
-    CPipeStreamFormat bad[] = {Format(0, 256, 48000),   Format(65, 256, 48000), Format(-1, 256, 48000),
-                               Format(2, 0, 48000),     Format(2, -4, 48000),   Format(64, 8300, 48000),
-                               Format(2, 256, 0),       Format(2, 256, -48000)};
+    CPipeStreamFormat bad[] = {Format(0, 256, 48000), Format(65, 256, 48000), Format(-1, 256, 48000),
+                               Format(2, 0, 48000),   Format(2, -4, 48000),   Format(64, 8300, 48000),
+                               Format(2, 256, 0),     Format(2, 256, -48000)};
     for (const CPipeStreamFormat& f : bad) {
         d.send(0, CPipeMessage::makeSetFormat(f));
         EXPECT_TRUE(d.answers().empty()) << f.m_nChannels << " " << f.m_nBlockFrames;
@@ -392,6 +396,50 @@ TEST(AudioPipeServer, ASourceThatReadsBackNoRateKeepsTheRequestedOne) {
     EXPECT_EQ(GetWireFloat(a[0].data(), 32), 0.0f);
 }
 
+TEST(AudioPipeServer, AClientWaitingForASlowSourceDoesNotStallAnother) {
+    Dispatch d;
+    d.server.m_nSourceMode = 1;
+    auto* source = new FakeSource;
+    d.server.m_pSource.reset(source);
+    d.transport->m_nConnected = 1;
+    // One frame a second: the fill of a request waits some eight seconds for a source that gives nothing.
+    d.send(0, CPipeMessage::makeSetFormat(Format(1, 1, 1)));
+    d.transport->m_nConnected = 2;
+    std::atomic<bool> waiting{false};
+    std::thread slow([&] {
+        waiting = true;
+        d.send(0, CPipeMessage::makeRequestStream(1));
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    Sleep(50); // the first client is inside its wait
+    const DWORD start = GetTickCount();
+    d.send(1, CPipeMessage::makeSetFormat(Format(2, 256, 48000)));
+    EXPECT_LT(GetTickCount() - start, 1000u);
+    d.server.m_nStop = 1; // ends the first client's wait
+    slow.join();
+}
+
+// A device that knows no channel limit takes a request for 64 channels and then cannot open: the source
+// goes back to the format that worked and captures again.
+TEST(AudioPipeServer, AFormatTheSourceCannotOpenLeavesTheOneThatWorked) {
+    Dispatch d;
+    d.server.m_nSourceMode = 1;
+    auto* source = new FakeSource;
+    source->maxChannels = 64;
+    source->openableChannels = 8;
+    source->m_Channels = 2;
+    d.server.m_pSource.reset(source);
+    source->open();
+    source->start();
+    d.transport->m_nConnected = 1;
+    d.send(0, CPipeMessage::makeSetFormat(Format(64, 16, 48000)));
+    EXPECT_EQ(source->m_Channels, 2);
+    EXPECT_EQ(source->isOpen(), 1);
+    EXPECT_EQ(source->isRunning(), 1);
+    EXPECT_EQ(d.server.m_format.m_nChannels, 2);
+}
+
 TEST(AudioPipeServer, TheRangeFileOfSlot3IsReadWithoutAFileName) {
     TempDir tmp("pipetmp");
     ScopedEnv env("TMPDIR", tmp.path());
@@ -427,8 +475,14 @@ TEST(AudioPipeServer, NamesOutsideTheExchangeFolderOpenAndDeleteNothing) {
     std::filesystem::create_directory(exchange + "/sub");
     std::filesystem::create_symlink(d.dir.file("outside.txt"), exchange + "/link.txt");
     std::filesystem::create_directory_symlink(d.dir.path(), exchange + "/up");
-    const std::string outside[] = {d.dir.file("outside.txt"), "../outside.txt", "sub/../../outside.txt",
-                                   "link.txt", "up/outside.txt", exchange, "", "/"};
+    const std::string outside[] = {d.dir.file("outside.txt"),
+                                   "../outside.txt",
+                                   "sub/../../outside.txt",
+                                   "link.txt",
+                                   "up/outside.txt",
+                                   exchange,
+                                   "",
+                                   "/"};
     for (const std::string& name : outside) {
         boxes.texts.clear();
         d.name(0, name);
@@ -463,7 +517,8 @@ TEST(AudioPipeServer, AFileWriteWritesAtMostTheBytesThatArrived) {
     PutWireInt(&head[0], 0, PIPE_MESSAGE_MAGIC);
     PutWireInt(&head[0], 4, 32 + 28 + 10);
     PutWireInt(&head[0], 8, RC_PIPE_FILE_WRITE);
-    d.send(0, head + std::string(reinterpret_cast<const char*>(rx->m_block), static_cast<size_t>(rx->m_nLength)));
+    d.send(0, head + std::string(reinterpret_cast<const char*>(rx->m_block),
+                                 static_cast<size_t>(rx->m_nLength)));
     d.send(0, CPipeMessage::makeCommand(RC_PIPE_FILE_CLOSE));
     EXPECT_EQ(ReadFile(exchange + "/w.bin"), "0123456789");
 }
@@ -529,7 +584,8 @@ TEST(AudioPipeServer, AMessageWrittenByARawPeerInSmallPiecesIsReassembled) {
     ASSERT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
     DWORD timeout = 3000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-    std::string bytes = Bytes(CPipeMessage::makeText(RC_PIPE_SET_TEXT, "x.txt", 5)) + Bytes(CPipeMessage::makeGetVersion());
+    std::string bytes =
+        Bytes(CPipeMessage::makeText(RC_PIPE_SET_TEXT, "x.txt", 5)) + Bytes(CPipeMessage::makeGetVersion());
     for (size_t i = 0, piece = 1; i < bytes.size(); i += piece, piece = piece % 7 + 1) {
         ::send(s, bytes.data() + i, static_cast<int>(std::min(piece, bytes.size() - i)), 0);
         Sleep(2);

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/net/winsock.h"
+#include "platform/system/debug_output.h"
 #include "remote/remote_instance.h"
 #include "remote/socket_functions.h"
 #include "remote/socket_rx.h"
 #include "remote/socket_tx.h"
 #include "tests/remote/lan_test_support.h"
+#include "tests/remote/tcp_ports.h"
 
 namespace {
 
@@ -174,4 +176,52 @@ TEST(LanSockets, ASenderThatIsNotConnectedSendsNothing) {
     EXPECT_EQ(slot.sendRequest("x", 1), 0);
     EXPECT_EQ(slot.receiveAnswer(buf, sizeof buf), 0);
     EXPECT_EQ(slot.m_bBusy, 0);
+}
+
+namespace {
+
+std::atomic<int> g_refusals{0};
+
+void CountRefusal(const char* line) {
+    if (std::strstr(line, "refused"))
+        ++g_refusals;
+}
+
+SOCKET ConnectRaw(int port) {
+    SOCKET s = ConnectLoopback(port);
+    EXPECT_NE(s, INVALID_SOCKET);
+    return s;
+}
+
+} // namespace
+
+// One peer gets eight connections at once (each with its receive thread); the ninth is closed at
+// once with a log line, and a connection that ends makes room for another.
+TEST(LanSockets, APeerHoldsAtMostEightConnectionsAtOnce) {
+    TestReceiver receiver(true);
+    ASSERT_TRUE(receiver.ready);
+    g_refusals = 0;
+    SetDebugOutputHook(&CountRefusal);
+    std::vector<SOCKET> open;
+    for (int i = 0; i < 8; ++i)
+        open.push_back(ConnectRaw(receiver.port()));
+    EXPECT_TRUE(WaitFor([&] { return receiver.rx.m_nThreadCount == 8; }));
+    SOCKET ninth = ConnectRaw(receiver.port());
+    EXPECT_TRUE(WaitFor([&] { return g_refusals == 1; }));
+    char byte;
+    if (g_refusals == 1) {
+        EXPECT_EQ(recv(ninth, &byte, 1, 0), 0); // closed by the receiver
+    }
+    closesocket(ninth);
+    EXPECT_EQ(receiver.rx.m_nThreadCount, 8);
+    closesocket(open.back());
+    open.pop_back();
+    EXPECT_TRUE(WaitFor([&] { return receiver.rx.m_nThreadCount == 7; }));
+    open.push_back(ConnectRaw(receiver.port()));
+    EXPECT_TRUE(WaitFor([&] { return receiver.rx.m_nThreadCount == 8; }));
+    EXPECT_EQ(g_refusals, 1);
+    SetDebugOutputHook(nullptr);
+    for (SOCKET s : open)
+        closesocket(s);
+    EXPECT_TRUE(WaitFor([&] { return receiver.rx.m_nThreadCount == 0; }));
 }

@@ -34,3 +34,17 @@ inline int UnusedPort() {
     ADD_FAILURE() << "no free port between 20000 and 32000";
     return 0;
 }
+
+// A TCP connection to the port on loopback (INVALID_SOCKET when nobody takes it).
+inline SOCKET ConnectLoopback(int port) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    a.sin_port = htons(static_cast<u_short>(port));
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        closesocket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}

@@ -1020,3 +1020,21 @@ TEST_F(LevelCommands, TheRtaTextLoggerEditsTheApplicationsStationSettings) {
               std::string::npos); // OK writes nothing
     SetViewAppNeighbour(&app);
 }
+
+// The level histories have the length of the engine's last open; a longer span set since (as a loaded
+// set-up does) is drawn without reading beyond them.
+TEST_F(LevelCommands, ALongerSpanThanTheOpenedHistoriesIsDrawnWithinThem) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    v->MoveWindow(0, 0, 800, 500);
+    engine.m_LevelMonitor.samples = 50;
+    v->m_pSettings->levelView = 1;
+    v->OnStart();
+    ASSERT_EQ(engine.m_nLevelHistoryAllocated, 50);
+    engine.m_LevelMonitor.samples = 5000;
+    v->SndViewUpdate();
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_LE(v->m_pPlot->GetPointCount(), 50);
+    v->OnStop();
+}

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "generator/sig_gen_settings.h"
+#include "live_view_fixture.h"
 #include "platform/system/clock.h"
 #include "platform/system/debug_output.h"
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
-#include "live_view_fixture.h"
 #include "remote/stream_packet.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/scoped_runtime_folder.h"
@@ -87,10 +87,10 @@ TEST_F(RemoteHandler, IntegerSettingsTakeOnlyValuesWithinTheirLimits) {
     engine.m_nCaptureMode = CAPTURE_TEST_TONE;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {20002, 17.0f, &CSoundIn::m_nWindowType, 17}, {20002, 18.0f, &CSoundIn::m_nWindowType, 17},
-        {20002, -1.0f, &CSoundIn::m_nWindowType, 17}, {20002, nan, &CSoundIn::m_nWindowType, 17},
-        {20002, 3e9f, &CSoundIn::m_nWindowType, 17},  {20003, 0.0f, &CSoundIn::m_nWeightType, 0},
-        {20003, 2.0f, &CSoundIn::m_nWeightType, 2},   {20003, 3.0f, &CSoundIn::m_nWeightType, 2},
+        {20002, 17.0f, &CSoundIn::m_nWindowType, 17},  {20002, 18.0f, &CSoundIn::m_nWindowType, 17},
+        {20002, -1.0f, &CSoundIn::m_nWindowType, 17},  {20002, nan, &CSoundIn::m_nWindowType, 17},
+        {20002, 3e9f, &CSoundIn::m_nWindowType, 17},   {20003, 0.0f, &CSoundIn::m_nWeightType, 0},
+        {20003, 2.0f, &CSoundIn::m_nWeightType, 2},    {20003, 3.0f, &CSoundIn::m_nWeightType, 2},
         {20003, 1.9f, &CSoundIn::m_nWeightType, 1}, // truncated toward zero
         {20017, 99.0f, &CSoundIn::m_nCaptureMode, 99}, {20017, 100.0f, &CSoundIn::m_nCaptureMode, 99},
         {20017, 0.0f, &CSoundIn::m_nCaptureMode, 0},   {20001, 1024.0f, &CSoundIn::mls_size, 1023},
@@ -103,6 +103,21 @@ TEST_F(RemoteHandler, IntegerSettingsTakeOnlyValuesWithinTheirLimits) {
         EXPECT_EQ(engine.*c.field, c.expected) << c.command << " " << c.value;
         EXPECT_EQ(lastCommandWord, CRemoteCommand::kDone) << c.command; // marked done, refused or not
     }
+}
+
+// Sizes whose block buffers would take more than 1 GiB are refused and the engine keeps its own: an MLS
+// of 2^29 - 1 at 48 kHz and two channels needs three block buffers of 2^29 floats a channel, 12 GiB;
+// 2^24 - 1 needs about 0.6 GiB and is taken.
+TEST_F(RemoteHandler, SizesWhoseBuffersExceedTheMemoryLimitAreRefused) {
+    engine.m_nSampleRate = 48000;
+    engine.m_nChannels = 2;
+    engine.mls_size = 1023;
+    Run(20001, static_cast<float>((1 << 29) - 1));
+    EXPECT_EQ(engine.mls_size, 1023);
+    Run(20001, static_cast<float>((1 << 24) - 1));
+    EXPECT_EQ(engine.mls_size, (1 << 24) - 1);
+    Run(20001, 1023.0f);
+    EXPECT_EQ(engine.mls_size, 1023);
 }
 
 TEST_F(RemoteHandler, SampleRateAndFFTSize) {

@@ -50,12 +50,22 @@ struct Returned {
     }
 };
 
-void OnDone(HWAVEIN, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
+void Note(UINT msg, DWORD_PTR instance, DWORD_PTR p1) {
     auto* r = reinterpret_cast<Returned*>(instance);
     std::lock_guard<std::mutex> g(r->lock);
     r->headers.push_back(reinterpret_cast<WAVEHDR*>(p1));
     r->threads.push_back(std::this_thread::get_id());
     r->messages.push_back(msg);
+}
+
+// The callbacks of each direction, of the types the open calls name (a call through another type is
+// undefined, and clang's sanitizer stops at it).
+void OnDone(HWAVEIN, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
+    Note(msg, instance, p1);
+}
+
+void OnPlayed(HWAVEOUT, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
+    Note(msg, instance, p1);
 }
 
 bool WaitCount(Returned& r, size_t n, int ms) {
@@ -156,7 +166,7 @@ TEST(WaveOut, BuffersAreDoneAsTheyArePlayedAtTheNominalRate) {
     HWAVEOUT out = nullptr;
     Returned r;
     ASSERT_EQ(waveOutOpen(&out, static_cast<UINT>(LoopbackIndex(false)), &f,
-                          reinterpret_cast<DWORD_PTR>(&OnDone), reinterpret_cast<DWORD_PTR>(&r),
+                          reinterpret_cast<DWORD_PTR>(&OnPlayed), reinterpret_cast<DWORD_PTR>(&r),
                           CALLBACK_FUNCTION),
               MMSYSERR_NOERROR);
     std::vector<char> data(1600 * 2); // 200 ms

@@ -259,6 +259,18 @@ TEST_F(PlugIn, TextSaveWritesEveryPaddedPosition) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A length between two powers of two is padded to the next one: the buffer holds every padded position
+// that the evaluation and the save read (70000 values: 131072 positions).
+TEST_F(PlugIn, ALengthBetweenPowersOfTwoGetsABufferForEveryPaddedPosition) {
+    WriteText(File("ir.txt"), 70000);
+    ASSERT_EQ(view->LoadImpulseResponseText(File("ir.txt").c_str()), 70000);
+    EXPECT_EQ(view->m_IRBuffer.count, 131072);
+    EXPECT_GE(view->m_IRBuffer.capacity, view->m_IRBuffer.count * view->m_IRBuffer.columns);
+    LoadSamples(std::vector<float>(70000, 0.0f), "odd.wav");
+    EXPECT_EQ(view->m_IRBuffer.count, 131072);
+    EXPECT_GE(view->m_IRBuffer.capacity, view->m_IRBuffer.count * view->m_IRBuffer.columns);
+}
+
 TEST_F(PlugIn, PlotSwitchesTurnOffClearEachOtherAndRefuseWithoutResponse) {
     view->SendMessage(WM_COMMAND, 32846);
     ASSERT_EQ(boxes.size(), 1u);

@@ -58,6 +58,7 @@ void BM_RunningEngine64Channels(benchmark::State& state) {
                 static_cast<float>(kAmplitude * std::sin(2.0 * M_PI * 1000.0 * i / kRate));
     long long frames = 0, blocks = 0;
     const int blocksPerAnalysis = e->input_buf_size / kBlock;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int b = 0; b < blocksPerAnalysis; ++b) {
             // The block that completes an analysis block waits until the work thread is free for it.
@@ -74,26 +75,36 @@ void BM_RunningEngine64Channels(benchmark::State& state) {
     for (int i = 0; i < 10000 && __atomic_load_n(&e->m_nBlocksProcessed, __ATOMIC_ACQUIRE) < expected; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const bool allAnalysed = __atomic_load_n(&e->m_nBlocksProcessed, __ATOMIC_ACQUIRE) >= expected;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     state.counters["RTfactor"] =
         benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
     state.counters["dropped"] = static_cast<double>(e->m_nDroppedBlocks);
     state.SetItemsProcessed(frames * kChannels);
     const long long dropped = e->m_nDroppedBlocks;
+    // The last channel's band around the sine holds the sine's RMS (the chain's band-pass and gain lie
+    // on channel 0 alone). The chain's third-octave filter at 1 kHz lies on every channel before the
+    // analyser's own band, so the level may be off by the limit of each. The runner analyses on its own
+    // threads a hand-over (a fraction of a second) behind the feed: the level is checked once seconds have
+    // been fed, after the runner has reached the band.
+    const bool checkLevel = frames >= 2LL * kRate;
+    double rms = BandRmsNear(*e, kChannels - 1, 1000.0);
+    for (int i = 0; i < 5000 && checkLevel && !(rms > 0.0); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rms = BandRmsNear(*e, kChannels - 1, 1000.0);
+    }
+    const double level = 20.0 * std::log10(rms / (kAmplitude / std::sqrt(2.0)));
     e->Stop();
-    // The band the sine lies in holds its RMS on the first and the last channel (the chain's band-pass
-    // and gain lie on channel 0 alone, so only the last is checked against the plain sine).
-    // The chain's third-octave filter at 1 kHz lies on every channel before the analyser's own band,
-    // so the level may be off by the limit of each.
-    const double level =
-        20.0 * std::log10(BandRmsNear(*e, kChannels - 1, 1000.0) / (kAmplitude / std::sqrt(2.0)));
     e->Close();
     analysers.Remove(*e);
     SetSoundIn(nullptr);
     state.counters["level_dB"] = level;
-    std::fprintf(stderr, "1 kHz band of the last channel: %.3f dB, %lld blocks dropped\n", level, dropped);
+    std::fprintf(
+        stderr,
+        "%.1f s of audio at %.2fx real time, 1 kHz band of the last channel %.3f dB, %lld blocks dropped\n",
+        double(frames) / kRate, double(frames) / kRate / seconds, level, dropped);
     BenchCheck(allAnalysed, "the engine did not analyse every block");
     BenchCheck(dropped == 0, "the engine dropped blocks");
-    BenchCheck(std::fabs(level) < 2 * kMidbandToleranceDb, "1 kHz band level of the sine");
+    BenchCheck(!checkLevel || std::fabs(level) < 2 * kMidbandToleranceDb, "1 kHz band level of the sine");
 }
 // 0: the analysers on the work thread; 1: spread over the runner's threads.
 BENCHMARK(BM_RunningEngine64Channels)

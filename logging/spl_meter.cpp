@@ -1,5 +1,7 @@
 #include "logging/spl_meter.h"
 
+#include "dsp/float_array_stats.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,42 +129,10 @@ void CSPL_Meter::processPiece(const float* x, int n) {
     const double fs = sampleRate;
     const double m = decimation;
 
-    // 1. Energy and signed and absolute extremes in four interleaved runs, so that no sum or compare
-    // waits for the one before it; then the first index of each signed extreme. The squares of floats
-    // are exact in double: only the order of the additions differs from one running sum.
-    constexpr int kRuns = 4;
-    double sums[kRuns] = {};
-    float lo[kRuns], hi[kRuns], alo[kRuns], ahi[kRuns];
-    for (int r = 0; r < kRuns; ++r) {
-        lo[r] = hi[r] = x[0];
-        alo[r] = ahi[r] = std::fabs(x[0]);
-    }
-    int i = 0;
-    for (; i + kRuns <= n; i += kRuns)
-        for (int r = 0; r < kRuns; ++r) {
-            const float v = x[i + r], a = std::fabs(v);
-            sums[r] += static_cast<double>(v) * static_cast<double>(v);
-            lo[r] = v < lo[r] ? v : lo[r];
-            hi[r] = v > hi[r] ? v : hi[r];
-            alo[r] = a < alo[r] ? a : alo[r];
-            ahi[r] = ahi[r] < a ? a : ahi[r];
-        }
-    for (; i < n; ++i) {
-        const float v = x[i], a = std::fabs(v);
-        sums[0] += static_cast<double>(v) * static_cast<double>(v);
-        lo[0] = v < lo[0] ? v : lo[0];
-        hi[0] = v > hi[0] ? v : hi[0];
-        alo[0] = a < alo[0] ? a : alo[0];
-        ahi[0] = ahi[0] < a ? a : ahi[0];
-    }
-    double sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-    float flo = lo[0], fhi = hi[0], falo = alo[0], fahi = ahi[0];
-    for (int r = 1; r < kRuns; ++r) {
-        flo = lo[r] < flo ? lo[r] : flo;
-        fhi = hi[r] > fhi ? hi[r] : fhi;
-        falo = alo[r] < falo ? alo[r] : falo;
-        fahi = fahi < ahi[r] ? ahi[r] : fahi;
-    }
+    // 1. Energy and signed and absolute extremes, then the first index of each signed extreme.
+    double sum = 0.0;
+    float flo = 0.0f, fhi = 0.0f, falo = 0.0f, fahi = 0.0f;
+    FloatArrayEnergyExtremes(x, n, &sum, &flo, &fhi, &falo, &fahi);
     int imin = 0, imax = 0;
     while (imin < n && !(x[imin] == flo))
         ++imin;

@@ -1,18 +1,22 @@
 // The engine running for real: an opened and started input in the stream input mode with 64 channels at
-// 48 kHz (the loaded chain, FFT 4096, Hann, averaging 4). The benchmark thread feeds the float entry as
-// fast as the engine takes blocks and the engine's own work thread computes them, the process bound to
-// two processors. Reports the real-time factor and the dropped blocks (which must stay 0).
+// 48 kHz, set up as start-up leaves it (defaults, the channel analysers and their runner installed; the
+// loaded chain, FFT 4096, Hann, averaging 4). The benchmark thread feeds the float entry as fast as the
+// engine takes blocks and the engine's own threads compute them, on whatever processors the process
+// may use (bind it from outside, e.g. taskset). Reports the real-time factor; a dropped block or a
+// wrong band level fails the run.
+#include "app/channel_analyser_set.h"
+#include "bench/bench_check.h"
+#include "bench/engine_band_level.h"
 #include "bench/engine_load_chain.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
-#include "platform/system/clock.h"
-#include "platform/system/threads.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -21,12 +25,14 @@ namespace {
 constexpr unsigned kRate = 48000;
 constexpr int kChannels = 64;
 constexpr int kBlock = 1024;
+constexpr double kAmplitude = 0.5;
 
 void BM_RunningEngine64Channels(benchmark::State& state) {
-    // Threads created from here on (the work thread) inherit the binding.
-    const DWORD_PTR previous = SetThreadAffinityMask(GetCurrentThread(), 0x3);
     auto e = std::make_unique<CSoundIn>();
     SetSoundIn(e.get());
+    e->SetDefaults();
+    CChannelAnalyserSet analysers;
+    analysers.Install(*e);
     e->m_nCaptureMode = INPUT_COPYDATA;
     e->m_bWavePlayback = 0;
     e->m_App.m_nInterfaceChannels = kChannels;
@@ -36,41 +42,76 @@ void BM_RunningEngine64Channels(benchmark::State& state) {
     e->fft_size = 4096;
     e->m_nWindowType = 3; // Hann
     e->m_nAverage = 4;
+    e->m_Expert.analyserMultithreaded = int(state.range(0));
     LoadChain(*e);
     if (e->Open() != 0) {
         state.SkipWithError("Open failed");
         return;
     }
     e->Start();
-    std::mt19937 gen(7);
-    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-    std::vector<float> block(static_cast<size_t>(kBlock) * kChannels);
-    for (float& x : block)
-        x = d(gen);
-    long long frames = 0;
+    // 1 kHz on every channel; 48 samples a period, so the 1024-frame blocks join without a seam when
+    // the buffer holds 3 x 1024 frames (64 periods).
+    std::vector<float> sine(static_cast<size_t>(3 * kBlock) * kChannels);
+    for (int i = 0; i < 3 * kBlock; ++i)
+        for (int c = 0; c < kChannels; ++c)
+            sine[static_cast<size_t>(i) * kChannels + c] =
+                static_cast<float>(kAmplitude * std::sin(2.0 * M_PI * 1000.0 * i / kRate));
+    long long frames = 0, blocks = 0;
     const int blocksPerAnalysis = e->input_buf_size / kBlock;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int b = 0; b < blocksPerAnalysis; ++b) {
             // The block that completes an analysis block waits until the work thread is free for it.
             if (b == blocksPerAnalysis - 1)
                 while (e->m_bWorkIdle.load() != 1)
                     std::this_thread::yield();
-            e->ComputeSamplesFloat(block.data(), kBlock);
+            e->ComputeSamplesFloat(sine.data() + (blocks % 3) * kBlock * kChannels, kBlock);
             frames += kBlock;
+            ++blocks;
         }
     }
-    while (e->m_bWorkIdle.load() != 1)
-        std::this_thread::yield();
+    // Every handed-over block analysed (the work thread may not even have woken for the last one).
+    const long long expected = frames / e->input_buf_size;
+    for (int i = 0; i < 10000 && __atomic_load_n(&e->m_nBlocksProcessed, __ATOMIC_ACQUIRE) < expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool allAnalysed = __atomic_load_n(&e->m_nBlocksProcessed, __ATOMIC_ACQUIRE) >= expected;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     state.counters["RTfactor"] =
         benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
     state.counters["dropped"] = static_cast<double>(e->m_nDroppedBlocks);
     state.SetItemsProcessed(frames * kChannels);
+    const long long dropped = e->m_nDroppedBlocks;
+    // The last channel's band around the sine holds the sine's RMS (the chain's band-pass and gain lie
+    // on channel 0 alone). The chain's third-octave filter at 1 kHz lies on every channel before the
+    // analyser's own band, so the level may be off by the limit of each. The runner analyses on its own
+    // threads a hand-over (a fraction of a second) behind the feed: the level is checked once seconds have
+    // been fed, after the runner has reached the band.
+    const bool checkLevel = frames >= 2LL * kRate;
+    double rms = BandRmsNear(*e, kChannels - 1, 1000.0);
+    for (int i = 0; i < 5000 && checkLevel && !(rms > 0.0); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rms = BandRmsNear(*e, kChannels - 1, 1000.0);
+    }
+    const double level = 20.0 * std::log10(rms / (kAmplitude / std::sqrt(2.0)));
     e->Stop();
     e->Close();
+    analysers.Remove(*e);
     SetSoundIn(nullptr);
-    if (previous)
-        SetThreadAffinityMask(GetCurrentThread(), previous);
+    state.counters["level_dB"] = level;
+    std::fprintf(
+        stderr,
+        "%.1f s of audio at %.2fx real time, 1 kHz band of the last channel %.3f dB, %lld blocks dropped\n",
+        double(frames) / kRate, double(frames) / kRate / seconds, level, dropped);
+    BenchCheck(allAnalysed, "the engine did not analyse every block");
+    BenchCheck(dropped == 0, "the engine dropped blocks");
+    BenchCheck(!checkLevel || std::fabs(level) < 2 * kMidbandToleranceDb, "1 kHz band level of the sine");
 }
-BENCHMARK(BM_RunningEngine64Channels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// 0: the analysers on the work thread; 1: spread over the runner's threads.
+BENCHMARK(BM_RunningEngine64Channels)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(60.0);
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "dsp/fft_core.h"
+#include "dsp/float_array_stats.h"
 
 namespace {
 
@@ -150,6 +152,43 @@ int FFTPowerPhaseSpectrum(float* x, int N) {
         x[h] = 0.0f;
         ReverseImaginaryHalf(x, N);
     }
+    return 1;
+}
+
+int FFTPowerPhaseSpectrumAt(float* x, int N, const int* bins, int count) {
+    if (N < 4)
+        return FFTPowerPhaseSpectrum(x, N);
+    if (!FFTRealForward(x, N))
+        return 0;
+    const float n = float(N);
+    const float b = std::sqrt(2.0f) / n;
+    const int h = N / 2;
+    thread_local std::vector<float> power;
+    power.resize(size_t(h));
+    float* p = power.data();
+    p[0] = (x[0] / n) * (x[0] / n);
+    for (int k = 1; k < h; ++k) {
+        const float r = b * x[k], i = b * x[N - k];
+        p[k] = r * r + i * i;
+    }
+    int peak = 0;
+    FloatArrayMax(p, h, &peak);
+    // The phases asked for, taken before the power overwrites the real parts.
+    constexpr int kMaxBins = 8;
+    int at[kMaxBins + 1];
+    float phase[kMaxBins + 1];
+    int m = 0;
+    for (int i = -1; i < count && m <= kMaxBins; ++i) {
+        const int k = i < 0 ? peak : bins[i];
+        if (k < 0 || k >= h)
+            continue;
+        at[m] = k;
+        phase[m++] = k == 0 ? 0.0f : float(std::atan2(double(x[N - k]), double(x[k])) * kDegPerRad);
+    }
+    std::memcpy(x, p, size_t(h) * sizeof(float));
+    std::fill(x + h, x + N, 0.0f);
+    for (int i = 0; i < m; ++i)
+        x[h + at[i]] = phase[i];
     return 1;
 }
 

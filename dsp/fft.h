@@ -39,6 +39,10 @@ int RealInverseDFTFull(int N, const float* src, float* re, float* im);
 int FFTPowerSpectrum(float* x, int N);
 // Power in slots 0..N/2-1, phase in degrees of bin k in slot N/2+k (slot N/2: 0, the phase of DC).
 int FFTPowerPhaseSpectrum(float* x, int N);
+// The power of FFTPowerPhaseSpectrum in slots 0..N/2-1, with the phase only of the strongest bin (the
+// one FloatArrayMax finds) and of the count bins listed (0 <= k < N/2, others ignored); the other
+// slots of the upper half are 0. For the spectrum analysers, which read one or two phases a block.
+int FFTPowerPhaseSpectrumAt(float* x, int N, const int* bins, int count);
 // DC power in slot 0, phase in degrees of bin k in slot k (k = 1..N/2-1); slot N/2 keeps Re X(N/2)
 // and the upper slots the packed imaginary parts.
 int FFTPhaseSpectrum(float* x, int N);
@@ -58,9 +62,15 @@ void SpectrumMultiply(float* a, const float* b, int N);
 int FFTHalfComplexToReal(float* x, int N);
 
 // The names the impulse-response path gives these steps.
-inline void FFTPackedToHalfComplex(float* x, int N) { ReverseImaginaryHalf(x, N); }
-inline void ComplexMultiplyHalfComplex(float* a, const float* b, int N) { SpectrumMultiply(a, b, N); }
-inline int InverseRealFFT(float* x, int N) { return FFTHalfComplexToReal(x, N); }
+inline void FFTPackedToHalfComplex(float* x, int N) {
+    ReverseImaginaryHalf(x, N);
+}
+inline void ComplexMultiplyHalfComplex(float* a, const float* b, int N) {
+    SpectrumMultiply(a, b, N);
+}
+inline int InverseRealFFT(float* x, int N) {
+    return FFTHalfComplexToReal(x, N);
+}
 
 // Removes jumps of 180 degrees or more from index start on.
 void UnwrapPhaseDegrees(float* p, int count, int start);

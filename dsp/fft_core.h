@@ -1,9 +1,7 @@
 #pragma once
-// Engine under the public transforms of dsp/fft.h: a radix-4 Stockham complex FFT on split
-// real/imaginary arrays (natural order in and out, no bit reversal), the real transform built on a
-// half-size complex one, cached twiddle tables and per-thread work buffers.
-// Twiddles are computed in double precision and rounded once, so the error stays at a few units
-// of the last place even at 2^20 points.
+// Engine under the public transforms of dsp/fft.h: FFTW's plans, made once per size and process
+// and executed on the callers' arrays; the real transforms convert between
+// FFTW's half spectrum and the packed order in a per-thread buffer.
 
 namespace fftcore {
 

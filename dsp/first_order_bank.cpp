@@ -1,4 +1,5 @@
 #include "dsp/first_order_bank.h"
+#include "dsp/section_kernel.h"
 
 #include <algorithm>
 
@@ -11,8 +12,9 @@ typedef float F2 __attribute__((vector_size(8)));
 // count pads the last pair with a lane on zeros into a dummy). The terms are summed in the order of
 // the section kernel, so the results are the kernel's to the last bit.
 template <int G>
-void RunPairs(const double* b0, const double* b1, const double* a1, const double* gain, double* x1,
-              double* y1, const float* const* in, float* const* out, int n) {
+inline __attribute__((always_inline)) void RunPairs(const double* b0, const double* b1, const double* a1,
+                                                    const double* gain, double* x1, double* y1,
+                                                    const float* const* in, float* const* out, int n) {
     V2 k0[G], k1[G], k3[G], g2[G], px[G], py[G];
     for (int g = 0; g < G; ++g) {
         k0[g] = V2{b0[2 * g], b0[2 * g + 1]};
@@ -41,6 +43,40 @@ void RunPairs(const double* b0, const double* b1, const double* a1, const double
         y1[2 * g] = py[g][0];
         y1[2 * g + 1] = py[g][1];
     }
+}
+
+inline __attribute__((always_inline)) void RunAllT(int pairs, const double* b0, const double* b1,
+                                                   const double* a1, const double* gain, double* x1,
+                                                   double* y1, const float* const* in, float* const* out,
+                                                   int n) {
+    switch (pairs) {
+    case 1:
+        RunPairs<1>(b0, b1, a1, gain, x1, y1, in, out, n);
+        break;
+    case 2:
+        RunPairs<2>(b0, b1, a1, gain, x1, y1, in, out, n);
+        break;
+    case 3:
+        RunPairs<3>(b0, b1, a1, gain, x1, y1, in, out, n);
+        break;
+    default:
+        RunPairs<4>(b0, b1, a1, gain, x1, y1, in, out, n);
+        break;
+    }
+}
+
+void RunAll(int pairs, const double* b0, const double* b1, const double* a1, const double* gain, double* x1,
+            double* y1, const float* const* in, float* const* out, int n) {
+    RunAllT(pairs, b0, b1, a1, gain, x1, y1, in, out, n);
+}
+
+// With fused multiply-adds, as the section kernel runs on a processor that has them: each lane still
+// gives what its filter gives alone.
+__attribute__((target("avx2,fma"))) void RunAllFma(int pairs, const double* b0, const double* b1,
+                                                   const double* a1, const double* gain, double* x1,
+                                                   double* y1, const float* const* in, float* const* out,
+                                                   int n) {
+    RunAllT(pairs, b0, b1, a1, gain, x1, y1, in, out, n);
 }
 
 } // namespace
@@ -82,6 +118,7 @@ void CFirstOrderBank::process(const float* const* inputs, float* const* outputs,
         m_b1[l] = m_a1[l] = m_x1[l] = m_y1[l] = 0.0;
         m_gain[l] = 1.0;
     }
+    const bool fma = section_kernel::BestIsa() == section_kernel::Isa::kAvx2Fma;
     static const float zeros[kPiece] = {};
     alignas(16) float dummy[kPiece];
     for (int pos = 0; pos < count; pos += kPiece) {
@@ -92,19 +129,9 @@ void CFirstOrderBank::process(const float* const* inputs, float* const* outputs,
             in[l] = l < m_lanes ? inputs[l] + pos : zeros;
             out[l] = l < m_lanes ? outputs[l] + pos : dummy;
         }
-        switch (pairs) {
-        case 1:
-            RunPairs<1>(m_b0, m_b1, m_a1, m_gain, m_x1, m_y1, in, out, n);
-            break;
-        case 2:
-            RunPairs<2>(m_b0, m_b1, m_a1, m_gain, m_x1, m_y1, in, out, n);
-            break;
-        case 3:
-            RunPairs<3>(m_b0, m_b1, m_a1, m_gain, m_x1, m_y1, in, out, n);
-            break;
-        default:
-            RunPairs<4>(m_b0, m_b1, m_a1, m_gain, m_x1, m_y1, in, out, n);
-            break;
-        }
+        if (fma)
+            RunAllFma(pairs, m_b0, m_b1, m_a1, m_gain, m_x1, m_y1, in, out, n);
+        else
+            RunAll(pairs, m_b0, m_b1, m_a1, m_gain, m_x1, m_y1, in, out, n);
     }
 }

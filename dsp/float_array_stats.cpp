@@ -147,6 +147,46 @@ void FloatArrayStatistics(const float* values, int count, double* energy, double
     *largestMagnitude = std::sqrt(largest);
 }
 
+void FloatArrayEnergyExtremes(const float* x, int n, double* energy, float* min, float* max, float* absMin,
+                              float* absMax) {
+    constexpr int kRuns = 4;
+    double sums[kRuns] = {};
+    float lo[kRuns], hi[kRuns], alo[kRuns], ahi[kRuns];
+    for (int r = 0; r < kRuns; ++r) {
+        lo[r] = hi[r] = x[0];
+        alo[r] = ahi[r] = std::fabs(x[0]);
+    }
+    int i = 0;
+    for (; i + kRuns <= n; i += kRuns)
+        for (int r = 0; r < kRuns; ++r) {
+            const float v = x[i + r], a = std::fabs(v);
+            sums[r] += static_cast<double>(v) * static_cast<double>(v);
+            lo[r] = v < lo[r] ? v : lo[r];
+            hi[r] = v > hi[r] ? v : hi[r];
+            alo[r] = a < alo[r] ? a : alo[r];
+            ahi[r] = ahi[r] < a ? a : ahi[r];
+        }
+    for (; i < n; ++i) {
+        const float v = x[i], a = std::fabs(v);
+        sums[0] += static_cast<double>(v) * static_cast<double>(v);
+        lo[0] = v < lo[0] ? v : lo[0];
+        hi[0] = v > hi[0] ? v : hi[0];
+        alo[0] = a < alo[0] ? a : alo[0];
+        ahi[0] = ahi[0] < a ? a : ahi[0];
+    }
+    for (int r = 1; r < kRuns; ++r) {
+        lo[0] = lo[r] < lo[0] ? lo[r] : lo[0];
+        hi[0] = hi[r] > hi[0] ? hi[r] : hi[0];
+        alo[0] = alo[r] < alo[0] ? alo[r] : alo[0];
+        ahi[0] = ahi[0] < ahi[r] ? ahi[r] : ahi[0];
+    }
+    *energy = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    *min = lo[0];
+    *max = hi[0];
+    *absMin = alo[0];
+    *absMax = ahi[0];
+}
+
 double MaxWindowRms(const float* values, int count, int window, int* start) {
     if (window <= 0 || count < window)
         return 0.0;

@@ -27,6 +27,13 @@ void FloatArraySumMinMax(const float* values, int count, double* sum, double* mi
 void FloatArrayStatistics(const float* values, int count, double* energy, double* min, double* max,
                           int* minIndex, int* maxIndex, double* smallestMagnitude, double* largestMagnitude);
 
+// Energy (in double), signed extremes and smallest and largest |x| of count >= 1 values, in four
+// interleaved runs so that no sum or compare waits for the one before it: only the order of the
+// additions differs from one running sum (the squares of floats are exact in double). Values that are
+// not numbers take no part in the extremes unless the first one is such a value.
+void FloatArrayEnergyExtremes(const float* values, int count, double* energy, float* min, float* max,
+                              float* absMin, float* absMax);
+
 // RMS of the loudest run of `window` consecutive values and its start; 0 when count < window.
 double MaxWindowRms(const float* values, int count, int window, int* start = nullptr);
 // 1 when no value is below its predecessor (above it, with descending != 0), else 0.

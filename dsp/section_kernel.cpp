@@ -174,22 +174,7 @@ QVX_INLINE void RunGroup(const Cascade* cs, int lanes, const float* input, int c
                 cs[l].history[2 * p + j] = h[2 * p + j][l];
 }
 
-void RunTwo(const Cascade* cs, int lanes, const float* input, int count) {
-    RunGroup<V2, 2>(cs, lanes, input, count);
-}
-
-__attribute__((target("avx"))) void RunFour(const Cascade* cs, int lanes, const float* input, int count) {
-    RunGroup<V4, 4>(cs, lanes, input, count);
-}
-
-bool HaveAvx() {
-    static const bool avx = __builtin_cpu_supports("avx");
-    return avx;
-}
-
-} // namespace
-
-void Run(const Cascade& cascade, const float* input, int count) {
+QVX_INLINE void RunOneT(const Cascade& cascade, const float* input, int count) {
     if (!input || !cascade.output || count <= 0)
         return;
     const int sections = Sections(cascade);
@@ -211,27 +196,78 @@ void Run(const Cascade& cascade, const float* input, int count) {
     }
 }
 
+void RunOne(const Cascade& cascade, const float* input, int count) {
+    RunOneT(cascade, input, count);
+}
+
+void RunTwo(const Cascade* cs, int lanes, const float* input, int count) {
+    RunGroup<V2, 2>(cs, lanes, input, count);
+}
+
+// Every width again with fused multiply-adds (one rounding less per term, a shorter recursion). On a
+// processor that has them every path takes them, so that a filter run alone and the same filter run
+// beside others still give the same values.
+__attribute__((target("avx2,fma"))) void RunOneFma(const Cascade& cascade, const float* input, int count) {
+    RunOneT(cascade, input, count);
+}
+
+__attribute__((target("avx2,fma"))) void RunTwoFma(const Cascade* cs, int lanes, const float* input,
+                                                   int count) {
+    RunGroup<V2, 2>(cs, lanes, input, count);
+}
+
+__attribute__((target("avx"))) void RunFour(const Cascade* cs, int lanes, const float* input, int count) {
+    RunGroup<V4, 4>(cs, lanes, input, count);
+}
+
+__attribute__((target("avx2,fma"))) void RunFourFma(const Cascade* cs, int lanes, const float* input,
+                                                    int count) {
+    RunGroup<V4, 4>(cs, lanes, input, count);
+}
+
+} // namespace
+
+Isa BestIsa() {
+    static const Isa best = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? Isa::kAvx2Fma
+                            : __builtin_cpu_supports("avx")                                 ? Isa::kAvx
+                                                                                            : Isa::kSse2;
+    return best;
+}
+
+void Run(const Cascade& cascade, const float* input, int count) {
+    if (BestIsa() == Isa::kAvx2Fma)
+        RunOneFma(cascade, input, count);
+    else
+        RunOne(cascade, input, count);
+}
+
 void RunSideBySide(const Cascade* cascades, int n, const float* input, int count) {
+    RunSideBySideWith(BestIsa(), cascades, n, input, count);
+}
+
+void RunSideBySideWith(Isa isa, const Cascade* cascades, int n, const float* input, int count) {
     if (!cascades || !input || count <= 0)
         return;
+    isa = std::min(isa, BestIsa());
     int inPlace = -1;
     for (int i = 0; i < n; ++i)
         if (cascades[i].output == input)
             inPlace = i;
-    const bool avx = HaveAvx();
+    const bool four = isa != Isa::kSse2;
     int i = 0;
     while (i < n) {
         const int left = n - i;
-        const int lanes = (avx && left >= 3) ? std::min(4, left) : std::min(2, left);
+        const int lanes = (four && left >= 3) ? std::min(4, left) : std::min(2, left);
         Cascade group[4];
         for (int l = 0; l < lanes; ++l)
             group[l] = cascades[LastMovedToEnd(i + l, n, inPlace)];
+        const bool fma = isa == Isa::kAvx2Fma;
         if (lanes >= 3)
-            RunFour(group, lanes, input, count);
+            (fma ? RunFourFma : RunFour)(group, lanes, input, count);
         else if (lanes == 2)
-            RunTwo(group, 2, input, count);
+            (fma ? RunTwoFma : RunTwo)(group, 2, input, count);
         else
-            Run(group[0], input, count);
+            (fma ? RunOneFma : RunOne)(group[0], input, count);
         i += lanes;
     }
 }

@@ -34,6 +34,13 @@ void Run(const Cascade& cascade, const float* input, int count);
 // one another; one of them may be the input (it is run last).
 void RunSideBySide(const Cascade* cascades, int n, const float* input, int count);
 
+// The instruction sets RunSideBySide runs on: two lanes (SSE2, every x86-64), four (AVX), four with
+// fused multiply-adds (AVX2 and FMA). It takes the best the processor has.
+enum class Isa { kSse2, kAvx, kAvx2Fma };
+Isa BestIsa();
+// RunSideBySide on the given set, or the best the processor has when that is less.
+void RunSideBySideWith(Isa isa, const Cascade* cascades, int n, const float* input, int count);
+
 // The i-th of n in an order that moves entry last to the end (last < 0: the order as it is): the
 // filter that writes over the shared input runs after all that read it.
 inline int LastMovedToEnd(int i, int n, int last) {

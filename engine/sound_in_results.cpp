@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/curve_operations.h"
+#include "dsp/float_array_stats.h"
 #include "engine/engine_channel_analyser.h"
 #include "engine/engine_multithread_analyser.h"
 #include "engine/engine_stipa_analyser.h"
@@ -51,13 +52,10 @@ void CSoundIn::ProcessResults(float* block, int stride, int samples) {
 
     for (int c = 0; c < channels; ++c) {
         const float* x = block + static_cast<long long>(c) * stride;
-        double lo = 1e99, hi = -1e99, sum = 0.0;
-        for (int j = 0; j < samples; ++j) {
-            const double v = x[j];
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-            sum += v * v;
-        }
+        double sum = 0.0;
+        float low = 0.0f, high = 0.0f, smallest = 0.0f, largest = 0.0f;
+        FloatArrayEnergyExtremes(x, samples, &sum, &low, &high, &smallest, &largest);
+        const double lo = low, hi = high;
         m_dBlockMeanSquare[c] = input_buf_size > 0 ? sum / input_buf_size : 0.0;
         m_dEnergy[c] += sum;
         m_dBlockMax[c] = hi;

@@ -84,6 +84,8 @@ void CSoundIn::ComputeSpectrumBlock() {
     const int mode = GetMeasureMode();
     const int half = N / 2;
     if (mode != MEASURE_CORRELATION) {
+        // Phases are read at each channel's peak and, in channels 0 and 1, at the phase-difference bin.
+        const int k = static_cast<int>(m_dPhaseDiffFrequency / m_nSampleRate * N);
         for (int c = 0; c < channels; ++c) {
             if (c > 1 && !m_ChannelSettings.get(c).active)
                 continue;
@@ -93,7 +95,7 @@ void CSoundIn::ComputeSpectrumBlock() {
             if (m_nFFTSubMode == 0) {
                 int peak = 0;
                 if (!m_bFFT64 || !m_pDoubleScratch) {
-                    FFTPowerPhaseSpectrum(x, N);
+                    FFTPowerPhaseSpectrumAt(x, N, &k, c < 2 ? 1 : 0);
                     m_dPeakPower[c] = FloatArrayMax(x, half, &peak);
                     m_nPeakBin[c] = peak;
                     m_dPeakPhase[c] = x[half + peak];
@@ -113,7 +115,6 @@ void CSoundIn::ComputeSpectrumBlock() {
             }
         }
         // The phases lie at N/2 + k for the bins 0 .. N/2 - 1 only; the 64-bit path has none.
-        const int k = static_cast<int>(m_dPhaseDiffFrequency / m_nSampleRate * N);
         if (k >= 0 && k < half && !m_bFFT64 && m_nFFTSubMode == 0) {
             const double a = buffer[half + k];
             const double b = channels > 1 ? buffer[static_cast<long long>(L) + half + k] : 0.0;

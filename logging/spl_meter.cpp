@@ -1,5 +1,7 @@
 #include "logging/spl_meter.h"
 
+#include "dsp/float_array_stats.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,26 +129,19 @@ void CSPL_Meter::processPiece(const float* x, int n) {
     const double fs = sampleRate;
     const double m = decimation;
 
-    // 1. One pass: energy, signed and absolute extremes with the first index of each signed extreme.
+    // 1. Energy and signed and absolute extremes, then the first index of each signed extreme.
     double sum = 0.0;
-    double xmin = x[0], xmax = x[0];
+    float flo = 0.0f, fhi = 0.0f, falo = 0.0f, fahi = 0.0f;
+    FloatArrayEnergyExtremes(x, n, &sum, &flo, &fhi, &falo, &fahi);
     int imin = 0, imax = 0;
-    double amin = std::fabs(static_cast<double>(x[0])), amax = amin;
-    for (int i = 0; i < n; ++i) {
-        const double v = x[i];
-        sum += v * v;
-        if (v < xmin) {
-            xmin = v;
-            imin = i;
-        }
-        if (v > xmax) {
-            xmax = v;
-            imax = i;
-        }
-        const double a = std::fabs(v);
-        amin = std::min(amin, a);
-        amax = std::max(amax, a);
-    }
+    while (imin < n && !(x[imin] == flo))
+        ++imin;
+    while (imax < n && !(x[imax] == fhi))
+        ++imax;
+    imin = imin < n ? imin : 0; // none when the first sample is not a number
+    imax = imax < n ? imax : 0;
+    const double xmin = x[imin], xmax = x[imax];
+    const double amin = falo, amax = fahi;
 
     // 2.
     blockMinSample = std::min(blockMinSample, xmin);

@@ -259,6 +259,27 @@ TEST(FFT, CosineHasPhaseZeroAndSineMinusNinety) {
     }
 }
 
+// The analysers' spectrum: the same power as the full power-and-phase spectrum, and the same phase at
+// the strongest bin and at the bins asked for.
+TEST(FFT, PowerWithPhasesAtChosenBinsMatchesTheFullSpectrum) {
+    for (int n : {8, 64, 4096}) {
+        auto x = RandomBlock(n, 77u + unsigned(n));
+        const int strong = n / 4 + 1;
+        for (int i = 0; i < n; ++i)
+            x[size_t(i)] += 3.0f * float(std::sin(2 * kPi * strong * i / n + 0.3));
+        auto full = x, at = x;
+        FFTPowerPhaseSpectrum(full.data(), n);
+        const int bins[] = {1, n / 2 - 1, n / 2, -1};
+        ASSERT_EQ(FFTPowerPhaseSpectrumAt(at.data(), n, bins, 4), 1);
+        for (int k = 0; k < n / 2; ++k)
+            ASSERT_EQ(at[size_t(k)], full[size_t(k)]) << n << " " << k;
+        for (int k : {strong, 1, n / 2 - 1})
+            EXPECT_EQ(at[size_t(n / 2 + k)], full[size_t(n / 2 + k)]) << n << " " << k;
+        EXPECT_EQ(at[size_t(n / 2)], 0.0f);
+        EXPECT_EQ(at[size_t(n / 2 + 2)], 0.0f); // a phase nobody asked for
+    }
+}
+
 TEST(FFT, ComplexFFTOfARealBlockIsTheFullSpectrum) {
     const int n = 32;
     const auto x = RandomBlock(n, 3);

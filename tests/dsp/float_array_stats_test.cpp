@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,6 +85,39 @@ TEST(FloatArrayStats, Statistics) {
     EXPECT_EQ(large, 3.0);
     FloatArrayStatistics(v, 5, &e, &lo, &hi, nullptr, nullptr, &small, &large);
     EXPECT_EQ(large, 3.0);
+}
+
+// The interleaved runs against one plain pass: every length around the run width, extremes in the
+// tail that the runs leave to the last loop, and a value that is not a number after the first.
+TEST(FloatArrayStats, EnergyExtremesMatchOnePlainPass) {
+    const float v[] = {0.5f, -2.0f, 3.0f, -0.25f, 1.0f, 0.125f, -1.5f, 2.5f, -4.0f, 5.0f};
+    for (int n = 1; n <= 10; ++n) {
+        double energy = 0.0, e = 0.0;
+        float lo = v[0], hi = v[0], alo = std::fabs(v[0]), ahi = alo;
+        for (int i = 0; i < n; ++i) {
+            e += double(v[i]) * v[i];
+            lo = std::min(lo, v[i]);
+            hi = std::max(hi, v[i]);
+            alo = std::min(alo, std::fabs(v[i]));
+            ahi = std::max(ahi, std::fabs(v[i]));
+        }
+        float min, max, absMin, absMax;
+        FloatArrayEnergyExtremes(v, n, &energy, &min, &max, &absMin, &absMax);
+        EXPECT_EQ(energy, e) << n; // sums of these few squares are exact either way
+        EXPECT_EQ(min, lo) << n;
+        EXPECT_EQ(max, hi) << n;
+        EXPECT_EQ(absMin, alo) << n;
+        EXPECT_EQ(absMax, ahi) << n;
+    }
+    const float withNaN[] = {1.0f, -3.0f, std::nanf(""), 2.0f, 0.5f};
+    double energy;
+    float min, max, absMin, absMax;
+    FloatArrayEnergyExtremes(withNaN, 5, &energy, &min, &max, &absMin, &absMax);
+    EXPECT_TRUE(std::isnan(energy));
+    EXPECT_EQ(min, -3.0f);
+    EXPECT_EQ(max, 2.0f);
+    EXPECT_EQ(absMin, 0.5f);
+    EXPECT_EQ(absMax, 3.0f);
 }
 
 TEST(FloatArrayStats, MaxWindowRms) {

@@ -5,12 +5,15 @@
 #include "dsp/fixed_rate_filters.h"
 #include "dsp/iir_design.h"
 #include "dsp/iir_filter.h"
+#include "dsp/kernel_cascade.h"
 #include "dsp/riaa_filter.h"
+#include "dsp/section_kernel.h"
 #include "dsp/weighting_filters.h"
 #include "tests/dsp/iir_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -367,5 +370,48 @@ TEST(SectionKernel, BandFiltersSideBySideGiveWhatEachGivesAlone) {
         alone[i]->process(want.data(), static_cast<int>(want.size()));
         EXPECT_EQ(got[i], want) << "band filter " << i;
         EXPECT_EQ(lanes[i]->isFiltering(), alone[i]->isFiltering()) << "band filter " << i;
+    }
+}
+
+TEST(SectionKernel, FusedMultiplyAddLanesAgreeWithTheBaseLanesSampleBySample) {
+    if (section_kernel::BestIsa() != section_kernel::Isa::kAvx2Fma)
+        GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    // Order-6 third-octave band-passes at 48 kHz as the analysers run them (1 kHz, the lowest and two
+    // high bands) and a low-pass, one second of noise.
+    const double edges[][2] = {{891, 1122}, {17.8, 22.4}, {7080, 8910}, {17800, 22400}, {0, 100}};
+    constexpr int kFilters = 5;
+    const std::vector<float> input = Noise(48000, 11);
+    const int n = static_cast<int>(input.size());
+    std::vector<float> out[2][kFilters];
+    double ms = 0.0;
+    for (float x : input)
+        ms += double(x) * x;
+    const double rms = std::sqrt(ms / n);
+    const section_kernel::Isa isas[2] = {section_kernel::Isa::kSse2, section_kernel::Isa::kAvx2Fma};
+    for (int a = 0; a < 2; ++a) {
+        std::unique_ptr<CIIRfilter> filters[kFilters];
+        CKernelCascade k[kFilters];
+        section_kernel::Cascade cascades[kFilters];
+        for (int i = 0; i < kFilters; ++i) {
+            filters[i] = std::make_unique<CIIRfilter>();
+            CIIRfilterSettings s;
+            s.m_enable = 1;
+            s.m_frequencyLow = edges[i][0];
+            s.m_frequencyHigh = edges[i][1];
+            s.m_order = 6;
+            filters[i]->setParams(s);
+            filters[i]->m_sampleRate = 48000;
+            filters[i]->prepare();
+            ASSERT_TRUE(filters[i]->filters() && filters[i]->addSections(k[i])) << i;
+            out[a][i].assign(input.size(), 0.0f);
+            cascades[i] = k[i].cascade(out[a][i].data());
+        }
+        section_kernel::RunSideBySideWith(isas[a], cascades, kFilters, input.data(), n);
+    }
+    for (int i = 0; i < kFilters; ++i) {
+        double worst = 0.0;
+        for (int j = 0; j < n; ++j)
+            worst = std::max(worst, std::fabs(double(out[0][i][j]) - out[1][i][j]));
+        EXPECT_LE(worst, 1e-6 * rms) << "filter " << i;
     }
 }

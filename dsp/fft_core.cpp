@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
@@ -113,9 +114,21 @@ fftwf_plan MakeSplitPlan(int n, float* w, unsigned flags) {
     return fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, w, w + n, w, w + n, flags);
 }
 
+// QVX_FFT_PLANNING=estimate takes FFTW's estimate for every plan. The test programs set it: a measured
+// plan costs up to a few tenths of a second per size in every process, and which one it is depends on
+// the timing, while an estimated plan is the same in every run.
+bool EstimateOnly() {
+    static const bool only = [] {
+        const char* v = std::getenv("QVX_FFT_PLANNING");
+        return v && std::strcmp(v, "estimate") == 0;
+    }();
+    return only;
+}
+
 template <typename T> typename Fftw<T>::Plan MakePlan(Kind kind, int m, bool aligned) {
     const int n = 1 << m;
-    const bool measured = kind == kR2C && std::is_same<T, float>::value && m <= kMeasuredLog2;
+    const bool measured =
+        kind == kR2C && std::is_same<T, float>::value && m <= kMeasuredLog2 && !EstimateOnly();
     const unsigned flags =
         (measured ? FFTW_MEASURE : FFTW_ESTIMATE) | (aligned ? 0u : unsigned(FFTW_UNALIGNED));
     // Measuring overwrites the arrays: plan on scratch of the same alignment as the callers'.

@@ -15,6 +15,10 @@ namespace {
 // Tests run headless whatever the environment: the programs they start never open the desktop.
 [[maybe_unused]] const bool g_headless = setenv("QVX_HEADLESS", "1", 1) == 0;
 
+// FFT plans are FFTW's estimates (dsp/fft_core.cpp): the same in every run, and made at once, where a
+// measured plan takes a fraction of a second per size in every test process.
+[[maybe_unused]] const bool g_estimatedPlans = setenv("QVX_FFT_PLANNING", "estimate", 0) == 0;
+
 // Each test program keeps its configuration (the registry store among it) in a folder of its own,
 // removed when it ends, unless the environment names one: parallel test programs never read each
 // other's settings, such as a language one of them switched to German for a moment. Programs a test

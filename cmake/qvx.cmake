@@ -58,6 +58,19 @@ function(qvx_test name)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
   target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   qvx_test_code_options(${target})
+  # The files of a test program are compiled eight at a time (a unity build): the inline functions and
+  # templates of the headers they share are compiled once per eight files instead of once per file,
+  # which was most of a test file's compile. A file listed in tests/unity_alone.cmake is compiled on
+  # its own. A file's fixtures live in its anonymous namespace, which in a unity build is the unity
+  # file's, hence no warning for the test classes derived from them.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST QVX_TEST_FILES_ALONE)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   # GoogleTest's header and the standard headers the tests use most are parsed once per program
   # instead of once per file: a second of every test file's compile.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstring>

@@ -1,0 +1,67 @@
+# Test files compiled on their own, not in their program's unity build (cmake/qvx.cmake): each
+# defines a helper of the same name as another file of its program (ReadAll, Lines, Has, Probe, ...)
+# or includes the system's socket headers beside the layer's, which cannot share a translation unit.
+# A new test file that clashes so with a neighbour in its batch goes here too.
+set(QVX_TEST_FILES_ALONE
+  tests/app/snd_app_settings_test.cpp
+  tests/audio/audio_in_test_tone_test.cpp
+  tests/audio/audio_real_path_test.cpp
+  tests/building/building_acoustics_set_file_test.cpp
+  tests/building/floor_covering_dlg_test.cpp
+  tests/building/iso717_ratings_test.cpp
+  tests/building/multiplot_dlg_test.cpp
+  tests/building/sound_insulation_report_test.cpp
+  tests/building/sound_insulation_window_test.cpp
+  tests/building/sound_power_dlg_test.cpp
+  tests/common/controls/room_description_dlg_test.cpp
+  tests/common/folder_tree_functions_test.cpp
+  tests/common/process_helpers_test.cpp
+  tests/common/text_list_file_test.cpp
+  tests/common/zip_helpers_test.cpp
+  tests/dialogs/calibration_file_dialogs_test.cpp
+  tests/dialogs/entry/select_dsp_operation_dlg_test.cpp
+  tests/dialogs/language_dlg_test.cpp
+  tests/dialogs/measurements_dlg_test.cpp
+  tests/dialogs/page_setup_dlg_test.cpp
+  tests/engine/tone_analyzer_test.cpp
+  tests/file_evaluation/level_time_commands_test.cpp
+  tests/file_evaluation/range_evaluation_test.cpp
+  tests/generator/synth_test.cpp
+  tests/generator_app/wave_export_test.cpp
+  tests/logging/spl_report_thread_param_test.cpp
+  tests/noise_reports/level_report_test.cpp
+  tests/noise_reports/report_sections_test.cpp
+  tests/pdf_report/leafrend_test.cpp
+  tests/platform/graphics/gdi_text_test.cpp
+  tests/platform/graphics/region_test.cpp
+  tests/platform/net/ftp_connection_test.cpp
+  tests/platform/net/winsock_test.cpp
+  tests/platform/system/atomic_file_writer_test.cpp
+  tests/platform/system/checked_file_test.cpp
+  tests/plot/plot_engine_bands_test.cpp
+  tests/plot/plot_engine_test.cpp
+  tests/plot/plot_engine_waterfall_test.cpp
+  tests/production/windows/production_test_run_test.cpp
+  tests/production/windows/qc_evaluation_test.cpp
+  tests/production/windows/sweep_results_test.cpp
+  tests/production/windows/sweep_runs_test.cpp
+  tests/remote/audio_pipe_test.cpp
+  tests/room/windows/chirp_report_run_test.cpp
+  tests/room/windows/impulse_response_plugin_test.cpp
+  tests/room/windows/reverb_assistant_test.cpp
+  tests/room/windows/room_evaluation_commands_test.cpp
+  tests/room/windows/room_report_jobs_test.cpp
+  tests/room/windows/sone_assistant_test.cpp
+  tests/room/windows/speech_windows_test.cpp
+  tests/room_projects/report_data_test.cpp
+  tests/room_projects/reverb_band_tables_test.cpp
+  tests/room_projects/reverb_statistics_report_test.cpp
+  tests/room_projects/runs/room_report_runs_test.cpp
+  tests/view/snd_view_config_test.cpp
+  tests/view/snd_view_dsp_test.cpp
+  tests/view/snd_view_impulse_test.cpp
+  tests/view/snd_view_level_test.cpp
+  tests/view/snd_view_overlays_test.cpp
+  tests/view/snd_view_tools_test.cpp
+  tests/view/standard_owned_windows_test.cpp
+)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -41,6 +42,7 @@ void CSPL_Meter::resetWeightingFilters() {
 }
 
 void CSPL_Meter::clear() {
+    std::lock_guard<std::mutex> hold(m_lock);
     energyTotal = rmsTotal = 0.0;
     blockEnergy = 0.0;
     samplesTotal = 0;
@@ -57,6 +59,7 @@ void CSPL_Meter::clear() {
 }
 
 void CSPL_Meter::reset() {
+    std::lock_guard<std::mutex> hold(m_lock);
     energyTotal = rmsTotal = blockEnergy = 0.0;
     samplesTotal = 0;
     blockSamples = 0;
@@ -118,6 +121,7 @@ void CSPL_Meter::prepareWeightings() {
 void CSPL_Meter::process(const float* samples, int count) {
     if (!samples || count < 1)
         return;
+    std::lock_guard<std::mutex> hold(m_lock);
     for (int p = 0; p < count; p += kScratchSamples)
         processPiece(samples + p, std::min(kScratchSamples, count - p));
     publish();
@@ -356,6 +360,7 @@ double CSPL_Meter::getPeak() const {
 }
 
 void CSPL_Meter::clearFileStats() {
+    std::lock_guard<std::mutex> hold(m_lock);
     fileEnergy.reset();
     fileEnergyRate = 0.0;
     for (CSPL_LevelStats& s : rangeStats)
@@ -363,6 +368,7 @@ void CSPL_Meter::clearFileStats() {
 }
 
 void CSPL_Meter::clearBlockValues() {
+    std::lock_guard<std::mutex> hold(m_lock);
     blockMinSample = 1e99;
     blockMaxSample = -1e99;
     lastBlockRms = blockRms;

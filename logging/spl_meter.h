@@ -7,9 +7,12 @@
 //
 // One thread feeds a meter; the values getValue and getPeak answer are published as relaxed atomics at
 // the end of each process call and block reset, so readers on other threads see the previous or the
-// current block.
+// current block. The resets may come from another thread (the user interface): process and the resets
+// hold m_lock, which guards the integration state, so a reset waits for the block in progress instead
+// of clearing half of its totals.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "dsp/envelope_detector.h"
 #include "dsp/first_order_bank.h"
@@ -118,4 +121,5 @@ private:
     static constexpr int kPublished = 18;
     static constexpr int kPublishedTakt = 14, kPublishedMax = 15, kPublishedMin = 16, kPublishedSamples = 17;
     std::atomic<double> m_published[kPublished];
+    std::mutex m_lock;
 };

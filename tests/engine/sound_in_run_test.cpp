@@ -208,8 +208,9 @@ TEST_F(RunTest, CloseWaitsUntilTheBlockInProgressIsLeft) {
     });
     Sleep(1500); // a block longer than a second, as under a loaded or instrumented build
     EXPECT_FALSE(closed.load());
-    ASSERT_NE(e.m_pFFTBuffer[0], nullptr);
-    e.m_pFFTBuffer[0][0] = 1.0f; // the block's last write
+    EXPECT_NE(e.m_pFFTBuffer[0], nullptr);
+    if (!closed.load() && e.m_pFFTBuffer[0])
+        e.m_pFFTBuffer[0][0] = 1.0f; // the block's last write
     e.m_sema = 0;
     closer.join();
     EXPECT_EQ(e.IsOpen(), 0);

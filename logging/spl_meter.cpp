@@ -367,6 +367,13 @@ void CSPL_Meter::clearFileStats() {
         s.reset();
 }
 
+void CSPL_Meter::addBlockToFileStats() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    fileEnergy.sumOfSquares += decimation * blockEnergy;
+    fileEnergy.count += blockSamples;
+    fileEnergyRate = sampleRate / decimation;
+}
+
 void CSPL_Meter::clearBlockValues() {
     std::lock_guard<std::mutex> hold(m_lock);
     blockMinSample = 1e99;

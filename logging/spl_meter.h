@@ -51,6 +51,8 @@ public:
     int64_t getSampleCount() const;
     // Starts a new auto-save period: fileEnergy and the range statistics.
     void clearFileStats();
+    // The running block's energy into the file statistics, which the saving thread clears.
+    void addBlockToFileStats();
     // The block reset after the block values were taken.
     void clearBlockValues();
     // Publishes the values getValue and getPeak answer (after a range evaluation filled them).

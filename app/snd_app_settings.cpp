@@ -108,7 +108,7 @@ void CSndApp::OnSettings() {
     dlg.m_dCalibrationOffset = e.m_fLevelOffset_dB;
     dlg.m_nWeighting = e.m_nWeightType;
     dlg.m_nDisplay = e.m_nSweepSubMode;
-    dlg.m_nViewKind = e.m_bScope ? 2 : e.m_nFFTSubMode;
+    dlg.m_nViewKind = e.m_bScope ? 2 : e.m_nFFTSubMode.load();
     dlg.m_dDelay = e.m_dMLSPreGap * 1000.0;
     dlg.m_dLength = e.m_dMLSLength * 1000.0;
     dlg.m_dPhaseStartFrequency = e.m_nUnwrapStartFrequency;

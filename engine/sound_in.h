@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "audio/audio_in_dx.h"
@@ -361,22 +362,25 @@ public:
     CDeviceName m_InputDevice;
     CString m_strDeviceText2;
 
-    // --- measurement-mode flags
-    int m_bScope = 0;
-    int m_bSweep = 0;
-    int m_nSweepSubMode = 0; // 0 frequency, 1 phase, 2 impulse response
+    // --- measurement-mode flags: set by the user-interface thread, read by the work, capture and
+    // report threads, so each is atomic; SetMeasureMode and GetMeasureMode hold m_ModeLock so that a
+    // reader never sees the set half changed (for one block, the spectrum mode between two others).
+    std::atomic<int> m_bScope{0};
+    std::atomic<int> m_bSweep{0};
+    std::atomic<int> m_nSweepSubMode{0}; // 0 frequency, 1 phase, 2 impulse response
     int m_bChirp = 0;
-    int m_bImpedance = 0;
-    int m_bMode6 = 0;
-    int m_bCorrelation = 0;
+    std::atomic<int> m_bImpedance{0};
+    std::atomic<int> m_bMode6{0};
+    std::atomic<int> m_bCorrelation{0};
     // The analysis commands' FFT switch (spectrum computation on): the time correlation sets it to 0,
     // the tonality and phonetogram views to 1. Kept as set; the block path chooses its spectra by the
     // measurement mode (the correlation mode computes none), not by this switch.
     int m_bFFTSwitch = 1;
-    int m_nFFTSubMode = 0; // 0 magnitude, 1 phase
-    int m_bReverb = 0;
-    int m_bFlag256 = 0;
-    int m_bFlag257 = 0;
+    std::atomic<int> m_nFFTSubMode{0}; // 0 magnitude, 1 phase
+    std::atomic<int> m_bReverb{0};
+    std::atomic<int> m_bFlag256{0};
+    std::atomic<int> m_bFlag257{0};
+    mutable std::mutex m_ModeLock;
 
     // --- measurement settings
     unsigned m_nSampleRate = 44100;
@@ -772,7 +776,11 @@ public:
 
     // --- input ring, recorder, parameter window, wave reader, resampler
     CRingBufferInterleaved m_InputRing;
+    // The recorder is set up, opened and closed by the user-interface thread and written by the
+    // feeding thread; both hold m_RecorderLock for it (and for m_RecordScratch), the feeder for one
+    // block's write.
     Cwavwrite m_WaveWriter;
+    std::mutex m_RecorderLock;
     CEngineParamView* m_pParamView = nullptr;
     Cwavread m_WaveReader;
     CPolyphaseResampler m_Resampler;
@@ -791,7 +799,8 @@ public:
     std::atomic<int> m_bStopRequest{0};
     std::atomic<int> m_bWorkIdle{0};
     std::atomic<int> m_bWorkAlive{0};
-    std::atomic<int> m_sema{0};
+    std::atomic<int> m_sema{0}; // > 0 while a feeding thread is inside a block
+    int m_nBlockExitTimeoutMs = 30000;
     int m_bCopyDataInput = 0;
     HANDLE m_hWorkEvent = nullptr;
     CRITICAL_SECTION m_csInput;
@@ -962,7 +971,9 @@ public:
 private:
     void FreeDisplayBuffers();
     // What an Open had set up, released when it fails or the input closes.
-    void ReleaseRun();
+    // Ends the run's threads and frees its buffers; false (nothing freed) while a feeding thread is
+    // still inside a block after m_nBlockExitTimeoutMs.
+    bool ReleaseRun();
     void WaitForWorkIdle();
     int OpenFail();
     // The capture-server input's limits from the application's measuring-range settings.

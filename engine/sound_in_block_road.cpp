@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 #include "common/number_files.h"
@@ -59,6 +60,7 @@ void CSoundIn::ComputeSamples(short* samples) {
     std::copy(m_dPowerSum, m_dPowerSum + std::min(width, static_cast<int>(kChannels)), m_dPowerSumCopy);
 
     // The recorder keeps its active channels of the device's interleaved frames.
+    std::unique_lock<std::mutex> recorder(m_RecorderLock);
     if (m_WaveWriter.isOpen()) {
         if (m_RecordScratch.size() < static_cast<size_t>(total))
             m_RecordScratch.resize(static_cast<size_t>(total));
@@ -67,6 +69,7 @@ void CSoundIn::ComputeSamples(short* samples) {
         m_WaveWriter.m_inputChannels = deviceChannels;
         m_WaveWriter.write(m_RecordScratch.data(), frames, 0);
     }
+    recorder.unlock();
     m_bBlockInProgress = 1;
 
     int start = 0;
@@ -117,7 +120,8 @@ void CSoundIn::ComputeSamplesFloatPiece(float* samples, int frames, int deviceCh
     }
     m_NbMaxSamples = frames;
     m_bBlockInProgress = 1;
-    if (m_nCaptureMode == INPUT_COPYDATA)
+    // Written only when it differs: the user-interface thread reads the channel mode at any time.
+    if (m_nCaptureMode == INPUT_COPYDATA && m_nChannelMode != CHANNEL_MONO)
         m_nChannelMode = CHANNEL_MONO;
 
     int start = 0;
@@ -131,7 +135,8 @@ void CSoundIn::ComputeSamplesFloatPiece(float* samples, int frames, int deviceCh
     if (deviceChannels == 1) {
         start = 0;
         step = 1;
-        m_nChannelMode = CHANNEL_MONO;
+        if (m_nChannelMode != CHANNEL_MONO)
+            m_nChannelMode = CHANNEL_MONO;
     }
     const long long total = static_cast<long long>(frames) * deviceChannels;
     const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
@@ -153,9 +158,12 @@ void CSoundIn::ComputeSamplesFloatPiece(float* samples, int frames, int deviceCh
     }
     if (m_DualRange.m_enable && deviceChannels == 2)
         m_DualRange.process(area, kChannelStride, frames, deviceChannels);
-    if (m_WaveWriter.isOpen()) {
-        m_WaveWriter.m_inputChannels = deviceChannels;
-        m_WaveWriter.write(samples, frames, 0);
+    {
+        std::lock_guard<std::mutex> recorder(m_RecorderLock);
+        if (m_WaveWriter.isOpen()) {
+            m_WaveWriter.m_inputChannels = deviceChannels;
+            m_WaveWriter.write(samples, frames, 0);
+        }
     }
     PassBlock();
 }

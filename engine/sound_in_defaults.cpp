@@ -3,19 +3,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 
+#include "audio/input_device.h"
 #include "engine/engine_channel_analyser.h"
 #include "engine/engine_generator_window.h"
 #include "engine/engine_stipa_analyser.h"
 #include "engine/sound_in.h"
 #include "generator/synth.h"
 #include "platform/system/message_box.h"
-#include "audio/input_device.h"
 #include "settings/ref_curve.h"
 #include "texts/lang_string.h"
 
 int CSoundIn::GetMeasureMode() const {
+    std::lock_guard<std::mutex> hold(m_ModeLock);
     if (m_bScope)
         return MEASURE_SCOPE;
     if (m_bImpedance)
@@ -45,6 +47,7 @@ int CSoundIn::GetMeasureMode() const {
 }
 
 void CSoundIn::SetMeasureMode(int mode) {
+    std::lock_guard<std::mutex> hold(m_ModeLock);
     m_bScope = 0;
     m_bSweep = 0;
     m_bImpedance = 0;

@@ -1,5 +1,6 @@
 // CSoundIn: the input recorder.
 #include <algorithm>
+#include <mutex>
 
 #include "engine/engine_param_view.h"
 #include "engine/seconds_to_next_interval.h"
@@ -12,15 +13,24 @@ int CSoundIn::StartRecorder(const CString& fileName) {
         StopRecorder();
     const int inUse = std::max(1, std::min(m_nChannels, static_cast<int>(kChannels)));
     int active = 0;
-    for (int i = 0; i < kChannels; ++i) {
-        const bool on = i < inUse && m_ChannelSettings.get(i).active;
-        m_WaveWriter.m_channelEnable[i] = on ? 1 : 0;
-        active += on ? 1 : 0;
-    }
+    for (int i = 0; i < inUse; ++i)
+        active += m_ChannelSettings.get(i).active ? 1 : 0;
     if (active == 0) {
         AfxMessageBox("No channel is active.");
         return -1;
     }
+    if (m_pParamView) {
+        m_pParamView->m_strTitle = GetLangString(1000448);
+        if (!m_pParamView->HasWindow())
+            m_pParamView->Create();
+        m_pParamView->m_strTime = "00:00";
+        m_pParamView->m_dValue = 0.0;
+        m_pParamView->m_color = 255;
+        m_pParamView->Show();
+    }
+    std::lock_guard<std::mutex> hold(m_RecorderLock);
+    for (int i = 0; i < kChannels; ++i)
+        m_WaveWriter.m_channelEnable[i] = i < inUse && m_ChannelSettings.get(i).active ? 1 : 0;
     m_WaveWriter.m_bits = m_nRecorderBits;
     if (m_nRecorderBits > 31)
         m_WaveWriter.setFormatFloat32();
@@ -33,15 +43,6 @@ int CSoundIn::StartRecorder(const CString& fileName) {
         for (int i = 0; i < m_WaveWriter.m_channels; ++i)
             m_WaveWriter.m_channelEnable[i] = 1;
     m_WaveWriter.m_scale = 1.0;
-    if (m_pParamView) {
-        m_pParamView->m_strTitle = GetLangString(1000448);
-        if (!m_pParamView->HasWindow())
-            m_pParamView->Create();
-        m_pParamView->m_strTime = "00:00";
-        m_pParamView->m_dValue = 0.0;
-        m_pParamView->m_color = 255;
-        m_pParamView->Show();
-    }
     m_WaveWriter.m_inputRate = m_nSampleRate;
     m_strRecorderFile = fileName;
     m_WaveWriter.m_firstFileDuration = -1.0;
@@ -54,9 +55,12 @@ int CSoundIn::StartRecorder(const CString& fileName) {
 }
 
 int CSoundIn::StopRecorder() {
-    // The level factor goes into the file's trailer; the samples are written already.
-    m_WaveWriter.m_scale = m_bLevelOffset ? m_fCalibrationFactor : 1.0;
-    m_WaveWriter.close();
+    {
+        std::lock_guard<std::mutex> hold(m_RecorderLock);
+        // The level factor goes into the file's trailer; the samples are written already.
+        m_WaveWriter.m_scale = m_bLevelOffset ? m_fCalibrationFactor : 1.0;
+        m_WaveWriter.close();
+    }
     if (m_pParamView && m_pParamView->HasWindow())
         m_pParamView->Hide();
     return 0;

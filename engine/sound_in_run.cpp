@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/spl_range_settings.h"
+#include "common/debug_printf.h"
 #include "common/file_helpers.h"
 #include "dsp/fft.h"
 #include "engine/engine_capture_client.h"
@@ -64,8 +65,8 @@ int CSoundIn::Open() {
     // The set-up can take a while (plug-ins, buffers): the wait cursor shows for all of it.
     CWaitCursor waiting;
     // Re-running the set-up over a running input would free its buffers under its threads.
-    if (m_bOpen.load())
-        Close();
+    if (m_bOpen.load() && Close()->m_bOpen.load())
+        return -1; // a block of the last run is still in progress: its buffers stay
 
     if (m_App.m_nInterfaceType == 11)
         m_nChannelMode = CHANNEL_MONO;
@@ -523,7 +524,10 @@ CSoundIn* CSoundIn::Close() {
     }
     if (m_pCaptureClient)
         m_pCaptureClient->Close();
-    ReleaseRun();
+    if (!ReleaseRun()) {
+        m_nTransition = 0;
+        return this;
+    }
     m_bOpen = 0;
     m_nRunState = RUN_CLOSED;
     m_nTransition = 0;
@@ -531,7 +535,7 @@ CSoundIn* CSoundIn::Close() {
     return this;
 }
 
-void CSoundIn::ReleaseRun() {
+bool CSoundIn::ReleaseRun() {
     m_bClosing = 1;
     m_bStopRequest = 1;
     // The file-input thread ends at its gate or between blocks, before its reader is closed.
@@ -574,9 +578,17 @@ void CSoundIn::ReleaseRun() {
         CloseHandle(m_hWorkEvent);
         m_hWorkEvent = nullptr;
     }
-    // A block still being converted by a feeding thread finishes before the buffers go.
-    for (int i = 0; i < 200 && m_sema.load() > 0; ++i)
+    // A feeding thread that entered a block before it saw m_bClosing leaves it (clearing m_sema)
+    // before the buffers go. A block that does not end in time keeps everything it may touch: the
+    // engine stays open and a later Close tries again.
+    for (int waited = 0; m_sema.load() > 0; waited += 5) {
+        if (waited >= m_nBlockExitTimeoutMs) {
+            DebugPrintf("engine: a block is still being processed after %d ms; the input stays open\n",
+                        waited);
+            return false;
+        }
         Sleep(5);
+    }
 
     if (m_hStreamThread) {
         WaitForSingleObject(m_hStreamThread, INFINITE);
@@ -621,4 +633,5 @@ void CSoundIn::ReleaseRun() {
     delete[] m_pFileBuffer;
     m_pFileBuffer = nullptr;
     m_nFileBufferFrames = 0;
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -43,6 +44,7 @@ void CSPL_Meter::resetWeightingFilters() {
 }
 
 void CSPL_Meter::clear() {
+    std::lock_guard<std::mutex> hold(m_lock);
     energyTotal = rmsTotal = 0.0;
     blockEnergy = 0.0;
     samplesTotal = 0;
@@ -59,6 +61,7 @@ void CSPL_Meter::clear() {
 }
 
 void CSPL_Meter::reset() {
+    std::lock_guard<std::mutex> hold(m_lock);
     energyTotal = rmsTotal = blockEnergy = 0.0;
     samplesTotal = 0;
     blockSamples = 0;
@@ -120,6 +123,7 @@ void CSPL_Meter::prepareWeightings() {
 void CSPL_Meter::process(const float* samples, int count) {
     if (!samples || count < 1)
         return;
+    std::lock_guard<std::mutex> hold(m_lock);
     for (int p = 0; p < count; p += kScratchSamples)
         processPiece(samples + p, std::min(kScratchSamples, count - p));
     publish();
@@ -351,13 +355,22 @@ double CSPL_Meter::getPeak() const {
 }
 
 void CSPL_Meter::clearFileStats() {
+    std::lock_guard<std::mutex> hold(m_lock);
     fileEnergy.reset();
     fileEnergyRate = 0.0;
     for (CSPL_LevelStats& s : rangeStats)
         s.reset();
 }
 
+void CSPL_Meter::addBlockToFileStats() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    fileEnergy.sumOfSquares += decimation * blockEnergy;
+    fileEnergy.count += blockSamples;
+    fileEnergyRate = sampleRate / decimation;
+}
+
 void CSPL_Meter::clearBlockValues() {
+    std::lock_guard<std::mutex> hold(m_lock);
     blockMinSample = 1e99;
     blockMaxSample = -1e99;
     lastBlockRms = blockRms;

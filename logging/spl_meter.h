@@ -7,9 +7,12 @@
 //
 // One thread feeds a meter; the values getValue and getPeak answer are published as relaxed atomics at
 // the end of each process call and block reset, so readers on other threads see the previous or the
-// current block.
+// current block. The resets may come from another thread (the user interface): process and the resets
+// hold m_lock, which guards the integration state, so a reset waits for the block in progress instead
+// of clearing half of its totals.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "dsp/envelope_detector.h"
 #include "dsp/first_order_bank.h"
@@ -48,6 +51,8 @@ public:
     int64_t getSampleCount() const;
     // Starts a new auto-save period: fileEnergy and the range statistics.
     void clearFileStats();
+    // The running block's energy into the file statistics, which the saving thread clears.
+    void addBlockToFileStats();
     // The block reset after the block values were taken.
     void clearBlockValues();
     // Publishes the values getValue and getPeak answer (after a range evaluation filled them).
@@ -118,4 +123,5 @@ private:
     static constexpr int kPublished = 18;
     static constexpr int kPublishedTakt = 14, kPublishedMax = 15, kPublishedMin = 16, kPublishedSamples = 17;
     std::atomic<double> m_published[kPublished];
+    std::mutex m_lock;
 };

@@ -636,9 +636,7 @@ void CTerzanalyzer::endOfBlock() {
             CSPL_Meter* meter = widebandMeters[w];
             if (!meter)
                 continue;
-            meter->fileEnergy.sumOfSquares += meter->decimation * meter->blockEnergy;
-            meter->fileEnergy.count += meter->blockSamples;
-            meter->fileEnergyRate = meter->sampleRate / meter->decimation;
+            meter->addBlockToFileStats();
         }
         if (block && block->levels) {
             for (int w = 0; w < widebands; ++w)

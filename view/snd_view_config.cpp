@@ -206,7 +206,9 @@ int CSndView::ReadConfigIni(const CString& path) {
     ReadFinite(ini, kSettings, "Calibration offset", offset);
     if (std::fabs(offset) < 1e30)
         engine->m_fLevelOffset_dB = static_cast<float>(offset);
-    ReadFlag(ini, kSettings, "FFT submode", engine->m_nFFTSubMode);
+    int fftSubMode = engine->m_nFFTSubMode;
+    ReadFlag(ini, kSettings, "FFT submode", fftSubMode);
+    engine->m_nFFTSubMode = fftSubMode;
     ReadFlag(ini, kSettings, "FFT 64Bit", engine->m_bFFT64);
     // Only a stored mode goes through the setter: re-applying the current code would change it.
     constexpr int kMissing = -2147483647 - 1;
@@ -225,7 +227,9 @@ int CSndView::ReadConfigIni(const CString& path) {
     ReadChecked(ini, kMLS, "MLS size", engine->mls_size, IsMLSSize);
     ReadFinite(ini, kMLS, "MLS pregap", engine->m_dMLSPreGap);
     ReadFinite(ini, kMLS, "MLS length", engine->m_dMLSLength);
-    ReadFlag(ini, kMLS, "MLS submode", engine->m_nSweepSubMode);
+    int sweepSubMode = engine->m_nSweepSubMode;
+    ReadFlag(ini, kMLS, "MLS submode", sweepSubMode);
+    engine->m_nSweepSubMode = sweepSubMode;
 
     ReadFinite(ini, kTrigger, "Level", engine->m_dTriggerLevel);
     ReadFlag(ini, kTrigger, "Slope", engine->m_nTriggerSlope);

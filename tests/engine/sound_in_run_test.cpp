@@ -194,6 +194,48 @@ TEST_F(RunTest, AReaderOfTheWorkBuffersUnderTheirLockSurvivesCloseAndOpen) {
     EXPECT_EQ(e.m_pFFTBuffer[0], nullptr);
 }
 
+// A feeding thread inside a block (m_sema > 0) when the input closes: the buffers stay until it
+// leaves, however long the block takes.
+TEST_F(RunTest, CloseWaitsUntilTheBlockInProgressIsLeft) {
+    e.m_nSampleRate = 48000;
+    e.fft_size = 4096;
+    ASSERT_EQ(e.Open(), 0);
+    ++e.m_sema;
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        e.Close();
+        closed = true;
+    });
+    Sleep(1500); // a block longer than a second, as under a loaded or instrumented build
+    EXPECT_FALSE(closed.load());
+    EXPECT_NE(e.m_pFFTBuffer[0], nullptr);
+    if (!closed.load() && e.m_pFFTBuffer[0])
+        e.m_pFFTBuffer[0][0] = 1.0f; // the block's last write
+    e.m_sema = 0;
+    closer.join();
+    EXPECT_EQ(e.IsOpen(), 0);
+    EXPECT_EQ(e.m_pFFTBuffer[0], nullptr);
+}
+
+// Past the bound the close fails and frees nothing; neither may a new Open, which would reallocate.
+TEST_F(RunTest, ABlockThatDoesNotEndKeepsTheInputOpen) {
+    e.m_nSampleRate = 48000;
+    e.fft_size = 4096;
+    ASSERT_EQ(e.Open(), 0);
+    e.m_nBlockExitTimeoutMs = 50;
+    ++e.m_sema;
+    e.Close();
+    EXPECT_EQ(e.IsOpen(), 1);
+    ASSERT_NE(e.m_pFFTBuffer[0], nullptr);
+    e.m_pFFTBuffer[0][0] = 1.0f;
+    EXPECT_EQ(e.Open(), -1);
+    ASSERT_NE(e.m_pFFTBuffer[0], nullptr);
+    e.m_sema = 0;
+    e.Close();
+    EXPECT_EQ(e.IsOpen(), 0);
+    EXPECT_EQ(e.m_pFFTBuffer[0], nullptr);
+}
+
 TEST_F(RunTest, CopyDataInputComputesSpectraOnTheWorkThread) {
     e.m_nSampleRate = 48000;
     e.fft_size = 4096;
@@ -590,6 +632,47 @@ TEST_F(RecorderTest, NoActiveChannelIsRefusedAndARunningRecordingIsClosedFirst) 
     first.open(Path("first.wav").c_str());
     EXPECT_DOUBLE_EQ(first.m_info.m_scale, 2.5);
     e.StopRecorder();
+}
+
+// The user starts and stops recordings while the capture thread writes blocks: every file holds
+// whole blocks of the fed samples, nothing torn by an open or close in the middle of a write.
+TEST_F(RecorderTest, StartAndStopAgainstTheCaptureThreadKeepWholeBlocks) {
+    Prepare(1);
+    e.m_nRecorderBits = 32;
+    e.m_ChannelSettings.get(0).active = 1;
+    constexpr int kBlock = 256;
+    std::atomic<bool> on{true};
+    std::atomic<int> fed{0};
+    std::thread capture([&] {
+        while (on) {
+            Feed(kBlock);
+            ++fed;
+        }
+    });
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i) {
+        paths.push_back(Path("cut" + std::to_string(i) + ".wav"));
+        ASSERT_EQ(e.StartRecorder(paths.back().c_str()), 0);
+        // Until one or two whole blocks went in: the stop then comes at any point of a later one.
+        const int from = fed.load();
+        while (fed.load() < from + 2 + i % 2)
+            std::this_thread::yield();
+        e.StopRecorder();
+    }
+    on = false;
+    capture.join();
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const int64_t frames = GetAudioFileFrames(path.c_str());
+        EXPECT_EQ(frames % kBlock, 0);
+        EXPECT_GT(frames, 0);
+        Cwavread r;
+        r.open(path.c_str());
+        ASSERT_TRUE(r.isOpen()) << frames << " frames: " << r.getError().GetString();
+        std::vector<float> x(static_cast<size_t>(frames) + 1);
+        EXPECT_EQ(r.readAll(x.data(), static_cast<int>(frames) + 1), frames);
+        EXPECT_EQ(std::count(x.begin(), x.begin() + frames, 0.1f), frames);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "engine/sound_in.h"
 #include "generator/synth.h"
@@ -50,7 +52,7 @@ TEST_F(SoundInTest, MeasureModeCodes) {
     struct Case {
         int code;
         int reported;
-        int CSoundIn::*flag;
+        std::atomic<int> CSoundIn::*flag;
     };
     const Case cases[] = {
         {0, 0, nullptr},
@@ -84,6 +86,25 @@ TEST_F(SoundInTest, MeasureModeCodes) {
     EXPECT_EQ(e.m_nSweepSubMode, 1);
     e.SetMeasureMode(8);
     EXPECT_EQ(e.m_nFFTSubMode, 1);
+}
+
+// The user-interface thread switches between two modes while the work thread asks for the mode: the
+// answer is always one of the two, never the spectrum mode of a change half made.
+TEST_F(SoundInTest, AModeChangeIsNeverSeenHalfMade) {
+    e.SetMeasureMode(MEASURE_SCOPE);
+    std::atomic<bool> on{true};
+    std::thread ui([&] {
+        for (int i = 0; on; ++i)
+            e.SetMeasureMode(i % 2 ? MEASURE_SCOPE : MEASURE_SWEEP_IMPULSE);
+    });
+    int torn = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int mode = e.GetMeasureMode();
+        torn += mode != MEASURE_SCOPE && mode != MEASURE_SWEEP_IMPULSE;
+    }
+    on = false;
+    ui.join();
+    EXPECT_EQ(torn, 0);
 }
 
 TEST_F(SoundInTest, ChirpAndReverbFlagsStayAndReportThirtySix) {

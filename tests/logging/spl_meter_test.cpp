@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -311,4 +313,30 @@ TEST(SplMeter, TimeWeightingsAndEnvelopeGiveWhatTheirFiltersGiveOnTheirOwn) {
         ref[1].process(sq.data(), 256);
         EXPECT_EQ(m->fast, std::sqrt(static_cast<double>(sq[255]))) << k.rate;
     }
+}
+
+// The user interface resets the meter while the capture thread integrates: each block then counts
+// wholly before or wholly after the reset, so the running Leq of a constant 0.5 stays 0.5 (or 0 right
+// after a reset) and the Fast maximum never passes the amplitude.
+TEST(SplMeter, AResetFromAnotherThreadNeverSplitsABlock) {
+    auto m = MakeMeter(8000.0);
+    std::atomic<bool> on{true};
+    std::thread ui([&] {
+        for (int i = 0; i < 3000; ++i)
+            m->reset();
+        on = false;
+    });
+    std::vector<float> x(64, 0.5f);
+    int wrong = 0;
+    double firstWrong = 0.0;
+    while (on) {
+        m->process(x.data(), static_cast<int>(x.size()));
+        const double leq = m->getValue(5);
+        if ((leq != 0.0 && std::fabs(leq - 0.5) > 1e-9) || m->getValue(12) > 0.5 + 1e-6) {
+            if (wrong++ == 0)
+                firstWrong = leq;
+        }
+    }
+    ui.join();
+    EXPECT_EQ(wrong, 0) << "first wrong Leq " << firstWrong;
 }

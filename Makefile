@@ -70,7 +70,7 @@ TSAN_TESTS := test_engine test_view test_plot test_plot_styles test_plot_windows
 	test_app_desktop test_platform test_platform_display
 .PHONY: tsan
 build/tsan/CMakeCache.txt:
-	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQVX_TSAN=ON $(CMAKE_FLAGS)
+	cmake $(GENERATOR) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQVX_TSAN=ON $(CMAKE_FLAGS)
 
 tsan: deps build/tsan/CMakeCache.txt
 	cmake --build build/tsan --target $(TSAN_TESTS) -j$(JOBS)

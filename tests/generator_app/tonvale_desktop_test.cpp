@@ -156,6 +156,25 @@ double PinkNoiseRmsDb(double g) {
     return 20.0 * std::log10(g * 0.171 * std::sqrt(energy * whiteVariance));
 }
 
+// The lowest and highest frequency of a sweep, each from five periods between rising crossings, and
+// the cycles in its first whole 2 s.
+struct SweepRange {
+    double lowest = 1e9, highest = 0.0, cyclesPerRepeat = 0.0;
+};
+SweepRange MeasureSweep(const std::vector<double>& x, double rate) {
+    const std::vector<double> t = RisingCrossings(x, rate);
+    SweepRange r;
+    for (size_t i = 5; i < t.size(); ++i) {
+        const double f = 5.0 / (t[i] - t[i - 5]);
+        r.lowest = std::min(r.lowest, f);
+        r.highest = std::max(r.highest, f);
+    }
+    for (double c : t)
+        if (c < t.front() + 2.0)
+            r.cyclesPerRepeat += 1.0;
+    return r;
+}
+
 std::vector<unsigned char> ReadBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -185,6 +204,8 @@ constexpr Spot kOutputMenu{64, 11}, kStartItem{77, 36}, kSoundCardItem{90, 84};
 constexpr Spot kMute{112, 273}, kAttenuator3{160, 195}, kAttenuator20{160, 240};
 constexpr Spot kBalanceLeftEnd{164, 281}, kBalanceCentre{228, 276};
 constexpr Spot kPinkNoise{18, 231}, kSineSweep{18, 261}, kSweepSettings{56, 280};
+constexpr Spot kSweepStartEdit{200, 19}, kSweepStopEdit{200, 45}, kSweepTimeEdit{200, 71};
+constexpr Spot kSweepLinear{20, 100}, kSweepLogarithmic{146, 100}, kSweepOk{46, 255};
 
 class TonvaleDesktop : public ::testing::Test {
 protected:
@@ -343,6 +364,53 @@ TEST_F(TonvaleDesktop, PlaysWhatItsPanelShowsFromStartOnly) {
     EXPECT_NEAR(PinkNoiseRmsDb(1.0), -16.5, 0.1);
     EXPECT_NEAR(RmsDb(s.left), pink, 0.3);
     EXPECT_NEAR(RmsDb(s.right), pink, 0.3);
+
+    // Sweeps of 20 Hz to 20 kHz in 2 s, set through the dialog, at the same level. Cycles in one whole
+    // repeat, the integral of f over it: linear (20 + 20000) / 2 x 2 s; logarithmic
+    // (20000 - 20) x 2 s / ln(1000). The logarithmic one is played as 4096 linear pieces of 21 samples,
+    // each starting at its own frequency, the last stretched over the remaining 2184: about 4.5 cycles
+    // fewer and 19.7 kHz at its end.
+    const struct {
+        Spot type;
+        double cycles, tolerance;
+    } sweeps[] = {{kSweepLinear, 20020.0, 3.0}, {kSweepLogarithmic, 19980.0 * 2.0 / std::log(1000.0), 6.0}};
+    Click(kSineSweep);
+    for (const auto& sweep : sweeps) {
+        SCOPED_TRACE(sweep.cycles);
+        Click(kSweepSettings);
+        std::string dialog;
+        ASSERT_TRUE(WaitUntil(10000, [&] {
+            dialog = Shell(Tool() + " search --onlyvisible --name '^sweep$' 2>/dev/null | head -1");
+            return !dialog.empty();
+        })) << "the sweep dialog did not show";
+        Pause(500);
+        const std::string main = window;
+        window = dialog;
+        for (const auto& [field, value] :
+             {std::pair{kSweepStartEdit, "20"}, {kSweepStopEdit, "20000"}, {kSweepTimeEdit, "2"}}) {
+            Click(field);
+            Keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+            Shell(Tool() + " type --delay 20 " + value + " 2>/dev/null");
+        }
+        Click(sweep.type);
+        shot = Shot("tonvale-sweep-dialog.png");
+        if (shot)
+            g_object_unref(shot);
+        Click(kSweepOk);
+        window = main;
+        Pause(1000);
+        s = Record(2.5);
+        ASSERT_GT(s.left.size(), 100000u);
+        for (const std::vector<double>* x : {&s.left, &s.right}) {
+            EXPECT_NEAR(PeakDb(*x), -20.0, 0.2);
+            EXPECT_NEAR(RmsDb(*x), -20.0 - 10.0 * std::log10(2.0), 0.2);
+        }
+        const SweepRange range = MeasureSweep(s.left, kRate);
+        EXPECT_LT(range.lowest, 250.0);
+        EXPECT_GT(range.highest, 19500.0);
+        EXPECT_LT(range.highest, 20100.0);
+        EXPECT_NEAR(range.cyclesPerRepeat, sweep.cycles, sweep.tolerance);
+    }
 }
 
 namespace {

@@ -453,6 +453,24 @@ gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer d) {
     return vk != 0;
 }
 
+// Escape and Enter in a dialog's GTK controls are the dialog's keys: they go to the layer's focus window,
+// where the dialog's message handling makes them Cancel and the default button (or what the dialog or a
+// control that wants them does with them). Windows drawn by the program get their keys themselves.
+gboolean OnDialogKey(GtkWidget* w, GdkEventKey* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    const bool enter = e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter;
+    if (e->keyval != GDK_KEY_Escape && !enter)
+        return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w));
+    if (focus && GTK_IS_DRAWING_AREA(focus))
+        return FALSE;
+    HWND target = ::GetFocus();
+    if (!target || (target != n->hwnd && !::IsChild(n->hwnd, target)))
+        target = n->hwnd;
+    ::PostMessage(target, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
+    return TRUE;
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
     ::PostMessage(static_cast<Node*>(d)->hwnd, WM_CLOSE, 0, 0);
     return TRUE; // the window ends when its window is destroyed
@@ -1356,8 +1374,10 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
             char cls[64] = {0};
             ::GetClassName(h, cls, sizeof cls);
-            if (strcmp(cls, kDialogClass) == 0)
+            if (strcmp(cls, kDialogClass) == 0) {
                 gtk_window_set_type_hint(GTK_WINDOW(n.outer), GDK_WINDOW_TYPE_HINT_DIALOG);
+                Connect(n.outer, "key-press-event", G_CALLBACK(OnDialogKey), &n);
+            }
             // A window without a caption (a panel, a splash) gets no title bar from the window manager.
             gtk_window_set_decorated(GTK_WINDOW(n.outer), (style & WS_CAPTION) == WS_CAPTION);
             MakeArea(n);

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/desktop/close_request.h"
 #include "tests/app/vexmora_program.h"
@@ -84,23 +85,27 @@ private:
     std::string m_tool;
 };
 
-// A player of a wave file into the sound server, ended with the object.
-class Player {
+// A program started by the test (by its path, with the environment given or the test's own), ended with
+// the object.
+class Child {
 public:
-    explicit Player(const std::string& wav) {
-        std::string bin = "/usr/bin/paplay";
-        char* argv[] = {bin.data(), const_cast<char*>(wav.c_str()), nullptr};
-        if (posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ) != 0)
+    Child(const std::string& bin, std::vector<std::string> args, char** env = environ) {
+        args.insert(args.begin(), bin);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (bin.empty() || posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv.data(), env) != 0)
             m_pid = -1;
     }
-    ~Player() {
+    ~Child() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
     }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
     bool Started() const { return m_pid > 0; }
 
 private:
@@ -149,7 +154,8 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     for (const char* v : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK", "PULSE_SOURCE", "PULSE_CLIENTCONFIG"})
         env.push_back(std::string(v) + "=" + getenv(v));
     p.Start({}, env);
-    Player player(tone);
+    // A player of the tone into the sound server.
+    Child player("/usr/bin/paplay", {tone});
     ASSERT_TRUE(player.Started());
     // The main window's title begins with the application's name.
     std::string main;
@@ -230,37 +236,15 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
 
 namespace {
 
-// A window manager on the test's display, ended with the object.
-class WindowManager {
-public:
-    explicit WindowManager(const std::string& display) {
-        const std::string bin = XvfbDisplay::Find("openbox");
-        if (bin.empty())
-            return;
-        std::string disp = "DISPLAY=" + display;
-        char* argv[] = {const_cast<char*>(bin.c_str()), nullptr};
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e)
-            if (strncmp(*e, "DISPLAY=", 8) != 0)
-                env.push_back(*e);
-        env.push_back(disp.data());
-        env.push_back(nullptr);
-        if (posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, env.data()) != 0)
-            m_pid = -1;
-    }
-    ~WindowManager() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-    bool Running() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
+// The environment of the test with another display.
+std::vector<std::string> EnvironmentFor(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "DISPLAY=", 8) != 0)
+            env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
 
 // The front panel: the program's visible window without a title of its own (the desktop may name it after
 // the program).
@@ -294,8 +278,13 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     gtk_init_check(nullptr, nullptr);
     GdkDisplay* display = gdk_display_open(x.Name().c_str());
     ASSERT_NE(display, nullptr);
-    WindowManager wm(x.Name());
-    if (!wm.Running())
+    std::vector<std::string> wmEnv = EnvironmentFor(x.Name());
+    std::vector<char*> wmEnvp;
+    for (std::string& e : wmEnv)
+        wmEnvp.push_back(e.data());
+    wmEnvp.push_back(nullptr);
+    const Child wm(XvfbDisplay::Find("openbox"), {}, wmEnvp.data());
+    if (!wm.Started())
         GTEST_SKIP() << "openbox is not installed: the program is not tested with a window manager";
     const Desktop desk(x.Name(), xdotool);
 

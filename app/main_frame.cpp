@@ -3,6 +3,7 @@
 #include "building/impact_sound_test_dlg.h"
 
 #include "app/front_panel_dlg.h"
+#include "app/tool_bar_pictures.h"
 #include "production/windows/harvel_dsp_control_dlg.h"
 
 #include <algorithm>
@@ -252,6 +253,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
         std::vector<UINT> buttons = ToolBarButtons(b.id);
         if (!b.bar->SetButtons(buttons.data(), static_cast<int>(buttons.size())))
             return -1;
+        SetMainToolBarPictures(*b.bar);
     }
     // Button 0 of the options bar gives its place to the smoothing box; the names other than the first
     // and the last are the smoothing widths' own.

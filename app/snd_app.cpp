@@ -123,6 +123,8 @@ void BuildMainMenu(CMenu& menu) {
     file.AppendMenu(MF_STRING, 32770, "Load/Save Reference ");
     file.AppendMenu(MF_STRING, 32916, GetLangString(1000403));
     file.AppendMenu(MF_STRING, 32917, GetLangString(1000404));
+    file.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    file.AppendMenu(MF_STRING, ID_APP_EXIT, GetLangString(1000538));
     CMenu view, viewConfig, viewLoad;
     view.CreatePopupMenu();
     view.AppendMenu(MF_STRING, 33144, "Save Layout");
@@ -226,6 +228,7 @@ CSndApp* GetSndApp() {
 
 BEGIN_MESSAGE_MAP(CSndApp, CWinApp)
 ON_COMMAND(57600, OnFileNew)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 ON_COMMAND(57664, OnAppAbout)
 ON_COMMAND(32955, OnLanguage)
 ON_COMMAND(33144, OnSaveLayout)

@@ -3,6 +3,7 @@
 #include "common/file_helpers.h"
 #include "common/ini_reader.h"
 #include "common/registry_values.h"
+#include "platform/system/config_home.h"
 #include "platform/system/file_api.h"
 #include "platform/system/message_box.h"
 #include "platform/system/registry.h"
@@ -43,8 +44,8 @@ const FolderName kNames[] = {
 };
 
 // Config before Config/debug; the wave folder through GetPath, after any override.
-const int kCreationOrder[] = {1004, 0, 1000, 1016, 1001, 1006, 1005, 1007, 1008,
-                              1010, 1011, 1012, 1013, 1015, 1019, 1009};
+const int kCreationOrder[] = {1004, 0,    1000, 1016, 1001, 1006, 1005, 1007,
+                              1008, 1010, 1011, 1012, 1013, 1015, 1019, 1009};
 
 constexpr int kRootPathBufferSize = 32768;
 
@@ -132,6 +133,9 @@ CString CFolderTree::FindDefaultCal() const {
 
 void CFolderTree::CreateFolders() const {
     CString measurements = m_rootPath + "/" + m_measurementFolder;
+    // A new user's documents folder may not exist yet (a fresh home): the root comes first.
+    if (!PathExistsLong(m_rootPath))
+        CreateFolderTree(m_rootPath.str());
     CreateFolderLong(measurements);
     if (!PathExistsLong(measurements)) {
         CString text;

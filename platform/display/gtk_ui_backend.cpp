@@ -260,6 +260,9 @@ void CGtkUiBackend::RunModalLoop(CDialog& dlg) {
             dlg.EndDialog(IDCANCEL);
             break;
         }
+        // The dialog's keys first (Escape, Enter), as the class library's modal loop gives them.
+        if (m.message == WM_KEYDOWN && dlg.PreTranslateMessage(&m))
+            continue;
         TranslateMessage(&m);
         DispatchMessage(&m);
     }

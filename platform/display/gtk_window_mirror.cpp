@@ -14,6 +14,7 @@
 #include "platform/framework/menu.h"
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/statusbar.h"
+#include "platform/framework/tool_tips.h"
 #include "platform/framework/toolbar.h"
 #include "platform/graphics/window_dc.h"
 #include "platform/system/control_messages.h"
@@ -293,8 +294,8 @@ struct CGtkWindowMirror::Node {
     GtkWidget* fixed = nullptr;   // the client area holding the children
     GtkWidget* area = nullptr;    // the picture of a custom-drawn window
     GtkWidget* control = nullptr; // the GTK control of a standard control
-    // A radio button's hidden partner in its GTK group: a GTK group always holds one active button, so
-    // an unchecked radio button is shown by making the partner active.
+    // A radio button's hidden partner in a GTK group of two: active while the button is unchecked (the
+    // layer groups its radio buttons itself; GTK keeps one button of a group on).
     GtkWidget* radioOff = nullptr;
     GtkWidget* menubar = nullptr;
     std::string menuSig;
@@ -302,6 +303,8 @@ struct CGtkWindowMirror::Node {
     std::string itemsSig;
     RECT rect{0, 0, -1, -1};
     int shownTop = INT32_MIN; // a child's top in its parent as shown (see SyncWindow)
+    int shownHeight = -1;     // and its height there
+    std::string fitKey;       // the text and size its label was last fitted to
     bool visible = false;
     bool enabled = true;
     int check = -1;
@@ -451,6 +454,24 @@ gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer d) {
     return vk != 0;
 }
 
+// Escape and Enter in a dialog's GTK controls are the dialog's keys: they go to the layer's focus window,
+// where the dialog's message handling makes them Cancel and the default button (or what the dialog or a
+// control that wants them does with them). Windows drawn by the program get their keys themselves.
+gboolean OnDialogKey(GtkWidget* w, GdkEventKey* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    const bool enter = e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter;
+    if (e->keyval != GDK_KEY_Escape && !enter)
+        return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w));
+    if (focus && GTK_IS_DRAWING_AREA(focus))
+        return FALSE;
+    HWND target = ::GetFocus();
+    if (!target || (target != n->hwnd && !::IsChild(n->hwnd, target)))
+        target = n->hwnd;
+    ::PostMessage(target, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
+    return TRUE;
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
     ::PostMessage(static_cast<Node*>(d)->hwnd, WM_CLOSE, 0, 0);
     return TRUE; // the window ends when its window is destroyed
@@ -484,7 +505,7 @@ void OnClicked(GtkButton*, gpointer d) {
         ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
 }
 
-// Shows a check box's or radio button's state.
+// Shows a check box or radio button checked or not.
 void ShowChecked(Node& n, bool on) {
     if (n.radioOff && !on)
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.radioOff), TRUE);
@@ -492,9 +513,10 @@ void ShowChecked(Node& n, bool on) {
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.control), on);
 }
 
-void OnToggled(GtkToggleButton*, gpointer d) {
+void OnToggled(GtkToggleButton* b, gpointer d) {
     auto* n = static_cast<Node*>(d);
-    if (n->syncing)
+    // A radio button going off is its partner going on: only the user's click on it counts.
+    if (n->syncing || (n->radioOff && !gtk_toggle_button_get_active(b)))
         return;
     ::SendMessage(n->hwnd, BM_CLICK, 0, 0);
     // The control decides the state (a plain check box waits for its parent); show what it says.
@@ -715,6 +737,7 @@ void MakeControl(Node& n, DWORD style) {
         g_object_ref_sink(n.radioOff);
         n.control = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(n.radioOff),
                                                                    Mnemonic(text).c_str());
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.radioOff), TRUE);
         Connect(n.control, "toggled", G_CALLBACK(OnToggled), &n);
         break;
     case Kind::Group:
@@ -824,8 +847,59 @@ void SyncRange(Node& n, int lo, int hi, int page, int pos) {
     }
 }
 
-// The bar's buttons at the places the bar gives them, with the states of the frame's last update pass;
-// a button without a picture of its own is named by its command's caption in the frame's menu.
+// A tool's tip as the bar's window gives it (TTN_NEEDTEXTA), else the command's caption in the frame's menu.
+std::string ToolTip(HWND bar, CFrameWnd* frame, UINT id) {
+    if (HWND top = ::GetAncestorTopLevel(bar)) {
+        TOOLTIPTEXTA t{};
+        t.hdr.hwndFrom = bar;
+        t.hdr.idFrom = id;
+        t.hdr.code = TTN_NEEDTEXTA;
+        ::SendMessage(top, WM_NOTIFY, id, reinterpret_cast<LPARAM>(&t));
+        if (t.lpszText && *t.lpszText)
+            return t.lpszText;
+    }
+    CMenu* menu = frame ? frame->GetMenu() : nullptr;
+    return menu ? CommandCaption(*menu, id) : "";
+}
+
+// The button's face: the theme's icon (or its symbolic form) with the badge over its lower right corner, or
+// the badge alone; within the button's place.
+void SetToolFace(GtkWidget* b, const CString& icon, const CString& badge) {
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    std::string name = icon.GetString();
+    if (!name.empty() && !gtk_icon_theme_has_icon(theme, name.c_str()))
+        name += "-symbolic";
+    GtkWidget* face = nullptr;
+    if (!name.empty() && gtk_icon_theme_has_icon(theme, name.c_str()))
+        face = gtk_image_new_from_icon_name(name.c_str(), GTK_ICON_SIZE_MENU);
+    if (face)
+        gtk_image_set_pixel_size(GTK_IMAGE(face), 16);
+    // The icon in a container of its own: directly in a button, the theme gives it a wider place.
+    if (face) {
+        GtkWidget* overlay = gtk_overlay_new();
+        gtk_container_add(GTK_CONTAINER(overlay), face);
+        face = overlay;
+    }
+    if (!badge.IsEmpty()) {
+        GtkWidget* label = gtk_label_new(badge.GetString());
+        gtk_style_context_add_class(gtk_widget_get_style_context(label), "qvx-badge");
+        if (face) {
+            gtk_widget_set_halign(label, GTK_ALIGN_END);
+            gtk_widget_set_valign(label, GTK_ALIGN_END);
+            gtk_overlay_add_overlay(GTK_OVERLAY(face), label);
+        } else {
+            face = label;
+        }
+    }
+    if (face) {
+        gtk_container_add(GTK_CONTAINER(b), face);
+        gtk_widget_show_all(face);
+    }
+    gtk_style_context_add_class(gtk_widget_get_style_context(b), "qvx-tool");
+}
+
+// The bar's buttons at the places the bar gives them, with the states of the frame's last update pass
+// (checked buttons pressed, disabled ones grey); the faces are the bar's pictures of the commands.
 void SyncToolBar(Node& n) {
     auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(n.hwnd));
     if (!bar)
@@ -844,15 +918,19 @@ void SyncToolBar(Node& n) {
                 gtk_widget_destroy(w);
         n.tools.assign(static_cast<size_t>(bar->GetCount()), nullptr);
         auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetAncestorTopLevel(n.hwnd)));
-        CMenu* menu = frame ? frame->GetMenu() : nullptr;
         for (int i = 0; i < bar->GetCount(); ++i) {
             UINT style = bar->GetButtonStyle(i);
             if (style & TBBS_SEPARATOR)
                 continue;
-            GtkWidget* b = (style & TBBS_CHECKBOX) ? gtk_toggle_button_new() : gtk_button_new();
-            std::string caption = menu ? CommandCaption(*menu, bar->GetItemID(i)) : "";
-            if (!caption.empty())
-                gtk_widget_set_tooltip_text(b, caption.c_str());
+            // Every button can show itself pressed: a command's update handler may check it.
+            GtkWidget* b = gtk_toggle_button_new();
+            const UINT id = bar->GetItemID(i);
+            std::string tip = ToolTip(n.hwnd, frame, id);
+            if (!tip.empty())
+                gtk_widget_set_tooltip_text(b, tip.c_str());
+            CString icon, badge;
+            if (bar->GetCommandPicture(id, icon, badge))
+                SetToolFace(b, icon, badge);
             g_object_set_data(G_OBJECT(b), "qvx-index", GINT_TO_POINTER(i));
             Connect(b, "clicked", G_CALLBACK(OnToolClicked), &n);
             RECT r;
@@ -869,8 +947,9 @@ void SyncToolBar(Node& n) {
             continue;
         UINT style = bar->GetButtonStyle(i);
         gtk_widget_set_sensitive(b, !(style & TBBS_DISABLED));
-        if (GTK_IS_TOGGLE_BUTTON(b))
-            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(b), (style & TBBS_CHECKED) != 0);
+        n.syncing++;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(b), (style & TBBS_CHECKED) != 0);
+        n.syncing--;
     }
 }
 
@@ -917,6 +996,41 @@ void SyncListBox(Node& n) {
     }
 }
 
+// A text wider than its control's place (the template's font is drawn a little wider here than where the
+// templates were made) is drawn smaller, so that it stays whole and its control keeps its place.
+void FitText(Node& n, int w, int h) {
+    GtkWidget* label = n.kind == Kind::Static ? n.control : gtk_bin_get_child(GTK_BIN(n.control));
+    if (!label || !GTK_IS_LABEL(label))
+        return;
+    const std::string key = n.title + "\n" + std::to_string(w) + "x" + std::to_string(h);
+    if (key == n.fitKey)
+        return;
+    n.fitKey = key;
+    gtk_label_set_attributes(GTK_LABEL(label), nullptr);
+    PangoLayout* layout = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
+    int tw = 0, th = 0;
+    pango_layout_get_pixel_size(layout, &tw, &th);
+    const int lines = std::max(1, pango_layout_get_line_count(layout));
+    g_object_unref(layout);
+    // The room beside a check box's or radio button's box, inside a push button's edges.
+    const int room = w - (n.kind == Kind::Push ? 8 : n.kind == Kind::Static ? 0 : 16);
+    double scale = 1.0;
+    if (n.kind == Kind::Static) {
+        // A static text wraps: only when its lines would not fit its height is it drawn smaller.
+        const int wrapped = tw > room && room > 0 ? lines + (tw - 1) / room : lines;
+        if (wrapped * th / lines > h + 2 && room > 0)
+            scale = std::min(1.0, (room - 2.0) / tw);
+    } else if (tw > room && room > 0) {
+        scale = (room - 2.0) / tw;
+    }
+    if (scale >= 0.999)
+        return;
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_scale_new(std::max(0.6, scale)));
+    gtk_label_set_attributes(GTK_LABEL(label), attrs);
+    pango_attr_list_unref(attrs);
+}
+
 // The layer's control state into the GTK control.
 void SyncControl(Node& n, int w, int h) {
     gtk_widget_set_size_request(n.control, w, h);
@@ -937,6 +1051,8 @@ void SyncControl(Node& n, int w, int h) {
             else
                 gtk_button_set_label(GTK_BUTTON(n.control), Mnemonic(t).c_str());
         }
+        if (n.kind != Kind::Group)
+            FitText(n, w, h);
         if (n.kind == Kind::Check || n.kind == Kind::Radio) {
             int c = static_cast<int>(::SendMessage(n.hwnd, BM_GETCHECK, 0, 0));
             if (c != n.check) {
@@ -1154,10 +1270,16 @@ CGtkWindowMirror::CGtkWindowMirror() {
     // Dialog templates place controls tightly: keep GTK's paddings small.
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
-                                    "* { font-size: 9pt; }"
-                                    "button, entry, combobox button { min-height: 0; padding: 1px 4px; }"
-                                    "check, radio { min-height: 12px; min-width: 12px; }"
+                                    "* { font-family: \"Liberation Sans\"; font-size: 8pt; }"
+                                    "button, entry, combobox button { min-height: 0; padding: 0 3px; }"
+                                    "checkbutton, radiobutton { min-height: 0; padding: 0; }"
+                                    "check, radio { min-height: 11px; min-width: 11px; margin: 0 3px 0 0; }"
+                                    "scale { min-height: 0; min-width: 0; padding: 0; }"
+                                    "scale slider { min-height: 10px; min-width: 10px; margin: -4px; }"
+                                    "scale trough { min-height: 3px; min-width: 3px; }"
                                     ".qvx-pane, .qvx-pane * { font-size: 8pt; }"
+                                    "button.qvx-tool { padding: 0 1px; min-width: 0; min-height: 0; }"
+                                    ".qvx-badge { font-size: 6pt; font-weight: bold; color: #a01010; }"
                                     ".qvx-pane button { padding: 0 2px; }"
                                     ".qvx-pane arrow { min-height: 8px; min-width: 12px; }",
                                     -1, nullptr);
@@ -1253,8 +1375,12 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
             char cls[64] = {0};
             ::GetClassName(h, cls, sizeof cls);
-            if (strcmp(cls, kDialogClass) == 0)
+            if (strcmp(cls, kDialogClass) == 0) {
                 gtk_window_set_type_hint(GTK_WINDOW(n.outer), GDK_WINDOW_TYPE_HINT_DIALOG);
+                Connect(n.outer, "key-press-event", G_CALLBACK(OnDialogKey), &n);
+            }
+            // A window without a caption (a panel, a splash) gets no title bar from the window manager.
+            gtk_window_set_decorated(GTK_WINDOW(n.outer), (style & WS_CAPTION) == WS_CAPTION);
             MakeArea(n);
         } else {
             Node* pn = m_nodes[parent].get();
@@ -1371,29 +1497,34 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         ::GetWindowRect(parent, &pr);
         RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
         Node* pn = m_nodes[parent].get();
-        // A control that GTK draws taller than its place never hangs below its parent's bottom edge (a
-        // status bar's boxes at the bottom of a frame): it rises as far as it needs.
-        int top = rc.top;
+        // A control never hangs below its parent's bottom edge (a status bar's boxes at the bottom of a
+        // frame): one taller than its parent is as high as the parent, and one that GTK draws taller than
+        // its place rises as far as it needs.
+        int top = rc.top, shownHeight = ht;
         if (n.control) {
+            const int below = pr.bottom - pr.top;
+            if (shownHeight > below && below > 0)
+                shownHeight = below;
             int least = 0;
             gtk_widget_get_preferred_height(n.control, &least, nullptr);
-            const int below = pr.bottom - pr.top;
-            if (least > ht && top + least > below)
+            if (least > shownHeight && top + least > below)
                 top = std::max(0, std::min<int>(top, below - least));
+            else if (top + shownHeight > below && shownHeight == below)
+                top = 0;
         }
         if (rc.left != n.rect.left || top != n.shownTop)
             MoveChild(pn->fixed, n.outer, rc.left, top);
         n.shownTop = top;
-        if (rc.right - rc.left != n.rect.right - n.rect.left ||
-            rc.bottom - rc.top != n.rect.bottom - n.rect.top)
-            gtk_widget_set_size_request(n.outer, w, ht);
+        if (rc.right - rc.left != n.rect.right - n.rect.left || shownHeight != n.shownHeight)
+            gtk_widget_set_size_request(n.outer, w, shownHeight);
+        n.shownHeight = shownHeight;
         n.rect = rc;
         if (visible != n.visible) {
             n.visible = visible;
             gtk_widget_set_visible(n.outer, visible);
         }
         if (n.control)
-            SyncControl(n, w, ht);
+            SyncControl(n, w, shownHeight);
     }
     if (n.area) {
         gtk_widget_set_size_request(n.area, w, ht);

@@ -1,5 +1,6 @@
 #include "platform/framework/combo_box.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/framework/control_classes.h"
@@ -17,7 +18,17 @@ struct ComboState {
     int droppedWidth = 0;
     int editStart = 0, editEnd = 0;
     int editHeight = 16;
+    int listHeight = 0; // a drop-down's height with its list open, as its creator sized it
 };
+
+// A drop-down (with or without edit field) is one line high; the height it is given is the height
+// with its list open. A simple combo box shows its list always and keeps its height.
+bool DropsDown(HWND h) {
+    return (Style(h) & 0x3) != CBS_SIMPLE;
+}
+int ClosedHeight(const ComboState& s) {
+    return s.editHeight + 6;
+}
 
 bool OwnerDrawNoStrings(HWND h) {
     DWORD st = Style(h);
@@ -137,9 +148,16 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         list.items[static_cast<size_t>(index)].data = static_cast<ULONG_PTR>(l);
         return CB_OKAY;
     case CB_SETITEMHEIGHT:
-        if (index == -1)
+        if (index == -1) {
             s.editHeight = static_cast<int>(l);
-        else
+            if (DropsDown(h)) {
+                RECT r{};
+                ::GetWindowRect(h, &r);
+                const int open = s.listHeight;
+                ::SetWindowPos(h, nullptr, 0, 0, r.right - r.left, open,
+                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        } else
             list.itemHeight = static_cast<int>(l);
         return CB_OKAY;
     case CB_GETITEMHEIGHT:
@@ -152,6 +170,30 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return s.dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+        if (!l)
+            return CB_ERR;
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        if (DropsDown(h))
+            r.bottom = r.top + std::max(s.listHeight, ClosedHeight(s));
+        *reinterpret_cast<RECT*>(l) = r;
+        return CB_OKAY;
+    }
+    case WM_CREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(l);
+        if (cs && DropsDown(h))
+            ::SetWindowPos(h, nullptr, 0, 0, cs->cx, cs->cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return ::DefWindowProc(h, msg, w, l);
+    }
+    case WM_WINDOWPOSCHANGING: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(l);
+        if (wp && !(wp->flags & SWP_NOSIZE) && DropsDown(h)) {
+            s.listHeight = wp->cy;
+            wp->cy = ClosedHeight(s);
+        }
+        return ::DefWindowProc(h, msg, w, l);
+    }
     case CB_LIMITTEXT:
         s.limit = static_cast<UINT>(w);
         return TRUE;

@@ -175,6 +175,21 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
         Invalidate();
 }
 
+void CToolBar::SetCommandPicture(UINT nID, const char* iconName, const char* badge) {
+    m_pictures[nID] = {iconName ? iconName : "", badge ? badge : ""};
+    if (m_hWnd)
+        Invalidate();
+}
+
+BOOL CToolBar::GetCommandPicture(UINT nID, CString& iconName, CString& badge) const {
+    auto it = m_pictures.find(nID);
+    if (it == m_pictures.end() || it->second.first.empty())
+        return FALSE;
+    iconName = it->second.first.c_str();
+    badge = it->second.second.c_str();
+    return TRUE;
+}
+
 // Commands of a bar's controls are the owner's commands.
 static BOOL ForwardToBarOwner(const CWnd& bar, WPARAM wParam, LPARAM lParam) {
     CWnd* owner = bar.GetOwner();

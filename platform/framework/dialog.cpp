@@ -1,10 +1,13 @@
 #include "platform/framework/dialog.h"
 
+#include <cstring>
+
 #include "platform/framework/control_classes.h"
 #include "platform/framework/ddx.h"
 #include "platform/framework/exceptions.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/main_window.h"
+#include "platform/graphics/gdi_api.h"
 #include "platform/system/debug_output.h"
 #include "platform/system/message_box.h"
 
@@ -15,6 +18,15 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 namespace {
 struct DialogState {
     UINT defId = IDOK;
+    DialogBaseUnits units;
+    HFONT font = nullptr; // the template's font, given to the dialog and its controls
+    DialogState() = default;
+    DialogState(const DialogState&) = delete;
+    DialogState& operator=(const DialogState&) = delete;
+    ~DialogState() {
+        if (font)
+            DeleteObject(font);
+    }
 };
 } // namespace
 
@@ -89,23 +101,30 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal
         style |= WS_POPUP;
     bool visible = (style & WS_VISIBLE) != 0;
     style &= ~WS_VISIBLE;
-    int w = DialogUnitsToPixelsX(t.cx), h = DialogUnitsToPixelsY(t.cy);
+    const DialogBaseUnits units = BaseUnitsOf(t);
+    int w = DialogUnitsToPixelsX(t.cx, units), h = DialogUnitsToPixelsY(t.cy, units);
     if (!CreateEx(t.exStyle, kDialogClass, t.caption.c_str(), style, 0, 0, w, h, owner, nullptr))
         return FALSE;
+    DialogState& state = State<DialogState>(m_hWnd);
+    state.units = units;
+    state.font = CreateDialogFont(t);
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     UINT defId = IDOK;
     bool haveDef = false;
     HWND firstTab = nullptr;
     for (const DialogItemTemplate& it : t.items) {
-        HWND c = ::CreateWindowEx(it.exStyle, it.className.c_str(), it.caption.c_str(), it.style | WS_CHILD,
-                                  DialogUnitsToPixelsX(it.x), DialogUnitsToPixelsY(it.y),
-                                  DialogUnitsToPixelsX(it.cx), DialogUnitsToPixelsY(it.cy), m_hWnd,
-                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(it.id)), nullptr, nullptr);
+        HWND c =
+            ::CreateWindowEx(it.exStyle, it.className.c_str(), it.caption.c_str(), it.style | WS_CHILD,
+                             DialogUnitsToPixelsX(it.x, units), DialogUnitsToPixelsY(it.y, units),
+                             DialogUnitsToPixelsX(it.cx, units), DialogUnitsToPixelsY(it.cy, units), m_hWnd,
+                             reinterpret_cast<HMENU>(static_cast<intptr_t>(it.id)), nullptr, nullptr);
         if (!c) {
             OutputDebugString(
                 (CString("dialog: no window class \"") + it.className.c_str() + "\"").GetString());
             DestroyWindow();
             return FALSE;
         }
+        ::SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
         if (!haveDef && it.className == "Button" && (it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             defId = static_cast<UINT>(it.id);
             haveDef = true;
@@ -113,7 +132,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND owner, bool modal
         if (!firstTab && (it.style & WS_TABSTOP) && (it.style & WS_VISIBLE) && !(it.style & WS_DISABLED))
             firstTab = c;
     }
-    State<DialogState>(m_hWnd).defId = defId;
+    state.defId = defId;
     if (!(t.style & WS_CHILD) && !child)
         CenterWindow(owner ? CWnd::FromHandle(owner) : nullptr);
     if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), 0) && firstTab && ::IsWindow(firstTab))
@@ -226,10 +245,14 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 void CDialog::MapDialogRect(LPRECT r) const {
     if (!r)
         return;
-    r->left = DialogUnitsToPixelsX(r->left);
-    r->right = DialogUnitsToPixelsX(r->right);
-    r->top = DialogUnitsToPixelsY(r->top);
-    r->bottom = DialogUnitsToPixelsY(r->bottom);
+    DialogBaseUnits u;
+    char cls[32] = {0};
+    if (m_hWnd && ::GetClassName(m_hWnd, cls, sizeof cls) && strcmp(cls, kDialogClass) == 0)
+        u = State<DialogState>(m_hWnd).units;
+    r->left = DialogUnitsToPixelsX(r->left, u);
+    r->right = DialogUnitsToPixelsX(r->right, u);
+    r->top = DialogUnitsToPixelsY(r->top, u);
+    r->bottom = DialogUnitsToPixelsY(r->bottom, u);
 }
 
 DWORD CDialog::GetDefID() const {

@@ -1,9 +1,11 @@
 #include "platform/framework/dialog_template.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/graphics/gdi_api.h"
 #include "platform/system/message_box.h"
 
 namespace {
@@ -52,6 +54,65 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
     std::lock_guard<std::mutex> lock(Mx());
     auto it = Templates().find(id);
     return it == Templates().end() ? nullptr : it->second.get();
+}
+
+std::vector<UINT> RegisteredDialogTemplateIds() {
+    std::lock_guard<std::mutex> lock(Mx());
+    std::vector<UINT> ids;
+    for (auto& kv : Templates())
+        ids.push_back(kv.first);
+    return ids;
+}
+
+HFONT CreateDialogFont(const DialogTemplate& t) {
+    LOGFONT lf{};
+    lf.lfHeight = -((t.fontSize > 0 ? t.fontSize : 8) * 96 + 36) / 72;
+    lf.lfWeight = t.fontWeight > 0 ? t.fontWeight : FW_NORMAL;
+    lf.lfItalic = t.fontItalic ? 1 : 0;
+    snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", t.fontFace.c_str());
+    return CreateFontIndirect(&lf);
+}
+
+DialogBaseUnits BaseUnitsOf(const DialogTemplate& t) {
+    static std::mutex* mx = new std::mutex;
+    static auto* known = new std::map<std::string, DialogBaseUnits>;
+    const std::string key = t.fontFace + "/" + std::to_string(t.fontSize) + "/" +
+                            std::to_string(t.fontWeight) + (t.fontItalic ? "i" : "");
+    {
+        std::lock_guard<std::mutex> lock(*mx);
+        auto it = known->find(key);
+        if (it != known->end())
+            return it->second;
+    }
+    DialogBaseUnits u;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateDialogFont(t);
+    if (dc && font) {
+        HGDIOBJ old = SelectObject(dc, font);
+        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        SIZE size{};
+        TEXTMETRIC tm{};
+        if (GetTextExtentPoint32(dc, letters, 52, &size) && GetTextMetrics(dc, &tm) && size.cx > 0 &&
+            tm.tmHeight > 0) {
+            u.x = static_cast<int>((size.cx / 26 + 1) / 2);
+            u.y = static_cast<int>(tm.tmHeight);
+        }
+        SelectObject(dc, old);
+    }
+    if (font)
+        DeleteObject(font);
+    if (dc)
+        DeleteDC(dc);
+    std::lock_guard<std::mutex> lock(*mx);
+    (*known)[key] = u;
+    return u;
+}
+
+int DialogUnitsToPixelsX(int dx) {
+    return DialogUnitsToPixelsX(dx, BaseUnitsOf(DialogTemplate{}));
+}
+int DialogUnitsToPixelsY(int dy) {
+    return DialogUnitsToPixelsY(dy, BaseUnitsOf(DialogTemplate{}));
 }
 
 namespace dlg {

@@ -40,15 +40,27 @@ void RegisterDialogTemplate(const DialogTemplate& t);
 // The template of the id, or null; the pointer stays valid until the template is replaced.
 const DialogTemplate* FindDialogTemplate(UINT id);
 
-// Pixels of a dialog unit for the dialogs' font (MS Sans Serif 8: 6 x 13 pixel base units).
-constexpr int kDialogBaseUnitX = 6;
-constexpr int kDialogBaseUnitY = 13;
-inline int DialogUnitsToPixelsX(int dx) {
-    return dx * kDialogBaseUnitX / 4;
+// The templates registered, by id.
+std::vector<UINT> RegisteredDialogTemplateIds();
+
+// The pixels of four horizontal and eight vertical dialog units: the mean width of the 52 letters and the
+// text height of the dialog's font, as the font is drawn here. Measured once per face, size and weight.
+struct DialogBaseUnits {
+    int x = 6;
+    int y = 13;
+};
+DialogBaseUnits BaseUnitsOf(const DialogTemplate& t);
+// The dialog's font: the template's face, size (points at 96 pixels an inch), weight and slant.
+HFONT CreateDialogFont(const DialogTemplate& t);
+inline int DialogUnitsToPixelsX(int dx, const DialogBaseUnits& u) {
+    return dx * u.x / 4;
 }
-inline int DialogUnitsToPixelsY(int dy) {
-    return dy * kDialogBaseUnitY / 8;
+inline int DialogUnitsToPixelsY(int dy, const DialogBaseUnits& u) {
+    return dy * u.y / 8;
 }
+// In the dialogs' usual font (MS Sans Serif 8).
+int DialogUnitsToPixelsX(int dx);
+int DialogUnitsToPixelsY(int dy);
 
 // Items in the words of a resource script; each is visible and (where the script's is) a tab stop.
 namespace dlg {

@@ -270,10 +270,8 @@ HWND BeginEdit(HWND h, ListState& s, int item) {
         s.editSuper = nullptr;
         return nullptr;
     }
-    // Placing the editor: whoever holds it may change the proposed position.
-    WINDOWPOS wp{edit, HWND_TOP, static_cast<int>(r.left), static_cast<int>(r.top), w, kRowHeight, 0};
-    SendMessage(edit, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    MoveWindow(edit, wp.x, wp.y, wp.cx, wp.cy, TRUE);
+    // Placing the editor: whoever holds it may change the proposed position (WM_WINDOWPOSCHANGING).
+    MoveWindow(edit, static_cast<int>(r.left), static_cast<int>(r.top), w, kRowHeight, TRUE);
     ShowWindow(edit, SW_SHOW);
     SetFocus(edit);
     return edit;

@@ -134,18 +134,6 @@ struct NMLISTVIEW {
 };
 typedef NMLISTVIEW* LPNMLISTVIEW;
 
-// The position record of WM_WINDOWPOSCHANGING / WM_WINDOWPOSCHANGED.
-struct WINDOWPOS {
-    HWND hwnd;
-    HWND hwndInsertAfter;
-    int x;
-    int y;
-    int cx;
-    int cy;
-    UINT flags;
-};
-typedef WINDOWPOS* LPWINDOWPOS;
-
 // The window class of list views; registered by the first CListCtrl or by this call.
 constexpr const char* kListViewClass = "SysListView32";
 void EnsureListViewClass();

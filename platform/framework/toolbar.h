@@ -2,6 +2,8 @@
 // CToolBar: a headless tool bar: a row of buttons and separators, each with a command id, laid out
 // from the left; a button can give its place to a separator of a chosen width (room for a control).
 // Commands of child controls go on to the bar's owner.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/framework/wnd.h"
@@ -54,6 +56,11 @@ public:
     void GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const;
     void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
 
+    // The picture of a command's button: an icon of the desktop's icon theme by name, and a short text
+    // drawn with it where one icon serves several commands ("1" ... "5"). False when the command has none.
+    void SetCommandPicture(UINT nID, const char* iconName, const char* badge = "");
+    BOOL GetCommandPicture(UINT nID, CString& iconName, CString& badge) const;
+
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Asks the target for the state of every button (ON_UPDATE_COMMAND_UI) and shows it in the
     // button's TBBS_DISABLED, TBBS_CHECKED and TBBS_INDETERMINATE bits; a button whose command has no
@@ -67,4 +74,5 @@ protected:
         int image; // image index, or the width of a separator
     };
     std::vector<Button> m_buttons;
+    std::map<UINT, std::pair<std::string, std::string>> m_pictures;
 };

@@ -30,14 +30,17 @@ CString ProgramName() {
 
 } // namespace
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
 CWinApp::CWinApp(const char* appName) : m_strAppName(appName) {
     m_pszProfileName = ProgramName();
     if (!g_app) {
         g_app = this;
         m_hooked = true;
-        SetAfxMessageBoxHook([this](LPCSTR text, UINT type, UINT help) { return DoMessageBox(text, type, help); });
+        SetAfxMessageBoxHook(
+            [this](LPCSTR text, UINT type, UINT help) { return DoMessageBox(text, type, help); });
     }
 }
 
@@ -59,9 +62,13 @@ void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
         m_templates.push_back(pTemplate);
 }
 
-POSITION CWinApp::GetFirstDocTemplatePosition() const { return qvx::FirstPosition(m_templates); }
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+    return qvx::FirstPosition(m_templates);
+}
 
-CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return qvx::NextAt(m_templates, pos); }
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
+    return qvx::NextAt(m_templates, pos);
+}
 
 int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT) {
     CWnd* owner = AfxGetMainWnd();
@@ -120,6 +127,11 @@ void CWinApp::OnFileNew() {
         m_templates.front()->OpenDocumentFile(nullptr);
 }
 
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
 CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {
     if (m_templates.empty() || !lpszFileName)
         return nullptr;
@@ -148,8 +160,8 @@ HKEY OpenSection(const CString& appKey, LPCSTR section) {
         return nullptr;
     HKEY key = nullptr;
     CString path = appKey + "\\" + section;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                       nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS)
         return nullptr;
     return key;
 }
@@ -248,8 +260,12 @@ void AfxSetCommandLine(int argc, char** argv) {
     BlockEndSignals();
 }
 
-int AfxGetArgc() { return g_argc; }
-char** AfxGetArgv() { return g_argv; }
+int AfxGetArgc() {
+    return g_argc;
+}
+char** AfxGetArgv() {
+    return g_argv;
+}
 
 int AfxWinMain() {
     CWinApp* app = AfxGetApp();

@@ -11,6 +11,9 @@ class CDocTemplate;
 class CDocument;
 class CWnd;
 
+// The class library's command of File › Exit.
+constexpr UINT ID_APP_EXIT = 0xE141;
+
 class CWinApp : public CCmdTarget {
 public:
     explicit CWinApp(const char* appName = nullptr);
@@ -44,6 +47,8 @@ public:
 
     // A new document of the first template.
     void OnFileNew();
+    // The File menu's Exit: the main window is asked to close, as by its title bar's close box.
+    void OnAppExit();
     virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
 
     // Profile settings

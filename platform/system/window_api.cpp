@@ -840,6 +840,14 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL repaint) {
 
 BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     auto& s = St();
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && IsWindow(hWnd)) {
+        WINDOWPOS wp{hWnd, insertAfter, x, y, cx, cy, flags};
+        SendMessage(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+        x = wp.x;
+        y = wp.y;
+        cx = wp.cx;
+        cy = wp.cy;
+    }
     RECT rc{};
     bool moved = false, sized = false;
     {

@@ -115,6 +115,19 @@ struct CREATESTRUCT {
 typedef CREATESTRUCT* LPCREATESTRUCT;
 typedef CREATESTRUCT CREATESTRUCTA;
 
+// The position record of WM_WINDOWPOSCHANGING / WM_WINDOWPOSCHANGED: SetWindowPos
+// asks the window with it first, and the window may change the place and size it is given.
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+};
+typedef WINDOWPOS* LPWINDOWPOS;
+
 // Class styles
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;

@@ -41,14 +41,39 @@ TEST_F(FolderTree, NewUserGetsTheWholeTreeBelowDocuments) {
     CapturedMessageBoxes boxes;
     CFolderTree tree(0);
     EXPECT_EQ(tree.GetRootPath(), Docs());
-    const char* english[] = {"Screenshots", "Config",      "Reverberation", "STIPA",        "Level",
-                             "Temp",        "DIN15905_autolog", "SPL_longterm", "Waves",   "Remote_CMD",
-                             "WaveReports", "Webserver",   "ProductionTest", "BuildingAcoustics",
-                             "Config/debug", "Trittschall"};
+    const char* english[] = {"Screenshots",
+                             "Config",
+                             "Reverberation",
+                             "STIPA",
+                             "Level",
+                             "Temp",
+                             "DIN15905_autolog",
+                             "SPL_longterm",
+                             "Waves",
+                             "Remote_CMD",
+                             "WaveReports",
+                             "Webserver",
+                             "ProductionTest",
+                             "BuildingAcoustics",
+                             "Config/debug",
+                             "Trittschall"};
     for (const char* name : english)
         EXPECT_TRUE(fs::is_directory(Docs() + "/Measurements/" + name)) << name;
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_FALSE(fs::exists(Docs() + "/Measurements/Config/default.cal")); // the tree creates no file
+}
+
+TEST_F(FolderTree, AFreshHomeWithoutDocumentsGetsItAndTheWholeTreeWithoutAMessage) {
+    // No documents folder, nor the folder above it.
+    ScopedEnv docs{"XDG_DOCUMENTS_DIR", m_dir.file("home/Documents")};
+    CapturedMessageBoxes boxes;
+    CFolderTree tree(0);
+    EXPECT_TRUE(boxes.texts.empty());
+    int made = 0;
+    for (const auto& e : fs::recursive_directory_iterator(m_dir.file("home/Documents/Measurements")))
+        made += e.is_directory() ? 1 : 0;
+    EXPECT_EQ(made, 16);
+    EXPECT_TRUE(fs::is_directory(m_dir.file("home/Documents/Measurements/Config/debug")));
 }
 
 TEST_F(FolderTree, GermanNames) {

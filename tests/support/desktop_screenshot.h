@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-// The whole screen, saved as a PNG; null when it could not be taken. The caller unrefs it.
-inline GdkPixbuf* Screenshot(const std::string& png) {
-    GdkWindow* root = gdk_get_default_root_window();
+// The whole screen (of root's display), saved as a PNG; null when it could not be taken. The caller
+// unrefs it.
+inline GdkPixbuf* Screenshot(const std::string& png, GdkWindow* root = gdk_get_default_root_window()) {
     GdkPixbuf* pb =
         gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
     if (pb)

@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/desktop/close_request.h"
 #include "tests/app/vexmora_program.h"
@@ -48,33 +51,37 @@ public:
         return Shell(m_tool + " search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -1");
     }
     // Phonetogram › Einstellungen: the menu opened with a click, the seventh item chosen with the keys.
-    // The menu's title stands at x 583 … 662 of the menu bar (after File, View, Options, Presets, DSP,
+    // The menu's title stands at x 497 … 571 of the menu bar (after File, View, Options, Presets, DSP,
     // Plug-Ins, Building acoustics, Schallleistung and ASIO); a new menu before it moves it.
     void OpenToneSettings() const {
-        Run("mousemove 622 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
+        Run("mousemove 534 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
     }
 
 private:
     std::string m_tool;
 };
 
-// A player of a wave file into the sound server, ended with the object.
-class Player {
+// A program started by the test (by its path, with the environment given or the test's own), ended with
+// the object.
+class Child {
 public:
-    explicit Player(const std::string& wav) {
-        std::string bin = "/usr/bin/paplay";
-        char* argv[] = {bin.data(), const_cast<char*>(wav.c_str()), nullptr};
-        if (posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv, environ) != 0)
+    Child(const std::string& bin, std::vector<std::string> args, char** env = environ) {
+        args.insert(args.begin(), bin);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (bin.empty() || posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv.data(), env) != 0)
             m_pid = -1;
     }
-    ~Player() {
+    ~Child() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
     }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
     bool Started() const { return m_pid > 0; }
 
 private:
@@ -84,9 +91,9 @@ private:
 const char* kToneSettings = "^Stimmfeld Einstellungen$";
 // Places in the dialog's client area (its template in dialog units, the dialog font of the layer): the
 // lower-frequency field, OK and Cancel.
-const int kLowerFrequency[2] = {209, 124};
-const int kOk[2] = {400, 21};
-const int kCancel[2] = {400, 48};
+const int kLowerFrequency[2] = {209, 114};
+const int kOk[2] = {400, 20};
+const int kCancel[2] = {400, 44};
 
 std::string At(const std::string& window, const int (&p)[2]) {
     return "mousemove --window " + window + " " + std::to_string(p[0]) + " " + std::to_string(p[1]);
@@ -123,7 +130,8 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     for (const char* v : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK", "PULSE_SOURCE", "PULSE_CLIENTCONFIG"})
         env.push_back(std::string(v) + "=" + getenv(v));
     p.Start({}, env);
-    Player player(tone);
+    // A player of the tone into the sound server.
+    Child player("/usr/bin/paplay", {tone});
     ASSERT_TRUE(player.Started());
     // The main window's title begins with the application's name.
     std::string main;
@@ -201,3 +209,115 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
 }
 
 } // namespace
+
+namespace {
+
+// The environment of the test with another display.
+std::vector<std::string> EnvironmentFor(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (strncmp(*e, "DISPLAY=", 8) != 0)
+            env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+// The front panel: the program's visible window without a title of its own (the desktop may name it after
+// the program).
+std::string FrontPanel(const Desktop& desk) {
+    std::istringstream ids(desk.Run("search --onlyvisible --classname '^vexmora-'"));
+    std::string id;
+    while (ids >> id) {
+        const std::string name = desk.Run("getwindowname " + id);
+        if (name.empty() || name.rfind("vexmora", 0) == 0)
+            return id;
+    }
+    return "";
+}
+
+} // namespace
+
+// A new user with a window manager: a home without a documents folder gets it and the 16 folders without
+// a message; the tool bars show pictures; the front panel hides itself after "1/3 oct" while its option is
+// ticked and comes back with View › Presets; File › Exit ends the program.
+TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
+    XvfbDisplay x("1280x1024x24");
+    if (!x.Installed())
+        GTEST_SKIP() << "Xvfb is not installed: the program is not tested on a desktop";
+    const std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: the program is not driven on a desktop";
+    ASSERT_TRUE(x.Running());
+    setenv("DISPLAY", x.Name().c_str(), 1);
+    // The server takes connections once GTK has one (a display of this test's own: GTK may be open on
+    // another test's server already).
+    gtk_init_check(nullptr, nullptr);
+    GdkDisplay* display = gdk_display_open(x.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    std::vector<std::string> wmEnv = EnvironmentFor(x.Name());
+    std::vector<char*> wmEnvp;
+    for (std::string& e : wmEnv)
+        wmEnvp.push_back(e.data());
+    wmEnvp.push_back(nullptr);
+    const Child wm(XvfbDisplay::Find("openbox"), {}, wmEnvp.data());
+    if (!wm.Started())
+        GTEST_SKIP() << "openbox is not installed: the program is not tested with a window manager";
+    const Desktop desk(x.Name(), xdotool);
+
+    TempDir dir("vexmora-new-user-");
+    Program p(dir);
+    std::filesystem::remove_all(p.Docs());
+    p.Start({}, {"DISPLAY=" + x.Name()});
+    std::string main;
+    ASSERT_TRUE(p.WaitFor([&] { return !(main = desk.Window("^Tessavo: ")).empty(); }, 90)) << p.Stderr();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    for (const char* name :
+         {"Screenshots", "Config", "Reverberation", "STIPA", "Level", "Temp", "DIN15905_autolog",
+          "SPL_longterm", "Waves", "Remote_CMD", "WaveReports", "Webserver", "ProductionTest",
+          "BuildingAcoustics", "Config/debug", "Trittschall"})
+        EXPECT_TRUE(std::filesystem::is_directory(p.Docs() + "/Measurements/" + name)) << name;
+    EXPECT_EQ(desk.Window("^Tessavo\\.?$"), "") << "a message box at the first start";
+    const char* tmp = getenv("QVX_TEST_TMP");
+    const std::string folder = tmp ? tmp : dir.path();
+    std::filesystem::create_directories(folder);
+    GdkPixbuf* shot = Screenshot(folder + "/vexmora-new-user.png",
+                                 gdk_screen_get_root_window(gdk_display_get_default_screen(display)));
+    ASSERT_NE(shot, nullptr);
+    // The main tool bar's faces: pictures in many colours where blank buttons had two or three.
+    const std::string geometry = desk.Run("getwindowgeometry --shell " + main);
+    int mx = 0, my = 0;
+    sscanf(geometry.c_str(), "WINDOW=%*d\nX=%d\nY=%d", &mx, &my);
+    size_t colours = 0;
+    int dark = 0;
+    Inspect(shot, mx, my + 24, 400, 22, colours, dark);
+    EXPECT_GT(colours, 20u) << "tool-bar buttons without pictures";
+    g_object_unref(shot);
+
+    // The panel (shown at the start, its option ticked).
+    std::string panel = FrontPanel(desk);
+    ASSERT_FALSE(panel.empty()) << "no front panel";
+    // "1/3 oct" in the middle of its button (template 10, 12, 50 x 30 in Arial 10) hides the panel.
+    desk.Run("mousemove --window " + panel + " 70 47 click 1");
+    EXPECT_TRUE(p.WaitFor([&] { return FrontPanel(desk).empty(); }, 10)) << "the panel stays";
+    // The set-up asks for the quick calibration of the uncalibrated input; Escape cancels it.
+    std::string cal;
+    ASSERT_TRUE(p.WaitFor([&] { return !(cal = desk.Window("^calibration$")).empty(); }, 20)) << p.Stderr();
+    desk.Run("windowfocus " + cal + " sleep 0.5 key Escape");
+    EXPECT_TRUE(p.WaitFor([&] { return desk.Window("^calibration$").empty(); }, 10)) << "Escape";
+    // View › Presets shows it again.
+    desk.Run("mousemove --window " + main +
+             " 50 10 click 1 sleep 1 key Down Down Down Down sleep 0.3 key Return");
+    EXPECT_TRUE(p.WaitFor([&] { return !FrontPanel(desk).empty(); }, 10)) << "View > Presets";
+
+    GdkPixbuf* again = Screenshot(folder + "/vexmora-panel-again.png",
+                                  gdk_screen_get_root_window(gdk_display_get_default_screen(display)));
+    if (again)
+        g_object_unref(again);
+    // File › Exit (the last item of File), answering the question at the end with its default.
+    desk.Run("mousemove --window " + main + " 15 10 click 1 sleep 1 key Up sleep 0.3 key Return");
+    std::string box;
+    if (p.WaitFor([&] { return !(box = desk.Window("^Tessavo\\.$")).empty(); }, 10))
+        desk.Run("windowfocus " + box + " mousemove --window " + box + " 20 10 sleep 0.5 key Return");
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
+    gdk_display_close(display);
+}

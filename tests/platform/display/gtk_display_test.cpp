@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/display/gtk_ui_backend.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/control_classes.h"
+#include "platform/framework/dialog.h"
 #include "platform/framework/dialog_template.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/list_box.h"
@@ -27,6 +29,7 @@
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/slider_ctrl.h"
 #include "platform/framework/statusbar.h"
+#include "platform/framework/tool_tips.h"
 #include "platform/framework/toolbar.h"
 #include "platform/framework/wnd.h"
 #include "platform/graphics/clipboard_bitmap.h"
@@ -40,6 +43,7 @@
 #include "platform/system/messages.h"
 #include "platform/system/mouse_capture.h"
 #include "platform/system/window_menu.h"
+#include "tests/support/gtk_test_desktop.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {
@@ -72,17 +76,7 @@ LRESULT RedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProc(h, msg, w, l);
 }
 
-// Runs the message loop (and with it the desktop) for a while.
-void RunFor(int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    UINT_PTR t = SetTimer(nullptr, 0, 20, nullptr);
-    MSG m;
-    while (std::chrono::steady_clock::now() < end && GetMessage(&m, nullptr, 0, 0) > 0) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-    KillTimer(nullptr, t);
-}
+using gtk_test_desktop::RunFor;
 
 // The screen's colour at a point, as 0xRRGGBB.
 unsigned ScreenPixel(int x, int y) {
@@ -120,27 +114,15 @@ GtkWidget* FindInToplevels(GType type) {
     return found;
 }
 
-// The X server ends with the test program (GTK keeps its connection to the last).
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override {
-        delete g_x;
-        g_x = nullptr;
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_env =
-    ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
-
 class GtkDisplayTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (g_x)
             return;
-        g_x = new XvfbDisplay("1024x768x24");
-        if (!g_x->Running())
+        g_shown = gtk_test_desktop::Start("1024x768x24");
+        g_x = gtk_test_desktop::Server();
+        if (!g_shown)
             return;
-        setenv("DISPLAY", g_x->Name().c_str(), 1);
-        g_shown = CGtkUiBackend::Install();
         WNDCLASS wc{};
         wc.lpfnWndProc = &RedProc;
         wc.lpszClassName = "QvxRedTest";
@@ -1139,4 +1121,185 @@ TEST_F(GtkDisplayTest, APageGoesToThePrinterChosenInThePrintDialog) {
     }
     EXPECT_NE(access(unused.c_str(), F_OK), 0);
     rmdir(folder);
+}
+
+namespace {
+
+LRESULT TipProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_NOTIFY) {
+        auto* t = reinterpret_cast<TOOLTIPTEXTA*>(l);
+        if (t->hdr.code == TTN_NEEDTEXTA && t->hdr.idFrom == 100) {
+            snprintf(t->szText, sizeof t->szText, "Start measurement");
+            t->lpszText = t->szText;
+            return TRUE;
+        }
+        return 0;
+    }
+    return DefWindowProc(h, msg, w, l);
+}
+
+// The buttons of the tool bars below a widget, in the order the bar has them.
+void ToolButtons(GtkWidget* top, std::vector<GtkWidget*>& out) {
+    gtk_test_desktop::ForEachWidget(top, [&](GtkWidget* w) {
+        if (GTK_IS_TOGGLE_BUTTON(w) && !GTK_IS_CHECK_BUTTON(w))
+            out.push_back(w);
+    });
+}
+
+// How many colours the screen shows inside a widget.
+size_t ColoursOf(GtkWidget* w) {
+    GtkWidget* top = gtk_widget_get_toplevel(w);
+    int x = 0, y = 0, ox = 0, oy = 0;
+    gtk_widget_translate_coordinates(w, top, 0, 0, &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+    GdkPixbuf* pb =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), ox + x, oy + y,
+                                   gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
+    if (!pb)
+        return 0;
+    std::vector<unsigned> seen;
+    const int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+    const guchar* px = gdk_pixbuf_get_pixels(pb);
+    for (int j = 0; j < gdk_pixbuf_get_height(pb); ++j)
+        for (int i = 0; i < gdk_pixbuf_get_width(pb); ++i) {
+            const guchar* p = px + j * stride + i * n;
+            unsigned v = (p[0] << 16) | (p[1] << 8) | p[2];
+            if (std::find(seen.begin(), seen.end(), v) == seen.end())
+                seen.push_back(v);
+        }
+    g_object_unref(pb);
+    return seen.size();
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, ToolBarButtonsShowTheirPicturesTipsAndStates) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &TipProc;
+    wc.lpszClassName = "QvxTipTest";
+    RegisterClass(&wc);
+    HWND h = CreateWindow("QvxTipTest", "tools", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120,
+                          nullptr, nullptr, nullptr, nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
+    const UINT ids[] = {100, 101, ID_SEPARATOR, 102, 103};
+    bar.SetButtons(ids, 5);
+    bar.SetCommandPicture(100, "media-playback-start");
+    bar.SetCommandPicture(101, "view-dual", "2");
+    bar.SetCommandPicture(102, "media-playback-stop");
+    bar.SetButtonStyle(3, TBBS_BUTTON | TBBS_CHECKED);
+    bar.SetButtonStyle(4, TBBS_DISABLED);
+    RunFor(600);
+    GtkWidget* top = gtk_test_desktop::Toplevel("tools");
+    ASSERT_NE(top, nullptr);
+    std::vector<GtkWidget*> buttons;
+    ToolButtons(top, buttons);
+    ASSERT_EQ(buttons.size(), 4u);
+    // Pictures: a face of more than a button's plain colours; the badge is drawn beside its icon.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(ColoursOf(buttons[static_cast<size_t>(i)]), 6u) << "button " << i;
+    EXPECT_NE(FindWidget(buttons[1], GTK_TYPE_IMAGE), nullptr);
+    GtkWidget* badge = FindWidget(buttons[1], GTK_TYPE_LABEL);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(badge)), "2");
+    // Each face stays in the button's place on the bar.
+    for (GtkWidget* b : buttons)
+        EXPECT_LE(gtk_widget_get_allocated_width(b), CToolBar::BUTTON_WIDTH + 1);
+    // The frame's tip for the command; none where the frame has none and no menu names it.
+    gchar* tip = gtk_widget_get_tooltip_text(buttons[0]);
+    EXPECT_STREQ(tip, "Start measurement");
+    g_free(tip);
+    EXPECT_EQ(gtk_widget_get_tooltip_text(buttons[1]), nullptr);
+    // A checked command is pressed, a disabled one grey; then both change with the bar.
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(buttons[2])));
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(buttons[0])));
+    EXPECT_FALSE(gtk_widget_get_sensitive(buttons[3]));
+    bar.SetButtonStyle(3, TBBS_BUTTON);
+    bar.SetButtonStyle(4, TBBS_BUTTON);
+    RunFor(300);
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(buttons[2])));
+    EXPECT_TRUE(gtk_widget_get_sensitive(buttons[3]));
+    // Pressing a button that is not checked sends its command and leaves it as the bar has it.
+    g_seen.msgs.clear();
+    gtk_button_clicked(GTK_BUTTON(buttons[0]));
+    RunFor(200);
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(buttons[0])));
+    DestroyWindow(h);
+    RunFor(100);
+}
+
+TEST_F(GtkDisplayTest, RadioButtonsShowTheLayersGroupsAndADropDownIsOneLineHigh) {
+    DialogTemplate t = dlg::ModalFrame(9460, "radios", 200, 120);
+    t.items = {dlg::Group(dlg::RadioButton("A", 1, 10, 10, 40, 10)),
+               dlg::RadioButton("B", 2, 10, 22, 40, 10),
+               dlg::RadioButton("C", 3, 10, 34, 40, 10),
+               dlg::Group(dlg::RadioButton("X", 4, 80, 10, 40, 10)),
+               dlg::RadioButton("Y", 5, 80, 22, 40, 10),
+               dlg::ComboBox(6, 10, 60, 80, 130),
+               dlg::LText("below", 7, 10, 78, 60, 8)};
+    RegisterDialogTemplate(t);
+    CDialog d;
+    ASSERT_TRUE(d.Create(9460));
+    d.CheckRadioButton(1, 3, 2);
+    d.ShowWindow(SW_SHOW);
+    RunFor(600);
+    GtkWidget* top = gtk_test_desktop::Toplevel("radios");
+    ASSERT_NE(top, nullptr);
+    std::vector<GtkWidget*> radios;
+    gtk_test_desktop::ForEachWidget(top, [&](GtkWidget* w) {
+        if (GTK_IS_RADIO_BUTTON(w))
+            radios.push_back(w);
+    });
+    ASSERT_EQ(radios.size(), 5u);
+    auto shown = [&] {
+        std::string s;
+        for (GtkWidget* r : radios)
+            s += gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(r)) ? '1' : '0';
+        return s;
+    };
+    // Only what the program checked shows checked: B, and nothing of the second group.
+    EXPECT_EQ(shown(), "01000");
+    // The user clicks C and then Y: C's group loses B, the other group keeps its own.
+    gtk_button_clicked(GTK_BUTTON(radios[2]));
+    RunFor(200);
+    gtk_button_clicked(GTK_BUTTON(radios[4]));
+    RunFor(200);
+    EXPECT_EQ(shown(), "00101");
+    EXPECT_EQ(d.GetCheckedRadioButton(1, 3), 3);
+    EXPECT_EQ(d.IsDlgButtonChecked(2), BST_UNCHECKED);
+    EXPECT_EQ(d.IsDlgButtonChecked(5), BST_CHECKED);
+    // The drop-down list is drawn one line high and leaves the text below it free.
+    GtkWidget* combo = FindWidget(top, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    CRect r;
+    d.GetDlgItem(6)->GetWindowRect(&r);
+    EXPECT_LE(gtk_widget_get_allocated_height(combo), r.Height() + 2);
+    EXPECT_LT(r.Height(), 30);
+    int cy = 0, ly = 0, x = 0;
+    gtk_widget_translate_coordinates(combo, top, 0, 0, &x, &cy);
+    std::vector<GtkWidget*> labels;
+    gtk_test_desktop::ForEachWidget(top, [&](GtkWidget* w) {
+        if (GTK_IS_LABEL(w) && !g_strcmp0(gtk_label_get_text(GTK_LABEL(w)), "below"))
+            labels.push_back(w);
+    });
+    ASSERT_EQ(labels.size(), 1u);
+    gtk_widget_translate_coordinates(labels[0], top, 0, 0, &x, &ly);
+    EXPECT_LE(cy + gtk_widget_get_allocated_height(combo), ly);
+    d.DestroyWindow();
+    RunFor(100);
+}
+
+TEST_F(GtkDisplayTest, OnlyAWindowWithACaptionGetsATitleBar) {
+    HWND framed = CreateWindow("QvxRedTest", "framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 120, 80,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND panel = CreateWindow("QvxRedTest", "panel", WS_POPUP | WS_VISIBLE, 200, 10, 120, 80, nullptr,
+                              nullptr, nullptr, nullptr);
+    RunFor(400);
+    ASSERT_NE(gtk_test_desktop::Toplevel("framed"), nullptr);
+    ASSERT_NE(gtk_test_desktop::Toplevel("panel"), nullptr);
+    EXPECT_TRUE(gtk_window_get_decorated(GTK_WINDOW(gtk_test_desktop::Toplevel("framed"))));
+    EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(gtk_test_desktop::Toplevel("panel"))));
+    DestroyWindow(framed);
+    DestroyWindow(panel);
+    RunFor(100);
 }

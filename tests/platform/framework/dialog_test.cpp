@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/framework/edit.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/main_window.h"
+#include "platform/graphics/gdi_api.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/message_box.h"
 
@@ -325,4 +327,79 @@ TEST_F(DialogTest, TheScriptScrollsOnlyTheBarsTheWindowHasAndTurnsTheWheel) {
     d.DoModal();
     const std::vector<std::string> expected = {"v 0", "v 8", "wheel -120"};
     EXPECT_EQ(d.seen, expected);
+}
+
+namespace {
+
+// The dialog's units by the rule of the templates, measured here with the drawing layer: a quarter of
+// the mean width of the 52 letters and an eighth of the text height.
+struct Units {
+    int x, y;
+};
+Units MeasuredUnits(const char* face, int points) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT f = CreateFont(-(points * 96 + 36) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, face);
+    HGDIOBJ old = SelectObject(dc, f);
+    SIZE s{};
+    GetTextExtentPoint32(dc, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 52, &s);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteObject(f);
+    DeleteDC(dc);
+    return {static_cast<int>(std::lround(s.cx / 52.0)), static_cast<int>(tm.tmHeight)};
+}
+
+} // namespace
+
+TEST_F(DialogTest, ControlsArePlacedInTheUnitsOfTheDialogsOwnFont) {
+    const struct {
+        const char* face;
+        int points;
+    } fonts[] = {{"MS Sans Serif", 8}, {"Arial", 10}, {"Arial", 14}};
+    std::vector<int> widths;
+    for (const auto& f : fonts) {
+        DialogTemplate t = dlg::ModalFrame(9050, "units", 200, 100);
+        t.fontFace = f.face;
+        t.fontSize = f.points;
+        t.items = {dlg::LText("Level", 1, 20, 16, 40, 8), dlg::ComboBox(2, 20, 40, 80, 60),
+                   dlg::Control("", 3, "ComboBox", CBS_SIMPLE | WS_VISIBLE, 120, 40, 60, 50)};
+        RegisterDialogTemplate(t);
+        CDialog d(9050);
+        ASSERT_TRUE(d.Create(9050));
+        const Units u = MeasuredUnits(f.face, f.points);
+        SCOPED_TRACE(std::string(f.face) + " " + std::to_string(f.points) + ": " + std::to_string(u.x) +
+                     " x " + std::to_string(u.y));
+        CRect r;
+        d.GetDlgItem(1)->GetWindowRect(&r);
+        d.ScreenToClient(&r);
+        EXPECT_EQ(r, CRect(20 * u.x / 4, 16 * u.y / 8, 60 * u.x / 4, 24 * u.y / 8));
+        CRect m(0, 0, 4, 8);
+        d.MapDialogRect(&m);
+        EXPECT_EQ(m, CRect(0, 0, u.x, u.y));
+        // A drop-down list is one line high; the template's height is the height with the list open.
+        auto* combo = static_cast<CComboBox*>(d.GetDlgItem(2));
+        combo->GetWindowRect(&r);
+        EXPECT_EQ(r.Height(), combo->GetItemHeight(-1) + 6);
+        EXPECT_EQ(r.Width(), 80 * u.x / 4);
+        CRect open;
+        combo->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+        EXPECT_EQ(open.top, r.top);
+        EXPECT_EQ(open.Height(), 60 * u.y / 8);
+        // Moved with a new height, it stays one line high and opens that far.
+        combo->MoveWindow(0, 0, 50, 130);
+        combo->GetWindowRect(&r);
+        EXPECT_EQ(r.Height(), combo->GetItemHeight(-1) + 6);
+        combo->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+        EXPECT_EQ(open.Height(), 130);
+        // A simple combo box shows its list always: it keeps its height.
+        d.GetDlgItem(3)->GetWindowRect(&r);
+        EXPECT_EQ(r.Height(), 50 * u.y / 8);
+        d.GetWindowRect(&r);
+        widths.push_back(r.Width());
+        d.DestroyWindow();
+    }
+    // A larger font makes a larger dialog.
+    EXPECT_LT(widths[0], widths[1]);
+    EXPECT_LT(widths[1], widths[2]);
 }

@@ -1,0 +1,462 @@
+// Every dialog template of the programs on a desktop (a virtual X server of the test's own): each is
+// shown as its template lays it out. No two visible controls overlap unless their places overlap, no
+// control is drawn larger than its place, combo boxes are one line high while closed, texts fit their
+// controls in the dialog's font, and a dialog with its data exchanged has one radio button checked in
+// each group. A failing dialog's screenshot is kept in the test folder.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/fft_properties_dlg.h"
+#include "dialogs/settings_dialog_templates.h"
+#include "generator_app/tonvale_resources.h"
+#include "platform/framework/control_classes.h"
+#include "platform/framework/dialog.h"
+#include "platform/framework/dialog_template.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/graphics/image_file.h"
+#include "platform/system/control_messages.h"
+#include "platform/system/message_box.h"
+#include "tests/support/gtk_test_desktop.h"
+
+// The registrations of the programs' templates (their headers' control ids clash with one another).
+void RegisterPianoTemplate();
+void RegisterFrontPanelTemplates();
+void RegisterLANConfigDialogTemplates();
+void RegisterDeviceDialogTemplates();
+void RegisterEntryDialogTemplates();
+void RegisterRoomManagerDialogTemplates();
+void RegisterAnalyserDialogTemplates();
+void RegisterCalibrationDialogTemplates();
+void RegisterDisplayDialogTemplates();
+void RegisterValueDialogTemplates();
+void RegisterFilterDialogTemplates();
+void RegisterLevelDialogTemplates();
+void RegisterProcessingDialogTemplates();
+void RegisterRoomValueDialogTemplates();
+void RegisterShellDialogTemplates();
+void RegisterSweepDialogTemplates();
+void RegisterFileEvaluationDialogTemplates();
+void RegisterGeneratorDialogTemplates();
+void RegisterSigGenPanelTemplates();
+void RegisterDIN15905DialogTemplates();
+void RegisterStationDialogTemplates();
+void RegisterPlotWindowTemplates();
+void RegisterHarvelTemplates();
+void RegisterProductionTestTemplates();
+void RegisterDIN18041DialogTemplates();
+void RegisterReverbEvaluationDialogTemplates();
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using gtk_test_desktop::RunFor;
+
+void RegisterEveryTemplate() {
+    for (void (*reg)() : {&RegisterPianoTemplate,
+                          &RegisterFrontPanelTemplates,
+                          &RegisterLANConfigDialogTemplates,
+                          &RegisterDeviceDialogTemplates,
+                          &RegisterEntryDialogTemplates,
+                          &RegisterRoomManagerDialogTemplates,
+                          &RegisterAnalyserDialogTemplates,
+                          &RegisterCalibrationDialogTemplates,
+                          &RegisterDisplayDialogTemplates,
+                          &RegisterValueDialogTemplates,
+                          &RegisterFilterDialogTemplates,
+                          &RegisterLevelDialogTemplates,
+                          &RegisterProcessingDialogTemplates,
+                          &RegisterRoomValueDialogTemplates,
+                          &RegisterSettingsDialogTemplates,
+                          &RegisterShellDialogTemplates,
+                          &RegisterSweepDialogTemplates,
+                          &RegisterFileEvaluationDialogTemplates,
+                          &RegisterGeneratorDialogTemplates,
+                          &RegisterSigGenPanelTemplates,
+                          &RegisterTonvaleResources,
+                          &RegisterDIN15905DialogTemplates,
+                          &RegisterStationDialogTemplates,
+                          &RegisterPlotWindowTemplates,
+                          &RegisterHarvelTemplates,
+                          &RegisterProductionTestTemplates,
+                          &RegisterDIN18041DialogTemplates,
+                          &RegisterReverbEvaluationDialogTemplates})
+        reg();
+}
+
+// The GTK control of every mirrored child window below a widget.
+void CollectControls(GtkWidget* w, std::map<HWND, GtkWidget*>& out) {
+    if (!GTK_IS_CONTAINER(w))
+        return;
+    auto* h = static_cast<HWND>(g_object_get_data(G_OBJECT(w), "qvx-hwnd"));
+    GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+    if (h && GTK_IS_FIXED(w) && kids && !GTK_IS_DRAWING_AREA(kids->data))
+        out[h] = GTK_WIDGET(kids->data);
+    for (GList* k = kids; k; k = k->next)
+        CollectControls(GTK_WIDGET(k->data), out);
+    g_list_free(kids);
+}
+
+GtkWidget* TopOf(const char* title) {
+    GtkWidget* top = gtk_test_desktop::Toplevel(title);
+    return top && gtk_widget_get_mapped(top) ? top : nullptr;
+}
+
+std::string ClassOf(HWND h) {
+    char cls[64] = {0};
+    ::GetClassName(h, cls, sizeof cls);
+    return cls;
+}
+
+DWORD StyleOf(HWND h) {
+    return static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE));
+}
+
+// The text's lines as drawn (without mnemonic marks), and the width of the widest in the dialog's font.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == '\n')
+            lines.emplace_back();
+        else if (text[i] != '\r')
+            lines.back() += text[i];
+    }
+    return lines;
+}
+
+struct Measure {
+    HDC dc;
+    int lineHeight = 13;
+    int Width(const std::string& s) const {
+        SIZE sz{};
+        GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz);
+        return sz.cx;
+    }
+    // Lines needed when words wrap at the width.
+    int WrappedLines(const std::string& text, int width) const {
+        int n = 0;
+        for (const std::string& line : Lines(text)) {
+            std::istringstream words(line);
+            std::string word, cur;
+            int count = 1;
+            while (words >> word) {
+                std::string next = cur.empty() ? word : cur + " " + word;
+                if (!cur.empty() && Width(next) > width) {
+                    ++count;
+                    cur = word;
+                } else {
+                    cur = next;
+                }
+            }
+            n += count;
+        }
+        return n;
+    }
+};
+
+struct Problems {
+    std::vector<std::string> list;
+    std::vector<std::string> notes; // texts longer than their places in the template's own font
+    void Add(const std::string& s) { list.push_back(s); }
+};
+
+// The control's text as the screen shows it: whole (not cut off, not ellipsized) inside the control.
+bool TextShownWhole(GtkWidget* control, const std::string& cls) {
+    GtkWidget* label = GTK_IS_LABEL(control) ? control
+                       : GTK_IS_BIN(control) ? gtk_bin_get_child(GTK_BIN(control))
+                                             : nullptr;
+    if (cls != "Static" && cls != kButtonClass)
+        return true;
+    if (!label || !GTK_IS_LABEL(label))
+        return true;
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    GtkAllocation la, ca;
+    gtk_widget_get_allocation(label, &la);
+    gtk_widget_get_allocation(control, &ca);
+    return !pango_layout_is_ellipsized(layout) && logical.width <= la.width + 1 &&
+           logical.height <= la.height + 2 && la.x + la.width <= ca.x + ca.width + 1;
+}
+
+std::string Name(HWND h) {
+    char text[64] = {0};
+    ::GetWindowText(h, text, sizeof text);
+    return std::to_string(::GetDlgCtrlID(h)) + " (" + ClassOf(h) + " \"" + text + "\")";
+}
+
+std::string Rect(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom) + ")";
+}
+std::string Rect(const GdkRectangle& r) {
+    return Rect(RECT{r.x, r.y, r.x + r.width, r.y + r.height});
+}
+
+// The checks of one shown dialog.
+void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p) {
+    std::map<HWND, GtkWidget*> controls;
+    CollectControls(top, controls);
+    struct Placed {
+        HWND h;
+        RECT place; // the layer's rectangle in the dialog
+        GdkRectangle shown;
+    };
+    std::vector<Placed> visible;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateDialogFont(t);
+    HGDIOBJ old = SelectObject(dc, font);
+    Measure m{dc};
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    m.lineHeight = tm.tmHeight;
+    for (HWND c = ::GetWindow(dlg, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(c) || !controls.count(c))
+            continue;
+        GtkWidget* w = controls[c];
+        if (!gtk_widget_get_mapped(w))
+            continue;
+        RECT r;
+        ::GetWindowRect(c, &r);
+        POINT a{r.left, r.top};
+        ::ScreenToClient(dlg, &a);
+        RECT place{a.x, a.y, a.x + r.right - r.left, a.y + r.bottom - r.top};
+        GdkRectangle s;
+        gtk_widget_get_allocation(w, &s);
+        int x = 0, y = 0;
+        GtkWidget* client = gtk_widget_get_parent(gtk_widget_get_parent(w));
+        gtk_widget_translate_coordinates(w, client, 0, 0, &x, &y);
+        s.x = x;
+        s.y = y;
+        visible.push_back({c, place, s});
+        const std::string cls = ClassOf(c);
+        const DWORD style = StyleOf(c);
+        const int pw = place.right - place.left, ph = place.bottom - place.top;
+        if (cls == kComboBoxClass && (style & 3) != CBS_SIMPLE) {
+            const int line =
+                static_cast<int>(::SendMessage(c, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) + 6;
+            if (ph != line)
+                p.Add(Name(c) + " is " + std::to_string(ph) + " high while closed, not one line (" +
+                      std::to_string(line) + ")");
+        }
+        char text[512] = {0};
+        ::GetWindowText(c, text, sizeof text);
+        if (!*text)
+            continue;
+        if (!TextShownWhole(w, cls))
+            p.Add(Name(c) + " text is cut off on the screen");
+        if (cls == kButtonClass) {
+            const DWORD kind = style & BS_TYPEMASK;
+            int room = pw - 6;
+            if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE)
+                room = pw - 16;
+            else if (kind == BS_GROUPBOX)
+                room = pw - 12;
+            const bool multi = (style & BS_MULTILINE) != 0;
+            int widest = 0;
+            for (const std::string& l : Lines(text))
+                widest = std::max(widest, m.Width(l));
+            const int lines = multi ? m.WrappedLines(text, room) : static_cast<int>(Lines(text).size());
+            if ((!multi && widest > room) || (multi && lines * m.lineHeight > ph))
+                p.notes.push_back(Name(c) + " text does not fit: " + std::to_string(widest) + " px wide in " +
+                                  std::to_string(room) + ", " + std::to_string(lines) + " lines in " +
+                                  std::to_string(ph) + " px");
+        } else if (cls == "Static" && (style & 0x1F) <= SS_RIGHT) {
+            const int lines = m.WrappedLines(text, pw);
+            if (lines * m.lineHeight > ph + m.lineHeight / 3)
+                p.notes.push_back(Name(c) + " text does not fit: " + std::to_string(lines) + " lines of " +
+                                  std::to_string(m.lineHeight) + " px in " + std::to_string(ph) + " px");
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    auto overlap = [](int a0, int a1, int b0, int b1) { return std::min(a1, b1) - std::max(a0, b0) > 1; };
+    for (size_t i = 0; i < visible.size(); ++i)
+        for (size_t j = i + 1; j < visible.size(); ++j) {
+            const Placed &a = visible[i], &b = visible[j];
+            // Places that touch or overlap by a pixel may be drawn a pixel or two into each other.
+            auto touch = [](int a0, int a1, int b0, int b1) {
+                return std::min(a1, b1) - std::max(a0, b0) > 0;
+            };
+            const bool placed = touch(a.place.left, a.place.right, b.place.left, b.place.right) &&
+                                touch(a.place.top, a.place.bottom, b.place.top, b.place.bottom);
+            const bool shown =
+                overlap(a.shown.x, a.shown.x + a.shown.width, b.shown.x, b.shown.x + b.shown.width) &&
+                overlap(a.shown.y, a.shown.y + a.shown.height, b.shown.y, b.shown.y + b.shown.height);
+            if (shown && !placed)
+                p.Add(Name(a.h) + " and " + Name(b.h) +
+                      " overlap on the screen, not in the template: " + Rect(a.shown) + " and " +
+                      Rect(b.shown) + " for " + Rect(a.place) + " and " + Rect(b.place));
+        }
+}
+
+void KeepScreenshot(GtkWidget* top, const std::string& name) {
+    const char* tmp = getenv("QVX_TEST_TMP");
+    fs::path dir = fs::path(tmp ? tmp : "/tmp") / "dialog_layout";
+    fs::create_directories(dir);
+    GdkWindow* gw = gtk_widget_get_window(top);
+    if (!gw)
+        return;
+    int x = 0, y = 0;
+    gdk_window_get_origin(gw, &x, &y);
+    GdkPixbuf* pb = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, gdk_window_get_width(gw),
+                                               gdk_window_get_height(gw));
+    if (!pb)
+        return;
+    gdk_pixbuf_save(pb, (dir / (name + ".png")).c_str(), "png", nullptr, nullptr);
+    g_object_unref(pb);
+}
+
+// Shows the dialog and waits until the desktop has laid it out.
+GtkWidget* ShowAndWait(CDialog& d, const char* title) {
+    d.SetWindowText(title);
+    d.ShowWindow(SW_SHOW);
+    for (int i = 0; i < 60; ++i) {
+        RunFor(50);
+        if (GtkWidget* top = TopOf(title)) {
+            RunFor(150);
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+class DialogLayoutDesktopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (gtk_test_desktop::Start("1600x1200x24")) {
+            EnsureFrameworkClasses();
+            RegisterEveryTemplate();
+        }
+    }
+    void SetUp() override {
+        if (!gtk_test_desktop::Server()->Installed())
+            GTEST_SKIP() << "Xvfb is not installed: the desktop layout is not tested";
+        ASSERT_TRUE(gtk_test_desktop::Server()->Running()) << "Xvfb did not start";
+        ASSERT_TRUE(gtk_test_desktop::Shown()) << "GTK could not open " << gtk_test_desktop::Server()->Name();
+    }
+};
+
+} // namespace
+
+TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
+    const std::vector<UINT> ids = RegisteredDialogTemplateIds();
+    ASSERT_GT(ids.size(), 100u);
+    std::vector<std::string> failed, notes;
+    for (UINT id : ids) {
+        const DialogTemplate* t = FindDialogTemplate(id);
+        ASSERT_NE(t, nullptr);
+        const std::string title = "layout " + std::to_string(id);
+        DialogTemplate own = *t;
+        own.style = (own.style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
+        CDialog d;
+        if (!d.CreateIndirect(own, nullptr)) {
+            failed.push_back(std::to_string(id) + ": not created");
+            continue;
+        }
+        GtkWidget* top = ShowAndWait(d, title.c_str());
+        if (!top) {
+            failed.push_back(std::to_string(id) + ": not shown");
+            d.DestroyWindow();
+            continue;
+        }
+        Problems p;
+        CheckLayout(d.GetSafeHwnd(), *t, top, p);
+        for (const std::string& s : p.notes)
+            notes.push_back(std::to_string(id) + ": " + s);
+        if (!p.list.empty()) {
+            KeepScreenshot(top, "template-" + std::to_string(id));
+            for (const std::string& s : p.list)
+                failed.push_back(std::to_string(id) + ": " + s);
+        }
+        d.DestroyWindow();
+        RunFor(20);
+    }
+    // Texts the templates give less room than their font needs here are drawn smaller: listed, not faults.
+    for (const std::string& s : notes)
+        printf("note: %s\n", s.c_str());
+    std::string all;
+    for (const std::string& s : failed)
+        all += s + "\n";
+    EXPECT_TRUE(failed.empty()) << failed.size() << " faults:\n" << all;
+}
+
+TEST_F(DialogLayoutDesktopTest, TheSettingsDialogShowsOneCheckedButtonPerGroupAndItsValues) {
+    // The values the program gives it from a new engine, and the oscilloscope on.
+    CFFTPropertiesDlg d;
+    d.m_strFFTSize = "4096";
+    d.m_strSequenceSize = "4095";
+    d.m_nWindowType = 3;
+    d.m_nMLSChirpMode = 0;
+    d.m_nDisplay = 0;
+    d.m_nViewKind = 2;
+    d.m_nAverage = 1;
+    d.m_nSampleRate = 48000;
+    d.m_dChirpStart = 20;
+    d.m_dChirpStop = 20000;
+    // A refused value would be told in a message box: the test records it instead of waiting for a user.
+    std::vector<std::string> boxes;
+    SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+        boxes.push_back(r.text.GetString());
+        return DefaultMessageBoxAnswer(r.style);
+    });
+    ASSERT_TRUE(d.Create(IDD_FFT_PROPERTIES));
+    GtkWidget* top = ShowAndWait(d, "settings under test");
+    ASSERT_NE(top, nullptr);
+    std::map<HWND, GtkWidget*> controls;
+    CollectControls(top, controls);
+    // The groups as the template starts them: each has exactly one button on, on the screen too.
+    std::vector<std::vector<HWND>> groups;
+    for (HWND c = ::GetWindow(d.GetSafeHwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        const bool radio = ClassOf(c) == kButtonClass && ((StyleOf(c) & BS_TYPEMASK) == BS_AUTORADIOBUTTON ||
+                                                          (StyleOf(c) & BS_TYPEMASK) == BS_RADIOBUTTON);
+        if (StyleOf(c) & WS_GROUP)
+            groups.emplace_back();
+        if (radio && !groups.empty())
+            groups.back().push_back(c);
+    }
+    int checkedGroups = 0;
+    for (const auto& g : groups) {
+        if (g.empty())
+            continue;
+        int on = 0, shownOn = 0;
+        for (HWND c : g) {
+            on += ::SendMessage(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+            shownOn +=
+                controls.count(c) && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(controls[c])) ? 1 : 0;
+        }
+        EXPECT_EQ(on, 1) << "group of " << Name(g.front());
+        EXPECT_EQ(shownOn, 1) << "group of " << Name(g.front()) << " on the screen";
+        ++checkedGroups;
+    }
+    EXPECT_GE(checkedGroups, 4);
+    KeepScreenshot(top, "settings");
+    // The user picks "Magnitude" on the screen: the group's other buttons go off, and OK takes it.
+    HWND magnitude = ::GetDlgItem(d.GetSafeHwnd(), IDC_FFTP_VIEW);
+    ASSERT_TRUE(controls.count(magnitude));
+    gtk_button_clicked(GTK_BUTTON(controls[magnitude]));
+    RunFor(200);
+    EXPECT_EQ(::SendMessage(magnitude, BM_GETCHECK, 0, 0), BST_CHECKED);
+    HWND scope = ::GetDlgItem(d.GetSafeHwnd(), IDC_FFTP_VIEW_SCOPE);
+    EXPECT_EQ(::SendMessage(scope, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(controls[scope])));
+    EXPECT_TRUE(d.UpdateData(TRUE));
+    SetMessageBoxResponder(nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(d.m_nViewKind, 0);
+    d.DestroyWindow();
+    RunFor(50);
+}

@@ -122,6 +122,11 @@ void BuildMainMenu(CMenu& menu) {
     file.AppendMenu(MF_STRING, 32917, GetLangString(1000404));
     CMenu view, viewConfig, viewLoad;
     view.CreatePopupMenu();
+    view.AppendMenu(MF_STRING, 32811, "Measurements curve 1");
+    view.AppendMenu(MF_STRING, 32830, "Measurements curve 2");
+    view.AppendMenu(MF_STRING, 32875, "Add ParamView");
+    view.AppendMenu(MF_STRING, 32957, "Align ParamViews");
+    view.AppendMenu(MF_SEPARATOR, 0, nullptr);
     view.AppendMenu(MF_STRING, 33144, "Save Layout");
     viewConfig.CreatePopupMenu();
     viewConfig.AppendMenu(MF_STRING, 33147, "save X/Y ranges");

@@ -127,6 +127,11 @@ void BuildMainMenu(CMenu& menu) {
     file.AppendMenu(MF_STRING, ID_APP_EXIT, GetLangString(1000538));
     CMenu view, viewConfig, viewLoad;
     view.CreatePopupMenu();
+    view.AppendMenu(MF_STRING, 32811, "Measurements curve 1");
+    view.AppendMenu(MF_STRING, 32830, "Measurements curve 2");
+    view.AppendMenu(MF_STRING, 32875, "Add ParamView");
+    view.AppendMenu(MF_STRING, 32957, "Align ParamViews");
+    view.AppendMenu(MF_SEPARATOR, 0, nullptr);
     view.AppendMenu(MF_STRING, 33144, "Save Layout");
     viewConfig.CreatePopupMenu();
     viewConfig.AppendMenu(MF_STRING, 33147, "save X/Y ranges");

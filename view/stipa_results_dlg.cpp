@@ -108,9 +108,10 @@ BOOL CSTIPAResultsDlg::OnInitDialog() {
     SetWindowText("STI-PA");
     CRect client;
     GetClientRect(&client);
+    // Children of this window, placed in its client area: they show only while it shows.
     for (int i = 0; i < 2; ++i) {
-        auto view = std::make_unique<CParamView>(IDD_PARAM_VIEW, this);
-        if (view->Create(IDD_PARAM_VIEW, this)) {
+        auto view = std::make_unique<CParamView>(IDD_PARAM_VIEW_CHILD, this);
+        if (view->CreateChild(this)) {
             view->m_text = "1.23";
             view->m_statEnable = 0;
             view->SetWindowPos(nullptr, client.Width() / 2 - 20, client.bottom - (i == 0 ? 90 : 45), 120, 30,

@@ -74,6 +74,19 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 
 void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
     CFrameWnd::RecalcLayout(bNotify);
+    // A maximised child keeps filling the client area between the bars when that area changes.
+    if (!m_wndMDIClient.GetSafeHwnd())
+        return;
+    CRect client;
+    m_wndMDIClient.GetClientRect(&client);
+    for (CMDIChildWnd* child : GetChildFrames())
+        if (child->IsZoomed()) {
+            CRect now;
+            child->GetWindowRect(&now);
+            m_wndMDIClient.ScreenToClient(&now);
+            if (now != client)
+                child->MoveWindow(&client);
+        }
 }
 
 void CMDIFrameWnd::OnWindowArrange(UINT nID) {

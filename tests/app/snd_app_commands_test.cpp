@@ -543,11 +543,50 @@ TEST_F(SndAppCommands, TheMainMenuCarriesTheApplicationsSettingsCommands) {
             {33147, {"&View", "Save Configuration", "save X/Y ranges"}},
             {33159, {"&View", "Save Configuration", "save parameter viewer"}},
             {33160, {"&View", "Konfiguration laden", "Messfenster laden"}},
+            {32811, {"&View", "Measurements curve 1"}},
+            {32830, {"&View", "Measurements curve 2"}},
+            {32875, {"&View", "Add ParamView"}},
+            {32957, {"&View", "Align ParamViews"}},
             {33167, {"Plug-Ins", "Network Measurement", "Transmitter"}},
             {33166, {"Plug-Ins", "Network Measurement", "Receiver"}},
         };
         for (const auto& item : items)
             EXPECT_EQ(MenuPath(menu, item.id), item.path) << item.id;
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
+}
+
+// The read-out items of the View menu reach the active view through the main frame.
+TEST_F(SndAppCommands, TheViewMenusReadoutItemsShowTheMeasurementsWindowsAndAddParameterWindows) {
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
+        ASSERT_NE(doc, nullptr);
+        POSITION pos = doc->GetFirstViewPosition();
+        auto* view = pos ? dynamic_cast<CSndView*>(doc->GetNextView(pos)) : nullptr;
+        ASSERT_NE(view, nullptr);
+        for (int which : {VIEW_WND_MEASUREMENTS1, VIEW_WND_MEASUREMENTS2}) {
+            CWnd* w = view->m_pOwned[which];
+            ASSERT_NE(w, nullptr);
+            w->ShowWindow(SW_HIDE);
+        }
+        CMenu* menu = frame->GetMenu();
+        for (UINT id : {32811u, 32830u}) {
+            ASSERT_FALSE(MenuPath(menu, id).empty()) << id;
+            frame->SendMessage(WM_COMMAND, id, 0);
+        }
+        EXPECT_TRUE(view->m_pOwned[VIEW_WND_MEASUREMENTS1]->IsWindowVisible());
+        EXPECT_TRUE(view->m_pOwned[VIEW_WND_MEASUREMENTS2]->IsWindowVisible());
+        const int before = view->m_ParamViews.GetCount();
+        frame->SendMessage(WM_COMMAND, 32875, 0);
+        EXPECT_EQ(view->m_ParamViews.GetCount(), before + 1);
         app.ExitInstance();
     }
     SetSoundIn(nullptr);

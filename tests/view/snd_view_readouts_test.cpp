@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "common/text_format.h"
 #include "dialogs/measurements_dlg.h"
 #include "dialogs/room_acoustic_dlg.h"
 #include "dialogs/room_value_dialog_templates.h"
+#include "dsp/fft_window.h"
 #include "engine/performance_monitor_dlg.h"
 #include "room/reverb_results.h"
 #include "tests/support/temp_dir.h"
@@ -486,4 +490,50 @@ TEST_F(Readouts, AChannelLoggerGivesItsLevelsAndItsMeasurementTime) {
     EXPECT_DOUBLE_EQ(c.cPeak, 0.1);
     EXPECT_DOUBLE_EQ(c.leq, 0.04);
     SetViewLoggerNeighbour(&logger);
+}
+
+// A tone half-way between two bins of a Hann spectrum: the Measurements window's peak row reads its
+// frequency, and its level without the window's scalloping loss only while "Peak interpolate" is on.
+TEST_F(Readouts, ThePeakRowReadsAToneBetweenBinsInterpolatedWhilePeakInterpolateIsOn) {
+    const int N = 8192;
+    const double fs = 48000.0, df = fs / N;
+    const double f = 75.5 * df; // 442.38 Hz
+    engine.m_nSampleRate = static_cast<unsigned>(fs);
+    engine.fft_size = N;
+    engine.m_nChannels = engine.m_nDeviceChannels = 1;
+    engine.m_nChannelMode = CHANNEL_MONO;
+    engine.m_bDCBlock = 0;
+    engine.m_nTriggerMode = 0;
+    engine.m_nWindowType = CFFTwindow::Hanning;
+    engine.m_nAverage = 1;
+    engine.PrepareBlockPath();
+    engine.m_bWorkIdle = 1;
+    engine.m_nRunState = RUN_RUNNING;
+    ASSERT_EQ(v->GetViewMode(), MODE_FFT);
+    long long sample = 0;
+    auto feed = [&] {
+        std::vector<float> block(N);
+        for (float& x : block)
+            x = static_cast<float>(0.1 * std::sin(2 * M_PI * f * static_cast<double>(sample++) / fs));
+        engine.ComputeSamplesFloat(block.data(), N);
+        engine.ComputeFFT();
+    };
+    auto peakRow = [&](int interpolate) {
+        engine.m_bPeakInterpolate = interpolate;
+        engine.m_bSettingsChanged = 1;
+        feed();
+        Advance(1000);
+        return std::pair<double, double>(std::atof(Item(236)), std::atof(Item(239)));
+    };
+    const auto [fOn, levelOn] = peakRow(1);
+    const auto [fOff, levelOff] = peakRow(0);
+    EXPECT_NEAR(fOn, f, 0.1 * df) << Item(236);
+    EXPECT_NEAR(fOff, f, 0.1 * df) << Item(236);
+    // Interpolated: the tone's RMS level, 0.1 / sqrt(2) = -23.01 dB.
+    const double rms = 20 * std::log10(0.1 / std::sqrt(2.0));
+    EXPECT_NEAR(levelOn, rms, 0.02) << "interpolated";
+    // The nearest bin: the Hann kind's amplitude factor 0.96376 (1 - cos) reads -0.32 dB at a bin, and
+    // half a bin off |W(0.5)| = sinc(0.5) / (1 - 0.5^2) = 0.8488 takes another 1.42 dB.
+    const double halfBin = (2 / M_PI) / 0.75;
+    EXPECT_NEAR(levelOff, rms + 20 * std::log10(0.96376245659547 * halfBin), 0.03) << "nearest bin";
 }

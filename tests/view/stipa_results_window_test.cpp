@@ -9,8 +9,8 @@
 #include "common/clipboard_text.h"
 #include "common/controls/entry_dialog_templates.h"
 #include "common/controls/measurement_results_dlg.h"
-#include "common/folder_tree.h"
 #include "common/controls/speech_results_list_ctrl.h"
+#include "common/folder_tree.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/system/message_box.h"
 #include "room/stipa_install.h"
@@ -210,4 +210,29 @@ TEST_F(StipaWindow, SaveAsksForTheMeasurementNameAndWritesThePageIntoItsNewFolde
     EXPECT_FALSE(std::ifstream(folder + "Hall 3/STIPA.htm").good());
     EXPECT_EQ(record.m_nState, 0);
     record = saved;
+}
+
+// The two value windows lie inside the STIPA window's client area and show only while it shows.
+TEST_F(StipaWindow, TheValueWindowsShowOnlyWithTheWindowAndLieInIt) {
+    CWnd* values[] = {wnd.GetSTIValueWindow(), wnd.GetCISValueWindow()};
+    wnd.ShowWindow(SW_HIDE);
+    for (CWnd* v : values) {
+        ASSERT_NE(v, nullptr);
+        EXPECT_FALSE(v->IsWindowVisible());
+    }
+    wnd.ShowWindow(SW_SHOW);
+    CRect client;
+    wnd.GetClientRect(&client);
+    wnd.ClientToScreen(&client);
+    const int bottoms[] = {90, 45};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(values[i]->IsWindowVisible()) << i;
+        CRect r;
+        values[i]->GetWindowRect(&r);
+        EXPECT_EQ(r.left, client.left + client.Width() / 2 - 20) << i;
+        EXPECT_EQ(r.top, client.bottom - bottoms[i]) << i;
+        EXPECT_EQ(r.Size(), CSize(120, 30)) << i;
+    }
+    wnd.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(values[0]->IsWindowVisible());
 }

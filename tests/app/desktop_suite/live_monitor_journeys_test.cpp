@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/app/desktop_suite/band_plot_on_screen.h"
 #include "tests/app/desktop_suite/desktop_session.h"
@@ -18,6 +20,9 @@ namespace {
 // first submenu, "Standard" the first entry.
 constexpr int kPredefinedMenuX = 816;
 const char* kLiveMonitorStandard = "Down Right Return";
+// "Window" on the menu bar, its third entry "Tile".
+constexpr int kWindowMenuX = 931;
+const char* kWindowTile = "Down Down Down Return";
 // The quick calibration prompt's OK and Cancel buttons in its client area.
 constexpr int kCalibrationOk[2] = {248, 20};
 constexpr int kCalibrationCancel[2] = {248, 50};
@@ -40,6 +45,19 @@ bool AnswerCalibration(DesktopSession& s, const int (&button)[2]) {
     s.Run("mousemove --window " + prompt + " " + std::to_string(button[0]) + " " + std::to_string(button[1]) +
           " sleep 0.2 click 1");
     return s.Gone("^calibration$", 10);
+}
+
+// A 1 kHz calibrator tone at -20 dBFS RMS, the given seconds long, played in a loop into the started
+// program.
+testing::AssertionResult StartWithTone(DesktopSession& s, int seconds) {
+    const std::string tone = s.Folder() + "/tone.wav";
+    if (!PlayedSignal::Make(tone, std::to_string(seconds) + " sine 1000 vol 0.1414214"))
+        return testing::AssertionFailure() << "no tone file";
+    if (!s.StartProgram())
+        return testing::AssertionFailure() << s.ProgramErrors();
+    if (!s.Play(tone, true))
+        return testing::AssertionFailure() << "the tone does not play";
+    return testing::AssertionSuccess();
 }
 
 // The band plot in the lower half of the main window.
@@ -119,10 +137,7 @@ TEST(LiveMonitor, QuickCalibrationMakesTheToneReadItsReferenceLevel) {
     if (!s.Skip().empty())
         GTEST_SKIP() << s.Skip();
     ASSERT_TRUE(s.Ready()) << s.Error();
-    const std::string tone = s.Folder() + "/tone.wav";
-    ASSERT_TRUE(PlayedSignal::Make(tone, "60 sine 1000 vol 0.1414214"));
-    ASSERT_TRUE(s.StartProgram()) << s.ProgramErrors();
-    ASSERT_TRUE(s.Play(tone, true));
+    ASSERT_TRUE(StartWithTone(s, 60));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
     // The prompt opens at the start; the level it calibrates on needs the tone measured for a while.
@@ -140,6 +155,46 @@ TEST(LiveMonitor, QuickCalibrationMakesTheToneReadItsReferenceLevel) {
     const int k = plot.Highest();
     ASSERT_GE(k, 0);
     EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0, 0.6);
+    s.StopPlaying();
+    EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
+}
+
+// The measurement windows fill the main window's client area when tiled: the main window made larger,
+// Window > Tile widens and lengthens the live monitor's band plot by as much.
+TEST(LiveMonitor, TiledMeasurementWindowsFillTheLargerMainWindow) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(StartWithTone(s, 30));
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
+    ASSERT_TRUE(AnswerCalibration(s, kCalibrationCancel));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    BandPlotOnScreen before, after;
+    int y = 0;
+    ASSERT_TRUE(FindBands(s, s.Shot("window-before-resize"), &before, &y));
+    const std::string main = s.Window("^Tessavo: ", 1);
+    const auto size = [&] {
+        const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
+        const size_t w = g.find("WIDTH="), h = g.find("HEIGHT=");
+        return std::pair<int, int>(std::atoi(g.c_str() + w + 6), std::atoi(g.c_str() + h + 7));
+    };
+    const auto [w0, h0] = size();
+    s.Run("windowsize " + main + " 1800 1000");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto [w1, h1] = size();
+    ASSERT_GT(w1, w0 + 400) << "the window manager did not resize the main window";
+    s.Menu(kWindowMenuX, kWindowTile);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const ScreenPicture shot = s.Shot("window-after-resize");
+    ASSERT_TRUE(FindBands(s, shot, &after, &y)) << "no band plot after the resize";
+    // The plot's frame reaches close to the window's right edge (its right margin, a few pixels a
+    // thousand, off it), as it did at the smaller size.
+    const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
+    const int x = std::atoi(g.c_str() + g.find("X=") + 2);
+    EXPECT_GT(after.right, x + w1 - w1 / 30) << "before the resize: " << before.right << " of " << x + w0;
+    EXPECT_LE(after.right, x + w1);
+    EXPECT_GT(after.bottom, before.bottom + (h1 - h0) / 4);
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

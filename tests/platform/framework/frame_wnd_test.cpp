@@ -236,6 +236,23 @@ TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndMenuItemsThroughTheCommandRoute) 
     }
 }
 
+namespace {
+
+// A tool bar of two buttons at the top of the frame and a status bar of one pane at its bottom.
+bool DockToolAndStatusBar(CFrameWnd* main, CToolBar& bar, CStatusBar& status) {
+    const UINT buttons[] = {910, 911};
+    const UINT panes[] = {ID_SEPARATOR};
+    if (!bar.Create(main) || !bar.SetButtons(buttons, 2) || !status.Create(main) ||
+        !status.SetIndicators(panes, 1))
+        return false;
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    main->DockControlBar(&bar);
+    main->DockControlBar(&status, AFX_IDW_DOCKBAR_BOTTOM);
+    return true;
+}
+
+} // namespace
+
 TEST(FrameWnd, MultiDocumentClientAreaLiesBetweenTheBars) {
     ScopedConfigHome config;
     RegisterStringResource(8103, "Bars\n\nDoc");
@@ -247,16 +264,8 @@ TEST(FrameWnd, MultiDocumentClientAreaLiesBetweenTheBars) {
         RouteFrame* main = new RouteFrame;
         ASSERT_TRUE(main->LoadFrame(8103));
         CToolBar bar;
-        ASSERT_TRUE(bar.Create(main));
-        const UINT buttons[] = {910, 911};
-        ASSERT_TRUE(bar.SetButtons(buttons, 2));
         CStatusBar status;
-        ASSERT_TRUE(status.Create(main));
-        const UINT panes[] = {ID_SEPARATOR};
-        ASSERT_TRUE(status.SetIndicators(panes, 1));
-        main->EnableDocking(CBRS_ALIGN_ANY);
-        main->DockControlBar(&bar);
-        main->DockControlBar(&status, AFX_IDW_DOCKBAR_BOTTOM);
+        ASSERT_TRUE(DockToolAndStatusBar(main, bar, status));
         if (shownFirst)
             main->ShowWindow(SW_SHOW);
         main->MoveWindow(0, 0, 600, 400);
@@ -381,6 +390,58 @@ TEST(FrameWnd, ChildFramesStackByActivationClicksAndCascade) {
     // The active frame closed, the next one in the stack becomes active.
     first->DestroyWindow();
     EXPECT_EQ(main->MDIGetActive(), second);
+    main->DestroyWindow();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// A maximised child fills the client area between the bars and follows it when the main window is
+// resized or maximised; its view fills the child frame; a restored child keeps its own size.
+TEST(FrameWnd, AMaximisedChildFollowsTheClientAreaAndItsViewFillsIt) {
+    ScopedConfigHome config;
+    RegisterStringResource(8106, "Zoom\n\nDoc");
+    RouteFrame* main = new RouteFrame;
+    ASSERT_TRUE(main->LoadFrame(8106));
+    AfxSetMainWnd(main);
+    CToolBar bar;
+    CStatusBar status;
+    ASSERT_TRUE(DockToolAndStatusBar(main, bar, status));
+    main->ShowWindow(SW_SHOW);
+    main->MoveWindow(0, 0, 800, 600);
+    CMultiDocTemplate tpl(8106, RUNTIME_CLASS(RouteDoc), RUNTIME_CLASS(RouteChild), RUNTIME_CLASS(RouteView));
+    ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(tpl.OpenDocumentFile(nullptr) != nullptr);
+    CMDIChildWnd* other = main->MDIGetActive();
+    ASSERT_NE(other, child);
+    other->MoveWindow(10, 10, 300, 200);
+    child->ShowWindow(SW_MAXIMIZE);
+    auto expectFills = [&](const char* when) {
+        SCOPED_TRACE(when);
+        CRect area, barRect, statusRect, frame, viewRect, childClient;
+        main->m_wndMDIClient.GetWindowRect(&area);
+        bar.GetWindowRect(&barRect);
+        status.GetWindowRect(&statusRect);
+        EXPECT_EQ(area.top, barRect.bottom);
+        EXPECT_EQ(area.bottom, statusRect.top);
+        child->GetWindowRect(&frame);
+        EXPECT_EQ(frame, area);
+        child->GetClientRect(&childClient);
+        child->ClientToScreen(&childClient);
+        child->GetActiveView()->GetWindowRect(&viewRect);
+        EXPECT_EQ(viewRect, childClient);
+        CRect restored;
+        other->GetWindowRect(&restored);
+        EXPECT_EQ(restored.Width(), 300);
+        EXPECT_EQ(restored.Height(), 200);
+    };
+    expectFills("maximised at 800 x 600");
+    main->MoveWindow(0, 0, 1500, 1000);
+    expectFills("main window made larger");
+    main->ShowWindow(SW_MAXIMIZE);
+    expectFills("main window maximised");
     main->DestroyWindow();
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {

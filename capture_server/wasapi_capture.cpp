@@ -84,12 +84,14 @@ bool CWASAPICapture::start() {
 
 void CWASAPICapture::stop() {
     if (m_hThread) {
+        // The thread ends before the stream stops: a stream stopped under a waiting read leaves ALSA's
+        // wait spinning on a descriptor that stays ready, and the thread would never see the shutdown.
         SetEvent(m_hShutdown);
-        if (m_stream)
-            m_stream->stop();
         WaitForSingleObject(m_hThread, INFINITE);
         CloseHandle(m_hThread);
         m_hThread = nullptr;
+        if (m_stream)
+            m_stream->stop();
     }
 }
 

@@ -4,6 +4,7 @@
 # A new test file that clashes so with a neighbour in its batch goes here too.
 set(QVX_TEST_FILES_ALONE
   tests/app/snd_app_settings_test.cpp
+  tests/app/vexmora_with_captorel_test.cpp
   tests/audio/audio_in_test_tone_test.cpp
   tests/audio/audio_real_path_test.cpp
   tests/building/building_acoustics_set_file_test.cpp

@@ -26,6 +26,7 @@
 #include "remote/remote_instance_table.h"
 #include "remote/wire_words.h"
 #include "tests/app/vexmora_program.h"
+#include "tests/app/vexmora_slave.h"
 #include "tests/dsp/files/wave_files.h"
 #include "tests/remote/tcp_ports.h"
 #include "tests/support/scoped_env.h"
@@ -94,16 +95,6 @@ namespace {
 
 // Starts the program as a slave on a free net port and opens the master's table entry of it (UDP on
 // loopback, answers awaited 0.5 s); whether the slave answers its version.
-bool StartSlave(Program& p, CRemoteInstance& slave) {
-    const int port = UnusedPort();
-    p.Start({"/SLAVE", "/NET_PORT", std::to_string(port)});
-    slave.m_nPort = port;
-    slave.m_bTCP = 0;
-    slave.m_nAnswerTimeoutMs = 500;
-    slave.open();
-    return slave.m_bConnected == 1 && p.WaitFor([&] { return getLAN_version(1) == 0.1; }, 90);
-}
-
 HKEY CreateKey(const std::string& path) {
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,

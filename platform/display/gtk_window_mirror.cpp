@@ -1507,10 +1507,9 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 shownHeight = below;
             int least = 0;
             gtk_widget_get_preferred_height(n.control, &least, nullptr);
-            if (least > shownHeight && top + least > below)
-                top = std::max(0, std::min<int>(top, below - least));
-            else if (top + shownHeight > below && shownHeight == below)
-                top = 0;
+            const int need = std::max(shownHeight, least);
+            if (top + need > below)
+                top = std::max(0, below - need);
         }
         if (rc.left != n.rect.left || top != n.shownTop)
             MoveChild(pn->fixed, n.outer, rc.left, top);

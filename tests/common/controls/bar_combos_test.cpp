@@ -60,12 +60,19 @@ TEST_F(BarCombos, DropDownListHeightFollowsItemsAndScreenRoom) {
     ASSERT_TRUE(combo.CreateInPane(&bar, 301, WS_VISIBLE | CBS_DROPDOWNLIST));
     int h = static_cast<int>(combo.SendMessage(CB_GETITEMHEIGHT, 0, 0));
     ASSERT_GT(h, 0);
-    // With fewer than two items the list is (2 + 2) items high.
+    // With fewer than two items the list is (2 + 2) items high. The box itself stays one line high;
+    // the height it is given is its dropped list's.
     m_parent.SendMessage(WM_COMMAND, MAKEWPARAM(301, CBN_DROPDOWN),
                          reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
+    auto dropped = [&combo] {
+        CRect r;
+        combo.SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
     CRect wr;
     combo.GetWindowRect(&wr);
-    EXPECT_EQ(wr.Height(), 4 * h);
+    EXPECT_EQ(dropped().Height(), 4 * h);
+    EXPECT_LT(wr.Height(), 4 * h);
     // Near the bottom of the screen, with 100 items: as many whole items as fit above or below.
     for (int i = 0; i < 100; ++i)
         combo.AddString("item");
@@ -75,8 +82,7 @@ TEST_F(BarCombos, DropDownListHeightFollowsItemsAndScreenRoom) {
     combo.GetWindowRect(&wr);
     m_parent.SendMessage(WM_COMMAND, MAKEWPARAM(301, CBN_DROPDOWN),
                          reinterpret_cast<LPARAM>(combo.GetSafeHwnd()));
-    CRect after;
-    combo.GetWindowRect(&after);
+    CRect after = dropped();
     int lines = std::max(static_cast<int>(wr.top) / h, (screen - static_cast<int>(wr.bottom)) / h);
     EXPECT_EQ(after.Height(), std::min(lines * h, 102 * h));
     EXPECT_EQ(after.top, wr.top) << "the box does not move";

@@ -204,8 +204,8 @@ constexpr Spot kOutputMenu{64, 11}, kStartItem{77, 36}, kSoundCardItem{90, 84};
 constexpr Spot kMute{112, 273}, kAttenuator3{160, 195}, kAttenuator20{160, 240};
 constexpr Spot kBalanceLeftEnd{164, 281}, kBalanceCentre{228, 276};
 constexpr Spot kPinkNoise{18, 231}, kSineSweep{18, 261}, kSweepSettings{56, 280};
-constexpr Spot kSweepStartEdit{200, 19}, kSweepStopEdit{200, 45}, kSweepTimeEdit{200, 71};
-constexpr Spot kSweepLinear{20, 100}, kSweepLogarithmic{146, 100}, kSweepOk{46, 255};
+constexpr Spot kSweepStartEdit{200, 18}, kSweepStopEdit{200, 42}, kSweepTimeEdit{200, 66};
+constexpr Spot kSweepLinear{20, 92}, kSweepLogarithmic{146, 92}, kSweepOk{46, 235};
 
 class TonvaleDesktop : public ::testing::Test {
 protected:
@@ -416,7 +416,7 @@ TEST_F(TonvaleDesktop, PlaysWhatItsPanelShowsFromStartOnly) {
 namespace {
 
 // Places in the sound-card dialog and in its ASIO dialog (client coordinates).
-constexpr Spot kAsioButton{251, 117}, kSoundCardOk{127, 185}, kAsioDevice{175, 20}, kAsioOk{169, 107};
+constexpr Spot kAsioButton{251, 108}, kSoundCardOk{127, 171}, kAsioDevice{175, 18}, kAsioOk{169, 99};
 
 } // namespace
 

@@ -1497,9 +1497,10 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         ::GetWindowRect(parent, &pr);
         RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
         Node* pn = m_nodes[parent].get();
-        // A control never hangs below its parent's bottom edge (a status bar's boxes at the bottom of a
-        // frame): one taller than its parent is as high as the parent, and one that GTK draws taller than
-        // its place rises as far as it needs.
+        // A control does not hang below its parent's bottom edge for GTK's sake (a status bar's boxes at
+        // the bottom of a frame): one taller than its parent is as high as the parent, one that GTK draws
+        // taller than its place rises as far as it needs, and a status bar's box stays inside the bar.
+        // Other controls that the program itself places past the edge stay where it put them.
         int top = rc.top, shownHeight = ht;
         if (n.control) {
             const int below = pr.bottom - pr.top;
@@ -1507,9 +1508,10 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 shownHeight = below;
             int least = 0;
             gtk_widget_get_preferred_height(n.control, &least, nullptr);
-            const int need = std::max(shownHeight, least);
-            if (top + need > below)
-                top = std::max(0, below - need);
+            if (least > shownHeight && top + least > below)
+                top = std::max(0, std::min<int>(top, below - least));
+            else if (top + shownHeight > below && (shownHeight == below || pn->kind == Kind::Status))
+                top = std::max(0, below - shownHeight); // a status bar's box stays inside the bar
         }
         if (rc.left != n.rect.left || top != n.shownTop)
             MoveChild(pn->fixed, n.outer, rc.left, top);

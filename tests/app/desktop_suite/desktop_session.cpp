@@ -17,6 +17,7 @@
 #include "tests/app/vexmora_program.h"
 #include "tests/support/audio_server.h"
 #include "tests/support/command_output.h"
+#include "tests/support/desktop_screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_display.h"
 
@@ -195,14 +196,10 @@ ScreenPicture DesktopSession::Shot(const std::string& name) const {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     if (!gtk)
         return {};
-    GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* pb =
-        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    std::filesystem::create_directories(QVX_DESKTOP_SHOTS);
+    GdkPixbuf* pb = Screenshot(std::string(QVX_DESKTOP_SHOTS) + "/" + name + ".png");
     if (!pb)
         return {};
-    std::filesystem::create_directories(QVX_DESKTOP_SHOTS);
-    gdk_pixbuf_save(pb, (std::string(QVX_DESKTOP_SHOTS) + "/" + name + ".png").c_str(), "png", nullptr,
-                    nullptr);
     const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
     const int stride = gdk_pixbuf_get_rowstride(pb), n = gdk_pixbuf_get_n_channels(pb);
     const guchar* px = gdk_pixbuf_get_pixels(pb);

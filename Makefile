@@ -29,7 +29,7 @@ test: deps
 	  cmake $(GENERATOR) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_WERROR=ON $(CMAKE_FLAGS)
 	@$(BUDGET) phase build build/test -- cmake --build build/test -j$(JOBS)
 	@$(BUDGET) phase tests build/test -- env JOBS=$(JOBS) scripts/run-tests build/test
-	@$(BUDGET) phase fuzz build/test -- scripts/run-fuzz build/test
+	@$(BUDGET) phase fuzz build/test -- env QVX_FUZZ_BUDGET=120 QVX_FUZZ_JOBS=$(JOBS) scripts/run-fuzz build/test
 
 build/release/CMakeCache.txt:
 	cmake $(GENERATOR) -S . -B build/release $(RELEASE) -DQVX_TESTS=OFF $(CMAKE_FLAGS)

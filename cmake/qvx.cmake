@@ -35,9 +35,10 @@ endfunction()
 # One GoogleTest program test_<name> of every .cpp in the calling folder, registered with CTest. RECURSE
 # takes the subfolders' files into the same program (the folders mirror one target's subfolders); without
 # it a subfolder may hold a test program of its own. EXCLUDE takes regexes of paths to leave out (a
-# subfolder with a program of its own). The tests SERIAL names run while no other test runs: they play
-# and capture in real time, and a machine loaded by other tests makes their devices drop samples; they
-# are labelled "realtime", as are the tests of the files that use a real-time test device.
+# subfolder with a program of its own). The tests SERIAL names run while no other real-time test runs:
+# they play and capture in real time, and a machine loaded by other such tests makes their devices
+# drop samples; they are labelled "realtime", as are the tests of the files that use a real-time test
+# device. scripts/run-tests runs the other tests beside them at the lowest priority.
 function(qvx_test name)
   cmake_parse_arguments(Q "RECURSE" "SERIAL" "DEPS;EXCLUDE" ${ARGN})
   if(Q_RECURSE)

@@ -222,6 +222,90 @@ TEST(Mp3Read, InterleavedAndPlanarLayouts) {
     }
 }
 
+// Left 1 kHz at amplitude 0.5, right 3 kHz at 0.25, encoded by Debian's lame as true stereo at
+// 320 kbit/s (at that rate the encoder keeps a pure tone's level within a few hundredths of a dB).
+std::string TwoToneStereo(const TempDir& dir) {
+    const std::string wav = dir.file("two.wav"), mp3 = dir.file("two.mp3");
+    EXPECT_EQ(RunCommand("sox -n -r 44100 -c 2 -b 16 '" + wav +
+                         "' synth 2 sine 1000 sine 3000 remix 1v0.5 2v0.25 && lame --quiet -m s -b 320 '" +
+                         wav + "' '" + mp3 + "'"),
+              "");
+    return mp3;
+}
+
+// Positive-going zero crossings of one channel: the tone's frequency over a second of samples.
+int Crossings(const float* x, int n, int step) {
+    int count = 0;
+    for (int i = 1; i < n; ++i)
+        count += x[static_cast<size_t>(i - 1) * step] < 0.0f && x[static_cast<size_t>(i) * step] >= 0.0f;
+    return count;
+}
+
+double LevelDb(const float* x, int n, int step) {
+    double energy = 0;
+    for (int i = 0; i < n; ++i)
+        energy += double(x[static_cast<size_t>(i) * step]) * x[static_cast<size_t>(i) * step];
+    return 10 * std::log10(energy / n);
+}
+
+TEST(Mp3Read, EveryChannelSelectionGetsThatChannelsTone) {
+    TempDir dir;
+    const std::string mp3 = TwoToneStereo(dir);
+    const int skip = 8192, n = 44100; // past the encoder's delay; 1000 and 3000 whole periods
+    const double left = 20 * std::log10(0.5 / std::sqrt(2.0)), right = 20 * std::log10(0.25 / std::sqrt(2.0));
+    // Each read: where channel c lands (offset, step) and whether the other channel is cleared.
+    const struct Case {
+        const char* what;
+        int planar, stride, selection;
+        int offset[2], step; // offset -1: the channel is not delivered
+    } cases[] = {
+        {"channel 0", 0, -1, 0, {0, -1}, 1},
+        {"channel 1", 0, -1, 1, {-1, 0}, 1},
+        {"first channel, interleaved", 0, -1, -1, {0, -1}, 2},
+        {"first channel, planar", 1, -1, -1, {0, -1}, 1},
+        {"all, interleaved", 0, -1, -2, {0, 1}, 2},
+        {"all, planar", 1, -1, -2, {0, n}, 1},
+        {"all, planar with a stride", 1, n + 100, -2, {0, n + 100}, 1},
+    };
+    for (const Case& c : cases) {
+        Cwavread r;
+        r.m_loop = 0;
+        r.open(CString(mp3.c_str()));
+        ASSERT_EQ(r.isOpen(), 1);
+        std::vector<float> x(2 * (n + 100), 7.0f);
+        ASSERT_EQ(r.readFloat(x.data(), skip, c.planar, c.stride < 0 ? -1 : skip, c.selection), skip)
+            << c.what;
+        std::fill(x.begin(), x.end(), 7.0f);
+        ASSERT_EQ(r.readFloat(x.data(), n, c.planar, c.stride, c.selection), n) << c.what;
+        const int tones[2] = {1000, 3000};
+        const double levels[2] = {left, right};
+        for (int ch = 0; ch < 2; ++ch) {
+            if (c.offset[ch] < 0)
+                continue;
+            const float* at = x.data() + c.offset[ch];
+            EXPECT_NEAR(Crossings(at, n, c.step), tones[ch], 1) << c.what << " ch " << ch;
+            EXPECT_NEAR(LevelDb(at, n, c.step), levels[ch], 0.05) << c.what << " ch " << ch;
+        }
+        // A channel read writes that channel's frames only.
+        if (c.selection >= 0) {
+            EXPECT_EQ(x[n], 7.0f) << c.what;
+        }
+        if (c.selection == -1 && !c.planar) {
+            EXPECT_EQ(x[1], 0.0f) << c.what;
+        }
+    }
+}
+
+TEST(Mp3Read, ASelectionBeyondTheChannelsReadsNothing) {
+    TempDir dir;
+    Cwavread r;
+    r.open(CString(TwoToneStereo(dir).c_str()));
+    ASSERT_EQ(r.isOpen(), 1);
+    std::vector<float> x(1000, 7.0f);
+    EXPECT_EQ(r.readChannel(x.data(), 1000, 2), 0);
+    EXPECT_EQ(r.m_position, 0);
+}
+
 TEST(Mp3Read, TheFrameEstimateAfterHalfTheBytesIsClose) {
     TempDir dir;
     std::string mp3 = EncodedSine(dir, "long", 60, 1, "-b 320");

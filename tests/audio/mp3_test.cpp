@@ -12,6 +12,7 @@
 #include "tests/support/command_output.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/two_tone_mp3.h"
 
 namespace {
 
@@ -222,14 +223,11 @@ TEST(Mp3Read, InterleavedAndPlanarLayouts) {
     }
 }
 
-// Left 1 kHz at amplitude 0.5, right 3 kHz at 0.25, encoded by Debian's lame as true stereo at
-// 320 kbit/s (at that rate the encoder keeps a pure tone's level within a few hundredths of a dB).
+namespace {
+
 std::string TwoToneStereo(const TempDir& dir) {
-    const std::string wav = dir.file("two.wav"), mp3 = dir.file("two.mp3");
-    EXPECT_EQ(RunCommand("sox -n -r 44100 -c 2 -b 16 '" + wav +
-                         "' synth 2 sine 1000 sine 3000 remix 1v0.5 2v0.25 && lame --quiet -m s -b 320 '" +
-                         wav + "' '" + mp3 + "'"),
-              "");
+    const std::string mp3 = dir.file("two.mp3");
+    EXPECT_EQ(MakeTwoToneStereoMp3(dir.file("two.wav"), mp3), "");
     return mp3;
 }
 
@@ -247,6 +245,8 @@ double LevelDb(const float* x, int n, int step) {
         energy += double(x[static_cast<size_t>(i) * step]) * x[static_cast<size_t>(i) * step];
     return 10 * std::log10(energy / n);
 }
+
+} // namespace
 
 TEST(Mp3Read, EveryChannelSelectionGetsThatChannelsTone) {
     TempDir dir;

@@ -10,7 +10,7 @@
 #include "common/byte_order.h"
 #include "generator/sig_gen_commands.h"
 #include "tests/generator/synth_test_support.h"
-#include "tests/support/command_output.h"
+#include "tests/support/two_tone_mp3.h"
 
 namespace {
 
@@ -539,13 +539,8 @@ TEST_F(SynthTest, WaveFileIsPlayedFromItsFirstChannel) {
 }
 
 TEST_F(SynthTest, AStereoMp3IsPlayedFromItsLeftChannelAtItsLevel) {
-    // Left 1 kHz at amplitude 0.5, right 3 kHz, made by Debian's sox and lame (320 kbit/s keeps the
-    // tone's level).
-    const std::string wav = folder.file("two.wav"), mp3 = folder.file("two.mp3");
-    ASSERT_EQ(RunCommand("sox -n -r 44100 -c 2 -b 16 '" + wav +
-                         "' synth 2 sine 1000 sine 3000 remix 1v0.5 2v0.25 && lame --quiet -m s -b 320 '" +
-                         wav + "' '" + mp3 + "'"),
-              "");
+    const std::string mp3 = folder.file("two.mp3");
+    ASSERT_EQ(MakeTwoToneStereoMp3(folder.file("two.wav"), mp3), "");
     Configure([&](CSigGen_settings& r) {
         Sounding32(r);
         r.m_mode = 1024;

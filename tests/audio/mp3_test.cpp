@@ -306,6 +306,55 @@ TEST(Mp3Read, ASelectionBeyondTheChannelsReadsNothing) {
     EXPECT_EQ(r.m_position, 0);
 }
 
+namespace {
+
+// Every frame's samples per channel, and each channel's energy, of a whole file.
+struct Decoded {
+    int64_t frames = 0;
+    double energy[2] = {0, 0};
+};
+
+Decoded DecodeAll(const std::string& path) {
+    Decoded d;
+    Cwavread r;
+    r.m_loop = 0;
+    r.open(CString(path.c_str()));
+    EXPECT_EQ(r.isOpen(), 1) << path;
+    const int channels = r.m_info.m_channels;
+    std::vector<float> x(2 * 4096);
+    for (int n; (n = r.readAll(x.data(), 4096)) > 0; d.frames += n)
+        for (int i = 0; i < n * channels; ++i)
+            d.energy[i % channels] += double(x[i]) * x[i];
+    return d;
+}
+
+} // namespace
+
+TEST(Mp3Read, NoiseDecodesToTheFramesAndLevelsOfThePeerDecoder) {
+    // The peer: the mpg123 program without gapless trimming, which keeps every frame whole, as LAME's
+    // decoder does (all frames but the encoder's info frame).
+    TempDir dir;
+    for (const char* mode : {"-m j", "-m m"}) {
+        const std::string wav = dir.file("noise.wav"), mp3 = dir.file("noise.mp3"),
+                          peer = dir.file("peer.wav");
+        ASSERT_EQ(RunCommand("sox -n -r 44100 -c 2 -b 16 '" + wav +
+                             "' synth 5 pinknoise vol 0.3 && lame --quiet " + mode + " -b 128 '" + wav +
+                             "' '" + mp3 + "' && mpg123 -q --no-gapless -w '" + peer + "' '" + mp3 + "'"),
+                  "");
+        const Decoded ours = DecodeAll(mp3), theirs = DecodeAll(peer);
+        EXPECT_EQ(ours.frames, theirs.frames) << mode;
+        EXPECT_EQ(ours.frames % 1152, 0) << mode;
+        EXPECT_EQ(ours.frames / 1152, BuildMp3FileSummary(CString(mp3.c_str())).m_frames - 1) << mode;
+        for (int ch = 0; ch < 2; ++ch) {
+            if (theirs.energy[ch] == 0)
+                continue;
+            EXPECT_GT(ours.energy[ch], 0) << mode;
+            EXPECT_NEAR(10 * std::log10(ours.energy[ch] / theirs.energy[ch]), 0.0, 0.01)
+                << mode << " ch " << ch;
+        }
+    }
+}
+
 TEST(Mp3Read, TheFrameEstimateAfterHalfTheBytesIsClose) {
     TempDir dir;
     std::string mp3 = EncodedSine(dir, "long", 60, 1, "-b 320");

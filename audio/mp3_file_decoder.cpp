@@ -70,13 +70,13 @@ int CMp3FileDecoder::read(float* buffer, int frames, int planar) {
                 m_samplesDecoded += n;
             if (n <= 0 && m_atEnd)
                 break;
-            if (n == 0) {
+            // A decoding error drops the bytes of that turn: the next piece is read.
+            if (n <= 0) {
                 m_pieceBytes = std::fread(m_piece, 1, kPieceBytes, m_file);
                 m_bytesRead += static_cast<int64_t>(m_pieceBytes);
                 // At the end the decoder may still hold whole frames: it is asked until it gives none.
                 m_atEnd = m_pieceBytes == 0;
             }
-            // A decoding error drops the bytes of that turn.
             m_pending = std::max(n, 0);
             m_next = 0;
             continue;

@@ -354,6 +354,31 @@ void Cwavread::applyFades(float* buffer, int frames, int planar, int stride, int
     }
 }
 
+int Cwavread::readMp3(float* buffer, int frames, int planar, int stride, int selection) {
+    // The decoder lays out all channels, planar with the frame count between them; a selected channel
+    // or another stride goes through a scratch block, so that a channel read of a stereo file gets that
+    // channel's samples and not the interleaved pairs.
+    if (selection == -2 && (!planar || stride == frames))
+        return m_mp3Decoder.read(buffer, frames, planar);
+    const int channels = m_info.m_channels;
+    m_mp3Scratch.assign(static_cast<size_t>(frames) * channels, 0.0f);
+    const int n = m_mp3Decoder.read(m_mp3Scratch.data(), frames, 1);
+    const int first = selection >= 0 ? selection : 0;
+    const int last = selection == -2 ? channels - 1 : first;
+    for (int ch = first; ch <= last; ch++) {
+        const float* src = m_mp3Scratch.data() + static_cast<size_t>(ch) * frames;
+        for (int k = 0; k < n; k++) {
+            if (selection >= 0)
+                buffer[k] = src[k];
+            else if (planar)
+                buffer[static_cast<size_t>(ch) * stride + k] = src[k];
+            else
+                buffer[static_cast<size_t>(k) * channels + ch] = src[k];
+        }
+    }
+    return n;
+}
+
 int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int selection) {
     if (!buffer || frames <= 0)
         return 0;
@@ -361,7 +386,7 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
     // Only the places this call may write are cleared: in the planar layout each channel's block of
     // frames at its stride, so that whatever lies between the blocks (a caller's earlier frames of the
     // other channels) stays.
-    if (selection < 0 && planar && stride > 0 && !m_info.m_mp3) {
+    if (selection < 0 && planar && stride > 0) {
         for (int c = 0; c < std::max(channels, 1); ++c)
             std::fill(buffer + static_cast<size_t>(c) * stride,
                       buffer + static_cast<size_t>(c) * stride + frames, 0.0f);
@@ -372,10 +397,9 @@ int Cwavread::readFloat(float* buffer, int frames, int planar, int stride, int s
         std::fill(buffer, buffer + clear, 0.0f);
     }
     if (m_info.m_mp3) {
-        // No channel selection or stride for MP3: the decoder delivers its own layout.
-        if (m_open != 1)
+        if (m_open != 1 || selection >= channels || selection < -2)
             return 0;
-        int n = m_mp3Decoder.read(buffer, frames, planar);
+        int n = readMp3(buffer, frames, planar, stride < 0 ? frames : stride, selection);
         m_position += n;
         if (m_mp3Decoder.m_bytesRead > 0)
             m_info.m_frames = static_cast<int64_t>(static_cast<double>(m_position) /

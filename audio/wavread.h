@@ -64,6 +64,7 @@ public:
 private:
     bool readWaveHeader(int64_t fileSize);
     void openMp3(const CString& name);
+    int readMp3(float* buffer, int frames, int planar, int stride, int selection);
     void computeFades();
     void applyFades(float* buffer, int frames, int planar, int stride, int selection, int64_t start, int n,
                     int done);
@@ -75,6 +76,7 @@ private:
     int m_tag = 0; // the tag that decides the conversion (the sub-format of an extensible file)
     CString m_error;
     std::vector<unsigned char> m_piece;
+    std::vector<float> m_mp3Scratch;
 };
 
 int ReadAudioFileHeader(const CString& path, CAudioFileHeader& header);

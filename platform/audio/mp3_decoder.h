@@ -1,5 +1,5 @@
 #pragma once
-// MP3 frame decoding through LAME's hip decoder: bytes in, at most one frame of 16-bit samples per
+// MP3 frame decoding through libmpg123: bytes in, at most one frame of 16-bit samples per
 // channel out, with the frame's data.
 #include <cstddef>
 
@@ -24,8 +24,8 @@ constexpr int kQvxMp3MaxFrameSamples = 1152;
 // Null when no decoder can be created.
 HQVXMP3 QvxMp3DecoderCreate();
 // Feeds bytes (none: go on with what is buffered) and decodes at most one frame into left and right
-// (kQvxMp3MaxFrameSamples each): the samples per channel decoded, 0 when more input is needed,
-// negative on a decoding error.
+// (kQvxMp3MaxFrameSamples each; right only for two channels): the samples per channel decoded, 0 when more
+// input is needed, negative on a decoding error.
 int QvxMp3Decode(HQVXMP3 decoder, unsigned char* bytes, size_t length, short* left, short* right,
                  QvxMp3FrameData* frame);
 void QvxMp3DecoderRelease(HQVXMP3 decoder);

@@ -12,6 +12,7 @@
 #include "tests/support/command_output.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/two_tone_mp3.h"
 
 namespace {
 
@@ -219,6 +220,138 @@ TEST(Mp3Read, InterleavedAndPlanarLayouts) {
         }
         EXPECT_GT(left / 1000, 0.2) << planar;
         EXPECT_LT(right / 1000, 0.01) << planar;
+    }
+}
+
+namespace {
+
+std::string TwoToneStereo(const TempDir& dir) {
+    const std::string mp3 = dir.file("two.mp3");
+    EXPECT_EQ(MakeTwoToneStereoMp3(dir.file("two.wav"), mp3), "");
+    return mp3;
+}
+
+// Positive-going zero crossings of one channel: the tone's frequency over a second of samples.
+int Crossings(const float* x, int n, int step) {
+    int count = 0;
+    for (int i = 1; i < n; ++i)
+        count += x[static_cast<size_t>(i - 1) * step] < 0.0f && x[static_cast<size_t>(i) * step] >= 0.0f;
+    return count;
+}
+
+double LevelDb(const float* x, int n, int step) {
+    double energy = 0;
+    for (int i = 0; i < n; ++i)
+        energy += double(x[static_cast<size_t>(i) * step]) * x[static_cast<size_t>(i) * step];
+    return 10 * std::log10(energy / n);
+}
+
+} // namespace
+
+TEST(Mp3Read, EveryChannelSelectionGetsThatChannelsTone) {
+    TempDir dir;
+    const std::string mp3 = TwoToneStereo(dir);
+    const int skip = 8192, n = 44100; // past the encoder's delay; 1000 and 3000 whole periods
+    const double left = 20 * std::log10(0.5 / std::sqrt(2.0)), right = 20 * std::log10(0.25 / std::sqrt(2.0));
+    // Each read: where channel c lands (offset, step) and whether the other channel is cleared.
+    const struct Case {
+        const char* what;
+        int planar, stride, selection;
+        int offset[2], step; // offset -1: the channel is not delivered
+    } cases[] = {
+        {"channel 0", 0, -1, 0, {0, -1}, 1},
+        {"channel 1", 0, -1, 1, {-1, 0}, 1},
+        {"first channel, interleaved", 0, -1, -1, {0, -1}, 2},
+        {"first channel, planar", 1, -1, -1, {0, -1}, 1},
+        {"all, interleaved", 0, -1, -2, {0, 1}, 2},
+        {"all, planar", 1, -1, -2, {0, n}, 1},
+        {"all, planar with a stride", 1, n + 100, -2, {0, n + 100}, 1},
+    };
+    for (const Case& c : cases) {
+        Cwavread r;
+        r.m_loop = 0;
+        r.open(CString(mp3.c_str()));
+        ASSERT_EQ(r.isOpen(), 1);
+        std::vector<float> x(2 * (n + 100), 7.0f);
+        ASSERT_EQ(r.readFloat(x.data(), skip, c.planar, c.stride < 0 ? -1 : skip, c.selection), skip)
+            << c.what;
+        std::fill(x.begin(), x.end(), 7.0f);
+        ASSERT_EQ(r.readFloat(x.data(), n, c.planar, c.stride, c.selection), n) << c.what;
+        const int tones[2] = {1000, 3000};
+        const double levels[2] = {left, right};
+        for (int ch = 0; ch < 2; ++ch) {
+            if (c.offset[ch] < 0)
+                continue;
+            const float* at = x.data() + c.offset[ch];
+            EXPECT_NEAR(Crossings(at, n, c.step), tones[ch], 1) << c.what << " ch " << ch;
+            EXPECT_NEAR(LevelDb(at, n, c.step), levels[ch], 0.05) << c.what << " ch " << ch;
+        }
+        // A channel read writes that channel's frames only.
+        if (c.selection >= 0) {
+            EXPECT_EQ(x[n], 7.0f) << c.what;
+        }
+        if (c.selection == -1 && !c.planar) {
+            EXPECT_EQ(x[1], 0.0f) << c.what;
+        }
+    }
+}
+
+TEST(Mp3Read, ASelectionBeyondTheChannelsReadsNothing) {
+    TempDir dir;
+    Cwavread r;
+    r.open(CString(TwoToneStereo(dir).c_str()));
+    ASSERT_EQ(r.isOpen(), 1);
+    std::vector<float> x(1000, 7.0f);
+    EXPECT_EQ(r.readChannel(x.data(), 1000, 2), 0);
+    EXPECT_EQ(r.m_position, 0);
+}
+
+namespace {
+
+// Every frame's samples per channel, and each channel's energy, of a whole file.
+struct Decoded {
+    int64_t frames = 0;
+    double energy[2] = {0, 0};
+};
+
+Decoded DecodeAll(const std::string& path) {
+    Decoded d;
+    Cwavread r;
+    r.m_loop = 0;
+    r.open(CString(path.c_str()));
+    EXPECT_EQ(r.isOpen(), 1) << path;
+    const int channels = r.m_info.m_channels;
+    std::vector<float> x(2 * 4096);
+    for (int n; (n = r.readAll(x.data(), 4096)) > 0; d.frames += n)
+        for (int i = 0; i < n * channels; ++i)
+            d.energy[i % channels] += double(x[i]) * x[i];
+    return d;
+}
+
+} // namespace
+
+TEST(Mp3Read, NoiseDecodesToTheFramesAndLevelsOfThePeerDecoder) {
+    // The peer: the mpg123 program without gapless trimming, which keeps every frame whole, as LAME's
+    // decoder does (all frames but the encoder's info frame).
+    TempDir dir;
+    for (const char* mode : {"-m j", "-m m"}) {
+        const std::string wav = dir.file("noise.wav"), mp3 = dir.file("noise.mp3"),
+                          peer = dir.file("peer.wav");
+        ASSERT_EQ(RunCommand("sox -n -r 44100 -c 2 -b 16 '" + wav +
+                             "' synth 5 pinknoise vol 0.3 && lame --quiet " + mode + " -b 128 '" + wav +
+                             "' '" + mp3 + "' && mpg123 -q --no-gapless -w '" + peer + "' '" + mp3 + "'"),
+                  "");
+        const Decoded ours = DecodeAll(mp3), theirs = DecodeAll(peer);
+        EXPECT_EQ(ours.frames, theirs.frames) << mode;
+        EXPECT_EQ(ours.frames % 1152, 0) << mode;
+        EXPECT_EQ(ours.frames / 1152, BuildMp3FileSummary(CString(mp3.c_str())).m_frames - 1) << mode;
+        for (int ch = 0; ch < 2; ++ch) {
+            if (theirs.energy[ch] == 0)
+                continue;
+            EXPECT_GT(ours.energy[ch], 0) << mode;
+            EXPECT_NEAR(10 * std::log10(ours.energy[ch] / theirs.energy[ch]), 0.0, 0.01)
+                << mode << " ch " << ch;
+        }
     }
 }
 

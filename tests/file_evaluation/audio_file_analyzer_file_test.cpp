@@ -12,6 +12,7 @@
 #include "file_evaluation/wave_analyzer_file.h"
 #include "tests/file_evaluation/wave_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/two_tone_mp3.h"
 
 namespace {
 
@@ -150,4 +151,25 @@ TEST_F(NormaliserTest, AFileThatCannotBeReadEndsTheJob) {
     normalise(job, dir.file("missing.wav"));
     EXPECT_EQ(job.m_state.load(), CQVXthread::STATE_FINISHED);
     EXPECT_EQ(job.m_gains[0], 1.0f);
+}
+
+TEST_F(NormaliserTest, AStereoMp3GivesACopyOfItsLeftChannel) {
+    // Left 1 kHz at amplitude 0.5, right 3 kHz (Debian's sox and lame).
+    const std::string mp3 = dir.file("two.mp3");
+    ASSERT_EQ(MakeTwoToneStereoMp3(dir.file("two.wav"), mp3), "");
+    CWaveAnalyzerFile job;
+    normalise(job, mp3);
+    const Samples out = ReadFirstChannel(mp3 + "_norm.wav");
+    EXPECT_EQ(out.channels, 1);
+    ASSERT_EQ(out.values.size(), 2u * 44100); // the two seconds of the file
+    EXPECT_NEAR(Peak(out.values), 0.99, 1e-3);
+    // The second second: a thousand periods of the left tone at the level its peak gives a sine.
+    int crossings = 0;
+    double energy = 0;
+    for (size_t i = 44100; i < out.values.size(); ++i) {
+        crossings += out.values[i - 1] < 0.0f && out.values[i] >= 0.0f;
+        energy += double(out.values[i]) * out.values[i];
+    }
+    EXPECT_NEAR(crossings, 1000, 1);
+    EXPECT_NEAR(20 * std::log10(std::sqrt(energy / 44100)), 20 * std::log10(0.99 / std::sqrt(2.0)), 0.05);
 }

@@ -10,6 +10,7 @@
 #include "common/byte_order.h"
 #include "generator/sig_gen_commands.h"
 #include "tests/generator/synth_test_support.h"
+#include "tests/support/two_tone_mp3.h"
 
 namespace {
 
@@ -535,6 +536,25 @@ TEST_F(SynthTest, WaveFileIsPlayedFromItsFirstChannel) {
     EXPECT_TRUE(boxes.saw("Failed to open " + folder.file("missing.wav") + " file."));
     EXPECT_EQ(synth->m_settings.m_mode, 0);
     EXPECT_FALSE(synth->m_wave.isOpen());
+}
+
+TEST_F(SynthTest, AStereoMp3IsPlayedFromItsLeftChannelAtItsLevel) {
+    const std::string mp3 = folder.file("two.mp3");
+    ASSERT_EQ(MakeTwoToneStereoMp3(folder.file("two.wav"), mp3), "");
+    Configure([&](CSigGen_settings& r) {
+        Sounding32(r);
+        r.m_mode = 1024;
+        r.m_wavefileName = mp3.c_str();
+    });
+    ASSERT_TRUE(synth->m_wave.isOpen());
+    const std::vector<int32_t> all = Channel(Fill32(8192 + 44100), 0);
+    const std::vector<int32_t> out(all.begin() + 8192, all.end()); // past the encoder's delay
+    double energy = 0;
+    for (int32_t v : out)
+        energy += double(v) * v;
+    const double rms = std::sqrt(energy / out.size()) / (kMinus3dB * 2147483647.0);
+    EXPECT_NEAR(20 * std::log10(rms), 20 * std::log10(0.5 / std::sqrt(2.0)), 0.05);
+    EXPECT_NEAR(ZeroCrossingRate(out, 44100.0), 1000.0, 1.0);
 }
 
 TEST_F(SynthTest, ChannelOneOnlyProcessing) {

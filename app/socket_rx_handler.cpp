@@ -8,7 +8,6 @@
 #include "common/folder_tree.h"
 #include "common/folder_tree_functions.h"
 #include "engine/sound_in.h"
-#include "platform/framework/cmd_ui.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/messages.h"
@@ -55,26 +54,6 @@ void ShortAck(CSocketRX* receiver, int32_t reserved) {
 void ToView(CSndView* view, void* record, int count, const void* packet) {
     COPYDATASTRUCT data{reinterpret_cast<ULONG_PTR>(packet), static_cast<DWORD>(count), record};
     view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
-}
-
-// Asks a command's update handler whether it is enabled; a command without one is.
-class CEnabledQuery : public CCmdUI {
-public:
-    BOOL m_bEnabled = TRUE;
-    void Enable(BOOL bOn) override {
-        m_bEnabled = bOn;
-        m_bEnableChanged = TRUE;
-    }
-    void SetCheck(int) override {}
-    void SetRadio(BOOL) override {}
-    void SetText(LPCSTR) override {}
-};
-
-bool CommandEnabled(CWnd* target, UINT id) {
-    CEnabledQuery query;
-    query.m_nID = id;
-    target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &query, nullptr);
-    return query.m_bEnabled != FALSE;
 }
 
 bool StreamEnabled(const CSoundIn* engine) {
@@ -190,12 +169,10 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         if (bytes < kHeader + 4)
             break;
         const auto id = static_cast<uint32_t>(GetWireInt(packet, 16));
-        // A peer's command runs only where the user could choose it: its update handler (the service
-        // items' passcode among them) must leave it enabled.
-        if (main && CommandEnabled(main, LOWORD(id)))
+        // The window runs it only where the user could choose it: its update handler (the service items'
+        // passcode among them) must leave it enabled.
+        if (main)
             main->SendMessage(WM_COMMAND, static_cast<WPARAM>(id));
-        else if (main)
-            DebugTrace("RC_LAN_COMMAND %u refused: the command is disabled\n", LOWORD(id));
         AnswerInt(receiver, 1);
         break;
     }

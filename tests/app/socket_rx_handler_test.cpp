@@ -381,7 +381,7 @@ TEST_F(Dispatcher, APeersMenuCommandRunsOnlyWhileTheUserCouldChooseIt) {
     SetDebugOutputHook(nullptr);
     g_debugLines = nullptr;
     AfxSetMainWnd(old);
-    EXPECT_EQ(lines, (std::vector<std::string>{"RC_LAN_COMMAND 33242 refused: the command is disabled\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"not executing disabled command 33242\n"}));
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(GetWireInt(answers[0].data(), 28), 1);
     main.DestroyWindow();

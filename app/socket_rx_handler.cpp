@@ -92,11 +92,10 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
     case RC_LAN_EXIT:
         DebugTrace("LAN EXIT called. Closing down\n");
         LANClosingAllowed() = 1;
-        engine->Close();
-        DebugTrace("LAN EXIT:closed\n");
         if (main)
-            main->PostMessage(WM_CLOSE);
-        DebugTrace("LAN EXIT:WM_CLOSE dispatched\n");
+            main->PostMessage(WM_LAN_EXIT_CLOSE, 0, reinterpret_cast<LPARAM>(engine));
+        else
+            CloseForLANExit(engine, nullptr);
         break;
     case RC_LAN_HIDE:
         if (main)
@@ -267,6 +266,15 @@ bool LANTextPathAllowed(const char* command, const CString& path) {
     DebugTrace("%s refused: %s is not below the destination folder %s\n", command, path.GetString(),
                folder.GetString());
     return false;
+}
+
+void CloseForLANExit(CSoundIn* engine, CWnd* main) {
+    if (engine)
+        engine->Close();
+    DebugTrace("LAN EXIT:closed\n");
+    if (main)
+        main->PostMessage(WM_CLOSE);
+    DebugTrace("LAN EXIT:WM_CLOSE dispatched\n");
 }
 
 int& LANClosingAllowed() {

@@ -8,6 +8,7 @@
 #include "common/folder_tree.h"
 #include "common/folder_tree_functions.h"
 #include "engine/sound_in.h"
+#include "generator/synth.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/messages.h"
@@ -175,13 +176,22 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         AnswerInt(receiver, 1);
         break;
     }
-    case RC_LAN_SET_OPENLOOP_CHIRPSIZE:
+    case RC_LAN_SET_OPENLOOP_CHIRPSIZE: {
         if (bytes < kHeader + 4)
             break;
-        engine->m_nOpenLoopChirpSize = GetWireInt(packet, 16);
-        DebugTrace("RC_LAN_SET_OPENLOOP_CHIRPSIZE %i\n", engine->m_nOpenLoopChirpSize);
+        // A size beyond the chirps the generator may build is refused: the answer then names the size
+        // kept, which the master takes for a failure.
+        const int size = GetWireInt(packet, 16);
+        if (CSynth::IsChirpSizeBuildable(size)) {
+            engine->m_nOpenLoopChirpSize = size;
+            DebugTrace("RC_LAN_SET_OPENLOOP_CHIRPSIZE %i\n", size);
+        } else {
+            DebugTrace("RC_LAN_SET_OPENLOOP_CHIRPSIZE %i refused: not between 1 and %i\n", size,
+                       CSynth::kMaxChirpSize);
+        }
         AnswerInt(receiver, engine->m_nOpenLoopChirpSize);
         break;
+    }
     case RC_LAN_GET_RANGE_MIN_MAX_SPL: {
         CPipeRxBuffer block;
         float* limits = block.prepareFloat(2);

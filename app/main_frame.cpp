@@ -50,6 +50,7 @@ ON_CBN_SELENDOK(40008, OnRangeSelected)
 ON_COMMAND(kImpactSoundTestCommand, OnImpactSoundTest)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 ON_MESSAGE(kHelpPromptAddress, OnHelpPromptAddr)
+ON_MESSAGE(WM_LAN_EXIT_CLOSE, OnLANExitClose)
 END_MESSAGE_MAP()
 
 namespace {
@@ -509,6 +510,11 @@ void CMainFrame::OnSpeedSelected() {
     for (CViewSettings* record : doc->viewSettings)
         if (record && record->ownerView)
             record->timeWeighting = kSpeedCodes[index];
+}
+
+LRESULT CMainFrame::OnLANExitClose(WPARAM, LPARAM lParam) {
+    CloseForLANExit(reinterpret_cast<CSoundIn*>(lParam), this);
+    return 1;
 }
 
 LRESULT CMainFrame::OnHelpPromptAddr(WPARAM, LPARAM) {

@@ -8,7 +8,7 @@
 #include "common/folder_tree.h"
 #include "common/folder_tree_functions.h"
 #include "engine/sound_in.h"
-#include "platform/framework/cmd_ui.h"
+#include "generator/synth.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/messages.h"
@@ -57,26 +57,6 @@ void ToView(CSndView* view, void* record, int count, const void* packet) {
     view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
 }
 
-// Asks a command's update handler whether it is enabled; a command without one is.
-class CEnabledQuery : public CCmdUI {
-public:
-    BOOL m_bEnabled = TRUE;
-    void Enable(BOOL bOn) override {
-        m_bEnabled = bOn;
-        m_bEnableChanged = TRUE;
-    }
-    void SetCheck(int) override {}
-    void SetRadio(BOOL) override {}
-    void SetText(LPCSTR) override {}
-};
-
-bool CommandEnabled(CWnd* target, UINT id) {
-    CEnabledQuery query;
-    query.m_nID = id;
-    target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &query, nullptr);
-    return query.m_bEnabled != FALSE;
-}
-
 bool StreamEnabled(const CSoundIn* engine) {
     return engine->m_nCaptureMode == INPUT_COPYDATA || engine->m_bStreamSender;
 }
@@ -113,11 +93,10 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
     case RC_LAN_EXIT:
         DebugTrace("LAN EXIT called. Closing down\n");
         LANClosingAllowed() = 1;
-        engine->Close();
-        DebugTrace("LAN EXIT:closed\n");
         if (main)
-            main->PostMessage(WM_CLOSE);
-        DebugTrace("LAN EXIT:WM_CLOSE dispatched\n");
+            main->PostMessage(WM_LAN_EXIT_CLOSE, 0, reinterpret_cast<LPARAM>(engine));
+        else
+            CloseForLANExit(engine, nullptr);
         break;
     case RC_LAN_HIDE:
         if (main)
@@ -190,22 +169,29 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         if (bytes < kHeader + 4)
             break;
         const auto id = static_cast<uint32_t>(GetWireInt(packet, 16));
-        // A peer's command runs only where the user could choose it: its update handler (the service
-        // items' passcode among them) must leave it enabled.
-        if (main && CommandEnabled(main, LOWORD(id)))
+        // The window runs it only where the user could choose it: its update handler (the service items'
+        // passcode among them) must leave it enabled.
+        if (main)
             main->SendMessage(WM_COMMAND, static_cast<WPARAM>(id));
-        else if (main)
-            DebugTrace("RC_LAN_COMMAND %u refused: the command is disabled\n", LOWORD(id));
         AnswerInt(receiver, 1);
         break;
     }
-    case RC_LAN_SET_OPENLOOP_CHIRPSIZE:
+    case RC_LAN_SET_OPENLOOP_CHIRPSIZE: {
         if (bytes < kHeader + 4)
             break;
-        engine->m_nOpenLoopChirpSize = GetWireInt(packet, 16);
-        DebugTrace("RC_LAN_SET_OPENLOOP_CHIRPSIZE %i\n", engine->m_nOpenLoopChirpSize);
+        // A size beyond the chirps the generator may build is refused: the answer then names the size
+        // kept, which the master takes for a failure.
+        const int size = GetWireInt(packet, 16);
+        if (CSynth::IsChirpSizeBuildable(size)) {
+            engine->m_nOpenLoopChirpSize = size;
+            DebugTrace("RC_LAN_SET_OPENLOOP_CHIRPSIZE %i\n", size);
+        } else {
+            DebugTrace("RC_LAN_SET_OPENLOOP_CHIRPSIZE %i refused: not between 1 and %i\n", size,
+                       CSynth::kMaxChirpSize);
+        }
         AnswerInt(receiver, engine->m_nOpenLoopChirpSize);
         break;
+    }
     case RC_LAN_GET_RANGE_MIN_MAX_SPL: {
         CPipeRxBuffer block;
         float* limits = block.prepareFloat(2);
@@ -290,6 +276,15 @@ bool LANTextPathAllowed(const char* command, const CString& path) {
     DebugTrace("%s refused: %s is not below the destination folder %s\n", command, path.GetString(),
                folder.GetString());
     return false;
+}
+
+void CloseForLANExit(CSoundIn* engine, CWnd* main) {
+    if (engine)
+        engine->Close();
+    DebugTrace("LAN EXIT:closed\n");
+    if (main)
+        main->PostMessage(WM_CLOSE);
+    DebugTrace("LAN EXIT:WM_CLOSE dispatched\n");
 }
 
 int& LANClosingAllowed() {

@@ -7,8 +7,11 @@
 
 #include "platform/base/cstring.h"
 #include "platform/net/winsock.h"
+#include "platform/system/messages.h"
 
 class CSocketRX;
+class CSoundIn;
+class CWnd;
 
 // (packet, byte count, the engine, the receiver, the socket); the result is not used.
 int socketRXhandler(char* packet, int bytes, void* userData, CSocketRX* receiver, SOCKET s);
@@ -17,6 +20,12 @@ int socketRXhandler(char* packet, int bytes, void* userData, CSocketRX* receiver
 // of command 33089, bit 0 of the run state a master reads.
 int& LANClosingAllowed();
 int& LANRunFlag();
+
+// The exit command's close, handed to the main window's thread (lParam: the engine), which owns the
+// engine: the views paint from its buffers there.
+constexpr UINT WM_LAN_EXIT_CLOSE = WM_APP + 0x124;
+// Closes the engine and posts WM_CLOSE to the main window (when there is one); runs on its thread.
+void CloseForLANExit(CSoundIn* engine, CWnd* main);
 
 // The folder below which a peer's text commands may write (the copy of the data folder, the logger's
 // save and export); empty: the measurement folder tree.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <new>
 
 #include "dsp/fft.h"
 
@@ -27,26 +28,37 @@ CChirpGenerator::CChirpGenerator(int length, double low, double high) {
     setup(length, low, high);
 }
 
-void CChirpGenerator::setup(int length, double low, double high) {
+bool CChirpGenerator::setup(int length, double low, double high) {
     if (length < 0)
         length = 0;
     const bool lengthChanged = length != m_nLength;
-    if (lengthChanged) {
+    if (!lengthChanged && low == m_dLow && high == m_dHigh)
+        return true;
+    // Everything the new length needs is had before anything of the old chirp changes.
+    std::vector<double> phi;
+    std::vector<float> re, im;
+    try {
+        phi.resize(static_cast<size_t>(length / 2) + 1);
         if (m_nCapacity < length) {
-            m_re.assign(static_cast<size_t>(length) + 2, 0.0f);
-            m_im.assign(static_cast<size_t>(length) + 2, 0.0f);
-            m_nCapacity = length;
+            re.assign(static_cast<size_t>(length) + 2, 0.0f);
+            im.assign(static_cast<size_t>(length) + 2, 0.0f);
         }
-        m_nLength = length;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (lengthChanged || low != m_dLow || high != m_dHigh) {
-        m_dLow = low;
-        m_dHigh = high;
-        generate();
+    if (m_nCapacity < length) {
+        m_re.swap(re);
+        m_im.swap(im);
+        m_nCapacity = length;
     }
+    m_nLength = length;
+    m_dLow = low;
+    m_dHigh = high;
+    generate(phi);
+    return true;
 }
 
-void CChirpGenerator::generate() {
+void CChirpGenerator::generate(std::vector<double>& phi) {
     const int N = m_nLength;
     if (N < 2 || Log2Int(N) == 0)
         return; // the synthesis needs a power-of-two length
@@ -54,7 +66,6 @@ void CChirpGenerator::generate() {
     float* re = m_re.data();
     float* im = m_im.data();
     const double h = (m_dHigh - m_dLow) / (half + 1);
-    std::vector<double> phi(static_cast<size_t>(half) + 1);
     phi[0] = m_dLow;
     for (int k = 1; k <= half; ++k) {
         const double r = m_dLow + k * h;

@@ -6,8 +6,9 @@
 class CChirpGenerator {
 public:
     CChirpGenerator(int length, double low, double high);
-    // Regenerates when the length or a frequency changed (exact comparison).
-    void setup(int length, double low, double high);
+    // Regenerates when the length or a frequency changed (exact comparison). FALSE when the memory
+    // for the length cannot be had: the chirp stays as it was.
+    bool setup(int length, double low, double high);
 
     float* samples() { return m_re.data(); }
     const float* samples() const { return m_re.data(); }
@@ -20,5 +21,5 @@ public:
     int m_nCapacity = 0;
 
 private:
-    void generate();
+    void generate(std::vector<double>& phi);
 };

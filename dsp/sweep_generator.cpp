@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 CSweepGenerator::CSweepGenerator(int length, double f1, double f2) {
     m_samples.assign(static_cast<size_t>(length > 0 ? length : 0), 0.0f);
@@ -9,13 +10,19 @@ CSweepGenerator::CSweepGenerator(int length, double f1, double f2) {
     setup(length, f1, f2);
 }
 
-void CSweepGenerator::setup(int length, double f1, double f2) {
+bool CSweepGenerator::setup(int length, double f1, double f2) {
     if (length < 0)
         length = 0;
     const bool lengthChanged = length != m_nLength;
     if (lengthChanged) {
         if (m_nCapacity < length) {
-            m_samples.assign(static_cast<size_t>(length), 0.0f);
+            std::vector<float> samples;
+            try {
+                samples.assign(static_cast<size_t>(length), 0.0f);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+            m_samples.swap(samples);
             m_nCapacity = length;
         }
         m_nLength = length;
@@ -25,6 +32,7 @@ void CSweepGenerator::setup(int length, double f1, double f2) {
         m_f2 = f2;
         generate();
     }
+    return true;
 }
 
 void CSweepGenerator::generate() {

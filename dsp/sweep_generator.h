@@ -5,8 +5,9 @@
 class CSweepGenerator {
 public:
     CSweepGenerator(int length, double f1, double f2);
-    // Regenerates when the length or a frequency changed (exact comparison).
-    void setup(int length, double f1, double f2);
+    // Regenerates when the length or a frequency changed (exact comparison). FALSE when the memory
+    // for the length cannot be had: the sweep stays as it was.
+    bool setup(int length, double f1, double f2);
 
     float* samples() { return m_samples.data(); }
     const float* samples() const { return m_samples.data(); }
@@ -16,7 +17,7 @@ public:
     double m_f2 = -1.0;
     int m_nTaper = 100;
     int m_nCapacity = 0;
-    int m_nPosition = 0; // read position of the caller that plays the sequence out
+    int m_nPosition = 0;  // read position of the caller that plays the sequence out
     int m_bDumpPhase = 0; // 1: each generation writes the phase to the file "ChirpPhase"
 
 private:

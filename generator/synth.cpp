@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/debug_printf.h"
 #include "common/random_numbers.h"
 #include "common/saturating_cast.h"
 #include "dsp/mersenne_twister.h"
@@ -64,10 +65,6 @@ double BurstUnitSeconds(int unit, double fs) {
     default:
         return 1.0;
     }
-}
-
-bool ChirpSizeBuildable(int32_t n) {
-    return n > 0 && n <= CSynth::kMaxChirpSize;
 }
 
 // a + b within the sample range; b may lie far beyond it.
@@ -327,12 +324,31 @@ CString CSynth::applySettingsLocked(std::unique_lock<std::mutex>* lock) {
         m_ready = 1;
     }
 
-    if (s.m_chirpEnable == 1 && ChirpSizeBuildable(s.m_chirpSize)) {
-        m_chirp.setup(s.m_chirpSize, s.m_sweepStart / fs, s.m_sweepStop / fs);
-        m_sweepTable.setup(s.m_chirpSize, s.m_sweepStart / fs, s.m_sweepStop / fs);
-    }
+    if (s.m_chirpEnable == 1)
+        buildChirpTables(fs);
     m_noiseFilterOn = s.m_mode == 8198 || s.m_mode == 16387;
     return message;
+}
+
+void CSynth::buildChirpTables(double fs) {
+    const CSigGen_settings& s = m_settings;
+    const int32_t size = s.m_chirpSize;
+    // A refused size leaves the tables as they are; the chirp then stays silent.
+    if (!IsChirpSizeBuildable(size)) {
+        if (size > 0 && size != m_refusedChirpSize)
+            DebugTrace("Chirp size %d refused: its tables need %lld MB, more than the limit of %lld MB\n",
+                       size, 16LL * size >> 20, kChirpMemoryLimit >> 20);
+        m_refusedChirpSize = size;
+        return;
+    }
+    if (!m_chirp.setup(size, s.m_sweepStart / fs, s.m_sweepStop / fs) ||
+        !m_sweepTable.setup(size, s.m_sweepStart / fs, s.m_sweepStop / fs)) {
+        if (size != m_refusedChirpSize)
+            DebugTrace("Chirp size %d refused: the memory for its tables cannot be had\n", size);
+        m_refusedChirpSize = size;
+        return;
+    }
+    m_refusedChirpSize = 0;
 }
 
 void CSynth::buildSweepTables(double fs) {
@@ -447,7 +463,8 @@ int CSynth::Generator32(int32_t* samples, int count) {
 
 void CSynth::generate32Locked(int32_t* samples, int count) {
     CSigGen_settings& s = m_settings;
-    if (s.m_mode == 5 && s.m_chirpEnable == 1 && ChirpSizeBuildable(s.m_chirpSize)) {
+    if (s.m_mode == 5 && s.m_chirpEnable == 1 && IsChirpSizeBuildable(s.m_chirpSize) &&
+        s.m_chirpSize != m_refusedChirpSize) {
         const int have = s.m_chirpMode == 1 ? m_chirp.m_nLength : m_sweepTable.m_nLength;
         if (have < s.m_chirpSize)
             ShowMessage(applySettingsLocked(nullptr));
@@ -619,7 +636,7 @@ void CSynth::waveform(int32_t* out, int n, double g, double o) {
         const int32_t size = s.m_chirpSize;
         const bool flat = s.m_chirpMode == 1;
         const int have = flat ? m_chirp.m_nLength : m_sweepTable.m_nLength;
-        if (!ChirpSizeBuildable(size) || have < size)
+        if (!IsChirpSizeBuildable(size) || have < size)
             break;
         const float* table = flat ? m_chirp.samples() : m_sweepTable.samples();
         for (int i = 0; i < n; ++i) {

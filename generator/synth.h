@@ -29,8 +29,14 @@ public:
     static constexpr int kPulseTable = 1024;
     static constexpr int kMaxPulseHarmonics = 1021;
     static constexpr int kMaxGenerator16 = 65536;
-    static constexpr int kMaxChirpSize = 1 << 28; // the largest FFT
+    // The two chirp tables of one size (the flat chirp with its phase, the sweep table: 16 bytes a
+    // sample) may take at most this much memory; a longer chirp is refused.
+    static constexpr long long kChirpMemoryLimit = 1LL << 30;
+    static constexpr int kMaxChirpSize = static_cast<int>(kChirpMemoryLimit / 16);
     static constexpr double kFullScale32 = 2147269631.0;
+
+    // A chirp size whose tables may be built: positive and within the memory limit.
+    static bool IsChirpSizeBuildable(int32_t n) { return n > 0 && n <= kMaxChirpSize; }
 
     CSynth();
     virtual ~CSynth();
@@ -119,6 +125,7 @@ public:
     CChirpGenerator m_chirp;
     CSweepGenerator m_sweepTable;
     int m_chirpIndex = 0;
+    int32_t m_refusedChirpSize = 0; // refused (logged once); the generation does not try it again
 
     // Sine sweep: current, start and per-sample rotation of the step; logarithmic segment tables.
     double m_sweepCos = 1.0, m_sweepSin = 0.0;
@@ -182,6 +189,9 @@ private:
     void readWave(float* x, int n);
     void waveform(int32_t* out, int n, double g, double o);
     void sweep(int32_t* out, int n, double g);
+    // The chirp tables of "Chirp size". A refused size is logged once; a table it could not have stays
+    // as it was.
+    void buildChirpTables(double fs);
     void buildSweepTables(double fs);
     void fadeAndRamp(int32_t* out, int n);
 

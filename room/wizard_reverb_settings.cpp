@@ -83,7 +83,7 @@ int CWizardReverb_settings::BlockSizeForRoomSize(int id) {
     case 8:
         return 4194304;
     case 9:
-        return 8388608;
+        return kLargestBlockSize;
     default:
         return 0;
     }
@@ -156,7 +156,10 @@ void CWizardReverb_settings::Load(CString file, CString prefix) {
     m_dMaxFrequency = ini.ReadDouble(section, "Max frequency", m_dMaxFrequency);
     m_dMinSignalFrequency = ini.ReadDouble(section, "Min signal frequency", m_dMinSignalFrequency);
     m_dMaxSignalFrequency = ini.ReadDouble(section, "Max signal frequency", m_dMaxSignalFrequency);
-    m_nBlockSize = ini.ReadInt(section, "Block size", m_nBlockSize);
+    // The runs make and play buffers of this many samples.
+    const int block = ini.ReadInt(section, "Block size", m_nBlockSize);
+    if (block >= 1 && block <= kLargestBlockSize)
+        m_nBlockSize = block;
     m_dSignalLevel = ini.ReadDouble(section, "Signal level", m_dSignalLevel);
     m_dTHDNThreshold = ini.ReadDouble(section, "THDN threshold min", m_dTHDNThreshold);
     m_dHeadroomThreshold = ini.ReadDouble(section, "Headroom threshold", m_dHeadroomThreshold);

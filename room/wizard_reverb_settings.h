@@ -22,6 +22,8 @@ public:
     // The manual window, or block size / 65535 * 320 * 0.75 ms when it is 0 or less.
     void UpdateTimeWindow();
     static int BlockSizeForRoomSize(int id);
+    // The block of the largest room: a stored block may be no longer.
+    static constexpr int kLargestBlockSize = 8388608;
     void ResetSignalRange();
     void SetRoomSize(int id);
 
@@ -67,7 +69,7 @@ public:
     CDIN18041_limits m_din18041;
     CString m_strCalibrationFile;
     CString m_strImpulseFile;
-    int m_nReportMode; // "Report mode"
+    int m_nReportMode;         // "Report mode"
     CString m_strReportFolder; // the folder of the current run
     CReverbMethodRecord m_method;
     COpenLoopRecord m_openLoop;

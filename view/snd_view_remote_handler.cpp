@@ -20,6 +20,7 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
+#include "generator/synth.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/graphics/image_file.h"
@@ -527,6 +528,11 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
             double low = 0.0, high = 0.0;
             if (!FloatOf(c, 1, &low) || !FloatOf(c, 2, &high))
                 break;
+            // The generator keeps its signal rather than switch to a chirp it could not build.
+            if (!CSynth::IsChirpSizeBuildable(n)) {
+                DebugTrace("RC_CHIRP size %d refused: more than %d samples\n", n, CSynth::kMaxChirpSize);
+                break;
+            }
             gen.m_mode = 5;
             gen.m_chirpSize = n;
             gen.m_chirpMode = 0;

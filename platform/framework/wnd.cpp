@@ -1,12 +1,28 @@
 #include "platform/framework/wnd.h"
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
+#include "platform/framework/cmd_ui.h"
 #include "platform/framework/control_classes.h"
+#include "platform/system/debug_output.h"
 #include "platform/system/message_box.h"
 
 namespace {
+
+// Asks a command's update handler whether it is enabled and changes nothing on screen.
+class CEnabledQuery : public CCmdUI {
+public:
+    BOOL m_bEnabled = TRUE;
+    void Enable(BOOL bOn) override {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCSTR) override {}
+};
 
 // What the framework keeps for one window handle.
 struct WndSlot {
@@ -668,6 +684,17 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (child && child->OnChildNotify(WM_COMMAND, wParam, lParam, &r))
             return TRUE;
     } else {
+        // A command of a menu, an accelerator or a tool bar, or one sent by a peer, runs only while its
+        // update handler leaves it enabled, as its item would show it.
+        CEnabledQuery state;
+        state.m_nID = id;
+        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled) {
+            char line[64];
+            std::snprintf(line, sizeof line, "not executing disabled command %u\n", id);
+            OutputDebugString(line);
+            return TRUE;
+        }
         code = CN_COMMAND; // menus (0) and accelerators (1)
     }
     return OnCmdMsg(id, code, nullptr, nullptr);

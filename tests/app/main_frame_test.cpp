@@ -1,6 +1,7 @@
 #include "app/app_view_neighbour.h"
 #include "app/child_frame.h"
 #include "app/main_frame.h"
+#include "app/socket_rx_handler.h"
 #include "app/view_command_menus.h"
 #include "audio/spl_range_settings.h"
 #include "building/impact_sound_test_dlg.h"
@@ -13,6 +14,7 @@
 #include "platform/framework/drop_files.h"
 #include "platform/framework/headless_ui.h"
 #include "remote/pipe_commands.h"
+#include "remote/pipe_message.h"
 #include "remote/remote_instance_table.h"
 #include "remote/socket_rx.h"
 #include "room/windows/room_windows_install.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -534,6 +537,35 @@ TEST_F(EngineBoxes, ClosingEndsTheNetworkReceiver) {
     frame->SendMessage(WM_CLOSE);
     EXPECT_EQ(engine.m_bLANReceiverEnabled, 0);
     EXPECT_EQ(rx.m_hThread, nullptr);
+    frame = new CMainFrame; // the fixture's own ends in TearDown
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+}
+
+// The receiver's thread only hands the exit over: the engine closes on the frame's thread, where the
+// views paint from its buffers, and the frame closes after it.
+TEST_F(EngineBoxes, TheLANExitClosesTheEngineOnTheFramesThreadThenTheFrame) {
+    CWnd* oldMain = AfxGetMainWnd();
+    AfxSetMainWnd(frame);
+    const int allowed = LANClosingAllowed();
+    const HWND h = frame->GetSafeHwnd();
+    const CPipeMessage exit = CPipeMessage::makeExit();
+    std::vector<unsigned char> packet(exit.data(), exit.data() + exit.size());
+    const int bytes = exit.size();
+    packet.push_back(0); // the receiver's zero byte behind the packet
+    std::thread receiver([&] {
+        socketRXhandler(reinterpret_cast<char*>(packet.data()), bytes, &engine, nullptr, INVALID_SOCKET);
+    });
+    receiver.join();
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(LANClosingAllowed(), 1);
+    MSG m;
+    while (::IsWindow(h) && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&m);
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(engine.IsOpen(), 0);
+    EXPECT_FALSE(::IsWindow(h));
+    LANClosingAllowed() = allowed;
+    AfxSetMainWnd(oldMain);
     frame = new CMainFrame; // the fixture's own ends in TearDown
     ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
 }

@@ -17,6 +17,7 @@
 #include "remote/pipe_message.h"
 #include "remote/wire_words.h"
 #include "settings/level_monitor_settings.h"
+#include "tests/support/debug_lines.h"
 #include "tests/support/headless_view_fixture.h"
 #include "view/view_logger_neighbour.h"
 
@@ -84,6 +85,24 @@ TEST_F(Dispatcher, AnswersItsQueries) {
     Dispatch(Command(RC_LAN_GET_RUN_STATE));
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(GetWireInt(answers[3].data(), 28), 0);
+}
+
+TEST_F(Dispatcher, AChirpSizeNoChirpMayHaveIsRefusedAndTheOldOneAnswered) {
+    engine.m_nOpenLoopChirpSize = 65536;
+    std::vector<std::string> expected;
+    ScopedDebugLines debug;
+    for (int size : {0, -1, -2147483647 - 1, 1 << 27, 2147483647}) {
+        answers.clear();
+        Dispatch(Command(RC_LAN_SET_OPENLOOP_CHIRPSIZE, {size}));
+        ASSERT_EQ(answers.size(), 1u) << size;
+        EXPECT_EQ(GetWireInt(answers[0].data(), 28), 65536) << size;
+        EXPECT_EQ(engine.m_nOpenLoopChirpSize, 65536) << size;
+        expected.push_back("RC_LAN_SET_OPENLOOP_CHIRPSIZE " + std::to_string(size) +
+                           " refused: not between 1 and 67108864\n");
+    }
+    EXPECT_EQ(debug.Lines(), expected);
+    Dispatch(Command(RC_LAN_SET_OPENLOOP_CHIRPSIZE, {1 << 23})); // the largest room's
+    EXPECT_EQ(engine.m_nOpenLoopChirpSize, 1 << 23);
 }
 
 TEST_F(Dispatcher, ChannelsOutsideTheTableAnswerAnEmptyBlock) {
@@ -381,7 +400,7 @@ TEST_F(Dispatcher, APeersMenuCommandRunsOnlyWhileTheUserCouldChooseIt) {
     SetDebugOutputHook(nullptr);
     g_debugLines = nullptr;
     AfxSetMainWnd(old);
-    EXPECT_EQ(lines, (std::vector<std::string>{"RC_LAN_COMMAND 33242 refused: the command is disabled\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"not executing disabled command 33242\n"}));
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(GetWireInt(answers[0].data(), 28), 1);
     main.DestroyWindow();

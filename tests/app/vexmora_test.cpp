@@ -245,6 +245,25 @@ TEST(Vexmora, ASlaveRunsForwardedRecordsOfItsMasterWithoutAFault) {
     slave.close();
 }
 
+// A master's menu command passes the check a user's choice does: "Settings speichern" (the clip level
+// into default.cal) is greyed until the service code is entered and does not run; Save Layout does.
+TEST(Vexmora, ASlaveRunsAPeersCommandOnlyWhereTheUserCouldChooseIt) {
+    TempDir dir("vexmora-");
+    Program p(dir);
+    std::ofstream(p.Bin() + "/default.ini") << "[Settings]\nCapture Mode=3\n";
+    CRemoteInstanceTable table;
+    CRemoteInstance& slave = table.m_remote[1];
+    ASSERT_TRUE(StartSlave(p, slave)) << p.Stderr();
+    EXPECT_EQ(cmdLAN_command(1, 33242), 1);
+    EXPECT_EQ(cmdLAN_command(1, 33144), 1);
+    slave.close();
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
+    const CIniReader cal(CString((p.Docs() + "/Measurements/Config/default.cal").c_str()));
+    EXPECT_NE(cal.ReadIntOrDefault("Display Settings", "Color mode background", -1), -1);
+    EXPECT_STREQ(cal.ReadStringSz("Clipping", "Clip AD user dB", "missing"), "missing");
+}
+
 // Both default.cal files: every key of the user's copy wins, a key missing there keeps the program
 // folder's value (seen through the colour mode that Save Layout writes); a "Default range" of
 // Config/interface.cal inside the table is selected, one outside it selects range 0 (seen through the

@@ -10,6 +10,7 @@
 #include "common/byte_order.h"
 #include "generator/sig_gen_commands.h"
 #include "tests/generator/synth_test_support.h"
+#include "tests/support/debug_lines.h"
 #include "tests/support/two_tone_mp3.h"
 
 namespace {
@@ -468,6 +469,35 @@ TEST_F(SynthTest, ChirpTablePlaysCyclically) {
         ASSERT_EQ(out[static_cast<size_t>(i + 4096)], out[static_cast<size_t>(i)]) << i;
     }
     EXPECT_GT(PeakAbs(out), 0.99 * g);
+}
+
+// 2^27 samples were taken before the limit: the tables would need 16 bytes a sample, 2048 MB.
+TEST_F(SynthTest, AChirpWhoseTablesPassTheMemoryLimitIsRefusedOnceAndTheTablesStay) {
+    const auto chirp = [](int size) {
+        return [size](CSigGen_settings& r) {
+            Sounding32(r);
+            r.m_mode = 5;
+            r.m_chirpEnable = 1;
+            r.m_chirpSize = size;
+            r.m_chirpMode = 1;
+        };
+    };
+    Configure(chirp(4096));
+    const std::vector<float> table(synth->m_chirp.samples(), synth->m_chirp.samples() + 4096);
+    ScopedDebugLines debug;
+    Configure(chirp(1 << 27));
+    for (int round = 0; round < 2; ++round)
+        for (int32_t v : Generate(500))
+            ASSERT_EQ(v, 0);
+    EXPECT_EQ(synth->m_chirp.m_nCapacity, 4096);
+    EXPECT_EQ(synth->m_sweepTable.m_nCapacity, 4096);
+    EXPECT_EQ(std::vector<float>(synth->m_chirp.samples(), synth->m_chirp.samples() + 4096), table);
+    EXPECT_EQ(debug.Lines(), (std::vector<std::string>{
+                                 "Chirp size 134217728 refused: its tables need 2048 MB, more than the limit "
+                                 "of 1024 MB\n"}));
+    Configure(chirp(4096));
+    const std::vector<int32_t> out = Generate(10);
+    EXPECT_EQ(out[3], static_cast<int32_t>(kMinus3dB * kFS * table[3]));
 }
 
 TEST_F(SynthTest, LargeRequestsAreServedInPieces) {

@@ -12,9 +12,7 @@
 
 class WizardReverbSettings : public RoomTest {
 protected:
-    std::string Read(const std::string& path) {
-        return ReadFile(path);
-    }
+    std::string Read(const std::string& path) { return ReadFile(path); }
 };
 
 TEST_F(WizardReverbSettings, LoadWithoutTheSectionGivesTheDefaultsAndKeepsThePlace) {
@@ -84,6 +82,23 @@ TEST_F(WizardReverbSettings, SaveWritesTheKeysInOrderAndLoadReadsThemBack) {
     std::ofstream(path) << edited;
     back.Load(path.c_str(), "P");
     EXPECT_EQ(back.m_din18041.m_show, 0);
+}
+
+// The runs allocate and play a block of samples: one longer than the largest room's (2^23), or none,
+// keeps the default.
+TEST_F(WizardReverbSettings, AStoredBlockBeyondTheLargestRoomsIsNotTaken) {
+    const std::string path = Path("block.cal");
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {{"8388608", 8388608}, {"8388609", 65536}, {"2147483647", 65536},
+                 {"0", 65536},         {"-65536", 65536},  {"131072", 131072}};
+    for (const auto& c : cases) {
+        std::ofstream(path) << "[Wizard Reverb]\nBlock size=" << c.stored << "\n";
+        CWizardReverb_settings s;
+        s.Load(path.c_str(), "");
+        EXPECT_EQ(s.m_nBlockSize, c.expected) << c.stored;
+    }
 }
 
 TEST_F(WizardReverbSettings, TimeWindowAndRoomSizes) {

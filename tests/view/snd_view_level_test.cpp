@@ -539,6 +539,7 @@ TEST_F(LevelCommands, SaveOfALongtermMeasurementOnlyTellsThatItIsSavedAutomatica
     class SavingLogger : public TestLogger {
     public:
         bool IsLongtermMeasurement(int) override { return longterm; }
+        int64_t GetBlockCount(int) override { return 12; } // Save and View results enabled
         bool ExportAll(int channel, const CString& path) override {
             exports.push_back(std::to_string(channel) + " " + path.GetString());
             return true;
@@ -594,8 +595,11 @@ namespace {
 class RangeApp : public TestApp {
 public:
     CSPL_Range_settings* GetRangeSettings() override { return withRanges ? &ranges : nullptr; }
+    // The capsule commands are service commands: enabled once the access code is entered.
+    bool GetServiceMenuFlag() override { return service; }
     CSPL_Range_settings ranges;
     bool withRanges = true;
+    bool service = true;
 };
 } // namespace
 
@@ -607,6 +611,13 @@ TEST_F(LevelCommands, EnteringASensitivitySetsTheCalibrationOffsetAndWithoutRang
     SetViewAppNeighbour(&rangeApp);
     NewDocument(1);
     CSndView* v = ViewOf(0);
+    // Before the access code the command is greyed and does not run, whoever sends it.
+    rangeApp.service = false;
+    const size_t shown = ShownDialogs().size();
+    v->SendMessage(WM_COMMAND, 33130);
+    EXPECT_EQ(ShownDialogs().size(), shown);
+    EXPECT_EQ(engine.m_bCalibrated, 0);
+    rangeApp.service = true;
     PushDialogScript([&](CDialog& d) {
         EXPECT_STREQ(dynamic_cast<CCalibrationRefLevelDlg&>(d).m_strUnit, "mV/Pa");
         TypeDlgItemText(d, 610, "50");
@@ -965,14 +976,18 @@ TEST_F(LevelCommands, ViewResultsChoosesTheViewersQuantityWithChannelOnesLogger)
     EXPECT_EQ(v->m_pSettings->m_longTermValue, -1.0);
     EXPECT_EQ(v->GetViewMode(), 271);
 
-    // Cancel, and OK while channel 1 holds no blocks, change nothing.
-    header.blocks = 0;
-    PushDialogScript([](CDialog& d) {
+    // OK once channel 1's blocks are gone (chosen while it held some) changes nothing.
+    PushDialogScript([&header](CDialog& d) {
+        header.blocks = 0;
         SelectDlgItem(d, IDC_SVS_TYPE, 1);
         ClickDlgButton(d, IDOK);
     });
     v->SendMessage(WM_COMMAND, 33077);
     EXPECT_EQ(v->m_pSettings->longTermSelect1, 8194);
+    // Without blocks the command is greyed: no dialog.
+    const size_t shown = ShownDialogs().size();
+    v->SendMessage(WM_COMMAND, 33077);
+    EXPECT_EQ(ShownDialogs().size(), shown);
     SetViewLoggerNeighbour(&logger);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
 #include "remote/stream_packet.h"
+#include "tests/support/debug_lines.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
@@ -262,6 +263,21 @@ TEST_F(RemoteHandler, MuteAndTheGeneratorRecord) {
     defaults.SetDefaults();
     EXPECT_EQ(CSndView::RemoteSigGen().m_mode, defaults.m_mode);
     EXPECT_EQ(CSndView::RemoteSigGen().m_flag, defaults.m_flag);
+}
+
+// 2^27 samples: twice the longest chirp whose tables the generator may build.
+TEST_F(RemoteHandler, AChirpLongerThanTheGeneratorMayBuildIsRefused) {
+    ScopedDebugLines debug;
+    CRemoteCommand chirp;
+    chirp.m_nCommand = 40000;
+    chirp.SetFloatArg(0, static_cast<float>(1 << 27));
+    chirp.SetFloatArg(1, 20.0f);
+    chirp.SetFloatArg(2, 20000.0f);
+    RunRecord(chirp);
+    EXPECT_NE(CSndView::RemoteSigGen().m_mode, 5);
+    EXPECT_NE(CSndView::RemoteSigGen().m_chirpSize, 1 << 27);
+    EXPECT_EQ(debug.Lines(),
+              (std::vector<std::string>{"RC_CHIRP size 134217728 refused: more than 67108864 samples\n"}));
 }
 
 TEST_F(RemoteHandler, LevelFileOfAWidebandMeter) {

@@ -25,6 +25,7 @@
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
+#include "view/view_logger_neighbour.h"
 
 namespace {
 
@@ -212,6 +213,13 @@ TEST_F(View, SlaveNeverShowsTheSplashNorAsksToSaveLoggerData) {
 }
 
 TEST_F(View, UnsavedLoggerDataIsAskedForAndTheReportWorkerStillStops) {
+    // Unsaved data: the first channel's logger holds blocks, so Save is enabled.
+    class BlocksLogger : public CViewLoggerNeighbour {
+    public:
+        int64_t GetBlockCount(int) override { return 5; }
+    } logger;
+    CViewLoggerNeighbour* oldLogger = GetViewLoggerNeighbour();
+    SetViewLoggerNeighbour(&logger);
     windows.unsaved = true;
     answer = IDYES;
     NewDocument(1);
@@ -229,6 +237,7 @@ TEST_F(View, UnsavedLoggerDataIsAskedForAndTheReportWorkerStillStops) {
     EXPECT_TRUE(sawStop);
     EXPECT_TRUE(windows.joined);
     EXPECT_EQ(windows.cleared, 0); // "Yes" keeps the data marked until it is saved
+    SetViewLoggerNeighbour(oldLogger);
 }
 
 TEST_F(View, OwnedWindowsGoInTheirOrder) {

@@ -103,6 +103,19 @@ TEST(MessageMap, DerivedEntriesWinAndDecliningHandlersPassOnToTheBase) {
               (std::vector<std::string>{"derived first", "derived declines", "base second", "range 203"}));
 }
 
+TEST(MessageMap, ACommandWhoseUpdateHandlerDisablesItIsNotRun) {
+    DerivedTarget t;
+    ASSERT_TRUE(t.CreateEx(0, nullptr, "disabled", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    t.enableFirst = FALSE;
+    t.SendMessage(WM_COMMAND, Cmd(ID_FIRST));
+    t.SendMessage(WM_COMMAND, Cmd(ID_FIRST, 1)); // an accelerator: the same check
+    EXPECT_TRUE(t.log.empty());
+    t.enableFirst = TRUE;
+    t.SendMessage(WM_COMMAND, Cmd(ID_FIRST));
+    t.SendMessage(WM_COMMAND, Cmd(ID_RANGE_LO)); // no update handler: runs
+    EXPECT_EQ(t.log, (std::vector<std::string>{"derived first", "range 200"}));
+}
+
 TEST(MessageMap, UpdateQueriesReachTheHandlerOrDisableWithoutOne) {
     DerivedTarget t;
     ASSERT_TRUE(t.CreateEx(0, nullptr, "ui", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));

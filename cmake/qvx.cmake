@@ -1,3 +1,15 @@
+include(${CMAKE_CURRENT_LIST_DIR}/unity_alone.cmake)
+
+# The standard headers the libraries' files include most, precompiled once for every library
+# (qvx_library): parsing them was most of a library file's compile. Only standard headers, so that the
+# precompiled header is the same in every clone and ccache's entries hold across clones.
+set(QVX_LIBRARY_PCH_SOURCE ${CMAKE_BINARY_DIR}/qvx_library_pch.cpp)
+file(CONFIGURE OUTPUT ${QVX_LIBRARY_PCH_SOURCE} CONTENT "")
+add_library(qvx_library_pch OBJECT ${QVX_LIBRARY_PCH_SOURCE})
+target_precompile_headers(qvx_library_pch PRIVATE <algorithm> <array> <atomic> <cmath> <complex>
+  <condition_variable> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <mutex> <set>
+  <sstream> <string> <thread> <unordered_map> <vector>)
+
 # qvx_library(<name> [DEPS <targets>...] [LIBS <libraries>...])
 # A static library of every .cpp below the calling folder; EXCLUDE takes regexes of paths to leave out
 # (sub-targets in subfolders, a program's main.cpp).
@@ -10,6 +22,10 @@ function(qvx_library name)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_precompile_headers(${name} REUSE_FROM qvx_library_pch)
+    # Eight files at a time, as the test programs are: the headers they share are parsed, and their
+    # inline functions compiled, once per eight files. Those of cmake/unity_alone.cmake stay alone.
+    qvx_unity_build(${name} QVX_LIBRARY_FILES_ALONE ${srcs})
     target_link_libraries(${name} PUBLIC ${Q_DEPS} ${Q_LIBS})
   else()
     # Header-only for now: the folder's first .cpp turns it into a static library.
@@ -17,6 +33,19 @@ function(qvx_library name)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${Q_DEPS} ${Q_LIBS})
   endif()
+endfunction()
+
+# qvx_unity_build(<target> <list variable> <sources>...)
+# Compiles the target's files eight at a time (a unity build), except the sources whose paths from the
+# source root the list variable names: those are compiled on their own.
+function(qvx_unity_build target alone)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST ${alone})
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # qvx_test_code_options(<target>)
@@ -64,18 +93,14 @@ function(qvx_test name)
   # which was most of a test file's compile. A file listed in tests/unity_alone.cmake is compiled on
   # its own. A file's fixtures live in its anonymous namespace, which in a unity build is the unity
   # file's, hence no warning for the test classes derived from them.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  qvx_unity_build(${target} QVX_TEST_FILES_ALONE ${srcs})
   target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-  foreach(src IN LISTS srcs)
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-    if(rel IN_LIST QVX_TEST_FILES_ALONE)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
-  # GoogleTest's header and the standard headers the tests use most are parsed once per program
-  # instead of once per file: a second of every test file's compile.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstring>
-    <filesystem> <fstream> <functional> <map> <memory> <sstream> <string> <thread> <vector>)
+  # GoogleTest's header and the standard headers the tests use most are parsed once for all test
+  # programs (qvx_test_pch, tests/CMakeLists.txt) instead of once per file.
+  # -pthread as the programs that show windows get it from GTK's flags, for one precompiled header
+  # to fit every program.
+  target_precompile_headers(${target} REUSE_FROM qvx_test_pch)
+  target_compile_options(${target} PRIVATE -pthread)
   # One entry only: gtest_discover_tests splits a list value into separate properties. The
   # program sets QVX_HEADLESS itself before main (test_environment.cpp).
   set(environment "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
@@ -94,29 +119,46 @@ function(qvx_test name)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES realtime)
-  list(JOIN realtime ":" realtime)
-  set(others "-")
-  if(Q_SERIAL)
-    string(APPEND others "${Q_SERIAL}:")
+  # The program lists its tests once at build time (each listing starts a sanitized program, a
+  # fraction of a second); a script run by CTest after the list then labels the real-time tests and
+  # makes the SERIAL ones run alone.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  if(realtime OR Q_SERIAL)
+    qvx_gtest_filter_regex(realtime_regex "${realtime}")
+    qvx_gtest_filter_regex(serial_regex "${Q_SERIAL}")
+    set(labels "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+    file(WRITE ${labels}
+      "foreach(t IN LISTS ${target}_TESTS)\n"
+      "  if(t MATCHES [==[${serial_regex}]==])\n"
+      "    set_tests_properties(\"\${t}\" PROPERTIES RUN_SERIAL TRUE LABELS realtime)\n"
+      "  elseif(t MATCHES [==[${realtime_regex}]==])\n"
+      "    set_tests_properties(\"\${t}\" PROPERTIES LABELS realtime)\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
   endif()
-  string(APPEND others "${realtime}")
-  if(others STREQUAL "-")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# qvx_gtest_filter_regex(<var> <patterns>)
+# The regular expression matching the test names of a GoogleTest filter's patterns (a list, or one
+# string of patterns joined by ':'; '*' and '?' are wildcards). A regex that matches nothing when
+# there is no pattern.
+function(qvx_gtest_filter_regex var patterns)
+  string(REPLACE ":" ";" patterns "${patterns}")
+  set(alternatives "")
+  foreach(p IN LISTS patterns)
+    string(REGEX REPLACE "([][.+^$(){}|\\\\])" "\\\\\\1" p "${p}")
+    string(REPLACE "*" ".*" p "${p}")
+    string(REPLACE "?" "." p "${p}")
+    list(APPEND alternatives "${p}")
+  endforeach()
+  list(JOIN alternatives "|" regex)
+  if(regex STREQUAL "")
+    set(regex "^$")
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${others}" PROPERTIES ENVIRONMENT "${environment}")
+    set(regex "^(${regex})$")
   endif()
-  if(realtime)
-    set(filter "${realtime}")
-    if(Q_SERIAL)
-      string(APPEND filter "-${Q_SERIAL}")
-    endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
-      PROPERTIES LABELS realtime ENVIRONMENT "${environment}")
-  endif()
-  if(Q_SERIAL)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${Q_SERIAL}"
-      PROPERTIES RUN_SERIAL TRUE LABELS realtime ENVIRONMENT "${environment}")
-  endif()
+  set(${var} "${regex}" PARENT_SCOPE)
 endfunction()
 
 # qvx_write_target_graph(<file> ORDER <folders>...)

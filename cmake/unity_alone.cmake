@@ -1,0 +1,107 @@
+# Library files compiled on their own, not in their library's unity build (qvx_library in
+# cmake/qvx.cmake): each defines a helper or constant of the same name as another file of its library
+# in its anonymous namespace, says `using namespace` at file scope, or includes the system's socket or
+# GTK headers beside the layer's own declarations, which cannot share a translation unit. The two
+# programs' About boxes and main frames share class names with another library's, so each stays an
+# object of its own that a program's link takes only when it needs it. A new file that clashes so with
+# a neighbour in its batch goes here too.
+set(QVX_LIBRARY_FILES_ALONE
+  app/front_panel_templates.cpp
+  app/lan_config_dlg_templates.cpp
+  app/main_frame.cpp
+  app/room_report_runs_install.cpp
+  app/snd_app_commands.cpp
+  app/snd_app_presets.cpp
+  audio/device_detection.cpp
+  audio/device_dialog_templates.cpp
+  audio/mic_cal_record.cpp
+  audio/mixer_dlg.cpp
+  audio/vst_param_dlg.cpp
+  building/sound_insulation_window.cpp
+  building/sound_power_dlg.cpp
+  building/sound_power_report.cpp
+  dialogs/about_dlg.cpp
+  dialogs/analyser_dialog_templates.cpp
+  dialogs/calibration_dialog_templates.cpp
+  dialogs/config_presets_dlg.cpp
+  dialogs/display_dialog_templates.cpp
+  dialogs/fft_setup_dlg.cpp
+  dialogs/filter_dialog_templates.cpp
+  dialogs/level_dialog_templates.cpp
+  dialogs/processing_dialog_templates.cpp
+  dialogs/settings_dialog_templates.cpp
+  dialogs/sound_power_surface_dlg.cpp
+  dialogs/sweep_dialog_templates.cpp
+  dsp/reverb.cpp
+  file_evaluation/range_spectrum.cpp
+  file_evaluation/range_speed_analysis.cpp
+  generator/windows/generator_dialog_templates.cpp
+  generator/windows/sig_gen_panel_templates.cpp
+  generator_app/about_dlg.cpp
+  generator_app/main_frame.cpp
+  generator_app/tonvale_resources.cpp
+  logging/din15905_dialog_templates.cpp
+  logging/din15905_protocol.cpp
+  noise_reports/audio_file_report_spl.cpp
+  noise_reports/average_level_report.cpp
+  noise_reports/din45680_2020.cpp
+  noise_reports/level_report.cpp
+  noise_reports/level_report_sections.cpp
+  noise_reports/low_frequency_report_frame.cpp
+  noise_reports/records/time_marker_list.cpp
+  noise_reports/room_chart_link.cpp
+  noise_reports/sound_power_report.cpp
+  noise_reports/spectrum_chart_link.cpp
+  noise_reports/station/send_mail.cpp
+  noise_reports/vibrometer_logger_report.cpp
+  noise_reports/view_ta_laerm_pages.cpp
+  platform/audio/capture_endpoints.cpp
+  platform/audio/direct_sound_playback.cpp
+  platform/audio/mixer_api.cpp
+  platform/framework/button.cpp
+  platform/framework/combo_box.cpp
+  platform/framework/dialog.cpp
+  platform/framework/dialog_template.cpp
+  platform/framework/edit.cpp
+  platform/framework/folder_browser.cpp
+  platform/framework/list_box.cpp
+  platform/framework/list_ctrl.cpp
+  platform/framework/progress_ctrl.cpp
+  platform/framework/scroll_bar.cpp
+  platform/framework/slider_ctrl.cpp
+  platform/framework/spin_button.cpp
+  platform/framework/static_ctrl.cpp
+  platform/graphics/draw_dib.cpp
+  platform/graphics/image_file.cpp
+  platform/net/ftp_connection.cpp
+  platform/net/posix_socket_calls.cpp
+  platform/net/url_download.cpp
+  platform/net/winsock.cpp
+  platform/system/messages.cpp
+  platform/system/mmcss.cpp
+  platform/system/multimedia_timer.cpp
+  platform/system/window_api.cpp
+  plot/polar_plot.cpp
+  production/windows/harvel_templates.cpp
+  production/windows/production_test_templates.cpp
+  production/windows/qc_evaluation.cpp
+  production/windows/sweep_workers.cpp
+  psychoacoustics/reference_curves.cpp
+  psychoacoustics/tonality_din45681_search.cpp
+  room/din18041_2016.cpp
+  room/windows/chirp_commands.cpp
+  room/windows/chirp_level_save_link.cpp
+  room/windows/chirp_report_run.cpp
+  room/windows/reverb_assistant.cpp
+  room/windows/room_reverb_report_run.cpp
+  room/windows/sone_assistant.cpp
+  room_projects/runs/noise_report_run.cpp
+  room_projects/runs/room_report_run.cpp
+  view/snd_view_calibration.cpp
+  view/snd_view_update.cpp
+  view/view_dsp_dialogs_neighbour.cpp
+  view/view_file_evaluation_neighbour.cpp
+  view/view_impulse_neighbour.cpp
+  view/view_place_neighbour.cpp
+  view/view_tool_dialogs_neighbour.cpp
+)

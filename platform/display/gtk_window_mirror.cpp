@@ -11,6 +11,7 @@
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/list_ctrl.h"
+#include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/statusbar.h"
@@ -470,6 +471,35 @@ gboolean OnDialogKey(GtkWidget* w, GdkEventKey* e, gpointer d) {
         target = n->hwnd;
     ::PostMessage(target, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
     return TRUE;
+}
+
+// The program's modal window that no other modal window of it is above, or null.
+GtkWindow* InnermostModal() {
+    GList* tops = gtk_window_list_toplevels();
+    std::vector<GtkWindow*> modals;
+    for (GList* t = tops; t; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) && gtk_window_get_modal(GTK_WINDOW(t->data)))
+            modals.push_back(GTK_WINDOW(t->data));
+    g_list_free(tops);
+    for (GtkWindow* m : modals)
+        if (std::none_of(modals.begin(), modals.end(),
+                         [m](GtkWindow* o) { return gtk_window_get_transient_for(o) == m; }))
+            return m;
+    return nullptr;
+}
+
+// While a modal window runs, the window manager raises another window of the program that the user
+// clicks: the modal window comes back on top, as the program's other windows are out of use while it
+// runs. Windows that the modal one owns stay usable.
+gboolean OnTopFocus(GtkWidget* w, GdkEventFocus*, gpointer) {
+    GtkWindow* modal = InnermostModal();
+    if (!modal || gtk_window_get_modal(GTK_WINDOW(w)))
+        return FALSE;
+    for (GtkWindow* up = GTK_WINDOW(w); up; up = gtk_window_get_transient_for(up))
+        if (up == modal)
+            return FALSE;
+    gtk_window_present(modal);
+    return FALSE;
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
@@ -1372,6 +1402,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             gtk_widget_show_all(n.box);
             Connect(n.outer, "delete-event", G_CALLBACK(OnDelete), &n);
             Connect(n.outer, "configure-event", G_CALLBACK(OnConfigure), &n);
+            Connect(n.outer, "focus-in-event", G_CALLBACK(OnTopFocus), &n);
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
             char cls[64] = {0};
             ::GetClassName(h, cls, sizeof cls);
@@ -1413,12 +1444,22 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.title = t;
             gtk_window_set_title(GTK_WINDOW(n.outer), t.c_str());
         }
+        // An owned window stays above its owner, and a pop-up without one belongs to the main window (as
+        // the class library gives it that owner). The window manager keeps a modal window above the
+        // other windows its owner holds, so no panel or floating window covers a modal dialog.
         HWND owner = ::GetWindow(h, GW_OWNER);
-        bool modal = owner && !::IsWindowEnabled(owner);
+        if (!owner && (style & WS_POPUP))
+            if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd != h)
+                owner = main->m_hWnd;
+        auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(h));
+        bool modal = dialog ? dialog->IsModal() != FALSE : owner && !::IsWindowEnabled(owner);
+        GtkWidget* ow = TopWidget(owner);
+        if (ow == n.outer)
+            ow = nullptr;
+        if (ow != GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(n.outer))))
+            gtk_window_set_transient_for(GTK_WINDOW(n.outer), ow ? GTK_WINDOW(ow) : nullptr);
         if (modal != n.modal) {
             n.modal = modal;
-            GtkWidget* ow = TopWidget(owner);
-            gtk_window_set_transient_for(GTK_WINDOW(n.outer), ow ? GTK_WINDOW(ow) : nullptr);
             gtk_window_set_modal(GTK_WINDOW(n.outer), modal);
         }
         // The window's menu bar (a frame's, a dialog's), rebuilt when its items or their states changed

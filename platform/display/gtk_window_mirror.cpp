@@ -735,6 +735,53 @@ void Connect(GtkWidget* w, const char* signal, GCallback cb, Node* n) {
     g_signal_connect(w, signal, cb, n);
 }
 
+// The widget with a tip that lies at the point of the container (its coordinates), searched from the
+// top of the container's children down, below skip; null when the widget there has no tip.
+GtkWidget* TipWidgetAt(GtkWidget* container, int x, int y, GtkWidget* skip) {
+    GList* kids = gtk_container_get_children(GTK_CONTAINER(container));
+    GtkWidget* found = nullptr;
+    bool hit = false;
+    for (GList* k = g_list_last(kids); k && !hit; k = k->prev) {
+        GtkWidget* c = GTK_WIDGET(k->data);
+        int cx = 0, cy = 0;
+        if (c == skip || !gtk_widget_is_drawable(c) ||
+            !gtk_widget_translate_coordinates(container, c, x, y, &cx, &cy))
+            continue;
+        if (cx < 0 || cy < 0 || cx >= gtk_widget_get_allocated_width(c) ||
+            cy >= gtk_widget_get_allocated_height(c))
+            continue;
+        hit = true;
+        if (GTK_IS_CONTAINER(c))
+            found = TipWidgetAt(c, cx, cy, nullptr);
+        if (!found && gtk_widget_get_has_tooltip(c))
+            found = c;
+    }
+    g_list_free(kids);
+    return found;
+}
+
+// GTK asks the first child under the pointer for its tip, which is a window's picture where the
+// window's controls lie over it: the picture answers with the tip of the control really there.
+gboolean OnAreaTip(GtkWidget* area, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer) {
+    GtkWidget* parent = gtk_widget_get_parent(area);
+    int px = 0, py = 0;
+    if (keyboard || !GTK_IS_CONTAINER(parent) ||
+        !gtk_widget_translate_coordinates(area, parent, x, y, &px, &py))
+        return FALSE;
+    GtkWidget* found = TipWidgetAt(parent, px, py, area);
+    gchar* text = found ? gtk_widget_get_tooltip_text(found) : nullptr;
+    if (!text)
+        return FALSE;
+    gtk_tooltip_set_text(tooltip, text);
+    g_free(text);
+    int ax = 0, ay = 0;
+    gtk_widget_translate_coordinates(found, area, 0, 0, &ax, &ay);
+    // Another control is another tip.
+    GdkRectangle r{ax, ay, gtk_widget_get_allocated_width(found), gtk_widget_get_allocated_height(found)};
+    gtk_tooltip_set_tip_area(tooltip, &r);
+    return TRUE;
+}
+
 void MakeArea(Node& n) {
     n.area = gtk_drawing_area_new();
     gtk_widget_add_events(n.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
@@ -747,6 +794,8 @@ void MakeArea(Node& n) {
     Connect(n.area, "scroll-event", G_CALLBACK(OnScroll), &n);
     Connect(n.area, "key-press-event", G_CALLBACK(OnKey), &n);
     Connect(n.area, "key-release-event", G_CALLBACK(OnKey), &n);
+    gtk_widget_set_has_tooltip(n.area, TRUE);
+    Connect(n.area, "query-tooltip", G_CALLBACK(OnAreaTip), &n);
     PutChild(n.fixed, n.area, 0, 0);
     gtk_widget_show(n.area);
 }

@@ -32,3 +32,14 @@ bool LiesAbove(const std::string& display, unsigned long upper, unsigned long lo
                l = std::find(stack.begin(), stack.end(), lower);
     return u != stack.end() && l != stack.end() && u > l;
 }
+
+bool ScreenOrigin(const std::string& display, unsigned long window, int& x, int& y) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return false;
+    Window child = 0;
+    const bool ok = XTranslateCoordinates(d, static_cast<Window>(window), DefaultRootWindow(d), 0, 0, &x, &y,
+                                          &child) != 0;
+    XCloseDisplay(d);
+    return ok;
+}

@@ -1352,3 +1352,53 @@ TEST_F(GtkDisplayTest, AModalDialogIsShownAboveTheMainWindowsPanels) {
     mainWnd.DestroyWindow();
     RunFor(100);
 }
+
+// The pointer resting on a tool-bar button shows the button's tip on the desktop.
+TEST_F(GtkDisplayTest, AToolBarButtonsTipAppearsWhereThePointerRests) {
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &TipProc;
+    wc.lpszClassName = "QvxTipTest";
+    RegisterClass(&wc);
+    HWND h = CreateWindow("QvxTipTest", "tip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 300, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
+    const UINT ids[] = {100, 101};
+    bar.SetButtons(ids, 2);
+    RunFor(500);
+    RECT b, wr, fr;
+    bar.GetItemRect(0, &b);
+    bar.GetWindowRect(&wr);
+    GetWindowRect(h, &fr);
+    const std::string at = std::to_string(300 + (wr.left - fr.left) + (b.left + b.right) / 2) + " " +
+                           std::to_string(300 + (wr.top - fr.top) + (b.top + b.bottom) / 2);
+    const std::string cmd =
+        "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove 10 10 sleep 0.2 mousemove " + at;
+    std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(400);
+    user.join();
+    auto shownTip = [] {
+        std::string text;
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* t = tops; t; t = t->next)
+            if (gtk_widget_get_mapped(GTK_WIDGET(t->data)) &&
+                gtk_window_get_window_type(GTK_WINDOW(t->data)) == GTK_WINDOW_POPUP)
+                gtk_test_desktop::ForEachWidget(GTK_WIDGET(t->data), [&](GtkWidget* w) {
+                    if (GTK_IS_LABEL(w))
+                        text += gtk_label_get_text(GTK_LABEL(w));
+                });
+        g_list_free(tops);
+        return text;
+    };
+    std::string tip;
+    for (int i = 0; i < 30 && tip.empty(); ++i) {
+        RunFor(100);
+        tip = shownTip();
+    }
+    EXPECT_EQ(tip, "Start measurement");
+    DestroyWindow(h);
+    RunFor(100);
+}

@@ -703,3 +703,35 @@ TEST(MainFrame, TheCapsuleCorrectionsPromptNamesTheMissingFile) {
     frame->DestroyWindow();
     SetAppFolderTree(nullptr);
 }
+// The bars flow around the impulse bar, which keeps its place: at the first width the options,
+// channel, STIPA and overlay bars fill the second row; in a wider window they follow the impulse bar in
+// the first row, and no bar lies over another at any width.
+TEST(MainFrame, ToolBarsFlowAroundThePlacedBarWithoutOverlapping) {
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->ShowWindow(SW_SHOW);
+    CToolBar* bars[] = {&frame->m_barMain,    &frame->m_barImpulse, &frame->m_barOptions,
+                        &frame->m_barChannel, &frame->m_barStipa,   &frame->m_barOverlay};
+    const auto rect = [&](CToolBar* b) {
+        CRect r;
+        b->GetWindowRect(&r);
+        frame->ScreenToClient(&r);
+        return r;
+    };
+    for (int width : {1024, 1800, 700, 1024}) {
+        frame->MoveWindow(0, 0, width, 768);
+        for (CToolBar* a : bars)
+            for (CToolBar* b : bars) {
+                CRect both;
+                EXPECT_TRUE(a == b || !both.IntersectRect(rect(a), rect(b))) << "at width " << width;
+            }
+        const CRect impulse = rect(&frame->m_barImpulse), options = rect(&frame->m_barOptions);
+        if (width == 1800) {
+            EXPECT_EQ(options.top, impulse.top);
+            EXPECT_EQ(options.left, impulse.right);
+        } else if (width == 1024) {
+            EXPECT_EQ(options.TopLeft(), CPoint(0, impulse.bottom));
+        }
+    }
+    frame->DestroyWindow();
+}

@@ -11,6 +11,7 @@
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/list_ctrl.h"
+#include "platform/framework/main_window.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/property_sheet.h"
 #include "platform/framework/statusbar.h"
@@ -472,6 +473,35 @@ gboolean OnDialogKey(GtkWidget* w, GdkEventKey* e, gpointer d) {
     return TRUE;
 }
 
+// The program's modal window that no other modal window of it is above, or null.
+GtkWindow* InnermostModal() {
+    GList* tops = gtk_window_list_toplevels();
+    std::vector<GtkWindow*> modals;
+    for (GList* t = tops; t; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) && gtk_window_get_modal(GTK_WINDOW(t->data)))
+            modals.push_back(GTK_WINDOW(t->data));
+    g_list_free(tops);
+    for (GtkWindow* m : modals)
+        if (std::none_of(modals.begin(), modals.end(),
+                         [m](GtkWindow* o) { return gtk_window_get_transient_for(o) == m; }))
+            return m;
+    return nullptr;
+}
+
+// While a modal window runs, the window manager raises another window of the program that the user
+// clicks: the modal window comes back on top, as the program's other windows are out of use while it
+// runs. Windows that the modal one owns stay usable.
+gboolean OnTopFocus(GtkWidget* w, GdkEventFocus*, gpointer) {
+    GtkWindow* modal = InnermostModal();
+    if (!modal || gtk_window_get_modal(GTK_WINDOW(w)))
+        return FALSE;
+    for (GtkWindow* up = GTK_WINDOW(w); up; up = gtk_window_get_transient_for(up))
+        if (up == modal)
+            return FALSE;
+    gtk_window_present(modal);
+    return FALSE;
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
     ::PostMessage(static_cast<Node*>(d)->hwnd, WM_CLOSE, 0, 0);
     return TRUE; // the window ends when its window is destroyed
@@ -705,6 +735,53 @@ void Connect(GtkWidget* w, const char* signal, GCallback cb, Node* n) {
     g_signal_connect(w, signal, cb, n);
 }
 
+// The widget with a tip that lies at the point of the container (its coordinates), searched from the
+// top of the container's children down, below skip; null when the widget there has no tip.
+GtkWidget* TipWidgetAt(GtkWidget* container, int x, int y, GtkWidget* skip) {
+    GList* kids = gtk_container_get_children(GTK_CONTAINER(container));
+    GtkWidget* found = nullptr;
+    bool hit = false;
+    for (GList* k = g_list_last(kids); k && !hit; k = k->prev) {
+        GtkWidget* c = GTK_WIDGET(k->data);
+        int cx = 0, cy = 0;
+        if (c == skip || !gtk_widget_is_drawable(c) ||
+            !gtk_widget_translate_coordinates(container, c, x, y, &cx, &cy))
+            continue;
+        if (cx < 0 || cy < 0 || cx >= gtk_widget_get_allocated_width(c) ||
+            cy >= gtk_widget_get_allocated_height(c))
+            continue;
+        hit = true;
+        if (GTK_IS_CONTAINER(c))
+            found = TipWidgetAt(c, cx, cy, nullptr);
+        if (!found && gtk_widget_get_has_tooltip(c))
+            found = c;
+    }
+    g_list_free(kids);
+    return found;
+}
+
+// GTK asks the first child under the pointer for its tip, which is a window's picture where the
+// window's controls lie over it: the picture answers with the tip of the control really there.
+gboolean OnAreaTip(GtkWidget* area, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer) {
+    GtkWidget* parent = gtk_widget_get_parent(area);
+    int px = 0, py = 0;
+    if (keyboard || !GTK_IS_CONTAINER(parent) ||
+        !gtk_widget_translate_coordinates(area, parent, x, y, &px, &py))
+        return FALSE;
+    GtkWidget* found = TipWidgetAt(parent, px, py, area);
+    gchar* text = found ? gtk_widget_get_tooltip_text(found) : nullptr;
+    if (!text)
+        return FALSE;
+    gtk_tooltip_set_text(tooltip, text);
+    g_free(text);
+    int ax = 0, ay = 0;
+    gtk_widget_translate_coordinates(found, area, 0, 0, &ax, &ay);
+    // Another control is another tip.
+    GdkRectangle r{ax, ay, gtk_widget_get_allocated_width(found), gtk_widget_get_allocated_height(found)};
+    gtk_tooltip_set_tip_area(tooltip, &r);
+    return TRUE;
+}
+
 void MakeArea(Node& n) {
     n.area = gtk_drawing_area_new();
     gtk_widget_add_events(n.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
@@ -717,6 +794,8 @@ void MakeArea(Node& n) {
     Connect(n.area, "scroll-event", G_CALLBACK(OnScroll), &n);
     Connect(n.area, "key-press-event", G_CALLBACK(OnKey), &n);
     Connect(n.area, "key-release-event", G_CALLBACK(OnKey), &n);
+    gtk_widget_set_has_tooltip(n.area, TRUE);
+    Connect(n.area, "query-tooltip", G_CALLBACK(OnAreaTip), &n);
     PutChild(n.fixed, n.area, 0, 0);
     gtk_widget_show(n.area);
 }
@@ -1372,6 +1451,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             gtk_widget_show_all(n.box);
             Connect(n.outer, "delete-event", G_CALLBACK(OnDelete), &n);
             Connect(n.outer, "configure-event", G_CALLBACK(OnConfigure), &n);
+            Connect(n.outer, "focus-in-event", G_CALLBACK(OnTopFocus), &n);
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
             char cls[64] = {0};
             ::GetClassName(h, cls, sizeof cls);
@@ -1413,12 +1493,22 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.title = t;
             gtk_window_set_title(GTK_WINDOW(n.outer), t.c_str());
         }
+        // An owned window stays above its owner, and a pop-up without one belongs to the main window (as
+        // the class library gives it that owner). The window manager keeps a modal window above the
+        // other windows its owner holds, so no panel or floating window covers a modal dialog.
         HWND owner = ::GetWindow(h, GW_OWNER);
-        bool modal = owner && !::IsWindowEnabled(owner);
+        if (!owner && (style & WS_POPUP))
+            if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd != h)
+                owner = main->m_hWnd;
+        auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(h));
+        bool modal = dialog ? dialog->IsModal() != FALSE : owner && !::IsWindowEnabled(owner);
+        GtkWidget* ow = TopWidget(owner);
+        if (ow == n.outer)
+            ow = nullptr;
+        if (ow != GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(n.outer))))
+            gtk_window_set_transient_for(GTK_WINDOW(n.outer), ow ? GTK_WINDOW(ow) : nullptr);
         if (modal != n.modal) {
             n.modal = modal;
-            GtkWidget* ow = TopWidget(owner);
-            gtk_window_set_transient_for(GTK_WINDOW(n.outer), ow ? GTK_WINDOW(ow) : nullptr);
             gtk_window_set_modal(GTK_WINDOW(n.outer), modal);
         }
         // The window's menu bar (a frame's, a dialog's), rebuilt when its items or their states changed

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/framework/cmd_ui.h"
 #include "platform/framework/doc_template.h"
@@ -198,6 +199,16 @@ void CFrameWnd::RecalcLayout(BOOL) {
     int rowTop = 0; // the row of top bars being filled
     int top = 0;
     int bottom = client.bottom;
+    // Bars the program placed itself keep their places; the others flow around them.
+    std::vector<CRect> placed;
+    for (const DockedBar& d : m_bars)
+        if (d.placed && d.side != AFX_IDW_DOCKBAR_BOTTOM && d.bar->GetSafeHwnd() &&
+            (d.bar->GetStyle() & WS_VISIBLE)) {
+            CRect r;
+            d.bar->GetWindowRect(&r);
+            ScreenToClient(&r);
+            placed.push_back(r);
+        }
     for (DockedBar& d : m_bars) {
         // The bar's own visibility: a frame laid out before it is shown keeps the room for its bars.
         if (!d.bar->GetSafeHwnd() || !(d.bar->GetStyle() & WS_VISIBLE))
@@ -218,9 +229,18 @@ void CFrameWnd::RecalcLayout(BOOL) {
                     tools->GetItemRect(tools->GetCount() - 1, &last);
                 w = std::max(1, last.right + kToolBarEnd);
             }
-            if (x > 0 && x + w > client.Width()) {
-                x = 0;
-                rowTop = top;
+            for (bool moved = true; moved;) {
+                moved = false;
+                if (x > 0 && x + w > client.Width()) {
+                    x = 0;
+                    rowTop = top;
+                }
+                for (const CRect& p : placed)
+                    if (x < p.right && x + w > p.left && rowTop < p.bottom && rowTop + h > p.top) {
+                        x = p.right;
+                        top = std::max(top, static_cast<int>(p.bottom));
+                        moved = true;
+                    }
             }
             d.bar->MoveWindow(x, rowTop, w, h);
             x += w;

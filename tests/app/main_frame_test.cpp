@@ -22,6 +22,7 @@
 #include "tests/remote/lan_test_support.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/temp_dir.h"
+#include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "platform/framework/main_window.h"
+#include "platform/framework/tool_tips.h"
 #include "platform/system/clock.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
@@ -378,6 +380,67 @@ TEST(MainFrame, ToolTipIsTheSecondPartCutAtAWholeCharacter) {
     EXPECT_EQ(tip.GetLength(), 79); // the two-byte character at 79..80 does not fit
 }
 
+// Every button of every tool bar, in both interfaces and in English and German, has a tip (the second
+// part of its command's string) and a status-bar prompt (the first part).
+TEST(MainFrame, EveryToolBarButtonHasATipAndAPrompt) {
+    ScopedConfigHome home;
+    struct Seen {
+        int language, guiMode;
+        UINT id;
+        const char *tip, *prompt;
+    };
+    // Texts of the command strings, some of them the program's own given texts.
+    const Seen samples[] = {{0, 0, 33029, "Start", "Start the measurement"},
+                            {1, 0, 33029, "Start", "Start der Messung"},
+                            {1, 0, 33045,
+                             "Zur\xC3\xBC"
+                             "cksetzen",
+                             "L\xC3\xB6schen der Messwerte"},
+                            {0, 0, 32953, " STI+RASTI", "Sprachverst\xC3\xA4ndlichkeitsindex"},
+                            {0, 1, 33156, "Rausch-Generator", "Noise generator on or off"}};
+    for (int language : {0, 1})
+        for (int guiMode : {0, 1}) {
+            SetDefaultLanguageCode(language);
+            CMainFrame* frame = new CMainFrame;
+            frame->m_guiMode = guiMode;
+            ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+            auto tipOf = [&](UINT id) {
+                TOOLTIPTEXTA t{};
+                t.hdr.hwndFrom = frame->m_barMain.GetSafeHwnd();
+                t.hdr.idFrom = id;
+                t.hdr.code = TTN_NEEDTEXTA;
+                frame->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&t));
+                return CString(t.lpszText ? t.lpszText : "");
+            };
+            int buttons = 0;
+            for (CToolBar* bar :
+                 {&frame->m_barMain, &frame->m_barImpulse, &frame->m_barOverlay, &frame->m_barChannel,
+                  &frame->m_barStipa, static_cast<CToolBar*>(&frame->m_barOptions), &frame->m_barLevel})
+                for (int i = 0; i < bar->GetCount(); ++i) {
+                    UINT id = 0, style = 0;
+                    int image = 0;
+                    bar->GetButtonInfo(i, id, style, image);
+                    if (style & TBBS_SEPARATOR)
+                        continue; // a gap, or the smoothing box in a button's place
+                    ++buttons;
+                    CString prompt;
+                    frame->GetMessageString(id, prompt);
+                    EXPECT_FALSE(tipOf(id).IsEmpty()) << "no tip for " << id << ", language " << language;
+                    EXPECT_FALSE(prompt.IsEmpty()) << "no prompt for " << id << ", language " << language;
+                }
+            EXPECT_EQ(buttons, guiMode ? 35 : 55); // the buttons of the bars' command lists
+            for (const Seen& s : samples)
+                if (s.language == language && s.guiMode == guiMode) {
+                    CString prompt;
+                    frame->GetMessageString(s.id, prompt);
+                    EXPECT_EQ(tipOf(s.id), s.tip);
+                    EXPECT_EQ(prompt, s.prompt);
+                }
+            frame->DestroyWindow();
+        }
+    SetDefaultLanguageCode(0);
+}
+
 namespace {
 
 void Select(CStatusBarCombo& combo, UINT id, int index) {
@@ -671,4 +734,36 @@ TEST(MainFrame, TheCapsuleCorrectionsPromptNamesTheMissingFile) {
     EXPECT_EQ(prompt, "G.R.A.S. 40HL: no correction file " + CSndView::GRAS40HLCorrectionFile());
     frame->DestroyWindow();
     SetAppFolderTree(nullptr);
+}
+// The bars flow around the impulse bar, which keeps its place: at the first width the options,
+// channel, STIPA and overlay bars fill the second row; in a wider window they follow the impulse bar in
+// the first row, and no bar lies over another at any width.
+TEST(MainFrame, ToolBarsFlowAroundThePlacedBarWithoutOverlapping) {
+    CMainFrame* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    frame->ShowWindow(SW_SHOW);
+    CToolBar* bars[] = {&frame->m_barMain,    &frame->m_barImpulse, &frame->m_barOptions,
+                        &frame->m_barChannel, &frame->m_barStipa,   &frame->m_barOverlay};
+    const auto rect = [&](CToolBar* b) {
+        CRect r;
+        b->GetWindowRect(&r);
+        frame->ScreenToClient(&r);
+        return r;
+    };
+    for (int width : {1024, 1800, 700, 1024}) {
+        frame->MoveWindow(0, 0, width, 768);
+        for (CToolBar* a : bars)
+            for (CToolBar* b : bars) {
+                CRect both;
+                EXPECT_TRUE(a == b || !both.IntersectRect(rect(a), rect(b))) << "at width " << width;
+            }
+        const CRect impulse = rect(&frame->m_barImpulse), options = rect(&frame->m_barOptions);
+        if (width == 1800) {
+            EXPECT_EQ(options.top, impulse.top);
+            EXPECT_EQ(options.left, impulse.right);
+        } else if (width == 1024) {
+            EXPECT_EQ(options.TopLeft(), CPoint(0, impulse.bottom));
+        }
+    }
+    frame->DestroyWindow();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/app/desktop/close_request.h"
+#include "tests/app/desktop/window_stack.h"
 #include "tests/app/vexmora_program.h"
 #include "tests/support/audio_server.h"
 #include "tests/support/desktop_screenshot.h"
@@ -235,11 +236,26 @@ std::string FrontPanel(const Desktop& desk) {
     return "";
 }
 
+// A tip of the program near a screen point: a small window just below the point.
+bool TipBelow(const Desktop& desk, int x, int y) {
+    std::istringstream ids(desk.Run("search --onlyvisible --classname '^vexmora-'"));
+    std::string id;
+    while (ids >> id) {
+        int wx = 0, wy = 0, w = 0, h = 0;
+        if (sscanf(desk.Run("getwindowgeometry --shell " + id).c_str(),
+                   "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &wx, &wy, &w, &h) == 4 &&
+            h < 60 && wy > y && wy < y + 60 && wx < x + 40 && wx + w > x - 40)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // A new user with a window manager: a home without a documents folder gets it and the 16 folders without
-// a message; the tool bars show pictures; the front panel hides itself after "1/3 oct" while its option is
-// ticked and comes back with View › Presets; File › Exit ends the program.
+// a message; the tool bars show pictures and tips; the front panel hides itself after "1/3 oct" while its
+// option is ticked, comes back with View › Presets and stays after it while the option is unticked, below the
+// set-up's modal question; File › Exit ends the program.
 TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     XvfbDisplay x("1280x1024x24");
     if (!x.Installed())
@@ -292,6 +308,20 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     Inspect(shot, mx, my + 24, 400, 22, colours, dark);
     EXPECT_GT(colours, 20u) << "tool-bar buttons without pictures";
     g_object_unref(shot);
+    // The pointer resting on Start shows its tip just below it; moved away, the tip goes.
+    int px = 0, py = 0;
+    ASSERT_TRUE(ScreenOrigin(x.Name(), std::stoul(main), px, py));
+    px += 164;
+    py += 37;
+    // As a hand moves it: a few steps onto the button.
+    const auto to = [](int sx, int sy) {
+        return " mousemove " + std::to_string(sx) + " " + std::to_string(sy);
+    };
+    desk.Run("mousemove --window " + main + " 300 300 sleep 0.3" + to(px - 6, py - 2) + " sleep 0.1" +
+             to(px - 3, py - 1) + " sleep 0.1" + to(px, py));
+    EXPECT_TRUE(p.WaitFor([&] { return TipBelow(desk, px, py); }, 5)) << "no tip on the tool bar";
+    desk.Run("mousemove --window " + main + " 300 300");
+    EXPECT_TRUE(p.WaitFor([&] { return !TipBelow(desk, px, py); }, 5));
 
     // The panel (shown at the start, its option ticked).
     std::string panel = FrontPanel(desk);
@@ -313,6 +343,26 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
                                   gdk_screen_get_root_window(gdk_display_get_default_screen(display)));
     if (again)
         g_object_unref(again);
+    // Unticked, the option keeps the panel after a set-up button. The set-up's question comes above the
+    // panel and stays there when the user clicks the panel (its empty top right).
+    panel = FrontPanel(desk);
+    ASSERT_FALSE(panel.empty());
+    desk.Run("mousemove --window " + panel + " 27 290 click 1 sleep 0.5");
+    desk.Run("mousemove --window " + panel + " 70 47 click 1");
+    ASSERT_TRUE(p.WaitFor([&] { return !(cal = desk.Window("^calibration$")).empty(); }, 20)) << p.Stderr();
+    EXPECT_EQ(FrontPanel(desk), panel) << "the panel hid although its option is unticked";
+    EXPECT_TRUE(p.WaitFor([&] { return LiesAbove(x.Name(), std::stoul(cal), std::stoul(panel)); }, 5))
+        << "the panel covers the modal dialog";
+    desk.Run("mousemove --window " + panel + " 420 20 click 1 sleep 1");
+    EXPECT_TRUE(LiesAbove(x.Name(), std::stoul(cal), std::stoul(panel)))
+        << "a click raised the panel over it";
+    GdkPixbuf* over = Screenshot(folder + "/vexmora-dialog-over-panel.png",
+                                 gdk_screen_get_root_window(gdk_display_get_default_screen(display)));
+    if (over)
+        g_object_unref(over);
+    desk.Run("windowfocus " + cal + " sleep 0.5 key Escape");
+    EXPECT_TRUE(p.WaitFor([&] { return desk.Window("^calibration$").empty(); }, 10)) << "Escape";
+    EXPECT_EQ(FrontPanel(desk), panel);
     // File › Exit (the last item of File), answering the question at the end with its default.
     desk.Run("mousemove --window " + main + " 15 10 click 1 sleep 1 key Up sleep 0.3 key Return");
     std::string box;

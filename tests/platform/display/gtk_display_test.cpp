@@ -23,6 +23,7 @@
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/list_box.h"
 #include "platform/framework/list_ctrl.h"
+#include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/progress_ctrl.h"
@@ -1301,5 +1302,103 @@ TEST_F(GtkDisplayTest, OnlyAWindowWithACaptionGetsATitleBar) {
     EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(gtk_test_desktop::Toplevel("panel"))));
     DestroyWindow(framed);
     DestroyWindow(panel);
+    RunFor(100);
+}
+
+// A panel made without a parent belongs to the main window and a modal dialog is modal over it: the
+// window manager then keeps the dialog above the panel (the desktop test of the program sees the stack).
+TEST_F(GtkDisplayTest, AModalDialogIsShownAboveTheMainWindowsPanels) {
+    CWnd mainWnd;
+    ASSERT_TRUE(mainWnd.CreateEx(0, "QvxRedTest", "owner main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300,
+                                 200, nullptr, nullptr));
+    AfxSetMainWnd(&mainWnd);
+    DialogTemplate panelTemplate = dlg::ModalFrame(9470, "", 80, 40);
+    panelTemplate.style = WS_POPUP | DS_SETFONT | WS_VISIBLE;
+    RegisterDialogTemplate(panelTemplate);
+    RegisterDialogTemplate(dlg::ModalFrame(9471, "modal over panel", 120, 60));
+    CDialog panel;
+    ASSERT_TRUE(panel.Create(9470));
+    panel.SetWindowText("owned panel");
+    RunFor(400);
+    struct Seen {
+        bool panelOwned = false, panelModal = true, dialogOwned = false, dialogModal = false;
+    } seen;
+    g_timeout_add(
+        500,
+        +[](gpointer d) -> gboolean {
+            auto* s = static_cast<Seen*>(d);
+            GtkWidget* main = gtk_test_desktop::Toplevel("owner main");
+            GtkWidget* panelWin = gtk_test_desktop::Toplevel("owned panel");
+            GtkWidget* dialogWin = gtk_test_desktop::Toplevel("modal over panel");
+            if (main && panelWin && dialogWin) {
+                s->panelOwned = GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(panelWin))) == main;
+                s->panelModal = gtk_window_get_modal(GTK_WINDOW(panelWin));
+                s->dialogOwned = GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(dialogWin))) == main;
+                s->dialogModal = gtk_window_get_modal(GTK_WINDOW(dialogWin));
+            }
+            if (HWND dlgWnd = ::FindWindow(nullptr, "modal over panel"))
+                ::PostMessage(dlgWnd, WM_COMMAND, IDCANCEL, 0);
+            return G_SOURCE_REMOVE;
+        },
+        &seen);
+    CDialog modal(9471);
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    EXPECT_TRUE(seen.panelOwned) << "the panel is not shown above the main window";
+    EXPECT_FALSE(seen.panelModal) << "the panel is modal while the main window is disabled";
+    EXPECT_TRUE(seen.dialogOwned);
+    EXPECT_TRUE(seen.dialogModal);
+    panel.DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    mainWnd.DestroyWindow();
+    RunFor(100);
+}
+
+// The pointer resting on a tool-bar button shows the button's tip on the desktop.
+TEST_F(GtkDisplayTest, AToolBarButtonsTipAppearsWhereThePointerRests) {
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &TipProc;
+    wc.lpszClassName = "QvxTipTest";
+    RegisterClass(&wc);
+    HWND h = CreateWindow("QvxTipTest", "tip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 300, 120, nullptr,
+                          nullptr, nullptr, nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
+    const UINT ids[] = {100, 101};
+    bar.SetButtons(ids, 2);
+    RunFor(500);
+    RECT b, wr, fr;
+    bar.GetItemRect(0, &b);
+    bar.GetWindowRect(&wr);
+    GetWindowRect(h, &fr);
+    const std::string at = std::to_string(300 + (wr.left - fr.left) + (b.left + b.right) / 2) + " " +
+                           std::to_string(300 + (wr.top - fr.top) + (b.top + b.bottom) / 2);
+    const std::string cmd =
+        "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove 10 10 sleep 0.2 mousemove " + at;
+    std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+    RunFor(400);
+    user.join();
+    auto shownTip = [] {
+        std::string text;
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* t = tops; t; t = t->next)
+            if (gtk_widget_get_mapped(GTK_WIDGET(t->data)) &&
+                gtk_window_get_window_type(GTK_WINDOW(t->data)) == GTK_WINDOW_POPUP)
+                gtk_test_desktop::ForEachWidget(GTK_WIDGET(t->data), [&](GtkWidget* w) {
+                    if (GTK_IS_LABEL(w))
+                        text += gtk_label_get_text(GTK_LABEL(w));
+                });
+        g_list_free(tops);
+        return text;
+    };
+    std::string tip;
+    for (int i = 0; i < 30 && tip.empty(); ++i) {
+        RunFor(100);
+        tip = shownTip();
+    }
+    EXPECT_EQ(tip, "Start measurement");
+    DestroyWindow(h);
     RunFor(100);
 }

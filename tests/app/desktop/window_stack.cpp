@@ -1,0 +1,45 @@
+#include "tests/app/desktop/window_stack.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+std::vector<unsigned long> WindowStack(const std::string& display) {
+    std::vector<unsigned long> stack;
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return stack;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0,
+                           4096, False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        data && format == 32) {
+        const auto* ids = reinterpret_cast<const Window*>(data);
+        stack.assign(ids, ids + count);
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return stack;
+}
+
+bool LiesAbove(const std::string& display, unsigned long upper, unsigned long lower) {
+    const std::vector<unsigned long> stack = WindowStack(display);
+    const auto u = std::find(stack.begin(), stack.end(), upper),
+               l = std::find(stack.begin(), stack.end(), lower);
+    return u != stack.end() && l != stack.end() && u > l;
+}
+
+bool ScreenOrigin(const std::string& display, unsigned long window, int& x, int& y) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return false;
+    Window child = 0;
+    const bool ok = XTranslateCoordinates(d, static_cast<Window>(window), DefaultRootWindow(d), 0, 0, &x, &y,
+                                          &child) != 0;
+    XCloseDisplay(d);
+    return ok;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The window manager's stack of the desktop's windows and where a window lies (Xlib kept out of the
+// tests, its macros clash with theirs).
+#include <string>
+#include <vector>
+
+// The managed windows from the bottom of the stack up; empty when the display could not be opened or no
+// window manager keeps the list.
+std::vector<unsigned long> WindowStack(const std::string& display);
+// True when both windows are in the stack and the first lies above the second.
+bool LiesAbove(const std::string& display, unsigned long upper, unsigned long lower);
+// The screen point of the window's top left corner (inside the window manager's frame); false when the
+// display could not be opened or the window is gone.
+bool ScreenOrigin(const std::string& display, unsigned long window, int& x, int& y);

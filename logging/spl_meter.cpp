@@ -61,6 +61,12 @@ inline void Store(double* p, const D4& v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Element by element: the compiler makes one widening conversion of this, where it splits the
+// vector conversion in halves.
+inline __attribute__((always_inline)) void Widen(D4& d, const F4& v) {
+    d = D4{v[0], v[1], v[2], v[3]};
+}
+
 // x holds n samples of the four lanes interleaved.
 template <bool kFused>
 inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const float* x, int n) {
@@ -91,7 +97,8 @@ inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const f
     for (int i = 0; i < n; ++i) {
         F4 v;
         std::memcpy(&v, x + 4 * i, sizeof v);
-        const D4 xd = __builtin_convertvector(v, D4);
+        D4 xd;
+        Widen(xd, v);
         // The envelope tracker, its step kept apart from the addition as the scalar tracker computes it.
         const D4 a = (D4)((L4)xd & noSign);
         const D4 rate = a > env ? attack : release;
@@ -99,10 +106,12 @@ inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const f
         if constexpr (kFused)
             __asm__("" : "+x"(step));
         env = env + step;
-        const D4 e = __builtin_convertvector(__builtin_convertvector(env, F4), D4);
+        D4 e;
+        Widen(e, __builtin_convertvector(env, F4));
         // Its smoothing, then the weightings of the squared sample; the coefficients are read where
         // they are used (there are not registers for all of them).
-        const D4 sq = __builtin_convertvector(v * v, D4);
+        D4 sq;
+        Widen(sq, v * v);
         D4 out[3];
 #pragma GCC unroll 8
         for (int k = 0; k < S; ++k) {
@@ -116,7 +125,7 @@ inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const f
             if (k < 3) {
                 D4 g;
                 Load(g, m.gain[k]);
-                out[k] = __builtin_convertvector(__builtin_convertvector(y1[k] * g, F4), D4);
+                Widen(out[k], __builtin_convertvector(y1[k] * g, F4));
             }
         }
         xw = sq;

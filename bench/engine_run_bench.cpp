@@ -2,8 +2,8 @@
 // 48 kHz, set up as start-up leaves it (defaults, the channel analysers and their runner installed; the
 // loaded chain, FFT 4096, Hann, averaging 4). The benchmark thread feeds the float entry in 1024-frame
 // blocks at the pace of a sound card for 60 s of audio: each block is due at its place on a steady
-// clock, and a feeder that was held up hands its late blocks over at once, as a card's queued buffers
-// would arrive. The engine's own threads compute the blocks on whatever processors the process may use
+// clock; a feeder that was held up by the machine goes on from there at the same pace (counted as a
+// late feed). The engine's own threads compute the blocks on whatever processors the process may use
 // (bind it from outside, e.g. taskset). Reports the real-time factor of the work thread (audio time
 // over the time it spent computing blocks); a dropped block, an unanalysed block or a wrong band level
 // fails the run.
@@ -65,13 +65,21 @@ void BM_RunningEngine64Channels(benchmark::State& state) {
     const auto period = std::chrono::duration<double>(double(kBlock) / kRate);
     long long frames = 0, blocks = 0, late = 0;
     for (auto _ : state) {
-        const auto started = Clock::now();
+        auto anchor = Clock::now();
+        long long anchorBlock = 0;
         for (; blocks < totalBlocks; ++blocks) {
-            const auto due = started + std::chrono::duration_cast<Clock::duration>(period * double(blocks));
-            if (Clock::now() < due)
+            const auto due =
+                anchor + std::chrono::duration_cast<Clock::duration>(period * double(blocks - anchorBlock));
+            const auto now = Clock::now();
+            if (now < due) {
                 std::this_thread::sleep_until(due);
-            else if (Clock::now() - due > period)
+            } else if (now - due > period) {
+                // The feeder itself was held up (a loaded machine): it goes on at the pace of the card
+                // from here instead of handing the missed blocks over in a burst faster than real time.
                 ++late;
+                anchor = now;
+                anchorBlock = blocks;
+            }
             e->ComputeSamplesFloat(sine.data() + (blocks % 3) * kBlock * kChannels, kBlock);
             frames += kBlock;
         }
@@ -94,6 +102,8 @@ void BM_RunningEngine64Channels(benchmark::State& state) {
     const double level = 20.0 * std::log10(rms / (kAmplitude / std::sqrt(2.0)));
     e->Stop();
     const double busy = e->m_PerformanceMonitor.m_Timer[2].m_dTotalSeconds;
+    // The slowest block's own factor: below 1 that block took longer than its audio lasts.
+    const double slowest = e->m_PerformanceMonitor.m_Timer[2].m_dMinRate / kRate;
     e->Close();
     analysers.Remove(*e);
     SetSoundIn(nullptr);
@@ -103,12 +113,15 @@ void BM_RunningEngine64Channels(benchmark::State& state) {
     state.counters["channels_rt"] = factor * kChannels;
     state.counters["dropped"] = static_cast<double>(dropped);
     state.counters["late_feeds"] = static_cast<double>(late);
+    state.counters["slowest_block_RT"] = slowest;
     state.counters["level_dB"] = level;
     state.SetItemsProcessed(frames * kChannels);
-    std::fprintf(stderr,
-                 "%.1f s of audio fed in real time, the work thread at %.2fx real time (%.0f channels), "
-                 "1 kHz band of the last channel %.3f dB, %lld blocks dropped, %lld blocks fed late\n",
-                 audio, factor, factor * kChannels, level, dropped, late);
+    std::fprintf(
+        stderr,
+        "%.1f s of audio fed in real time, the work thread at %.2fx real time (%.0f channels; the "
+        "slowest block %.2fx), 1 kHz band of the last channel %.3f dB, %lld blocks dropped, %lld blocks "
+        "fed late\n",
+        audio, factor, factor * kChannels, slowest, level, dropped, late);
     BenchCheck(allAnalysed, "the engine did not analyse every block");
     BenchCheck(dropped == 0, "the engine dropped blocks");
     BenchCheck(std::fabs(level) < 2 * kMidbandToleranceDb, "1 kHz band level of the sine");

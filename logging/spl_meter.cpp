@@ -240,6 +240,8 @@ void CSPL_Meter::reset() {
     if (impulseDecayFilter.isValid() && !impulseDecayFilter.isBypassed() &&
         impulseDecayFilter.poleCount() == 1 && impulseDecayFilter.denominator()[0] != 0.0)
         impulseDecay = std::fabs(impulseDecayFilter.denominator()[1] / impulseDecayFilter.denominator()[0]);
+    // The weightings are designed for the rate now rather than by the first block.
+    prepareWeightings();
     resetWeightingFilters();
     publish();
 }

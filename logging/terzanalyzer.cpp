@@ -252,7 +252,16 @@ void CTerzanalyzer::init(int refreshOnly) {
             s.assign(kScratchSamples, 0.0f);
     if (m_levelCopy.size() < static_cast<size_t>(kChunkSamples))
         m_levelCopy.assign(kChunkSamples, 0.0f);
+    // One chunk per band or wideband, made here rather than by the first block on the analysing thread.
+    const size_t rows = static_cast<size_t>(std::max(bandCount, widebandCount));
+    if (m_bandWork.size() < rows * kChunkSamples)
+        m_bandWork.assign(rows * kChunkSamples, 0.0f);
     designBandFilters();
+    // Designed here, as the input opens, rather than by the first block on the analysing thread.
+    for (int b = 0; b < bandCount; ++b) {
+        bandFilters[b]->prepare();
+        antiAliasFilters[b]->prepare();
+    }
 
     m_nBands = bandCount;
     for (int b = 0; b < kMaxBands; ++b)

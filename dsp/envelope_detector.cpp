@@ -35,15 +35,19 @@ CIIRfilter* CEnvelopeDetector::smoothing() {
     return f;
 }
 
+void CEnvelopeDetector::prepareTrack() {
+    if (m_dLastSampleRate == m_dSampleRate)
+        return;
+    m_dState = 0.0;
+    m_dLastSampleRate = m_dSampleRate;
+    m_dAttack = (2.72e-5 / m_dAttackTime) * 44100.0 / m_dSampleRate;
+    m_dRelease = (2.72e-5 / m_dReleaseTime) * 44100.0 / m_dSampleRate;
+}
+
 void CEnvelopeDetector::track(float* values, int count) {
     if (!values || count <= 0 || !(m_dSampleRate > 0.0))
         return;
-    if (m_dLastSampleRate != m_dSampleRate) {
-        m_dState = 0.0;
-        m_dLastSampleRate = m_dSampleRate;
-        m_dAttack = (2.72e-5 / m_dAttackTime) * 44100.0 / m_dSampleRate;
-        m_dRelease = (2.72e-5 / m_dReleaseTime) * 44100.0 / m_dSampleRate;
-    }
+    prepareTrack();
     // A select rather than a branch: the rectified signal crosses the state at random.
     const double attack = m_dAttack, release = m_dRelease;
     double state = m_dState;

@@ -14,6 +14,9 @@ public:
     void process(float* values, int count);
     // The first half of process: the block replaced by the tracked envelope, not yet smoothed.
     void track(float* values, int count);
+    // The attack and release of the present rate (the state starts again when the rate changed), as
+    // track takes them; for an owner that tracks several envelopes side by side.
+    void prepareTrack();
     // The smoothing low-pass for the present rate, for an owner that runs it itself on what track
     // gave; null without a rate.
     CIIRfilter* smoothing();

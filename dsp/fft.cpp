@@ -39,6 +39,14 @@ int FFTRealForward(float* x, int N) {
     return 1;
 }
 
+int FFTPrepareRealForward(int N) {
+    const int m = CheckedLog2(N);
+    if (m < 0)
+        return 0;
+    fftcore::PrepareRealForward(m);
+    return 1;
+}
+
 int FFTRealForwardDirect(float* x, int N) {
     return FFTRealForward(x, N);
 }

@@ -16,6 +16,10 @@
 int Log2Int(int n);
 
 int FFTRealForward(float* x, int N);
+// Makes the plans of FFTRealForward for N ahead of its first transform: a measured plan costs a
+// few tenths of a second, which a real-time caller must not pay on its first block. 1, or 0 when N is
+// not a size.
+int FFTPrepareRealForward(int N);
 // Same transform as FFTRealForward (kept for the callers that name it).
 int FFTRealForwardDirect(float* x, int N);
 int FFTRealForwardDouble(double* x, int N);

@@ -212,6 +212,13 @@ void RealForward(double* x, int m) {
     RealForwardT(x, m);
 }
 
+void PrepareRealForward(int m) {
+    if (m < 0 || m > kMaxLog2)
+        return;
+    for (const bool aligned : {true, false})
+        GetPlan<float>(kR2C, m, aligned);
+}
+
 void RealInversePacked(float* x, int m) {
     const size_t n = size_t(1) << m, h = n / 2;
     if (n < 2)

@@ -13,6 +13,10 @@ constexpr int kMaxLog2 = 28;
 void RealForward(float* x, int m);
 void RealForward(double* x, int m);
 
+// Makes the plans RealForward(float*) takes for n = 2^m, for arrays of either alignment, ahead of the
+// first transform of that size.
+void PrepareRealForward(int m);
+
 // Inverse real DFT with 1/n scaling: x holds Re X(0..n/2) in slots 0..n/2 and Im X(k) in slot n-k
 // (the packed order of RealForward); the n real samples replace it.
 void RealInversePacked(float* x, int m);

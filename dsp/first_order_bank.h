@@ -22,6 +22,14 @@ public:
     // be its own lane's input, never another lane's; inputs may be shared.
     void process(const float* const* inputs, float* const* outputs, int count);
 
+    // One lane's coefficients and state, for an owner that runs the lanes of several banks together
+    // (it computes each lane as process does and hands the state back).
+    struct Lane {
+        double b0, b1, a1, gain, x1, y1;
+    };
+    Lane lane(int l) const { return Lane{m_b0[l], m_b1[l], m_a1[l], m_gain[l], m_x1[l], m_y1[l]}; }
+    void setLaneState(int l, double x1, double y1) { m_x1[l] = x1, m_y1[l] = y1; }
+
 private:
     static constexpr int kPiece = 256; // samples per pass (the padding lanes' buffers)
 

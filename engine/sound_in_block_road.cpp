@@ -519,6 +519,9 @@ int CSoundIn::PrepareBlockPath() {
     m_SpectralWeighting.m_dSampleRate = m_nSampleRate;
     m_SpectralWeighting.setup();
     m_FFTWindow[0].generate(m_pFFTWindowBuffer, fft_size, m_nWindowType);
+    // The transform's plans are made here: made on the first block, they would hold the work thread up
+    // for a few tenths of a second, and the blocks that complete meanwhile would find it busy.
+    FFTPrepareRealForward(fft_size);
     m_strWindowName = m_FFTWindow[0].getName(m_nWindowType);
     UpdateLevelReference();
     EnterCriticalSection(&m_csFFTSize);

@@ -1,9 +1,11 @@
 #include "logging/spl_meter.h"
 
 #include "dsp/float_array_stats.h"
+#include "dsp/section_kernel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -21,6 +23,157 @@ void SetFirstOrderLowpass(CIIRfilter& f, double corner, double rate) {
 
 double SqrtNonNegative(double v) {
     return v > 0.0 ? std::sqrt(v) : 0.0;
+}
+
+// The sample loops of up to four meters side by side, meter j in lane j: the envelope tracker, the
+// five time weightings of the squared samples and the envelope's smoothing (first-order lanes, as
+// CFirstOrderBank runs them), the impulse follower and the sums and extremes of Impulse, Fast and Slow.
+// Every lane takes the steps of the meter's own loops in the same order, so it gives the same doubles.
+struct MeterLanes {
+    static constexpr int kWidth = 4;
+    static constexpr int kPiece = 64;                             // samples per pass of the interleaved input
+    static constexpr int kSections = CSPL_Meter::kWeightings + 1; // the weightings, then the smoothing
+    alignas(32) double attack[kWidth] = {}, release[kWidth] = {}, envelope[kWidth] = {};
+    alignas(32) double b0[kSections][kWidth] = {}, b1[kSections][kWidth] = {}, a1[kSections][kWidth] = {};
+    alignas(32) double gain[kSections][kWidth] = {}, y1[kSections][kWidth] = {};
+    // The past input of the weightings (one squared sample for all five) and of the smoothing.
+    alignas(32) double x1[2][kWidth] = {};
+    alignas(32) double decay[kWidth] = {}, state[kWidth] = {};
+    alignas(32) double impulseSum[kWidth] = {}, fastSum[kWidth] = {}, slowSum[kWidth] = {};
+    alignas(32) double impulseMin[kWidth] = {1e300, 1e300, 1e300, 1e300};
+    alignas(32) double fastMin[kWidth] = {1e300, 1e300, 1e300, 1e300};
+    alignas(32) double slowMin[kWidth] = {1e300, 1e300, 1e300, 1e300};
+    alignas(32) double impulseMax[kWidth] = {-1e300, -1e300, -1e300, -1e300};
+    alignas(32) double fastMax[kWidth] = {-1e300, -1e300, -1e300, -1e300};
+    alignas(32) double slowMax[kWidth] = {-1e300, -1e300, -1e300, -1e300};
+};
+
+typedef double D4 __attribute__((vector_size(32)));
+typedef float F4 __attribute__((vector_size(16)));
+typedef long long L4 __attribute__((vector_size(32)));
+
+// By reference: a vector passed by value would change the calling convention between the two builds.
+inline void Load(D4& v, const double* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+inline void Store(double* p, const D4& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Element by element: the compiler makes one widening conversion of this, where it splits the
+// vector conversion in halves.
+inline __attribute__((always_inline)) void Widen(D4& d, const F4& v) {
+    d = D4{v[0], v[1], v[2], v[3]};
+}
+
+// x holds n samples of the four lanes interleaved.
+template <bool kFused>
+inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const float* x, int n) {
+    constexpr int S = MeterLanes::kSections;
+    constexpr int W = CSPL_Meter::kWeightings;
+    D4 attack, release, env, y1[S], xw, xe, decay, state;
+    D4 isum, imin, imax, fsum, fmin, fmax, ssum, smin, smax;
+    Load(attack, m.attack);
+    Load(release, m.release);
+    Load(env, m.envelope);
+#pragma GCC unroll 8
+    for (int k = 0; k < S; ++k)
+        Load(y1[k], m.y1[k]);
+    Load(xw, m.x1[0]);
+    Load(xe, m.x1[1]);
+    Load(decay, m.decay);
+    Load(state, m.state);
+    Load(isum, m.impulseSum);
+    Load(imin, m.impulseMin);
+    Load(imax, m.impulseMax);
+    Load(fsum, m.fastSum);
+    Load(fmin, m.fastMin);
+    Load(fmax, m.fastMax);
+    Load(ssum, m.slowSum);
+    Load(smin, m.slowMin);
+    Load(smax, m.slowMax);
+    const L4 noSign = L4{} + 0x7fffffffffffffffLL;
+    for (int i = 0; i < n; ++i) {
+        F4 v;
+        std::memcpy(&v, x + 4 * i, sizeof v);
+        D4 xd;
+        Widen(xd, v);
+        // The envelope tracker, its step kept apart from the addition as the scalar tracker computes it.
+        const D4 a = (D4)((L4)xd & noSign);
+        const D4 rate = a > env ? attack : release;
+        D4 step = (a - env) * rate;
+        if constexpr (kFused)
+            __asm__("" : "+x"(step));
+        env = env + step;
+        D4 e;
+        Widen(e, __builtin_convertvector(env, F4));
+        // Its smoothing, then the weightings of the squared sample; the coefficients are read where
+        // they are used (there are not registers for all of them).
+        D4 sq;
+        Widen(sq, v * v);
+        D4 out[3];
+#pragma GCC unroll 8
+        for (int k = 0; k < S; ++k) {
+            D4 b0, b1, a1;
+            Load(b0, m.b0[k]);
+            Load(b1, m.b1[k]);
+            Load(a1, m.a1[k]);
+            const D4 in = k < W ? sq : e;
+            const D4 t = b1 * (k < W ? xw : xe) + b0 * in;
+            y1[k] = t - a1 * y1[k];
+            if (k < 3) {
+                D4 g;
+                Load(g, m.gain[k]);
+                Widen(out[k], __builtin_convertvector(y1[k] * g, F4));
+            }
+        }
+        xw = sq;
+        xe = e;
+        state *= decay;
+        state = out[0] > state ? out[0] : state;
+        isum += state;
+        imin = state < imin ? state : imin;
+        imax = imax < state ? state : imax;
+        fsum += out[1];
+        fmin = out[1] < fmin ? out[1] : fmin;
+        fmax = fmax < out[1] ? out[1] : fmax;
+        ssum += out[2];
+        smin = out[2] < smin ? out[2] : smin;
+        smax = smax < out[2] ? out[2] : smax;
+    }
+    Store(m.envelope, env);
+#pragma GCC unroll 8
+    for (int k = 0; k < S; ++k)
+        Store(m.y1[k], y1[k]);
+    Store(m.x1[0], xw);
+    Store(m.x1[1], xe);
+    Store(m.state, state);
+    Store(m.impulseSum, isum);
+    Store(m.impulseMin, imin);
+    Store(m.impulseMax, imax);
+    Store(m.fastSum, fsum);
+    Store(m.fastMin, fmin);
+    Store(m.fastMax, fmax);
+    Store(m.slowSum, ssum);
+    Store(m.slowMin, smin);
+    Store(m.slowMax, smax);
+}
+
+void RunMeterLanesPlain(MeterLanes& m, const float* x, int n) {
+    RunMeterLanesT<false>(m, x, n);
+}
+
+// With fused multiply-adds where the bank's lanes have them, so that each lane stays its bank's.
+__attribute__((target("avx2,fma"))) void RunMeterLanesFma(MeterLanes& m, const float* x, int n) {
+    RunMeterLanesT<true>(m, x, n);
+}
+
+void RunMeterLanes(MeterLanes& m, const float* x, int n) {
+    if (section_kernel::BestIsa() == section_kernel::Isa::kAvx2Fma)
+        RunMeterLanesFma(m, x, n);
+    else
+        RunMeterLanesPlain(m, x, n);
 }
 
 } // namespace
@@ -87,6 +240,8 @@ void CSPL_Meter::reset() {
     if (impulseDecayFilter.isValid() && !impulseDecayFilter.isBypassed() &&
         impulseDecayFilter.poleCount() == 1 && impulseDecayFilter.denominator()[0] != 0.0)
         impulseDecay = std::fabs(impulseDecayFilter.denominator()[1] / impulseDecayFilter.denominator()[0]);
+    // The weightings are designed for the rate now rather than by the first block.
+    prepareWeightings();
     resetWeightingFilters();
     publish();
 }
@@ -130,6 +285,13 @@ void CSPL_Meter::process(const float* samples, int count) {
 }
 
 void CSPL_Meter::processPiece(const float* x, int n) {
+    beginPiece(x, n);
+    PieceSums sums;
+    runSampleLoops(x, n, sums);
+    endPiece(n, sums);
+}
+
+void CSPL_Meter::beginPiece(const float* x, int n) {
     const double fs = sampleRate;
     const double m = decimation;
 
@@ -150,7 +312,6 @@ void CSPL_Meter::processPiece(const float* x, int n) {
     // 2.
     blockMinSample = std::min(blockMinSample, xmin);
     blockMaxSample = std::max(blockMaxSample, xmax);
-    const double seconds = n / fs * m;
 
     // 3. The raw samples.
     sampleStats.blockSum += sum;
@@ -186,10 +347,23 @@ void CSPL_Meter::processPiece(const float* x, int n) {
     blockSamples += n;
     blockRms = std::sqrt(blockEnergy / blockSamples);
 
-    // 6. Envelope of the raw block; its smoothing runs in the bank beside the time weightings.
     prepareWeightings();
-    std::copy(x, x + n, m_scratch);
     envelope.m_dSampleRate = fs;
+}
+
+bool CSPL_Meter::runsInLanes() const {
+    if (!m_banked || m_envelopeLane < 0)
+        return false;
+    for (int k = 0; k < kWeightings; ++k)
+        if (!m_weightingRuns[k] || m_bankLane[k] < 0 ||
+            !(m_bank.lane(m_bankLane[k]).x1 == m_bank.lane(m_bankLane[0]).x1))
+            return false;
+    return true;
+}
+
+void CSPL_Meter::runSampleLoops(const float* x, int n, PieceSums& s) {
+    // 6. Envelope of the raw block; its smoothing runs in the bank beside the time weightings.
+    std::copy(x, x + n, m_scratch);
     if (m_envelopeLane >= 0)
         envelope.track(m_scratch, n);
     else
@@ -213,9 +387,6 @@ void CSPL_Meter::processPiece(const float* x, int n) {
             running[runs] = filters[k];
             outputs[runs++] = m_weighted[k];
         }
-    double fastMin = 1e300, fastMaxY = -1e300, fastSum = 0.0;
-    double slowMin = 1e300, slowMaxY = -1e300, slowSum = 0.0;
-    double impulseMin = 1e300, impulseMax = -1e300, impulseSum = 0.0;
     double state = impulseState;
     for (int p = 0; p < n; p += kWeightingPiece) {
         const int len = std::min(kWeightingPiece, n - p);
@@ -242,17 +413,17 @@ void CSPL_Meter::processPiece(const float* x, int n) {
                 state *= impulseDecay;
                 const double yi = wi[i];
                 state = yi > state ? yi : state;
-                impulseSum += state;
-                impulseMin = std::min(impulseMin, state);
-                impulseMax = std::max(impulseMax, state);
+                s.impulseSum += state;
+                s.impulseMin = std::min(s.impulseMin, state);
+                s.impulseMax = std::max(s.impulseMax, state);
                 const double yf = wf[i];
-                fastSum += yf;
-                fastMin = std::min(fastMin, yf);
-                fastMaxY = std::max(fastMaxY, yf);
+                s.fastSum += yf;
+                s.fastMin = std::min(s.fastMin, yf);
+                s.fastMax = std::max(s.fastMax, yf);
                 const double ys = ws[i];
-                slowSum += ys;
-                slowMin = std::min(slowMin, ys);
-                slowMaxY = std::max(slowMaxY, ys);
+                s.slowSum += ys;
+                s.slowMin = std::min(s.slowMin, ys);
+                s.slowMax = std::max(s.slowMax, ys);
             }
             continue;
         }
@@ -262,39 +433,47 @@ void CSPL_Meter::processPiece(const float* x, int n) {
                 const double y = m_weighted[0][i];
                 if (y > state)
                     state = y;
-                impulseSum += state;
-                impulseMin = std::min(impulseMin, state);
-                impulseMax = std::max(impulseMax, state);
+                s.impulseSum += state;
+                s.impulseMin = std::min(s.impulseMin, state);
+                s.impulseMax = std::max(s.impulseMax, state);
             }
         if (m_weightingRuns[1])
             for (int i = 0; i < len; ++i) {
                 const double y = m_weighted[1][i];
-                fastSum += y;
-                fastMin = std::min(fastMin, y);
-                fastMaxY = std::max(fastMaxY, y);
+                s.fastSum += y;
+                s.fastMin = std::min(s.fastMin, y);
+                s.fastMax = std::max(s.fastMax, y);
             }
         if (m_weightingRuns[2])
             for (int i = 0; i < len; ++i) {
                 const double y = m_weighted[2][i];
-                slowSum += y;
-                slowMin = std::min(slowMin, y);
-                slowMaxY = std::max(slowMaxY, y);
+                s.slowSum += y;
+                s.slowMin = std::min(s.slowMin, y);
+                s.slowMax = std::max(s.slowMax, y);
             }
     }
-    cPeak = std::max(0.0, static_cast<double>(m_scratch[n - 1]));
+    s.state = state;
     const int last = (n - 1) % kWeightingPiece;
+    for (int k = 0; k < kWeightings; ++k)
+        s.last[k] = m_weightingRuns[k] ? m_weighted[k][last] : 0.0f;
+    s.lastEnvelope = m_scratch[n - 1];
+}
+
+void CSPL_Meter::endPiece(int n, const PieceSums& s) {
+    const double seconds = n / sampleRate * decimation;
+    cPeak = std::max(0.0, static_cast<double>(s.lastEnvelope));
     double* values[kWeightings] = {&impulse, &fast, &slow, &slow10s, &slow60s};
     for (int k = 0; k < kWeightings; ++k)
-        *values[k] = m_weightingRuns[k] ? SqrtNonNegative(m_weighted[k][last]) : 1e-99;
+        *values[k] = m_weightingRuns[k] ? SqrtNonNegative(s.last[k]) : 1e-99;
     if (m_weightingRuns[0]) {
         // The follower rises with the 35-ms weighting and decays with tauImpulseDecay.
-        impulseState = state;
-        impulse = SqrtNonNegative(state);
+        impulseState = s.state;
+        impulse = SqrtNonNegative(s.state);
         impulseStats.current = impulse;
-        impulseStats.blockSum += impulseSum;
-        impulseStats.totalSum += impulseSum;
-        impulseStats.minimum = std::min(impulseStats.minimum, SqrtNonNegative(impulseMin));
-        impulseStats.maximum = std::max(impulseStats.maximum, SqrtNonNegative(impulseMax));
+        impulseStats.blockSum += s.impulseSum;
+        impulseStats.totalSum += s.impulseSum;
+        impulseStats.minimum = std::min(impulseStats.minimum, SqrtNonNegative(s.impulseMin));
+        impulseStats.maximum = std::max(impulseStats.maximum, SqrtNonNegative(s.impulseMax));
         impulseStats.minimumCopy = impulseStats.minimum;
         impulseStats.maximumCopy = impulseStats.maximum;
     }
@@ -303,8 +482,9 @@ void CSPL_Meter::processPiece(const float* x, int n) {
         CSPL_LevelStats& stats;
         double value, sum, lo, hi;
     };
-    for (const Weighted& w : {Weighted{m_weightingRuns[1], fastStats, fast, fastSum, fastMin, fastMaxY},
-                              Weighted{m_weightingRuns[2], slowStats, slow, slowSum, slowMin, slowMaxY}}) {
+    for (const Weighted& w :
+         {Weighted{m_weightingRuns[1], fastStats, fast, s.fastSum, s.fastMin, s.fastMax},
+          Weighted{m_weightingRuns[2], slowStats, slow, s.slowSum, s.slowMin, s.slowMax}}) {
         if (!w.runs)
             continue;
         w.stats.current = w.value;
@@ -331,6 +511,96 @@ void CSPL_Meter::processPiece(const float* x, int n) {
         taktCount += 1.0;
         taktRms = std::sqrt(taktSumSquares / taktCount);
         taktRatio = rmsTotal > 0.0 ? taktRms / rmsTotal : 0.0;
+    }
+}
+
+void CSPL_Meter::processSideBySide(CSPL_Meter* const* meters, const float* const* blocks, int n, int count) {
+    if (!meters || !blocks || n <= 0 || count < 1)
+        return;
+    for (int first = 0; first < n; first += MeterLanes::kWidth) {
+        const int g = std::min(MeterLanes::kWidth, n - first);
+        std::unique_lock<std::mutex> holds[MeterLanes::kWidth];
+        for (int j = 0; j < g; ++j)
+            if (meters[first + j] && blocks[first + j])
+                holds[j] = std::unique_lock<std::mutex>(meters[first + j]->m_lock);
+        for (int p = 0; p < count; p += kScratchSamples) {
+            const int len = std::min(kScratchSamples, count - p);
+            CSPL_Meter* laned[MeterLanes::kWidth] = {};
+            const float* inputs[MeterLanes::kWidth] = {};
+            int lanes = 0;
+            for (int j = 0; j < g; ++j) {
+                CSPL_Meter* m = meters[first + j];
+                const float* x = blocks[first + j];
+                if (!m || !x)
+                    continue;
+                m->beginPiece(x + p, len);
+                if (m->runsInLanes()) {
+                    laned[lanes] = m;
+                    inputs[lanes++] = x + p;
+                } else {
+                    PieceSums sums;
+                    m->runSampleLoops(x + p, len, sums);
+                    m->endPiece(len, sums);
+                }
+            }
+            if (lanes == 0)
+                continue;
+            MeterLanes v;
+            for (int j = 0; j < lanes; ++j) {
+                CSPL_Meter& m = *laned[j];
+                m.envelope.prepareTrack();
+                v.attack[j] = m.envelope.m_dAttack;
+                v.release[j] = m.envelope.m_dRelease;
+                v.envelope[j] = m.envelope.m_dState;
+                for (int k = 0; k <= kWeightings; ++k) {
+                    const CFirstOrderBank::Lane l =
+                        m.m_bank.lane(k < kWeightings ? m.m_bankLane[k] : m.m_envelopeLane);
+                    v.b0[k][j] = l.b0;
+                    v.b1[k][j] = l.b1;
+                    v.a1[k][j] = l.a1;
+                    v.gain[k][j] = l.gain;
+                    v.y1[k][j] = l.y1;
+                    if (k == 0 || k == kWeightings)
+                        v.x1[k == 0 ? 0 : 1][j] = l.x1;
+                }
+                v.decay[j] = m.impulseDecay;
+                v.state[j] = m.impulseState;
+            }
+            // The unused lanes run on zeros.
+            alignas(32) float interleaved[MeterLanes::kPiece * MeterLanes::kWidth] = {};
+            for (int q = 0; q < len; q += MeterLanes::kPiece) {
+                const int pieceLength = std::min(MeterLanes::kPiece, len - q);
+                for (int j = 0; j < lanes; ++j)
+                    for (int i = 0; i < pieceLength; ++i)
+                        interleaved[i * MeterLanes::kWidth + j] = inputs[j][q + i];
+                RunMeterLanes(v, interleaved, pieceLength);
+            }
+            for (int j = 0; j < lanes; ++j) {
+                CSPL_Meter& m = *laned[j];
+                m.envelope.m_dState = v.envelope[j];
+                for (int k = 0; k <= kWeightings; ++k)
+                    m.m_bank.setLaneState(k < kWeightings ? m.m_bankLane[k] : m.m_envelopeLane,
+                                          v.x1[k < kWeightings ? 0 : 1][j], v.y1[k][j]);
+                PieceSums sums;
+                sums.state = v.state[j];
+                sums.impulseSum = v.impulseSum[j];
+                sums.impulseMin = v.impulseMin[j];
+                sums.impulseMax = v.impulseMax[j];
+                sums.fastSum = v.fastSum[j];
+                sums.fastMin = v.fastMin[j];
+                sums.fastMax = v.fastMax[j];
+                sums.slowSum = v.slowSum[j];
+                sums.slowMin = v.slowMin[j];
+                sums.slowMax = v.slowMax[j];
+                for (int k = 0; k < kWeightings; ++k)
+                    sums.last[k] = static_cast<float>(v.y1[k][j] * v.gain[k][j]);
+                sums.lastEnvelope = static_cast<float>(v.y1[kWeightings][j] * v.gain[kWeightings][j]);
+                m.endPiece(len, sums);
+            }
+        }
+        for (int j = 0; j < g; ++j)
+            if (holds[j].owns_lock())
+                meters[first + j]->publish();
     }
 }
 

@@ -40,6 +40,10 @@ public:
     void reset();
     // Feeds a block; a longer block than the scratch buffer is taken in pieces of kScratchSamples.
     void process(const float* samples, int count);
+    // Feeds meter i the block blocks[i] of count samples, with the same results as process on each in
+    // turn. The sample loops of meters that run their weightings and envelope in a bank run side by
+    // side, four meters in the lanes of one vector (the analyser's bands of one rate, its widebands).
+    static void processSideBySide(CSPL_Meter* const* meters, const float* const* blocks, int n, int count);
     // The value of a quantity code: 1 impulse, 2 fast, 3 slow, 4 cPeak, 5 rmsTotal, 6 slow10s, 7 slow60s,
     // 9 blockRms, 10 lastBlockRms, 11 maxBlockRms, 12 fastMax, 13 the maximum of slowStats; 0 otherwise.
     double getValue(int code) const;
@@ -102,7 +106,24 @@ public:
     int32_t widebandIndex = -1;
 
 private:
+    // What the sample loops of a piece leave: the impulse follower, the sums and extremes of the
+    // Impulse, Fast and Slow values, and the last value of each weighting and of the envelope.
+    struct PieceSums {
+        double state = 0.0;
+        double impulseSum = 0.0, impulseMin = 1e300, impulseMax = -1e300;
+        double fastSum = 0.0, fastMin = 1e300, fastMax = -1e300;
+        double slowSum = 0.0, slowMin = 1e300, slowMax = -1e300;
+        float last[kWeightings] = {};
+        float lastEnvelope = 0.0f;
+    };
     void processPiece(const float* x, int n);
+    // The statistics of the raw piece (steps before the sample loops) and the weightings' set-up.
+    void beginPiece(const float* x, int n);
+    void runSampleLoops(const float* x, int n, PieceSums& s);
+    void endPiece(int n, const PieceSums& s);
+    // Whether the sample loops may run in a vector lane: every weighting and the envelope in the bank,
+    // the weightings fed the same past input.
+    bool runsInLanes() const;
     // Sets the five time weightings to their corners at sampleRate when the rate changed.
     void prepareWeightings();
     void resetWeightingFilters();

@@ -252,7 +252,16 @@ void CTerzanalyzer::init(int refreshOnly) {
             s.assign(kScratchSamples, 0.0f);
     if (m_levelCopy.size() < static_cast<size_t>(kChunkSamples))
         m_levelCopy.assign(kChunkSamples, 0.0f);
+    // One chunk per band or wideband, made here rather than by the first block on the analysing thread.
+    const size_t rows = static_cast<size_t>(std::max(bandCount, widebandCount));
+    if (m_bandWork.size() < rows * kChunkSamples)
+        m_bandWork.assign(rows * kChunkSamples, 0.0f);
     designBandFilters();
+    // Designed here, as the input opens, rather than by the first block on the analysing thread.
+    for (int b = 0; b < bandCount; ++b) {
+        bandFilters[b]->prepare();
+        antiAliasFilters[b]->prepare();
+    }
 
     m_nBands = bandCount;
     for (int b = 0; b < kMaxBands; ++b)
@@ -344,7 +353,6 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
         for (std::vector<float>& s : m_scratch)
             s.assign(std::max(n, kScratchSamples), 0.0f);
     }
-    float* work = m_scratch[0].data();
     float* running = m_scratch[1].data();
 
     // 4. The level channel weights its own copy; each wideband weights a copy.
@@ -352,17 +360,27 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
         m_levelCopy.assign(n, 0.0f);
     std::copy(x, x + n, m_levelCopy.data());
     levelChannel.process(m_levelCopy.data(), n);
+    // Each weighted into a row of the band work, then their meters side by side.
+    const size_t rows = static_cast<size_t>(std::max(bandCount, widebandCount));
+    if (m_bandWork.size() < rows * static_cast<size_t>(n))
+        m_bandWork.assign(rows * static_cast<size_t>(n), 0.0f);
+    CSPL_Meter* meters[std::max(kMaxBands, kMaxWidebands)];
+    const float* blocks[std::max(kMaxBands, kMaxWidebands)];
+    int metered = 0;
     for (int w = 0; w < widebandCount; ++w) {
         CSPL_Meter* meter = widebandMeters[w];
         if (!meter)
             continue;
-        std::copy(x, x + n, work);
+        float* row = m_bandWork.data() + static_cast<size_t>(metered) * static_cast<size_t>(n);
+        std::copy(x, x + n, row);
         if (widebandFilters[w])
-            widebandFilters[w]->process(work, n);
+            widebandFilters[w]->process(row, n);
         meter->bandIndex = -1;
         meter->widebandIndex = w;
-        meter->process(work, n);
+        meters[metered] = meter;
+        blocks[metered++] = row;
     }
+    CSPL_Meter::processSideBySide(meters, blocks, metered, n);
 
     // 5. Bands from the highest down on a running signal that is decimated on the way. The bands of
     // one rate and the anti-alias low-pass of the next rate filter the same signal, so they run side
@@ -370,8 +388,6 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
     std::copy(x, x + n, running);
     int length = n;
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
-    if (m_bandWork.size() < static_cast<size_t>(bandCount) * static_cast<size_t>(n))
-        m_bandWork.assign(static_cast<size_t>(bandCount) * static_cast<size_t>(n), 0.0f);
     bool aliasFiltered = false; // the anti-alias low-pass of band b ran with the bands above it
     for (int b = bandCount - 1; b >= 0;) {
         if (bandDecimator[b].m_factor == 2) {
@@ -396,6 +412,7 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
         }
         if (length >= 1) {
             CIIRfilter::processSideBySide(filters, count, running, outputs, length);
+            metered = 0;
             for (int k = b; k >= low; --k) {
                 float* work = outputs[b - k];
                 if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
@@ -405,8 +422,10 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
                 meter.bandIndex = k;
                 meter.bandCentre = bandCentre[k];
                 meter.widebandIndex = -20;
-                meter.process(work, length);
+                meters[metered] = &meter;
+                blocks[metered++] = work;
             }
+            CSPL_Meter::processSideBySide(meters, blocks, metered, length);
         }
         b = low - 1;
     }

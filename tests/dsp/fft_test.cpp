@@ -77,6 +77,19 @@ TEST(FFT, RealTwoAndOnePoint) {
     EXPECT_EQ(one, 4.5f);
 }
 
+// Plans made ahead serve the transform that follows, on arrays of either alignment.
+TEST(FFT, PreparedPlansTransformAsUsual) {
+    for (int n : {1000, 0, -4, 3})
+        EXPECT_EQ(FFTPrepareRealForward(n), 0) << n;
+    ASSERT_EQ(FFTPrepareRealForward(512), 1);
+    ExpectRealMatchesDft(512, 9);
+    std::vector<float> x = RandomBlock(513, 4);
+    std::vector<float> shifted(x.begin() + 1, x.end());
+    ASSERT_EQ(FFTRealForward(x.data() + 1, 512), 1); // off FFTW's alignment
+    for (int k : {0, 1, 100, 256})
+        EXPECT_NEAR(x[size_t(1 + k)], DftBin(shifted, nullptr, k).real(), 1e-3) << k;
+}
+
 TEST(FFT, RealMatchesDftAtEverySize) {
     for (int m = 2; m <= 16; ++m)
         ExpectRealMatchesDft(1 << m, unsigned(m));

@@ -340,3 +340,87 @@ TEST(SplMeter, AResetFromAnotherThreadNeverSplitsABlock) {
     ui.join();
     EXPECT_EQ(wrong, 0) << "first wrong Leq " << firstWrong;
 }
+
+// Meters fed side by side give, field for field, what each gives fed alone; the Fast sum also matches a
+// Fast weighting run on its own over the squared samples. Groups of one to six meters, at one rate or
+// at mixed rates, with a meter at a rate too low for its Impulse weighting (it runs its own loops).
+TEST(SplMeter, MetersSideBySideGiveWhatEachGivesAlone) {
+    enum Signal { kNoise, kSine, kBursts };
+    struct Case {
+        std::vector<double> rates; // one meter per rate
+        Signal signal;
+        std::vector<int> calls;
+    };
+    const Case cases[] = {
+        {{48000.0, 48000.0, 48000.0}, kNoise, {256, 256, 17, 1, 256}},
+        {{24000.0, 24000.0, 24000.0, 24000.0, 24000.0, 24000.0}, kSine, {128, 128, 9000}},
+        {{48000.0}, kBursts, {256, 3, 256}},
+        {{48000.0, 6000.0, 375.0, 8.0, 48000.0}, kBursts, {64, 200, 1}},
+        {{12000.0, 3000.0}, kNoise, {8192, 9000, 5}},
+    };
+    for (const Case& k : cases) {
+        const int n = static_cast<int>(k.rates.size());
+        std::vector<std::unique_ptr<CSPL_Meter>> alone, laned;
+        CIIRfilter fastRef[6];
+        double fastSum[6] = {};
+        for (int j = 0; j < n; ++j) {
+            alone.push_back(MakeMeter(k.rates[j], 2));
+            laned.push_back(MakeMeter(k.rates[j], 2));
+            fastRef[j].m_frequencyLow = 0.0;
+            fastRef[j].m_frequencyHigh = 1.0 / (alone[j]->tauFast * CSPL_Meter::kTwoPi);
+            fastRef[j].m_order = 1;
+            fastRef[j].m_prototype = 1;
+            fastRef[j].m_sampleRate = k.rates[j];
+            fastRef[j].setEnable(1);
+        }
+        unsigned seed = 11;
+        int64_t t = 0;
+        for (int count : k.calls) {
+            std::vector<std::vector<float>> blocks(static_cast<size_t>(n), std::vector<float>(count));
+            for (int i = 0; i < count; ++i, ++t)
+                for (int j = 0; j < n; ++j) {
+                    seed = seed * 1103515245u + 12345u;
+                    const double noise = ((seed >> 8) & 0xFFFF) / 65536.0 - 0.5;
+                    const double s = k.signal == kNoise  ? noise
+                                     : k.signal == kSine ? 0.7 * std::sin(0.003 * (j + 1) * t)
+                                                         : ((t / 300) % 2 ? 0.9 * noise : 0.0);
+                    blocks[j][i] = static_cast<float>(s);
+                }
+            std::vector<CSPL_Meter*> meters;
+            std::vector<const float*> inputs;
+            for (int j = 0; j < n; ++j) {
+                alone[j]->process(blocks[j].data(), count);
+                meters.push_back(laned[j].get());
+                inputs.push_back(blocks[j].data());
+                std::vector<float> sq(blocks[j]);
+                for (float& v : sq)
+                    v = v * v;
+                fastRef[j].process(sq.data(), count);
+                for (float v : sq)
+                    fastSum[j] += v;
+            }
+            CSPL_Meter::processSideBySide(meters.data(), inputs.data(), n, count);
+            for (int j = 0; j < n; ++j) {
+                const CSPL_Meter& a = *alone[j];
+                const CSPL_Meter& b = *laned[j];
+                for (int code = 1; code <= 13; ++code)
+                    EXPECT_EQ(a.getValue(code), b.getValue(code)) << code << " meter " << j;
+                EXPECT_EQ(a.getTaktMaximum(), b.getTaktMaximum());
+                EXPECT_EQ(a.getPeak(), b.getPeak());
+                EXPECT_EQ(a.impulseState, b.impulseState);
+                EXPECT_EQ(a.envelope.m_dState, b.envelope.m_dState) << j;
+                EXPECT_EQ(a.peakPosition, b.peakPosition);
+                EXPECT_EQ(a.taktRunning, b.taktRunning);
+                for (auto s : {&CSPL_Meter::sampleStats, &CSPL_Meter::impulseStats, &CSPL_Meter::fastStats,
+                               &CSPL_Meter::slowStats}) {
+                    EXPECT_EQ((a.*s).current, (b.*s).current) << j;
+                    EXPECT_EQ((a.*s).blockSum, (b.*s).blockSum) << j;
+                    EXPECT_EQ((a.*s).totalSum, (b.*s).totalSum) << j;
+                    EXPECT_EQ((a.*s).minimum, (b.*s).minimum) << j;
+                    EXPECT_EQ((a.*s).maximum, (b.*s).maximum) << j;
+                }
+                EXPECT_NEAR(b.fastStats.totalSum, fastSum[j], 1e-12 * fastSum[j]) << j;
+            }
+        }
+    }
+}

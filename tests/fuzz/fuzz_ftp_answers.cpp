@@ -23,6 +23,9 @@
 namespace {
 
 const char kFileBytes[] = "<html>Tagesbericht</html>\n";
+// The file's bytes come at once on loopback; the wait is long so that a loaded machine does not cut a
+// transfer that the client then reports as done.
+constexpr int kDataWaitMs = 2000;
 
 struct Script {
     std::vector<std::string> lines;
@@ -38,15 +41,13 @@ bool FinalLine(const std::string& line) {
            std::isdigit(static_cast<unsigned char>(line[2])) && line[3] == ' ';
 }
 
-// Sends the next reply; false when the lines have run out. *first is its first line.
-bool Reply(int fd, std::string* first = nullptr) {
+// Sends the next reply; false when the lines have run out.
+bool Reply(int fd) {
     if (g_script.next >= g_script.lines.size())
         return false;
     std::string out;
     for (int n = 0; n < 16 && g_script.next < g_script.lines.size(); ++n) {
         const std::string& line = g_script.lines[g_script.next++];
-        if (first && n == 0)
-            *first = line;
         out += line + "\r\n";
         if (FinalLine(line))
             break;
@@ -80,8 +81,7 @@ void Session(int fd) {
         if ((verb == "STOR" || verb == "APPE" || verb == "LIST" || verb == "RETR") && dataPort > 0) {
             const int data = loopback_socket::ConnectLoopback(dataPort);
             dataPort = 0;
-            std::string first;
-            if (!Reply(fd, &first)) {
+            if (!Reply(fd)) {
                 if (data >= 0)
                     close(data);
                 return;
@@ -90,9 +90,10 @@ void Session(int fd) {
                 std::string received;
                 char buffer[4096];
                 ssize_t n = 0;
-                if (!first.empty() && first[0] == '1')
-                    while (loopback_socket::Readable(data) && (n = recv(data, buffer, sizeof buffer, 0)) > 0)
-                        received.append(buffer, static_cast<size_t>(n));
+                // Read whatever the reply said: a server that ends with "226" has taken the file.
+                while (loopback_socket::Readable(data, kDataWaitMs) &&
+                       (n = recv(data, buffer, sizeof buffer, 0)) > 0)
+                    received.append(buffer, static_cast<size_t>(n));
                 close(data);
                 g_script.stored = received;
                 g_script.transferred = n == 0;

@@ -2,7 +2,8 @@
 // A server on 127.0.0.1 that answers as a test or fuzz target scripts it: it listens on a port of the
 // system's choice for its lifetime, and Serve() runs a handler on every connection that comes in, one at
 // a time on a thread of its own, until Stop(). The handler reads and writes the socket; a peer that
-// says nothing for a quarter of a second is given up, so that no script can hold the run.
+// says nothing for a tenth of a second when a line is awaited is given up, so that no script can hold
+// the run.
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdint>
@@ -17,10 +18,10 @@
 
 namespace loopback_socket {
 
-// Waits up to 250 ms for the socket to be readable; false when it is not.
-inline bool Readable(int fd) {
+// Waits up to the time for the socket to be readable; false when it is not.
+inline bool Readable(int fd, int milliseconds = 100) {
     pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 250) == 1;
+    return poll(&p, 1, milliseconds) == 1;
 }
 
 // Reads what the peer sends, up to the end of the line (without its CR LF); false when it closed or
@@ -86,7 +87,7 @@ public:
         m_thread = std::thread([this, handler] {
             while (!m_stop) {
                 pollfd p{m_fd, POLLIN, 0};
-                if (poll(&p, 1, 20) != 1)
+                if (poll(&p, 1, 5) != 1)
                     continue;
                 const int client = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0)

@@ -12,6 +12,7 @@
 
 #include "audio/hid_device.h"
 #include "platform/devices/hid_devices.h"
+#include "tests/fuzz/fuzz_input_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,11 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setenv("QVX_SYSFS_ROOT", r.c_str(), 1);
         return r;
     }();
-    if (FILE* f = std::fopen((root + "/class/hidraw/hidraw7/device/uevent").c_str(), "wb")) {
-        if (size)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    WriteFuzzFile(root + "/class/hidraw/hidraw7/device/uevent", data, size);
     const std::vector<QvxHidInterface> list = QvxHid().interfaces();
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (list.size() > 1 ||

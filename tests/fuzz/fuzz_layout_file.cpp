@@ -16,6 +16,7 @@
 #include "engine/sound_in.h"
 #include "platform/framework/main_window.h"
 #include "platform/system/message_box.h"
+#include "tests/fuzz/fuzz_input_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,12 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 64 * 1024)
         return 0;
     const std::string& path = LayoutFile();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    WriteFuzzFile(path, data, size);
 
     CRect saved;
     int colorMode = 0;

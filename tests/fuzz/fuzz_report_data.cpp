@@ -27,7 +27,7 @@ void CheckList(const CStringArray& list) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzz_report;
     const std::string path = Folder() + "/report.data";
-    WriteBytes(path, data, size);
+    WriteFuzzFile(path, data, size);
     CReportDocument doc;
     doc.SetDefaults();
     doc.m_plotFile = "reverb.png";

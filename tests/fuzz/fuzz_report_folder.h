@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "pdf_report/report_document.h"
+#include "tests/fuzz/fuzz_input_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace fuzz_report {
@@ -52,22 +53,13 @@ const unsigned char kLogoJpeg[] = {
     0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3f, 0x00, 0x97, 0x01, 0x45, 0x18, 0x7f, 0xff, 0xd9,
 };
 
-inline void WriteBytes(const std::string& path, const void* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-}
-
 // Made once per process; removed by nobody (below the fuzz run's temporary folder).
 inline const std::string& Folder() {
     static const std::string folder = [] {
         std::string f = TestTmpDir() + "/qvx-fuzz-report-" + std::to_string(getpid());
         std::filesystem::create_directories(f);
-        WriteBytes(f + "/reverb.png", kPlotPng, sizeof kPlotPng);
-        WriteBytes(f + "/logo.jpg", kLogoJpeg, sizeof kLogoJpeg);
+        WriteFuzzFile(f + "/reverb.png", kPlotPng, sizeof kPlotPng);
+        WriteFuzzFile(f + "/logo.jpg", kLogoJpeg, sizeof kLogoJpeg);
         return f;
     }();
     return folder;

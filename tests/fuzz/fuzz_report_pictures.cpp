@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzz_report;
     const std::string picture = Folder() + "/picture";
-    WriteBytes(picture, data, size);
+    WriteFuzzFile(picture, data, size);
     for (bool asPlot : {true, false}) {
         CReportDocument doc;
         doc.SetDefaults();

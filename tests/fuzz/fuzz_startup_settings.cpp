@@ -12,6 +12,7 @@
 #include "engine/engine_value_ranges.h"
 #include "platform/system/clock.h"
 #include "platform/system/messages.h"
+#include "tests/fuzz/fuzz_input_file.h"
 #include "tests/support/headless_view_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,12 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto f = std::make_unique<fuzz_view::Fixture>();
     const CString path = GetAppFolderTree().GetPath(FILE_DEFAULT_CAL);
     std::filesystem::create_directories(std::filesystem::path(path.GetString()).parent_path());
-    FILE* file = std::fopen(path.GetString(), "wb");
-    if (!file)
-        std::abort();
-    if (size)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    WriteFuzzFile(path.GetString(), data, size);
 
     CSoundIn& e = f->engine;
     if (e.ReadSettings(path) != 0)

@@ -51,11 +51,11 @@ bench: deps build/bench/CMakeCache.txt
 build/fuzz/CMakeCache.txt:
 	CC=clang CXX=clang++ cmake $(GENERATOR) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_FUZZ=ON $(CMAKE_FLAGS)
 
-# Long coverage-guided runs: QVX_FUZZ_SECONDS per target (60 by default), QVX_FUZZ_JOBS at once; an
+# Long coverage-guided runs: QVX_FUZZ_SECONDS per target (300 by default), QVX_FUZZ_JOBS at once; an
 # input that makes a target fail is minimised and added to its corpus (scripts/run-fuzz).
 fuzz: deps build/fuzz/CMakeCache.txt
 	cmake --build build/fuzz --target fuzz_targets -j$(JOBS)
-	@QVX_FUZZ_SECONDS=$${QVX_FUZZ_SECONDS:-60} QVX_FUZZ_KEEP=1 scripts/run-fuzz build/fuzz
+	@QVX_FUZZ_SECONDS=$${QVX_FUZZ_SECONDS:-300} QVX_FUZZ_KEEP=1 scripts/run-fuzz build/fuzz
 
 clean:
 	rm -rf build

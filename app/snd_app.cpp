@@ -744,15 +744,23 @@ void CSndApp::ReadStartupValues() {
     double lMax = engine ? engine->m_dDisplayLevelMax_dB : 10.0;
     double lMin = engine ? engine->m_dDisplayLevelMin_dB : -100.0;
     double rate = engine ? engine->m_dDefaultSampleRate : 48000.0;
+    const double inUse[4] = {fMin, fMax, lMax, lMin};
     RegReadDouble(key, "default frequency MIN", &fMin, fMin);
     RegReadDouble(key, "default frequency MAX", &fMax, fMax);
     RegReadDouble(key, "default level dB MAX", &lMax, lMax);
     RegReadDouble(key, "default level dB MIN", &lMin, lMin);
     RegReadDouble(key, "default sample rate", &rate, rate);
-    if (!(rate >= 1000.0))
+    // A value that is no finite number ("nan", "1e999" written by hand) keeps the one in use.
+    double* const read[4] = {&fMin, &fMax, &lMax, &lMin};
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(*read[i]))
+            *read[i] = inUse[i];
+    if (!(rate >= 1000.0) || rate > CSoundIn::kMaxSampleRate)
         rate = 48000.0;
     if (!(fMax > fMin))
         fMax = rate / 2.0 * 0.95;
+    if (!(fMax > fMin)) // a minimum above the band of the rate
+        fMin = 20.0;
     RegWriteDouble(key, "default frequency MIN", fMin);
     RegWriteDouble(key, "default frequency MAX", fMax);
     RegWriteDouble(key, "default level dB MAX", lMax);

@@ -78,6 +78,9 @@ public:
     void SetSpeakerMixer(int value);
     // Selects the default measuring range of the interface file (range 0 when it lies outside).
     void SelectDefaultRange(const CString& interfaceFile);
+    // The start-up values under the "config" registry key (which document to open, the frequency and
+    // level defaults and the sample rate of the engine), written back as taken.
+    void ReadStartupValues();
     void Pause3DView(int pause);
     int StopInput();
     int RestartInput();
@@ -370,7 +373,6 @@ private:
     static void AddLowFrequencyOverlays(CSndView* view);
     static void SetLevelMeterRange(CSndView* view, double minimum, double maximum);
     void ReadLayoutFile(const CString& path);
-    void ReadStartupValues();
     void SelectReverbModel(int model);
     CString ReadLinkSetting(const char* key) const;
     void OpenStartupDocument();

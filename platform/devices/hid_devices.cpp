@@ -1,6 +1,7 @@
 #include "platform/devices/hid_devices.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,12 +17,20 @@
 
 namespace {
 
+// A report's length is given in 16 bits (with its id byte); bits beyond that are not counted, so that
+// the sizes and counts of a damaged descriptor (up to 32 bits each) cannot overflow the sums.
+constexpr uint64_t kMaxReportBits = 65535ull * 8;
+
+// Both factors of an item's bits are below 2^32, so their product fits; the sum stops at the largest report.
+void AddBits(uint64_t& sum, uint64_t item) {
+    sum = std::min(kMaxReportBits, sum + std::min(kMaxReportBits, item));
+}
+
 // Report lengths per kind of main item (input 0x80, output 0x90, feature 0xB0) from the descriptor.
 void ReportLengths(const unsigned char* d, size_t size, int* input, int* output, int* feature) {
-    std::map<unsigned, long> bits[3]; // by report id
-    long reportSize = 0, reportCount = 0;
+    std::map<unsigned, uint64_t> bits[3]; // by report id
+    uint64_t reportSize = 0, reportCount = 0;
     unsigned reportId = 0;
-    bool ids = false;
     for (size_t i = 0; i < size;) {
         unsigned char prefix = d[i];
         if (prefix == 0xFE) { // long item: skip it
@@ -35,41 +44,40 @@ void ReportLengths(const unsigned char* d, size_t size, int* input, int* output,
             n = 4;
         if (i + 1 + n > size)
             break;
-        unsigned long value = 0;
+        uint32_t value = 0;
         for (size_t k = 0; k < n; ++k)
-            value |= static_cast<unsigned long>(d[i + 1 + k]) << (8 * k);
+            value |= static_cast<uint32_t>(d[i + 1 + k]) << (8 * k);
         switch (prefix & 0xFC) {
         case 0x74:
-            reportSize = static_cast<long>(value);
+            reportSize = value;
             break;
         case 0x94:
-            reportCount = static_cast<long>(value);
+            reportCount = value;
             break;
         case 0x84:
-            reportId = static_cast<unsigned>(value);
-            ids = true;
+            reportId = value;
             break;
         case 0x80:
-            bits[0][reportId] += reportSize * reportCount;
+            AddBits(bits[0][reportId], reportSize * reportCount);
             break;
         case 0x90:
-            bits[1][reportId] += reportSize * reportCount;
+            AddBits(bits[1][reportId], reportSize * reportCount);
             break;
         case 0xB0:
-            bits[2][reportId] += reportSize * reportCount;
+            AddBits(bits[2][reportId], reportSize * reportCount);
             break;
         default:
             break;
         }
         i += 1 + n;
     }
-    (void)ids; // a report id byte is counted either way, as the lengths are given with it
+    // A report id byte is counted either way, as the lengths are given with it.
     int* out[3] = {input, output, feature};
     for (int k = 0; k < 3; ++k) {
-        long longest = 0;
+        uint64_t longest = 0;
         for (const auto& [id, b] : bits[k])
             longest = std::max(longest, b);
-        *out[k] = longest > 0 ? static_cast<int>(std::min<long>((longest + 7) / 8, 65535)) + 1 : 0;
+        *out[k] = longest > 0 ? static_cast<int>((longest + 7) / 8) + 1 : 0;
     }
 }
 

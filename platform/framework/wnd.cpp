@@ -1,5 +1,7 @@
 #include "platform/framework/wnd.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -449,9 +451,15 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
 }
 
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
-    if (lpRect)
-        ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-                     lpRect->bottom - lpRect->top, bRepaint);
+    if (!lpRect)
+        return;
+    // The size in 64 bits: a rectangle of a damaged file may span more than an int; the window keeps
+    // what fits.
+    auto extent = [](LONG from, LONG to) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(to) - from, INT_MIN, INT_MAX));
+    };
+    ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, extent(lpRect->left, lpRect->right),
+                 extent(lpRect->top, lpRect->bottom), bRepaint);
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {

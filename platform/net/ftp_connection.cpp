@@ -158,8 +158,10 @@ CFtpConnection::CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR 
         m_curl = nullptr;
         AfxThrowInternetException(context, static_cast<DWORD>(m_lastCode), text);
     }
+    // The log-in folder as the server's PWD reply names it; one that is no "/" path is not taken, since
+    // the folder commands build absolute names on it. The names then stay relative to the log-in folder.
     char* entry = nullptr;
-    if (curl_easy_getinfo(c, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+    if (curl_easy_getinfo(c, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry && entry[0] == '/')
         m_entryPath = entry;
 }
 

@@ -21,6 +21,13 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
+// Positions and sizes are kept in 16 signed bits, as the window system keeps them: a window placed from
+// a damaged settings file cannot make a sum of its position and size overflow.
+constexpr int kCoordinateLimit = 32767;
+int Coordinate(int v) {
+    return std::clamp(v, -kCoordinateLimit - 1, kCoordinateLimit);
+}
+
 thread_local void (*t_createHook)(HWND, void*) = nullptr;
 thread_local void* t_createHookData = nullptr;
 
@@ -171,6 +178,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
             cx = kScreenWidth / 2;
             cy = kScreenHeight / 2;
         }
+        x = Coordinate(x);
+        y = Coordinate(y);
+        cx = Coordinate(cx);
+        cy = Coordinate(cy);
         rec->rect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
         rec->normalRect = rec->rect;
         rec->thread = me->id;
@@ -848,6 +859,10 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         cx = wp.cx;
         cy = wp.cy;
     }
+    x = Coordinate(x);
+    y = Coordinate(y);
+    cx = Coordinate(cx);
+    cy = Coordinate(cy);
     RECT rc{};
     bool moved = false, sized = false;
     {

@@ -1086,3 +1086,40 @@ TEST_F(SndAppEngine, TheLANLimitsComeFromTheLayoutFile) {
     }
     LANTextDestination() = keptDestination;
 }
+
+TEST_F(SndApp, StartValuesThatAreNoFiniteNumbersKeepTheEnginesAndAMinimumAboveTheBandIsReset) {
+    struct Case {
+        const char *fMin, *fMax, *lMax, *lMin, *rate;
+        double wantFMin, wantFMax, wantLMax, wantLMin, wantRate;
+    };
+    // The engine holds 20 Hz .. 20 kHz, -100 .. 10 dB, 48 kHz before each case.
+    const Case cases[] = {
+        {"nan", "inf", "1e999", "-nan", "1e300", 20.0, 20000.0, 10.0, -100.0, 48000.0},
+        // 44.1 kHz: the maximum becomes 44100 / 2 * 0.95 = 20947.5, still below the minimum.
+        {"30000", "20", "0", "-50", "44100", 20.0, 20947.5, 0.0, -50.0, 44100.0},
+    };
+    for (const Case& c : cases) {
+        auto engine = std::make_unique<CSoundIn>();
+        SetSoundIn(engine.get());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\config", 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegWriteString(key, "default frequency MIN", c.fMin);
+        RegWriteString(key, "default frequency MAX", c.fMax);
+        RegWriteString(key, "default level dB MAX", c.lMax);
+        RegWriteString(key, "default level dB MIN", c.lMin);
+        RegWriteString(key, "default sample rate", c.rate);
+        RegCloseKey(key);
+        {
+            CSndApp app;
+            app.ReadStartupValues();
+        }
+        EXPECT_EQ(engine->m_dDisplayFreqMin, c.wantFMin) << c.fMin;
+        EXPECT_EQ(engine->m_dDisplayFreqMax, c.wantFMax) << c.fMax;
+        EXPECT_EQ(engine->m_dDisplayLevelMax_dB, c.wantLMax) << c.lMax;
+        EXPECT_EQ(engine->m_dDisplayLevelMin_dB, c.wantLMin) << c.lMin;
+        EXPECT_EQ(engine->m_dDefaultSampleRate, c.wantRate) << c.rate;
+        SetSoundIn(nullptr);
+    }
+}

@@ -4,6 +4,7 @@
 // libFuzzer that scripts/run-fuzz and CTest pass: -max_total_time=, -runs= (0: replay the seeds
 // only), -seed=, -dict=, -artifact_prefix= (where a failing input is written); others are ignored.
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,14 @@ void ReportInput() {
     }
 }
 
+// A target's own check fails with abort(), which no sanitizer reports: its input is kept the same way
+// (libFuzzer does this too), then the signal ends the run as before.
+void OnAbort(int signal) {
+    ReportInput();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 // libFuzzer never hands a target a null pointer, not even for an empty input; neither does this.
 void Feed(const Input& input) {
     static const uint8_t none = 0;
@@ -140,6 +149,7 @@ int main(int argc, char** argv) {
     }
     if (__sanitizer_set_death_callback)
         __sanitizer_set_death_callback(ReportInput);
+    std::signal(SIGABRT, OnAbort);
     for (const Input& s : seeds)
         Feed(s);
     const size_t replayed = seeds.size();

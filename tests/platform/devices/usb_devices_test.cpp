@@ -77,4 +77,12 @@ TEST(HidDevices, OutputReportLengthFromTheDescriptor) {
     EXPECT_EQ(QvxHidOutputReportLength(inputOnly, sizeof inputOnly), 0);
     const unsigned char truncated[] = {0x75, 0x08, 0x96, 0x10};
     EXPECT_EQ(QvxHidOutputReportLength(truncated, sizeof truncated), 0);
+    // 32-bit sizes and counts of a damaged descriptor: the length stops at 65535 bytes plus the id byte.
+    const unsigned char huge[] = {0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0x91, 0x02};
+    EXPECT_EQ(QvxHidOutputReportLength(huge, sizeof huge), 65536);
+    // 32767 bytes an item: two make 65534 bytes, a third would pass the largest report.
+    const unsigned char twoLarge[] = {0x75, 0x08, 0x96, 0xFF, 0x7F, 0x91, 0x02, 0x91, 0x02};
+    EXPECT_EQ(QvxHidOutputReportLength(twoLarge, sizeof twoLarge), 65535);
+    const unsigned char threeLarge[] = {0x75, 0x08, 0x96, 0xFF, 0x7F, 0x91, 0x02, 0x91, 0x02, 0x91, 0x02};
+    EXPECT_EQ(QvxHidOutputReportLength(threeLarge, sizeof threeLarge), 65536);
 }

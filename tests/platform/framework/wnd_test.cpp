@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -297,5 +298,18 @@ TEST(Wnd, KeepsABigAndASmallIconAndSetIconAnswersTheOneItReplaces) {
     EXPECT_EQ(w.GetIcon(FALSE), second);
     // A window without a handler for WM_QUERYDRAGICON answers none.
     EXPECT_EQ(w.SendMessage(WM_QUERYDRAGICON, 0, 0), 0);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, MoveWindowToARectangleWiderThanAnInt) {
+    // A saved rectangle from INT_MIN to INT_MAX: its width does not fit an int; the window keeps the
+    // 16-bit limits from its left edge.
+    CWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "wide", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    const RECT wide{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    w.MoveWindow(&wide, FALSE);
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(-32768, -32768, -1, -1));
     w.DestroyWindow();
 }

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/net/internet_exception.h"
 #include "platform/net/internet_session.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/ftp_test_server.h"
+#include "tests/support/loopback_socket_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -199,3 +202,50 @@ TEST(FtpRefused, AClosedPortThrows) {
 }
 
 } // namespace
+
+TEST(FtpEntryPath, AReplyThatNamesNoSlashPathLeavesTheFolderNamesRelative) {
+    // A server whose PWD reply names "230 /home/station", no "/" path: the folder commands must not be
+    // built on it ("MKD 230 /home/station/noise").
+    std::vector<std::string> commands;
+    std::mutex lock;
+    loopback_socket::Server server;
+    server.Serve([&](int fd) {
+        auto send = [fd](const std::string& reply) {
+            loopback_socket::SendAll(fd, reply.data(), reply.size());
+        };
+        send("220 ready\r\n");
+        std::string command;
+        while (loopback_socket::ReadLine(fd, command)) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                commands.push_back(command);
+            }
+            const std::string verb = command.substr(0, 4);
+            send(verb == "USER"   ? "331 password\r\n"
+                 : verb == "PASS" ? "230 logged in\r\n"
+                 : verb == "PWD"  ? "257 \"230 /home/station\" is the current directory\r\n"
+                 : verb == "SYST" ? "215 UNIX Type: L8\r\n"
+                 : verb == "MKD " ? "257 \"noise\" created\r\n"
+                 : verb == "QUIT" ? "221 bye\r\n"
+                                  : "250 ok\r\n");
+        }
+    });
+    KeepLoopbackDirect();
+    CInternetSession session("Quorvex/1.0");
+    std::unique_ptr<CFtpConnection> c(
+        session.GetFtpConnection("127.0.0.1", kUser, kPassword, static_cast<INTERNET_PORT>(server.port())));
+    EXPECT_TRUE(c->CreateDirectory("noise"));
+    EXPECT_TRUE(c->SetCurrentDirectory("noise"));
+    CString cwd;
+    EXPECT_TRUE(c->GetCurrentDirectory(cwd));
+    EXPECT_STREQ(cwd, "/noise");
+    c->Close();
+    server.Stop();
+    // The folder is made by its own name (the transfer library returns to the log-in folder by the name
+    // the server gave, which is the server's own affair).
+    std::vector<std::string> made;
+    for (const std::string& command : commands)
+        if (command.compare(0, 4, "MKD ") == 0)
+            made.push_back(command);
+    EXPECT_EQ(made, std::vector<std::string>{"MKD noise"});
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(AdjustWindowRect, HeadlessWindowsHaveNoFrame) {
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
@@ -26,4 +28,36 @@ TEST(AdjustWindowRect, HeadlessWindowsHaveNoFrame) {
         DestroyWindow(w);
     }
     EXPECT_FALSE(AdjustWindowRect(nullptr, WS_POPUP, FALSE));
+}
+
+TEST(SetWindowPos, PositionsAndSizesStayInSixteenBits) {
+    // Extreme values (a damaged layout file) are kept at the 16-bit limits, so that the window's right
+    // and bottom edges are the sums of what it keeps.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "QvxLimitsTest";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(0, "QvxLimitsTest", "limits", WS_POPUP, INT_MAX, INT_MIN + 1, INT_MAX, INT_MAX,
+                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 32767);
+    EXPECT_EQ(r.top, -32768);
+    EXPECT_EQ(r.right, 65534);
+    EXPECT_EQ(r.bottom, -1);
+    EXPECT_TRUE(MoveWindow(w, INT_MAX, INT_MAX, INT_MAX, INT_MAX, FALSE));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 32767);
+    EXPECT_EQ(r.top, 32767);
+    EXPECT_EQ(r.right, 65534);
+    EXPECT_EQ(r.bottom, 65534);
+    // A move keeps the size and a resize keeps the place, both within the limits.
+    EXPECT_TRUE(SetWindowPos(w, nullptr, INT_MIN, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, -32768);
+    EXPECT_EQ(r.right, -1);
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.bottom, 32772);
+    DestroyWindow(w);
 }

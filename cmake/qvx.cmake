@@ -105,12 +105,14 @@ function(qvx_test name)
   # program sets QVX_HEADLESS itself before main (test_environment.cpp).
   set(environment "QVX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
   # Tests that play and capture through a device that keeps the machine's clock (a file that uses one
-  # of the support headers of those devices) are labelled "realtime": scripts/run-tests retries them,
-  # and only them, when they fail.
+  # of the support headers of those devices, or that opens the platform's "Loopback" device) are
+  # labelled "realtime": scripts/run-tests runs them at normal priority and retries them, and only
+  # them, when they fail.
   set(realtime "")
   foreach(src IN LISTS srcs)
     file(READ ${src} text)
-    if(text MATCHES "#include \"tests/support/(test_loopback_device|test_room_device|audio_server|generator_on_device|jack_server)\\.h\"")
+    if(text MATCHES "#include \"tests/support/(test_loopback_device|test_room_device|audio_server|generator_on_device|jack_server)\\.h\""
+       OR text MATCHES "WaveDeviceIndex\\(\"Loopback\"|== \"Loopback\"\\)")
       string(REGEX MATCHALL "TEST(_F|_P)?\\([ \n]*[A-Za-z0-9_]+" heads "${text}")
       foreach(head IN LISTS heads)
         string(REGEX REPLACE "^TEST(_F|_P)?\\([ \n]*" "" suite "${head}")

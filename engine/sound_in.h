@@ -36,6 +36,7 @@
 #include "dsp/biquad_bilinear.h"
 #include "dsp/block_detector.h"
 #include "dsp/direct_form_filter.h"
+#include "dsp/dual_range_combiner.h"
 #include "dsp/fft_window.h"
 #include "dsp/files/iir_filter_bank.h"
 #include "dsp/fixed_rate_filters.h"
@@ -46,18 +47,17 @@
 #include "dsp/mls_transform.h"
 #include "dsp/phasor.h"
 #include "dsp/polyphase_resampler.h"
-#include "dsp/dual_range_combiner.h"
 #include "dsp/processing_blocks.h"
 #include "dsp/reverb_effect.h"
 #include "dsp/riaa_filter.h"
 #include "dsp/spectral_weighting.h"
 #include "dsp/spectrogram/spectrogram.h"
 #include "dsp/weighting_filters.h"
-#include "engine/enveloping_surface_settings.h"
+#include "engine/duty_cycle_state.h"
 #include "engine/engine_app_fields.h"
+#include "engine/enveloping_surface_settings.h"
 #include "engine/input_clock_check.h"
 #include "engine/performance_monitor.h"
-#include "engine/duty_cycle_state.h"
 #include "engine/pulse_histogram.h"
 #include "engine/silence_measurement.h"
 #include "engine/socket_stream_sender.h"
@@ -65,7 +65,6 @@
 #include "engine/tone_analyzer.h"
 #include "generator/sig_gen_settings.h"
 #include "platform/base/cstring.h"
-#include "settings/reference_record.h"
 #include "platform/base/win_types.h"
 #include "platform/framework/arrays.h"
 #include "platform/framework/object.h"
@@ -82,6 +81,7 @@
 #include "settings/axis_prop.h"
 #include "settings/channel_settings_array.h"
 #include "settings/overlay_settings.h"
+#include "settings/reference_record.h"
 
 class CEngineCaptureClient;
 class CEngineChannelAnalyser;
@@ -218,7 +218,9 @@ public:
     // The work thread's result stage and its deferred channel analysers.
     void ProcessResults(float* block, int stride, int samples);
     void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
-    bool AnalysesChannelsDirectly() const { return !m_Expert.analyserMultithreaded || m_bAnalyserRunnerFailed; }
+    bool AnalysesChannelsDirectly() const {
+        return !m_Expert.analyserMultithreaded || m_bAnalyserRunnerFailed;
+    }
     // Display post-processing of a published spectrum, under the display lock.
     void ComputeDisplayResults();
     void AllocateLevelMonitors();
@@ -338,7 +340,7 @@ public:
     double m_level_sweep_start = -40.0; // dB re 1 V
     double m_level_sweep_stop = 0.0;
     std::atomic<double> m_sweep_interval{500.0}; // ms
-    double m_datalog_rate = 60.0;    // per minute
+    double m_datalog_rate = 60.0;                // per minute
     double m_datalog_minutes = 1.0;
     double m_sweep_level = -20.0; // dB re 1 V
     // The linear frequency step (stop - start) / (steps - 1) of these settings, in Hz, as a production
@@ -635,7 +637,7 @@ public:
     CVSTHost m_VSTHost;
     CFMDemodulator m_FMDemodulator[2];
     CPulseHistogram m_PulseHistogram[2]; // channels 0 and 1
-    CToneAnalyzer m_ToneAnalyzer; // fed with channel 0 by the display post-processing
+    CToneAnalyzer m_ToneAnalyzer;        // fed with channel 0 by the display post-processing
     CEngineSTIPAAnalyser* m_pSTIPA = nullptr;
     CStringArray m_DeviceList;
     CSpectralWeighting m_ResultWeighting[3];
@@ -670,7 +672,6 @@ public:
     // Level monitor: per-channel histories of RMS values and their averages.
     struct LevelMonitorChannel {
         float* history = nullptr;
-        int writePos = 0;
         double pending = 0.0;
         long long points = 0;
         double sum = 0.0;
@@ -907,9 +908,9 @@ public:
     // channels x (mls_size + 1) samples (a sweep's impulse is one sample longer). Open sizes it.
     float* m_pImpulse = nullptr;
     long long m_nImpulseAllocated = 0;
-    int m_nMLSPeakIndex = -1;          // impulse peak of channel 0; -1 = search in the next block
-    int m_bMLSPeakRedetect = 0;        // 1: search the peak in every block
-    int m_mls_peak_time_offset = 0;    // samples taken off the peak index before the alignment
+    int m_nMLSPeakIndex = -1;       // impulse peak of channel 0; -1 = search in the next block
+    int m_bMLSPeakRedetect = 0;     // 1: search the peak in every block
+    int m_mls_peak_time_offset = 0; // samples taken off the peak index before the alignment
 
     // --- the input's derived counts and flags
     int m_nOutputChannels = 0;

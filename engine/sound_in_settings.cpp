@@ -94,6 +94,8 @@ int CSoundIn::ReadSettings(const CString& path) {
     m_nWeightType = ini.ReadInt(kSettings, "Weight type", m_nWeightType);
 
     ReadChannelCalibration(path, CalibrationChannel(), &m_bLevelOffset, &m_fLevelOffset_dB);
+    // The linear factor follows the offset read: a recording's trailer carries it as its calibration.
+    m_fCalibrationFactor = std::pow(10.0f, m_fLevelOffset_dB / 20.0f);
 
     m_nFFTSubMode = ini.ReadInt(kSettings, "FFT submode", m_nFFTSubMode);
     m_bFFT64 = ini.ReadInt(kSettings, "FFT 64Bit", m_bFFT64);

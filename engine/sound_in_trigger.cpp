@@ -111,7 +111,6 @@ void CSoundIn::ClearLevelMonitors() {
     for (LevelMonitorChannel& channel : m_LevelHistory) {
         if (channel.history) {
             std::fill(channel.history, channel.history + m_nLevelHistoryAllocated, 1e-13f);
-            channel.writePos = 0;
             channel.pending = 0.0;
             channel.points = 0;
             channel.average[0] = channel.average[1] = 0.0;
@@ -125,6 +124,8 @@ void CSoundIn::ClearLevelMonitors() {
         for (auto& record : channel.statistics)
             std::fill(record, record + 4, 0.0);
     }
+    // A cleared history is drawn from its first point again.
+    m_nLevelWritePos = 0;
     m_nLevelPoints = 0;
     m_dLevelTotalTime = 0.0;
 }

@@ -27,8 +27,8 @@
 #include "view/measurement_views.h"
 #include "view/snd_doc.h"
 #include "view/view_app_neighbour.h"
-#include "view/view_plot_engine.h"
 #include "view/view_file_evaluation_neighbour.h"
+#include "view/view_plot_engine.h"
 
 IMPLEMENT_DYNCREATE(CSndView, CView)
 
@@ -806,7 +806,9 @@ void CSndView::OnInitialUpdate() {
         m_ParamViews.Restore();
         // The marker file of the limit folder starts the production test's automatic trace mode.
         if (CSoundIn* engine = GetSoundIn())
-            m_autoTrace = FileExistsLong(engine->m_ProductionTest_settings.m_strLimitFolder + "/auto_trace.lim") ? 1 : 0;
+            m_autoTrace =
+                FileExistsLong(engine->m_ProductionTest_settings.m_strLimitFolder + "/auto_trace.lim") ? 1
+                                                                                                       : 0;
         m_bInitialised = 1;
         if (m_nView >= 0)
             SndViewUpdate();
@@ -917,7 +919,6 @@ BOOL CSndView::AreUpdatesSuspended() const {
     return engine && engine->m_bDisplayUpdate == 0 ? TRUE : FALSE;
 }
 
-
 void CSndView::SendToAllViews(UINT message, WPARAM wParam, LPARAM lParam) {
     ForEachMeasurementView(GetDocument(), [&](CSndView* v) {
         if (v->GetSafeHwnd())
@@ -976,6 +977,12 @@ void CSndView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeac
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
     if (bActivate)
         UpdateStatusBar();
+}
+
+// A document's update reaches every view: each applies the engine's present settings (FFT size, mode)
+// to its own plot.
+void CSndView::OnUpdate(CView*, LPARAM, CObject*) {
+    SndViewUpdate();
 }
 
 void CSndView::OnAnalyzeWaveFile() {

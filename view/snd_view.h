@@ -131,6 +131,7 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // Writes nothing: storing captures the frame's placement into the settings record, which the
     // document writes.
     void Serialize(CArchive& ar) override;

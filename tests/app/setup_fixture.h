@@ -36,6 +36,16 @@ public:
 };
 
 class AppFixture : public ::testing::Test {
+public:
+    // The commands waiting for a window, taken from its queue in order.
+    static std::vector<UINT> TakeCommands(HWND hwnd) {
+        std::vector<UINT> ids;
+        MSG m;
+        while (PeekMessage(&m, hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            ids.push_back(static_cast<UINT>(LOWORD(m.wParam)));
+        return ids;
+    }
+
 protected:
     void SetUp() override {
         ClearDialogScripts();
@@ -80,14 +90,6 @@ protected:
         frameHwnd = frame->GetSafeHwnd();
         app->m_pMainWnd = frame;
         AfxSetMainWnd(frame);
-    }
-    // The commands waiting for a window, taken from its queue in order.
-    static std::vector<UINT> TakeCommands(HWND hwnd) {
-        std::vector<UINT> ids;
-        MSG m;
-        while (PeekMessage(&m, hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE))
-            ids.push_back(static_cast<UINT>(LOWORD(m.wParam)));
-        return ids;
     }
     // Moves the test clock and runs the window's due timers; the commands they post stay queued.
     static void RunTimers(HWND hwnd, DWORD ms) {

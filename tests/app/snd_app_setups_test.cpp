@@ -558,16 +558,26 @@ bool FindMenuPath(CMenu* menu, UINT id, std::vector<std::string>& path) {
     return false;
 }
 
-} // namespace
-
-TEST(SetupsAtStartUp, TheStartedProgramHasItsFrontPanelAndRunsTheLiveMonitorFromItsMenu) {
+// A user's folders and engine for a program started in-process, the user's default.cal holding the
+// given text.
+class UserAtStartUp {
+public:
+    explicit UserAtStartUp(const std::string& defaultCal) {
+        std::filesystem::create_directories(dir.file("Measurements/Config"));
+        std::ofstream(dir.file("Measurements/Config/default.cal")) << defaultCal;
+        SetSoundIn(engine.get());
+    }
+    ~UserAtStartUp() { SetSoundIn(nullptr); }
     TempDir dir{"setups-start-"};
     ScopedConfigHome config;
     ScopedEnv docs{"XDG_DOCUMENTS_DIR", dir.path()};
-    std::filesystem::create_directories(dir.file("Measurements/Config"));
-    std::ofstream(dir.file("Measurements/Config/default.cal")) << "[Presets Main]\nleft=33\ntop=44\n";
-    auto engine = std::make_unique<CSoundIn>();
-    SetSoundIn(engine.get());
+    std::unique_ptr<CSoundIn> engine = std::make_unique<CSoundIn>();
+};
+
+} // namespace
+
+TEST(SetupsAtStartUp, TheStartedProgramHasItsFrontPanelAndRunsTheLiveMonitorFromItsMenu) {
+    UserAtStartUp user("[Presets Main]\nleft=33\ntop=44\n");
     {
         CSndApp app;
         app.m_pipeServerEnabled = 0;
@@ -592,7 +602,35 @@ TEST(SetupsAtStartUp, TheStartedProgramHasItsFrontPanelAndRunsTheLiveMonitorFrom
         EXPECT_TRUE(frame->m_pFrontPanel->IsWindowVisible());
         app.ExitInstance();
     }
-    SetSoundIn(nullptr);
+}
+
+// A quick calibration saved into the user's default.cal is the input's calibration at the next start:
+// the live monitor's start then completes the set-up at once and does not ask for a calibration.
+TEST(SetupsAtStartUp, TheSavedCalibrationIsReadAtStartAndTheLiveMonitorDoesNotAskAgain) {
+    UserAtStartUp user("[Settings]\nCalibration=1\nCalibration offset=114.020000000000\n");
+    CSoundIn* engine = user.engine.get();
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(engine->m_bLevelOffset, 1);
+        EXPECT_FLOAT_EQ(engine->m_fLevelOffset_dB, 114.02f);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "first set-up" : "second set-up");
+            frame->SendMessage(WM_COMMAND, 33001, 0);
+            AppFixture::TakeCommands(frame->GetSafeHwnd());
+            app.OnStartSetup();
+            const std::vector<UINT> posted = AppFixture::TakeCommands(frame->GetSafeHwnd());
+            EXPECT_TRUE(Has(posted, 33072));
+            EXPECT_FALSE(Has(posted, 32925));
+            frame->SendMessage(WM_COMMAND, 33072, 0);
+            EXPECT_EQ(engine->m_bLevelOffset, 1);
+            EXPECT_FLOAT_EQ(engine->m_fLevelOffset_dB, 114.02f);
+        }
+        app.ExitInstance();
+    }
 }
 
 // A statistics file opened from a view comes up in a window of its own: the new window's set-up chain

@@ -28,8 +28,25 @@ protected:
                 b[static_cast<size_t>(c) * kChannelStride + j] = 1.0f;
         return b;
     }
+    // The level monitor of channel 0 fed from a level ring of its analyser, one value each interval.
+    void StartLevelMonitor(double interval, long long length) {
+        m_levels.AllocateMono(64);
+        m_analyser.m_pLevelOutput = &m_levels;
+        m_analyser.m_dLevelInterval = interval;
+        e.m_pAnalyser[0] = &m_analyser;
+        e.m_LevelMonitor.enable = 1;
+        e.m_nLevelHistoryLength = length;
+        e.AllocateLevelMonitors();
+    }
+    void TearDown() override {
+        if (e.m_pAnalyser[0] == &m_analyser)
+            e.m_pAnalyser[0] = nullptr;
+        ConfigHomeTest::TearDown();
+    }
     std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
     CSoundIn& e = *m_engine;
+    FakeChannelAnalyser m_analyser;
+    CRingBufferMulti m_levels;
 };
 
 } // namespace
@@ -98,19 +115,11 @@ TEST(InputClockCheck, FiftyBlocksAndTheMismatchLimit) {
 }
 
 TEST_F(ChainTest, LevelHistoryStartsAtTheFloorScrollsAndShowsThePlainMeanFirst) {
-    FakeChannelAnalyser analyser;
-    CRingBufferMulti levels;
-    levels.AllocateMono(64);
-    analyser.m_pLevelOutput = &levels;
-    analyser.m_dLevelInterval = 1.0;
-    e.m_pAnalyser[0] = &analyser;
-    e.m_LevelMonitor.enable = 1;
-    e.m_nLevelHistoryLength = 3;
-    e.AllocateLevelMonitors();
+    StartLevelMonitor(1.0, 3);
     EXPECT_EQ(e.m_LevelHistory[0].history[2], 1e-13f);
 
     const float values[] = {4.0f, 16.0f, 1.0f, 9.0f};
-    levels.Write(values, 4);
+    m_levels.Write(values, 4);
     e.UpdateLevelMonitors();
     const float* h = e.m_LevelHistory[0].history;
     EXPECT_EQ(h[0], 4.0f); // sqrt of 16: the history scrolled by one point
@@ -120,7 +129,27 @@ TEST_F(ChainTest, LevelHistoryStartsAtTheFloorScrollsAndShowsThePlainMeanFirst) 
     // 4 of the first 5 seconds: the plain mean of the values so far.
     EXPECT_NEAR(e.m_LevelHistory[0].display[0], (4.0 + 16.0 + 1.0 + 9.0) / 4.0, 1e-12);
     EXPECT_EQ(e.m_LevelHistory[0].maximum, 16.0);
-    e.m_pAnalyser[0] = nullptr;
+}
+
+// A history cleared while the tone goes on (the measured values reset) starts again at its first
+// point, so the trace runs on from the left edge instead of from where the old one had reached.
+TEST_F(ChainTest, AClearedLevelHistoryIsWrittenFromItsFirstPointAgain) {
+    StartLevelMonitor(0.125, 8);
+    const float before[] = {0.01f, 0.01f, 0.01f, 0.01f, 0.01f};
+    m_levels.Write(before, 5);
+    e.UpdateLevelMonitors();
+    ASSERT_EQ(e.m_nLevelWritePos, 5);
+
+    e.ClearLevelMonitors();
+    const float after[] = {0.04f, 0.04f};
+    m_levels.Write(after, 2);
+    e.UpdateLevelMonitors();
+    const float* h = e.m_LevelHistory[0].history;
+    EXPECT_FLOAT_EQ(h[0], 0.2f);
+    EXPECT_FLOAT_EQ(h[1], 0.2f);
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(h[i], 1e-13f) << "point " << i;
+    EXPECT_EQ(e.m_nLevelWritePos, 2);
 }
 
 TEST_F(ChainTest, MicCorrectionTakesChannelZerosSwitchWithEachChannelsOwnParameters) {

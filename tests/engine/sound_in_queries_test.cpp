@@ -201,7 +201,7 @@ TEST_F(SoundInQueriesTest, RunningStatisticsReset) {
     float history[4] = {1.0f, 2.0f, 3.0f, 4.0f};
     e.m_LevelHistory[3].history = history;
     e.m_nLevelHistoryAllocated = 4;
-    e.m_LevelHistory[3].writePos = 2;
+    e.m_nLevelWritePos = 2;
     e.m_LevelHistory[5].maximum = 8.0;
 
     e.ResetMeasurement();
@@ -213,7 +213,7 @@ TEST_F(SoundInQueriesTest, RunningStatisticsReset) {
     EXPECT_EQ(e.m_nTotalSamples, 0);
     EXPECT_EQ(e.m_pDisplayBuffer[2][10], 0.0f);
     EXPECT_EQ(history[3], 1e-13f);
-    EXPECT_EQ(e.m_LevelHistory[3].writePos, 0);
+    EXPECT_EQ(e.m_nLevelWritePos, 0);
     EXPECT_EQ(e.m_LevelHistory[5].maximum, -1e39);
     EXPECT_EQ(a.resets, 1);
     e.m_LevelHistory[3].history = nullptr;

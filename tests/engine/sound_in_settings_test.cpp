@@ -144,6 +144,15 @@ TEST_F(SoundInSettingsTest, ModeKeyGoesThroughSetMeasureMode) {
     EXPECT_EQ(e.m_bMode6, 1);
 }
 
+// A calibration saved by the quick calibration is the engine's whole calibration when it is read back at
+// start: the flag, the offset and the linear factor that a recording's trailer carries.
+TEST_F(SoundInSettingsTest, ASavedCalibrationIsReadWithItsLinearFactor) {
+    e.ReadSettings(Ini("[Settings]\nCalibration=1\nCalibration offset=114.000000000000\n"));
+    EXPECT_EQ(e.m_bLevelOffset, 1);
+    EXPECT_FLOAT_EQ(e.m_fLevelOffset_dB, 114.0f);
+    EXPECT_NEAR(e.m_fCalibrationFactor, 501187.2336, 0.5); // 10^(114/20)
+}
+
 TEST_F(SoundInSettingsTest, ChannelCalibrationKeys) {
     const CString path = Ini("");
     e.WriteChannelCalibration(path, 0, 1, -3.5);

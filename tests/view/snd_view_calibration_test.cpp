@@ -99,6 +99,9 @@ TEST_F(ViewCalibration, QuickCalibrationAgainstTheLevelChecks) {
         CString message;
     } cases[] = {
         {-20.0, 94.0, 0, 114.0, ""},
+        // Calibrator tones at -6 and -8 dB RMS re full scale lie below the -3.5 dB limit.
+        {-6.02, 94.0, 0, 100.02, ""},
+        {-8.0, 94.0, 0, 102.0, ""},
         {-2.0, 94.0, 0, NAN, tooHigh + "\n" + GetLangString(1000656)},
         {-2.0, 114.0, 0, NAN, tooHigh + "\n" + GetLangString(1000655)},
         {-70.0, 94.0, 0, NAN, GetLangString(1000654)},
@@ -192,13 +195,54 @@ TEST_F(ViewCalibration, SilenceNeverChangesTheCalibration) {
 }
 
 TEST_F(ViewCalibration, CancelChangesNothingButCompletesTheSetUp) {
-    engine.m_bCalibrated = 1;
-    engine.m_fCalibrationOffset_dB = 20.0f;
-    SetLevel(-20.0);
-    PushDialogScript([](CDialog& d) { ClickDlgButton(d, IDCANCEL); });
-    view->SendMessage(WM_COMMAND, kQuickCalibration, 0);
-    EXPECT_FLOAT_EQ(engine.m_fCalibrationOffset_dB, 20.0f);
-    EXPECT_TRUE(DrainCommands());
+    TempDir dir;
+    ScopedFolderTreeRoot root(dir.path());
+    std::filesystem::create_directories(GetAppFolderTree().GetPath(FOLDER_CONFIG).GetString());
+    for (int calibrated : {0, 1}) {
+        SCOPED_TRACE(calibrated ? "calibrated" : "not calibrated");
+        engine.m_bCalibrated = calibrated;
+        engine.m_fCalibrationOffset_dB = 20.0f;
+        engine.m_fCalibrationFactor = 10.0f;
+        const CAxisProp axis = view->m_pSettings->workAxes[0];
+        SetLevel(-20.0);
+        // Save ticked, then Cancel: nothing is taken.
+        PushDialogScript([](CDialog& d) {
+            TypeDlgItemText(d, IDC_QC_REFERENCE, "94");
+            ClickDlgButton(d, IDC_QC_SAVE);
+            ClickDlgButton(d, IDCANCEL);
+        });
+        view->SendMessage(WM_COMMAND, kQuickCalibration, 0);
+        EXPECT_EQ(engine.m_bCalibrated, calibrated);
+        EXPECT_FLOAT_EQ(engine.m_fCalibrationOffset_dB, 20.0f);
+        EXPECT_FLOAT_EQ(engine.m_fCalibrationFactor, 10.0f);
+        EXPECT_EQ(view->m_pSettings->workAxes[0].yMin, axis.yMin);
+        EXPECT_EQ(view->m_pSettings->workAxes[0].yMax, axis.yMax);
+        EXPECT_FALSE(std::filesystem::exists(GetAppFolderTree().GetPath(FILE_DEFAULT_CAL).GetString()));
+        EXPECT_TRUE(DrainCommands());
+    }
+}
+
+// In level-monitor mode the level is the newest point of the level history (an RMS value), here of a
+// calibrator tone at -6 dB re full scale: it passes the check and gives the offset.
+TEST_F(ViewCalibration, TheLevelMonitorsNewestPointIsTheCalibratedLevel) {
+    float history[4] = {1e-13f, 0.1f, 0.5f, 1e-13f};
+    engine.m_LevelMonitor.enable = 1;
+    engine.m_LevelHistory[0].history = history;
+    engine.m_nLevelHistoryLength = engine.m_nLevelHistoryAllocated = 4;
+    engine.m_nLevelWritePos = 3;
+    engine.m_nLevelPoints = 3;
+    view->m_pSettings->levelView = 1;
+    SetLevel(-40.0); // the plot's read-out is not the one taken here
+    QuickCalibration(94.0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(engine.m_bCalibrated, 1);
+    EXPECT_NEAR(engine.m_fCalibrationOffset_dB, 94.0 - 20.0 * std::log10(0.5), 1e-4);
+    // The level monitors start again after the calibration.
+    EXPECT_EQ(engine.m_nLevelWritePos, 0);
+    EXPECT_EQ(history[2], 1e-13f);
+    view->m_pSettings->levelView = 0;
+    engine.m_LevelHistory[0].history = nullptr;
+    engine.m_nLevelHistoryLength = engine.m_nLevelHistoryAllocated = 0;
 }
 
 TEST_F(ViewCalibration, CalibrateToSetsTheAxisAroundTheReference) {

@@ -98,6 +98,25 @@ TEST_F(Timers, SettingsChangedBehindTheViewGetsOneFullUpdate) {
     EXPECT_EQ(engine.m_bSettingsChanged, 0);
 }
 
+// The input reopened with a larger FFT: the first view's tick answers the change, and the document's
+// other view (say an FFT plot) takes the new point count at once, not after some later full update.
+TEST_F(Timers, AFullUpdateOnOneViewsTickReachesEveryViewOfTheDocument) {
+    NewDocument(2);
+    Advance(500);
+    CSndView* first = ViewOf(0);
+    CSndView* second = ViewOf(1);
+    ASSERT_NE(second, nullptr);
+    const int before = second->m_pPlot->m_data.m_pointCount;
+    ASSERT_EQ(before, engine.fft_size / 2);
+    engine.fft_size *= 8;
+    first->OnResetSoundCard();
+    ASSERT_EQ(engine.m_nHalfFFT, 8 * before);
+    ASSERT_EQ(engine.m_bSettingsChanged, 1);
+    first->SendMessage(WM_TIMER, 1, 0);
+    EXPECT_EQ(engine.m_bSettingsChanged, 0);
+    EXPECT_EQ(second->m_pPlot->m_data.m_pointCount, engine.m_nHalfFFT);
+}
+
 TEST_F(Timers, DisplayLockRemovesTheMainMenu) {
     auto* menu = new CMenu; // the frame owns its menu
     ASSERT_TRUE(menu->CreateMenu());

@@ -96,7 +96,8 @@ bool BandPlotOnScreen::FindTrace(const ScreenPicture& picture, int from, int to,
     for (int x = std::max(0, column - 3); x <= column + 3; ++x) {
         int run = 0;
         for (int y = from; y < to; ++y) {
-            run = picture.Dark(x, y) ? run + 1 : 0;
+            // A trace that starts at the record's first point covers the frame line there.
+            run = picture.Dark(x, y) || Blue(picture.At(x, y)) ? run + 1 : 0;
             if (run > longest) {
                 longest = run;
                 left = x;
@@ -110,5 +111,9 @@ bool BandPlotOnScreen::FindTrace(const ScreenPicture& picture, int from, int to,
     for (int y = top + 1; y < bottom - 1 && traceRow < 0; ++y)
         if (rows[static_cast<size_t>(y)] > 0)
             traceRow = y;
+    traceLeft = -1;
+    for (int x = left; traceRow >= 0 && x < picture.Width() && traceLeft < 0; ++x)
+        if (Blue(picture.At(x, traceRow)))
+            traceLeft = x;
     return longest > 50 && traceRow >= 0;
 }

@@ -20,10 +20,10 @@ public:
     int Highest() const;
     // A level trace (the first curve's colour) between two rows of a plot whose left frame line lies
     // within 3 columns of the given one: in top, bottom and traceRow, the frame's rows and the trace's
-    // highest row; false without a trace.
+    // highest row, traceLeft the first column of that row the trace reaches; false without a trace.
     bool FindTrace(const ScreenPicture& picture, int from, int to, int column);
 
-    int traceRow = -1;
+    int traceRow = -1, traceLeft = -1;
 
     int top = 0, bottom = 0, left = 0, right = 0;
     std::vector<BandBarOnScreen> bars;

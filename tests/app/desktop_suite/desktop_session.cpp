@@ -1,6 +1,7 @@
 #include "tests/app/desktop_suite/desktop_session.h"
 
 #include <gtk/gtk.h>
+#include <regex.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/app/desktop/close_request.h"
@@ -146,13 +148,28 @@ std::string DesktopSession::Run(const std::string& args) const {
 std::string DesktopSession::Window(const std::string& pattern, double seconds) const {
     const auto end =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    // The search's own kind of pattern (POSIX extended).
+    regex_t title;
+    if (regcomp(&title, pattern.c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+        return "";
+    std::string match;
     do {
-        const std::string w = Run("search --onlyvisible --name '" + pattern + "' | head -1");
-        if (!w.empty())
-            return w;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < end);
-    return "";
+        // A window that goes away while the search reads it can be listed although it matched
+        // nothing: each one found is asked for its title again.
+        std::istringstream found(Run("search --onlyvisible --name '" + pattern + "'"));
+        for (std::string w; match.empty() && std::getline(found, w);) {
+            // The title with its trailing spaces, which the command's output would lose.
+            std::string name = Run("getwindowname " + w + " | sed 's/$/|/'");
+            if (!name.empty() && name.back() == '|')
+                name.pop_back();
+            if (!w.empty() && regexec(&title, name.c_str(), 0, nullptr, 0) == 0)
+                match = w;
+        }
+        if (match.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (match.empty() && std::chrono::steady_clock::now() < end);
+    regfree(&title);
+    return match;
 }
 
 bool DesktopSession::Gone(const std::string& pattern, double seconds) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,15 +24,17 @@ const char* kLiveMonitorStandard = "Down Right Return";
 // "Window" on the menu bar, its third entry "Tile".
 constexpr int kWindowMenuX = 787;
 const char* kWindowTile = "Down Down Down Return";
-// The quick calibration prompt's OK and Cancel buttons in its client area.
+// The quick calibration prompt's OK and Cancel buttons and its "save" box in its client area.
 constexpr int kCalibrationOk[2] = {248, 20};
 constexpr int kCalibrationCancel[2] = {248, 50};
+constexpr int kCalibrationSave[2] = {25, 48};
 // The level axis of the analyser view once the input is calibrated.
 constexpr double kCalibratedMin = 0.0, kCalibratedMax = 130.0;
 
 // The quick calibration prompt, once the window manager placed it (its first window may be replaced
-// while it opens), answered with a click on a button; false when it did not close.
-bool AnswerCalibration(DesktopSession& s, const int (&button)[2]) {
+// while it opens), answered with a click on a button, "save" ticked first when asked; false when it
+// did not close.
+bool AnswerCalibration(DesktopSession& s, const int (&button)[2], bool save = false) {
     std::string prompt = s.Window("^calibration$", 30);
     if (prompt.empty())
         return false;
@@ -42,8 +45,13 @@ bool AnswerCalibration(DesktopSession& s, const int (&button)[2]) {
             break;
         prompt = now;
     }
-    s.Run("mousemove --window " + prompt + " " + std::to_string(button[0]) + " " + std::to_string(button[1]) +
-          " sleep 0.2 click 1");
+    const auto click = [&](const int(&at)[2]) {
+        s.Run("mousemove --window " + prompt + " " + std::to_string(at[0]) + " " + std::to_string(at[1]) +
+              " sleep 0.2 click 1");
+    };
+    if (save)
+        click(kCalibrationSave);
+    click(button);
     return s.Gone("^calibration$", 10);
 }
 
@@ -70,6 +78,21 @@ bool FindBands(DesktopSession& s, const ScreenPicture& shot, BandPlotOnScreen* p
     *top = std::atoi(geometry.c_str() + y + 2);
     return plot->Find(shot, *top + std::atoi(geometry.c_str() + h + 7) / 2);
 }
+// The value of a key of section "Settings" in an INI file; NAN when it is not there.
+double SettingsValue(const std::string& path, const std::string& key) {
+    std::ifstream in(path);
+    bool settings = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '[')
+            settings = line == "[Settings]";
+        else if (settings && line.compare(0, key.size() + 1, key + "=") == 0)
+            return std::atof(line.c_str() + key.size() + 1);
+    }
+    return NAN;
+}
+
 // The analyser view's level axis of the standard live monitor while the input is not calibrated.
 constexpr double kLevelMin = -110.0, kLevelMax = 5.0;
 // The level-over-time view above it: 30 dB less at the bottom.
@@ -126,6 +149,9 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     EXPECT_NEAR(trace.Level(trace.traceRow, kTraceMin, kLevelMax), level, 1.0)
         << "frame rows " << trace.top << " .. " << trace.bottom << " at column " << trace.left
         << ", trace row " << trace.traceRow;
+    // The trace runs at that level from the record's start, not from where an earlier one had reached.
+    EXPECT_LE(trace.traceLeft, trace.left + 3)
+        << "the trace at the tone's level starts at column " << trace.traceLeft;
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }
@@ -155,6 +181,56 @@ TEST(LiveMonitor, QuickCalibrationMakesTheToneReadItsReferenceLevel) {
     const int k = plot.Highest();
     ASSERT_GE(k, 0);
     EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0, 0.6);
+    s.StopPlaying();
+    EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
+}
+
+// The quick calibration with "save" ticked, 94 dB on a 1 kHz calibrator tone at -20 dBFS RMS: the user's
+// default.cal holds the offset that makes the tone read 94.0 dB and the band plot shows it there; a
+// second set-up keeps the calibration without asking, and so does the set-up after a restart.
+TEST(LiveMonitor, SavedQuickCalibrationHoldsForLaterSetUpsAndAfterARestart) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(StartWithTone(s, 10));
+    const std::string tone = s.Folder() + "/tone.wav";
+    const double level = PlayedSignal::RmsDb(PlayedSignal::Samples(tone));
+    ASSERT_NEAR(level, -20.0, 0.05);
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
+    ASSERT_FALSE(s.Window("^calibration$", 30).empty());
+    std::this_thread::sleep_for(std::chrono::seconds(4)); // the tone measured for a while
+    ASSERT_TRUE(AnswerCalibration(s, kCalibrationOk, true)) << "the calibration prompt did not close";
+    // 1 kHz: the A weighting is 0 dB, so the offset lifts the tone's A level to the reference.
+    const std::string cal = s.Config() + "/default.cal";
+    EXPECT_EQ(SettingsValue(cal, "Calibration"), 1.0);
+    EXPECT_NEAR(SettingsValue(cal, "Calibration offset") + level, 94.0, 0.1);
+
+    // The tone's band in the analyser's plot on the calibrated level axis.
+    const auto toneReads94 = [&](const std::string& shotName) {
+        std::this_thread::sleep_for(std::chrono::seconds(3)); // the Fast meters settle
+        BandPlotOnScreen plot;
+        int y = 0;
+        ASSERT_TRUE(FindBands(s, s.Shot(shotName), &plot, &y)) << shotName;
+        const int k = plot.Highest();
+        ASSERT_GE(k, 0);
+        EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0,
+                    0.6)
+            << shotName;
+    };
+    toneReads94("saved-calibration");
+    // A later set-up keeps the calibration and does not ask.
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
+    EXPECT_TRUE(s.Window("^calibration$", 2).empty()) << "the second set-up asked again";
+    toneReads94("saved-calibration-second-setup");
+    s.StopPlaying();
+    ASSERT_EQ(s.Close(60), 0) << s.ProgramErrors();
+
+    ASSERT_TRUE(s.StartProgram()) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tone, true));
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
+    EXPECT_TRUE(s.Window("^calibration$", 2).empty()) << "the set-up after the restart asked again";
+    toneReads94("saved-calibration-after-restart");
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

@@ -25,9 +25,10 @@ using Points = std::vector<std::pair<double, double>>;
 
 constexpr int kRunSeconds = 180;
 
-// sox with the arguments; true when it succeeded.
+// sox with the arguments; true when it succeeded. Repeatable (-R): the noise is the same on every run,
+// so a band level's random spread about its expected share is one figure, not a new draw each time.
 bool Sox(const std::string& args) {
-    return std::system(("sox " + args + " 2>/dev/null").c_str()) == 0;
+    return std::system(("sox -R " + args + " 2>/dev/null").c_str()) == 0;
 }
 
 // The "RMS amplitude" of sox's statistics of the file's first channel.

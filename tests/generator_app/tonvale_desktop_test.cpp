@@ -200,6 +200,9 @@ constexpr double kRate = 44100.0;
 struct Spot {
     int x, y;
 };
+// The tool bar's buttons (top left corners), 23 pixels wide, with 8-pixel separators after the second
+// and the fifth.
+constexpr Spot kToolBarButtons[] = {{1, 27}, {24, 27}, {55, 27}, {78, 27}, {101, 27}, {132, 27}, {155, 27}};
 constexpr Spot kOutputMenu{64, 11}, kStartItem{77, 36}, kSoundCardItem{90, 84};
 constexpr Spot kMute{112, 273}, kAttenuator3{160, 195}, kAttenuator20{160, 240};
 constexpr Spot kBalanceLeftEnd{164, 281}, kBalanceCentre{228, 276};
@@ -257,6 +260,13 @@ protected:
         Pause(1500); // its first paints
     }
     std::string Tool() const { return xdotool; }
+    // Where the main window's client area lies on the screen.
+    Spot ClientOrigin() const {
+        Spot at{0, 0};
+        sscanf(Shell(Tool() + " mousemove --window " + window + " 0 0 getmouselocation --shell").c_str(),
+               "X=%d\nY=%d", &at.x, &at.y);
+        return at;
+    }
     void Click(Spot s) const {
         Shell(Tool() + " mousemove --window " + window + " " + std::to_string(s.x) + " " +
               std::to_string(s.y) + " click 1 2>/dev/null");
@@ -317,14 +327,21 @@ bool TonvaleDesktop::s_gtk = false;
 
 TEST_F(TonvaleDesktop, PlaysWhatItsPanelShowsFromStartOnly) {
     ASSERT_NO_FATAL_FAILURE(Start());
+    const Spot origin = ClientOrigin();
     GdkPixbuf* shot = Shot("tonvale-main-window.png");
     ASSERT_NE(shot, nullptr);
     size_t colours = 0;
     int dark = 0;
     Inspect(shot, 100, 100, 260, 510, colours, dark); // the frame at (100, 100), 245 x 460 and its border
-    g_object_unref(shot);
     EXPECT_GT(colours, 20u) << "the main frame is not on the screen";
     EXPECT_GT(dark, 800) << "the panel's texts and controls are missing";
+    // Every tool-bar button shows its picture: its face holds far more colours than the shades of a
+    // blank button.
+    for (const Spot& button : kToolBarButtons) {
+        Inspect(shot, origin.x + button.x + 2, origin.y + button.y + 2, 19, 18, colours, dark);
+        EXPECT_GT(colours, 60u) << "no picture on the tool-bar button at x " << button.x;
+    }
+    g_object_unref(shot);
     EXPECT_EQ(Streams(), 0) << "an output stream before Start";
 
     // 1 kHz sine (the start values), level -20.00 dB: the -3 dB attenuator off, the -20 dB one on; the

@@ -209,6 +209,8 @@ constexpr Spot kBalanceLeftEnd{164, 281}, kBalanceCentre{228, 276};
 constexpr Spot kPinkNoise{18, 231}, kSineSweep{18, 261}, kSweepSettings{56, 280};
 constexpr Spot kSweepStartEdit{200, 18}, kSweepStopEdit{200, 42}, kSweepTimeEdit{200, 66};
 constexpr Spot kSweepLinear{20, 92}, kSweepLogarithmic{146, 92}, kSweepOk{46, 235};
+constexpr Spot kFrequencyEdit{200, 73}, kGeneratorMenu{113, 11}, kVolumeItem{120, 59},
+    kLevelVolumeEdit{202, 17};
 
 class TonvaleDesktop : public ::testing::Test {
 protected:
@@ -260,6 +262,33 @@ protected:
         Pause(1500); // its first paints
     }
     std::string Tool() const { return xdotool; }
+    // The first visible window whose title matches, "" after the time.
+    std::string FindWindow(const std::string& title, int ms) const {
+        std::string found;
+        WaitUntil(ms, [&] {
+            found = Shell(Tool() + " search --onlyvisible --name '" + title + "' 2>/dev/null | head -1");
+            return !found.empty();
+        });
+        return found;
+    }
+    // Replaces the text of the edit at the place by the value, without Enter or Escape.
+    void Type(Spot edit, const std::string& value) const {
+        Click(edit);
+        Keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+        Shell(Tool() + " type --delay 20 -- '" + value + "' 2>/dev/null");
+    }
+    // Dark pixels where the panel lies below the tool bar: its texts and controls.
+    int PanelInk() const {
+        const Spot origin = ClientOrigin();
+        GdkPixbuf* shot = Shot("tonvale-panel.png");
+        if (!shot)
+            return -1;
+        size_t colours = 0;
+        int dark = 0;
+        Inspect(shot, origin.x, origin.y + 55, 240, 380, colours, dark);
+        g_object_unref(shot);
+        return dark;
+    }
     // Where the main window's client area lies on the screen.
     Spot ClientOrigin() const {
         Spot at{0, 0};
@@ -276,8 +305,8 @@ protected:
         Shell(Tool() + " key " + keys + " 2>/dev/null");
         Pause(300);
     }
-    void Menu(Spot item) const {
-        Click(kOutputMenu);
+    void Menu(Spot item, Spot menu = kOutputMenu) const {
+        Click(menu);
         Pause(300);
         Click(item);
     }
@@ -494,4 +523,53 @@ TEST_F(TonvaleDesktop, PlaysThePanelsSineThroughJack) {
     EXPECT_NEAR(RmsDb(s.left), -20.0 - 10.0 * std::log10(2.0), 0.1);
     EXPECT_LT(RmsDb(s.right), -90.0);
     EXPECT_EQ(Streams(), 0) << "the sound server was opened as well";
+}
+
+// Enter applies what was typed into the panel's edits and into the level dialog; Escape leaves what was
+// typed, closes only the dialog it was pressed in, and in the panel hides the panel (it closes as any
+// window of its kind), which the tool bar's settings button shows again. The main frame stays throughout.
+TEST_F(TonvaleDesktop, EnterAppliesTypedValuesAndEscapeLeavesTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Type(kFrequencyEdit, "500");
+    Keys("Return");
+    Click(kMute);
+    Menu(kStartItem);
+    ASSERT_TRUE(WaitUntil(10000, [this] { return Streams() == 1; })) << "no stream after Start";
+    Pause(600);
+    Stereo s = Record(0.5);
+    EXPECT_NEAR(FrequencyHz(s.left, kRate), 500.0, 0.1);
+    EXPECT_NEAR(PeakDb(s.left), -3.0, 0.1) << "the start level: 0 dB with the -3 dB attenuator";
+
+    // The level dialog: -20 dB with Enter, then -40 dB with Escape.
+    const std::string main = window;
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        window = main;
+        Menu(kVolumeItem, kGeneratorMenu);
+        window = FindWindow("^level$", 10000);
+        ASSERT_FALSE(window.empty()) << "the level dialog did not show";
+        Pause(500);
+        Type(kLevelVolumeEdit, key == std::string("Return") ? "-20" : "-40");
+        Keys(key);
+        EXPECT_TRUE(WaitUntil(5000, [this] { return FindWindow("^level$", 0).empty(); })) << "still open";
+        EXPECT_FALSE(FindWindow("^Tonvale$", 0).empty()) << "the main frame closed";
+        Pause(300);
+        s = Record(0.5);
+        EXPECT_NEAR(PeakDb(s.left), -23.0, 0.1);
+    }
+    window = main;
+
+    // Escape in the panel's frequency edit: nothing applied, the panel hidden, the frame running.
+    EXPECT_GT(PanelInk(), 400) << "the panel is not shown";
+    Type(kFrequencyEdit, "800");
+    Keys("Escape");
+    Pause(300);
+    EXPECT_LT(PanelInk(), 50) << "the panel did not close";
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "Tonvale ended";
+    EXPECT_FALSE(FindWindow("^Tonvale$", 0).empty()) << "the main frame closed";
+    s = Record(0.5);
+    EXPECT_NEAR(FrequencyHz(s.left, kRate), 500.0, 0.1);
+    Click(Spot{kToolBarButtons[2].x + 11, kToolBarButtons[2].y + 11}); // "Einstellungen": show the panel
+    Pause(300);
+    EXPECT_GT(PanelInk(), 400) << "the settings button did not show the panel again";
 }

@@ -414,6 +414,15 @@ gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
     return TRUE;
 }
 
+// A text that tells its parent of clicks (SS_NOTIFY) takes them from its own GTK window: a label has none.
+gboolean OnStaticClick(GtkWidget*, GdkEventButton* e, gpointer d) {
+    if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS))
+        return FALSE;
+    const UINT msg = e->type == GDK_2BUTTON_PRESS ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    ::PostMessage(static_cast<Node*>(d)->hwnd, msg, MK_LBUTTON, Point(e->x, e->y));
+    return TRUE;
+}
+
 gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     ::PostMessage(n->hwnd, WM_MOUSEMOVE, MouseKeys(e->state), Point(e->x, e->y));
@@ -1405,6 +1414,11 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Node* pn = m_nodes[parent].get();
             n.fixed = gtk_fixed_new();
             n.outer = n.fixed;
+            if (n.kind == Kind::Static && (style & SS_NOTIFY)) {
+                gtk_widget_set_has_window(n.fixed, TRUE);
+                gtk_widget_add_events(n.fixed, GDK_BUTTON_PRESS_MASK);
+                Connect(n.fixed, "button-press-event", G_CALLBACK(OnStaticClick), &n);
+            }
             PutChild(pn->fixed, n.outer, 0, 0);
             if (n.kind == Kind::Custom) {
                 MakeArea(n);

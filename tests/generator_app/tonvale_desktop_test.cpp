@@ -209,8 +209,8 @@ constexpr Spot kBalanceLeftEnd{164, 281}, kBalanceCentre{228, 276};
 constexpr Spot kPinkNoise{18, 231}, kSineSweep{18, 261}, kSweepSettings{56, 280};
 constexpr Spot kSweepStartEdit{200, 18}, kSweepStopEdit{200, 42}, kSweepTimeEdit{200, 66};
 constexpr Spot kSweepLinear{20, 92}, kSweepLogarithmic{146, 92}, kSweepOk{46, 235};
-constexpr Spot kFrequencyEdit{200, 73}, kGeneratorMenu{113, 11}, kVolumeItem{120, 59},
-    kLevelVolumeEdit{202, 17};
+constexpr Spot kFrequencyEdit{200, 73}, kLevelText{119, 158};
+constexpr Spot kGeneratorMenu{113, 11}, kVolumeItem{120, 59}, kLevelVolumeEdit{202, 17};
 
 class TonvaleDesktop : public ::testing::Test {
 protected:
@@ -540,12 +540,16 @@ TEST_F(TonvaleDesktop, EnterAppliesTypedValuesAndEscapeLeavesTheFrame) {
     EXPECT_NEAR(FrequencyHz(s.left, kRate), 500.0, 0.1);
     EXPECT_NEAR(PeakDb(s.left), -3.0, 0.1) << "the start level: 0 dB with the -3 dB attenuator";
 
-    // The level dialog: -20 dB with Enter, then -40 dB with Escape.
+    // The level dialog, opened by a click on the panel's level text and by Generator › Volume: -20 dB
+    // with Enter, then -40 dB with Escape.
     const std::string main = window;
     for (const char* key : {"Return", "Escape"}) {
         SCOPED_TRACE(key);
         window = main;
-        Menu(kVolumeItem, kGeneratorMenu);
+        if (key == std::string("Return"))
+            Click(kLevelText);
+        else
+            Menu(kVolumeItem, kGeneratorMenu);
         window = FindWindow("^level$", 10000);
         ASSERT_FALSE(window.empty()) << "the level dialog did not show";
         Pause(500);

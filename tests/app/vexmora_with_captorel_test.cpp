@@ -74,7 +74,11 @@ TEST(VexmoraWithCaptorelInNamespace, MeasuresWhatCaptorelCapturesAndSaysWhenItIs
     Program p(dir);
     const std::string config = p.Docs() + "/Measurements/Config";
     fs::create_directories(config);
-    std::ofstream(config + "/default.cal") << "[Settings]\nCapture Mode=13\n";
+    // A calibration of 0 dB: levels in dB of full scale. An uncalibrated slave's start-up live monitor
+    // would ask for the quick calibration, which a headless program answers with OK, calibrating
+    // whatever the input then carries to 94 dB.
+    std::ofstream(config + "/default.cal")
+        << "[Settings]\nCapture Mode=13\nCalibration=1\nCalibration offset=0\n";
     CRemoteInstanceTable table;
     CRemoteInstance& slave = table.m_remote[1];
     ASSERT_TRUE(StartSlave(p, slave)) << p.Stderr();
@@ -112,10 +116,11 @@ TEST(VexmoraWithCaptorelInNamespace, MeasuresWhatCaptorelCapturesAndSaysWhenItIs
 
     EXPECT_EQ(cmdLAN_Start(1), 1);
     EXPECT_TRUE(p.WaitFor([&] { return (getLAN_runState(1) & 2) != 0; }, 30)) << p.Stderr();
-    // The link opened: no second message. The samples reach the engine at full scale +-1 with no
-    // calibration (Captorel serves no measuring ranges without a known interface), so the tone reads its
-    // -20 dB; A-weighting is 0 dB at 1 kHz. Leq integrates from Start, over the silence before the
-    // tone arrived, so the measurement is cleared once Fast reads the tone and then integrates 2 s.
+    // The link opened: no second message. The samples reach the engine at full scale +-1 and nothing
+    // changes the 0-dB calibration (Captorel serves no measuring ranges without a known interface), so
+    // the tone reads its -20 dB; A-weighting is 0 dB at 1 kHz. Leq integrates from Start, over the silence
+    // before the tone arrived, so the measurement is cleared once Fast reads the tone and then integrates 2
+    // s.
     auto level = [](int speed, int weighting) {
         float v = 0.0f;
         return getLAN_RMS(1, &v, 0, speed, weighting) == 1 && v > 0.0f ? 20.0 * std::log10(v) : -999.0;
@@ -125,7 +130,7 @@ TEST(VexmoraWithCaptorelInNamespace, MeasuresWhatCaptorelCapturesAndSaysWhenItIs
         << p.Stderr() << ReadStandInLog(dir.file("captorel.out"));
     EXPECT_EQ(cmdLAN_command(1, kClearMeasurement), 1);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_NEAR(level(kLeq, kMeterZ), -20.0, 0.1);
+    EXPECT_NEAR(level(kLeq, kMeterZ), -20.0, 0.1) << p.Stderr();
     EXPECT_NEAR(level(kLeq, kMeterA), -20.0, 0.1);
     const std::string messages = p.Stderr();
     const std::string message = "Can't open Audio Service error code: #HX2779";

@@ -4,11 +4,7 @@
 
 namespace {
 
-struct Picture {
-    unsigned id;
-    const char* icon;
-    const char* badge;
-};
+using Picture = CToolBar::Picture;
 
 // Icon names of the freedesktop naming scheme (Adwaita, Tango and others carry them).
 constexpr Picture kPictures[] = {
@@ -87,7 +83,5 @@ constexpr Picture kPictures[] = {
 } // namespace
 
 void SetMainToolBarPictures(CToolBar& bar) {
-    for (const Picture& p : kPictures)
-        if (bar.CommandToIndex(p.id) >= 0)
-            bar.SetCommandPicture(p.id, p.icon, p.badge);
+    bar.SetCommandPictures(kPictures);
 }

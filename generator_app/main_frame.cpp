@@ -19,8 +19,17 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kToolBarButtons[] = {ID_TV_LOAD_SGS, ID_TV_SAVE_SGS, ID_SEPARATOR, ID_TV_SHOW_PANEL, ID_TV_RESET,
-                                    32802,          ID_SEPARATOR,   ID_TV_START,  ID_TV_STOP};
+constexpr UINT kToolBarButtons[] = {ID_TV_LOAD_SGS,   ID_TV_SAVE_SGS, ID_SEPARATOR,
+                                    ID_TV_SHOW_PANEL, ID_TV_RESET,    32802,
+                                    ID_SEPARATOR,     ID_TV_START,    ID_TV_STOP};
+// Icons of the desktop's icon theme (freedesktop names), as Vexmora's bars show them.
+constexpr CToolBar::Picture kToolBarPictures[] = {{ID_TV_LOAD_SGS, "document-open", ""},
+                                                  {ID_TV_SAVE_SGS, "document-save", ""},
+                                                  {ID_TV_SHOW_PANEL, "preferences-system", ""},
+                                                  {ID_TV_RESET, "document-revert", ""},
+                                                  {32802, "go-top", "CF"}, // the crest factor, peak over RMS
+                                                  {ID_TV_START, "media-playback-start", ""},
+                                                  {ID_TV_STOP, "media-playback-stop", ""}};
 constexpr UINT kRatePane = 0xE710; // the second pane's id
 constexpr UINT kIndicators[] = {ID_SEPARATOR, kRatePane};
 
@@ -74,8 +83,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CFrameWnd::OnCreate(lpcs) == -1)
         return -1;
     if (!m_toolBar.CreateEx(this) ||
-        !m_toolBar.SetButtons(kToolBarButtons, static_cast<int>(sizeof kToolBarButtons / sizeof kToolBarButtons[0])))
+        !m_toolBar.SetButtons(kToolBarButtons,
+                              static_cast<int>(sizeof kToolBarButtons / sizeof kToolBarButtons[0])))
         return -1;
+    m_toolBar.SetCommandPictures(kToolBarPictures);
     if (!m_statusBar.Create(this) ||
         !m_statusBar.SetIndicators(kIndicators, static_cast<int>(sizeof kIndicators / sizeof kIndicators[0])))
         return -1;

@@ -415,6 +415,15 @@ gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
     return TRUE;
 }
 
+// A text that tells its parent of clicks (SS_NOTIFY) takes them from its own GTK window: a label has none.
+gboolean OnStaticClick(GtkWidget*, GdkEventButton* e, gpointer d) {
+    if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS))
+        return FALSE;
+    const UINT msg = e->type == GDK_2BUTTON_PRESS ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    ::PostMessage(static_cast<Node*>(d)->hwnd, msg, MK_LBUTTON, Point(e->x, e->y));
+    return TRUE;
+}
+
 gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     ::PostMessage(n->hwnd, WM_MOUSEMOVE, MouseKeys(e->state), Point(e->x, e->y));
@@ -455,9 +464,24 @@ gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer d) {
     return vk != 0;
 }
 
+bool IsDialogWindow(HWND h) {
+    char cls[64] = {0};
+    ::GetClassName(h, cls, sizeof cls);
+    return strcmp(cls, kDialogClass) == 0;
+}
+
+// Whether the window lies in a dialog below the top-level window (a panel inside a frame).
+bool InChildDialog(HWND h, HWND top) {
+    for (; h && h != top; h = ::GetParent(h))
+        if (IsDialogWindow(h))
+            return true;
+    return false;
+}
+
 // Escape and Enter in a dialog's GTK controls are the dialog's keys: they go to the layer's focus window,
 // where the dialog's message handling makes them Cancel and the default button (or what the dialog or a
-// control that wants them does with them). Windows drawn by the program get their keys themselves.
+// control that wants them does with them). That holds for a dialog inside another window too; the other
+// controls of such a window keep GTK's handling. Windows drawn by the program get their keys themselves.
 gboolean OnDialogKey(GtkWidget* w, GdkEventKey* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     const bool enter = e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter;
@@ -466,9 +490,16 @@ gboolean OnDialogKey(GtkWidget* w, GdkEventKey* e, gpointer d) {
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w));
     if (focus && GTK_IS_DRAWING_AREA(focus))
         return FALSE;
-    HWND target = ::GetFocus();
+    // The window of the GTK control that has the focus; a click into a control does not move the layer's.
+    HWND target = nullptr;
+    for (GtkWidget* f = focus; f && !target; f = gtk_widget_get_parent(f))
+        target = static_cast<HWND>(g_object_get_data(G_OBJECT(f), "qvx-hwnd"));
+    if (!target)
+        target = ::GetFocus();
     if (!target || (target != n->hwnd && !::IsChild(n->hwnd, target)))
         target = n->hwnd;
+    if (!IsDialogWindow(n->hwnd) && !InChildDialog(target, n->hwnd))
+        return FALSE;
     ::PostMessage(target, WM_KEYDOWN, enter ? VK_RETURN : VK_ESCAPE, 1);
     return TRUE;
 }
@@ -1453,12 +1484,9 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Connect(n.outer, "configure-event", G_CALLBACK(OnConfigure), &n);
             Connect(n.outer, "focus-in-event", G_CALLBACK(OnTopFocus), &n);
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
-            char cls[64] = {0};
-            ::GetClassName(h, cls, sizeof cls);
-            if (strcmp(cls, kDialogClass) == 0) {
+            if (IsDialogWindow(h))
                 gtk_window_set_type_hint(GTK_WINDOW(n.outer), GDK_WINDOW_TYPE_HINT_DIALOG);
-                Connect(n.outer, "key-press-event", G_CALLBACK(OnDialogKey), &n);
-            }
+            Connect(n.outer, "key-press-event", G_CALLBACK(OnDialogKey), &n);
             // A window without a caption (a panel, a splash) gets no title bar from the window manager.
             gtk_window_set_decorated(GTK_WINDOW(n.outer), (style & WS_CAPTION) == WS_CAPTION);
             MakeArea(n);
@@ -1466,6 +1494,11 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Node* pn = m_nodes[parent].get();
             n.fixed = gtk_fixed_new();
             n.outer = n.fixed;
+            if (n.kind == Kind::Static && (style & SS_NOTIFY)) {
+                gtk_widget_set_has_window(n.fixed, TRUE);
+                gtk_widget_add_events(n.fixed, GDK_BUTTON_PRESS_MASK);
+                Connect(n.fixed, "button-press-event", G_CALLBACK(OnStaticClick), &n);
+            }
             PutChild(pn->fixed, n.outer, 0, 0);
             if (n.kind == Kind::Custom) {
                 MakeArea(n);

@@ -181,6 +181,12 @@ void CToolBar::SetCommandPicture(UINT nID, const char* iconName, const char* bad
         Invalidate();
 }
 
+void CToolBar::SetCommandPictures(const Picture* table, int count) {
+    for (int i = 0; i < count; ++i)
+        if (CommandToIndex(table[i].id) >= 0)
+            SetCommandPicture(table[i].id, table[i].icon, table[i].badge);
+}
+
 BOOL CToolBar::GetCommandPicture(UINT nID, CString& iconName, CString& badge) const {
     auto it = m_pictures.find(nID);
     if (it == m_pictures.end() || it->second.first.empty())

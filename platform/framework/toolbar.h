@@ -60,6 +60,14 @@ public:
     // drawn with it where one icon serves several commands ("1" ... "5"). False when the command has none.
     void SetCommandPicture(UINT nID, const char* iconName, const char* badge = "");
     BOOL GetCommandPicture(UINT nID, CString& iconName, CString& badge) const;
+    // A program's pictures as one table for all its bars: each bar takes the rows of its own commands.
+    struct Picture {
+        UINT id;
+        const char* icon;
+        const char* badge;
+    };
+    void SetCommandPictures(const Picture* table, int count);
+    template <int N> void SetCommandPictures(const Picture (&table)[N]) { SetCommandPictures(table, N); }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Asks the target for the state of every button (ON_UPDATE_COMMAND_UI) and shows it in the

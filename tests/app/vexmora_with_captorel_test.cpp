@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/net/winsock.h"
 #include "platform/system/handle.h"
@@ -32,7 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLeq = 5; // the meter quantity that the level request names by its "speed"
+constexpr int kFast = 2; // the meter quantities that the level request names by their "speed"
+constexpr int kLeq = 5;
+constexpr int kClearMeasurement = 33045;
 constexpr int kMeterZ = CViewLoggerNeighbour::kMeterZ;
 constexpr int kMeterA = CViewLoggerNeighbour::kMeterA;
 
@@ -70,7 +74,11 @@ TEST(VexmoraWithCaptorelInNamespace, MeasuresWhatCaptorelCapturesAndSaysWhenItIs
     Program p(dir);
     const std::string config = p.Docs() + "/Measurements/Config";
     fs::create_directories(config);
-    std::ofstream(config + "/default.cal") << "[Settings]\nCapture Mode=13\n";
+    // A calibration of 0 dB: levels in dB of full scale. An uncalibrated slave's start-up live monitor
+    // would ask for the quick calibration, which a headless program answers with OK, calibrating
+    // whatever the input then carries to 94 dB.
+    std::ofstream(config + "/default.cal")
+        << "[Settings]\nCapture Mode=13\nCalibration=1\nCalibration offset=0\n";
     CRemoteInstanceTable table;
     CRemoteInstance& slave = table.m_remote[1];
     ASSERT_TRUE(StartSlave(p, slave)) << p.Stderr();
@@ -108,17 +116,22 @@ TEST(VexmoraWithCaptorelInNamespace, MeasuresWhatCaptorelCapturesAndSaysWhenItIs
 
     EXPECT_EQ(cmdLAN_Start(1), 1);
     EXPECT_TRUE(p.WaitFor([&] { return (getLAN_runState(1) & 2) != 0; }, 30)) << p.Stderr();
-    // The link opened: no second message. Leq integrates from the start; after a few seconds of the
-    // tone both weightings read it, and alike, as A-weighting is 0 dB at 1 kHz.
-    float z = 0.0f, a = 0.0f;
-    const bool read = p.WaitFor(
-        [&] {
-            return getLAN_RMS(1, &z, 0, kLeq, kMeterZ) == 1 && getLAN_RMS(1, &a, 0, kLeq, kMeterA) == 1 &&
-                   z > 0.0f && a > 0.0f && std::fabs(20.0 * std::log10(a / z)) <= 0.1;
-        },
-        15);
-    EXPECT_TRUE(read) << "LZeq " << z << " LAeq " << a << "\n"
-                      << p.Stderr() << ReadStandInLog(dir.file("captorel.out"));
+    // The link opened: no second message. The samples reach the engine at full scale +-1 and nothing
+    // changes the 0-dB calibration (Captorel serves no measuring ranges without a known interface), so
+    // the tone reads its -20 dB; A-weighting is 0 dB at 1 kHz. Leq integrates from Start, over the silence
+    // before the tone arrived, so the measurement is cleared once Fast reads the tone and then integrates 2
+    // s.
+    auto level = [](int speed, int weighting) {
+        float v = 0.0f;
+        return getLAN_RMS(1, &v, 0, speed, weighting) == 1 && v > 0.0f ? 20.0 * std::log10(v) : -999.0;
+    };
+    EXPECT_TRUE(p.WaitFor([&] { return std::fabs(level(kFast, kMeterZ) + 20.0) < 0.5; }, 15))
+        << "LZF " << level(kFast, kMeterZ) << "\n"
+        << p.Stderr() << ReadStandInLog(dir.file("captorel.out"));
+    EXPECT_EQ(cmdLAN_command(1, kClearMeasurement), 1);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_NEAR(level(kLeq, kMeterZ), -20.0, 0.1) << p.Stderr();
+    EXPECT_NEAR(level(kLeq, kMeterA), -20.0, 0.1);
     const std::string messages = p.Stderr();
     const std::string message = "Can't open Audio Service error code: #HX2779";
     EXPECT_EQ(messages.find(message, messages.find(message) + 1), std::string::npos) << messages;

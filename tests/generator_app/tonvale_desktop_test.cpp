@@ -200,12 +200,17 @@ constexpr double kRate = 44100.0;
 struct Spot {
     int x, y;
 };
+// The tool bar's buttons (top left corners), 23 pixels wide, with 8-pixel separators after the second
+// and the fifth.
+constexpr Spot kToolBarButtons[] = {{1, 27}, {24, 27}, {55, 27}, {78, 27}, {101, 27}, {132, 27}, {155, 27}};
 constexpr Spot kOutputMenu{64, 11}, kStartItem{77, 36}, kSoundCardItem{90, 84};
 constexpr Spot kMute{112, 273}, kAttenuator3{160, 195}, kAttenuator20{160, 240};
 constexpr Spot kBalanceLeftEnd{164, 281}, kBalanceCentre{228, 276};
 constexpr Spot kPinkNoise{18, 231}, kSineSweep{18, 261}, kSweepSettings{56, 280};
 constexpr Spot kSweepStartEdit{200, 18}, kSweepStopEdit{200, 42}, kSweepTimeEdit{200, 66};
 constexpr Spot kSweepLinear{20, 92}, kSweepLogarithmic{146, 92}, kSweepOk{46, 235};
+constexpr Spot kFrequencyEdit{200, 73}, kLevelText{119, 158};
+constexpr Spot kGeneratorMenu{113, 11}, kVolumeItem{120, 59}, kLevelVolumeEdit{202, 17};
 
 class TonvaleDesktop : public ::testing::Test {
 protected:
@@ -257,6 +262,40 @@ protected:
         Pause(1500); // its first paints
     }
     std::string Tool() const { return xdotool; }
+    // The first visible window whose title matches, "" after the time.
+    std::string FindWindow(const std::string& title, int ms) const {
+        std::string found;
+        WaitUntil(ms, [&] {
+            found = Shell(Tool() + " search --onlyvisible --name '" + title + "' 2>/dev/null | head -1");
+            return !found.empty();
+        });
+        return found;
+    }
+    // Replaces the text of the edit at the place by the value, without Enter or Escape.
+    void Type(Spot edit, const std::string& value) const {
+        Click(edit);
+        Keys("End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+        Shell(Tool() + " type --delay 20 -- '" + value + "' 2>/dev/null");
+    }
+    // Dark pixels where the panel lies below the tool bar: its texts and controls.
+    int PanelInk() const {
+        const Spot origin = ClientOrigin();
+        GdkPixbuf* shot = Shot("tonvale-panel.png");
+        if (!shot)
+            return -1;
+        size_t colours = 0;
+        int dark = 0;
+        Inspect(shot, origin.x, origin.y + 55, 240, 380, colours, dark);
+        g_object_unref(shot);
+        return dark;
+    }
+    // Where the main window's client area lies on the screen.
+    Spot ClientOrigin() const {
+        Spot at{0, 0};
+        sscanf(Shell(Tool() + " mousemove --window " + window + " 0 0 getmouselocation --shell").c_str(),
+               "X=%d\nY=%d", &at.x, &at.y);
+        return at;
+    }
     void Click(Spot s) const {
         Shell(Tool() + " mousemove --window " + window + " " + std::to_string(s.x) + " " +
               std::to_string(s.y) + " click 1 2>/dev/null");
@@ -266,8 +305,8 @@ protected:
         Shell(Tool() + " key " + keys + " 2>/dev/null");
         Pause(300);
     }
-    void Menu(Spot item) const {
-        Click(kOutputMenu);
+    void Menu(Spot item, Spot menu = kOutputMenu) const {
+        Click(menu);
         Pause(300);
         Click(item);
     }
@@ -317,14 +356,21 @@ bool TonvaleDesktop::s_gtk = false;
 
 TEST_F(TonvaleDesktop, PlaysWhatItsPanelShowsFromStartOnly) {
     ASSERT_NO_FATAL_FAILURE(Start());
+    const Spot origin = ClientOrigin();
     GdkPixbuf* shot = Shot("tonvale-main-window.png");
     ASSERT_NE(shot, nullptr);
     size_t colours = 0;
     int dark = 0;
     Inspect(shot, 100, 100, 260, 510, colours, dark); // the frame at (100, 100), 245 x 460 and its border
-    g_object_unref(shot);
     EXPECT_GT(colours, 20u) << "the main frame is not on the screen";
     EXPECT_GT(dark, 800) << "the panel's texts and controls are missing";
+    // Every tool-bar button shows its picture: its face holds far more colours than the shades of a
+    // blank button.
+    for (const Spot& button : kToolBarButtons) {
+        Inspect(shot, origin.x + button.x + 2, origin.y + button.y + 2, 19, 18, colours, dark);
+        EXPECT_GT(colours, 60u) << "no picture on the tool-bar button at x " << button.x;
+    }
+    g_object_unref(shot);
     EXPECT_EQ(Streams(), 0) << "an output stream before Start";
 
     // 1 kHz sine (the start values), level -20.00 dB: the -3 dB attenuator off, the -20 dB one on; the
@@ -477,4 +523,57 @@ TEST_F(TonvaleDesktop, PlaysThePanelsSineThroughJack) {
     EXPECT_NEAR(RmsDb(s.left), -20.0 - 10.0 * std::log10(2.0), 0.1);
     EXPECT_LT(RmsDb(s.right), -90.0);
     EXPECT_EQ(Streams(), 0) << "the sound server was opened as well";
+}
+
+// Enter applies what was typed into the panel's edits and into the level dialog; Escape leaves what was
+// typed, closes only the dialog it was pressed in, and in the panel hides the panel (it closes as any
+// window of its kind), which the tool bar's settings button shows again. The main frame stays throughout.
+TEST_F(TonvaleDesktop, EnterAppliesTypedValuesAndEscapeLeavesTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Type(kFrequencyEdit, "500");
+    Keys("Return");
+    Click(kMute);
+    Menu(kStartItem);
+    ASSERT_TRUE(WaitUntil(10000, [this] { return Streams() == 1; })) << "no stream after Start";
+    Pause(600);
+    Stereo s = Record(0.5);
+    EXPECT_NEAR(FrequencyHz(s.left, kRate), 500.0, 0.1);
+    EXPECT_NEAR(PeakDb(s.left), -3.0, 0.1) << "the start level: 0 dB with the -3 dB attenuator";
+
+    // The level dialog, opened by a click on the panel's level text and by Generator › Volume: -20 dB
+    // with Enter, then -40 dB with Escape.
+    const std::string main = window;
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        window = main;
+        if (key == std::string("Return"))
+            Click(kLevelText);
+        else
+            Menu(kVolumeItem, kGeneratorMenu);
+        window = FindWindow("^level$", 10000);
+        ASSERT_FALSE(window.empty()) << "the level dialog did not show";
+        Pause(500);
+        Type(kLevelVolumeEdit, key == std::string("Return") ? "-20" : "-40");
+        Keys(key);
+        EXPECT_TRUE(WaitUntil(5000, [this] { return FindWindow("^level$", 0).empty(); })) << "still open";
+        EXPECT_FALSE(FindWindow("^Tonvale$", 0).empty()) << "the main frame closed";
+        Pause(300);
+        s = Record(0.5);
+        EXPECT_NEAR(PeakDb(s.left), -23.0, 0.1);
+    }
+    window = main;
+
+    // Escape in the panel's frequency edit: nothing applied, the panel hidden, the frame running.
+    EXPECT_GT(PanelInk(), 400) << "the panel is not shown";
+    Type(kFrequencyEdit, "800");
+    Keys("Escape");
+    Pause(300);
+    EXPECT_LT(PanelInk(), 50) << "the panel did not close";
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "Tonvale ended";
+    EXPECT_FALSE(FindWindow("^Tonvale$", 0).empty()) << "the main frame closed";
+    s = Record(0.5);
+    EXPECT_NEAR(FrequencyHz(s.left, kRate), 500.0, 0.1);
+    Click(Spot{kToolBarButtons[2].x + 11, kToolBarButtons[2].y + 11}); // "Einstellungen": show the panel
+    Pause(300);
+    EXPECT_GT(PanelInk(), 400) << "the settings button did not show the panel again";
 }

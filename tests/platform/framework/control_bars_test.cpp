@@ -28,6 +28,27 @@ TEST(ControlBars, ToolBarButtonsAndSeparators) {
     frame.DestroyWindow();
 }
 
+TEST(ControlBars, AProgramsPictureTableGivesEachBarThePicturesOfItsOwnCommands) {
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPED, 0, 0, 500, 300, nullptr, nullptr));
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    const UINT ids[] = {100, ID_SEPARATOR, 101};
+    bar.SetButtons(ids, 3);
+    constexpr CToolBar::Picture table[] = {
+        {100, "media-playback-start", ""}, {101, "view-dual", "2"}, {300, "document-open", ""}};
+    bar.SetCommandPictures(table);
+    CString icon, badge;
+    ASSERT_TRUE(bar.GetCommandPicture(101, icon, badge));
+    EXPECT_EQ(std::string(icon), "view-dual");
+    EXPECT_EQ(std::string(badge), "2");
+    ASSERT_TRUE(bar.GetCommandPicture(100, icon, badge));
+    EXPECT_EQ(std::string(icon), "media-playback-start");
+    EXPECT_EQ(std::string(badge), "");
+    EXPECT_FALSE(bar.GetCommandPicture(300, icon, badge)) << "a command of another bar";
+    frame.DestroyWindow();
+}
+
 TEST(ControlBars, StatusBarPanesShareTheWidth) {
     CWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPED, 0, 0, 500, 300, nullptr, nullptr));

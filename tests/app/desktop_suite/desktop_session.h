@@ -15,6 +15,7 @@
 //   s.Ready()                            // everything started; else s.Error() says what failed
 //   s.UserConfig(text)                   // lines added to the user's Config/default.cal before start
 //   s.StartProgram()                     // the program with its main window; false after 90 s
+//   s.StartProgram({"/SLAVE", ...})     // the same with command-line arguments
 //   s.Run("key Return")                  // one xdotool command line on the session's display
 //   s.Window("^calibration$", 20)        // the first visible window whose title matches, "" after 20 s
 //   s.Gone("^calibration$", 10)          // true once no visible window's title matches (within 10 s)
@@ -23,12 +24,14 @@
 //   s.StopPlaying()
 //   s.Shot("name")                       // a screenshot, kept as <build>/desktop_suite/<name>.png
 //   s.Close(60)                          // the main window closed as with its close button; exit code
+//   s.Ended(60)                          // the exit code of a program ending by itself
 //   s.Menu(x, keys)                      // a menu of the menu bar opened by a click at x, keys typed
 // Paths: s.Docs() (the user's documents folder), s.Config() (its Measurements/Config folder).
 #include <sys/types.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/app/desktop_suite/screen_picture.h"
 
@@ -55,7 +58,7 @@ public:
     std::string Folder() const; // the session's own scratch folder (signals, exports)
 
     void UserConfig(const std::string& lines);
-    bool StartProgram();
+    bool StartProgram(const std::vector<std::string>& args = {});
     std::string Run(const std::string& xdotoolArgs) const;
     std::string Window(const std::string& titlePattern, double seconds) const;
     bool Gone(const std::string& titlePattern, double seconds) const;
@@ -65,6 +68,7 @@ public:
     void StopPlaying();
     ScreenPicture Shot(const std::string& name) const;
     int Close(int seconds);
+    int Ended(int seconds);
     std::string ProgramErrors() const;
 
 private:

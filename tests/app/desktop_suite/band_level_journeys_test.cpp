@@ -174,3 +174,61 @@ TEST(BandLevels, PinkNoiseGivesTheBandLevelsOfThePlayedLoop) {
     link.Exit();
     EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();
 }
+
+// 440 Hz and 3 kHz, 0.1 peak each, in the third-octave analyser: the 3.15 kHz band holds the 3 kHz
+// tone; 440 Hz lies just below the 400 Hz band's upper edge, which takes a little from it and passes
+// some into the 500 Hz band; every other band lies far below. The expected levels are the band
+// filters' on the played loop.
+TEST(BandLevels, TwoTonesFallIntoTheirBandsAsTheBandFiltersPassThem) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    const Loop tones = MakeLoop(s, "two-tones", "1 sine 440 sine 3000 remix 1-2 vol 0.2", NAN);
+    ASSERT_FALSE(tones.samples.empty());
+    // Each tone at 0.1 peak: -23.01 dBFS RMS, -20.00 together.
+    ASSERT_NEAR(PlayedSignal::RmsDb(tones.samples), 20.0 * std::log10(0.1), 0.02);
+    const LoopSpectrum spectrum(tones.samples, kRate);
+    // remix sums the two sines at half their amplitude each: 0.1 peak.
+    ASSERT_NEAR(spectrum.ZLevel(), 20.0 * std::log10(0.1), 0.02);
+
+    ProgramLink link;
+    ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
+    ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tones.played, true));
+    link.Command(kShowPanel);
+    if (!ChooseOnPanel(s, kThirdOctaveButton)) {
+        s.Shot("two-tones-no-third-octave");
+        FAIL() << "no third-octave set-up from the panel";
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::vector<double> levels = BandLeqAfter(link, 3.0);
+    const std::vector<double> centres = link.BandCentres();
+    s.Shot("two-tones-third-octave");
+    ASSERT_EQ(levels.size(), centres.size());
+    ASSERT_GE(centres.size(), 29u);
+    const double tone = 20.0 * std::log10(0.1 / std::sqrt(2.0));
+    int found = 0;
+    for (size_t b = 0; b < centres.size(); ++b) {
+        const double expected = spectrum.BandLevel(centres[b], 3, centres);
+        std::printf("band %g Hz: %.2f dB, from the file %.2f dB\n", centres[b], levels[b], expected);
+        if (centres[b] == 400.0 || centres[b] == 3150.0) {
+            ++found;
+            EXPECT_NEAR(levels[b], expected, 0.3) << centres[b] << " Hz";
+        } else if (centres[b] == 500.0) {
+            ++found;
+            EXPECT_NEAR(levels[b], expected, 0.5) << centres[b] << " Hz";
+        } else {
+            // The band filters' skirts pass 3 kHz into the 2.5 kHz band at 24.5 dB below the tone (its
+            // upper edge is the exact centre's); the others lie further down, to the file's noise.
+            EXPECT_LT(levels[b], tone - 24.0) << centres[b] << " Hz";
+            if (expected > -90.0) {
+                EXPECT_NEAR(levels[b], expected, 0.5) << centres[b] << " Hz";
+            }
+        }
+    }
+    EXPECT_EQ(found, 3);
+    s.StopPlaying();
+    link.Exit();
+    EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();
+}

@@ -122,6 +122,7 @@ TEST(BandLevels, PinkNoiseGivesTheBandLevelsOfThePlayedLoop) {
     if (!s.Skip().empty())
         GTEST_SKIP() << s.Skip();
     ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
     const Loop pink = MakeLoop(s, "pink", "1 pinknoise", -25.17);
     ASSERT_FALSE(pink.samples.empty());
     ASSERT_NEAR(PlayedSignal::RmsDb(pink.samples), -25.17, 0.01);
@@ -184,6 +185,7 @@ TEST(BandLevels, TwoTonesFallIntoTheirBandsAsTheBandFiltersPassThem) {
     if (!s.Skip().empty())
         GTEST_SKIP() << s.Skip();
     ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
     const Loop tones = MakeLoop(s, "two-tones", "1 sine 440 sine 3000 remix 1-2 vol 0.2", NAN);
     ASSERT_FALSE(tones.samples.empty());
     // Each tone at 0.1 peak: -23.01 dBFS RMS, -20.00 together.

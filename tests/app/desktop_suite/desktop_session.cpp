@@ -95,14 +95,6 @@ DesktopSession::DesktopSession(Size size) {
         m_error = m_audio->error();
         return;
     }
-    // The server's own null sink runs at its default rate, 44.1 kHz: a sink at the live monitor's
-    // 48 kHz keeps resamplers, and their low-pass, out of the path from the played file to the program.
-    if (Shell("pactl load-module module-null-sink sink_name=desktop48 rate=48000 channels=2").empty()) {
-        m_error = "no 48 kHz null sink";
-        return;
-    }
-    setenv("PULSE_SINK", "desktop48", 1);
-    setenv("PULSE_SOURCE", "desktop48.monitor", 1);
     m_program = std::make_unique<Program>(*m_dir);
     m_config = m_program->Docs() + "/Measurements/Config";
     std::filesystem::create_directories(m_config);
@@ -129,6 +121,16 @@ std::string DesktopSession::Config() const {
 
 std::string DesktopSession::Folder() const {
     return m_dir ? m_dir->path() : "";
+}
+
+bool DesktopSession::SinkAt48k() {
+    // The server's own null sink runs at its default rate, 44.1 kHz: a sink at the live monitor's
+    // 48 kHz keeps resamplers, and their low-pass, out of the path from the played file to the program.
+    if (Shell("pactl load-module module-null-sink sink_name=desktop48 rate=48000 channels=2").empty())
+        return false;
+    setenv("PULSE_SINK", "desktop48", 1);
+    setenv("PULSE_SOURCE", "desktop48.monitor", 1);
+    return true;
 }
 
 void DesktopSession::UserConfig(const std::string& lines) {

@@ -1,6 +1,6 @@
 #pragma once
 // One user's desktop for a journey of the desktop suite: a virtual X server of its own (Xvfb, loopback
-// only) with the openbox window manager, a sound server of its own with a null sink at 48 kHz
+// only) with the openbox window manager, a sound server of its own with a null sink
 // (scripts/start-audio-server), a fresh HOME and documents folder, and the real program started on it,
 // recording the sound server through ALSA's "pulse" device. Everything the session starts is ended
 // by its destructor within bounded time.
@@ -13,6 +13,8 @@
 //   DesktopSession s({1920, 1080});      // X server, window manager, sound server, folders
 //   s.Skip()                             // non-empty: what is missing on this machine (GTEST_SKIP)
 //   s.Ready()                            // everything started; else s.Error() says what failed
+//   s.SinkAt48k()                        // players and the program on a null sink at 48 kHz, before
+//                                        // they start (the server's own runs at 44.1 kHz)
 //   s.UserConfig(text)                   // lines added to the user's Config/default.cal before start
 //   s.StartProgram()                     // the program with its main window; false after 90 s
 //   s.StartProgram({"/SLAVE", ...})     // the same with command-line arguments
@@ -57,6 +59,7 @@ public:
     std::string Config() const;
     std::string Folder() const; // the session's own scratch folder (signals, exports)
 
+    bool SinkAt48k();
     void UserConfig(const std::string& lines);
     bool StartProgram(const std::vector<std::string>& args = {});
     std::string Run(const std::string& xdotoolArgs) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -53,18 +54,29 @@ bool SaveConfig(DesktopSession& s, const std::string& path) {
     const std::string chooser = Placed(s, "^Save As$", 20);
     if (chooser.empty())
         return false;
-    // The name typed; Return once the chooser's completion of it has settled.
+    // The name typed, then the chooser's "Save" button (near its lower right corner) clicked; a click
+    // that the chooser's completion of the name took is repeated.
     s.Run("windowactivate --sync " + chooser + " key ctrl+a sleep 0.2 type '" + path + "'");
-    s.Run("sleep 1 key Return");
+    const std::string g = s.Run("getwindowgeometry --shell " + chooser + " | tr '\\n' ' '");
+    const int w = std::atoi(g.c_str() + g.find("WIDTH=") + 6),
+              h = std::atoi(g.c_str() + g.find("HEIGHT=") + 7);
     const bool existed = std::filesystem::exists(path);
-    if (existed) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        s.Run("sleep 1 mousemove --window " + chooser + " " + std::to_string(w - 50) + " " +
+              std::to_string(h - 22) + " click 1");
+        if (!existed) {
+            if (s.Gone("^Save As$", 5))
+                break;
+            continue;
+        }
         // The chooser's own question (its "Replace" by its key), then the program's (No is its default).
         std::this_thread::sleep_for(std::chrono::seconds(1));
         s.Run("key alt+r");
-        const std::string box = Placed(s, "^Confirm Save As$", 10);
-        if (box.empty())
-            return false;
-        s.Run("windowactivate --sync " + box + " key Left sleep 0.2 key Return");
+        const std::string box = Placed(s, "^Confirm Save As$", 5);
+        if (!box.empty()) {
+            s.Run("windowactivate --sync " + box + " key Left sleep 0.2 key Return");
+            break;
+        }
     }
     return s.Gone("^Save As$|^Confirm Save As$", 10);
 }

@@ -58,9 +58,11 @@ bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
     s.Settle(panel);
     s.Run("mousemove --window " + panel + " " + std::to_string(button[0]) + " " + std::to_string(button[1]) +
           " sleep 0.2 click 1");
-    // The prompt's first window may be replaced while it opens, and it may open again once: each one
-    // that stands still gets the click.
-    for (int answered = 0; answered < 3; ++answered) {
+    // The prompt's first window may be replaced while it opens, it may open again, and a click that
+    // came while it was being replaced is lost: every prompt that stands still gets the click, until
+    // none comes for two seconds.
+    int answered = 0;
+    for (int tries = 0; tries < 8; ++tries) {
         std::string prompt = s.Window("^calibration$", answered == 0 ? 20 : 2);
         if (prompt.empty())
             return answered > 0;
@@ -73,8 +75,8 @@ bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
         }
         s.Run("mousemove --window " + prompt + " " + std::to_string(kPromptCancel[0]) + " " +
               std::to_string(kPromptCancel[1]) + " sleep 0.2 click 1");
-        if (!s.Gone("^calibration$", 10))
-            return false;
+        if (s.Gone("^calibration$", 3))
+            ++answered;
     }
     return false;
 }

@@ -85,11 +85,19 @@ struct KeptSettings {
     int fftSize, window, weighting;
 };
 
+// The three settings of a saved configuration, once the program has written them (it writes after its
+// dialogs closed); -1 for a key still missing after 10 s.
 KeptSettings Read(const std::string& path) {
-    const CIniReader ini(CString(path.c_str()));
-    return {ini.ReadIntOrDefault("Settings", "FFT size", -1),
-            ini.ReadIntOrDefault("Settings", "Window type", -1),
-            ini.ReadIntOrDefault("Settings", "Weight type", -1)};
+    KeptSettings kept{-1, -1, -1};
+    for (int i = 0; i < 100 && kept.weighting < 0; ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const CIniReader ini(CString(path.c_str()));
+        kept = {ini.ReadIntOrDefault("Settings", "FFT size", -1),
+                ini.ReadIntOrDefault("Settings", "Window type", -1),
+                ini.ReadIntOrDefault("Settings", "Weight type", -1)};
+    }
+    return kept;
 }
 
 } // namespace

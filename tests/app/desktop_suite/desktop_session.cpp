@@ -125,16 +125,26 @@ std::string DesktopSession::Folder() const {
     return m_dir ? m_dir->path() : "";
 }
 
+bool DesktopSession::SinkAt48k() {
+    // The server's own null sink runs at its default rate, 44.1 kHz: a sink at the live monitor's
+    // 48 kHz keeps resamplers, and their low-pass, out of the path from the played file to the program.
+    if (Shell("pactl load-module module-null-sink sink_name=desktop48 rate=48000 channels=2").empty())
+        return false;
+    setenv("PULSE_SINK", "desktop48", 1);
+    setenv("PULSE_SOURCE", "desktop48.monitor", 1);
+    return true;
+}
+
 void DesktopSession::UserConfig(const std::string& lines) {
     std::ofstream(m_config + "/default.cal", std::ios::app) << lines;
 }
 
-bool DesktopSession::StartProgram() {
+bool DesktopSession::StartProgram(const std::vector<std::string>& args) {
     std::vector<std::string> env = {"DISPLAY=" + m_display};
     for (const char* v : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK", "PULSE_SOURCE", "PULSE_CLIENTCONFIG"})
         if (const char* value = getenv(v))
             env.push_back(std::string(v) + "=" + value);
-    m_program->Start({}, env);
+    m_program->Start(args, env);
     m_mainWindow = Window("^Tessavo: ", 90);
     // The first refreshes of the views; the program is then ready for input.
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -237,6 +247,10 @@ int DesktopSession::Close(int seconds) {
     const std::string box = Window("^Tessavo\\.$", 5);
     if (!box.empty())
         Run("windowfocus " + box + " sleep 0.3 key Return");
+    return m_program->Wait(seconds);
+}
+
+int DesktopSession::Ended(int seconds) {
     return m_program->Wait(seconds);
 }
 

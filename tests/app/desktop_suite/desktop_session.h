@@ -1,6 +1,6 @@
 #pragma once
 // One user's desktop for a journey of the desktop suite: a virtual X server of its own (Xvfb, loopback
-// only) with the openbox window manager, a sound server of its own with a null sink at 48 kHz
+// only) with the openbox window manager, a sound server of its own with a null sink
 // (scripts/start-audio-server), a fresh HOME and documents folder, and the real program started on it,
 // recording the sound server through ALSA's "pulse" device. Everything the session starts is ended
 // by its destructor within bounded time.
@@ -13,8 +13,11 @@
 //   DesktopSession s({1920, 1080});      // X server, window manager, sound server, folders
 //   s.Skip()                             // non-empty: what is missing on this machine (GTEST_SKIP)
 //   s.Ready()                            // everything started; else s.Error() says what failed
+//   s.SinkAt48k()                        // players and the program on a null sink at 48 kHz, before
+//                                        // they start (the server's own runs at 44.1 kHz)
 //   s.UserConfig(text)                   // lines added to the user's Config/default.cal before start
 //   s.StartProgram()                     // the program with its main window; false after 90 s
+//   s.StartProgram({"/SLAVE", ...})     // the same with command-line arguments
 //   s.Run("key Return")                  // one xdotool command line on the session's display
 //   s.Window("^calibration$", 20)        // the first visible window whose title matches, "" after 20 s
 //   s.Gone("^calibration$", 10)          // true once no visible window's title matches (within 10 s)
@@ -23,12 +26,14 @@
 //   s.StopPlaying()
 //   s.Shot("name")                       // a screenshot, kept as <build>/desktop_suite/<name>.png
 //   s.Close(60)                          // the main window closed as with its close button; exit code
+//   s.Ended(60)                          // the exit code of a program ending by itself
 //   s.Menu(x, keys)                      // a menu of the menu bar opened by a click at x, keys typed
 // Paths: s.Docs() (the user's documents folder), s.Config() (its Measurements/Config folder).
 #include <sys/types.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/app/desktop_suite/screen_picture.h"
 
@@ -54,8 +59,9 @@ public:
     std::string Config() const;
     std::string Folder() const; // the session's own scratch folder (signals, exports)
 
+    bool SinkAt48k();
     void UserConfig(const std::string& lines);
-    bool StartProgram();
+    bool StartProgram(const std::vector<std::string>& args = {});
     std::string Run(const std::string& xdotoolArgs) const;
     std::string Window(const std::string& titlePattern, double seconds) const;
     bool Gone(const std::string& titlePattern, double seconds) const;
@@ -65,6 +71,7 @@ public:
     void StopPlaying();
     ScreenPicture Shot(const std::string& name) const;
     int Close(int seconds);
+    int Ended(int seconds);
     std::string ProgramErrors() const;
 
 private:

@@ -1,0 +1,238 @@
+// Journeys of a user measuring band levels: a signal played in a loop into the sound server, the
+// front panel's third-octave and octave analysers chosen, and the levels the program gives through its
+// own LAN interface compared with those computed from the played loop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/app/desktop_suite/desktop_session.h"
+#include "tests/app/desktop_suite/loop_spectrum.h"
+#include "tests/app/desktop_suite/played_signal.h"
+#include "tests/app/desktop_suite/program_link.h"
+
+namespace {
+
+constexpr int kLeq = 5; // the meters' quantity code of the level averaged since the last clear
+constexpr int kMeterZ = 0, kMeterA = 1;
+constexpr int kClearMeasurement = 33045;
+constexpr int kShowPanel = 33252; // View > Presets
+constexpr double kRate = 48000.0;
+// The middles of the front panel's "1/3 oct" and "1/1 oct" buttons (50 x 30 dialog units at x 10 and
+// 64, y 12, in the panel's Arial 10: 8 x 15 pixels per 4 x 8 units).
+constexpr int kThirdOctaveButton[2] = {70, 47};
+constexpr int kOctaveButton[2] = {178, 47};
+// The quick calibration prompt's Cancel button in its client area.
+constexpr int kPromptCancel[2] = {248, 50};
+
+// The front panel: the program's visible window without a title of its own (the desktop may name it
+// after the program).
+std::string FrontPanel(const DesktopSession& s, double seconds) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    do {
+        std::istringstream ids(s.Run("search --onlyvisible --classname '^vexmora-'"));
+        std::string id;
+        while (ids >> id) {
+            const std::string name = s.Run("getwindowname " + id);
+            if (name.empty() || name.rfind("vexmora", 0) == 0)
+                return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return "";
+}
+
+// A set-up chosen on the front panel; the quick calibration it asks for on the uncalibrated input is
+// cancelled with its Cancel button. False when the panel or the prompt does not behave so.
+bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
+    const std::string panel = FrontPanel(s, 10);
+    if (panel.empty())
+        return false;
+    s.Settle(panel);
+    s.Run("mousemove --window " + panel + " " + std::to_string(button[0]) + " " + std::to_string(button[1]) +
+          " sleep 0.2 click 1");
+    // The prompt's first window may be replaced while it opens, it may open again, and a click that
+    // came while it was being replaced is lost: every prompt that stands still gets the click, until
+    // none comes for two seconds.
+    int answered = 0;
+    for (int tries = 0; tries < 8; ++tries) {
+        std::string prompt = s.Window("^calibration$", answered == 0 ? 20 : 2);
+        if (prompt.empty())
+            return answered > 0;
+        for (int i = 0; i < 10; ++i) {
+            s.Settle(prompt);
+            const std::string now = s.Window("^calibration$", 5);
+            if (now == prompt)
+                break;
+            prompt = now;
+        }
+        s.Run("mousemove --window " + prompt + " " + std::to_string(kPromptCancel[0]) + " " +
+              std::to_string(kPromptCancel[1]) + " sleep 0.2 click 1");
+        if (s.Gone("^calibration$", 3))
+            ++answered;
+    }
+    return false;
+}
+
+// The loop file made by sox, scaled to an RMS level unless that is NaN, and the file played: the loop
+// repeated, so that the player's restarts fall outside the measurement.
+struct Loop {
+    std::vector<float> samples;
+    std::string played;
+};
+
+Loop MakeLoop(DesktopSession& s, const std::string& name, const std::string& synth, double rmsDb) {
+    Loop loop;
+    const std::string raw = s.Folder() + "/" + name + "-raw.wav", file = s.Folder() + "/" + name + ".wav";
+    loop.played = s.Folder() + "/" + name + "-played.wav";
+    if (!PlayedSignal::Make(raw, synth))
+        return loop;
+    if (!std::isnan(rmsDb)) {
+        const double gain = std::pow(10.0, (rmsDb - PlayedSignal::RmsDb(PlayedSignal::Samples(raw))) / 20.0);
+        if (std::system(("sox -q '" + raw + "' '" + file + "' vol " + std::to_string(gain)).c_str()) != 0)
+            return loop;
+    } else {
+        std::filesystem::copy_file(raw, file);
+    }
+    if (std::system(("sox -q '" + file + "' '" + loop.played + "' repeat 59").c_str()) != 0)
+        return loop;
+    loop.samples = PlayedSignal::Samples(file);
+    return loop;
+}
+
+// Clears the measured values, lets the given seconds of signal pass and reads the bands' Leq.
+std::vector<double> BandLeqAfter(const ProgramLink& link, double seconds) {
+    link.Command(kClearMeasurement);
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+    return link.Bands(kLeq);
+}
+
+} // namespace
+
+// Pink noise at -25.17 dBFS RMS in a loop of one second: with the third-octave and then the octave
+// analyser, every band's Leq over whole loops is the band level of the loop, and LAeq and LZeq its
+// A-weighted and unweighted levels.
+TEST(BandLevels, PinkNoiseGivesTheBandLevelsOfThePlayedLoop) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
+    const Loop pink = MakeLoop(s, "pink", "1 pinknoise", -25.17);
+    ASSERT_FALSE(pink.samples.empty());
+    ASSERT_NEAR(PlayedSignal::RmsDb(pink.samples), -25.17, 0.01);
+    const LoopSpectrum spectrum(pink.samples, kRate);
+
+    ProgramLink link;
+    ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
+    ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(pink.played, true));
+
+    struct Analyser {
+        const char* name;
+        const int (&button)[2];
+        int bandsPerOctave;
+        double lowest;
+    };
+    for (const Analyser& a : {Analyser{"third-octave", kThirdOctaveButton, 3, 25.0},
+                              Analyser{"octave", kOctaveButton, 1, 31.5}}) {
+        SCOPED_TRACE(a.name);
+        link.Command(kShowPanel);
+        if (!ChooseOnPanel(s, a.button)) {
+            s.Shot(std::string("pink-no-") + a.name);
+            FAIL() << "no " << a.name << " set-up from the panel";
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // the band filters settle
+        const std::vector<double> levels = BandLeqAfter(link, 4.0);
+        const std::vector<double> centres = link.BandCentres();
+        s.Shot(std::string("pink-") + a.name);
+        ASSERT_EQ(levels.size(), centres.size());
+        int checked = 0;
+        for (size_t b = 0; b < centres.size(); ++b) {
+            if (centres[b] < a.lowest * 0.95 || centres[b] > 16000.0 * 1.05)
+                continue;
+            ++checked;
+            const double expected = spectrum.BandLevel(centres[b], a.bandsPerOctave, centres);
+            std::printf("%s band %g Hz: %.2f dB, from the file %.2f dB\n", a.name, centres[b], levels[b],
+                        expected);
+            EXPECT_NEAR(levels[b], expected, 1.0) << centres[b] << " Hz";
+        }
+        // 25 Hz .. 16 kHz in third octaves; 31.5 Hz .. 8 kHz in octaves (the 16 kHz octave reaches 22 kHz,
+        // above the analyser's top frequency).
+        EXPECT_EQ(checked, a.bandsPerOctave == 3 ? 29 : 9);
+        const double la = link.Level(kMeterA, kLeq), lz = link.Level(kMeterZ, kLeq);
+        std::printf("LAeq %.2f dB, from the file %.2f dB; LZeq %.2f dB, from the file %.2f dB\n", la,
+                    spectrum.ALevel(), lz, spectrum.ZLevel());
+        EXPECT_NEAR(la, spectrum.ALevel(), 0.2) << "LAeq";
+        EXPECT_NEAR(lz, spectrum.ZLevel(), 0.2) << "LZeq";
+    }
+    s.StopPlaying();
+    link.Exit();
+    EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();
+}
+
+// 440 Hz and 3 kHz, 0.1 peak each, in the third-octave analyser: the 3.15 kHz band holds the 3 kHz
+// tone; 440 Hz lies just below the 400 Hz band's upper edge, which takes a little from it and passes
+// some into the 500 Hz band; every other band lies far below. The expected levels are the band
+// filters' on the played loop.
+TEST(BandLevels, TwoTonesFallIntoTheirBandsAsTheBandFiltersPassThem) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
+    const Loop tones = MakeLoop(s, "two-tones", "1 sine 440 sine 3000 remix 1-2 vol 0.2", NAN);
+    ASSERT_FALSE(tones.samples.empty());
+    // Each tone at 0.1 peak: -23.01 dBFS RMS, -20.00 together.
+    ASSERT_NEAR(PlayedSignal::RmsDb(tones.samples), 20.0 * std::log10(0.1), 0.02);
+    const LoopSpectrum spectrum(tones.samples, kRate);
+    // remix sums the two sines at half their amplitude each: 0.1 peak.
+    ASSERT_NEAR(spectrum.ZLevel(), 20.0 * std::log10(0.1), 0.02);
+
+    ProgramLink link;
+    ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
+    ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tones.played, true));
+    link.Command(kShowPanel);
+    if (!ChooseOnPanel(s, kThirdOctaveButton)) {
+        s.Shot("two-tones-no-third-octave");
+        FAIL() << "no third-octave set-up from the panel";
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::vector<double> levels = BandLeqAfter(link, 3.0);
+    const std::vector<double> centres = link.BandCentres();
+    s.Shot("two-tones-third-octave");
+    ASSERT_EQ(levels.size(), centres.size());
+    ASSERT_GE(centres.size(), 29u);
+    const double tone = 20.0 * std::log10(0.1 / std::sqrt(2.0));
+    int found = 0;
+    for (size_t b = 0; b < centres.size(); ++b) {
+        const double expected = spectrum.BandLevel(centres[b], 3, centres);
+        std::printf("band %g Hz: %.2f dB, from the file %.2f dB\n", centres[b], levels[b], expected);
+        if (centres[b] == 400.0 || centres[b] == 3150.0) {
+            ++found;
+            EXPECT_NEAR(levels[b], expected, 0.3) << centres[b] << " Hz";
+        } else if (centres[b] == 500.0) {
+            ++found;
+            EXPECT_NEAR(levels[b], expected, 0.5) << centres[b] << " Hz";
+        } else {
+            // The band filters' skirts pass 3 kHz into the 2.5 kHz band at 24.5 dB below the tone (its
+            // upper edge is the exact centre's); the others lie further down, to the file's noise.
+            EXPECT_LT(levels[b], tone - 24.0) << centres[b] << " Hz";
+            if (expected > -90.0) {
+                EXPECT_NEAR(levels[b], expected, 0.5) << centres[b] << " Hz";
+            }
+        }
+    }
+    EXPECT_EQ(found, 3);
+    s.StopPlaying();
+    link.Exit();
+    EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();
+}

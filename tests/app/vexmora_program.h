@@ -40,10 +40,14 @@ public:
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        std::vector<std::string> env = {"HOME=" + m_dir.file("home"), "QVX_CONFIG_HOME=" + m_dir.file("config"),
-                                        "XDG_DOCUMENTS_DIR=" + Docs(), "XDG_CONFIG_HOME=" + m_dir.file("home"),
-                                        "XDG_RUNTIME_DIR=" + m_dir.path(), "LANG=C"};
-        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR"})
+        std::vector<std::string> env = {
+            "HOME=" + m_dir.file("home"),      "QVX_CONFIG_HOME=" + m_dir.file("config"),
+            "XDG_DOCUMENTS_DIR=" + Docs(),     "XDG_CONFIG_HOME=" + m_dir.file("home"),
+            "XDG_RUNTIME_DIR=" + m_dir.path(), "LANG=C"};
+        // QVX_FFT_PLANNING too: the program makes its measured transform plans when its input opens, a
+        // few tenths of a second per size inside a peer's command, longer than a test waits for an answer.
+        for (const char* keep :
+             {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR", "QVX_FFT_PLANNING"})
             if (const char* v = getenv(keep))
                 env.push_back(std::string(keep) + "=" + v);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -53,8 +57,8 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, m_dir.file("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, m_dir.file("stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_EQ(posix_spawn(&m_pid, m_program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -79,6 +83,7 @@ public:
         return false;
     }
     void Signal(int sig) { kill(m_pid, sig); }
+    pid_t Pid() const { return m_pid; }
     std::string Stderr() const {
         std::ifstream in(m_dir.file("stderr.txt"));
         std::stringstream s;

@@ -57,6 +57,28 @@ TEST(Vexmora, NewUserStartsAndEndsOnSigterm) {
     EXPECT_NE(p.Stderr().find("Temporäre Meßdaten löschen?"), std::string::npos);
 }
 
+// The program runs with the transform plans of the test that starts it (estimated ones): measured
+// plans are made inside a peer's command to open or resize the input and would outlast the answer
+// timeouts of the tests that send it.
+TEST(Vexmora, TheProgramPlansItsTransformsAsTheTestThatStartsIt) {
+    const char* planning = std::getenv("QVX_FFT_PLANNING");
+    ASSERT_NE(planning, nullptr);
+    TempDir dir("vexmora-");
+    Program p(dir);
+    CRemoteInstanceTable table;
+    CRemoteInstance& slave = table.m_remote[1];
+    ASSERT_TRUE(StartSlave(p, slave)) << p.Stderr();
+    std::ifstream in("/proc/" + std::to_string(p.Pid()) + "/environ", std::ios::binary);
+    std::string entry, found;
+    while (std::getline(in, entry, '\0'))
+        if (entry.rfind("QVX_FFT_PLANNING=", 0) == 0)
+            found = entry.substr(entry.find('=') + 1);
+    EXPECT_EQ(found, planning);
+    slave.close();
+    p.Signal(SIGTERM);
+    EXPECT_EQ(p.Wait(60), 0) << p.Stderr();
+}
+
 TEST(Vexmora, GermanUserGetsGermanFolders) {
     TempDir dir("vexmora-");
     Program p(dir);

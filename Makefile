@@ -64,7 +64,7 @@ clean:
 # every test once. Reports go to build/tsan/tsan-reports (one file per process); scripts/tsan-summary
 # counts them and the distinct races, and fails the target when there is any. The few suppressions
 # (tests/support/tsan_suppressions.txt) each say why.
-TSAN_TESTS := test_engine test_view test_plot test_plot_styles test_plot_windows test_logging \
+TSAN_TESTS := test_engine test_audio test_view test_plot test_plot_styles test_plot_windows test_logging \
 	test_logging_codes test_room test_room_windows test_generator test_generator_windows test_remote \
 	test_noise_reports test_noise_records test_noise_station test_app test_app_controls \
 	test_app_desktop test_platform test_platform_display

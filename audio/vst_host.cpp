@@ -72,9 +72,7 @@ CVSTHost::~CVSTHost() {
 
 void CVSTHost::resumeAll() {
     for (CVSTPlugin& plugin : m_plugins) {
-        plugin.m_sampleRate = m_sampleRate;
-        plugin.m_blockSize = m_blockSize;
-        plugin.resume();
+        plugin.resume(m_sampleRate, m_blockSize);
     }
 }
 
@@ -106,9 +104,7 @@ void CVSTHost::setSlotEnabled(int slot, int enabled) {
         return;
     CVSTPlugin& plugin = m_plugins[slot];
     plugin.m_enabled = enabled ? 1 : 0;
-    plugin.m_sampleRate = m_sampleRate;
-    plugin.m_blockSize = m_blockSize;
-    plugin.resume();
+    plugin.resume(m_sampleRate, m_blockSize);
     if (m_pEnable[slot] && m_pEnable[slot]->GetSafeHwnd())
         m_pEnable[slot]->SetCheck(plugin.m_enabled ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -136,9 +132,7 @@ int CVSTHost::loadSlot(int slot, const CString& path) {
         setLabel(slot, kNoPlugin);
         return result != 0 ? result : -1;
     }
-    plugin.m_sampleRate = m_sampleRate;
-    plugin.m_blockSize = m_blockSize;
-    plugin.resume();
+    plugin.resume(m_sampleRate, m_blockSize);
     const size_t length = std::strlen(plugin.m_effectName);
     setLabel(slot, length == 0 || length > kLongestLabelName ? path : CString(plugin.m_effectName));
     return 0;

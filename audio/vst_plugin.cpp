@@ -142,11 +142,20 @@ void CVSTPlugin::gatherProperties() {
 }
 
 void CVSTPlugin::resume() {
-    if (!m_pEffect)
+    resume(m_sampleRate, m_blockSize);
+}
+
+void CVSTPlugin::resume(double sampleRate, int blockSize) {
+    if (!m_pEffect) {
+        m_sampleRate = sampleRate;
+        m_blockSize = blockSize;
         return;
+    }
     m_resuming = 1;
     m_ready = 0;
     waitForProcessing();
+    m_sampleRate = sampleRate;
+    m_blockSize = blockSize;
     dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(m_sampleRate));
     dispatch(vst2::effSetBlockSize, 0, m_blockSize);
     gatherProperties();

@@ -37,6 +37,8 @@ public:
     // "VSTPluginMain" nor "main", -3 its entry point gives no effect.
     int load();
     void resume();
+    // Takes the sample rate and block size once a running process is done (process reads both).
+    void resume(double sampleRate, int blockSize);
     // Runs the effect over min(channels, inputs) channels of frames samples, stride apart, and writes
     // min(channels, outputs) back; blocks longer than the buffers go through in parts. 0 when it did
     // nothing, else 1.

@@ -67,7 +67,7 @@ int EngineDemoMain(int argc, char** argv) {
             }
             LeaveCriticalSection(&e.m_csDisplay);
             std::printf("Engine: estimated frequency of %s: %.2f Hz\n", wave.GetString(),
-                        e.m_dEstimatedFrequency);
+                        e.m_dEstimatedFrequency.load());
             std::printf("Engine: spectrum of channel 0 written to %s\n", csv.GetString());
             result = 0;
         }

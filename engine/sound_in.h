@@ -651,7 +651,11 @@ public:
     CReferenceRecord m_Reference;
     CString m_strReferenceFile;
     static constexpr int kMaxReferencePoints = kMaxFFTSize / 2;
-    // Running statistics per channel.
+    // Running statistics per channel, and the block values of ProcessResults: written by the capture
+    // and work threads and reset from either or from the user-interface thread, so all of them hold
+    // m_StatisticsLock for it, as do readers that want one block's values together. A leaf lock:
+    // nothing else is taken while it is held.
+    mutable std::mutex m_StatisticsLock;
     double m_dMaxHold[kChannels];
     double m_dPeakHold[kChannels];
     double m_dRunMax[kChannels];
@@ -735,12 +739,14 @@ public:
     int m_nPeakBin[kChannels] = {};
     double m_dPeakPower[kChannels] = {};
     double m_dPeakPhase[kChannels] = {};
-    double m_dEstimatedFrequency = 0.0;
+    // These three are written by the work thread for each block and read by the views, wizards and
+    // runs on their own threads.
+    std::atomic<double> m_dEstimatedFrequency{0.0};
     double m_dPhaseDiffFrequency = 1000.0;
     double m_dPhaseDifference = 0.0;
     int m_nDisplayUpdates = 0;
-    int m_nPublished = 0;
-    double m_dBlockMeanSquare[kChannels] = {};
+    std::atomic<int> m_nPublished{0};
+    std::atomic<double> m_dBlockMeanSquare[kChannels] = {};
     double m_dBlockMax[kChannels] = {};
     double m_dBlockMin[kChannels] = {};
     double m_dBlockPeak[kChannels] = {};

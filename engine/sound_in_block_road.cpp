@@ -49,6 +49,7 @@ void CSoundIn::ComputeSamples(short* samples) {
     const long long total = static_cast<long long>(frames) * deviceChannels;
 
     const int width = m_nChannelMode == CHANNEL_MONO ? 1 : std::max(deviceChannels, 2);
+    std::unique_lock<std::mutex> statistics(m_StatisticsLock);
     for (int ch = 0; ch < width && ch < kChannels; ++ch) {
         double sum = 0.0;
         for (long long k = ch; k < total; k += width) {
@@ -58,6 +59,7 @@ void CSoundIn::ComputeSamples(short* samples) {
         m_dPowerSum[ch] += sum;
     }
     std::copy(m_dPowerSum, m_dPowerSum + std::min(width, static_cast<int>(kChannels)), m_dPowerSumCopy);
+    statistics.unlock();
 
     // The recorder keeps its active channels of the device's interleaved frames.
     std::unique_lock<std::mutex> recorder(m_RecorderLock);

@@ -1,6 +1,7 @@
 // CSoundIn: the per-block signal chain every input block passes before it reaches the analysis blocks.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "dsp/float_array_stats.h"
 #include "engine/engine_channel_analyser.h"
@@ -117,6 +118,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
                 float rms = 0.0f, lo = 0.0f, hi = 0.0f;
                 FloatArrayRmsMinMax(m_pScratch[0], n, &rms, &lo, &hi);
                 const double peak = std::max(std::fabs(static_cast<double>(lo)), static_cast<double>(hi));
+                std::lock_guard<std::mutex> statistics(m_StatisticsLock);
                 if (peak > m_dPeakHoldC[e])
                     m_dPeakHoldC[e] = peak;
             }
@@ -187,6 +189,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
             timer.Stop(frames);
         }
     }
+    std::lock_guard<std::mutex> statistics(m_StatisticsLock);
     m_nTotalSamples += frames;
 }
 

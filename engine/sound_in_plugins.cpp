@@ -120,7 +120,7 @@ int CSoundIn::FillOutput(int32_t* buffer, int frames) {
         std::fill(scratch, scratch + static_cast<long long>(kGenerators) * F * C, 0);
         for (int g = 0; g < kGenerators; ++g) {
             CSynth* synth = m_pSynth[g];
-            if (synth && synth->m_settings.m_mute != 0)
+            if (synth && synth->IsSounding())
                 synth->FillOutputBlock(scratch + static_cast<long long>(g) * F * C, F * C * 4);
         }
         if (!m_pGeneratorMatrix)

@@ -1,6 +1,7 @@
 // CSoundIn: the time-domain result stage of each analysis block, before any transform.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "common/curve_operations.h"
 #include "dsp/float_array_stats.h"
@@ -56,6 +57,7 @@ void CSoundIn::ProcessResults(float* block, int stride, int samples) {
         float low = 0.0f, high = 0.0f, smallest = 0.0f, largest = 0.0f;
         FloatArrayEnergyExtremes(x, samples, &sum, &low, &high, &smallest, &largest);
         const double lo = low, hi = high;
+        std::lock_guard<std::mutex> statistics(m_StatisticsLock);
         m_dBlockMeanSquare[c] = input_buf_size > 0 ? sum / input_buf_size : 0.0;
         m_dEnergy[c] += sum;
         m_dBlockMax[c] = hi;

@@ -1,6 +1,7 @@
 // CSoundIn: trigger defaults and reset, the running-state resets, FFT length changes and the decimal
 // comma.
 #include <algorithm>
+#include <mutex>
 
 #include "engine/engine_channel_analyser.h"
 #include "engine/sound_in.h"
@@ -56,6 +57,7 @@ void CSoundIn::ResetMeasurement() {
 }
 
 void CSoundIn::ResetRunningStatistics() {
+    std::unique_lock<std::mutex> statistics(m_StatisticsLock);
     for (int c = 0; c < kChannels; ++c) {
         m_dMaxHold[c] = -1e99;
         m_dPeakHold[c] = -1e99;
@@ -72,6 +74,7 @@ void CSoundIn::ResetRunningStatistics() {
     m_nTotalSamples = 0;
     m_nBlockCounter[0] = 0;
     m_nBlockCounter[1] = 0;
+    statistics.unlock();
 
     if (m_pDisplayBuffer[2])
         std::fill(m_pDisplayBuffer[2], m_pDisplayBuffer[2] + m_nDisplayBufferSize, 0.0f);

@@ -192,6 +192,11 @@ double CSynth::levelLocked() const {
     return level;
 }
 
+bool CSynth::IsSounding() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_settings.m_mute != 0;
+}
+
 double CSynth::GetLevel() {
     std::lock_guard<std::mutex> guard(m_lock);
     return levelLocked();

@@ -51,6 +51,8 @@ public:
     void GetSettings(CSigGen_settings& s);
     void ApplySettings();
     double GetLevel();
+    // Whether the generator plays (not muted); read under the lock that a settings change holds.
+    bool IsSounding();
     void SetLevel(double volume);
     void ApplyBalance();
     void RampLevel(double volume, double seconds);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "common/controls/progress_dlg.h"
 #include "common/html_writer.h"
@@ -153,6 +154,8 @@ private:
         if (!m_engine)
             return;
         CIIRfilter& filter = m_engine->m_FreeFilter[0][0];
+        // The capture thread runs the filter chain under the input lock.
+        EnterCriticalSection(&m_engine->m_csInput);
         if (on) {
             CIIRfilterSettings s;
             filter.getParams(s);
@@ -166,6 +169,7 @@ private:
         } else {
             filter.setEnable(0);
         }
+        LeaveCriticalSection(&m_engine->m_csInput);
     }
     // A meter result taken on the view's thread when the view has published a new one (or after the
     // polls a silent meter gets).
@@ -242,8 +246,12 @@ private:
         thd /= kReadings;
         peak /= kReadings;
         peakFrequency /= kReadings;
-        const double timePeak = m_engine ? m_engine->m_dBlockPeak[0] : 0.0;
-        m_fullScaleLevel = 10.0 * std::log10(m_engine ? m_engine->m_dBlockMeanSquare[0] : 0.0);
+        double timePeak = 0.0;
+        if (m_engine) {
+            std::lock_guard<std::mutex> statistics(m_engine->m_StatisticsLock);
+            timePeak = m_engine->m_dBlockPeak[0];
+        }
+        m_fullScaleLevel = 10.0 * std::log10(m_engine ? m_engine->m_dBlockMeanSquare[0].load() : 0.0);
         const CString text = FormatText("Frequency: %0.2fHz measured: %0.2fHz \n<BR>THD+N: %.2fdB \n<BR>THD: %.2fdB "
                                  "\n<BR>RMS: %0.2fdB \n<BR>peak (FFT): %0.2fdB peak (time):%0.3f\n<BR>",
                                  1000.0, peakFrequency, Db20(thdN), Db20(thd), Db20(rms), peak, timePeak);
@@ -320,7 +328,7 @@ private:
         Position(1);
         Wait(2000);
         m_page.H2("Measurement Silence with generator muted");
-        const double silence = 10.0 * std::log10(m_engine ? m_engine->m_dBlockMeanSquare[0] : 0.0);
+        const double silence = 10.0 * std::log10(m_engine ? m_engine->m_dBlockMeanSquare[0].load() : 0.0);
         const CString level = FormatText("Silence level %0.2fdB\n", silence);
         const CString dynamic = FormatText("Dynamic %0.2fdB", m_fullScaleLevel - silence);
         Log(level);

@@ -111,7 +111,7 @@ bool CSndView::GetChannelReading(int channel, double* rms, double* zeroPeak, dou
     CSoundIn* engine = GetSoundIn();
     if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
         return false;
-    *rms = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[channel]));
+    *rms = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[channel].load()));
     *zeroPeak = engine->m_dBlockPeak[channel];
     *peakPeak = engine->m_dBlockMax[channel] - engine->m_dBlockMin[channel];
     return true;

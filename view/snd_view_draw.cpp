@@ -244,7 +244,14 @@ void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect) {
     } else {
         m_bStateDumped = 0;
     }
+    // The curves point into the engine's display buffers, which the work thread fills under its
+    // display lock: the paint holds it too, so that no curve is read half written.
+    CSoundIn* engine = GetSoundIn();
+    if (engine)
+        EnterCriticalSection(&engine->m_csDisplay);
     m_pPlot->DrawBuffered(pDC, rect.left, rect.top, rect.right, rect.bottom);
+    if (engine)
+        LeaveCriticalSection(&engine->m_csDisplay);
     m_bPlotDrawn = 1;
 }
 

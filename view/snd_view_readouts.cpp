@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "common/text_format.h"
 #include "dialogs/measurements_dlg.h"
@@ -22,6 +23,12 @@
 #include "view/view_logger_neighbour.h"
 
 namespace {
+
+// The engine's sample count since the last reset, which the capture thread advances and resets.
+int64_t EngineTotalSamples(const CSoundIn& engine) {
+    std::lock_guard<std::mutex> statistics(engine.m_StatisticsLock);
+    return engine.m_nTotalSamples;
+}
 
 constexpr int kStoredTimeWeighting = 5;
 constexpr double kNoLANLevel = 1e-5;
@@ -103,9 +110,11 @@ void CSndView::UpdateLevelReadouts() {
     const int kind = weighting == 1   ? CViewLoggerNeighbour::kMeterA
                      : weighting == 2 ? CViewLoggerNeighbour::kMeterC
                                       : CViewLoggerNeighbour::kMeterZ;
+    // One block's values, read under the lock that their writers and resets hold.
+    std::unique_lock<std::mutex> statistics(engine->m_StatisticsLock);
     // 1: the level bars of channels 0 and 1 show the RMS of the last block.
     for (int c = 0; c < 2; ++c)
-        plot.m_level[c] = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[c]));
+        plot.m_level[c] = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[c].load()));
     // 3: the bars' two marks (one pair for both bars, from channel 0): the held peak over the floor of
     // a dB plot, or the block's maximum and minimum of a linear one.
     if (plot.m_data.m_valueLogMode == 1) {
@@ -115,6 +124,7 @@ void CSndView::UpdateLevelReadouts() {
         plot.m_barPeak = engine->m_dBlockMax[0];
         plot.m_barPeak2 = engine->m_dBlockMin[0];
     }
+    statistics.unlock();
     // 4: the input ring's fill.
     plot.m_bufferFill = static_cast<double>(engine->m_InputRing.GetCount());
     const int channels = std::clamp(plot.m_channelCount, 0, PLOT_MAX_CHANNELS);
@@ -153,12 +163,13 @@ void CSndView::TrackLeqExtremes(int channel, double energy, double* minimum, dou
     const CSoundIn* engine = GetSoundIn();
     if (!engine || channel < 0 || channel >= CSoundIn::kChannels)
         return;
+    const int64_t samples = EngineTotalSamples(*engine);
     // A sample count that went back means the measurement was reset.
-    if (engine->m_nTotalSamples < m_nLeqSamplesSeen)
+    if (samples < m_nLeqSamplesSeen)
         for (int c = 0; c < CSoundIn::kChannels; ++c)
             m_dLeqMin[c] = m_dLeqMax[c] = -1.0;
-    m_nLeqSamplesSeen = engine->m_nTotalSamples;
-    if (engine->m_nTotalSamples > 0 && std::isfinite(energy) && energy >= 0.0) {
+    m_nLeqSamplesSeen = samples;
+    if (samples > 0 && std::isfinite(energy) && energy >= 0.0) {
         if (m_dLeqMin[channel] < 0.0 || energy < m_dLeqMin[channel])
             m_dLeqMin[channel] = energy;
         if (energy > m_dLeqMax[channel])
@@ -193,7 +204,9 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
         v.extremum2 = r.m_minimum;
         v.extremum2Position = r.m_minimumX;
         if (channel >= 0 && channel < CSoundIn::kChannels) {
-            v.rms = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[channel]));
+            // One block's values, read under the lock that their writers and resets hold.
+            std::unique_lock<std::mutex> statistics(engine->m_StatisticsLock);
+            v.rms = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[channel].load()));
             v.peak = engine->m_dBlockPeak[channel];
             v.blockMax = engine->m_dBlockMax[channel];
             v.blockMin = engine->m_dBlockMin[channel];
@@ -201,10 +214,11 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
             v.longMin = engine->m_dMinHold[channel];
             v.longSumSquares = engine->m_dEnergy[channel];
             v.cPeak = engine->m_dPeakHoldC[channel];
+            const int64_t samples = engine->m_nTotalSamples;
+            statistics.unlock();
             // The engine keeps the energy since the last reset and that of the block; the view keeps
             // the smallest and largest block energy since then.
-            v.leq = v.leqLong =
-                engine->m_nTotalSamples > 0 ? v.longSumSquares / engine->m_nTotalSamples : 0.0;
+            v.leq = v.leqLong = samples > 0 ? v.longSumSquares / samples : 0.0;
             v.leqShort = v.leqBlock = engine->m_dBlockMeanSquare[channel];
             TrackLeqExtremes(channel, v.leqShort, &v.leqMin, &v.leqMax);
             if (logger) {
@@ -267,11 +281,12 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
     }
     // 3.5 and 3.7.
     // The logger counts the measurement's samples while its first analyser logs.
+    const double engineSamples = static_cast<double>(EngineTotalSamples(*engine));
     const double samples = logger && logger->IsAnalyserLogging(0)
                                ? static_cast<double>(logger->GetLoggerSampleCount(0))
-                               : static_cast<double>(engine->m_nTotalSamples);
+                               : engineSamples;
     rec.measurementTime = engine->m_nSampleRate > 0 ? samples / engine->m_nSampleRate : 0.0;
-    rec.longTermSamples = static_cast<double>(engine->m_nTotalSamples);
+    rec.longTermSamples = engineSamples;
     rec.engineValue = engine->m_dEstimatedFrequency;
 }
 

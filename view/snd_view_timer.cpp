@@ -282,8 +282,8 @@ void CSndView::OnDeviceTick() {
     CSoundIn* engine = GetSoundIn();
     if (!engine)
         return;
-    const double rms0 = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[0]));
-    const double rms1 = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[1]));
+    const double rms0 = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[0].load()));
+    const double rms1 = std::sqrt(std::max(0.0, engine->m_dBlockMeanSquare[1].load()));
     if (engine->m_App.m_nInterfaceType == 2 && !s_bDeviceWarningShown && engine->m_App.m_nSPLRange == 2 &&
         rms0 > 0.0 && RelativeDifference(rms0, rms1) < 0.1) { // 1
         s_bDeviceWarningShown = 1;

@@ -189,6 +189,6 @@ TEST_F(MLSTest, NothingIsComputedWithoutBuffers) {
     Prepare(10, 1024, 2);
     e.fft_size = 4096; // larger than prepared
     Feed(5);
-    EXPECT_EQ(e.m_nPublished, 0);
+    EXPECT_EQ(e.m_nPublished.load(), 0);
     EXPECT_EQ(e.m_nMLSPeakIndex, -1);
 }

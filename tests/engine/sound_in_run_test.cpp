@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -315,6 +316,33 @@ TEST_F(FileRunTest, StereoFileGivesItsFrequency) {
     e.Close();
     EXPECT_EQ(e.m_hFileInputThread, nullptr);
     EXPECT_FALSE(e.m_WaveReader.isOpen());
+}
+
+// The user-interface thread resets the running statistics while the work thread adds blocks to
+// them: every reset is followed by holds of the tone's own peak again, never by a torn mix.
+TEST_F(FileRunTest, ResetsDuringTheRunAreFollowedByTheTonesOwnHolds) {
+    e.m_nCaptureMode = CAPTURE_WAVE_FILE;
+    e.m_WaveReader.m_info.m_fileName = MakeTone(1).c_str();
+    e.fft_size = 4096;
+    ASSERT_EQ(e.Open(), 0);
+    e.Start();
+    ASSERT_TRUE(WaitForSpectrum(2));
+    auto held = [&] {
+        std::lock_guard<std::mutex> statistics(e.m_StatisticsLock);
+        return std::make_pair(e.m_dMaxHold[0], e.m_dBlockMax[0]);
+    };
+    const double peak = held().second;
+    ASSERT_GT(peak, 0.0);
+    for (int i = 0; i < 5; ++i) {
+        e.ResetRunningStatistics();
+        const int seen = e.m_nPublished.load();
+        ASSERT_TRUE(WaitForSpectrum(seen + 2)) << i;
+        const auto [maxHold, blockMax] = held();
+        EXPECT_NEAR(maxHold, peak, 0.01 * peak) << i;
+        EXPECT_NEAR(blockMax, peak, 0.01 * peak) << i;
+    }
+    e.Stop();
+    e.Close();
 }
 
 TEST_F(FileRunTest, WithPlaybackTheFileInputThreadReturnsAtOnce) {

@@ -66,7 +66,7 @@ TEST_F(SpectrumTest, AveragingPublishesExactlyTheLastBlocks) {
     Prepare(1, 256);
     const double f = 16 * 8000.0 / 256; // on bin 16
     Feed(Sines(256, f, {1.0}));
-    EXPECT_EQ(e.m_nPublished, 1);
+    EXPECT_EQ(e.m_nPublished.load(), 1);
     const float one = Display(0, 16);
     EXPECT_GT(one, 0.1f);
     Feed(Sines(256, f, {2.0}));
@@ -78,9 +78,9 @@ TEST_F(SpectrumTest, AveragingPublishesExactlyTheLastBlocks) {
     const int published = e.m_nPublished;
     for (double a : {1.0, 2.0, 3.0})
         Feed(Sines(256, f, {a}));
-    EXPECT_EQ(e.m_nPublished, published);
+    EXPECT_EQ(e.m_nPublished.load(), published);
     Feed(Sines(256, f, {4.0}));
-    EXPECT_EQ(e.m_nPublished, published + 1);
+    EXPECT_EQ(e.m_nPublished.load(), published + 1);
     EXPECT_NEAR(Display(0, 16), (1 + 4 + 9 + 16) / 4.0 * one, 1e-3 * one);
     for (double a : {1.0, 1.0, 1.0, 1.0})
         Feed(Sines(256, f, {a}));
@@ -104,7 +104,7 @@ TEST_F(SpectrumTest, FrequencyEstimateOfASine) {
     EXPECT_LE(e.m_nPeakBin[0], 86);
 
     Feed(std::vector<float>(4096, 0.0f));
-    EXPECT_EQ(e.m_dEstimatedFrequency, 0.0);
+    EXPECT_EQ(e.m_dEstimatedFrequency.load(), 0.0);
 }
 
 TEST_F(SpectrumTest, InactiveChannels) {

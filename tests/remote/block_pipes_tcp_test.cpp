@@ -46,6 +46,18 @@ public:
         });
     }
     CTcpClientSlot* Slot(int i) { return pipe.slot(i); }
+    // Read under the slot lock while clients come and go: the accepting thread frees a left
+    // client's slot meanwhile. -1 without a slot.
+    int SlotState(int i) {
+        CSingleLock lock(&pipe.m_slotLock, TRUE);
+        const CTcpClientSlot* s = pipe.slot(i);
+        return s ? s->m_nState.load() : -1;
+    }
+    bool SlotServes(int i, int port) {
+        CSingleLock lock(&pipe.m_slotLock, TRUE);
+        const CTcpClientSlot* s = pipe.slot(i);
+        return s && s->m_nState > 0 && ntohs(s->m_peerAddr.sin_port) == port;
+    }
 
     ScopedConfigHome home; // the listen address comes from an empty store: 127.0.0.1
     CBlockPipes_TCP pipe;
@@ -137,14 +149,11 @@ TEST(BlockPipesTCP, AFreedSlotIsTakenByTheNextClient) {
     EXPECT_EQ(server.Slot(1)->m_nState, 2);
 
     b.pipe.close();
-    ASSERT_TRUE(WaitFor([&] { return server.Slot(1) && server.Slot(1)->m_nState == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return server.SlotState(1) == 0; }));
     EXPECT_EQ(server.pipe.getConnectedClientCount(), 2);
 
     Client d(server.port);
-    ASSERT_TRUE(WaitFor([&] {
-        CTcpClientSlot* s = server.Slot(1);
-        return s && s->m_nState > 0 && ntohs(s->m_peerAddr.sin_port) == d.LocalPort();
-    }));
+    ASSERT_TRUE(WaitFor([&] { return server.SlotServes(1, d.LocalPort()); }));
     EXPECT_EQ(server.pipe.m_nClientCount, 3);
     EXPECT_EQ(server.Slot(3), nullptr);
     EXPECT_EQ(d.Echo("served"), "served");
@@ -169,11 +178,9 @@ TEST(BlockPipesTCP, NoSixthClientIsAcceptedUntilASlotIsFree) {
     // the slot that frees first (any of the five) takes the sixth.
     ASSERT_TRUE(WaitFor(
         [&] {
-            for (int i = 0; i < 5; ++i) {
-                CTcpClientSlot* s = server.Slot(i);
-                if (s && s->m_nState > 0 && ntohs(s->m_peerAddr.sin_port) == sixth.LocalPort())
+            for (int i = 0; i < 5; ++i)
+                if (server.SlotServes(i, sixth.LocalPort()))
                     return true;
-            }
             return false;
         },
         30000));

@@ -218,7 +218,7 @@ protected:
     void Device() {
         while (deviceOn) {
             if (noiseLevel != 0.0)
-                engine.m_dBlockMeanSquare[0] = noiseLevel;
+                engine.m_dBlockMeanSquare[0] = noiseLevel.load();
             // The room's quiet noise in the engine's current block, while the background is logged (the
             // run only waits then, so the engine keeps its buffers).
             // The room's background at an RMS of its own, heard by the A-weighted meter while the

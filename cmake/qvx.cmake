@@ -60,16 +60,17 @@ function(qvx_test_code_options target)
   endif()
 endfunction()
 
-# qvx_test(<name> [RECURSE] [SERIAL <gtest filter>] [DEPS <targets>...])
+# qvx_test(<name> [RECURSE] [SERIAL <gtest filter>] [REALTIME <gtest filter>] [DEPS <targets>...])
 # One GoogleTest program test_<name> of every .cpp in the calling folder, registered with CTest. RECURSE
 # takes the subfolders' files into the same program (the folders mirror one target's subfolders); without
 # it a subfolder may hold a test program of its own. EXCLUDE takes regexes of paths to leave out (a
 # subfolder with a program of its own). The tests SERIAL names run while no other real-time test runs:
 # they play and capture in real time, and a machine loaded by other such tests makes their devices
 # drop samples; they are labelled "realtime", as are the tests of the files that use a real-time test
-# device. scripts/run-tests runs the other tests beside them at the lowest priority.
+# device and the tests REALTIME names (those that wait on a program they start, which must answer
+# within a deadline). scripts/run-tests runs the other tests beside them at the lowest priority.
 function(qvx_test name)
-  cmake_parse_arguments(Q "RECURSE" "SERIAL" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(Q "RECURSE" "SERIAL;REALTIME" "DEPS;EXCLUDE" ${ARGN})
   if(Q_RECURSE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -120,6 +121,9 @@ function(qvx_test name)
       endforeach()
     endif()
   endforeach()
+  if(Q_REALTIME)
+    list(APPEND realtime ${Q_REALTIME})
+  endif()
   list(REMOVE_DUPLICATES realtime)
   # The program lists its tests once at build time (each listing starts a sanitized program, a
   # fraction of a second); a script run by CTest after the list then labels the real-time tests and

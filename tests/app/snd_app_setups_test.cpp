@@ -2,10 +2,12 @@
 // (set-up, timer 712, start, calibration or completion, timer 714) that runs the measurement.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/front_panel_dlg.h"
@@ -430,7 +432,12 @@ TEST_F(Setups, StartSlavesAndWaitStartsTheSlaveAndWaitsUntilItRuns) {
         if (c.box && !boxes.empty()) {
             EXPECT_EQ(boxes[0], c.box);
         }
-        EXPECT_GE(slave.count(), c.answers && c.runState == 3 ? 2u : 100u);
+        // The receiver's thread counts a poll when it has read it, which may be after the master gave
+        // up on its answer; so the count is awaited (bounded) rather than read at once.
+        const size_t polls = c.answers && c.runState == 3 ? 2u : 100u;
+        for (int i = 0; i < 200 && slave.count() < polls; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(slave.count(), polls);
         app->m_remote.m_remote[1].close();
     }
     g_pfnLANSlavePollSleep = savedPoll;

@@ -1,6 +1,7 @@
 #pragma once
 // CEngineGeneratorWindow: a generator window of the generator windows target, linked to one of the
 // engine's synthesizers.
+#include "generator/generator_window_link.h"
 #include "platform/base/cstring.h"
 #include "platform/base/win_types.h"
 
@@ -16,4 +17,6 @@ public:
     virtual void Show() = 0;
     // The dialog's window, null while it has none.
     virtual HWND GetWindowHandle() { return nullptr; }
+    // Where the generator matrix shows a frequency it has moved; none by default.
+    virtual CGeneratorWindowLink* GetFrequencyDisplay() { return nullptr; }
 };

@@ -53,6 +53,7 @@ ON_MESSAGE(WM_SIGGEN_PLAY_FREQUENCY, OnPlayFrequency)
 ON_MESSAGE(WM_SIGGEN_IGNORED, OnIgnored)
 ON_MESSAGE(WM_SIGGEN_SET_VOLUME_DB, OnSetVolumeDB)
 ON_MESSAGE(WM_SIGGEN_SET_BALANCE_DB, OnSetBalanceDB)
+ON_MESSAGE(WM_SIGGEN_REFRESH, OnRefresh)
 END_MESSAGE_MAP()
 
 namespace {
@@ -648,6 +649,11 @@ LRESULT CSigGenDlg::OnSetVolumeDB(WPARAM wParam, LPARAM lParam) {
     m_pSynth->RampLevel(v, 0.1);
     SetVolumeSlider(v);
     ShowLevel(v);
+    return 0;
+}
+
+LRESULT CSigGenDlg::OnRefresh(WPARAM wParam, LPARAM) {
+    UpdateControls(static_cast<int>(wParam));
     return 0;
 }
 

@@ -1,0 +1,54 @@
+#include "app/app_generator_window.h"
+
+#include "generator/windows/generator_window_ids.h"
+#include "platform/system/messages.h"
+
+CAppGeneratorWindow::CAppGeneratorWindow(CSynth* synth) : m_thread(GetCurrentThreadId()) {
+    m_panel.m_pSynth = synth;
+}
+
+CAppGeneratorWindow::~CAppGeneratorWindow() {
+    if (m_panel.GetSafeHwnd())
+        m_panel.DestroyWindow();
+}
+
+bool CAppGeneratorWindow::OnOwnThread() const {
+    return GetCurrentThreadId() == m_thread;
+}
+
+void CAppGeneratorWindow::UpdateControls(int all) {
+    HWND hWnd = m_panel.GetSafeHwnd();
+    if (!hWnd)
+        return;
+    if (OnOwnThread())
+        m_panel.UpdateControls(all);
+    else
+        ::PostMessage(hWnd, WM_SIGGEN_REFRESH, static_cast<WPARAM>(all), 0);
+}
+
+int CAppGeneratorWindow::HasWindow() {
+    return m_panel.GetSafeHwnd() ? 1 : 0;
+}
+
+void CAppGeneratorWindow::CreateDialogWindow(int resource) {
+    // A thread without a message loop cannot own a window; the next open on the interface thread makes
+    // it.
+    if (m_panel.GetSafeHwnd() || !OnOwnThread())
+        return;
+    if (m_panel.Create(static_cast<UINT>(resource), nullptr))
+        m_panel.ShowWindow(SW_HIDE);
+}
+
+void CAppGeneratorWindow::SetTitle(const CString& title) {
+    if (m_panel.GetSafeHwnd())
+        m_panel.SetWindowText(title);
+}
+
+void CAppGeneratorWindow::Show() {
+    if (m_panel.GetSafeHwnd())
+        m_panel.ShowWindow(SW_SHOW);
+}
+
+HWND CAppGeneratorWindow::GetWindowHandle() {
+    return m_panel.GetSafeHwnd();
+}

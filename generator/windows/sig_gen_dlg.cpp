@@ -38,6 +38,7 @@
 #include "platform/graphics/window_dc.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "platform/system/window_menu.h"
 #include "settings/window_settings.h"
 #include "texts/lang_string.h"
 #include "texts/menu_translation.h"
@@ -173,6 +174,9 @@ BOOL CSigGenDlg::OnInitDialog() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     if (m_variant == PANEL && !m_menu.GetSafeHmenu())
         BuildSigGenMenu(m_menu, GetDefaultLanguageCode() == LANG_CODE_GERMAN);
+    // The panel's template carries its menu: the window shows it as its menu bar.
+    if (m_menu.GetSafeHmenu())
+        ::SetMenu(GetSafeHwnd(), m_menu.GetSafeHmenu());
     if (!SetTimer(kTimerIdle1, 2000, nullptr) || !SetTimer(kTimerMeter, 200, nullptr) ||
         !SetTimer(kTimerIdle2, 3000, nullptr)) {
         ShowNoTimerMessage(GetSafeHwnd());

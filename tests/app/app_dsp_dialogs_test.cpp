@@ -27,6 +27,7 @@
 #include "platform/framework/main_window.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/messages.h"
+#include "platform/system/window_menu.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -281,6 +282,11 @@ TEST_F(AppDspDialogs, AGeneratorMenuItemShowsThePanelOfItsSynthesizer) {
         EXPECT_FALSE(IsWindowVisible(engine->m_pSigGenDlg[i]->GetWindowHandle())) << i;
     auto* panel = dynamic_cast<CSigGenDlg*>(CWnd::FromHandle(hWnd));
     ASSERT_NE(panel, nullptr);
+    // Its menu bar is the panel's menu, with the filter designer, RIAA and VST items.
+    ASSERT_EQ(::GetMenu(hWnd), panel->GetPanelMenu().GetSafeHmenu());
+    CMenu* bar = CMenu::FromHandle(::GetMenu(hWnd));
+    for (UINT id : {ID_SIGGEN_FREE_FILTER, ID_SIGGEN_RIAA, ID_SIGGEN_VST})
+        EXPECT_NE(bar->GetMenuState(id, MF_BYCOMMAND), static_cast<UINT>(-1)) << id;
     panel->SetDlgItemText(panel->Controls().frequencyEdit, "1234");
     panel->SendMessage(WM_COMMAND, IDOK, 0);
     EXPECT_DOUBLE_EQ(engine->m_pSynth[2]->m_settings.m_frequency, 1234.0);

@@ -27,25 +27,32 @@ void CAppGeneratorWindow::UpdateControls(int all) {
 }
 
 int CAppGeneratorWindow::HasWindow() {
-    return m_panel.GetSafeHwnd() ? 1 : 0;
+    return m_panel.GetSafeHwnd() || m_resource ? 1 : 0;
 }
 
 void CAppGeneratorWindow::CreateDialogWindow(int resource) {
-    // A thread without a message loop cannot own a window; the next open on the interface thread makes
-    // it.
-    if (m_panel.GetSafeHwnd() || !OnOwnThread())
-        return;
-    if (m_panel.Create(static_cast<UINT>(resource), nullptr))
-        m_panel.ShowWindow(SW_HIDE);
+    // The panel is made when it is first shown: hidden panels of every generator would only cost the
+    // display its time.
+    if (!m_panel.GetSafeHwnd())
+        m_resource = resource;
+}
+
+bool CAppGeneratorWindow::Make() {
+    if (m_panel.GetSafeHwnd())
+        return true;
+    // A thread without a message loop cannot own a window.
+    if (!m_resource || !OnOwnThread())
+        return false;
+    return m_panel.Create(static_cast<UINT>(m_resource), nullptr) != FALSE;
 }
 
 void CAppGeneratorWindow::SetTitle(const CString& title) {
-    if (m_panel.GetSafeHwnd())
+    if (Make())
         m_panel.SetWindowText(title);
 }
 
 void CAppGeneratorWindow::Show() {
-    if (m_panel.GetSafeHwnd())
+    if (Make())
         m_panel.ShowWindow(SW_SHOW);
 }
 

@@ -10,7 +10,8 @@ public:
     virtual ~CEngineGeneratorWindow() = default;
     // Refreshes every control of the window from its synthesizer.
     virtual void UpdateControls(int all) = 0;
-    // 1 once the window's dialog exists; CreateDialogWindow makes it from the dialog resource.
+    // 1 once the window can be shown; CreateDialogWindow gives it its dialog resource (a window may make
+    // its dialog only when it is first shown).
     virtual int HasWindow() = 0;
     virtual void CreateDialogWindow(int resource) = 0;
     virtual void SetTitle(const CString& title) = 0;

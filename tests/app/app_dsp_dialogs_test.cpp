@@ -277,7 +277,7 @@ TEST_F(AppDspDialogs, AGeneratorMenuItemShowsThePanelOfItsSynthesizer) {
     CString title;
     CWnd::FromHandle(hWnd)->GetWindowText(title);
     EXPECT_EQ(title, "ASIO Generator #3");
-    // The others exist hidden.
+    // The others are not shown.
     for (int i : {0, 1, 3, 10, 11})
         EXPECT_FALSE(IsWindowVisible(engine->m_pSigGenDlg[i]->GetWindowHandle())) << i;
     auto* panel = dynamic_cast<CSigGenDlg*>(CWnd::FromHandle(hWnd));

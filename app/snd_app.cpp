@@ -349,8 +349,10 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     // The views' capsule calibration works on the current input's ranges, their selection and its mixer.
     m_viewNeighbour.m_pRanges = &m_ranges[0];
     m_viewNeighbour.m_setRange = [this](int index) { return SetSPL_range(index); };
-    m_viewNeighbour.m_pStoredRangeMaster = &m_storedRangeMaster;
-    m_viewNeighbour.m_pStoredRangeSlave = &m_storedRangeSlave;
+    // The chirp runs' ranges are those the range settings in use keep for them: "Default range RT60
+    // Chirp" (read from the configuration files) for the master, the second one for a slave's run.
+    m_viewNeighbour.m_pStoredRangeMaster = &m_ranges[0].m_nDefaultRangeRT60Chirp;
+    m_viewNeighbour.m_pStoredRangeSlave = &m_ranges[0].m_nSecondRT60Range;
     m_viewNeighbour.m_applyMixer = [this](double volume, int mute, int agc, double volumeCh2) {
         ApplyMixerSettings(volume, mute, agc, volumeCh2);
     };
@@ -393,10 +395,13 @@ CSndApp::CSndApp() : CWinApp(nullptr), m_folders(GetDefaultLanguageCode()) {
     InstallReverbReportBlocks();
     InstallRoomSeriesEvaluations();
     InstallRoomReportRuns();
+    InstallGeneratorWindows();
     InstallGeneratorMatrix();
     InstallGeneratorDialogs();
-    if (CSoundIn* engine = Engine())
+    if (CSoundIn* engine = Engine()) {
         engine->m_pParamView = &m_recorderDisplay;
+        engine->m_pWaterfall = &m_waterfallLink;
+    }
     // The deletions of the program act below its measurement folder and nowhere else.
     const CString measurements = m_folders.GetFolder(-1);
     AddShellDeleteRoot(measurements.Left(measurements.GetLength() - 1));
@@ -436,10 +441,13 @@ CSndApp::~CSndApp() {
     RemoveReverbReportBlocks();
     RemoveRoomSeriesEvaluations();
     RemoveRoomReportRuns();
+    RemoveGeneratorWindows();
     RemoveGeneratorMatrix();
     RemoveGeneratorDialogs();
     if (CSoundIn* engine = Engine(); engine && engine->m_pParamView == &m_recorderDisplay)
         engine->m_pParamView = nullptr;
+    if (CSoundIn* engine = Engine(); engine && engine->m_pWaterfall == &m_waterfallLink)
+        engine->m_pWaterfall = nullptr;
     RemoveRoomWindows();
     RemoveBuildingAcousticsCommands();
     RemoveOpenPlanCharts();
@@ -1078,6 +1086,34 @@ void CSndApp::SetSpeakerMixer(int value) {
     CAudioMixer mixer;
     OpenMixer(mixer, m_mixer);
     mixer.muteSpeakers(value);
+}
+
+void CSndApp::InstallGeneratorWindows() {
+    CSoundIn* engine = Engine();
+    if (!engine)
+        return;
+    static_assert(kGeneratorWindows == CSoundIn::kGenerators + 1, "one window per synthesizer");
+    for (int i = 0; i < kGeneratorWindows; ++i) {
+        if (engine->m_pSigGenDlg[i] || !engine->m_pSynth[i])
+            continue;
+        m_generatorWindows[i] = std::make_unique<CAppGeneratorWindow>(engine->m_pSynth[i]);
+        engine->m_pSigGenDlg[i] = m_generatorWindows[i].get();
+    }
+}
+
+void CSndApp::RemoveGeneratorWindows() {
+    CSoundIn* engine = Engine();
+    if (!engine)
+        return;
+    bool removed = false;
+    for (int i = 0; i < kGeneratorWindows; ++i)
+        if (m_generatorWindows[i] && engine->m_pSigGenDlg[i] == m_generatorWindows[i].get()) {
+            engine->m_pSigGenDlg[i] = nullptr;
+            removed = true;
+        }
+    // The matrix forgets the windows too.
+    if (removed && engine->m_pGeneratorMatrix)
+        engine->InstallGeneratorMatrix(engine->m_pGeneratorMatrix);
 }
 
 void CSndApp::Pause3DView(int pause) {

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "app/app_dsp_dialogs.h"
+#include "app/app_generator_window.h"
 #include "app/app_view_neighbour.h"
+#include "app/app_waterfall_link.h"
 #include "app/app_windows_neighbour.h"
 #include "app/front_panel_app.h"
 #include "app/input_mixer_settings.h"
@@ -188,6 +190,14 @@ public:
     CAppDspDialogs m_dspDialogs; // the view's channel processing dialogs
     // The engine's recorder status window, handed to the engine while this object exists.
     CEngineRecorderDisplay m_recorderDisplay;
+    // The 3-D waterfall window as the engine pauses and resumes it, handed over like the recorder's.
+    CAppWaterfallLink m_waterfallLink{[this](int pause) { Pause3DView(pause); }};
+    // The engine's generator windows, one per synthesizer (its eleven generators and one of its own),
+    // handed to the engine for the time this object exists.
+    static constexpr int kGeneratorWindows = 12;
+    std::unique_ptr<CAppGeneratorWindow> m_generatorWindows[kGeneratorWindows];
+    void InstallGeneratorWindows();
+    void RemoveGeneratorWindows();
     CLoggerReportLink m_loggerReportLink; // the noise reports' rows of the logger's tables
     CViewReportLink m_viewReportLink;     // the report commands of the measurement view
     // With MLS or chirp on, the FFT size doubled from the chosen one (at least 128) until it holds the time
@@ -274,10 +284,6 @@ public:
     // Measuring-range settings; the first is the one in use (the engine reaches it through its
     // application fields).
     CSPL_Range_settings m_ranges[64];
-    // The measuring range kept for the master and for the slave instance of a two-channel interface; the
-    // chirp run selects it on a Nerix-4S. Negative: none kept (nothing in the program sets one yet).
-    int m_storedRangeMaster = -1;
-    int m_storedRangeSlave = -1;
     CInputMixerSettings m_mixer;
     CDSoundDeviceList m_dsDevices;
     CMicCalSheet m_micCalSheet;

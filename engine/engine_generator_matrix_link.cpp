@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/engine_generator_window.h"
 #include "generator/generator_matrix.h"
 
 CEngineGeneratorMatrixLink::CEngineGeneratorMatrixLink(CGeneratorMatrix& matrix) : m_matrix(matrix) {}
 
-void CEngineGeneratorMatrixLink::Link(int slot, CSynth* synth, CEngineGeneratorWindow*) {
+void CEngineGeneratorMatrixLink::Link(int slot, CSynth* synth, CEngineGeneratorWindow* window) {
     if (slot < 0 || slot >= CGeneratorMatrix::kMaxGenerators)
         return;
     m_matrix.m_generators[slot] = synth;
+    m_matrix.m_windows[slot] = window ? window->GetFrequencyDisplay() : nullptr;
     m_matrix.m_generatorCount = std::max(m_matrix.m_generatorCount, slot + 1);
 }
 

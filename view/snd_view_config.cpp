@@ -10,7 +10,9 @@
 #include "dsp/weighting_power.h"
 #include "engine/engine_instance.h"
 #include "engine/engine_value_ranges.h"
+#include "engine/pulse_histogram.h"
 #include "engine/sound_in.h"
+#include "engine/tone_analyzer.h"
 #include "platform/framework/file_dialog.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/win_app.h"
@@ -29,6 +31,8 @@ constexpr const char* kTrigger = "Trigger Settings";
 constexpr const char* kSweep = "Sweep Settings";
 constexpr const char* kFilter = "Filter Settings";
 constexpr const char* kDisplay = "Display Settings";
+constexpr const char* kPhonetogram = "Phonetogram";
+constexpr const char* kHistogram = "Histogram Settings";
 constexpr const char* kGenerator = "Generator Settings";
 constexpr const char* kLevelMonitor = "Level Monitor";
 constexpr const char* kTHD = "THD Settings";
@@ -55,6 +59,36 @@ void ReadFinite(const CIniReader& ini, const char* section, const char* key, dou
 
 void ReadFlag(const CIniReader& ini, const char* section, const char* key, int& value) {
     value = ini.ReadInt(section, key, value);
+}
+
+// The pulse histograms of both channels take the same settings, each key that the file holds as a number
+// (read as a double, the switch truncated, the scale and the thresholds narrowed to float).
+void ReadHistogramSettings(const CIniReader& ini, CPulseHistogram (&histograms)[2]) {
+    const auto apply = [&](const char* key, const auto& store) {
+        const double v = ini.ReadDoubleOrDefault(kHistogram, key, std::nan(""));
+        if (std::isfinite(v))
+            for (CPulseHistogram& h : histograms)
+                store(h, v);
+    };
+    const auto inFloat = [](double v) { return std::fabs(v) <= 3.0e38; };
+    apply("Auto scale factor", [](CPulseHistogram& h, double v) { h.m_dThresholdFactor = v; });
+    apply("Enable", [](CPulseHistogram& h, double v) {
+        if (std::fabs(v) < 2147483647.0)
+            h.m_bEnabled = static_cast<int>(v);
+    });
+    apply("Level threshold min", [&](CPulseHistogram& h, double v) {
+        if (inFloat(v))
+            h.m_fLower = static_cast<float>(v);
+    });
+    apply("Level threshold max", [&](CPulseHistogram& h, double v) {
+        if (inFloat(v))
+            h.m_fUpper = static_cast<float>(v);
+    });
+    apply("RMS threshold", [](CPulseHistogram& h, double v) { h.m_dMinSwing = v; });
+    apply("Linear scale", [&](CPulseHistogram& h, double v) {
+        if (inFloat(v))
+            h.m_fInputGain = static_cast<float>(v);
+    });
 }
 
 const char* OnOff(int flag) {
@@ -275,6 +309,12 @@ int CSndView::ReadConfigIni(const CString& path) {
     ReadFinite(ini, kDisplay, "Max frequency", engine->m_dDisplayFreqMax);
     ReadFlag(ini, kDisplay, "Color mode background", engine->m_nBackgroundColorMode);
 
+    // The phonetogram's tone settings: how long a tone must be held to count, and how periodic a block
+    // must be to be voiced.
+    CToneAnalyzer& tones = engine->m_ToneAnalyzer;
+    ReadFinite(ini, kPhonetogram, "Min ON time", tones.m_dSegmentLength);
+    ReadFinite(ini, kPhonetogram, "xcorr threshold", tones.m_dVoicingThreshold);
+
     CSigGen_settings& gen = engine->m_SigGenSettings;
     ReadFlag(ini, kGenerator, "Mode", gen.m_mode);
     ReadFinite(ini, kGenerator, "Frequency", gen.m_frequency);
@@ -298,6 +338,8 @@ int CSndView::ReadConfigIni(const CString& path) {
     ReadFinite(ini, kLevelMonitor, "Max frequency", lm.fMax);
     ReadFlag(ini, kLevelMonitor, "Full span", lm.fullSpan);
     ReadChecked(ini, kLevelMonitor, "Weight_type", lm.weightType, [](int v) { return v >= 0 && v <= 7; });
+
+    ReadHistogramSettings(ini, engine->m_PulseHistogram);
 
     ReadFlag(ini, "Locale", "Use comma", engine->m_bDecimalComma);
     ReadFlag(ini, "Debug", "Dump IO", engine->m_bDumpIO);

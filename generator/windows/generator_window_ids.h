@@ -8,6 +8,8 @@ constexpr UINT WM_SIGGEN_PLAY_FREQUENCY = 0x559;
 constexpr UINT WM_SIGGEN_IGNORED = 0x55A;
 constexpr UINT WM_SIGGEN_SET_VOLUME_DB = 0x55B;
 constexpr UINT WM_SIGGEN_SET_BALANCE_DB = 0x55C;
+// Refill the controls from the synthesizer (wparam: the mode of UpdateControls), posted by other threads.
+constexpr UINT WM_SIGGEN_REFRESH = 0x55D;
 // The common level of linked generators, to the view.
 constexpr UINT WM_LINK_VOLUME_DB = 0x40B;
 constexpr int kToolWindowDivisor = 10000;

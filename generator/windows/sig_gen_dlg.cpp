@@ -38,6 +38,7 @@
 #include "platform/graphics/window_dc.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "platform/system/window_menu.h"
 #include "settings/window_settings.h"
 #include "texts/lang_string.h"
 #include "texts/menu_translation.h"
@@ -53,6 +54,7 @@ ON_MESSAGE(WM_SIGGEN_PLAY_FREQUENCY, OnPlayFrequency)
 ON_MESSAGE(WM_SIGGEN_IGNORED, OnIgnored)
 ON_MESSAGE(WM_SIGGEN_SET_VOLUME_DB, OnSetVolumeDB)
 ON_MESSAGE(WM_SIGGEN_SET_BALANCE_DB, OnSetBalanceDB)
+ON_MESSAGE(WM_SIGGEN_REFRESH, OnRefresh)
 END_MESSAGE_MAP()
 
 namespace {
@@ -172,6 +174,9 @@ BOOL CSigGenDlg::OnInitDialog() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     if (m_variant == PANEL && !m_menu.GetSafeHmenu())
         BuildSigGenMenu(m_menu, GetDefaultLanguageCode() == LANG_CODE_GERMAN);
+    // The panel's template carries its menu: the window shows it as its menu bar.
+    if (m_menu.GetSafeHmenu())
+        ::SetMenu(GetSafeHwnd(), m_menu.GetSafeHmenu());
     if (!SetTimer(kTimerIdle1, 2000, nullptr) || !SetTimer(kTimerMeter, 200, nullptr) ||
         !SetTimer(kTimerIdle2, 3000, nullptr)) {
         ShowNoTimerMessage(GetSafeHwnd());
@@ -648,6 +653,11 @@ LRESULT CSigGenDlg::OnSetVolumeDB(WPARAM wParam, LPARAM lParam) {
     m_pSynth->RampLevel(v, 0.1);
     SetVolumeSlider(v);
     ShowLevel(v);
+    return 0;
+}
+
+LRESULT CSigGenDlg::OnRefresh(WPARAM wParam, LPARAM) {
+    UpdateControls(static_cast<int>(wParam));
     return 0;
 }
 

@@ -89,6 +89,7 @@ protected:
     afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetVolumeDB(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSetBalanceDB(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRefresh(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,8 +2,10 @@
 // values, Cancel writes nothing.
 #include "app/app_dsp_dialogs.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include "app/generator_matrix_install.h"
 #include "app/snd_app.h"
@@ -25,6 +27,7 @@
 #include "platform/framework/main_window.h"
 #include "platform/system/control_messages.h"
 #include "platform/system/messages.h"
+#include "platform/system/window_menu.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -132,12 +135,10 @@ TEST_F(AppDspDialogs, CancelOfEveryChannelDialogWritesNothing) {
         UINT dialog;
         int field;
         const char* text;
-    } cases[] = {{32999, IDD_DELAY, IDC_DELAY_SAMPLES, "77"},
-                 {32965, IDD_HUM_FILTER, IDC_HUM_MAXIMUM, "333"},
-                 {33251, IDD_CHANNEL_MERGE, IDC_MERGE_BLOCK, "99"},
-                 {32883, IDD_RIAA_FILTER, 0, nullptr},
-                 {32814, IDD_THIRD_OCTAVE_FILTERBANK, 0, nullptr},
-                 {32818, IDD_THIRD_OCTAVE_FILTERBANK, 0, nullptr}};
+    } cases[] = {
+        {32999, IDD_DELAY, IDC_DELAY_SAMPLES, "77"},       {32965, IDD_HUM_FILTER, IDC_HUM_MAXIMUM, "333"},
+        {33251, IDD_CHANNEL_MERGE, IDC_MERGE_BLOCK, "99"}, {32883, IDD_RIAA_FILTER, 0, nullptr},
+        {32814, IDD_THIRD_OCTAVE_FILTERBANK, 0, nullptr},  {32818, IDD_THIRD_OCTAVE_FILTERBANK, 0, nullptr}};
     const int order = engine->m_DirectForm[0].m_order;
     const double hum = engine->m_dHumUpperFrequency;
     const int hold = engine->m_DualRange.m_nHold;
@@ -262,6 +263,64 @@ TEST_F(AppDspDialogs, LevelWindowsCalButtonRunsTheElectricalCalibrationOfTheOutp
     EXPECT_NEAR(ch.m_calibrationReference, 2.0, 1e-12);
     link->CloseLevelWindow();
     matrix.m_meters[0].m_dRms = 0.0;
+}
+
+// "ASIO Generator #3" shows the panel of the engine's third synthesizer; what is typed there plays.
+TEST_F(AppDspDialogs, AGeneratorMenuItemShowsThePanelOfItsSynthesizer) {
+    for (CEngineGeneratorWindow* window : engine->m_pSigGenDlg)
+        ASSERT_NE(window, nullptr);
+    view->SendMessage(WM_COMMAND, 33019, 0);
+    CEngineGeneratorWindow* third = engine->m_pSigGenDlg[2];
+    HWND hWnd = third->GetWindowHandle();
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    CString title;
+    CWnd::FromHandle(hWnd)->GetWindowText(title);
+    EXPECT_EQ(title, "ASIO Generator #3");
+    // The others are not shown.
+    for (int i : {0, 1, 3, 10, 11})
+        EXPECT_FALSE(IsWindowVisible(engine->m_pSigGenDlg[i]->GetWindowHandle())) << i;
+    auto* panel = dynamic_cast<CSigGenDlg*>(CWnd::FromHandle(hWnd));
+    ASSERT_NE(panel, nullptr);
+    // Its menu bar is the panel's menu, with the filter designer, RIAA and VST items.
+    ASSERT_EQ(::GetMenu(hWnd), panel->GetPanelMenu().GetSafeHmenu());
+    CMenu* bar = CMenu::FromHandle(::GetMenu(hWnd));
+    for (UINT id : {ID_SIGGEN_FREE_FILTER, ID_SIGGEN_RIAA, ID_SIGGEN_VST})
+        EXPECT_NE(bar->GetMenuState(id, MF_BYCOMMAND), static_cast<UINT>(-1)) << id;
+    panel->SetDlgItemText(panel->Controls().frequencyEdit, "1234");
+    panel->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_DOUBLE_EQ(engine->m_pSynth[2]->m_settings.m_frequency, 1234.0);
+    EXPECT_NE(engine->m_pSynth[1]->m_settings.m_frequency, 1234.0);
+    // A change the engine makes from a measurement run's thread reaches the panel through its queue.
+    {
+        auto lock = engine->m_pSynth[2]->Lock();
+        engine->m_pSynth[2]->m_settings.m_frequency = 567.0;
+    }
+    std::thread([&] { third->UpdateControls(1); }).join();
+    MSG m;
+    while (PeekMessage(&m, hWnd, 0, 0, PM_REMOVE))
+        DispatchMessage(&m);
+    CString shown;
+    panel->GetDlgItemText(panel->Controls().frequencyEdit, shown);
+    EXPECT_EQ(atof(shown.GetString()), 567.0) << shown.GetString();
+    // Linked to the first generator by factor, the panel shows the frequency the matrix gives its
+    // synthesizer: 567 x 2000 / 1000.
+    CGeneratorMatrix& matrix = GetAppGeneratorMatrix();
+    auto setFrequency = [&](int g, double f) {
+        auto lock = engine->m_pSynth[g]->Lock();
+        engine->m_pSynth[g]->m_settings.m_frequency = f;
+    };
+    setFrequency(0, 1000.0);
+    matrix.m_linkMode = 1;
+    matrix.SetMaster(0);
+    setFrequency(0, 2000.0);
+    matrix.TrackMaster();
+    matrix.m_linkMode = 0;
+    panel->GetDlgItemText(panel->Controls().frequencyEdit, shown);
+    EXPECT_EQ(atof(shown.GetString()), 1134.0) << shown.GetString();
+    view->SendMessage(WM_COMMAND, 33027, 0);
+    CWnd::FromHandle(engine->m_pSigGenDlg[10]->GetWindowHandle())->GetWindowText(title);
+    EXPECT_EQ(title, "Test signal");
 }
 
 TEST_F(AppDspDialogs, TheGeneratorWindowsFilterRiaaAndVstItemsAreEnabledAndVstOpensTheHost) {

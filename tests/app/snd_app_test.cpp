@@ -440,6 +440,37 @@ TEST_F(SndAppEngine, AFrontEndSwitchesItsRangeInsideTheInputPlugIn) {
     m_engine.m_App.m_pRangeSettings = nullptr;
 }
 
+// The engine's own close and start pause and resume the open 3-D window while its live display is on.
+TEST_F(SndAppEngine, ClosingTheInputPausesTheLiveWaterfallWindowAndStartingItResumesIt) {
+    UseTestMessageClock();
+    auto* form = new CAppForm();
+    ASSERT_TRUE(form->CDialog::Create(IDD_APP_FORM));
+    g_pAppForm = form;
+    m_engine.m_bWaterfallInUse = 1;
+    {
+        CSndApp app;
+        AdvanceTestMessageClock(100);
+        form->Render3DEnvironment();
+        const float running = form->AppTime();
+        EXPECT_GT(running, 0.0f);
+        m_engine.Close();
+        AdvanceTestMessageClock(1000);
+        form->Render3DEnvironment();
+        EXPECT_EQ(form->AppTime(), running); // its time stands while the input is closed
+        ASSERT_EQ(m_engine.Open(), 0);
+        m_engine.Start();
+        AdvanceTestMessageClock(100);
+        form->Render3DEnvironment();
+        EXPECT_NEAR(form->AppTime(), running + 0.1f, 0.01f);
+    }
+    EXPECT_EQ(m_engine.m_pWaterfall, nullptr); // handed back with the application
+    m_engine.m_bWaterfallInUse = 0;
+    g_pAppForm = nullptr;
+    form->DestroyWindow();
+    delete form;
+    UseRealMessageClock();
+}
+
 TEST_F(SndAppEngine, LowestAndHighestRangeFirstOfEqualOnesWins) {
     CSndApp app;
     CSPL_Range_settings& ranges = app.m_ranges[0];
@@ -1056,13 +1087,43 @@ TEST_F(SndApp, TheViewsCalibrationWorksOnTheApplicationsRanges) {
     EXPECT_EQ(neighbour->GetRangeSettings(), &app.m_ranges[0]);
     // A range outside the (empty) table selects nothing.
     EXPECT_EQ(neighbour->SetSPL_range(3), 0);
-    // The two-channel interface's stored ranges: none at first, then what the application keeps.
-    EXPECT_EQ(neighbour->GetStoredRange(false), -1);
-    EXPECT_EQ(neighbour->GetStoredRange(true), -1);
-    app.m_storedRangeMaster = 2;
-    app.m_storedRangeSlave = 0;
+    // The chirp runs' ranges are those the range settings in use keep: range 1 for both after a reset,
+    // then what the settings hold.
+    EXPECT_EQ(neighbour->GetStoredRange(false), 1);
+    EXPECT_EQ(neighbour->GetStoredRange(true), 1);
+    app.m_ranges[0].m_nDefaultRangeRT60Chirp = 2;
+    app.m_ranges[0].m_nSecondRT60Range = 0;
     EXPECT_EQ(neighbour->GetStoredRange(false), 2);
     EXPECT_EQ(neighbour->GetStoredRange(true), 0);
+}
+
+// The range a chirp run selects on the two-channel interface is the configuration file's "Default range
+// RT60 Chirp"; a slave's run keeps the second one, which no file holds.
+TEST_F(SndApp, TheChirpRunsRangeIsTheOneTheConfigurationFileNames) {
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir.file("Measurements/Config"));
+    CSPL_Range_settings file;
+    file.setPresetUsbMic(); // three ranges
+    file.m_nDefaultRangeRT60Chirp = 2;
+    file.m_nSecondRT60Range = 0; // not stored
+    file.writeIni(m_dir.file("Measurements/Config/interface.cal").c_str(), "");
+    auto engine = std::make_unique<CSoundIn>();
+    SetSoundIn(engine.get());
+    {
+        CSndApp app;
+        app.m_pipeServerEnabled = 0;
+        ASSERT_TRUE(app.InitInstance());
+        CViewAppNeighbour* neighbour = GetViewAppNeighbour();
+        ASSERT_NE(neighbour, nullptr);
+        ASSERT_EQ(app.m_ranges[0].m_nRanges, 3);
+        EXPECT_EQ(neighbour->GetStoredRange(false), 2);
+        EXPECT_EQ(neighbour->GetStoredRange(true), 1);
+        // What the run then does with it: the master's run measures in range 2.
+        neighbour->SetSPL_range(neighbour->GetStoredRange(false));
+        EXPECT_EQ(app.m_ranges[0].m_nCurrentRange, 2);
+        app.ExitInstance();
+    }
+    SetSoundIn(nullptr);
 }
 
 // What a LAN peer may do comes from the layout file: the connections one peer may hold (at least one)

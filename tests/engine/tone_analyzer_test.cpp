@@ -7,42 +7,26 @@
 #include <vector>
 
 #include "common/byte_order.h"
-#include "dsp/fft.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/voice_blocks.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRate = 8000.0;
-constexpr int kLength = 4096; // blocks of 0.512 s
+constexpr double kRate = VoiceBlocks::kRate;
+constexpr int kLength = VoiceBlocks::kLength; // blocks of 0.512 s
 
 class ToneAnalyzerTest : public ::testing::Test {
 protected:
     void SetUp() override { t.m_bOn = 1; }
     // One block of a sine of amplitude a (0: noise of amplitude 1e-4 only) with its power spectrum.
-    void Block(double f, double a) {
-        std::vector<float> x(kLength), s(kLength);
-        for (int j = 0; j < kLength; ++j) {
-            m_seed = m_seed * 1103515245u + 12345u;
-            const double noise = 1e-4 * (static_cast<double>((m_seed >> 16) & 0x7fff) / 16384.0 - 1.0);
-            x[j] = static_cast<float>(a * std::sin(2 * kPi * f * (m_sample + j) / kRate) + noise);
-        }
-        m_sample += kLength;
-        s = x;
-        FFTPowerSpectrum(s.data(), kLength);
-        t.Analyse(s.data(), kLength / 2, kRate, x.data(), kLength);
-    }
+    void Block(double f, double a) { m_blocks.Block(f, a); }
     // The noise floor over the 4 s of calibration.
-    void Calibrate() {
-        while (t.m_nCalibrationState == -1)
-            Block(0.0, 0.0);
-    }
+    void Calibrate() { m_blocks.Calibrate(); }
 
     std::unique_ptr<CToneAnalyzer> m_analyzer = std::make_unique<CToneAnalyzer>();
     CToneAnalyzer& t = *m_analyzer;
-    unsigned m_seed = 1;
-    long long m_sample = 0;
+    VoiceBlocks m_blocks{t};
 };
 
 } // namespace

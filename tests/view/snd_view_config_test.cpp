@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "common/folder_tree.h"
-#include "common/path_helpers.h"
 #include "common/ini_reader.h"
 #include "common/ini_writer.h"
+#include "common/path_helpers.h"
 #include "remote/remote_command.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/voice_blocks.h"
 #include "tests/view/live_view_fixture.h"
 
 namespace {
@@ -186,6 +187,116 @@ TEST_F(ViewConfig, TheLevelMonitorIsSwitchedOnOnlyWhenTheViewThenShowsIt) {
         EXPECT_EQ(view->m_pSettings->levelView, c.enable);
         EXPECT_EQ(engine.m_LevelMonitor.enable, c.switchedOn) << c.enable;
     }
+}
+
+// "Min ON time" is how long a tone must be held before it counts as a note, "xcorr threshold" how
+// periodic a block must be to be voiced (a normalised autocorrelation peak never exceeds 1).
+TEST_F(ViewConfig, ThePhonetogramSectionSetsTheToneDurationAndTheVoicingThreshold) {
+    CToneAnalyzer& tones = engine.m_ToneAnalyzer;
+    const struct {
+        const char* key;
+        double value; // 0: key not in the file
+        int points;   // voiced blocks kept of six 200 Hz blocks of 0.512 s
+        int notes;
+    } cases[] = {
+        {"Min ON time", 0.0, 6, 2}, // 1 s: the 2.56 s tone makes two notes
+        {"Min ON time", 0.5, 6, 5}, // a note after every block
+        {"Min ON time", 3.0, 6, 0}, // held shorter than 3 s: no note
+        {"xcorr threshold", 0.9, 6, 2}, {"xcorr threshold", 1.01, 0, 0},
+    };
+    for (const auto& c : cases) {
+        tones.m_dSegmentLength = 1.0;
+        tones.m_dVoicingThreshold = 0.55;
+        const CString path = File("tones.ini");
+        std::remove(path.GetString());
+        CIniWriter ini(path);
+        if (c.value != 0.0)
+            ini.WriteDouble("Phonetogram", c.key, c.value);
+        ASSERT_EQ(view->ReadConfigIni(path), 0);
+        tones.m_bOn = 1;
+        tones.Reset();
+        VoiceBlocks blocks(tones);
+        blocks.Calibrate();
+        for (int i = 0; i < 6; ++i)
+            blocks.Block(200.0, 0.1);
+        EXPECT_EQ(tones.m_nPointCount - 2, c.points) << c.key << " " << c.value;
+        EXPECT_EQ(tones.Segment(), c.notes) << c.key << " " << c.value;
+    }
+    tones.m_bOn = 0;
+}
+
+// The histogram keys act on both channels' pulse analysers as the block path runs them. The block:
+// 20 rectangular pulses of 0.2, 10 samples long every 50 samples; its differences are +0.2 and -0.2
+// times the scale.
+TEST_F(ViewConfig, TheHistogramSectionSetsBothPulseAnalysersAsTheBlocksShowThem) {
+    std::vector<float> block(1000, 0.0f);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = i % 50 >= 20 && i % 50 < 30 ? 0.2f : 0.0f;
+    struct Key {
+        const char* name;
+        double value;
+    };
+    const struct {
+        std::vector<Key> keys;
+        int automatic;
+        int status; // 0 analysed, 1 below "RMS threshold", 2 below the second swing limit (0.3)
+        int pulses; // lengths counted; the distances are one fewer
+        bool analysed;
+    } cases[] = {
+        {{{"Enable", 0}, {"Linear scale", 2}}, 1, 0, 0, false},
+        {{{"Enable", 1}}, 1, 2, 0, false}, // swing 0.2
+        {{{"Enable", 1.9}, {"Linear scale", 2}}, 1, 0, 20, true},
+        {{{"Enable", 1}, {"Linear scale", 2}, {"RMS threshold", 0.5}}, 1, 1, 0, false},
+        {{{"Enable", 1}, {"Linear scale", 2}, {"Auto scale factor", 1.5}}, 1, 0, 0, true},
+        // Fixed thresholds (a document's setting) come from the file: 0.4 passes 0.3, not 0.5.
+        {{{"Enable", 1}, {"Linear scale", 2}, {"Level threshold max", 0.3}, {"Level threshold min", -0.3}},
+         0,
+         0,
+         20,
+         true},
+        {{{"Enable", 1}, {"Linear scale", 2}, {"Level threshold max", 0.5}, {"Level threshold min", -0.5}},
+         0,
+         0,
+         0,
+         true},
+    };
+    for (const auto& c : cases) {
+        for (CPulseHistogram& h : engine.m_PulseHistogram) {
+            h.m_bEnabled = 0;
+            h.m_bAutoThreshold = c.automatic;
+            h.m_dThresholdFactor = 0.7;
+            h.m_dMinSwing = 0.05;
+            h.m_fInputGain = 1.0f;
+            h.m_fUpper = 0.05f;
+            h.m_fLower = -0.05f;
+            h.m_nStatus = 0;
+            h.reset();
+        }
+        const CString path = File("histogram.ini");
+        std::remove(path.GetString());
+        CIniWriter ini(path);
+        for (const Key& k : c.keys)
+            ini.WriteDouble("Histogram Settings", k.name, k.value);
+        ASSERT_EQ(view->ReadConfigIni(path), 0);
+        std::vector<float> x = block;
+        engine.ProcessResults(x.data(), static_cast<int>(x.size()), static_cast<int>(x.size()));
+        const CPulseHistogram& h = engine.m_PulseHistogram[0];
+        const std::string name = c.keys.back().name;
+        EXPECT_EQ(h.m_nStatus, c.status) << name;
+        EXPECT_EQ(h.m_nLengthCount, c.pulses) << name;
+        EXPECT_EQ(h.m_nDistanceCount, c.pulses ? c.pulses - 1 : 0) << name;
+        EXPECT_EQ(h.m_dAnalysedTime > 0.0, c.analysed) << name;
+        const CPulseHistogram& second = engine.m_PulseHistogram[1];
+        EXPECT_EQ(second.m_bEnabled, h.m_bEnabled) << name;
+        EXPECT_EQ(second.m_fInputGain, h.m_fInputGain) << name;
+        EXPECT_EQ(second.m_dMinSwing, h.m_dMinSwing) << name;
+        EXPECT_EQ(second.m_dThresholdFactor, h.m_dThresholdFactor) << name;
+        if (!c.automatic) { // the first one's automatic thresholds follow its block
+            EXPECT_EQ(second.m_fUpper, h.m_fUpper) << name;
+        }
+    }
+    for (CPulseHistogram& h : engine.m_PulseHistogram)
+        h.m_bEnabled = 0;
 }
 
 TEST_F(ViewConfig, ValuesTheEngineCannotUseKeepTheCurrentSetting) {

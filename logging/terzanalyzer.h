@@ -169,7 +169,7 @@ private:
 
     std::vector<float> m_scratch[2];
     std::vector<float> m_levelCopy;
-    std::vector<float> m_bandWork; // one chunk per band of a rate
+    std::vector<float> m_bandWork; // one chunk per band and per wideband
     // Per rate, at the index of its highest band: its band filters and the next rate's anti-alias
     // low-pass in lanes, which hold their state.
     CFilterLanes m_rateLanes[kMaxBands];

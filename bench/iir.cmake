@@ -1,1 +1,1 @@
-qvx_bench(bench_iir SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/iir_bench.cpp DEPS dsp)
+qvx_bench(bench_iir SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/iir_bench.cpp DEPS logging)

@@ -225,7 +225,137 @@ __attribute__((target("avx2,fma"))) void RunFourFma(const Cascade* cs, int lanes
     RunGroup<V4, 4>(cs, lanes, input, count);
 }
 
+// A lane group over count samples; V holds all of its lanes.
+template <typename V>
+QVX_INLINE void RunLanesT(LaneGroup& g, const float* input, float* const* outputs, int count) {
+    V buf[kChunk];
+    for (int pos = 0; pos < count; pos += kChunk) {
+        const int n = std::min(kChunk, count - pos);
+        for (int i = 0; i < n; ++i) {
+            const double x = input[pos + i];
+            for (int l = 0; l < kLaneWidth; ++l)
+                buf[i][l] = x;
+        }
+        Passes<V>(g.c, g.h, buf, n, g.sections, g.firstOrder);
+        for (int l = 0; l < g.lanes; ++l) {
+            if (!outputs[l])
+                continue;
+            const double gain = g.gain[l];
+            float* out = outputs[l] + pos;
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<float>(buf[i][l] * gain);
+        }
+    }
+}
+
+// Without four-lane vectors the group runs in two halves of two lanes; the half that writes over the
+// input runs second.
+void RunLanesInHalves(LaneGroup& g, const float* input, float* const* outputs, int count) {
+    constexpr int kHalf = kLaneWidth / 2;
+    int order[2] = {0, 1};
+    for (int l = 0; l < kHalf && l < g.lanes; ++l)
+        if (outputs[l] == input)
+            order[0] = 1, order[1] = 0;
+    for (int half : order) {
+        const int base = half * kHalf;
+        if (base >= g.lanes)
+            continue;
+        V2 c[5 * kLaneSections], h[2 * (kLaneSections + 1)];
+        for (int s = 0; s < 5 * g.sections; ++s)
+            for (int l = 0; l < kHalf; ++l)
+                c[s][l] = g.c[s][base + l];
+        for (int p = 0; p < 2 * (g.sections + 1); ++p)
+            for (int l = 0; l < kHalf; ++l)
+                h[p][l] = g.h[p][base + l];
+        V2 buf[kChunk];
+        for (int pos = 0; pos < count; pos += kChunk) {
+            const int n = std::min(kChunk, count - pos);
+            for (int i = 0; i < n; ++i) {
+                const double x = input[pos + i];
+                buf[i][0] = x;
+                buf[i][1] = x;
+            }
+            Passes<V2>(c, h, buf, n, g.sections, g.firstOrder);
+            for (int l = 0; l < kHalf && base + l < g.lanes; ++l) {
+                if (!outputs[base + l])
+                    continue;
+                const double gain = g.gain[base + l];
+                float* out = outputs[base + l] + pos;
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<float>(buf[i][l] * gain);
+            }
+        }
+        for (int p = 0; p < 2 * (g.sections + 1); ++p)
+            for (int l = 0; l < kHalf; ++l)
+                g.h[p][base + l] = h[p][l];
+    }
+}
+
+__attribute__((target("avx"))) void RunLanesAvx(LaneGroup& g, const float* input, float* const* outputs,
+                                                int count) {
+    RunLanesT<LaneVector>(g, input, outputs, count);
+}
+
+__attribute__((target("avx2,fma"))) void RunLanesFma(LaneGroup& g, const float* input, float* const* outputs,
+                                                     int count) {
+    RunLanesT<LaneVector>(g, input, outputs, count);
+}
+
 } // namespace
+
+bool PackLanes(const Cascade* cascades, int n, LaneGroup& g) {
+    g.lanes = 0;
+    g.sections = 0;
+    if (!cascades || n < 0 || n > kLaneWidth)
+        return false;
+    int sections = 0;
+    for (int l = 0; l < n; ++l) {
+        if (cascades[l].sections > kLaneSections)
+            return false;
+        sections = std::max(sections, Sections(cascades[l]));
+    }
+    for (int s = 0; s < sections; ++s) {
+        g.firstOrder[s] = true;
+        for (int l = 0; l < kLaneWidth; ++l) {
+            double k[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
+            if (l < n && s < Sections(cascades[l]))
+                Pack(cascades[l].coefficients[s], k);
+            for (int j = 0; j < 5; ++j)
+                g.c[5 * s + j][l] = k[j];
+            g.firstOrder[s] = g.firstOrder[s] && k[2] == 0.0 && k[4] == 0.0;
+        }
+    }
+    for (int p = 0; p <= sections; ++p)
+        for (int l = 0; l < kLaneWidth; ++l)
+            for (int j = 0; j < 2; ++j)
+                g.h[2 * p + j][l] =
+                    (l < n && p <= Sections(cascades[l])) ? cascades[l].history[2 * p + j] : 0.0;
+    for (int l = 0; l < kLaneWidth; ++l)
+        g.gain[l] = l < n ? cascades[l].gain : 1.0;
+    g.lanes = n;
+    g.sections = sections;
+    return true;
+}
+
+void RunLanes(LaneGroup& group, const float* input, float* const* outputs, int count) {
+    RunLanesWith(BestIsa(), group, input, outputs, count);
+}
+
+void RunLanesWith(Isa isa, LaneGroup& group, const float* input, float* const* outputs, int count) {
+    if (!input || !outputs || count <= 0 || group.lanes <= 0)
+        return;
+    switch (std::min(isa, BestIsa())) {
+    case Isa::kAvx2Fma:
+        RunLanesFma(group, input, outputs, count);
+        break;
+    case Isa::kAvx:
+        RunLanesAvx(group, input, outputs, count);
+        break;
+    default:
+        RunLanesInHalves(group, input, outputs, count);
+        break;
+    }
+}
 
 Isa BestIsa() {
     static const Isa best = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? Isa::kAvx2Fma

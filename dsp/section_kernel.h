@@ -41,6 +41,30 @@ Isa BestIsa();
 // RunSideBySide on the given set, or the best the processor has when that is less.
 void RunSideBySideWith(Isa isa, const Cascade* cascades, int n, const float* input, int count);
 
+// Up to four cascades over one input laid out lane by lane once, for an owner that runs the same
+// cascades block after block: a block neither gathers their coefficients and histories nor writes
+// them back. The lanes give exactly what RunSideBySide gives on the same cascades.
+constexpr int kLaneWidth = 4;
+constexpr int kLaneSections = 16;
+typedef double LaneVector __attribute__((vector_size(8 * kLaneWidth)));
+// Aligned for the four-lane loads whatever the instruction set the including code is built for.
+struct alignas(32) LaneGroup {
+    int lanes = 0;    // cascades in use, 0 .. kLaneWidth; the others pass their input through
+    int sections = 0; // the longest cascade's; a shorter one passes through the rest
+    double gain[kLaneWidth] = {};
+    bool firstOrder[kLaneSections] = {};
+    alignas(32) LaneVector c[5 * kLaneSections];       // b0 b1 b2 a1 a2 of each section
+    alignas(32) LaneVector h[2 * (kLaneSections + 1)]; // the histories in the order of Cascade::history
+};
+// Lays out n cascades (their coefficients, histories and gains; outputs are given to the run); false,
+// and the group empty, when n exceeds kLaneWidth or a cascade has more than kLaneSections sections.
+bool PackLanes(const Cascade* cascades, int n, LaneGroup& group);
+// Filters count samples of input through the group, lane l into outputs[l] (null: not written). One
+// output may be the input.
+void RunLanes(LaneGroup& group, const float* input, float* const* outputs, int count);
+// RunLanes on the given set, or the best the processor has when that is less.
+void RunLanesWith(Isa isa, LaneGroup& group, const float* input, float* const* outputs, int count);
+
 // The i-th of n in an order that moves entry last to the end (last < 0: the order as it is): the
 // filter that writes over the shared input runs after all that read it.
 inline int LastMovedToEnd(int i, int n, int last) {

@@ -207,6 +207,13 @@ void CTerzanalyzer::designBandFilters() {
     }
 }
 
+int CTerzanalyzer::lowestBandOfRate(int b) const {
+    int low = b;
+    while (low > 0 && bandDecimator[low - 1].m_factor != 2)
+        --low;
+    return low;
+}
+
 void CTerzanalyzer::init(int refreshOnly) {
     if (m_configured)
         sampleRate = m_dSampleRate;
@@ -261,6 +268,21 @@ void CTerzanalyzer::init(int refreshOnly) {
     for (int b = 0; b < bandCount; ++b) {
         bandFilters[b]->prepare();
         antiAliasFilters[b]->prepare();
+    }
+    // The bands of one rate and the anti-alias low-pass of the next filter the same signal: laid out
+    // side by side once, so that a chunk sets nothing up.
+    for (CFilterLanes& l : m_rateLanes)
+        l.clear();
+    for (int b = bandCount - 1; b >= 0;) {
+        const int low = lowestBandOfRate(b);
+        CIIRfilter* filters[kMaxBands + 1];
+        int count = 0;
+        for (int k = b; k >= low; --k)
+            filters[count++] = bandFilters[k].get();
+        if (low > 0)
+            filters[count++] = antiAliasFilters[low - 1].get();
+        m_rateLanes[b].assign(filters, count);
+        b = low - 1;
     }
 
     m_nBands = bandCount;
@@ -353,7 +375,6 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
         for (std::vector<float>& s : m_scratch)
             s.assign(std::max(n, kScratchSamples), 0.0f);
     }
-    float* running = m_scratch[1].data();
 
     // 4. The level channel weights its own copy; each wideband weights a copy.
     if (m_levelCopy.size() < static_cast<size_t>(n))
@@ -382,39 +403,20 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
     }
     CSPL_Meter::processSideBySide(meters, blocks, metered, n);
 
-    // 5. Bands from the highest down on a running signal that is decimated on the way. The bands of
-    // one rate and the anti-alias low-pass of the next rate filter the same signal, so they run side
-    // by side; each gives what it gives on its own.
-    std::copy(x, x + n, running);
-    int length = n;
+    // 5. The bands, then their meters rate by rate, the meters of one rate side by side.
+    float* bandRows[kMaxBands];
+    int lengths[kMaxBands];
+    for (int b = 0; b < bandCount; ++b)
+        bandRows[b] = m_bandWork.data() + static_cast<size_t>(b) * static_cast<size_t>(n);
+    filterBands(x, n, bandRows, lengths);
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
-    bool aliasFiltered = false; // the anti-alias low-pass of band b ran with the bands above it
     for (int b = bandCount - 1; b >= 0;) {
-        if (bandDecimator[b].m_factor == 2) {
-            if (!aliasFiltered)
-                antiAliasFilters[b]->process(running, length);
-            length = bandDecimator[b].process(running, length);
-        }
-        int low = b;
-        while (low > 0 && bandDecimator[low - 1].m_factor != 2)
-            --low;
-        CIIRfilter* filters[kMaxBands + 1];
-        float* outputs[kMaxBands + 1];
-        int count = 0;
-        for (int k = b; k >= low; --k) {
-            filters[count] = bandFilters[k].get();
-            outputs[count++] = m_bandWork.data() + static_cast<size_t>(b - k) * static_cast<size_t>(n);
-        }
-        aliasFiltered = low > 0;
-        if (aliasFiltered) {
-            filters[count] = antiAliasFilters[low - 1].get();
-            outputs[count++] = running;
-        }
+        const int low = lowestBandOfRate(b);
+        const int length = lengths[b];
         if (length >= 1) {
-            CIIRfilter::processSideBySide(filters, count, running, outputs, length);
             metered = 0;
             for (int k = b; k >= low; --k) {
-                float* work = outputs[b - k];
+                float* work = bandRows[k];
                 if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
                     for (int i = 0; i < length; ++i)
                         work[i] = static_cast<float>(work[i] * kCorrectionGain);
@@ -427,6 +429,40 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
             }
             CSPL_Meter::processSideBySide(meters, blocks, metered, length);
         }
+        b = low - 1;
+    }
+}
+
+void CTerzanalyzer::filterBands(const float* x, int n, float* const* outputs, int* lengths) {
+    if (!x || n < 1)
+        return;
+    if (m_scratch[1].size() < static_cast<size_t>(n))
+        m_scratch[1].assign(std::max(n, kScratchSamples), 0.0f);
+    // From the highest band down on a running signal that is decimated on the way. The bands of one
+    // rate and the anti-alias low-pass of the next rate filter the same signal, so they run side by
+    // side; each gives what it gives on its own.
+    float* running = m_scratch[1].data();
+    std::copy(x, x + n, running);
+    int length = n;
+    bool aliasFiltered = false; // the anti-alias low-pass of band b ran with the bands above it
+    for (int b = bandCount - 1; b >= 0;) {
+        if (bandDecimator[b].m_factor == 2) {
+            if (!aliasFiltered)
+                antiAliasFilters[b]->process(running, length);
+            length = bandDecimator[b].process(running, length);
+        }
+        const int low = lowestBandOfRate(b);
+        float* outs[kMaxBands + 1];
+        int count = 0;
+        for (int k = b; k >= low; --k) {
+            outs[count++] = outputs[k];
+            lengths[k] = length;
+        }
+        aliasFiltered = low > 0;
+        if (aliasFiltered)
+            outs[count++] = running;
+        if (length >= 1)
+            m_rateLanes[b].process(running, outs, length);
         b = low - 1;
     }
 }

@@ -15,6 +15,7 @@
 #include "audio/wavwrite.h"
 #include "dsp/decimator.h"
 #include "dsp/fft_averager.h"
+#include "dsp/filter_lanes.h"
 #include "dsp/iir_filter.h"
 #include "dsp/level_channel.h"
 #include "dsp/weighting_filters.h"
@@ -47,6 +48,11 @@ public:
     void resetBands() override;
     void process(float* samples, int count) override;
     void configureWidebands(int refreshOnly);
+    // Filters a chunk of the input through the band bank: band b into outputs[b], lengths[b] samples at
+    // the band's rate (the chunk decimated by its factor). The analyser's own path to its band meters.
+    void filterBands(const float* x, int n, float* const* outputs, int* lengths);
+    // The lowest band of the rate whose highest band is b.
+    int lowestBandOfRate(int b) const;
 
     // CEngineChannelAnalyser: the logger's band table and state.
     int getNumberOfBands() override { return logger.getNumberOfBands(); }
@@ -163,5 +169,8 @@ private:
 
     std::vector<float> m_scratch[2];
     std::vector<float> m_levelCopy;
-    std::vector<float> m_bandWork; // one chunk per band of a rate
+    std::vector<float> m_bandWork; // one chunk per band and per wideband
+    // Per rate, at the index of its highest band: its band filters and the next rate's anti-alias
+    // low-pass in lanes, which hold their state.
+    CFilterLanes m_rateLanes[kMaxBands];
 };

@@ -1,5 +1,6 @@
 #include "platform/system/handle.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/system/last_error.h"
@@ -27,6 +28,37 @@ std::mutex& QvxWaitLock() {
 std::condition_variable& QvxWaitCondition() {
     static std::condition_variable* c = new std::condition_variable;
     return *c;
+}
+
+namespace {
+
+// Every thread in a wait for objects, under the wait lock.
+std::vector<QvxWaiter*>& AllWaiters() {
+    static std::vector<QvxWaiter*>* w = new std::vector<QvxWaiter*>;
+    return *w;
+}
+
+void Erase(std::vector<QvxWaiter*>& list, QvxWaiter* waiter) {
+    list.erase(std::remove(list.begin(), list.end(), waiter), list.end());
+}
+
+} // namespace
+
+void QvxAddWaiter(QvxWaiter& waiter, const std::shared_ptr<QvxKernelObject>* objects, size_t n) {
+    AllWaiters().push_back(&waiter);
+    for (size_t i = 0; i < n; ++i)
+        objects[i]->m_waiters.push_back(&waiter);
+}
+
+void QvxRemoveWaiter(QvxWaiter& waiter, const std::shared_ptr<QvxKernelObject>* objects, size_t n) {
+    Erase(AllWaiters(), &waiter);
+    for (size_t i = 0; i < n; ++i)
+        Erase(objects[i]->m_waiters, &waiter);
+}
+
+void QvxWakeWaiters(const QvxKernelObject* object) {
+    for (QvxWaiter* w : object ? object->m_waiters : AllWaiters())
+        w->wake.notify_one();
 }
 
 HANDLE QvxCreateHandle(std::shared_ptr<QvxKernelObject> object) {

@@ -96,7 +96,7 @@ BOOL SetEvent(HANDLE hEvent) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
         return FALSE;
     }
-    QvxChangeSignalState([&] { ev->m_signaled = true; });
+    QvxChangeSignalState(*ev, [&] { ev->m_signaled = true; });
     return TRUE;
 }
 
@@ -106,7 +106,7 @@ BOOL ResetEvent(HANDLE hEvent) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
         return FALSE;
     }
-    QvxChangeSignalState([&] { ev->m_signaled = false; });
+    QvxChangeSignalState(*ev, [&] { ev->m_signaled = false; });
     return TRUE;
 }
 
@@ -116,7 +116,7 @@ BOOL PulseEvent(HANDLE hEvent) {
         SetLastError(static_cast<DWORD>(ERROR_INVALID_HANDLE));
         return FALSE;
     }
-    QvxChangeSignalState([&] {
+    QvxChangeSignalState(*ev, [&] {
         ev->m_signaled = false;
         ++ev->m_pulseGeneration;
     });
@@ -143,6 +143,15 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwMilliseconds);
     std::unique_lock<std::mutex> lock(QvxWaitLock());
+    // Woken by the changes of these objects (and by changes of no named object), not by every signal in
+    // the process; removed again, under the lock, on every way out.
+    QvxWaiter self;
+    QvxAddWaiter(self, objects.data(), objects.size());
+    struct Registration {
+        QvxWaiter& waiter;
+        const std::vector<std::shared_ptr<QvxKernelObject>>& objects;
+        ~Registration() { QvxRemoveWaiter(waiter, objects.data(), objects.size()); }
+    } registration{self, objects};
     // A pulse counts for the waiters that were already waiting when it came.
     std::vector<unsigned long> pulseAtStart(nCount, 0);
     for (DWORD i = 0; i < nCount; ++i)
@@ -176,9 +185,9 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
         if (timedOut)
             return WAIT_TIMEOUT;
         if (dwMilliseconds == INFINITE)
-            QvxWaitCondition().wait(lock);
+            self.wake.wait(lock);
         else
-            timedOut = QvxWaitCondition().wait_until(lock, deadline) == std::cv_status::timeout;
+            timedOut = self.wake.wait_until(lock, deadline) == std::cv_status::timeout;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "dsp/iir_section.h"
@@ -11,6 +12,16 @@
 #include "dsp/section_cascade.h"
 
 namespace iirtest {
+
+// Gaussian noise of RMS 0.3, the same for the same seed.
+inline std::vector<float> Noise(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::normal_distribution<float> d(0.0f, 0.3f);
+    std::vector<float> v(n);
+    for (auto& x : v)
+        x = d(gen);
+    return v;
+}
 
 // Every sample rate the system runs at.
 inline const std::vector<double>& SystemRates() {

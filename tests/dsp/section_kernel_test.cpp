@@ -105,14 +105,7 @@ private:
     std::vector<long double> m_b, m_a, m_x, m_y;
 };
 
-std::vector<float> Noise(size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::normal_distribution<float> d(0.0f, 0.3f);
-    std::vector<float> v(n);
-    for (auto& x : v)
-        x = d(gen);
-    return v;
-}
+using iirtest::Noise;
 
 // Largest difference of the float outputs relative to the reference output's RMS. The filter under
 // test gets blocks of uneven lengths, so the histories cross block and chunk boundaries.

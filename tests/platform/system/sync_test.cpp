@@ -49,6 +49,40 @@ TEST(Events, WaitForMultipleAnyAndAll) {
     CloseHandle(b);
 }
 
+TEST(Events, AmongManyWaitersEachWakesForItsOwnEvent) {
+    // Each thread waits for a shared stop event or its own; the own events are set one at a time, last
+    // first, and each wait must end with its own event rather than time out. One waiter lists its event
+    // twice, and the last one waits for all of its events, the second set only after the first.
+    constexpr int kThreads = 8;
+    HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    HANDLE extra = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    std::vector<HANDLE> own(kThreads);
+    std::vector<DWORD> result(kThreads, WAIT_FAILED);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        own[static_cast<size_t>(i)] = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        threads.emplace_back([&, i] {
+            HANDLE list[3] = {stop, own[static_cast<size_t>(i)], i == 0 ? own[0] : extra};
+            if (i == kThreads - 1)
+                result[static_cast<size_t>(i)] = WaitForMultipleObjects(2, list + 1, TRUE, 10000);
+            else
+                result[static_cast<size_t>(i)] = WaitForMultipleObjects(i == 0 ? 3 : 2, list, FALSE, 10000);
+        });
+    }
+    for (int i = kThreads - 1; i >= 0; --i) {
+        SetEvent(own[static_cast<size_t>(i)]);
+        if (i == kThreads - 1)
+            SetEvent(extra);
+        threads[static_cast<size_t>(i)].join();
+        EXPECT_EQ(result[static_cast<size_t>(i)], i == kThreads - 1 ? WAIT_OBJECT_0 : WAIT_OBJECT_0 + 1)
+            << "waiter " << i;
+    }
+    for (HANDLE h : own)
+        CloseHandle(h);
+    CloseHandle(extra);
+    CloseHandle(stop);
+}
+
 TEST(Events, NamedEventsAreShared) {
     HANDLE a = CreateEvent(nullptr, TRUE, FALSE, "qvx-test-event");
     EXPECT_EQ(GetLastError(), 0u);

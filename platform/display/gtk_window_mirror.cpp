@@ -1719,6 +1719,15 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 top = std::max(0, std::min<int>(top, below - least));
             else if (top + shownHeight > below && (shownHeight == below || pn->kind == Kind::Status))
                 top = std::max(0, below - shownHeight); // a status bar's box stays inside the bar
+            // A tool bar's box lines up with the bar's buttons: their top and their height.
+            if (n.kind == Kind::Combo && pn->kind == Kind::ToolBar)
+                if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(parent));
+                    bar && bar->GetCount()) {
+                    RECT b{0, 0, 0, 0};
+                    bar->GetItemRect(0, &b);
+                    top = b.top;
+                    shownHeight = std::max<int>(least, b.bottom - b.top);
+                }
         }
         if (rc.left != n.rect.left || top != n.shownTop)
             MoveChild(pn->fixed, n.outer, rc.left, top);

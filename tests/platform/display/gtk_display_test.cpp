@@ -1465,6 +1465,39 @@ TEST_F(GtkDisplayTest, SavingOverAFileAsksOnceAndOnlyWhenTheCallerWantsItAsked) 
     }
 }
 
+TEST_F(GtkDisplayTest, AToolBarsBoxLinesUpWithItsButtons) {
+    HWND h = CreateWindow("QvxRedTest", "box bar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120,
+                          nullptr, nullptr, nullptr, nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
+    const UINT ids[] = {100, 101};
+    bar.SetButtons(ids, 2);
+    // The box takes the first button's place, one pixel from the bar's top edge with its list's height.
+    bar.SetButtonInfo(0, 100, TBBS_SEPARATOR, 50);
+    CRect place;
+    bar.GetItemRect(0, &place);
+    place.top = 1;
+    place.bottom = 1 + 130;
+    CComboBox box;
+    ASSERT_TRUE(box.Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_CHILD, place, &bar, 100));
+    box.AddString("Off");
+    box.SetCurSel(0);
+    RunFor(600);
+    GtkWidget* top = gtk_test_desktop::Toplevel("box bar");
+    ASSERT_NE(top, nullptr);
+    std::vector<GtkWidget*> buttons;
+    ToolButtons(top, buttons);
+    ASSERT_EQ(buttons.size(), 1u);
+    GtkWidget* combo = FindWidget(top, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    const gtk_test_desktop::ScreenBox b = gtk_test_desktop::OnScreen(buttons[0]),
+                                      c = gtk_test_desktop::OnScreen(combo);
+    EXPECT_EQ(c.y, b.y) << "the box sits higher or lower than the buttons";
+    EXPECT_EQ(c.h, b.h);
+    DestroyWindow(h);
+    RunFor(100);
+}
+
 TEST_F(GtkDisplayTest, OnlyAWindowWithACaptionGetsATitleBar) {
     HWND framed = CreateWindow("QvxRedTest", "framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 120, 80,
                                nullptr, nullptr, nullptr, nullptr);

@@ -218,19 +218,46 @@ void CComboDropList::Attach(GtkWidget* combo, HWND hwnd) {
                      G_CALLBACK(+[](GtkWidget*, gpointer p) { Close(*static_cast<DropList*>(p)); }), d);
 }
 
+namespace {
+
+DropList* DropListAbove(GtkWidget* w) {
+    for (; w; w = gtk_widget_get_parent(w))
+        if (auto* d = static_cast<DropList*>(g_object_get_data(G_OBJECT(w), kKey)))
+            return gtk_widget_is_sensitive(w) ? d : nullptr;
+    return nullptr;
+}
+
+// The keys that drop a closed box's list: F4, Alt+Down or Alt+Up, and the space bar.
+bool DropKey(const GdkEventKey& k) {
+    const bool alt = (k.state & GDK_MOD1_MASK) != 0;
+    return k.keyval == GDK_KEY_F4 || k.keyval == GDK_KEY_space || k.keyval == GDK_KEY_KP_Space ||
+           (alt && (k.keyval == GDK_KEY_Down || k.keyval == GDK_KEY_Up || k.keyval == GDK_KEY_KP_Down ||
+                    k.keyval == GDK_KEY_KP_Up));
+}
+
+} // namespace
+
 bool CComboDropList::TakesPress(GdkEvent* e) {
-    if (e->type != GDK_BUTTON_PRESS || e->button.button != GDK_BUTTON_PRIMARY)
-        return false;
-    for (GtkWidget* w = gtk_get_event_widget(e); w; w = gtk_widget_get_parent(w))
-        if (auto* d = static_cast<DropList*>(g_object_get_data(G_OBJECT(w), kKey))) {
-            if (!gtk_widget_is_sensitive(w))
-                return false;
-            if (d->window)
-                Close(*d);
-            else
-                Open(*d);
-            return true;
-        }
+    if (e->type == GDK_BUTTON_PRESS && e->button.button == GDK_BUTTON_PRIMARY) {
+        DropList* d = DropListAbove(gtk_get_event_widget(e));
+        if (!d)
+            return false;
+        if (d->window)
+            Close(*d);
+        else
+            Open(*d);
+        return true;
+    }
+    // Keys go to the window that has the focus; the box with the focus in it drops its list.
+    if (e->type == GDK_KEY_PRESS && DropKey(e->key)) {
+        GtkWidget* top = gtk_get_event_widget(e);
+        DropList* d =
+            top && GTK_IS_WINDOW(top) ? DropListAbove(gtk_window_get_focus(GTK_WINDOW(top))) : nullptr;
+        if (!d || d->window)
+            return false;
+        Open(*d);
+        return true;
+    }
     return false;
 }
 

@@ -15,7 +15,8 @@ public:
     // Makes the GTK combo box that shows the window drop this list instead of its own.
     static void Attach(GtkWidget* combo, HWND hwnd);
     // A press of the first button on a combo box's box opens its list (or closes it again) instead of
-    // GTK's: true when the press was that, and GTK is not to see it.
+    // GTK's, and so does a key that drops the list (F4, Alt+Down, space) in the box that has the focus:
+    // true when the event was that, and GTK is not to see it.
     static bool TakesPress(GdkEvent* e);
     // The list window of the combo box while it is open, else null.
     static GtkWidget* Shown(GtkWidget* combo);

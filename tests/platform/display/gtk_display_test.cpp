@@ -1381,6 +1381,15 @@ TEST_F(GtkDisplayTest, ADropDownListOpensBelowItsBoxAsHighAsItsCreatorMadeIt) {
     user("mousemove " + std::to_string(box.x + 5) + " " + std::to_string(box.y + 200) + " click 1");
     EXPECT_EQ(CComboDropList::Shown(combos[1]), nullptr) << "the list stays open after a click beside it";
     EXPECT_EQ(two->GetCurSel(), 0);
+    // From the keys: F4 drops the list of the box with the focus, Down and Enter choose the next item.
+    gtk_widget_grab_focus(combos[1]);
+    RunFor(100);
+    user("key F4");
+    ASSERT_NE(CComboDropList::Shown(combos[1]), nullptr) << "F4 drops no list";
+    EXPECT_EQ(FindInToplevels(GTK_TYPE_MENU), nullptr) << "GTK's menu opened as well";
+    user("key Down sleep 0.2 key Return");
+    EXPECT_EQ(CComboDropList::Shown(combos[1]), nullptr);
+    EXPECT_EQ(two->GetCurSel(), 1);
     d.DestroyWindow();
     RunFor(100);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A program of the test's own in the background (a window manager, a server), started by its name on
-// PATH with the test's environment and ended with the object.
+// A program of the test's own in the background (a window manager, a player, a server), started with
+// the test's environment or one of its own and ended with the object.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,12 +12,15 @@ extern char** environ;
 
 class BackgroundProgram {
 public:
-    explicit BackgroundProgram(std::vector<std::string> args) {
+    // The program by its path or its name on PATH, then its arguments; not started without a program.
+    explicit BackgroundProgram(std::vector<std::string> args, char** env = environ) {
+        if (args.empty() || args[0].empty())
+            return;
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), env) != 0)
             m_pid = -1;
     }
     ~BackgroundProgram() {

@@ -19,7 +19,9 @@ void RegisterTemplate() {
     std::call_once(once, [] {
         using namespace dlg;
         DialogTemplate t = ModalFrame(CServerStressOptionsDlg::IDD, "Server Stress Options", 330, 250);
-        auto label = [&](const char* text, int x, int y) { t.items.push_back(LText(text, IDC_STATIC, x, y, 70, 8)); };
+        auto label = [&](const char* text, int x, int y) {
+            t.items.push_back(LText(text, IDC_STATIC, x, y, 70, 8));
+        };
         auto readout = [&](int id, int x, int y) {
             t.items.push_back(EditText(id, x, y, 70, 12, ES_AUTOHSCROLL | ES_READONLY));
         };
@@ -277,4 +279,8 @@ void CServerStressOptionsDlg::OnButton(int id) {
     default:
         break;
     }
+}
+
+void RegisterServerStressOptionsDlgTemplate() {
+    RegisterTemplate();
 }

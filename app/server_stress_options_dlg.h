@@ -90,3 +90,6 @@ private:
     ClientSource m_client;
     BOOL m_bTimer = FALSE;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterServerStressOptionsDlgTemplate();

@@ -159,6 +159,7 @@ void AppendPlugInsMenu(CMenu& bar) {
     plugins.AppendMenu(MF_STRING, 32968, "Demodulator");
     plugins.AppendMenu(MF_STRING, 32844, "Wow and flutter");
     plugins.AppendMenu(MF_STRING, 32989, "Production test");
+    plugins.AppendMenu(MF_STRING, 32958, "LEQ");
     CMenu network;
     network.CreatePopupMenu();
     network.AppendMenu(MF_STRING, 33167, "Transmitter");

@@ -95,3 +95,7 @@ void CInterfaceEepromDlg::OnBrowse() {
     if (dlg.DoModal() == IDOK)
         SetDlgItemText(IDC_EEPROM_IMAGE, dlg.GetPathName());
 }
+
+void RegisterInterfaceEepromDlgTemplate() {
+    RegisterTemplate();
+}

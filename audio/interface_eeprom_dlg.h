@@ -30,3 +30,6 @@ protected:
     void OnOK() override;
     DECLARE_MESSAGE_MAP()
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterInterfaceEepromDlgTemplate();

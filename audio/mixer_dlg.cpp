@@ -118,3 +118,7 @@ void CMixerDlg::OnTestLevels() {
     switches.Format(" /DC:%s /V0:%i /V1:%i", m_strDeviceName.GetString(), 30, 50);
     runService(switches, "core2.bat", "mixer2.txt");
 }
+
+void RegisterMixerDlgTemplate() {
+    RegisterTemplate();
+}

@@ -44,3 +44,6 @@ private:
     // opens the output after two seconds.
     void runService(const CString& switches, const char* batchName, const char* outputName);
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterMixerDlgTemplate();

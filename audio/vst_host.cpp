@@ -210,3 +210,7 @@ void CVSTHost::OnBrowse(UINT id) {
         return;
     loadSlot(slot, dlg.GetPathName());
 }
+
+void RegisterVSTHostTemplate() {
+    RegisterTemplate();
+}

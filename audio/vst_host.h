@@ -71,3 +71,6 @@ private:
     std::unique_ptr<CButton> m_pEdit[kSlots];
     std::unique_ptr<CButton> m_pBrowse[kSlots];
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterVSTHostTemplate();

@@ -182,3 +182,7 @@ void CVSTParamDlg::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
         changed();
     }
 }
+
+void RegisterVSTParamDlgTemplate() {
+    RegisterTemplate();
+}

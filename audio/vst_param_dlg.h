@@ -47,3 +47,6 @@ private:
     vst2::AEffect* m_pEffect = nullptr;
     int m_nParam = 0;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterVSTParamDlgTemplate();

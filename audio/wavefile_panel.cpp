@@ -32,7 +32,8 @@ void CWavefilePanel::RegisterTemplate() {
             LText("", IDC_WAVE_LENGTH, 60, 31, 60, 8),
             LText("time", IDC_WAVE_TIME_LABEL, 7, 43, 50, 8),
             LText("", IDC_WAVE_TIME, 60, 43, 60, 8),
-            Control("", IDC_WAVE_SLIDER, "msctls_trackbar32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 56, 172, 14),
+            Control("", IDC_WAVE_SLIDER, "msctls_trackbar32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 56, 172,
+                    14),
             CheckBox("monitor", IDC_WAVE_MONITOR, 7, 77, 80, 10),
         };
         RegisterDialogTemplate(t);
@@ -81,4 +82,8 @@ void CWavefilePanel::Refresh() {
     s.Format("%iHz", m_sampleRate);
     SetDlgItemText(IDC_WAVE_RATE, s);
     SetWindowText(m_title.GetLength() > 20 ? m_title.Right(20) : m_title);
+}
+
+void RegisterWavefilePanelTemplate() {
+    CWavefilePanel::RegisterTemplate();
 }

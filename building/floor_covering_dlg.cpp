@@ -8,8 +8,8 @@
 #include "common/html_writer.h"
 #include "common/path_helpers.h"
 #include "noise_reports/report_chart_pictures.h"
-#include "room/report_version_lines.h"
 #include "platform/system/message_box.h"
+#include "room/report_version_lines.h"
 #include "texts/lang_string.h"
 
 namespace {
@@ -18,7 +18,8 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-const double kDemoCentres[] = {100, 125, 160, 200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150};
+const double kDemoCentres[] = {100, 125, 160,  200,  250,  315,  400,  500,
+                               630, 800, 1000, 1250, 1600, 2000, 2500, 3150};
 const double kDemoBare[] = {67, 67.5, 68, 68.5, 69, 69.5, 70, 70.5, 71, 71.5, 72, 72, 72, 72, 72, 72};
 const double kDemoCovered[] = {67, 67.5, 68, 66.5, 63, 59.5, 56, 52.5, 49, 45.5, 42, 42, 42, 42, 42, 42};
 constexpr int kDemoBands = sizeof(kDemoCentres) / sizeof(kDemoCentres[0]);
@@ -105,8 +106,8 @@ BOOL CFloorCoveringDlg::OnInitDialog() {
     CSoundInsulationDlg::OnInitDialog();
     m_CoveredButton.Attach(IDC_FLOOR_COVERED_LEVEL, this, 0, 0, 0, 0);
     SetButtonPicture(IDC_FLOOR_EDIT_COVERED, m_EditPicture);
-    for (int id : {IDC_INSULATION_NOISE, IDC_INSULATION_REVERB, IDC_INSULATION_GEOMETRY, IDC_INSULATION_WIDEBAND,
-                   IDC_INSULATION_EDIT_REVERB, IDC_INSULATION_EDIT_NOISE})
+    for (int id : {IDC_INSULATION_NOISE, IDC_INSULATION_REVERB, IDC_INSULATION_GEOMETRY,
+                   IDC_INSULATION_WIDEBAND, IDC_INSULATION_EDIT_REVERB, IDC_INSULATION_EDIT_NOISE})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(SW_HIDE);
     if (m_Record.m_SubMode == 4)
@@ -185,7 +186,8 @@ CString CFloorCoveringDlg::GetReportTitle(int subMode) {
     if (subMode == 4)
         return "Bauakustik: Minderung des Trittschallpegels durch eine Deckenauflage ISO 16251-1";
     if (subMode == 5)
-        return "Effectiveness of floor coverings in reducing impact sound transmission through concrete floors";
+        return "Effectiveness of floor coverings in reducing impact sound transmission through concrete "
+               "floors";
     return "Bauakustik: Minderung des Trittschallpegels durch eine Deckenauflage ISO 140-8";
 }
 
@@ -250,7 +252,8 @@ void CFloorCoveringDlg::CreateReport(CString path) {
                              : "Trittschallpegel-Minderung im Prüfstand");
 
     const bool extended = r.m_FrequencyRangeMode > 0;
-    const int bands = std::clamp(extended ? r.m_ExtBandCount : r.m_BandCount, 0, CBuildingAcousticsRecord::kBands);
+    const int bands =
+        std::clamp(extended ? r.m_ExtBandCount : r.m_BandCount, 0, CBuildingAcousticsRecord::kBands);
     CLevelResult bandResults;
     bandResults.setBand3Values(bands, extended ? r.m_ExtFrequency : r.m_Frequency,
                                extended ? r.m_ExtResultLinear : r.m_ResultLinear);
@@ -269,4 +272,8 @@ void CFloorCoveringDlg::CreateReport(CString path) {
     page.BR();
     page.Link(Text(1000763), m_PdfFile);
     page.Close();
+}
+
+void RegisterFloorCoveringDlgTemplate() {
+    RegisterFloorCoveringTemplate();
 }

@@ -60,3 +60,7 @@ BOOL CGeometryDlg::OnInitDialog() {
     }
     return TRUE;
 }
+
+void RegisterGeometryDlgTemplate() {
+    RegisterGeometryTemplate();
+}

@@ -502,3 +502,7 @@ void CImpactSoundTestDlg::OnSampleE() {
 void CImpactSoundTestDlg::OnSampleF() {
     LoadSample(5);
 }
+
+void RegisterImpactSoundTestDlgTemplate() {
+    RegisterImpactSoundTestTemplate();
+}

@@ -114,3 +114,6 @@ private:
     std::unique_ptr<CParamView> m_DeltaLwDisplay;
     std::unique_ptr<CParamView> m_TimeDisplay;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterImpactSoundTestDlgTemplate();

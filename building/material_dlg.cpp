@@ -118,3 +118,7 @@ void CMaterialDlg::OnDestroy() {
         m_FrequencyStatics[i].reset();
     }
 }
+
+void RegisterMaterialDlgTemplate() {
+    RegisterMaterialTemplate();
+}

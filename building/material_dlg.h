@@ -48,3 +48,6 @@ private:
     std::unique_ptr<CStatic> m_FrequencyStatics[kRows];
     std::unique_ptr<CEdit> m_DeltaLEdits[kRows];
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterMaterialDlgTemplate();

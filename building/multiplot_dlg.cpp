@@ -209,3 +209,7 @@ void CMultiplotDlg::OnPlot() {
     page.Close();
     ShellOpen(picture);
 }
+
+void RegisterMultiplotDlgTemplate() {
+    RegisterMultiplotTemplate();
+}

@@ -56,3 +56,6 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterMultiplotDlgTemplate();

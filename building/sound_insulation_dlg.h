@@ -179,3 +179,6 @@ private:
     static void WarnDifferentRanges(int files, double unionLow, double unionHigh, double commonLow,
                                     double commonHigh);
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSoundInsulationDlgTemplate();

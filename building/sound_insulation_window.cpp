@@ -45,8 +45,8 @@ void RegisterSoundInsulationTemplate() {
             GroupBox("Empfangsraum", IDC_INSULATION_RECEIVING_GROUP, 215, 7, 150, 110),
             PushButton("Pegel", IDC_INSULATION_SOURCE_LEVEL, 14, 20, 90, 16, owner),
             PushButton("EDT", IDC_INSULATION_EDIT_SOURCE, 110, 18, 20, 20, BS_BITMAP),
-            Control("EDT", IDC_INSULATION_IMPACT_PICTURE, "Button", BS_PUSHBUTTON | BS_BITMAP | WS_CHILD | WS_VISIBLE,
-                    14, 42, 130, 52),
+            Control("EDT", IDC_INSULATION_IMPACT_PICTURE, "Button",
+                    BS_PUSHBUTTON | BS_BITMAP | WS_CHILD | WS_VISIBLE, 14, 42, 130, 52),
             Control("Button1", IDC_INSULATION_PARTITION_PICTURE, "Button",
                     BS_PUSHBUTTON | BS_BITMAP | WS_CHILD | WS_VISIBLE, 165, 7, 40, 160),
             PushButton("Pegel", IDC_INSULATION_RECEIVING_LEVEL, 222, 20, 90, 16, owner),
@@ -62,7 +62,8 @@ void RegisterSoundInsulationTemplate() {
             PushButton("Speichern", IDC_INSULATION_SAVE, 375, 44, 80, 14),
             PushButton("Demo", IDC_INSULATION_DEMO, 375, 61, 80, 14),
             PushButton("Info", IDC_INSULATION_INFO, 375, 78, 80, 14),
-            PushButton("Import Data from    SVANTEK 97X", IDC_INSULATION_IMPORT, 375, 95, 80, 22, BS_MULTILINE),
+            PushButton("Import Data from    SVANTEK 97X", IDC_INSULATION_IMPORT, 375, 95, 80, 22,
+                       BS_MULTILINE),
             GroupBox("Frequenzbereich", IDC_INSULATION_RANGE_GROUP, 7, 122, 150, 56),
             Group(RadioButton("Standard (100-3150Hz)", IDC_INSULATION_RANGE_STANDARD, 14, 134, 120, 10)),
             RadioButton("50-5000Hz", IDC_INSULATION_RANGE_50_5000, 14, 148, 120, 10),
@@ -338,9 +339,10 @@ void CSoundInsulationDlg::OnGeometry() {
             r.m_WallArea = 1.875;
         if (r.m_Mode == 1 && !r.IsWindowMode() && r.m_WallArea < 10) {
             CString text;
-            text.Format("Die Fläche beträgt weniger als 10m². Gemäß ISO 140-4:1998 Abschnitt 3.5 wird mit der "
-                        "korrigierten Fläche %.1fm² ausgewertet.",
-                        CBuildingAcousticsRecord::GetEffectivePartitionArea(r.m_WallArea, r.m_RXVolume));
+            text.Format(
+                "Die Fläche beträgt weniger als 10m². Gemäß ISO 140-4:1998 Abschnitt 3.5 wird mit der "
+                "korrigierten Fläche %.1fm² ausgewertet.",
+                CBuildingAcousticsRecord::GetEffectivePartitionArea(r.m_WallArea, r.m_RXVolume));
             ShowText(text);
         }
     }
@@ -560,14 +562,15 @@ void CSoundInsulationDlg::OnImportMeter() {
     ShowText(text);
 }
 
-bool CSoundInsulationDlg::CheckCoverage(int roomText, const CString& quantity, int bands, const float* centres,
-                                        double fLow, double fHigh, bool noiseText) {
+bool CSoundInsulationDlg::CheckCoverage(int roomText, const CString& quantity, int bands,
+                                        const float* centres, double fLow, double fHigh, bool noiseText) {
     const bool low = findBandIndex(fLow, bands, centres) >= 0;
     if (low && findBandIndex(fHigh, bands, centres) >= 0)
         return true;
     CString pattern;
     if (!low && noiseText)
-        pattern = "Empfangsraum / Pegel-Fremdgeräusch. : Für den Bereich ab %.1fHz sind keine Daten vorhanden";
+        pattern =
+            "Empfangsraum / Pegel-Fremdgeräusch. : Für den Bereich ab %.1fHz sind keine Daten vorhanden";
     else
         pattern.Format("%s / %s. : %s", (const char*)GetLangString(roomText), (const char*)quantity,
                        (const char*)GetLangString(low ? 1000816 : 1000815));
@@ -633,4 +636,8 @@ void CSoundInsulationDlg::OnEvaluate() {
     r.Save(ChangeExtension(path, r.m_SetName));
     CreateReport(path);
     ShellOpen(path);
+}
+
+void RegisterSoundInsulationDlgTemplate() {
+    RegisterSoundInsulationTemplate();
 }

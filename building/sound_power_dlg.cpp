@@ -514,3 +514,7 @@ void CSoundPowerDlg::OnDemo() {
         r.m_TXNoiseArray[i] = r.m_TXNoise;
     UpdateButtonColours();
 }
+
+void RegisterSoundPowerDlgTemplate() {
+    RegisterSoundPowerTemplate();
+}

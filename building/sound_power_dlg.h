@@ -120,3 +120,6 @@ private:
     bool CheckRange(const char* name, int bands, const float* centres, double fLow, double fHigh) const;
     bool m_Initialised = false;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSoundPowerDlgTemplate();

@@ -1,7 +1,5 @@
 #include "dialogs/about_dlg.h"
 
-#include <mutex>
-
 #include "common/build_tag.h"
 #include "dialogs/splash_picture.h"
 #include "platform/framework/client_dc.h"
@@ -10,31 +8,12 @@
 #include "platform/system/windows_version.h"
 #include "texts/lang_string.h"
 
-namespace {
-
-void RegisterAboutTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using namespace dlg;
-        // Wide enough for the picture (450 x 290 pixels) 90 pixels left of the middle.
-        DialogTemplate t = ModalFrame(IDD_ABOUTBOX, "About", 440, 282);
-        t.items = {
-            LText("", IDC_ABOUT_VERSION, 10, 218, 340, 20),
-            LText("", IDC_ABOUT_SYSTEM, 10, 242, 340, 10),
-            DefPushButton("OK", IDOK, 380, 262, 50, 14, WS_GROUP),
-        };
-        RegisterDialogTemplate(t);
-    });
-}
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUTBOX, pParent) {
-    RegisterAboutTemplate();
+    RegisterAboutDlgTemplate();
     EnsureSplashPicture();
 }
 

@@ -24,3 +24,6 @@ protected:
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterAboutDlgTemplate();

@@ -55,3 +55,7 @@ BOOL CSoundPowerSurfaceDlg::OnInitDialog() {
     SetDlgItemText(IDCANCEL, GetLangString(1000112));
     return TRUE;
 }
+
+void RegisterSoundPowerSurfaceDlgTemplate() {
+    RegisterTemplate();
+}

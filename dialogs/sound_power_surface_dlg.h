@@ -24,3 +24,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSoundPowerSurfaceDlgTemplate();

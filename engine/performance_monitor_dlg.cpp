@@ -92,3 +92,7 @@ void CPerformanceMonitorDlg::Update() {
     if (GetSafeHwnd())
         UpdateData(FALSE);
 }
+
+void RegisterPerformanceMonitorDlgTemplate() {
+    RegisterTemplate();
+}

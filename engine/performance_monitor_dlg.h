@@ -37,3 +37,6 @@ protected:
     afx_msg void OnReset() {}
     DECLARE_MESSAGE_MAP()
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterPerformanceMonitorDlgTemplate();

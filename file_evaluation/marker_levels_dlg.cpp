@@ -274,3 +274,7 @@ BOOL CMarkerLevelsDlg::DestroyWindow() {
     m_rowMap.RemoveAll();
     return CDialog::DestroyWindow();
 }
+
+void RegisterMarkerLevelsDlgTemplate() {
+    RegisterMarkerLevelsTemplate();
+}

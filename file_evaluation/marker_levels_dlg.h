@@ -53,3 +53,6 @@ private:
 
 // The text cut to at most maxBytes bytes, never inside a UTF-8 sequence.
 CString CutCellText(const CString& text, int maxBytes);
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterMarkerLevelsDlgTemplate();

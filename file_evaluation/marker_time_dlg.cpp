@@ -68,3 +68,7 @@ BOOL CMarkerTimeDlg::OnInitDialog() {
     SetDlgItemText(IDC_MT_NAME, m_strName);
     return result;
 }
+
+void RegisterMarkerTimeDlgTemplate() {
+    RegisterMarkerTimeTemplate();
+}

@@ -34,3 +34,6 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterMarkerTimeDlgTemplate();

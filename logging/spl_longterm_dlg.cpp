@@ -212,3 +212,7 @@ BOOL CSPL_LongtermDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     return CDialog::OnCommand(wParam, lParam);
 }
+
+void RegisterSPL_LongtermDlgTemplate() {
+    EnsureLongtermTemplate();
+}

@@ -59,3 +59,6 @@ protected:
     void OnReset();
     void OnSave();
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSPL_LongtermDlgTemplate();

@@ -454,3 +454,7 @@ void CAppForm::DrawHelpText() {
     m_helpFont->DrawText("Use arrow keys+( L R U D I O S H) +mouse to move. Space toggles fullscreen.", -1,
                          &r, 0, colour);
 }
+
+void RegisterAppFormTemplate() {
+    RegisteredTemplate();
+}

@@ -145,3 +145,6 @@ CString WaterfallTexturePath();
 CString WaterfallScreenshotPath(const CString& folder, const CString& timeStamp);
 // "<program folder>/QVX_logo.jpg".
 CString WaterfallLogoPath();
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterAppFormTemplate();

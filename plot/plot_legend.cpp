@@ -127,3 +127,7 @@ int CPlotLegend::EntryFromPoint(CPoint pt) const {
     const double row = static_cast<double>(m_box.bottom - m_box.top) / count;
     return static_cast<int>((pt.y - m_box.top) / row);
 }
+
+void RegisterPlotLegendTemplate() {
+    RegisterLegendTemplate();
+}

@@ -1,8 +1,8 @@
 #pragma once
 // CPlotLegend: the box of curve names in the top right corner of a plot, one line per entry with a
 // sample of the curve's line, its marker and its name.
-#include "platform/framework/dialog.h"
 #include "platform/base/geometry.h"
+#include "platform/framework/dialog.h"
 #include "platform/graphics/dc.h"
 #include "plot/styles/line_style.h"
 
@@ -40,3 +40,6 @@ private:
         return m_count < 0 ? 0 : m_count > PLOT_LEGEND_ENTRIES ? PLOT_LEGEND_ENTRIES : m_count;
     }
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterPlotLegendTemplate();

@@ -261,3 +261,7 @@ void CDIN3382_3Dlg::OnReport() {
     if (!path.IsEmpty())
         WriteReport(path);
 }
+
+void RegisterDIN3382_3DlgTemplate() {
+    RegisterTemplate();
+}

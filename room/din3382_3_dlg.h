@@ -62,3 +62,6 @@ private:
     void FillLineBox();
     std::vector<std::unique_ptr<COpenPlanLine>> m_lines;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterDIN3382_3DlgTemplate();

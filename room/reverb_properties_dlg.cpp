@@ -66,8 +66,8 @@ BOOL CReverbPropertiesDlg::OnInitDialog() {
 void CReverbPropertiesDlg::OnOK() {
     if (!UpdateData(TRUE))
         return;
-    m_dLowestFrequency =
-        CThirdOctaveChoice::LowestOf(static_cast<CComboBox*>(GetDlgItem(IDC_LOWEST_LIST)), m_dLowestFrequency);
+    m_dLowestFrequency = CThirdOctaveChoice::LowestOf(static_cast<CComboBox*>(GetDlgItem(IDC_LOWEST_LIST)),
+                                                      m_dLowestFrequency);
     m_dHighestFrequency = CThirdOctaveChoice::HighestOf(static_cast<CComboBox*>(GetDlgItem(IDC_HIGHEST_LIST)),
                                                         m_dHighestFrequency);
     bool refused = false;
@@ -81,4 +81,8 @@ void CReverbPropertiesDlg::OnOK() {
     }
     if (!refused)
         EndDialog(IDOK);
+}
+
+void RegisterReverbPropertiesDlgTemplate() {
+    CReverbPropertiesDlg::RegisterTemplate();
 }

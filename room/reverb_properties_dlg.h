@@ -20,15 +20,15 @@ public:
 
     explicit CReverbPropertiesDlg(CWnd* pParent = nullptr);
 
-    int m_bSave;                    // 0
-    int m_bReset;                   // 0
-    double m_dDecayStart;           // dB, 0
-    double m_dDecayStop;            // dB, 0
-    double m_dHighestFrequency;     // Hz, 0
-    double m_dLowestFrequency;      // Hz, 0
-    double m_dUpperListBound;       // Hz, 20000
-    double m_dLowerListBound;       // Hz, 40
-    int m_bShowHints;               // 1
+    int m_bSave;                   // 0
+    int m_bReset;                  // 0
+    double m_dDecayStart;          // dB, 0
+    double m_dDecayStop;           // dB, 0
+    double m_dHighestFrequency;    // Hz, 0
+    double m_dLowestFrequency;     // Hz, 0
+    double m_dUpperListBound;      // Hz, 20000
+    double m_dLowerListBound;      // Hz, 40
+    int m_bShowHints;              // 1
     int m_bMeasureBackgroundNoise; // 0
 
     static void RegisterTemplate();
@@ -38,3 +38,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterReverbPropertiesDlgTemplate();

@@ -21,9 +21,12 @@ void CRoomSizeDlg::RegisterTemplate() {
         static const struct {
             int id;
             const char* text;
-        } kSizes[] = {{IDC_SIZE_STANDARD, "Standard  "}, {IDC_SIZE_LARGE_ROOM, "Large room"},
-                      {IDC_SIZE_SMALL_HALL, "Small hall"}, {IDC_SIZE_LARGE_HALL, "Large hall"},
-                      {IDC_SIZE_CHURCH, "Church"},        {IDC_SIZE_LONG_2M, "Long Sequence 2M (40s)"},
+        } kSizes[] = {{IDC_SIZE_STANDARD, "Standard  "},
+                      {IDC_SIZE_LARGE_ROOM, "Large room"},
+                      {IDC_SIZE_SMALL_HALL, "Small hall"},
+                      {IDC_SIZE_LARGE_HALL, "Large hall"},
+                      {IDC_SIZE_CHURCH, "Church"},
+                      {IDC_SIZE_LONG_2M, "Long Sequence 2M (40s)"},
                       {IDC_SIZE_LONG_4M, "Long Sequence 4M (1m:20s)"},
                       {IDC_SIZE_LONG_8M, "Long Sequence 8M (2m:40s)"}};
         int y = 14;
@@ -83,4 +86,8 @@ BOOL CRoomSizeDlg::OnInitDialog() {
 
 void CRoomSizeDlg::OnHelpButton() {
     AfxMessageBox(GetLangString(1000800) + GetLangString(1000801), MB_OK);
+}
+
+void RegisterRoomSizeDlgTemplate() {
+    CRoomSizeDlg::RegisterTemplate();
 }

@@ -25,7 +25,7 @@ public:
 
     explicit CRoomSizeDlg(CWnd* pParent = nullptr);
 
-    int m_nRoomSize;       // radio index, 1
+    int m_nRoomSize;        // radio index, 1
     double m_dTimeWindowMs; // manual time window, 0
 
     static void RegisterTemplate();
@@ -36,3 +36,6 @@ protected:
     afx_msg void OnHelpButton();
     DECLARE_MESSAGE_MAP()
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterRoomSizeDlgTemplate();

@@ -206,3 +206,7 @@ void CSpectrumDlg::DeleteRowControls() {
         m_FrequencyStatics[i].reset();
     }
 }
+
+void RegisterSpectrumDlgTemplate() {
+    RegisterSpectrumTemplate();
+}

@@ -59,3 +59,6 @@ private:
     std::unique_ptr<CEdit> m_LevelEdits[kRowSlots];
     std::unique_ptr<CEdit> m_FrequencyEdits[kRowSlots];
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSpectrumDlgTemplate();

@@ -119,3 +119,7 @@ void CSTINoiseDlg::OnSave() {
     if (!path.IsEmpty())
         SaveFile(path);
 }
+
+void RegisterSTINoiseDlgTemplate() {
+    RegisterTemplate();
+}

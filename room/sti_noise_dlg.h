@@ -44,3 +44,6 @@ private:
     void TextsToCells();
     std::unique_ptr<CSpeechResultsListCtrl> m_list;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSTINoiseDlgTemplate();

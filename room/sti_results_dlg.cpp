@@ -79,3 +79,7 @@ BOOL CSTIResultsDlg::OnInitDialog() {
     SetDlgItemText(IDC_STI_RESULTS_RASTI_RATING, m_strRastiRating);
     return TRUE;
 }
+
+void RegisterSTIResultsDlgTemplate() {
+    RegisterTemplate();
+}

@@ -41,3 +41,6 @@ protected:
 private:
     std::unique_ptr<CSpeechResultsListCtrl> m_list;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSTIResultsDlgTemplate();

@@ -315,7 +315,8 @@ void CDIN3382SeriesDlg::OnEvaluate() {
         const int n = static_cast<int>(m_levelSeries.size());
         speech.SetSize(n);
         for (int j = 0; j < n && j < static_cast<int>(l->m_STIResults.size()); ++j)
-            speech[j] = l->speechLevelAt(l->m_STIResults[0].signal, l->m_STIResults[static_cast<size_t>(j)].signal);
+            speech[j] =
+                l->speechLevelAt(l->m_STIResults[0].signal, l->m_STIResults[static_cast<size_t>(j)].signal);
     }
     const CString file = AskSaveFileName("DIN3382-3 Bericht", "html", ""); // 10
     if (file.IsEmpty())
@@ -329,12 +330,14 @@ bool CDIN3382SeriesDlg::checkSeries() {
         return true;
     const int n = static_cast<int>(m_levelSeries.size());
     if (static_cast<int>(m_backgroundSeries.size()) != n) {
-        AfxMessageBox("Die Messung f\xC3\xBCr das Hintergrundger\xC3\xA4usch enth\xC3\xA4lt eine abweichende Anzahl "
-                      "von Messpunkten");
+        AfxMessageBox(
+            "Die Messung f\xC3\xBCr das Hintergrundger\xC3\xA4usch enth\xC3\xA4lt eine abweichende Anzahl "
+            "von Messpunkten");
         return false;
     }
     if (m_reverbSeries.GetSize() != n) {
-        AfxMessageBox("Die Messung f\xC3\xBCr die Nachhallzeit enth\xC3\xA4lt eine abweichende Anzahl von Messpunkten");
+        AfxMessageBox(
+            "Die Messung f\xC3\xBCr die Nachhallzeit enth\xC3\xA4lt eine abweichende Anzahl von Messpunkten");
         return false;
     }
     auto equal = [](const CDoubleArray& a, const CDoubleArray& b) {
@@ -350,7 +353,8 @@ bool CDIN3382SeriesDlg::checkSeries() {
         return false;
     }
     if (!equal(m_backgroundDistance, m_levelDistance)) {
-        AfxMessageBox("Die Messung f\xC3\xBCr das Hintergrundger\xC3\xA4usch enth\xC3\xA4lt abweichende Messpositionen");
+        AfxMessageBox("Die Messung f\xC3\xBCr das Hintergrundger\xC3\xA4usch enth\xC3\xA4lt abweichende "
+                      "Messpositionen");
         return false;
     }
     return true;
@@ -362,7 +366,8 @@ void CDIN3382SeriesDlg::computeSTIWithBackground() {
     int s = 0, count = 0;
     m_levelSeries[0].findBandRange(LEVEL_BANDS_THIRD_OCTAVE, 100.0, 10000.0, s, count);
     const int n = std::min({m_levelSeries.size(), m_backgroundSeries.size(), m_stiSeries.size()}) > 0
-                      ? static_cast<int>(std::min({m_levelSeries.size(), m_backgroundSeries.size(), m_stiSeries.size()}))
+                      ? static_cast<int>(
+                            std::min({m_levelSeries.size(), m_backgroundSeries.size(), m_stiSeries.size()}))
                       : 0;
     for (int i = 0; i < n; ++i) {
         const CLevelResult& level = m_levelSeries[static_cast<size_t>(i)];
@@ -416,7 +421,8 @@ void CDIN3382SeriesDlg::computeBroadbandLevels() {
     }
 }
 
-void CDIN3382SeriesDlg::computeLineFigures(COpenPlanLine& line, const CString& levelChart, const CString& stiChart) {
+void CDIN3382SeriesDlg::computeLineFigures(COpenPlanLine& line, const CString& levelChart,
+                                           const CString& stiChart) {
     const CDoubleArray& speech = line.m_Series[kSeriesSpeechLevel];
     const double correction = line.m_dSeriesLevel[kReferencePower] - line.m_dSeriesLevel[kSourcePower];
     const int n = std::min(speech.GetSize(), line.m_LevelDistance.GetSize());
@@ -470,7 +476,8 @@ void CDIN3382SeriesDlg::writeReport(const CString& path) {
         const std::vector<CSTIResult>& sti = line.m_STIResults;
         for (int j = 0; j < line.m_STIDistance.GetSize(); ++j) { // 2
             const CSTIResult* r = j < static_cast<int>(sti.size()) ? &sti[static_cast<size_t>(j)] : nullptr;
-            const double la = r ? Db20(r->seriesValues[1]) : -HUGE_VAL, ba = r ? Db20(r->seriesValues[3]) : -HUGE_VAL;
+            const double la = r ? Db20(r->seriesValues[1]) : -HUGE_VAL,
+                         ba = r ? Db20(r->seriesValues[3]) : -HUGE_VAL;
             text.Format("Messpunkt %i (%.1fm)  Pegel (LAEQ) %.1fdB / Pegel Hintergrund (LAEQ) %.1fdB", j + 1,
                         line.m_STIDistance[j], la, ba);
             page.H3(text);
@@ -574,8 +581,8 @@ void CDIN3382SeriesDlg::makeDemo(int variant) {
 
 void CDIN3382SeriesDlg::clearAll() {
     m_lines.clear();
-    for (CDoubleArray* a : {&m_levelDistance, &m_levelDb, &m_backgroundDistance, &m_backgroundDb, &m_chirpDistance,
-                            &m_stiValue})
+    for (CDoubleArray* a : {&m_levelDistance, &m_levelDb, &m_backgroundDistance, &m_backgroundDb,
+                            &m_chirpDistance, &m_stiValue})
         a->RemoveAll();
     m_stiSeries.clear();
 }
@@ -588,4 +595,8 @@ void CDIN3382SeriesDlg::OnClose() {
 void RunDIN3382SeriesEvaluation(CWnd* parent) {
     CDIN3382SeriesDlg dlg(parent);
     dlg.DoModal();
+}
+
+void RegisterDIN3382SeriesDlgTemplate() {
+    RegisterTemplate();
 }

@@ -56,7 +56,8 @@ public:
     std::vector<CLevelResult> m_levelSeries, m_backgroundSeries;
     CReverb_resultsArray m_reverbSeries;
     std::vector<CSTIResult> m_stiSeries;
-    CDoubleArray m_levelDistance, m_levelDb, m_backgroundDistance, m_backgroundDb, m_chirpDistance, m_stiValue;
+    CDoubleArray m_levelDistance, m_levelDb, m_backgroundDistance, m_backgroundDb, m_chirpDistance,
+        m_stiValue;
     std::vector<std::unique_ptr<COpenPlanLine>> m_lines;
     int m_bLevelLoaded = 0, m_bBackgroundLoaded = 0, m_bChirpLoaded = 0;
     int m_bDemo = 0;
@@ -81,3 +82,6 @@ protected:
 
 // The evaluation of command 33234: the dialog shown modally.
 void RunDIN3382SeriesEvaluation(CWnd* parent);
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterDIN3382SeriesDlgTemplate();

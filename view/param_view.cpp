@@ -166,7 +166,8 @@ void CParamView::OnPaint() {
         escapement = 900;
         m_fontSize = w > 0 ? client.Height() * (20.0 / w) * 0.9 : lastSize;
     } else if (w > 0 && h > 0) {
-        m_fontSize = std::min(client.Width() * (20.0 / w) * 0.9, (client.Height() - statHeight) * (20.0 / h) * 0.9);
+        m_fontSize =
+            std::min(client.Width() * (20.0 / w) * 0.9, (client.Height() - statHeight) * (20.0 / h) * 0.9);
     } else {
         m_fontSize = lastSize;
     }
@@ -207,7 +208,8 @@ void CParamView::OnPaint() {
                 strip(m_barThr, m_barMax, m_colorBarThr);
         } else {
             for (int k = 0; k < 4; ++k)
-                if (m_barThrMin[k] <= m_value && m_value <= m_barThrMax[k] && bar.Width() > 0 && bar.Height() > 0)
+                if (m_barThrMin[k] <= m_value && m_value <= m_barThrMax[k] && bar.Width() > 0 &&
+                    bar.Height() > 0)
                     dc.FillSolidRect(&bar, m_color[k]);
         }
         for (int k = 0; k < 4; ++k)
@@ -221,8 +223,9 @@ void CParamView::OnPaint() {
         const int c = std::max(static_cast<int>(client.Width() * 0.02), 2);
         const int x = BarPosition(m_markerValue);
         const int yc = ch / 2;
-        const POINT pts[7] = {{x, yc + ch / 2}, {x + c, yc + ch / 6}, {x + c, yc - ch / 6}, {x, yc - ch / 2},
-                              {x - c, yc - ch / 6}, {x - c, yc + ch / 6}, {x, yc + ch / 2}};
+        const POINT pts[7] = {{x, yc + ch / 2}, {x + c, yc + ch / 6}, {x + c, yc - ch / 6},
+                              {x, yc - ch / 2}, {x - c, yc - ch / 6}, {x - c, yc + ch / 6},
+                              {x, yc + ch / 2}};
         dc.SetPolyFillMode(WINDING);
         CBrush* oldBrush = dc.SelectObject(&m_markerBrush);
         dc.Polygon(pts, 7);
@@ -293,4 +296,8 @@ void CParamView::OnPaint() {
 void CParamView::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     Invalidate();
+}
+
+void RegisterParamViewWindowTemplates() {
+    RegisterParamViewTemplates();
 }

@@ -84,3 +84,6 @@ protected:
     CBrush m_markerBrush;
     CPen m_markerPen;
 };
+
+// Registers the windows' templates (their constructor does too), for those that show every template.
+void RegisterParamViewWindowTemplates();

@@ -20,8 +20,8 @@ void RegisterSetupTemplate() {
             dlg::LText("Channel", IDC_PVS_CHANNEL_LABEL, 125, 7, 60, 8),
             dlg::ComboBox(IDC_PVS_CHANNEL, 125, 17, 50, 200, CBS_DROPDOWNLIST | WS_VSCROLL),
             dlg::GroupBox("Scale Mode", IDC_PVS_SCALE_GROUP, 7, 35, 110, 50),
-            dlg::Control("linear", IDC_PVS_SCALE_LINEAR, "Button", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE, 13,
-                         46, 90, 10),
+            dlg::Control("linear", IDC_PVS_SCALE_LINEAR, "Button", BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE,
+                         13, 46, 90, 10),
             dlg::RadioButton("linear %", IDC_PVS_SCALE_PERCENT, 13, 58, 90, 10),
             dlg::RadioButton("LOG (dB)", IDC_PVS_SCALE_LOG, 13, 70, 90, 10),
             dlg::GroupBox("Meter", -1, 125, 35, 118, 78),
@@ -43,12 +43,12 @@ void RegisterSetupTemplate() {
             dlg::CheckBox("auto", IDC_PVS_SIZE_AUTO, 180, 128, 50, 10),
             dlg::LText("Color", -1, 7, 137, 50, 8),
             dlg::Control("", IDC_PVS_FONT_COLOR, "ComboBox",
-                         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 7, 147, 110,
-                         200),
+                         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 7, 147,
+                         110, 200),
             dlg::LText("Background", IDC_PVS_BACKGROUND_LABEL, 125, 148, 60, 8),
             dlg::Control("", IDC_PVS_BACKGROUND, "ComboBox",
-                         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 125, 158,
-                         118, 200),
+                         CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 125,
+                         158, 118, 200),
             dlg::DefPushButton("OK", IDOK, 70, 176, 50, 14),
             dlg::PushButton("Cancel", IDCANCEL, 130, 176, 50, 14),
         };
@@ -135,4 +135,8 @@ void CParamViewSetupDlg::OnOK() {
     m_colorFont = m_fontColorBox.GetSelectedColor();
     m_colorBackground = m_backgroundBox.GetSelectedColor();
     CDialog::OnOK();
+}
+
+void RegisterParamViewSetupDlgTemplate() {
+    RegisterSetupTemplate();
 }

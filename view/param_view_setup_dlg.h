@@ -66,3 +66,6 @@ protected:
     CColorComboBox m_fontColorBox;
     CColorComboBox m_backgroundBox;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterParamViewSetupDlgTemplate();

@@ -592,6 +592,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// The engine's axis preset of a time signal (linear, -1.1 to 1.1).
+constexpr int kTimeSignalAxisPreset = 3;
+
 // The order in which the destructor takes the owned windows down.
 constexpr ViewOwnedWindow kDestroyOrder[] = {
     VIEW_WND_MEASUREMENTS1, VIEW_WND_MEASUREMENTS2, VIEW_WND_WOW_FLUTTER,  VIEW_WND_STIPA,
@@ -832,9 +835,13 @@ void CSndView::InitSettingsFromDefaults() {
         to.active = from.active;
     }
     CAxisProp& fft = m_pSettings->axes[MODE_FFT];
-    if (fft.yMin == 0.0 && fft.yMax == 0.0)
+    if (fft.yMin == 0.0 && fft.yMax == 0.0) {
         for (int mode = 0; mode < CSoundIn::kAxisPresets; ++mode)
             m_pSettings->axes[mode] = engine->m_AxisProp[mode];
+        // The engine's preset 1 is a spectrum's (dB); the oscilloscope shows the signal itself, as the
+        // engine's time-signal preset gives it: linear, -1.1 to 1.1.
+        m_pSettings->axes[MODE_SCOPE] = engine->m_AxisProp[kTimeSignalAxisPreset];
+    }
     CurrentAxis() = *ModeAxis(GetViewMode());
     m_pSettings->workAxes[1] = CurrentAxis();
     m_pSettings->workAxes[2] = CurrentAxis();

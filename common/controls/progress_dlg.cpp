@@ -143,3 +143,7 @@ void CProgressDlg::OnTimer(UINT_PTR nIDEvent) {
     }
     CDialog::OnTimer(nIDEvent);
 }
+
+void RegisterProgressDlgTemplate() {
+    EnsureProgressTemplate();
+}

@@ -74,3 +74,6 @@ private:
     BOOL m_bTimer = FALSE;
     CProgressCtrl m_bar;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterProgressDlgTemplate();

@@ -48,3 +48,7 @@ void CSweepDetectorDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_SWEEP_TIME, m_settings.m_dSweepTime);
     DDX_Radio(pDX, IDC_SWEEP_LINEAR, m_settings.m_nSweepKind);
 }
+
+void RegisterSweepDetectorDlgTemplate() {
+    RegisterTemplate();
+}

@@ -23,3 +23,6 @@ protected:
 };
 
 typedef CSweepDetectorDlg CSweepDetectorConfigDlg;
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterSweepDetectorDlgTemplate();

@@ -422,7 +422,9 @@ FileDialogAnswer CGtkUiBackend::ShowFileDialog(const FileDialogRequest& request)
         title.GetString(), OwnerWindow(request.owner), action, "_Cancel", GTK_RESPONSE_CANCEL,
         request.open ? "_Open" : "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
-    gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+    // Replacing a file is asked once, by the file dialog itself, and only where its caller wants it asked
+    // (the extension it adds may name another file than the chooser's).
+    gtk_file_chooser_set_do_overwrite_confirmation(fc, FALSE);
     if (!request.initialFolder.IsEmpty())
         gtk_file_chooser_set_current_folder(fc, request.initialFolder.GetString());
     if (!request.fileName.IsEmpty()) {

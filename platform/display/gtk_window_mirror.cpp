@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display/combo_drop_list.h"
 #include "platform/display/picture_damage.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
@@ -316,6 +317,10 @@ struct CGtkWindowMirror::Node {
     int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
     bool modal = false;
     bool maximizeAsked = false;
+    // Top-level: the window manager's frame around the GTK window, per side, and whether it may have
+    // changed since it was last read.
+    RECT wm{0, 0, 0, 0};
+    bool frameDirty = true;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
     // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
@@ -538,24 +543,31 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
     return TRUE; // the window ends when its window is destroyed
 }
 
+// A top-level window's rectangle holds its frame (the window manager's border and title, the menu bar);
+// GTK places and sizes the window inside it.
 void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
     auto* n = static_cast<Node*>(d);
     if (n->syncing)
         return;
-    if (a->width == n->rect.right - n->rect.left && a->height == n->rect.bottom - n->rect.top)
+    const RECT f = ::GetWindowFrame(n->hwnd);
+    const int w = a->width + f.left + f.right, h = a->height + f.top + f.bottom;
+    if (w == n->rect.right - n->rect.left && h == n->rect.bottom - n->rect.top)
         return;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(n->outer), &x, &y);
-    n->rect = RECT{x, y, x + a->width, y + a->height};
-    ::MoveWindow(n->hwnd, x, y, a->width, a->height, TRUE);
+    x -= n->wm.left;
+    y -= n->wm.top;
+    n->rect = RECT{x, y, x + w, y + h};
+    ::MoveWindow(n->hwnd, x, y, w, h, TRUE);
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
-    if (!n->syncing && (e->x != n->rect.left || e->y != n->rect.top)) {
-        n->rect =
-            RECT{e->x, e->y, e->x + (n->rect.right - n->rect.left), e->y + (n->rect.bottom - n->rect.top)};
-        ::SetWindowPos(n->hwnd, nullptr, e->x, e->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    n->frameDirty = true;
+    const int x = e->x - n->wm.left, y = e->y - n->wm.top;
+    if (!n->syncing && (x != n->rect.left || y != n->rect.top)) {
+        n->rect = RECT{x, y, x + (n->rect.right - n->rect.left), y + (n->rect.bottom - n->rect.top)};
+        ::SetWindowPos(n->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return FALSE;
 }
@@ -745,12 +757,12 @@ void SyncSheetTabs(Node& n, CPropertySheet& sheet) {
     if (page && page->GetSafeHwnd()) {
         RECT pr;
         ::GetWindowRect(page->GetSafeHwnd(), &pr);
-        RECT sr;
-        ::GetWindowRect(n.hwnd, &sr);
+        POINT sr{0, 0};
+        ::ClientToScreen(n.hwnd, &sr);
         CRect row(0, 0, 0, 14); // the tab row's height in dialog units
         sheet.MapDialogRect(&row);
         int h = std::max<int>(1, row.bottom);
-        MoveChild(n.fixed, n.tabs, pr.left - sr.left, std::max<int>(0, pr.top - sr.top - h));
+        MoveChild(n.fixed, n.tabs, pr.left - sr.x, std::max<int>(0, pr.top - sr.y - h));
         gtk_widget_set_size_request(n.tabs, std::max<int>(1, pr.right - pr.left), h);
     }
     for (size_t i = 0; i < n.tabButtons.size(); ++i)
@@ -873,6 +885,8 @@ void MakeControl(Node& n, DWORD style) {
     case Kind::Combo:
         n.control = gtk_combo_box_text_new();
         Connect(n.control, "changed", G_CALLBACK(OnComboChanged), &n);
+        if ((style & 3) != CBS_SIMPLE)
+            CComboDropList::Attach(n.control, n.hwnd);
         break;
     case Kind::Status:
         n.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
@@ -1164,6 +1178,16 @@ void SyncControl(Node& n, int w, int h) {
         if (n.kind != Kind::Group)
             FitText(n, w, h);
         if (n.kind == Kind::Check || n.kind == Kind::Radio) {
+            // A box without a text is only its box, as narrow as its place.
+            GtkWidget* label = gtk_bin_get_child(GTK_BIN(n.control));
+            if (label && gtk_widget_get_visible(label) == t.empty()) {
+                gtk_widget_set_visible(label, !t.empty());
+                GtkStyleContext* sc = gtk_widget_get_style_context(n.control);
+                if (t.empty())
+                    gtk_style_context_add_class(sc, "qvx-bare");
+                else
+                    gtk_style_context_remove_class(sc, "qvx-bare");
+            }
             int c = static_cast<int>(::SendMessage(n.hwnd, BM_GETCHECK, 0, 0));
             if (c != n.check) {
                 n.check = c;
@@ -1277,6 +1301,8 @@ void OnAnyEvent(GdkEvent* e, gpointer) {
     }
     if (e->type == GDK_BUTTON_RELEASE)
         g_buttonsDown = std::max(0, g_buttonsDown - 1);
+    if (CComboDropList::TakesPress(e))
+        return;
     if (e->type == GDK_BUTTON_PRESS) {
         ++g_buttonsDown;
         HWND h = nullptr;
@@ -1375,6 +1401,54 @@ void CGtkWindowMirror::SyncCapture() {
         g_grabbed = holder;
 }
 
+namespace {
+
+// The window manager's frame last read around a window with a title bar: a new window is placed with
+// it before the window manager has framed it.
+RECT g_knownFrame{0, 0, 0, 0};
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Reads the window manager's frame around a shown top-level window and gives the layer the window's
+// frame (that with the menu bar); true when the window manager's part changed.
+bool SyncFrame(CGtkWindowMirror::Node& n) {
+    RECT wm = n.wm;
+    GdkWindow* gw = gtk_widget_get_window(n.outer);
+    const bool mapped = gtk_widget_get_mapped(n.outer);
+    if (!gtk_window_get_decorated(GTK_WINDOW(n.outer))) {
+        wm = RECT{0, 0, 0, 0};
+    } else if (mapped && gw && n.frameDirty) {
+        n.frameDirty = false;
+        GdkRectangle fr{0, 0, 0, 0};
+        gdk_window_get_frame_extents(gw, &fr);
+        int ox = 0, oy = 0;
+        gdk_window_get_origin(gw, &ox, &oy);
+        const int w = gdk_window_get_width(gw), h = gdk_window_get_height(gw);
+        wm = RECT{ox - fr.x, oy - fr.y, fr.x + fr.width - ox - w, fr.y + fr.height - oy - h};
+        // A frame is a few pixels of border and a title bar; anything else is not one.
+        if (std::min({wm.left, wm.top, wm.right, wm.bottom}) < 0 ||
+            std::max({wm.left, wm.top, wm.right, wm.bottom}) > 100)
+            wm = RECT{0, 0, 0, 0};
+        g_knownFrame = wm;
+    } else if (!mapped) {
+        wm = g_knownFrame;
+    }
+    const bool changed = !SameRect(wm, n.wm);
+    n.wm = wm;
+    int bar = 0;
+    if (n.menubar && gtk_widget_get_visible(n.menubar))
+        gtk_widget_get_preferred_height(n.menubar, nullptr, &bar);
+    const RECT frame{wm.left, wm.top + bar, wm.right, wm.bottom};
+    // A dialog's template gives the size of its client area: the frame comes around it.
+    if (!SameRect(frame, ::GetWindowFrame(n.hwnd)))
+        ::SetWindowFrame(n.hwnd, frame, IsDialogWindow(n.hwnd));
+    return changed;
+}
+
+} // namespace
+
 CGtkWindowMirror::CGtkWindowMirror() {
     gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
     // Dialog templates place controls tightly: keep GTK's paddings small.
@@ -1384,6 +1458,7 @@ CGtkWindowMirror::CGtkWindowMirror() {
                                     "button, entry, combobox button { min-height: 0; padding: 0 3px; }"
                                     "checkbutton, radiobutton { min-height: 0; padding: 0; }"
                                     "check, radio { min-height: 11px; min-width: 11px; margin: 0 3px 0 0; }"
+                                    ".qvx-bare check, .qvx-bare radio { margin: 0; }"
                                     "scale { min-height: 0; min-width: 0; padding: 0; }"
                                     "scale slider { min-height: 10px; min-width: 10px; margin: -4px; }"
                                     "scale trough { min-height: 3px; min-width: 3px; }"
@@ -1472,6 +1547,8 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         n.kind = parent ? KindOf(h, style) : Kind::Custom;
         if (!parent) {
             n.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+            // Positions are the GTK window's own, inside the frame the window manager adds.
+            gtk_window_set_gravity(GTK_WINDOW(n.outer), GDK_GRAVITY_STATIC);
             n.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
             gtk_container_add(GTK_CONTAINER(n.outer), n.box);
             // A layout, not a fixed container: what its windows hold never makes the window grow (a
@@ -1570,22 +1647,27 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 gtk_widget_set_visible(n.menubar, menu != nullptr);
             }
         }
+        // The window's rectangle holds the window manager's frame: the GTK window lies inside it.
+        const bool reframed = SyncFrame(n);
+        ::GetWindowRect(h, &wr);
+        w = std::max<int>(1, wr.right - wr.left);
+        ht = std::max<int>(1, wr.bottom - wr.top);
+        const RECT& m = n.wm;
+        const int cx = wr.left + m.left, cy = wr.top + m.top;
+        const int cw = std::max<int>(1, w - m.left - m.right), ch = std::max<int>(1, ht - m.top - m.bottom);
         // Only real changes go to the desktop: a request for the geometry a window already has is
         // never answered without a window manager, and GTK would wait for that answer.
         int gx = 0, gy = 0, gw = 0, gh = 0;
         gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
         gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
-        if (wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
-            if (gx != wr.left || gy != wr.top || !gtk_widget_get_mapped(n.outer))
-                gtk_window_move(GTK_WINDOW(n.outer), wr.left, wr.top);
-        if (w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
-            int extra = 0;
-            if (n.menubar && gtk_widget_get_visible(n.menubar))
-                gtk_widget_get_preferred_height(n.menubar, nullptr, &extra);
+        if (reframed || wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
+            if (gx != cx || gy != cy || !gtk_widget_get_mapped(n.outer))
+                gtk_window_move(GTK_WINDOW(n.outer), cx, cy);
+        if (reframed || w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
             if (!gtk_widget_get_mapped(n.outer))
-                gtk_window_set_default_size(GTK_WINDOW(n.outer), w, ht + extra);
-            else if (gw != w || gh != ht + extra)
-                gtk_window_resize(GTK_WINDOW(n.outer), w, ht + extra);
+                gtk_window_set_default_size(GTK_WINDOW(n.outer), cw, ch);
+            else if (gw != cw || gh != ch)
+                gtk_window_resize(GTK_WINDOW(n.outer), cw, ch);
         }
         n.rect = wr;
         if (visible != n.visible) {
@@ -1616,9 +1698,11 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             gtk_widget_get_preferred_height(n.control, &least, &natural);
             ht = std::min(ht, std::max(least, natural));
         }
+        POINT po{0, 0};
+        ::ClientToScreen(parent, &po);
         RECT pr{0, 0, 0, 0};
-        ::GetWindowRect(parent, &pr);
-        RECT rc{wr.left - pr.left, wr.top - pr.top, wr.left - pr.left + w, wr.top - pr.top + ht};
+        ::GetClientRect(parent, &pr);
+        RECT rc{wr.left - po.x, wr.top - po.y, wr.left - po.x + w, wr.top - po.y + ht};
         Node* pn = m_nodes[parent].get();
         // A control does not hang below its parent's bottom edge for GTK's sake (a status bar's boxes at
         // the bottom of a frame): one taller than its parent is as high as the parent, one that GTK draws
@@ -1635,6 +1719,15 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 top = std::max(0, std::min<int>(top, below - least));
             else if (top + shownHeight > below && (shownHeight == below || pn->kind == Kind::Status))
                 top = std::max(0, below - shownHeight); // a status bar's box stays inside the bar
+            // A tool bar's box lines up with the bar's buttons: their top and their height.
+            if (n.kind == Kind::Combo && pn->kind == Kind::ToolBar)
+                if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(parent));
+                    bar && bar->GetCount()) {
+                    RECT b{0, 0, 0, 0};
+                    bar->GetItemRect(0, &b);
+                    top = b.top;
+                    shownHeight = std::max<int>(least, b.bottom - b.top);
+                }
         }
         if (rc.left != n.rect.left || top != n.shownTop)
             MoveChild(pn->fixed, n.outer, rc.left, top);

@@ -55,32 +55,64 @@ void NotifyOwnerLocked(WindowRecord& r) {
         q->Notify();
 }
 
-// Screen position of a window's client origin.
+// Screen position of a window's top-left corner (its frame's, where the desktop draws one).
 POINT OriginLocked(HWND h) {
     POINT p{0, 0};
-    for (WindowRecord* r = FindLocked(h); r; r = r->parent ? FindLocked(r->parent) : nullptr) {
+    for (WindowRecord* r = FindLocked(h); r;) {
         p.x += r->rect.left;
         p.y += r->rect.top;
-        if (!(r->style & WS_CHILD))
+        if (!(r->style & WS_CHILD) || !r->parent)
             break;
+        // A child lies in its parent's client area.
+        if ((r = FindLocked(r->parent))) {
+            p.x += r->frame.left;
+            p.y += r->frame.top;
+        }
     }
     return p;
 }
 
+// Screen position of a window's client origin.
+POINT ClientOriginLocked(HWND h) {
+    POINT p = OriginLocked(h);
+    if (WindowRecord* r = FindLocked(h)) {
+        p.x += r->frame.left;
+        p.y += r->frame.top;
+    }
+    return p;
+}
+
+SIZE ClientSizeLocked(const WindowRecord& r) {
+    return SIZE{std::max<LONG>(0, r.rect.right - r.rect.left - r.frame.left - r.frame.right),
+                std::max<LONG>(0, r.rect.bottom - r.rect.top - r.frame.top - r.frame.bottom)};
+}
+
 RECT ParentClientLocked(WindowRecord& r) {
     if ((r.style & WS_CHILD) && r.parent)
-        if (WindowRecord* p = FindLocked(r.parent))
-            return RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
+        if (WindowRecord* p = FindLocked(r.parent)) {
+            const SIZE c = ClientSizeLocked(*p);
+            return RECT{0, 0, c.cx, c.cy};
+        }
     return RECT{0, 0, kScreenWidth, kScreenHeight};
 }
 
-// Moves or sizes a window and tells it, as WM_MOVE and WM_SIZE.
-void Place(HWND h, const RECT& rc, UINT sizeType, bool moved, bool sized) {
+// Moves or sizes a window and tells it, as WM_MOVE and WM_SIZE (both of its client area).
+void Place(HWND h, UINT sizeType, bool moved, bool sized) {
+    POINT at{0, 0};
+    SIZE client{0, 0};
+    {
+        std::lock_guard<std::mutex> lock(St().mx);
+        WindowRecord* r = FindLocked(h);
+        if (!r)
+            return;
+        at = POINT{r->rect.left + r->frame.left, r->rect.top + r->frame.top};
+        client = ClientSizeLocked(*r);
+    }
     if (moved)
-        SendMessage(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(rc.left), static_cast<WORD>(rc.top)));
+        SendMessage(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
     if (sized)
         SendMessage(h, WM_SIZE, sizeType,
-                    MAKELPARAM(static_cast<WORD>(rc.right - rc.left), static_cast<WORD>(rc.bottom - rc.top)));
+                    MAKELPARAM(static_cast<WORD>(client.cx), static_cast<WORD>(client.cy)));
 }
 
 HWND AncestorLocked(HWND hWnd) {
@@ -748,7 +780,6 @@ int GetWindowTextLength(HWND hWnd) {
 BOOL ShowWindow(HWND hWnd, int cmd) {
     auto& s = St();
     bool wasVisible = false, visible = false;
-    RECT rc{};
     UINT sizeType = SIZE_RESTORED;
     bool sized = false;
     {
@@ -782,7 +813,6 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
             r->rect = r->normalRect;
             sized = true;
         }
-        rc = r->rect;
         if (!visible && s.focus && (s.focus == hWnd || IsChildLocked(hWnd, s.focus)))
             s.focus = nullptr;
     }
@@ -792,7 +822,7 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
         if (sizeType == SIZE_MINIMIZED)
             SendMessage(hWnd, WM_SIZE, SIZE_MINIMIZED, 0);
         else
-            Place(hWnd, rc, sizeType, false, true);
+            Place(hWnd, sizeType, false, true);
     }
     if (visible && (!wasVisible || sized))
         InvalidateRect(hWnd, nullptr, TRUE);
@@ -863,7 +893,6 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     y = Coordinate(y);
     cx = Coordinate(cx);
     cy = Coordinate(cy);
-    RECT rc{};
     bool moved = false, sized = false;
     {
         std::lock_guard<std::mutex> lock(s.mx);
@@ -910,7 +939,6 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 }
             }
         }
-        rc = r->rect;
     }
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(hWnd, SW_SHOWNA);
@@ -918,7 +946,7 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         ShowWindow(hWnd, SW_HIDE);
     if (moved || sized)
         SendMessage(hWnd, WM_WINDOWPOSCHANGED, 0, 0);
-    Place(hWnd, rc, SIZE_RESTORED, moved, sized);
+    Place(hWnd, SIZE_RESTORED, moved, sized);
     if ((moved || sized) && !(flags & SWP_NOREDRAW))
         InvalidateRect(hWnd, nullptr, TRUE);
     return TRUE;
@@ -979,8 +1007,43 @@ BOOL GetClientRect(HWND hWnd, LPRECT rect) {
     WindowRecord* r = FindLocked(hWnd);
     if (!r || !rect)
         return FALSE;
-    *rect = RECT{0, 0, r->rect.right - r->rect.left, r->rect.bottom - r->rect.top};
+    const SIZE c = ClientSizeLocked(*r);
+    *rect = RECT{0, 0, c.cx, c.cy};
     return TRUE;
+}
+
+BOOL SetWindowFrame(HWND hWnd, const RECT& thickness, BOOL keepClientSize) {
+    bool sized = false;
+    {
+        std::lock_guard<std::mutex> lock(St().mx);
+        WindowRecord* r = FindLocked(hWnd);
+        if (!r || (r->style & WS_CHILD))
+            return FALSE;
+        const RECT f = r->frame;
+        if (f.left == thickness.left && f.top == thickness.top && f.right == thickness.right &&
+            f.bottom == thickness.bottom)
+            return TRUE;
+        const int dw = thickness.left + thickness.right - f.left - f.right;
+        const int dh = thickness.top + thickness.bottom - f.top - f.bottom;
+        r->frame = thickness;
+        if (keepClientSize) {
+            r->rect.right = r->rect.left + std::max<LONG>(0, r->rect.right - r->rect.left + dw);
+            r->rect.bottom = r->rect.top + std::max<LONG>(0, r->rect.bottom - r->rect.top + dh);
+            if (!(r->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+                r->normalRect = r->rect;
+        } else {
+            sized = dw != 0 || dh != 0;
+        }
+    }
+    Place(hWnd, SIZE_RESTORED, true, sized);
+    InvalidateRect(hWnd, nullptr, TRUE);
+    return TRUE;
+}
+
+RECT GetWindowFrame(HWND hWnd) {
+    std::lock_guard<std::mutex> lock(St().mx);
+    WindowRecord* r = FindLocked(hWnd);
+    return r ? r->frame : RECT{0, 0, 0, 0};
 }
 
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
@@ -991,7 +1054,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT pt) {
     std::lock_guard<std::mutex> lock(St().mx);
     if (!FindLocked(hWnd) || !pt)
         return FALSE;
-    POINT o = OriginLocked(hWnd);
+    POINT o = ClientOriginLocked(hWnd);
     pt->x += o.x;
     pt->y += o.y;
     return TRUE;
@@ -1001,7 +1064,7 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT pt) {
     std::lock_guard<std::mutex> lock(St().mx);
     if (!FindLocked(hWnd) || !pt)
         return FALSE;
-    POINT o = OriginLocked(hWnd);
+    POINT o = ClientOriginLocked(hWnd);
     pt->x -= o.x;
     pt->y -= o.y;
     return TRUE;

@@ -211,6 +211,12 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rect);
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* wp);
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* wp);
 BOOL GetClientRect(HWND hWnd, LPRECT rect);
+// What the desktop draws around a top-level window's client area (the window manager's border and title
+// bar, the menu bar), as its thickness on each side. The window's rectangle holds the frame and the
+// client area is what is left inside: either the window keeps its rectangle and is told its new client
+// size, or (keepClientSize, a dialog whose template gives its client area) it grows by the frame.
+BOOL SetWindowFrame(HWND hWnd, const RECT& thickness, BOOL keepClientSize = FALSE);
+RECT GetWindowFrame(HWND hWnd);
 // The window rectangle that gives a client rectangle for the styles (and a menu): headless windows have
 // no caption, border or menu bar of their own, so both rectangles are the same.
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);

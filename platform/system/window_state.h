@@ -24,6 +24,7 @@ struct WindowRecord {
     DWORD exStyle = 0;
     RECT rect{0, 0, 0, 0};       // in the parent's client coordinates (screen for top-level windows)
     RECT normalRect{0, 0, 0, 0}; // rectangle to restore after minimise/maximise
+    RECT frame{0, 0, 0, 0};      // thickness of what the desktop draws around the client area, per side
     HWND parent = nullptr;
     HWND owner = nullptr;
     int id = 0;

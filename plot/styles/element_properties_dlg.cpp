@@ -56,3 +56,7 @@ void CElementPropertiesDlg::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxUInt(pDX, m_fontSize, 1, 200);
     DDX_Check(pDX, IDC_ELEMENT_DELETE, m_delete);
 }
+
+void RegisterElementPropertiesDlgTemplate() {
+    RegisterTemplate();
+}

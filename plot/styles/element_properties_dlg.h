@@ -24,3 +24,6 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+// Registers the dialog's template (its constructor does too), for those that show every template.
+void RegisterElementPropertiesDlgTemplate();

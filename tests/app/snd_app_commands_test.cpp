@@ -547,6 +547,7 @@ TEST_F(SndAppCommands, TheMainMenuCarriesTheApplicationsSettingsCommands) {
             {32830, {"&View", "Measurements curve 2"}},
             {32875, {"&View", "Add ParamView"}},
             {32957, {"&View", "Align ParamViews"}},
+            {32958, {"Plug-Ins", "LEQ"}},
             {33167, {"Plug-Ins", "Network Measurement", "Transmitter"}},
             {33166, {"Plug-Ins", "Network Measurement", "Receiver"}},
         };

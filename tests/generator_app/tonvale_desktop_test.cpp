@@ -26,6 +26,7 @@
 #include "platform/system/sync.h"
 #include "tests/generator_app/tonvale_process.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/background_program.h"
 #include "tests/support/command_output.h"
 #include "tests/support/desktop_screenshot.h"
 #include "tests/support/jack_server.h"
@@ -57,31 +58,6 @@ bool WaitUntil(int ms, const std::function<bool()>& done) {
 void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-
-// A program of the test's own in the background, ended with the object.
-class Background {
-public:
-    explicit Background(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        if (posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-    }
-    ~Background() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Background(const Background&) = delete;
-    Background& operator=(const Background&) = delete;
-    bool Started() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // The whole screen as a PNG in the test folder.
 GdkPixbuf* Shot(const std::string& name) {
@@ -221,7 +197,7 @@ protected:
             return;
         setenv("DISPLAY", s_x->Name().c_str(), 1);
         s_gtk = gtk_init_check(nullptr, nullptr);
-        s_wm = new Background({"openbox", "--sm-disable"});
+        s_wm = new BackgroundProgram({"openbox", "--sm-disable"});
     }
     // GTK is not called after the display has gone.
     static void TearDownTestSuite() {
@@ -338,7 +314,7 @@ protected:
     }
 
     static XvfbDisplay* s_x;
-    static Background* s_wm;
+    static BackgroundProgram* s_wm;
     static bool s_gtk;
     std::string xdotool, window;
     ScopedEnv shown{"QVX_HEADLESS", "0"};
@@ -349,7 +325,7 @@ protected:
 };
 
 XvfbDisplay* TonvaleDesktop::s_x = nullptr;
-Background* TonvaleDesktop::s_wm = nullptr;
+BackgroundProgram* TonvaleDesktop::s_wm = nullptr;
 bool TonvaleDesktop::s_gtk = false;
 
 } // namespace

@@ -80,4 +80,20 @@ inline GtkWidget* Toplevel(const char* title) {
     return top;
 }
 
+// Where a widget lies on the screen.
+struct ScreenBox {
+    int x, y, w, h;
+};
+inline ScreenBox OnScreen(GtkWidget* w) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
+    if (!gtk_widget_get_has_window(w)) {
+        x += a.x;
+        y += a.y;
+    }
+    return ScreenBox{x, y, a.width, a.height};
+}
+
 } // namespace gtk_test_desktop

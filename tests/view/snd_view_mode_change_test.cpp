@@ -86,6 +86,28 @@ TEST_F(ModeChange, DrawingStyleFollowsTheModeAndTheDisplaySheetsReduction) {
     }
 }
 
+TEST_F(ModeChange, ANewViewsOscilloscopeShowsTheSignalLinearlyAndItsSpectrumInDecibels) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    const struct {
+        const char* name;
+        int scope;
+        int decibels;
+        double yMin, yMax; // the displayed range
+    } cases[] = {{"scope", 1, 0, -1.1, 1.1}, {"spectrum", 0, 1, -100.0, 10.0}};
+    for (const auto& c : cases) {
+        engine.m_bScope = c.scope;
+        v->ModeChange();
+        EXPECT_EQ(v->m_pPlot->m_data.m_valueLogMode, c.decibels) << c.name;
+        EXPECT_DOUBLE_EQ(v->m_pPlot->m_view.m_yMin, c.yMin) << c.name;
+        EXPECT_DOUBLE_EQ(v->m_pPlot->m_view.m_yMax, c.yMax) << c.name;
+    }
+    engine.m_bScope = 1;
+    v->ModeChange();
+    EXPECT_EQ(std::string(v->m_pPlot->m_yTitle.GetString()), "amplitude");
+    engine.m_bScope = 0;
+}
+
 TEST_F(ModeChange, VibrationInputLabelsTheLevelReadoutWithQuantityAndUnit) {
     NewDocument(1);
     CSndView* v = ViewOf(0);

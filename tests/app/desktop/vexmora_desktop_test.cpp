@@ -24,6 +24,7 @@
 #include "tests/app/desktop/window_stack.h"
 #include "tests/app/vexmora_program.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/background_program.h"
 #include "tests/support/desktop_screenshot.h"
 #include "tests/support/xvfb_display.h"
 
@@ -60,33 +61,6 @@ public:
 
 private:
     std::string m_tool;
-};
-
-// A program started by the test (by its path, with the environment given or the test's own), ended with
-// the object.
-class Child {
-public:
-    Child(const std::string& bin, std::vector<std::string> args, char** env = environ) {
-        args.insert(args.begin(), bin);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (bin.empty() || posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv.data(), env) != 0)
-            m_pid = -1;
-    }
-    ~Child() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool Started() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
 };
 
 const char* kToneSettings = "^Stimmfeld Einstellungen$";
@@ -132,7 +106,7 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
         env.push_back(std::string(v) + "=" + getenv(v));
     p.Start({}, env);
     // A player of the tone into the sound server.
-    Child player("/usr/bin/paplay", {tone});
+    BackgroundProgram player({"/usr/bin/paplay", tone});
     ASSERT_TRUE(player.Started());
     // The main window's title begins with the application's name.
     std::string main;
@@ -275,7 +249,7 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     for (std::string& e : wmEnv)
         wmEnvp.push_back(e.data());
     wmEnvp.push_back(nullptr);
-    const Child wm(XvfbDisplay::Find("openbox"), {}, wmEnvp.data());
+    const BackgroundProgram wm({XvfbDisplay::Find("openbox")}, wmEnvp.data());
     if (!wm.Started())
         GTEST_SKIP() << "openbox is not installed: the program is not tested with a window manager";
     const Desktop desk(x.Name(), xdotool);

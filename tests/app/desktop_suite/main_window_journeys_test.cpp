@@ -39,8 +39,8 @@ std::vector<int> CurveBottoms(const ScreenPicture& shot, int left, int top, int 
     return rows;
 }
 
-// The runs of columns where the curve reaches the lowest third of its rows: a tone's zero crossings, two
-// a period (a spectrum of the tone rises from its floor once).
+// The runs of columns where the curve reaches the lowest third of its rows: a tone's troughs, one a period
+// on a linear axis (a spectrum of the tone rises from its floor once).
 int Dips(const std::vector<int>& rows) {
     int lo = 1 << 30, hi = -1;
     for (int r : rows)
@@ -135,8 +135,12 @@ TEST(MainWindow, TheSmoothingBoxStaysInItsBarAndTheOscilloscopeShowsTheTone) {
     const int columns =
         static_cast<int>(std::count_if(rows.begin(), rows.end(), [](int r) { return r >= 0; }));
     EXPECT_GT(columns, 600) << "no curve across the plot";
-    // 1 kHz over the 512 samples at 44.1 kHz shown (11.6 ms): 23 zero crossings.
-    EXPECT_GE(Dips(rows), 16) << "no periods of the tone";
+    // 1 kHz over the 512 samples at 44.1 kHz shown (11.6 ms) on the linear amplitude axis: one trough a
+    // period, about eight of them left of the front panel. A display in decibels would dip at every zero
+    // crossing instead, twice a period.
+    const int troughs = Dips(rows);
+    EXPECT_GE(troughs, 7) << "no periods of the tone";
+    EXPECT_LE(troughs, 13) << "the time signal is not drawn on a linear axis";
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

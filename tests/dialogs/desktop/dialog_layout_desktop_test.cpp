@@ -54,6 +54,40 @@ void RegisterHarvelTemplates();
 void RegisterProductionTestTemplates();
 void RegisterDIN18041DialogTemplates();
 void RegisterReverbEvaluationDialogTemplates();
+void RegisterRoomSizeDlgTemplate();
+void RegisterSTINoiseDlgTemplate();
+void RegisterReverbPropertiesDlgTemplate();
+void RegisterSpectrumDlgTemplate();
+void RegisterSTIResultsDlgTemplate();
+void RegisterDIN3382_3DlgTemplate();
+void RegisterMarkerLevelsDlgTemplate();
+void RegisterMarkerTimeDlgTemplate();
+void RegisterServerStressOptionsDlgTemplate();
+void RegisterPerformanceMonitorDlgTemplate();
+void RegisterInterfaceEepromDlgTemplate();
+void RegisterWavefilePanelTemplate();
+void RegisterVSTHostTemplate();
+void RegisterMixerDlgTemplate();
+void RegisterVSTParamDlgTemplate();
+void RegisterSPL_LongtermDlgTemplate();
+void RegisterProgressDlgTemplate();
+void RegisterGeometryDlgTemplate();
+void RegisterSoundPowerDlgTemplate();
+void RegisterImpactSoundTestDlgTemplate();
+void RegisterMultiplotDlgTemplate();
+void RegisterFloorCoveringDlgTemplate();
+void RegisterSoundInsulationDlgTemplate();
+void RegisterMaterialDlgTemplate();
+void RegisterDIN3382SeriesDlgTemplate();
+void RegisterAboutDlgTemplate();
+void RegisterSoundPowerSurfaceDlgTemplate();
+void RegisterParamViewSetupDlgTemplate();
+void RegisterParamViewWindowTemplates();
+void RegisterSTIPAResultsTemplate();
+void RegisterPlotLegendTemplate();
+void RegisterAppFormTemplate();
+void RegisterElementPropertiesDlgTemplate();
+void RegisterSweepDetectorDlgTemplate();
 
 namespace fs = std::filesystem;
 
@@ -89,7 +123,41 @@ void RegisterEveryTemplate() {
                           &RegisterHarvelTemplates,
                           &RegisterProductionTestTemplates,
                           &RegisterDIN18041DialogTemplates,
-                          &RegisterReverbEvaluationDialogTemplates})
+                          &RegisterReverbEvaluationDialogTemplates,
+                          &RegisterRoomSizeDlgTemplate,
+                          &RegisterSTINoiseDlgTemplate,
+                          &RegisterReverbPropertiesDlgTemplate,
+                          &RegisterSpectrumDlgTemplate,
+                          &RegisterSTIResultsDlgTemplate,
+                          &RegisterDIN3382_3DlgTemplate,
+                          &RegisterMarkerLevelsDlgTemplate,
+                          &RegisterMarkerTimeDlgTemplate,
+                          &RegisterServerStressOptionsDlgTemplate,
+                          &RegisterPerformanceMonitorDlgTemplate,
+                          &RegisterInterfaceEepromDlgTemplate,
+                          &RegisterWavefilePanelTemplate,
+                          &RegisterVSTHostTemplate,
+                          &RegisterMixerDlgTemplate,
+                          &RegisterVSTParamDlgTemplate,
+                          &RegisterSPL_LongtermDlgTemplate,
+                          &RegisterProgressDlgTemplate,
+                          &RegisterGeometryDlgTemplate,
+                          &RegisterSoundPowerDlgTemplate,
+                          &RegisterImpactSoundTestDlgTemplate,
+                          &RegisterMultiplotDlgTemplate,
+                          &RegisterFloorCoveringDlgTemplate,
+                          &RegisterSoundInsulationDlgTemplate,
+                          &RegisterMaterialDlgTemplate,
+                          &RegisterDIN3382SeriesDlgTemplate,
+                          &RegisterAboutDlgTemplate,
+                          &RegisterSoundPowerSurfaceDlgTemplate,
+                          &RegisterParamViewSetupDlgTemplate,
+                          &RegisterParamViewWindowTemplates,
+                          &RegisterSTIPAResultsTemplate,
+                          &RegisterPlotLegendTemplate,
+                          &RegisterAppFormTemplate,
+                          &RegisterElementPropertiesDlgTemplate,
+                          &RegisterSweepDetectorDlgTemplate})
         reg();
 }
 
@@ -385,6 +453,7 @@ TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
         d.DestroyWindow();
         RunFor(20);
     }
+    printf("%zu templates shown\n", ids.size());
     // Texts the templates give less room than their font needs here are drawn smaller: listed, not faults.
     for (const std::string& s : notes)
         printf("note: %s\n", s.c_str());

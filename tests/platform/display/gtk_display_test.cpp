@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/combo_drop_list.h"
 #include "platform/display/gtk_ui_backend.h"
 #include "platform/framework/combo_box.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/dialog.h"
 #include "platform/framework/dialog_template.h"
+#include "platform/framework/file_dialog.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/list_box.h"
 #include "platform/framework/list_ctrl.h"
@@ -45,6 +47,7 @@
 #include "platform/system/mouse_capture.h"
 #include "platform/system/window_menu.h"
 #include "tests/support/gtk_test_desktop.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {
@@ -1287,6 +1290,220 @@ TEST_F(GtkDisplayTest, RadioButtonsShowTheLayersGroupsAndADropDownIsOneLineHigh)
     gtk_widget_translate_coordinates(labels[0], top, 0, 0, &x, &ly);
     EXPECT_LE(cy + gtk_widget_get_allocated_height(combo), ly);
     d.DestroyWindow();
+    RunFor(100);
+}
+
+TEST_F(GtkDisplayTest, ADropDownListOpensBelowItsBoxAsHighAsItsCreatorMadeIt) {
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    // Two boxes sized 100 dialog units high with their lists open: one with more items than fit, one
+    // with two.
+    DialogTemplate t = dlg::ModalFrame(9470, "drop lists", 200, 160);
+    t.items = {dlg::ComboBox(1, 10, 10, 80, 100), dlg::ComboBox(2, 100, 10, 80, 100)};
+    RegisterDialogTemplate(t);
+    CDialog d;
+    ASSERT_TRUE(d.Create(9470));
+    auto* many = static_cast<CComboBox*>(d.GetDlgItem(1));
+    auto* two = static_cast<CComboBox*>(d.GetDlgItem(2));
+    for (int i = 0; i < 30; ++i)
+        many->AddString(("item " + std::to_string(i)).c_str());
+    two->AddString("on");
+    two->AddString("off");
+    many->SetCurSel(0);
+    two->SetCurSel(0);
+    d.MoveWindow(100, 100, 400, 400);
+    d.ShowWindow(SW_SHOW);
+    RunFor(600);
+    GtkWidget* top = gtk_test_desktop::Toplevel("drop lists");
+    ASSERT_NE(top, nullptr);
+    std::vector<GtkWidget*> combos;
+    gtk_test_desktop::ForEachWidget(top, [&](GtkWidget* w) {
+        if (GTK_IS_COMBO_BOX(w))
+            combos.push_back(w);
+    });
+    ASSERT_EQ(combos.size(), 2u);
+    // The list's room: the open height in dialog units in the dialog's font, less the closed box.
+    RECT open{0, 0, 0, 100};
+    d.MapDialogRect(&open);
+    CRect closed;
+    many->GetWindowRect(&closed);
+    const int room = open.bottom - closed.Height();
+    ASSERT_GT(room, 100);
+    using OnScreen = gtk_test_desktop::ScreenBox;
+    const auto screenOf = &gtk_test_desktop::OnScreen;
+    const std::string tool = "DISPLAY=" + g_x->Name() + " " + xdotool;
+    auto user = [&](const std::string& args) {
+        std::thread u([cmd = tool + " " + args] { EXPECT_EQ(system(cmd.c_str()), 0); });
+        RunFor(700);
+        u.join();
+        RunFor(200);
+    };
+    auto clickOn = [&](const OnScreen& s) {
+        user("mousemove " + std::to_string(s.x + s.w / 2) + " " + std::to_string(s.y + s.h / 2) + " click 1");
+    };
+    const OnScreen box = screenOf(combos[0]);
+    clickOn(box);
+    GtkWidget* list = CComboDropList::Shown(combos[0]);
+    ASSERT_NE(list, nullptr) << "a click on the box drops no list of its own";
+    ASSERT_TRUE(gtk_widget_get_mapped(list));
+    EXPECT_EQ(FindInToplevels(GTK_TYPE_MENU), nullptr) << "GTK's menu over the box opened as well";
+    const OnScreen shown = screenOf(list);
+    EXPECT_GE(shown.y, box.y + box.h) << "the list covers its box";
+    EXPECT_LE(shown.y, box.y + box.h + 2);
+    EXPECT_NEAR(shown.x, box.x, 1);
+    EXPECT_NEAR(shown.h, room, 2) << "not the list height the box was created with";
+    EXPECT_GE(shown.w, box.w);
+    // A click on an item chooses it and closes the list.
+    GtkWidget* items = FindWidget(list, GTK_TYPE_LIST_BOX);
+    ASSERT_NE(items, nullptr);
+    GtkListBoxRow* fourth = gtk_list_box_get_row_at_index(GTK_LIST_BOX(items), 3);
+    ASSERT_NE(fourth, nullptr);
+    const OnScreen row = screenOf(GTK_WIDGET(fourth));
+    EXPECT_GE(row.y, shown.y) << "the list does not start at its first item";
+    user("mousemove " + std::to_string(row.x + 20) + " " + std::to_string(row.y + row.h / 2) + " click 1");
+    EXPECT_EQ(CComboDropList::Shown(combos[0]), nullptr);
+    EXPECT_EQ(many->GetCurSel(), 3);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combos[0])), 3);
+    // Two items take less than the room; Escape closes the list and keeps the choice.
+    clickOn(screenOf(combos[1]));
+    list = CComboDropList::Shown(combos[1]);
+    ASSERT_NE(list, nullptr);
+    const OnScreen small = screenOf(list);
+    EXPECT_LT(small.h, room / 2);
+    EXPECT_GT(small.h, 2 * 10);
+    user("key Escape");
+    EXPECT_EQ(CComboDropList::Shown(combos[1]), nullptr);
+    EXPECT_EQ(two->GetCurSel(), 0);
+    // A click beside the list closes it too, choosing nothing.
+    clickOn(screenOf(combos[1]));
+    ASSERT_NE(CComboDropList::Shown(combos[1]), nullptr);
+    user("mousemove " + std::to_string(box.x + 5) + " " + std::to_string(box.y + 200) + " click 1");
+    EXPECT_EQ(CComboDropList::Shown(combos[1]), nullptr) << "the list stays open after a click beside it";
+    EXPECT_EQ(two->GetCurSel(), 0);
+    // From the keys: F4 drops the list of the box with the focus, Down and Enter choose the next item.
+    gtk_widget_grab_focus(combos[1]);
+    RunFor(100);
+    user("key F4");
+    ASSERT_NE(CComboDropList::Shown(combos[1]), nullptr) << "F4 drops no list";
+    EXPECT_EQ(FindInToplevels(GTK_TYPE_MENU), nullptr) << "GTK's menu opened as well";
+    user("key Down sleep 0.2 key Return");
+    EXPECT_EQ(CComboDropList::Shown(combos[1]), nullptr);
+    EXPECT_EQ(two->GetCurSel(), 1);
+    d.DestroyWindow();
+    RunFor(100);
+}
+
+namespace {
+
+// A user at a save chooser: picks the file of the path and presses Save until the chooser takes it, and
+// answers "yes" to any question the chooser asks itself (counted). Gives up (Cancel) after ten seconds.
+struct SaveChooserUser {
+    std::string path;
+    bool picked = false;
+    int ticks = 0;
+    std::vector<GtkWidget*> questions;
+    static gboolean Tick(gpointer p) {
+        auto& u = *static_cast<SaveChooserUser*>(p);
+        GtkWidget* chooser = nullptr;
+        bool asking = false;
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* t = tops; t; t = t->next) {
+            GtkWidget* w = GTK_WIDGET(t->data);
+            if (!gtk_widget_get_visible(w))
+                continue;
+            if (GTK_IS_MESSAGE_DIALOG(w)) {
+                asking = true;
+                if (std::find(u.questions.begin(), u.questions.end(), w) == u.questions.end())
+                    u.questions.push_back(w);
+                gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+            } else if (GTK_IS_FILE_CHOOSER_DIALOG(w)) {
+                chooser = w;
+            }
+        }
+        g_list_free(tops);
+        if (!chooser || asking)
+            return G_SOURCE_CONTINUE;
+        if (++u.ticks > 100) {
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+        } else if (!u.picked) {
+            u.picked = true;
+            gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), u.path.c_str());
+        } else {
+            gtk_button_clicked(
+                GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT)));
+        }
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+} // namespace
+
+TEST_F(GtkDisplayTest, SavingOverAFileAsksOnceAndOnlyWhenTheCallerWantsItAsked) {
+    TempDir dir("save");
+    const std::string existing = dir.file("old.txt");
+    FILE* f = fopen(existing.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("kept\n", f);
+    fclose(f);
+    const struct {
+        DWORD flags;
+        size_t questions;
+    } cases[] = {{OFN_OVERWRITEPROMPT, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        SaveChooserUser user;
+        user.path = existing;
+        const guint source = g_timeout_add(100, &SaveChooserUser::Tick, &user);
+        std::vector<std::string> asked;
+        MessageBoxResponder before = SetMessageBoxResponder([&](const MessageBoxRequest& r) {
+            asked.push_back(r.text.GetString());
+            return IDYES;
+        });
+        CFileDialog save(FALSE, "txt", nullptr, c.flags, "Text (*.txt)|*.txt||");
+        const INT_PTR answer = save.DoModal();
+        SetMessageBoxResponder(before);
+        g_source_remove(source);
+        EXPECT_TRUE(user.picked) << "the chooser did not appear";
+        EXPECT_EQ(answer, IDOK);
+        EXPECT_EQ(std::string(save.GetPathName().GetString()), existing);
+        EXPECT_TRUE(user.questions.empty()) << "the chooser asked whether to replace the file as well";
+        ASSERT_EQ(asked.size(), c.questions) << "flags " << c.flags;
+        if (c.questions) {
+            EXPECT_NE(asked[0].find("old.txt already exists"), std::string::npos) << asked[0];
+        }
+    }
+}
+
+TEST_F(GtkDisplayTest, AToolBarsBoxLinesUpWithItsButtons) {
+    HWND h = CreateWindow("QvxRedTest", "box bar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120,
+                          nullptr, nullptr, nullptr, nullptr);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(CWnd::FromHandle(h)));
+    const UINT ids[] = {100, 101};
+    bar.SetButtons(ids, 2);
+    // The box takes the first button's place, one pixel from the bar's top edge with its list's height.
+    bar.SetButtonInfo(0, 100, TBBS_SEPARATOR, 50);
+    CRect place;
+    bar.GetItemRect(0, &place);
+    place.top = 1;
+    place.bottom = 1 + 130;
+    CComboBox box;
+    ASSERT_TRUE(box.Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_CHILD, place, &bar, 100));
+    box.AddString("Off");
+    box.SetCurSel(0);
+    RunFor(600);
+    GtkWidget* top = gtk_test_desktop::Toplevel("box bar");
+    ASSERT_NE(top, nullptr);
+    std::vector<GtkWidget*> buttons;
+    ToolButtons(top, buttons);
+    ASSERT_EQ(buttons.size(), 1u);
+    GtkWidget* combo = FindWidget(top, GTK_TYPE_COMBO_BOX);
+    ASSERT_NE(combo, nullptr);
+    const gtk_test_desktop::ScreenBox b = gtk_test_desktop::OnScreen(buttons[0]),
+                                      c = gtk_test_desktop::OnScreen(combo);
+    EXPECT_EQ(c.y, b.y) << "the box sits higher or lower than the buttons";
+    EXPECT_EQ(c.h, b.h);
+    DestroyWindow(h);
     RunFor(100);
 }
 

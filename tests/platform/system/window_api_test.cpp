@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/system/messages.h"
+
 TEST(AdjustWindowRect, HeadlessWindowsHaveNoFrame) {
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
@@ -60,4 +62,88 @@ TEST(SetWindowPos, PositionsAndSizesStayInSixteenBits) {
     EXPECT_EQ(r.top, 5);
     EXPECT_EQ(r.bottom, 32772);
     DestroyWindow(w);
+}
+
+namespace {
+
+struct SizeSeen {
+    int cx = -1, cy = -1;
+};
+SizeSeen g_sizeSeen;
+
+LRESULT SizeProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_SIZE) {
+        g_sizeSeen.cx = LOWORD(l);
+        g_sizeSeen.cy = HIWORD(l);
+    }
+    return DefWindowProc(h, msg, w, l);
+}
+
+} // namespace
+
+TEST(SetWindowFrame, TheClientAreaLiesInsideTheFrameAndTheWindowKeepsItsRectangle) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = SizeProc;
+    wc.lpszClassName = "QvxFrameSizeTest";
+    RegisterClass(&wc);
+    HWND w = CreateWindowEx(0, "QvxFrameSizeTest", "framed", WS_OVERLAPPEDWINDOW, 100, 50, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+    HWND child = CreateWindowEx(0, "QvxFrameSizeTest", "child", WS_CHILD, 10, 20, 30, 40, w, nullptr, nullptr,
+                                nullptr);
+    ASSERT_NE(child, nullptr);
+    g_sizeSeen = SizeSeen{};
+    // A border of 1, a title bar of 20 and a menu bar of 18.
+    ASSERT_TRUE(SetWindowFrame(w, RECT{1, 38, 1, 1}));
+    EXPECT_EQ(g_sizeSeen.cx, 298) << "the window was not told its client size";
+    EXPECT_EQ(g_sizeSeen.cy, 161);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right, 400);
+    EXPECT_EQ(r.bottom, 250);
+    GetClientRect(w, &r);
+    EXPECT_EQ(r.right, 298);
+    EXPECT_EQ(r.bottom, 161);
+    POINT p{0, 0};
+    ClientToScreen(w, &p);
+    EXPECT_EQ(p.x, 101);
+    EXPECT_EQ(p.y, 88);
+    ScreenToClient(w, &p);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    // Children are placed in the client area.
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.left, 111);
+    EXPECT_EQ(r.top, 108);
+    // A move places the frame; a resize gives the client area what the frame leaves.
+    g_sizeSeen = SizeSeen{};
+    MoveWindow(w, 0, 0, 200, 100, FALSE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(g_sizeSeen.cx, 198);
+    EXPECT_EQ(g_sizeSeen.cy, 61);
+    // A frame larger than the window leaves an empty client area; child windows take no frame.
+    ASSERT_TRUE(SetWindowFrame(w, RECT{150, 150, 150, 150}));
+    GetClientRect(w, &r);
+    EXPECT_EQ(r.right, 0);
+    EXPECT_EQ(r.bottom, 0);
+    EXPECT_FALSE(SetWindowFrame(child, RECT{1, 1, 1, 1}));
+    DestroyWindow(w);
+    // A window whose client area is given (a dialog's template) grows by its frame instead.
+    HWND dlg = CreateWindowEx(0, "QvxFrameSizeTest", "dialog", WS_POPUP | WS_CAPTION, 10, 10, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+    g_sizeSeen = SizeSeen{};
+    ASSERT_TRUE(SetWindowFrame(dlg, RECT{2, 24, 2, 2}, TRUE));
+    GetWindowRect(dlg, &r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right, 214);
+    EXPECT_EQ(r.bottom, 136);
+    GetClientRect(dlg, &r);
+    EXPECT_EQ(r.right, 200);
+    EXPECT_EQ(r.bottom, 100);
+    EXPECT_EQ(g_sizeSeen.cx, -1) << "the client area kept its size";
+    DestroyWindow(dlg);
 }

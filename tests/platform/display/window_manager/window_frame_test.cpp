@@ -1,0 +1,251 @@
+// Top-level windows under a window manager: a window's rectangle holds the frame the window manager
+// draws around it, so a window moved to a place has its frame's corner there and its client area inside;
+// a window without a caption has no frame; child windows lie in the client area.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/framework/frame_wnd.h"
+#include "platform/framework/menu.h"
+#include "platform/framework/toolbar.h"
+#include "platform/system/messages.h"
+#include "platform/system/window_api.h"
+#include "tests/support/background_program.h"
+#include "tests/support/gtk_test_desktop.h"
+
+namespace {
+
+using gtk_test_desktop::RunFor;
+
+LRESULT PlainProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, msg, w, l);
+}
+
+struct ScreenRect {
+    int left, top, right, bottom;
+};
+
+// Where the window manager's frame of the GTK window lies on the screen.
+ScreenRect FrameOnScreen(GtkWidget* top) {
+    GdkRectangle r{0, 0, 0, 0};
+    gdk_window_get_frame_extents(gtk_widget_get_window(top), &r);
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+// Where the GTK window itself (the client area) lies on the screen.
+ScreenRect ClientOnScreen(GtkWidget* top) {
+    GdkWindow* w = gtk_widget_get_window(top);
+    int x = 0, y = 0;
+    gdk_window_get_origin(w, &x, &y);
+    return {x, y, x + gdk_window_get_width(w), y + gdk_window_get_height(w)};
+}
+
+// Where a widget lies on the screen.
+ScreenRect WidgetOnScreen(GtkWidget* w) {
+    const gtk_test_desktop::ScreenBox b = gtk_test_desktop::OnScreen(w);
+    return {b.x, b.y, b.x + b.w, b.y + b.h};
+}
+
+// The GTK widget that shows a window of the layer.
+GtkWidget* WidgetOf(GtkWidget* top, HWND h) {
+    GtkWidget* found = nullptr;
+    gtk_test_desktop::ForEachWidget(top, [&](GtkWidget* w) {
+        if (!found && g_object_get_data(G_OBJECT(w), "qvx-hwnd") == h)
+            found = w;
+    });
+    return found;
+}
+
+void BuildFrameMenu(CMenu& menu) {
+    CMenu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, 9601, "item");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+}
+
+std::unique_ptr<BackgroundProgram> g_wm;
+
+class WindowFrameDesktopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!gtk_test_desktop::Start("1024x768x24") || XvfbDisplay::Find("openbox").empty())
+            return;
+        g_wm = std::make_unique<BackgroundProgram>(std::vector<std::string>{"openbox", "--sm-disable"});
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &PlainProc;
+        wc.lpszClassName = "QvxFramedTest";
+        RegisterClass(&wc);
+    }
+    static void TearDownTestSuite() { g_wm.reset(); }
+    void SetUp() override {
+        if (!gtk_test_desktop::Server()->Installed() || XvfbDisplay::Find("openbox").empty())
+            GTEST_SKIP() << "Xvfb or openbox is not installed (scripts/install-deps)";
+        ASSERT_TRUE(gtk_test_desktop::Shown()) << "GTK could not open the display";
+        ASSERT_TRUE(g_wm && g_wm->Started()) << "openbox did not start";
+    }
+    // Runs the loop until the window manager framed the window and the layer took the frame (5 s at most).
+    static GtkWidget* Framed(HWND h, const char* title) {
+        for (int i = 0; i < 100; ++i) {
+            RunFor(50);
+            GtkWidget* top = gtk_test_desktop::Toplevel(title);
+            if (top && gtk_widget_get_mapped(top) && GetWindowFrame(h).top > 0) {
+                RunFor(200);
+                return top;
+            }
+        }
+        return nullptr;
+    }
+    // Runs the loop until the frame stands at the place (3 s at most).
+    static void SettleAt(GtkWidget* top, int x, int y) {
+        for (int i = 0; i < 60; ++i) {
+            const ScreenRect f = FrameOnScreen(top);
+            if (f.left == x && f.top == y)
+                break;
+            RunFor(50);
+        }
+        RunFor(200);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowFrameDesktopTest, AWindowsRectangleIsItsFrameAndItsClientAreaLiesInside) {
+    HWND h = CreateWindow("QvxFramedTest", "framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 120, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindow("QvxFramedTest", "child", WS_CHILD | WS_VISIBLE, 10, 15, 50, 40, h, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    GtkWidget* top = Framed(h, "framed");
+    ASSERT_NE(top, nullptr) << "no title bar came from the window manager";
+    SettleAt(top, 100, 120);
+    const RECT frame = GetWindowFrame(h);
+    EXPECT_GE(frame.top, 10) << "a title bar is more than a border";
+    // Placed when it was created, and moved by the program: the frame's corner is at the place, the
+    // window's rectangle is the frame's, the client area is what the frame leaves.
+    struct Place {
+        int x, y, w, h;
+    };
+    for (const Place& p : {Place{100, 120, 300, 200}, Place{300, 250, 320, 220}}) {
+        if (p.x != 100) {
+            MoveWindow(h, p.x, p.y, p.w, p.h, TRUE);
+            SettleAt(top, p.x, p.y);
+        }
+        const ScreenRect f = FrameOnScreen(top), c = ClientOnScreen(top);
+        EXPECT_EQ(f.left, p.x);
+        EXPECT_EQ(f.top, p.y);
+        EXPECT_EQ(f.right, p.x + p.w);
+        EXPECT_EQ(f.bottom, p.y + p.h);
+        RECT wr{};
+        GetWindowRect(h, &wr);
+        EXPECT_EQ(wr.left, p.x) << "the layer's rectangle left the frame's place";
+        EXPECT_EQ(wr.top, p.y);
+        EXPECT_EQ(wr.right - wr.left, p.w);
+        EXPECT_EQ(wr.bottom - wr.top, p.h);
+        RECT cr{};
+        GetClientRect(h, &cr);
+        EXPECT_EQ(cr.right, c.right - c.left);
+        EXPECT_EQ(cr.bottom, c.bottom - c.top);
+        POINT origin{0, 0};
+        ClientToScreen(h, &origin);
+        EXPECT_EQ(origin.x, c.left);
+        EXPECT_EQ(origin.y, c.top);
+        EXPECT_GT(c.top, f.top) << "the client area covers the title bar";
+        // The child lies where the client area's coordinates put it.
+        RECT chr{};
+        GetWindowRect(child, &chr);
+        EXPECT_EQ(chr.left, c.left + 10);
+        EXPECT_EQ(chr.top, c.top + 15);
+    }
+    DestroyWindow(h);
+    RunFor(100);
+}
+
+TEST_F(WindowFrameDesktopTest, AWindowWithoutACaptionHasNoFrame) {
+    HWND h = CreateWindow("QvxFramedTest", "panel", WS_POPUP | WS_VISIBLE, 60, 70, 120, 90, nullptr, nullptr,
+                          nullptr, nullptr);
+    GtkWidget* top = nullptr;
+    for (int i = 0; i < 60 && !top; ++i) {
+        RunFor(50);
+        top = gtk_test_desktop::Toplevel("panel");
+        if (top && !gtk_widget_get_mapped(top))
+            top = nullptr;
+    }
+    ASSERT_NE(top, nullptr);
+    SettleAt(top, 60, 70);
+    const ScreenRect c = ClientOnScreen(top);
+    EXPECT_EQ(c.left, 60);
+    EXPECT_EQ(c.top, 70);
+    EXPECT_EQ(c.right - c.left, 120);
+    EXPECT_EQ(c.bottom - c.top, 90);
+    const RECT frame = GetWindowFrame(h);
+    EXPECT_EQ(frame.top, 0);
+    EXPECT_EQ(frame.left, 0);
+    RECT cr{};
+    GetClientRect(h, &cr);
+    EXPECT_EQ(cr.right, 120);
+    EXPECT_EQ(cr.bottom, 90);
+    DestroyWindow(h);
+    RunFor(100);
+}
+
+TEST_F(WindowFrameDesktopTest, AWindowPlacedAtAViewsCornerLeavesTheMenuAndToolBarsFree) {
+    // A frame with a menu bar, a tool bar and a window below them; a captioned pop-up placed at that
+    // window's top-left corner, as the program lines its read-out windows up over a plot.
+    RegisterStringResource(9600, "Bars");
+    RegisterMenuResource(9600, BuildFrameMenu);
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(9600, WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(40, 30, 600, 400);
+    CToolBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT ids[] = {100, 101, 102};
+    bar.SetButtons(ids, 3);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    HWND view =
+        CreateWindow("QvxFramedTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame->GetSafeHwnd(),
+                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)), nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+    GtkWidget* top = Framed(frame->GetSafeHwnd(), "Bars");
+    ASSERT_NE(top, nullptr);
+    frame->RecalcLayout();
+    RunFor(300);
+    HWND readout = CreateWindow("QvxFramedTest", "readout", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 160, 90,
+                                frame->GetSafeHwnd(), nullptr, nullptr, nullptr);
+    GtkWidget* shown = Framed(readout, "readout");
+    ASSERT_NE(shown, nullptr);
+    RECT v{};
+    GetWindowRect(view, &v);
+    MoveWindow(readout, v.left, v.top, 160, 90, TRUE);
+    SettleAt(shown, v.left, v.top);
+    GtkWidget* barWidget = WidgetOf(top, bar.GetSafeHwnd());
+    GtkWidget* viewWidget = WidgetOf(top, view);
+    GtkWidget* menuBar = nullptr;
+    gtk_test_desktop::ForEachWidget(top, [&](GtkWidget* w) {
+        if (!menuBar && GTK_IS_MENU_BAR(w))
+            menuBar = w;
+    });
+    ASSERT_NE(barWidget, nullptr);
+    ASSERT_NE(viewWidget, nullptr);
+    ASSERT_NE(menuBar, nullptr);
+    const ScreenRect f = FrameOnScreen(shown), onScreenBar = WidgetOnScreen(barWidget),
+                     onScreenView = WidgetOnScreen(viewWidget), onScreenMenu = WidgetOnScreen(menuBar);
+    // The layer's rectangles are where the screen shows the windows.
+    EXPECT_EQ(onScreenView.left, v.left);
+    EXPECT_EQ(onScreenView.top, v.top);
+    EXPECT_EQ(f.left, v.left);
+    EXPECT_EQ(f.top, v.top) << "the title bar is not where the window was placed";
+    EXPECT_GE(f.top, onScreenBar.bottom) << "the title bar covers the tool bar";
+    EXPECT_GE(f.top, onScreenMenu.bottom) << "the title bar covers the menu bar";
+    // The frame's client area begins below its menu bar.
+    POINT origin{0, 0};
+    ClientToScreen(frame->GetSafeHwnd(), &origin);
+    EXPECT_EQ(origin.y, onScreenMenu.bottom);
+    DestroyWindow(readout);
+    frame->DestroyWindow();
+    RunFor(100);
+}

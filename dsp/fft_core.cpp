@@ -212,6 +212,18 @@ void RealForward(double* x, int m) {
     RealForwardT(x, m);
 }
 
+const float* RealForwardHalfSpectrum(const float* x, int m) {
+    const size_t n = size_t(1) << m;
+    fftwf_complex* c = t_workF.Get(n / 2 + 1);
+    // A real-to-complex plan leaves its input as it is.
+    float* in = const_cast<float*>(x);
+    const fftwf_plan p = GetPlan<float>(kR2C, m, Aligned(in));
+    if (!c || !p)
+        return nullptr;
+    fftwf_execute_dft_r2c(p, in, c);
+    return &c[0][0];
+}
+
 void PrepareRealForward(int m) {
     if (m < 0 || m > kMaxLog2)
         return;

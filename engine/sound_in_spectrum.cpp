@@ -28,9 +28,14 @@ void CSoundIn::ComputeSpectrumBlock() {
         return;
     const int channels = std::min(m_nChannels, m_nFFTInputChannels);
 
-    // The capture side writes the ring under the input lock.
+    // The capture side writes the ring under the input lock. Without synchronous averaging the block is
+    // kept as it came (m_pFFTBuffer[1]) as it is read.
+    float* const raw = m_pFFTBuffer[1];
+    const bool rawWithRead = m_nSyncAverage < 1;
     EnterCriticalSection(&m_csInput);
-    if (m_nSyncAverage < 1 || m_nSyncCountdown == m_nSyncAverage - 1)
+    if (rawWithRead)
+        m_InputRing.ReadChannelsAndCopy(buffer, L, raw, N, N, raw ? channels : 0);
+    else if (m_nSyncCountdown == m_nSyncAverage - 1)
         m_InputRing.ReadChannels(buffer, L);
     else
         m_InputRing.ReadAccumulate(buffer, L);
@@ -47,19 +52,24 @@ void CSoundIn::ComputeSpectrumBlock() {
     if (m_bDumpIO)
         AppendRawFloats("in", buffer, L);
 
-    if (m_pFFTBuffer[1])
+    if (raw && !rawWithRead)
         for (int c = 0; c < channels; ++c)
             std::copy(buffer + static_cast<long long>(c) * L, buffer + static_cast<long long>(c) * L + N,
-                      m_pFFTBuffer[1] + static_cast<long long>(c) * N);
+                      raw + static_cast<long long>(c) * N);
 
     ProcessResults(buffer, L, N);
 
-    if (m_bApplyWindow && m_pFFTWindowBuffer)
-        for (int c = 0; c < channels; ++c) {
-            float* x = buffer + static_cast<long long>(c) * L;
-            for (int j = 0; j < N; ++j)
-                x[j] *= m_pFFTWindowBuffer[j];
-        }
+    const int mode = GetMeasureMode();
+    const int half = N / 2;
+    // Each channel is windowed once, in the spectrum right before its transform while its samples are in
+    // the cache; channel 0 first, for the frequency estimate.
+    const bool windowed = m_bApplyWindow && m_pFFTWindowBuffer;
+    auto applyWindow = [&](int c) {
+        if (windowed)
+            MultiplyFloatArray(buffer + static_cast<long long>(c) * L, m_pFFTWindowBuffer, N);
+    };
+    for (int c = 0; c < (mode == MEASURE_CORRELATION ? channels : std::min(channels, 1)); ++c)
+        applyWindow(c);
 
     // Frequency of channel 0 from the energies of the signal and of its difference.
     {
@@ -81,12 +91,12 @@ void CSoundIn::ComputeSpectrumBlock() {
         }
     }
 
-    const int mode = GetMeasureMode();
-    const int half = N / 2;
     if (mode != MEASURE_CORRELATION) {
         // Phases are read at each channel's peak and, in channels 0 and 1, at the phase-difference bin.
         const int k = static_cast<int>(m_dPhaseDiffFrequency / m_nSampleRate * N);
         for (int c = 0; c < channels; ++c) {
+            if (c > 0)
+                applyWindow(c);
             if (c > 1 && !m_ChannelSettings.get(c).active)
                 continue;
             if (mode == MEASURE_SCOPE || m_bSweep)
@@ -95,8 +105,8 @@ void CSoundIn::ComputeSpectrumBlock() {
             if (m_nFFTSubMode == 0) {
                 int peak = 0;
                 if (!m_bFFT64 || !m_pDoubleScratch) {
-                    FFTPowerPhaseSpectrumAt(x, N, &k, c < 2 ? 1 : 0);
-                    m_dPeakPower[c] = FloatArrayMax(x, half, &peak);
+                    FFTPowerPhaseSpectrumAt(x, N, &k, c < 2 ? 1 : 0, &peak);
+                    m_dPeakPower[c] = x[peak];
                     m_nPeakBin[c] = peak;
                     m_dPeakPhase[c] = x[half + peak];
                 } else {
@@ -170,15 +180,9 @@ void CSoundIn::PublishBlock(const float* buffer, int stride, int channels, float
     if (A > 1 && acc) {
         const float keep = static_cast<float>(A - 1) / A;
         const float weight = g / A;
-        for (int c = 0; c < channels; ++c) {
-            float* a = acc + static_cast<long long>(c) * D;
-            const float* x = buffer + static_cast<long long>(c) * stride;
-            if (m_bRecursiveAverage)
-                for (int j = 0; j < D; ++j)
-                    a[j] *= keep;
-            for (int j = 0; j < D; ++j)
-                a[j] += weight * x[j];
-        }
+        for (int c = 0; c < channels; ++c)
+            AddWeightedFloatArray(acc + static_cast<long long>(c) * D, m_bRecursiveAverage ? keep : 1.0f,
+                                  buffer + static_cast<long long>(c) * stride, weight, D);
     }
     ++m_nSpectrumBlockCounter;
     if ((m_bRecursiveAverage || m_nSpectrumBlockCounter >= A) && m_nRunState.load() == RUN_RUNNING) {

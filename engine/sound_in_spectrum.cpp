@@ -91,6 +91,7 @@ void CSoundIn::ComputeSpectrumBlock() {
         }
     }
 
+    bool averaged[kChannels] = {};
     if (mode != MEASURE_CORRELATION) {
         // Phases are read at each channel's peak and, in channels 0 and 1, at the phase-difference bin.
         const int k = static_cast<int>(m_dPhaseDiffFrequency / m_nSampleRate * N);
@@ -109,6 +110,11 @@ void CSoundIn::ComputeSpectrumBlock() {
                     m_dPeakPower[c] = x[peak];
                     m_nPeakBin[c] = peak;
                     m_dPeakPhase[c] = x[half + peak];
+                    // Into the average while the power is in the cache.
+                    if (c < kChannels) {
+                        AverageChannel(x, c, 1.0f);
+                        averaged[c] = true;
+                    }
                 } else {
                     double* d = m_pDoubleScratch;
                     for (int j = 0; j < N; ++j)
@@ -168,22 +174,28 @@ void CSoundIn::ComputeSpectrumBlock() {
         }
     }
 
-    PublishBlock(buffer, L, channels, 1.0f);
+    PublishBlock(buffer, L, channels, 1.0f, averaged);
 }
 
-void CSoundIn::PublishBlock(const float* buffer, int stride, int channels, float g) {
+void CSoundIn::AverageChannel(const float* x, int c, float g) {
+    const int A = std::max(m_nAverage, 1);
+    float* acc = m_pFFTBuffer[2];
+    if (A > 1 && acc) {
+        const float keep = static_cast<float>(A - 1) / A;
+        AddWeightedFloatArray(acc + static_cast<long long>(c) * m_nHalfFFT, m_bRecursiveAverage ? keep : 1.0f,
+                              x, g / A, m_nHalfFFT);
+    }
+}
+
+void CSoundIn::PublishBlock(const float* buffer, int stride, int channels, float g, const bool* averaged) {
     const int D = m_nHalfFFT;
     const int A = std::max(m_nAverage, 1);
     float* acc = m_pFFTBuffer[2];
     // The current block joins the average before the publication test: an average holds the last A
     // blocks.
-    if (A > 1 && acc) {
-        const float keep = static_cast<float>(A - 1) / A;
-        const float weight = g / A;
-        for (int c = 0; c < channels; ++c)
-            AddWeightedFloatArray(acc + static_cast<long long>(c) * D, m_bRecursiveAverage ? keep : 1.0f,
-                                  buffer + static_cast<long long>(c) * stride, weight, D);
-    }
+    for (int c = 0; c < channels; ++c)
+        if (!averaged || c >= kChannels || !averaged[c])
+            AverageChannel(buffer + static_cast<long long>(c) * stride, c, g);
     ++m_nSpectrumBlockCounter;
     if ((m_bRecursiveAverage || m_nSpectrumBlockCounter >= A) && m_nRunState.load() == RUN_RUNNING) {
         ++m_nDisplayUpdates;

@@ -1,6 +1,7 @@
 #include "psychoacoustics/core_loudness_decay.h"
 
-#include "psychoacoustics/time_varying_loudness_core.h"
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -109,6 +110,47 @@ __attribute__((target("avx"))) void DecayAvx(const double* B, double (*last)[kDe
 }
 
 } // namespace
+
+void InitNonlinearDecay(NonlinearDecayState& s, double rate) {
+    const double T = 1.0 / rate;
+    const double root = std::sqrt(11733.333333333334);
+    const double l1 = -120.0 + root, l2 = -120.0 - root;
+    const double den = 0.075 * (l1 - l2);
+    const double e1 = std::exp(l1 * T), e2 = std::exp(l2 * T);
+    const double k1 = 1.0 + 0.075 * l1, k2 = 1.0 + 0.075 * l2;
+    s.B0 = (e1 - e2) / den;
+    s.B1 = (k2 * e1 - k1 * e2) / den;
+    s.B2 = (k1 * e1 - k2 * e2) / den;
+    s.B3 = k1 * k2 * (e1 - e2) / den;
+    s.B4 = std::exp(-T / 0.015);
+    s.B5 = std::exp(-T / 0.075);
+    s.uo_last = 0.0;
+    s.u2_last = 0.0;
+}
+
+double StepNonlinearDecay(double x, NonlinearDecayState& s) {
+    double out, u2;
+    if (x < s.uo_last) {
+        if (s.uo_last > s.u2_last) {
+            u2 = s.B0 * s.uo_last - s.B1 * s.u2_last;
+            out = std::max(s.B2 * s.uo_last - s.B3 * s.u2_last, x);
+            if (u2 > out)
+                u2 = out;
+        } else {
+            out = std::max(s.B4 * s.uo_last, x);
+            u2 = out;
+        }
+    } else {
+        out = x;
+        if (std::fabs(x - s.uo_last) >= 1e-5 || x > s.u2_last)
+            u2 = x + (s.u2_last - x) * s.B5;
+        else
+            u2 = x;
+    }
+    s.uo_last = out;
+    s.u2_last = u2;
+    return out;
+}
 
 CCoreLoudnessDecay::CCoreLoudnessDecay(double seriesRate) {
     NonlinearDecayState s;

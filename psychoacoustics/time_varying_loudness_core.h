@@ -6,6 +6,7 @@
 // the recursions run in double.
 #include <functional>
 
+#include "psychoacoustics/core_loudness_decay.h"
 #include "psychoacoustics/loudness_tables.h"
 
 struct CTimeVaryingLoudnessInput {
@@ -46,15 +47,6 @@ void CalcCoreLoudnessAt(float* const* bandLevels, float* const* lcb, int m, int 
 void CorrectLowestCoreLoudnessAt(float* const* ns, int m);
 void CalcSlopesAt(float* const* ns, int m, float* loudness, float* const* pattern);
 
-// The decay and the temporal weighting step 24 times per value, as at 48 kHz.
-constexpr int kDecaySubSteps = 24;
-
-struct NonlinearDecayState {
-    double B0 = 0, B1 = 0, B2 = 0, B3 = 0, B4 = 0, B5 = 0;
-    double uo_last = 0, u2_last = 0;
-};
-void InitNonlinearDecay(NonlinearDecayState& state, double rate);
-double StepNonlinearDecay(double value, NonlinearDecayState& state);
 // Each of the 21 series in place, stepped at 24 times its rate.
 void ApplyNonlinearDecay(float* const* series, double outputRate, int count);
 

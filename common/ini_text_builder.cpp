@@ -222,7 +222,7 @@ void CIniTextBuilder::WriteOneByOne(const char* section, const std::string& stem
 }
 
 void CIniTextBuilder::ListText(std::string& text, const std::string& stem, size_t count,
-                               const std::function<const char*(size_t)>& value) {
+                               const std::function<const char*(size_t)>& value, size_t first) {
     text.clear();
     size_t size = 0;
     for (size_t i = 0; i < count; ++i)
@@ -233,7 +233,7 @@ void CIniTextBuilder::ListText(std::string& text, const std::string& stem, size_
             text += '\n';
         text += stem;
         char number[24];
-        text.append(number, static_cast<size_t>(std::snprintf(number, sizeof number, "%zu", i + 1)));
+        text.append(number, static_cast<size_t>(std::snprintf(number, sizeof number, "%zu", i + first)));
         text += '=';
         const size_t at = text.size();
         text += value(i);
@@ -290,8 +290,12 @@ void CIniTextBuilder::WriteArray(const char* sectionIn, const char* nameIn, size
     sec.lines.insert(sec.lines.begin() + static_cast<long>(at), std::move(list));
     ++sec.lists;
     Record(sectionIn, nameText, m_lastSec, m_lastLine, true, count);
-    if (m_recording)
+    if (m_recording) {
         m_steps.back().listLine = at;
+        m_steps.back().values.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            m_steps.back().values.emplace_back(value(i));
+    }
 }
 
 void CIniTextBuilder::Record(const char* section, const char* key, size_t sec, size_t line, bool list,
@@ -345,7 +349,7 @@ bool CIniTextBuilder::ReplayArray(const char* section, const char* name, size_t 
         m_replaying = false;
         return false;
     }
-    const Step& st = m_steps[m_next];
+    Step& st = m_steps[m_next];
     if (!st.list) {
         // The round before wrote this list key by key (or something else here): so do we, and the writes
         // repeat or part from the round before one by one.
@@ -353,19 +357,42 @@ bool CIniTextBuilder::ReplayArray(const char* section, const char* name, size_t 
         return true;
     }
     bool same = section && st.section == section && st.key == name && (count == 0) == (st.count == 0);
-    for (size_t i = 0; same && i < count; ++i)
-        same = value(i) != nullptr;
+    // A list that only grew keeps its text and gets the new lines: a file list written at every poll then
+    // costs one comparison of its earlier names, not the whole text again.
+    size_t kept = 0;
+    for (size_t i = 0; same && i < count; ++i) {
+        const char* v = value(i);
+        same = v != nullptr;
+        if (same && kept == i && i < st.values.size() && std::strcmp(st.values[i].c_str(), v) == 0)
+            ++kept;
+    }
     if (!same) {
         Diverge();
         return false;
     }
     std::string& cnt = m_sections[st.sec].lines[st.line].text;
     cnt.replace(st.valueAt, std::string::npos, std::to_string(count));
-    if (count > 0)
-        ListText(m_sections[st.sec].lines[st.listLine].text, std::string(name) + ".", count, value);
-    m_logSteps.emplace_back(m_log.size(), count);
-    for (size_t i = 0; i < count; ++i)
-        LogValue(value(i));
+    if (count > 0) {
+        std::string& text = m_sections[st.sec].lines[st.listLine].text;
+        const std::string stem = std::string(name) + ".";
+        if (kept == st.values.size() && kept > 0) {
+            std::string more;
+            ListText(
+                more, stem, count - kept, [&](size_t i) { return value(kept + i); }, kept + 1);
+            if (!more.empty()) {
+                text += '\n';
+                text += more;
+            }
+        } else {
+            ListText(text, stem, count, value);
+        }
+    }
+    st.values.resize(count);
+    for (size_t i = kept; i < count; ++i)
+        st.values[i] = value(i);
+    st.count = count;
+    // Diverge takes a list's values from its step.
+    m_logSteps.emplace_back(m_log.size(), 0);
     ++m_next;
     return true;
 }
@@ -386,6 +413,9 @@ void CIniTextBuilder::Diverge() {
     for (size_t i = 0; i < repeated; ++i) {
         const Step& st = steps[i];
         values.clear();
+        if (st.list)
+            for (const std::string& v : st.values)
+                values.push_back(v.c_str());
         for (size_t j = 0, at = logSteps[i].first; j < logSteps[i].second; ++j) {
             values.push_back(log.data() + at);
             at += std::strlen(log.data() + at) + 1;

@@ -54,9 +54,9 @@ private:
     void Clear();
     void WriteOneByOne(const char* section, const std::string& stem, size_t count,
                        const std::function<const char*(size_t)>& value);
-    // Renders a list in one piece into text.
+    // Renders a list in one piece into text, its keys numbered from first on.
     static void ListText(std::string& text, const std::string& stem, size_t count,
-                         const std::function<const char*(size_t)>& value);
+                         const std::function<const char*(size_t)>& value, size_t first = 1);
     // A repeated write or list: true when it matched the next step of the round before and is done.
     bool ReplayWrite(const char* section, const char* key, const char* value);
     bool ReplayArray(const char* section, const char* name, size_t count,
@@ -74,8 +74,9 @@ private:
         size_t line = 0;     // the key's line (of a list: its "Cnt" line)
         size_t listLine = 0; // a list's line in one piece; npos for a write, and for an empty list
         bool list = false;
-        size_t valueAt = 0; // where the value begins in the line
-        size_t count = 0;   // the list's count in the round that made the step
+        size_t valueAt = 0;              // where the value begins in the line
+        size_t count = 0;                // the list's count in the round that made the step
+        std::vector<std::string> values; // a list's values in the last round that wrote it
     };
     bool m_recording = false; // steps are kept (a builder that is restarted)
     bool m_replayable = true; // the round so far can be repeated by replacing values

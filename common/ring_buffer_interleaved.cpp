@@ -1,7 +1,9 @@
 #include "common/ring_buffer_interleaved.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "platform/framework/exceptions.h"
@@ -87,6 +89,11 @@ int CRingBufferInterleaved::Write(const void* source, int frames) {
 }
 
 int CRingBufferInterleaved::ReadChannels(void* destination, int frames) {
+    return ReadChannelsAndCopy(destination, frames, nullptr, 0, 0, 0);
+}
+
+int CRingBufferInterleaved::ReadChannelsAndCopy(void* destination, int frames, void* copy, int copyStride,
+                                                int copyFrames, int copyChannels) {
     if (frames <= 0 || destination == nullptr || m_pStorage == nullptr || m_nFramesPerChannel <= 0 ||
         m_nSegmentSize <= 0)
         return 0;
@@ -95,9 +102,15 @@ int CRingBufferInterleaved::ReadChannels(void* destination, int frames) {
     if (bytes > INT_MAX)
         return 0;
     unsigned char* dst = static_cast<unsigned char*>(destination);
-    for (int i = 0; i < m_nChannels; i++)
-        CopyBehind(Segment(i), dst + static_cast<long long>(i) * m_nDestinationStride,
-                   static_cast<int>(bytes), Wrap(end));
+    const size_t copyBytes = static_cast<size_t>(std::clamp(copyFrames, 0, frames)) * m_nElementSize;
+    for (int i = 0; i < m_nChannels; i++) {
+        unsigned char* to = dst + static_cast<long long>(i) * m_nDestinationStride;
+        CopyBehind(Segment(i), to, static_cast<int>(bytes), Wrap(end));
+        if (copy && i < copyChannels)
+            std::memcpy(static_cast<unsigned char*>(copy) +
+                            static_cast<size_t>(i) * copyStride * m_nElementSize,
+                        to, copyBytes);
+    }
     m_nFrameReadPos = FrameWrap(static_cast<long long>(m_nFrameReadPos) + frames);
     m_nStoredFrames = AddSaturated(m_nStoredFrames, -static_cast<long long>(frames));
     return 0;

@@ -19,6 +19,10 @@ public:
     // Copies frames of every channel from the read position to destination + i x destination
     // stride and moves the read position on.
     int ReadChannels(void* destination, int frames);
+    // ReadChannels, and the first copyFrames frames of each of the first copyChannels channels also to
+    // copy + i x copyStride (in samples), each channel copied while it is still in the cache.
+    int ReadChannelsAndCopy(void* destination, int frames, void* copy, int copyStride, int copyFrames,
+                            int copyChannels);
     // Adds the same frames, float by float, to the destination; the read position stays.
     int AddChannels(float* destination, int frames);
     // Adds the frames to the destination and moves the read position on, as ReadChannels does.

@@ -44,9 +44,10 @@ int FFTPowerSpectrum(float* x, int N);
 // Power in slots 0..N/2-1, phase in degrees of bin k in slot N/2+k (slot N/2: 0, the phase of DC).
 int FFTPowerPhaseSpectrum(float* x, int N);
 // The power of FFTPowerPhaseSpectrum in slots 0..N/2-1, with the phase only of the strongest bin (the
-// one FloatArrayMax finds) and of the count bins listed (0 <= k < N/2, others ignored); the other
-// slots of the upper half are 0. For the spectrum analysers, which read one or two phases a block.
-int FFTPowerPhaseSpectrumAt(float* x, int N, const int* bins, int count);
+// one FloatArrayMax finds, also given in peakBin when it is not null) and of the count bins listed
+// (0 <= k < N/2, others ignored); the other slots of the upper half are 0. For the spectrum analysers,
+// which read one or two phases a block.
+int FFTPowerPhaseSpectrumAt(float* x, int N, const int* bins, int count, int* peakBin = nullptr);
 // DC power in slot 0, phase in degrees of bin k in slot k (k = 1..N/2-1); slot N/2 keeps Re X(N/2)
 // and the upper slots the packed imaginary parts.
 int FFTPhaseSpectrum(float* x, int N);

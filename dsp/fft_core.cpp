@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <immintrin.h>
 #define QVX_FFT_SSE 1
 #endif
 
@@ -167,6 +167,29 @@ template <typename T> bool Aligned(T* p) {
     return Fftw<T>::AlignmentOf(p) == 0;
 }
 
+#if QVX_FFT_SSE
+// Eight bins at a time from bin k on where the processor has AVX2; the bin after the last one done.
+__attribute__((target("avx2"))) size_t ToPackedEights(const float* f, float* x, size_t n, size_t k) {
+    const size_t h = n / 2;
+    // The shuffles leave the bins of each 128-bit half in the order 0 1 4 5 | 2 3 6 7.
+    const __m256i inOrder = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i reversed = _mm256_setr_epi32(7, 6, 3, 2, 5, 4, 1, 0);
+    for (; k + 7 < h; k += 8) {
+        const __m256 a = _mm256_loadu_ps(f + 2 * k), b = _mm256_loadu_ps(f + 2 * k + 8);
+        const __m256 re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm256_storeu_ps(x + k, _mm256_permutevar8x32_ps(re, inOrder));
+        _mm256_storeu_ps(x + n - k - 7, _mm256_permutevar8x32_ps(im, reversed));
+    }
+    return k;
+}
+
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
 // FFTW's half spectrum (interleaved Re/Im of bins 0..n/2) to the packed order in x.
 template <typename T> void ToPacked(const typename Fftw<T>::Complex* c, T* x, size_t n) {
     const size_t h = n / 2;
@@ -178,6 +201,8 @@ template <typename T> void ToPacked(const typename Fftw<T>::Complex* c, T* x, si
 #if QVX_FFT_SSE
     if constexpr (std::is_same<T, float>::value) {
         const float* f = &c[0][0];
+        if (HasAvx2())
+            k = ToPackedEights(f, x, n, k);
         for (; k + 3 < h; k += 4) {
             const __m128 a = _mm_loadu_ps(f + 2 * k), b = _mm_loadu_ps(f + 2 * k + 4);
             const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
@@ -210,6 +235,18 @@ void RealForward(float* x, int m) {
 }
 void RealForward(double* x, int m) {
     RealForwardT(x, m);
+}
+
+const float* RealForwardHalfSpectrum(const float* x, int m) {
+    const size_t n = size_t(1) << m;
+    fftwf_complex* c = t_workF.Get(n / 2 + 1);
+    // A real-to-complex plan leaves its input as it is.
+    float* in = const_cast<float*>(x);
+    const fftwf_plan p = GetPlan<float>(kR2C, m, Aligned(in));
+    if (!c || !p)
+        return nullptr;
+    fftwf_execute_dft_r2c(p, in, c);
+    return &c[0][0];
 }
 
 void PrepareRealForward(int m) {

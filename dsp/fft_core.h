@@ -13,6 +13,11 @@ constexpr int kMaxLog2 = 28;
 void RealForward(float* x, int m);
 void RealForward(double* x, int m);
 
+// Forward real DFT of n = 2^m floats, x left as it is: FFTW's half spectrum, Re X(k) and Im X(k) of the
+// bins 0..n/2 one after the other, in the calling thread's work buffer (valid until the thread's next
+// transform); null when no plan could be made.
+const float* RealForwardHalfSpectrum(const float* x, int m);
+
 // Makes the plans RealForward(float*) takes for n = 2^m, for arrays of either alignment, ahead of the
 // first transform of that size.
 void PrepareRealForward(int m);

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define QVX_FLOAT_ARRAY_SSE 1
+#endif
+
 double FloatArraySum(const float* values, int count) {
     double s = 0.0;
     for (int i = 0; i < count; ++i)
@@ -157,6 +162,31 @@ void FloatArrayEnergyExtremes(const float* x, int n, double* energy, float* min,
         alo[r] = ahi[r] = std::fabs(x[0]);
     }
     int i = 0;
+#if QVX_FLOAT_ARRAY_SSE
+    {
+        // The four runs in the lanes of vectors: the same operations in the same order.
+        __m128d s01 = _mm_setzero_pd(), s23 = _mm_setzero_pd();
+        __m128 vlo = _mm_set1_ps(lo[0]), vhi = _mm_set1_ps(hi[0]), valo = _mm_set1_ps(alo[0]),
+               vahi = _mm_set1_ps(ahi[0]);
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        for (; i + kRuns <= n; i += kRuns) {
+            const __m128 v = _mm_loadu_ps(x + i), a = _mm_and_ps(v, magnitude);
+            const __m128d d01 = _mm_cvtps_pd(v), d23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+            s01 = _mm_add_pd(s01, _mm_mul_pd(d01, d01));
+            s23 = _mm_add_pd(s23, _mm_mul_pd(d23, d23));
+            vlo = _mm_min_ps(v, vlo);   // v < lo ? v : lo
+            vhi = _mm_max_ps(v, vhi);   // v > hi ? v : hi
+            valo = _mm_min_ps(a, valo); // a < alo ? a : alo
+            vahi = _mm_max_ps(a, vahi); // a > ahi ? a : ahi
+        }
+        _mm_storeu_pd(sums, s01);
+        _mm_storeu_pd(sums + 2, s23);
+        _mm_storeu_ps(lo, vlo);
+        _mm_storeu_ps(hi, vhi);
+        _mm_storeu_ps(alo, valo);
+        _mm_storeu_ps(ahi, vahi);
+    }
+#endif
     for (; i + kRuns <= n; i += kRuns)
         for (int r = 0; r < kRuns; ++r) {
             const float v = x[i + r], a = std::fabs(v);
@@ -223,6 +253,63 @@ int IsMonotonicFloatArray(const float* values, int count, int descending) {
 void ScaleFloatArray(float* values, int count, double factor) {
     for (int i = 0; i < count; ++i)
         values[i] = float(factor * values[i]);
+}
+
+#if QVX_FLOAT_ARRAY_SSE
+namespace {
+
+// The block loops eight floats at a time where the processor has AVX (chosen at run time), four with
+// SSE2 otherwise; the same operations on every float either way.
+bool HasAvx() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
+}
+
+__attribute__((target("avx"))) int MultiplyEights(float* values, const float* factors, int count) {
+    int i = 0;
+    for (; i + 7 < count; i += 8)
+        _mm256_storeu_ps(values + i,
+                         _mm256_mul_ps(_mm256_loadu_ps(values + i), _mm256_loadu_ps(factors + i)));
+    return i;
+}
+
+__attribute__((target("avx"))) int AddWeightedEights(float* sums, float keep, const float* values,
+                                                     float weight, int count) {
+    const __m256 k = _mm256_set1_ps(keep), w = _mm256_set1_ps(weight);
+    int i = 0;
+    for (; i + 7 < count; i += 8)
+        _mm256_storeu_ps(sums + i, _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(sums + i), k),
+                                                 _mm256_mul_ps(w, _mm256_loadu_ps(values + i))));
+    return i;
+}
+
+} // namespace
+#endif
+
+void MultiplyFloatArray(float* values, const float* factors, int count) {
+    int i = 0;
+#if QVX_FLOAT_ARRAY_SSE
+    if (HasAvx())
+        i = MultiplyEights(values, factors, count);
+    for (; i + 3 < count; i += 4)
+        _mm_storeu_ps(values + i, _mm_mul_ps(_mm_loadu_ps(values + i), _mm_loadu_ps(factors + i)));
+#endif
+    for (; i < count; ++i)
+        values[i] *= factors[i];
+}
+
+void AddWeightedFloatArray(float* sums, float keep, const float* values, float weight, int count) {
+    int i = 0;
+#if QVX_FLOAT_ARRAY_SSE
+    if (HasAvx())
+        i = AddWeightedEights(sums, keep, values, weight, count);
+    const __m128 k = _mm_set1_ps(keep), w = _mm_set1_ps(weight);
+    for (; i + 3 < count; i += 4)
+        _mm_storeu_ps(sums + i, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(sums + i), k),
+                                           _mm_mul_ps(w, _mm_loadu_ps(values + i))));
+#endif
+    for (; i < count; ++i)
+        sums[i] = sums[i] * keep + weight * values[i];
 }
 
 void AbsFloatArray(float* values, int count) {

@@ -40,6 +40,11 @@ double MaxWindowRms(const float* values, int count, int window, int* start = nul
 int IsMonotonicFloatArray(const float* values, int count, int descending);
 
 void ScaleFloatArray(float* values, int count, double factor);
+// values[i] *= factors[i], in float (a window applied to a block).
+void MultiplyFloatArray(float* values, const float* factors, int count);
+// sums[i] = keep sums[i] + weight values[i], each product and the sum rounded to float (the running
+// averages of spectra; keep 1 leaves the sums as they are before the addition).
+void AddWeightedFloatArray(float* sums, float keep, const float* values, float weight, int count);
 void AbsFloatArray(float* values, int count);
 void SquareFloatArray(float* values, int count);
 // Gain that brings the largest magnitude to 0.9999; 1 for a block of zeros.

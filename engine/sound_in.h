@@ -992,7 +992,10 @@ private:
     void FreeDecayBuffers();
     // Averages a computed block (channel c at c x stride, scaled by g) and publishes it with the display
     // post-processing under the display lock when the average is complete.
-    void PublishBlock(const float* buffer, int stride, int channels, float g);
+    // averaged[c] true: channel c's block is in the average already (AverageChannel).
+    void PublishBlock(const float* buffer, int stride, int channels, float g, const bool* averaged = nullptr);
+    // Adds channel c's block x, scaled by g, to the running average.
+    void AverageChannel(const float* x, int c, float g);
     void ComputeSamplesFloatPiece(float* samples, int frames, int deviceChannels);
     // Scans the trigger channel from index from; true when it fired, at *index. *stopped is where the
     // scan ended (the state no longer lets it go on, or frames).

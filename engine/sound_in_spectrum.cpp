@@ -28,9 +28,14 @@ void CSoundIn::ComputeSpectrumBlock() {
         return;
     const int channels = std::min(m_nChannels, m_nFFTInputChannels);
 
-    // The capture side writes the ring under the input lock.
+    // The capture side writes the ring under the input lock. Without synchronous averaging the block is
+    // kept as it came (m_pFFTBuffer[1]) as it is read.
+    float* const raw = m_pFFTBuffer[1];
+    const bool rawWithRead = m_nSyncAverage < 1;
     EnterCriticalSection(&m_csInput);
-    if (m_nSyncAverage < 1 || m_nSyncCountdown == m_nSyncAverage - 1)
+    if (rawWithRead)
+        m_InputRing.ReadChannelsAndCopy(buffer, L, raw, N, N, raw ? channels : 0);
+    else if (m_nSyncCountdown == m_nSyncAverage - 1)
         m_InputRing.ReadChannels(buffer, L);
     else
         m_InputRing.ReadAccumulate(buffer, L);
@@ -47,19 +52,24 @@ void CSoundIn::ComputeSpectrumBlock() {
     if (m_bDumpIO)
         AppendRawFloats("in", buffer, L);
 
-    if (m_pFFTBuffer[1])
+    if (raw && !rawWithRead)
         for (int c = 0; c < channels; ++c)
             std::copy(buffer + static_cast<long long>(c) * L, buffer + static_cast<long long>(c) * L + N,
-                      m_pFFTBuffer[1] + static_cast<long long>(c) * N);
+                      raw + static_cast<long long>(c) * N);
 
     ProcessResults(buffer, L, N);
 
-    if (m_bApplyWindow && m_pFFTWindowBuffer)
-        for (int c = 0; c < channels; ++c) {
-            float* x = buffer + static_cast<long long>(c) * L;
-            for (int j = 0; j < N; ++j)
-                x[j] *= m_pFFTWindowBuffer[j];
-        }
+    const int mode = GetMeasureMode();
+    const int half = N / 2;
+    // Each channel is windowed once, in the spectrum right before its transform while its samples are in
+    // the cache; channel 0 first, for the frequency estimate.
+    const bool windowed = m_bApplyWindow && m_pFFTWindowBuffer;
+    auto applyWindow = [&](int c) {
+        if (windowed)
+            MultiplyFloatArray(buffer + static_cast<long long>(c) * L, m_pFFTWindowBuffer, N);
+    };
+    for (int c = 0; c < (mode == MEASURE_CORRELATION ? channels : std::min(channels, 1)); ++c)
+        applyWindow(c);
 
     // Frequency of channel 0 from the energies of the signal and of its difference.
     {
@@ -81,12 +91,13 @@ void CSoundIn::ComputeSpectrumBlock() {
         }
     }
 
-    const int mode = GetMeasureMode();
-    const int half = N / 2;
+    bool averaged[kChannels] = {};
     if (mode != MEASURE_CORRELATION) {
         // Phases are read at each channel's peak and, in channels 0 and 1, at the phase-difference bin.
         const int k = static_cast<int>(m_dPhaseDiffFrequency / m_nSampleRate * N);
         for (int c = 0; c < channels; ++c) {
+            if (c > 0)
+                applyWindow(c);
             if (c > 1 && !m_ChannelSettings.get(c).active)
                 continue;
             if (mode == MEASURE_SCOPE || m_bSweep)
@@ -95,10 +106,15 @@ void CSoundIn::ComputeSpectrumBlock() {
             if (m_nFFTSubMode == 0) {
                 int peak = 0;
                 if (!m_bFFT64 || !m_pDoubleScratch) {
-                    FFTPowerPhaseSpectrumAt(x, N, &k, c < 2 ? 1 : 0);
-                    m_dPeakPower[c] = FloatArrayMax(x, half, &peak);
+                    FFTPowerPhaseSpectrumAt(x, N, &k, c < 2 ? 1 : 0, &peak);
+                    m_dPeakPower[c] = x[peak];
                     m_nPeakBin[c] = peak;
                     m_dPeakPhase[c] = x[half + peak];
+                    // Into the average while the power is in the cache.
+                    if (c < kChannels) {
+                        AverageChannel(x, c, 1.0f);
+                        averaged[c] = true;
+                    }
                 } else {
                     double* d = m_pDoubleScratch;
                     for (int j = 0; j < N; ++j)
@@ -158,28 +174,28 @@ void CSoundIn::ComputeSpectrumBlock() {
         }
     }
 
-    PublishBlock(buffer, L, channels, 1.0f);
+    PublishBlock(buffer, L, channels, 1.0f, averaged);
 }
 
-void CSoundIn::PublishBlock(const float* buffer, int stride, int channels, float g) {
+void CSoundIn::AverageChannel(const float* x, int c, float g) {
+    const int A = std::max(m_nAverage, 1);
+    float* acc = m_pFFTBuffer[2];
+    if (A > 1 && acc) {
+        const float keep = static_cast<float>(A - 1) / A;
+        AddWeightedFloatArray(acc + static_cast<long long>(c) * m_nHalfFFT, m_bRecursiveAverage ? keep : 1.0f,
+                              x, g / A, m_nHalfFFT);
+    }
+}
+
+void CSoundIn::PublishBlock(const float* buffer, int stride, int channels, float g, const bool* averaged) {
     const int D = m_nHalfFFT;
     const int A = std::max(m_nAverage, 1);
     float* acc = m_pFFTBuffer[2];
     // The current block joins the average before the publication test: an average holds the last A
     // blocks.
-    if (A > 1 && acc) {
-        const float keep = static_cast<float>(A - 1) / A;
-        const float weight = g / A;
-        for (int c = 0; c < channels; ++c) {
-            float* a = acc + static_cast<long long>(c) * D;
-            const float* x = buffer + static_cast<long long>(c) * stride;
-            if (m_bRecursiveAverage)
-                for (int j = 0; j < D; ++j)
-                    a[j] *= keep;
-            for (int j = 0; j < D; ++j)
-                a[j] += weight * x[j];
-        }
-    }
+    for (int c = 0; c < channels; ++c)
+        if (!averaged || c >= kChannels || !averaged[c])
+            AverageChannel(buffer + static_cast<long long>(c) * stride, c, g);
     ++m_nSpectrumBlockCounter;
     if ((m_bRecursiveAverage || m_nSpectrumBlockCounter >= A) && m_nRunState.load() == RUN_RUNNING) {
         ++m_nDisplayUpdates;

@@ -1,16 +1,34 @@
 #include "psychoacoustics/time_varying_loudness_core.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
-#include "dsp/biquad_state.h"
-#include "psychoacoustics/first_order_smoother.h"
+#include "platform/system/process_resources.h"
+#include "psychoacoustics/core_loudness_decay.h"
+#include "psychoacoustics/loudness_band_levels.h"
 #include "psychoacoustics/loudness_steps.h"
 
 namespace {
 
-constexpr int kSubSteps = 24; // the decay and the weighting run as at 48 kHz
+// Steps of the core computed, decayed and turned into pattern points at a time: the series of the
+// steps stay in the cache, and no series of the signal's length is kept besides the results.
+constexpr int kCoreChunk = 256;
+constexpr size_t kLargeSeriesBytes = size_t(4) << 20;
+// The pattern buffer's rows lie this far apart: a power of two would put all 240 in a few cache sets.
+constexpr int kPointsStride = kCoreChunk + 16;
+
+// From this many steps on, the band levels, the core loudness and the slopes run on three threads, each
+// a piece behind the one before: the three take about as long as each other.
+constexpr int kParallelSteps = 4 * kCoreChunk;
+// Pieces of core loudness between the second thread and the third.
+constexpr int kPiecesInFlight = 4;
 
 // Owns a set of float series for one call.
 class SeriesSet {
@@ -23,11 +41,116 @@ public:
     SeriesSet& operator=(const SeriesSet&) = delete;
     bool ok() const { return m_ok; }
     float* const* get() const { return m_arrays.data(); }
-    void free() { FreeFloatArrays(m_arrays.data(), static_cast<int>(m_arrays.size())); }
 
 private:
     std::vector<float*> m_arrays;
     bool m_ok;
+};
+
+// How far one thread has come; another waits on it.
+class Progress {
+public:
+    // Wakes the waiter once grain more is done than before, or what it waits for.
+    explicit Progress(int grain = 1) : m_grain(grain) {}
+    void Publish(int done) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (done < m_done + m_grain && done < m_wanted)
+                return;
+            m_done = done;
+        }
+        m_changed.notify_one();
+    }
+    void WaitFor(int done) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wanted = done;
+        m_changed.wait(lock, [&] { return m_done >= done; });
+    }
+
+private:
+    const int m_grain;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_done = 0;
+    int m_wanted = 0;
+};
+
+// The core loudness of the steps, a piece of kCoreChunk steps at a time, each piece with one value more
+// (the first of the next piece, toward which the decay of its last value steps).
+class CorePieces {
+public:
+    CorePieces(float* const* bandLevels, int steps, int diffuseField, int timeVarying, double outputRate)
+        : m_bandLevels(bandLevels), m_steps(steps), m_diffuseField(diffuseField), m_timeVarying(timeVarying),
+          m_lcb(kLowCriticalBands, kCoreChunk + 1), m_ti(kLowBands, kCoreChunk + 1), m_decay(outputRate) {}
+    bool ok() const { return m_lcb.ok() && m_ti.ok(); }
+    int count() const { return (m_steps + kCoreChunk - 1) / kCoreChunk; }
+    int length(int piece) const { return std::min(kCoreChunk, m_steps - piece * kCoreChunk); }
+    bool next(int piece) const { return (piece + 1) * kCoreChunk < m_steps; }
+    // Piece p into the 21 series of ns, decayed when time-varying; pieces in order.
+    void Run(int piece, float* const* ns) {
+        const int start = piece * kCoreChunk, n = length(piece);
+        float* levels[kLoudnessBands];
+        for (int b = 0; b < kLoudnessBands; ++b)
+            levels[b] = m_bandLevels[b] + start;
+        for (int j = 0; j < n + (next(piece) ? 1 : 0); ++j) {
+            CorrectLowBandsAt(levels, j, m_ti.get());
+            CalcCriticalBandLevelsAt(m_ti.get(), j, m_lcb.get());
+            CalcCoreLoudnessAt(levels, m_lcb.get(), j, m_diffuseField, ns);
+            CorrectLowestCoreLoudnessAt(ns, j);
+        }
+        if (m_timeVarying)
+            m_decay.Run(ns, n, next(piece));
+    }
+
+private:
+    float* const* m_bandLevels;
+    int m_steps, m_diffuseField, m_timeVarying;
+    SeriesSet m_lcb, m_ti;
+    CCoreLoudnessDecay m_decay;
+};
+
+// Loudness and pattern of a piece's steps from their core loudness. The pattern points go to a buffer
+// first, then to each point's series in one run: written step by step they would touch 240 pages per step.
+void SlopesOfPiece(float* const* ns, int start, int n, float* loudness, float* const* pattern,
+                   std::vector<float>& points) {
+    points.resize(static_cast<size_t>(kPatternPoints) * kPointsStride);
+    for (int j = 0; j < n; ++j) {
+        double core[kCriticalBands];
+        for (int i = 0; i < kCriticalBands; ++i)
+            core[i] = ns[i][j];
+        int stored = 0;
+        loudness[start + j] = static_cast<float>(LoudnessSlopes<double>(core, [&](int k, double v) {
+            points[static_cast<size_t>(k) * kPointsStride + j] = static_cast<float>(v);
+            stored = k + 1;
+        }));
+        // Points the slopes do not reach keep their values.
+        for (int k = stored; k < kPatternPoints; ++k)
+            points[static_cast<size_t>(k) * kPointsStride + j] = pattern[k][start + j];
+    }
+    for (int k = 0; k < kPatternPoints; ++k)
+        std::copy(points.data() + static_cast<size_t>(k) * kPointsStride,
+                  points.data() + static_cast<size_t>(k) * kPointsStride + n, pattern[k] + start);
+}
+
+// A first-order low-pass run at 24 times the rate of the series it smooths, toward each next value by
+// linear interpolation.
+class InterpolatedSmoother {
+public:
+    InterpolatedSmoother(double tau, double outputRate)
+        : m_d(std::exp(-1.0 / (tau * outputRate * kDecaySubSteps))), m_g(1.0 - m_d) {}
+    // The output at a value.
+    float At(double a) {
+        m_y = m_g * a + m_d * m_y;
+        return static_cast<float>(m_y);
+    }
+    // The steps between a value and the next.
+    void Toward(double a, double b) {
+        for (int k = 1; k < kDecaySubSteps; ++k)
+            m_y = m_g * (a + k * (b - a) / kDecaySubSteps) + m_d * m_y;
+    }
+
+private:
+    double m_d, m_g, m_y = 0.0;
 };
 
 } // namespace
@@ -42,6 +165,9 @@ int AllocFloatArrays(float** arrays, int n, int length) {
             FreeFloatArrays(arrays, i);
             return kLoudnessAllocation;
         }
+        // The series of a long signal (minutes of pattern points) are filled once, front to back.
+        if (len * sizeof(float) >= kLargeSeriesBytes)
+            AdviseLargePages(arrays[i], len * sizeof(float));
     }
     return 0;
 }
@@ -53,38 +179,6 @@ void FreeFloatArrays(float** arrays, int n) {
     }
 }
 
-void FilterBiquadSection(const float* input, float* output, int count, int band, int s) {
-    CBiquadState section;
-    SetupLoudnessSection(section, band, s);
-    section.Process(input, output, count);
-}
-
-void SmoothFirstOrder(float* series, int count, double tau, double rate) {
-    CFirstOrderSmoother smoother;
-    smoother.m_tau = tau;
-    smoother.m_rate = rate;
-    smoother.Init();
-    smoother.Process(series, series, count);
-}
-
-int SquareAndSmooth(float* work, int count, int band, int timeVarying, double skipTime) {
-    if (timeVarying) {
-        for (int n = 0; n < count; ++n)
-            work[n] *= work[n];
-        for (int pass = 0; pass < 3; ++pass)
-            SmoothFirstOrder(work, count, LoudnessSmoothingTau(band), kLoudnessInputRate);
-        return 0;
-    }
-    const double start = std::floor(kLoudnessInputRate * skipTime);
-    if (!(start >= 0.0) || start >= count)
-        return kLoudnessSkip;
-    double sum = 0.0;
-    for (int n = static_cast<int>(start); n < count; ++n)
-        sum += static_cast<double>(work[n]) * work[n];
-    work[0] = static_cast<float>(sum / (count - static_cast<int>(start)));
-    return 0;
-}
-
 int CalcBandLevelSeries(const float* samples, int count, int step, int timeVarying, double skipTime,
                         float* const* bandLevels) {
     if (count <= 0 || step <= 0) {
@@ -92,22 +186,21 @@ int CalcBandLevelSeries(const float* samples, int count, int step, int timeVaryi
             return kLoudnessSkip;
         return 0;
     }
-    float* work = static_cast<float*>(std::malloc(static_cast<size_t>(count) * sizeof(float)));
-    if (!work)
-        return kLoudnessAllocation;
-    const int levels = timeVarying ? count / step : 1;
-    int result = 0;
-    for (int band = 0; band < kLoudnessBands && result == 0; ++band) {
-        FilterBiquadSection(samples, work, count, band, 0);
-        FilterBiquadSection(work, work, count, band, 1);
-        FilterBiquadSection(work, work, count, band, 2);
-        result = SquareAndSmooth(work, count, band, timeVarying, skipTime);
-        for (int m = 0; result == 0 && m < levels; ++m)
-            bandLevels[band][m] =
-                static_cast<float>(10.0 * std::log10((static_cast<double>(work[m * step]) + 1e-12) * 2.5e9));
+    if (timeVarying) {
+        LoudnessBandLevels(samples, count, step, bandLevels);
+        return 0;
     }
-    std::free(work);
-    return result;
+    const double start = std::floor(kLoudnessInputRate * skipTime);
+    if (!(start >= 0.0) || start >= count)
+        return kLoudnessSkip;
+    double meanSquare[kLoudnessBands];
+    LoudnessBandMeanSquares(samples, count, static_cast<int>(start), meanSquare);
+    for (int band = 0; band < kLoudnessBands; ++band) {
+        const float ms = static_cast<float>(meanSquare[band]);
+        bandLevels[band][0] =
+            static_cast<float>(10.0 * std::log10((static_cast<double>(ms) + 1e-12) * 2.5e9));
+    }
+    return 0;
 }
 
 void CorrectLowBandsAt(float* const* bandLevels, int m, float* const* ti) {
@@ -156,95 +249,33 @@ void CalcSlopesAt(float* const* ns, int m, float* loudness, float* const* patter
         core, [pattern, m](int k, double v) { pattern[k][m] = static_cast<float>(v); }));
 }
 
-void InitNonlinearDecay(NonlinearDecayState& s, double rate) {
-    const double T = 1.0 / rate;
-    const double root = std::sqrt(11733.333333333334);
-    const double l1 = -120.0 + root, l2 = -120.0 - root;
-    const double den = 0.075 * (l1 - l2);
-    const double e1 = std::exp(l1 * T), e2 = std::exp(l2 * T);
-    const double k1 = 1.0 + 0.075 * l1, k2 = 1.0 + 0.075 * l2;
-    s.B0 = (e1 - e2) / den;
-    s.B1 = (k2 * e1 - k1 * e2) / den;
-    s.B2 = (k1 * e1 - k2 * e2) / den;
-    s.B3 = k1 * k2 * (e1 - e2) / den;
-    s.B4 = std::exp(-T / 0.015);
-    s.B5 = std::exp(-T / 0.075);
-    s.uo_last = 0.0;
-    s.u2_last = 0.0;
-}
-
-double StepNonlinearDecay(double x, NonlinearDecayState& s) {
-    double out, u2;
-    if (x < s.uo_last) {
-        if (s.uo_last > s.u2_last) {
-            u2 = s.B0 * s.uo_last - s.B1 * s.u2_last;
-            out = std::max(s.B2 * s.uo_last - s.B3 * s.u2_last, x);
-            if (u2 > out)
-                u2 = out;
-        } else {
-            out = std::max(s.B4 * s.uo_last, x);
-            u2 = out;
-        }
-    } else {
-        out = x;
-        if (std::fabs(x - s.uo_last) >= 1e-5 || x > s.u2_last)
-            u2 = x + (s.u2_last - x) * s.B5;
-        else
-            u2 = x;
-    }
-    s.uo_last = out;
-    s.u2_last = u2;
-    return out;
-}
-
 void ApplyNonlinearDecay(float* const* series, double outputRate, int count) {
-    if (count <= 0)
-        return;
-    NonlinearDecayState state;
-    for (int i = 0; i < kCriticalBands; ++i) {
-        InitNonlinearDecay(state, kSubSteps * outputRate);
-        float* v = series[i];
-        for (int m = 0; m + 1 < count; ++m) {
-            const double a = v[m], b = v[m + 1];
-            v[m] = static_cast<float>(StepNonlinearDecay(a, state));
-            for (int k = 1; k < kSubSteps; ++k)
-                StepNonlinearDecay(a + k * (b - a) / kSubSteps, state);
-        }
-        v[count - 1] = static_cast<float>(StepNonlinearDecay(v[count - 1], state));
-    }
+    CCoreLoudnessDecay(outputRate).Run(series, count, false);
 }
 
 int SmoothInterpolated(const float* input, float* output, double tau, double outputRate, int count) {
-    if (count <= 0)
-        return 0;
-    const double d = std::exp(-1.0 / (tau * outputRate * kSubSteps));
-    const double g = 1.0 - d;
-    double y = 0.0;
+    InterpolatedSmoother smoother(tau, outputRate);
     for (int m = 0; m < count; ++m) {
-        const double a = input[m];
-        y = g * a + d * y;
-        output[m] = static_cast<float>(y);
-        if (m + 1 < count) {
-            const double b = input[m + 1];
-            for (int k = 1; k < kSubSteps; ++k)
-                y = g * (a + k * (b - a) / kSubSteps) + d * y;
-        }
+        output[m] = smoother.At(input[m]);
+        if (m + 1 < count)
+            smoother.Toward(input[m], input[m + 1]);
     }
     return 0;
 }
 
 int ApplyTemporalWeighting(float* loudness, double outputRate, int count) {
-    if (count <= 0)
-        return 0;
-    SeriesSet copies(2, count);
-    if (!copies.ok())
-        return kLoudnessAllocation;
-    float* shortTerm = copies.get()[0];
-    float* longTerm = copies.get()[1];
-    SmoothInterpolated(loudness, shortTerm, 0.0035, outputRate, count);
-    SmoothInterpolated(loudness, longTerm, 0.07, outputRate, count);
-    for (int m = 0; m < count; ++m)
-        loudness[m] = static_cast<float>(0.47 * shortTerm[m] + 0.53 * longTerm[m]);
+    // In place: each value is read, and the next one toward which both smoothers step, before it is
+    // replaced.
+    InterpolatedSmoother shortTerm(0.0035, outputRate), longTerm(0.07, outputRate);
+    for (int m = 0; m < count; ++m) {
+        const double a = loudness[m];
+        const float s = shortTerm.At(a), l = longTerm.At(a);
+        if (m + 1 < count) {
+            shortTerm.Toward(a, loudness[m + 1]);
+            longTerm.Toward(a, loudness[m + 1]);
+        }
+        loudness[m] = static_cast<float>(0.47 * s + 0.53 * l);
+    }
     return 0;
 }
 
@@ -253,28 +284,55 @@ float CalcSharpnessOfPattern(const float* pattern) {
 }
 
 int CalcTimeVaryingLoudnessCore(float* const* bandLevels, int steps, int diffuseField, int timeVarying,
-                                float* loudness, float* const* pattern, double outputRate) {
+                                float* loudness, float* const* pattern, double outputRate,
+                                const std::function<void(int)>& ready) {
     if (steps <= 0)
         return 0;
-    SeriesSet ns(kCriticalBands, steps), lcb(kLowCriticalBands, steps), ti(kLowBands, steps);
-    if (!ns.ok() || !lcb.ok() || !ti.ok())
+    CorePieces pieces(bandLevels, steps, diffuseField, timeVarying, outputRate);
+    const int parallel = steps >= kParallelSteps ? kPiecesInFlight : 0;
+    std::deque<SeriesSet> ns;
+    for (int i = 0; i < std::max(1, parallel); ++i)
+        ns.emplace_back(kCriticalBands, kCoreChunk + 1);
+    for (const SeriesSet& set : ns)
+        if (!set.ok())
+            return kLoudnessAllocation;
+    if (!pieces.ok())
         return kLoudnessAllocation;
-    for (int m = 0; m < steps; ++m) {
-        CorrectLowBandsAt(bandLevels, m, ti.get());
-        CalcCriticalBandLevelsAt(ti.get(), m, lcb.get());
-        CalcCoreLoudnessAt(bandLevels, lcb.get(), m, diffuseField, ns.get());
+    auto needed = [&](int p) { return p * kCoreChunk + pieces.length(p) + (pieces.next(p) ? 1 : 0); };
+    std::vector<float> points;
+    std::thread core;
+    Progress made, taken;
+    if (parallel) {
+        try {
+            core = std::thread([&] {
+                for (int p = 0; p < pieces.count(); ++p) {
+                    if (p >= parallel)
+                        taken.WaitFor(p - parallel + 1);
+                    if (ready)
+                        ready(needed(p));
+                    pieces.Run(p, ns[static_cast<size_t>(p % parallel)].get());
+                    made.Publish(p + 1);
+                }
+            });
+        } catch (const std::system_error&) {
+        }
     }
-    lcb.free();
-    ti.free();
-    for (int m = 0; m < steps; ++m)
-        CorrectLowestCoreLoudnessAt(ns.get(), m);
+    for (int p = 0; p < pieces.count(); ++p) {
+        float* const* slot = ns[core.joinable() ? static_cast<size_t>(p % parallel) : 0].get();
+        if (core.joinable()) {
+            made.WaitFor(p + 1);
+        } else {
+            if (ready)
+                ready(needed(p));
+            pieces.Run(p, slot);
+        }
+        SlopesOfPiece(slot, p * kCoreChunk, pieces.length(p), loudness, pattern, points);
+        taken.Publish(p + 1);
+    }
+    if (core.joinable())
+        core.join();
     if (timeVarying)
-        ApplyNonlinearDecay(ns.get(), outputRate, steps);
-    for (int m = 0; m < steps; ++m)
-        CalcSlopesAt(ns.get(), m, loudness, pattern);
-    ns.free();
-    if (timeVarying)
-        return ApplyTemporalWeighting(loudness, outputRate, steps) < 0 ? kLoudnessAllocation : steps;
+        ApplyTemporalWeighting(loudness, outputRate, steps);
     return steps;
 }
 
@@ -294,6 +352,26 @@ int CalcTimeVaryingLoudnessBlock(const CTimeVaryingLoudnessInput& input, int dif
         const double start = std::floor(input.rate * skipTime);
         if (!(start >= 0.0) || start >= count)
             return kLoudnessSkip;
+    }
+    // A long signal's band levels are made on a thread of their own while the core follows behind them.
+    if (timeVarying && values >= kParallelSteps) {
+        Progress progress(kCoreChunk);
+        std::thread bands;
+        try {
+            bands = std::thread([&] {
+                LoudnessBandLevels(input.samples, count, step, bandLevels,
+                                   [&](int n) { progress.Publish(n); });
+                progress.Publish(values);
+            });
+        } catch (const std::system_error&) {
+        }
+        if (bands.joinable()) {
+            const int result =
+                CalcTimeVaryingLoudnessCore(bandLevels, values, diffuseField, timeVarying, loudness, pattern,
+                                            outputRate, [&](int n) { progress.WaitFor(n); });
+            bands.join();
+            return result;
+        }
     }
     const int levels = CalcBandLevelSeries(input.samples, count, timeVarying ? step : count, timeVarying,
                                            skipTime, bandLevels);

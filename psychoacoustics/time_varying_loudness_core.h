@@ -4,6 +4,9 @@
 // core loudness per step, nonlinear temporal decay, slopes to N(t) and the pattern N'(z, t), and the
 // final temporal weighting. The block functions keep no state between calls. Series are float arrays;
 // the recursions run in double.
+#include <functional>
+
+#include "psychoacoustics/core_loudness_decay.h"
 #include "psychoacoustics/loudness_tables.h"
 
 struct CTimeVaryingLoudnessInput {
@@ -26,20 +29,16 @@ enum {
 int CalcTimeVaryingLoudnessBlock(const CTimeVaryingLoudnessInput& input, int diffuseField, int timeVarying,
                                  double skipTime, float* loudness, float* const* pattern, int capacity,
                                  double outputRate, float* const* bandLevels);
-// Filter bank, squaring and smoothing, decimation by step: 0, -2 or -4.
+// Filter bank, squaring and smoothing, decimation by step: 0 or -4.
 int CalcBandLevelSeries(const float* samples, int count, int step, int timeVarying, double skipTime,
                         float* const* bandLevels);
-// From band levels to loudness and pattern: the number of steps, or -2.
+// From band levels to loudness and pattern: the number of steps, or -2. The steps are taken a piece at a
+// time; ready, when given, is called with the number of steps whose band levels a piece needs and
+// returns once they are there (the band levels may still be being written behind them).
 int CalcTimeVaryingLoudnessCore(float* const* bandLevels, int steps, int diffuseField, int timeVarying,
-                                float* loudness, float* const* pattern, double outputRate);
+                                float* loudness, float* const* pattern, double outputRate,
+                                const std::function<void(int)>& ready = {});
 
-// Section s (0..2) of band i over count samples from zero state.
-void FilterBiquadSection(const float* input, float* output, int count, int band, int s);
-// Squares and smooths band i's filtered samples in place (time-varying), or stores the mean square from
-// the skip time on in work[0] (stationary): 0 or -4.
-int SquareAndSmooth(float* work, int count, int band, int timeVarying, double skipTime);
-// One first-order low-pass y = (1 - d) x + d y from 0, d = e^(-1 / (tau rate)), in place.
-void SmoothFirstOrder(float* series, int count, double tau, double rate);
 // The steps at output index m. Series arrays: ti[11], lcb[3], ns[21].
 void CorrectLowBandsAt(float* const* bandLevels, int m, float* const* ti);
 void CalcCriticalBandLevelsAt(float* const* ti, int m, float* const* lcb);
@@ -48,18 +47,12 @@ void CalcCoreLoudnessAt(float* const* bandLevels, float* const* lcb, int m, int 
 void CorrectLowestCoreLoudnessAt(float* const* ns, int m);
 void CalcSlopesAt(float* const* ns, int m, float* loudness, float* const* pattern);
 
-struct NonlinearDecayState {
-    double B0 = 0, B1 = 0, B2 = 0, B3 = 0, B4 = 0, B5 = 0;
-    double uo_last = 0, u2_last = 0;
-};
-void InitNonlinearDecay(NonlinearDecayState& state, double rate);
-double StepNonlinearDecay(double value, NonlinearDecayState& state);
 // Each of the 21 series in place, stepped at 24 times its rate.
 void ApplyNonlinearDecay(float* const* series, double outputRate, int count);
 
-// First-order low-pass at 24 times the series rate with linear interpolation between values: 0 or -2.
+// First-order low-pass at 24 times the series rate with linear interpolation between values: 0.
 int SmoothInterpolated(const float* input, float* output, double tau, double outputRate, int count);
-// N(t) = 0.47 of the 3.5 ms smoothing plus 0.53 of the 70 ms smoothing, in place: 0 or -2.
+// N(t) = 0.47 of the 3.5 ms smoothing plus 0.53 of the 70 ms smoothing, in place: 0.
 int ApplyTemporalWeighting(float* loudness, double outputRate, int count);
 
 // Sharpness in acum after DIN 45692 of a 240-point pattern; 0 when the pattern sums to 0 or less.

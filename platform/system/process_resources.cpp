@@ -4,7 +4,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,23 +22,41 @@ int CountEntries(const char* folder) {
     return n;
 }
 
-} // namespace
-
-int64_t GetResidentMemoryBytes() {
+// A "<key> <n> kB" line of /proc/self/status in bytes, or -1.
+int64_t StatusBytes(const char* key) {
     FILE* f = std::fopen("/proc/self/status", "r");
     if (!f)
         return -1;
     char line[256];
     int64_t kb = -1;
+    const size_t n = std::strlen(key);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
+        if (std::strncmp(line, key, n) == 0) {
             long long v = 0;
-            if (std::sscanf(line + 6, "%lld", &v) == 1)
+            if (std::sscanf(line + n, "%lld", &v) == 1)
                 kb = v;
             break;
         }
     std::fclose(f);
     return kb < 0 ? -1 : kb * 1024;
+}
+
+} // namespace
+
+int64_t GetResidentMemoryBytes() {
+    return StatusBytes("VmRSS:");
+}
+
+int64_t GetPeakResidentMemoryBytes() {
+    return StatusBytes("VmHWM:");
+}
+
+bool ResetPeakResidentMemory() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
 }
 
 int CountOpenFileDescriptors() {
@@ -66,4 +86,12 @@ int64_t GetHeapInUseBytes() {
 
 void ReleaseFreedMemory() {
     malloc_trim(0);
+}
+
+void AdviseLargePages(void* block, size_t bytes) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+    if (block && end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }

@@ -164,6 +164,16 @@ const std::vector<std::vector<std::vector<Step>>> kRounds = {
      {{"A", "x", "100"}, {"A", "y", "2"}, {"A", "files", "c", 0}, {"B", "z", "3"}},
      {{"A", "x", "1"}, {"A", "y", "2"}, {"A", "files", "d", 2}, {"B", "z", "3"}},
      {{"A", "x", "1"}, {"A", "y", "2"}, {"A", "files", "d", 2}, {"B", "z", "3"}}},
+    // A list growing by values at its end, repeated, shrinking, then new from its first value; a round
+    // that parts from the one before after the list, and one that follows it again.
+    {{{"A", "x", "1"}, {"A", "files", "f", 2}, {"B", "z", "3"}},
+     {{"A", "x", "2"}, {"A", "files", "f", 3}, {"B", "z", "3"}},
+     {{"A", "x", "3"}, {"A", "files", "f", 5}, {"B", "z", "3"}},
+     {{"A", "x", "3"}, {"A", "files", "f", 5}, {"B", "z", "3"}},
+     {{"A", "x", "3"}, {"A", "files", "f", 4}, {"B", "z", "3"}},
+     {{"A", "x", "3"}, {"A", "files", "g", 6}, {"B", "z", "3"}},
+     {{"A", "x", "3"}, {"A", "files", "g", 7}, {"C", "other", "1"}},
+     {{"A", "x", "3"}, {"A", "files", "g", 8}, {"B", "z", "3"}}},
     // Keys added at the end, then fewer keys, then another order, then a key in another spelling.
     {{{"A", "x", "1"}, {"B", "y", "2"}},
      {{"A", "x", "1"}, {"B", "y", "2"}, {"A", "late", "3"}, {"C", "new", "4"}},

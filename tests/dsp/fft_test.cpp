@@ -1,4 +1,5 @@
 #include "dsp/fft.h"
+#include "dsp/float_array_stats.h"
 #include "dsp/sweep_generator.h"
 
 #include <gtest/gtest.h>
@@ -275,7 +276,15 @@ TEST(FFT, CosineHasPhaseZeroAndSineMinusNinety) {
 // The analysers' spectrum: the same power as the full power-and-phase spectrum, and the same phase at
 // the strongest bin and at the bins asked for.
 TEST(FFT, PowerWithPhasesAtChosenBinsMatchesTheFullSpectrum) {
-    for (int n : {8, 64, 4096}) {
+    for (int n : {8, 64, 100, 4096}) {
+        if (n == 100) { // not a size: nothing is touched
+            std::vector<float> x(100, 1.0f);
+            int peak = -1;
+            EXPECT_EQ(FFTPowerPhaseSpectrumAt(x.data(), n, nullptr, 0, &peak), 0);
+            EXPECT_EQ(peak, -1);
+            EXPECT_EQ(x[0], 1.0f);
+            continue;
+        }
         auto x = RandomBlock(n, 77u + unsigned(n));
         const int strong = n / 4 + 1;
         for (int i = 0; i < n; ++i)
@@ -283,13 +292,22 @@ TEST(FFT, PowerWithPhasesAtChosenBinsMatchesTheFullSpectrum) {
         auto full = x, at = x;
         FFTPowerPhaseSpectrum(full.data(), n);
         const int bins[] = {1, n / 2 - 1, n / 2, -1};
-        ASSERT_EQ(FFTPowerPhaseSpectrumAt(at.data(), n, bins, 4), 1);
+        int peak = -1;
+        ASSERT_EQ(FFTPowerPhaseSpectrumAt(at.data(), n, bins, 4, &peak), 1);
         for (int k = 0; k < n / 2; ++k)
             ASSERT_EQ(at[size_t(k)], full[size_t(k)]) << n << " " << k;
+        int strongest = -1;
+        FloatArrayMax(full.data(), n / 2, &strongest);
+        EXPECT_EQ(peak, strongest) << n;
         for (int k : {strong, 1, n / 2 - 1})
             EXPECT_EQ(at[size_t(n / 2 + k)], full[size_t(n / 2 + k)]) << n << " " << k;
         EXPECT_EQ(at[size_t(n / 2)], 0.0f);
         EXPECT_EQ(at[size_t(n / 2 + 2)], 0.0f); // a phase nobody asked for
+        // A silent block: every bin is as strong as the first, which is the one named.
+        std::vector<float> silent(size_t(n), 0.0f);
+        peak = -1;
+        ASSERT_EQ(FFTPowerPhaseSpectrumAt(silent.data(), n, bins, 0, &peak), 1);
+        EXPECT_EQ(peak, 0) << n;
     }
 }
 

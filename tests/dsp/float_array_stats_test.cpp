@@ -109,6 +109,29 @@ TEST(FloatArrayStats, EnergyExtremesMatchOnePlainPass) {
         EXPECT_EQ(absMin, alo) << n;
         EXPECT_EQ(absMax, ahi) << n;
     }
+    // Longer blocks, through the vector loop: four runs, each summed in order.
+    for (int n : {8, 13, 64}) {
+        std::vector<float> w(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            w[size_t(i)] = (i % 3 ? 1.0f : -1.0f) * (0.1f + 0.37f * float((i * 7) % 11));
+        double runs[4] = {};
+        float lo = w[0], hi = w[0], alo = std::fabs(w[0]), ahi = alo;
+        for (int i = 0; i < n; ++i) {
+            runs[i < n / 4 * 4 ? i % 4 : 0] += double(w[size_t(i)]) * w[size_t(i)];
+            lo = std::min(lo, w[size_t(i)]);
+            hi = std::max(hi, w[size_t(i)]);
+            alo = std::min(alo, std::fabs(w[size_t(i)]));
+            ahi = std::max(ahi, std::fabs(w[size_t(i)]));
+        }
+        double energy;
+        float min, max, absMin, absMax;
+        FloatArrayEnergyExtremes(w.data(), n, &energy, &min, &max, &absMin, &absMax);
+        EXPECT_EQ(energy, (runs[0] + runs[1]) + (runs[2] + runs[3])) << n;
+        EXPECT_EQ(min, lo) << n;
+        EXPECT_EQ(max, hi) << n;
+        EXPECT_EQ(absMin, alo) << n;
+        EXPECT_EQ(absMax, ahi) << n;
+    }
     const float withNaN[] = {1.0f, -3.0f, std::nanf(""), 2.0f, 0.5f};
     double energy;
     float min, max, absMin, absMax;
@@ -118,6 +141,29 @@ TEST(FloatArrayStats, EnergyExtremesMatchOnePlainPass) {
     EXPECT_EQ(max, 2.0f);
     EXPECT_EQ(absMin, 0.5f);
     EXPECT_EQ(absMax, 3.0f);
+}
+
+// The block loops take eight, four or one value at a time: every length up to a few vectors gives each
+// value what the one-value formula gives.
+TEST(FloatArrayStats, WindowAndWeightedSumsOfEveryLengthMatchTheFormula) {
+    for (int n = 0; n <= 21; ++n) {
+        std::vector<float> x(size_t(n) + 1), f(size_t(n) + 1), sums(size_t(n) + 1);
+        for (int i = 0; i <= n; ++i) {
+            x[size_t(i)] = 0.3f * float(i) - 2.1f;
+            f[size_t(i)] = 1.0f / float(i + 3);
+            sums[size_t(i)] = float(i) * 0.7f;
+        }
+        std::vector<float> windowed = x, summed = sums;
+        MultiplyFloatArray(windowed.data(), f.data(), n);
+        AddWeightedFloatArray(summed.data(), 0.75f, x.data(), 0.25f, n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(windowed[size_t(i)], x[size_t(i)] * f[size_t(i)]) << n << " " << i;
+            EXPECT_EQ(summed[size_t(i)], sums[size_t(i)] * 0.75f + 0.25f * x[size_t(i)]) << n << " " << i;
+        }
+        // Past the count nothing is touched.
+        EXPECT_EQ(windowed[size_t(n)], x[size_t(n)]);
+        EXPECT_EQ(summed[size_t(n)], sums[size_t(n)]);
+    }
 }
 
 TEST(FloatArrayStats, MaxWindowRms) {

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
+#include "dsp/fft.h"
+#include "dsp/float_array_stats.h"
 #include "dsp/harmonics.h"
 #include "engine/sample_areas.h"
 #include "engine/sound_in.h"
@@ -91,6 +94,38 @@ TEST_F(SpectrumTest, AveragingPublishesExactlyTheLastBlocks) {
     for (int i = 0; i < 4; ++i)
         Feed(Sines(256, f, {3.0}));
     EXPECT_NEAR(Display(0, 16), one, 1e-3 * one);
+}
+
+// Every channel's published spectrum is the power spectrum of its windowed block, the block as read is
+// kept beside it, and the peak is the strongest bin; with sines of three strengths and noise on four
+// channels.
+TEST_F(SpectrumTest, EachChannelPublishesThePowerOfItsWindowedBlock) {
+    Prepare(4, 256);
+    e.m_nWindowType = 3; // Hann
+    e.PrepareBlockPath();
+    e.m_nRunState = RUN_RUNNING;
+    const int n = 256, channels = 4;
+    std::vector<float> x = Sines(n, 8000.0 * 20 / n, {0.5, 0.1, 0.0, 1.0});
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
+    for (float& v : x)
+        v += noise(gen);
+    Feed(x);
+    ASSERT_EQ(e.m_nPublished.load(), 1);
+    ASSERT_TRUE(e.m_pFFTBuffer[1] && e.m_pFFTWindowBuffer);
+    for (int c = 0; c < channels; ++c) {
+        std::vector<float> block(e.m_pFFTBuffer[1] + c * n, e.m_pFFTBuffer[1] + (c + 1) * n);
+        for (int j = 0; j < n; ++j)
+            EXPECT_EQ(block[size_t(j)], x[size_t(j * channels + c)]) << c << " " << j;
+        for (int j = 0; j < n; ++j)
+            block[size_t(j)] *= e.m_pFFTWindowBuffer[j];
+        ASSERT_EQ(FFTPowerSpectrum(block.data(), n), 1);
+        for (int k = 1; k < n / 2; ++k)
+            EXPECT_NEAR(10.0 * std::log10(Display(c, k) / block[size_t(k)]), 0.0, 0.01) << c << " " << k;
+        int strongest = -1;
+        FloatArrayMax(block.data(), n / 2, &strongest);
+        EXPECT_EQ(e.m_nPeakBin[c], strongest) << c;
+    }
 }
 
 TEST_F(SpectrumTest, FrequencyEstimateOfASine) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "dsp/biquad_state.h"
+#include "psychoacoustics/first_order_smoother.h"
 #include "psychoacoustics/stationary_loudness.h"
 #include "tests/psychoacoustics/signals.h"
 
@@ -34,6 +38,100 @@ struct Outputs {
     float* pattern[240];
     float* bands[28];
 };
+
+// The chain with every step run over a whole series before the next, one band and one critical band at
+// a time: the bands side by side and the core in pieces must give what it gives.
+struct SeriesChain {
+    std::vector<float> loudness;
+    std::vector<std::vector<float>> pattern, bands;
+
+    SeriesChain(const std::vector<float>& x, int timeVarying) {
+        const int count = int(x.size()), step = 24, steps = timeVarying ? count / step : 1;
+        bands.assign(28, std::vector<float>(size_t(steps)));
+        for (int band = 0; band < 28; ++band) {
+            std::vector<float> w = x;
+            for (int s = 0; s < 3; ++s) {
+                CBiquadState section;
+                SetupLoudnessSection(section, band, s);
+                section.Process(w.data(), w.data(), count);
+            }
+            if (!timeVarying) {
+                double sum = 0.0;
+                for (float v : w)
+                    sum += double(v) * v;
+                w[0] = float(sum / count);
+            } else {
+                for (float& v : w)
+                    v *= v;
+                for (int pass = 0; pass < 3; ++pass) {
+                    CFirstOrderSmoother smoother;
+                    smoother.m_tau = LoudnessSmoothingTau(band);
+                    smoother.m_rate = 48000.0;
+                    smoother.Init();
+                    smoother.Process(w.data(), w.data(), count);
+                }
+            }
+            for (int m = 0; m < steps; ++m)
+                bands[size_t(band)][size_t(m)] = float(
+                    10.0 * std::log10((double(w[size_t(m * (timeVarying ? step : 0))]) + 1e-12) * 2.5e9));
+        }
+        std::vector<std::vector<float>> ti(11, std::vector<float>(size_t(steps))),
+            lcb(3, std::vector<float>(size_t(steps))), ns(21, std::vector<float>(size_t(steps)));
+        float *tiP[11], *lcbP[3], *nsP[21], *bandP[28], *patternP[240];
+        for (int i = 0; i < 11; ++i)
+            tiP[i] = ti[size_t(i)].data();
+        for (int i = 0; i < 3; ++i)
+            lcbP[i] = lcb[size_t(i)].data();
+        for (int i = 0; i < 21; ++i)
+            nsP[i] = ns[size_t(i)].data();
+        for (int i = 0; i < 28; ++i)
+            bandP[i] = bands[size_t(i)].data();
+        pattern.assign(240, std::vector<float>(size_t(steps)));
+        for (int k = 0; k < 240; ++k)
+            patternP[k] = pattern[size_t(k)].data();
+        loudness.assign(size_t(steps), 0.0f);
+        for (int m = 0; m < steps; ++m) {
+            CorrectLowBandsAt(bandP, m, tiP);
+            CalcCriticalBandLevelsAt(tiP, m, lcbP);
+            CalcCoreLoudnessAt(bandP, lcbP, m, 0, nsP);
+            CorrectLowestCoreLoudnessAt(nsP, m);
+        }
+        if (timeVarying)
+            for (std::vector<float>& v : ns) {
+                NonlinearDecayState state;
+                InitNonlinearDecay(state, 24 * 2000.0);
+                for (int m = 0; m + 1 < steps; ++m) {
+                    const double a = v[size_t(m)], b = v[size_t(m) + 1];
+                    v[size_t(m)] = float(StepNonlinearDecay(a, state));
+                    for (int k = 1; k < 24; ++k)
+                        StepNonlinearDecay(a + k * (b - a) / 24, state);
+                }
+                v[size_t(steps) - 1] = float(StepNonlinearDecay(v[size_t(steps) - 1], state));
+            }
+        for (int m = 0; m < steps; ++m)
+            CalcSlopesAt(nsP, m, loudness.data(), patternP);
+        if (timeVarying) {
+            std::vector<float> fast(static_cast<size_t>(steps)), slow(static_cast<size_t>(steps));
+            SmoothInterpolated(loudness.data(), fast.data(), 0.0035, 2000.0, steps);
+            SmoothInterpolated(loudness.data(), slow.data(), 0.07, 2000.0, steps);
+            for (size_t m = 0; m < loudness.size(); ++m)
+                loudness[m] = float(0.47 * fast[m] + 0.53 * slow[m]);
+        }
+    }
+};
+
+// Within 0.1 % of the reference's value, or 1e-6 of the series' largest.
+void ExpectSameSeries(const float* ours, const std::vector<float>& ref, const char* what, int index) {
+    float top = 0.0f;
+    for (float v : ref)
+        top = std::max(top, std::fabs(v));
+    int wrong = 0;
+    for (size_t m = 0; m < ref.size() && wrong < 5; ++m)
+        if (!(std::fabs(ours[m] - ref[m]) <= 1e-3f * std::fabs(ref[m]) + 1e-6f * top)) {
+            ADD_FAILURE() << what << " " << index << " at " << m << ": " << ours[m] << " against " << ref[m];
+            ++wrong;
+        }
+}
 
 float Stationary(const std::vector<float>& x) {
     Outputs out(1);
@@ -66,6 +164,34 @@ TEST(TimeVaryingLoudnessCore, SteadyTonesSettleTimeVarying) {
         EXPECT_NEAR(out.loudness[1000], c.sone, 0.05 * c.sone) << c.spl;
         EXPECT_NEAR(out.loudness[1199], c.sone, 0.05 * c.sone) << c.spl;
     }
+}
+
+TEST(TimeVaryingLoudnessCore, GivesWhatTheChainGivesStepByStepOverWholeSeries) {
+    // Tone bursts, silence, noise switched on and off and a loud low tone: rises and falls in every
+    // band, over several pieces of the core and a last piece that is not whole; the whole signal (long
+    // enough for the core to run beside the band levels) and its first part (one piece after the other).
+    std::vector<float> x = Sine(1000, 70, 0.3);
+    x.resize(x.size() + 9600, 0.0f);
+    const std::vector<float> noise = Noise(60, 14400, 3);
+    for (size_t n = 0; n < noise.size(); ++n)
+        x.push_back((n / 960) % 2 ? noise[n] : 0.01f * noise[n]);
+    const std::vector<float> low = Sine(250, 80, 0.25);
+    x.insert(x.end(), low.begin(), low.end());
+    x.resize(x.size() + 7213, 0.0f);
+    const std::vector<float> part(x.begin(), x.begin() + 20000);
+    for (int timeVarying : {1, 0})
+        for (const std::vector<float>* signal : {&std::as_const(x), &part}) {
+            SCOPED_TRACE(signal->size());
+            const SeriesChain ref(*signal, timeVarying);
+            const int steps = int(ref.loudness.size());
+            Outputs out(steps);
+            ASSERT_EQ(out.run(*signal, timeVarying, steps), steps);
+            ExpectSameSeries(out.loudness.data(), ref.loudness, "loudness", timeVarying);
+            for (int k = 0; k < 240; ++k)
+                ExpectSameSeries(out.pattern[k], ref.pattern[size_t(k)], "pattern point", k);
+            for (int b = 0; b < 28; ++b)
+                ExpectSameSeries(out.bands[b], ref.bands[size_t(b)], "band", b);
+        }
 }
 
 TEST(TimeVaryingLoudnessCore, SilenceReadsTheLevelFloor) {

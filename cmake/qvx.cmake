@@ -49,14 +49,14 @@ function(qvx_unity_build target alone)
 endfunction()
 
 # qvx_test_code_options(<target>)
-# The code of the tests themselves (not the libraries they test) is compiled with -Og in the sanitized
-# build: the sanitizers check it all the same, and it compiles in about half the time of -O1 (the
-# GoogleTest macros make large functions, which -O1 spends long on with the sanitizers' checks in
-# them), while the tests' own reference computations keep most of their speed. The libraries keep
-# -O1; the fuzzing build keeps its flags.
+# The code of the tests themselves (not the libraries they test) is compiled without optimisation in
+# the sanitized build: the sanitizers check it all the same, and a test spends its time in the
+# libraries, which keep -O1. Measured on two cores in a fresh clone: the test programs' objects took
+# 1239 s of compiler time at -O0 against 2131 s at -Og, while the tests' run took no more CPU time
+# (1431 s against 1688 s on a loaded machine). The fuzzing build keeps its flags.
 function(qvx_test_code_options target)
   if(QVX_SANITIZE AND NOT QVX_FUZZ)
-    target_compile_options(${target} PRIVATE -Og)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 

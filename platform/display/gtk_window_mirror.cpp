@@ -371,11 +371,19 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
     return TRUE;
 }
 
+// The last button press on a window's area and when it came (monotonic clock, microseconds).
+GdkEvent* g_lastPress = nullptr;
+gint64 g_lastPressTime = 0;
+
 gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     if (e->type == GDK_BUTTON_PRESS) {
         gtk_widget_grab_focus(w);
         ::SetFocus(n->hwnd);
+        if (g_lastPress)
+            gdk_event_free(g_lastPress);
+        g_lastPress = gdk_event_copy(reinterpret_cast<GdkEvent*>(e));
+        g_lastPressTime = g_get_monotonic_time();
     }
     UINT msg = 0;
     bool dbl = e->type == GDK_2BUTTON_PRESS;
@@ -1406,6 +1414,10 @@ CGtkWindowMirror::~CGtkWindowMirror() {
             gtk_widget_destroy(kv.second->outer);
             g_object_unref(kv.second->outer);
         }
+}
+
+GdkEvent* CGtkWindowMirror::RecentButtonPress() {
+    return g_lastPress && g_get_monotonic_time() - g_lastPressTime < 1000000 ? g_lastPress : nullptr;
 }
 
 GtkWidget* CGtkWindowMirror::BuildMenu(CMenu& menu, void (*pick)(UINT, void*), void* data) {

@@ -117,3 +117,22 @@ bool BandPlotOnScreen::FindTrace(const ScreenPicture& picture, int from, int to,
             traceLeft = x;
     return longest > 50 && traceRow >= 0;
 }
+
+bool BandPlotOnScreen::FindPeak(const ScreenPicture& picture, int from, int to, int left, int right) {
+    peakRow = peakColumn = -1;
+    from = std::max(0, from);
+    to = std::min(to, picture.Height());
+    left = std::max(0, left);
+    right = std::min(right, picture.Width());
+    for (int y = from; y < to && peakRow < 0; ++y)
+        for (int x = left; x < right && peakRow < 0; ++x)
+            if (Blue(picture.At(x, y))) {
+                // The first run of the colour in the highest row it reaches: a flat top of a few pixels.
+                int last = x;
+                while (last + 1 < right && Blue(picture.At(last + 1, y)))
+                    ++last;
+                peakRow = y;
+                peakColumn = (x + last) / 2;
+            }
+    return peakRow >= 0;
+}

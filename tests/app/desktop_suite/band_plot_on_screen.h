@@ -1,6 +1,7 @@
 #pragma once
 // A plot as it stands on the screen: the band plot's frame and bars (the first curve's colour, with
-// the red hold marker on top) found below a given row, or a level trace and its frame between rows.
+// the red hold marker on top) found below a given row, a level trace and its frame between rows, or the
+// highest point of a curve.
 #include <vector>
 
 #include "tests/app/desktop_suite/screen_picture.h"
@@ -24,6 +25,11 @@ public:
     bool FindTrace(const ScreenPicture& picture, int from, int to, int column);
 
     int traceRow = -1, traceLeft = -1;
+    // The highest point of a curve (the first curve's colour) within rows from .. to - 1 and columns
+    // left .. right - 1: its row in peakRow, the middle of the columns that reach it in peakColumn; false
+    // without the colour there.
+    bool FindPeak(const ScreenPicture& picture, int from, int to, int left, int right);
+    int peakRow = -1, peakColumn = -1;
 
     int top = 0, bottom = 0, left = 0, right = 0;
     std::vector<BandBarOnScreen> bars;

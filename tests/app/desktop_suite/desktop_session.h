@@ -2,7 +2,8 @@
 // One user's desktop for a journey of the desktop suite: a virtual X server of its own (Xvfb, loopback
 // only) with the openbox window manager, a sound server of its own with a null sink
 // (scripts/start-audio-server), a fresh HOME and documents folder, and the real program started on it,
-// recording the sound server through ALSA's "pulse" device. Everything the session starts is ended
+// recording the sound server through ALSA's "pulse" device, and a session bus of its own, on which the
+// program's windows are open to a screen reader (AccessibleTexts). Everything the session starts is ended
 // by its destructor within bounded time.
 //
 // The program ends other instances of itself when it starts, so a journey runs in a PID namespace of
@@ -81,6 +82,6 @@ private:
     std::unique_ptr<AudioServer> m_audio;
     std::unique_ptr<TempDir> m_dir;
     std::unique_ptr<Program> m_program;
-    pid_t m_windowManager = -1, m_player = -1;
+    pid_t m_windowManager = -1, m_player = -1, m_bus = -1;
     std::string m_mainWindow;
 };

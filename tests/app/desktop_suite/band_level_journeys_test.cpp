@@ -15,6 +15,7 @@
 
 #include "tests/app/desktop_suite/accessible_texts.h"
 #include "tests/app/desktop_suite/band_plot_on_screen.h"
+#include "tests/app/desktop_suite/calibration_prompt.h"
 #include "tests/app/desktop_suite/desktop_session.h"
 #include "tests/app/desktop_suite/loop_spectrum.h"
 #include "tests/app/desktop_suite/played_signal.h"
@@ -34,8 +35,6 @@ constexpr int kOctaveButton[2] = {178, 47};
 constexpr int kFftButton[2] = {286, 47};
 // "View" on the menu bar; "Measurements curve 1" is its first entry.
 constexpr int kViewMenuX = 53;
-// The quick calibration prompt's Cancel button in its client area.
-constexpr int kPromptCancel[2] = {248, 50};
 
 // The front panel: the program's visible window without a title of its own (the desktop may name it
 // after the program).
@@ -55,15 +54,22 @@ std::string FrontPanel(const DesktopSession& s, double seconds) {
     return "";
 }
 
-// A set-up chosen on the front panel; the quick calibration it asks for on the uncalibrated input is
-// cancelled with its Cancel button. False when the panel or the prompt does not behave so.
-bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
+// A button of the front panel clicked; false without the panel.
+bool ClickPanel(DesktopSession& s, const int (&button)[2]) {
     const std::string panel = FrontPanel(s, 10);
     if (panel.empty())
         return false;
     s.Settle(panel);
     s.Run("mousemove --window " + panel + " " + std::to_string(button[0]) + " " + std::to_string(button[1]) +
           " sleep 0.2 click 1");
+    return true;
+}
+
+// A set-up chosen on the front panel; the quick calibration it asks for on the uncalibrated input is
+// cancelled with its Cancel button. False when the panel or the prompt does not behave so.
+bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
+    if (!ClickPanel(s, button))
+        return false;
     // The prompt's first window may be replaced while it opens, it may open again, and a click that
     // came while it was being replaced is lost: every prompt that stands still gets the click, until
     // none comes for two seconds.
@@ -79,8 +85,8 @@ bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
                 break;
             prompt = now;
         }
-        s.Run("mousemove --window " + prompt + " " + std::to_string(kPromptCancel[0]) + " " +
-              std::to_string(kPromptCancel[1]) + " sleep 0.2 click 1");
+        s.Run("mousemove --window " + prompt + " " + std::to_string(kCalibrationCancel[0]) + " " +
+              std::to_string(kCalibrationCancel[1]) + " sleep 0.2 click 1");
         if (s.Gone("^calibration$", 3))
             ++answered;
     }
@@ -363,4 +369,70 @@ TEST(Spectrum, TwoTonesReadOutInTheMeasurementsWindowsPeakAndCursorRows) {
     }
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
+}
+
+// A 1 kHz calibrator tone at -20 dBFS RMS, the quick calibration of the third-octave set-up answered
+// with 94 dB and "save" ticked, then pink noise at -25.17 dBFS RMS: the calibration offset lifts the
+// tone's A level to 94 dB, and the pink noise's LAeq reads its level above the tone's, both computed
+// from the played loops. The next set-up and the one after a restart keep the calibration and do not
+// ask. The meters answer through the LAN link in calibrated units.
+TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
+    const Loop tone = MakeLoop(s, "tone", "1 sine 1000", -20.0);
+    const Loop pink = MakeLoop(s, "pink", "1 pinknoise", -25.17);
+    ASSERT_FALSE(tone.samples.empty());
+    ASSERT_FALSE(pink.samples.empty());
+    const double toneA = LoopSpectrum(tone.samples, kRate).ALevel();
+    const double pinkA = LoopSpectrum(pink.samples, kRate).ALevel();
+    const double expected = 94.0 + (pinkA - toneA);
+    std::printf("tone %.2f dB(A), pink %.2f dB(A): calibrated pink %.2f dB(A)\n", toneA, pinkA, expected);
+
+    ProgramLink link;
+    ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
+    ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tone.played, true));
+    link.Command(kShowPanel);
+    ASSERT_TRUE(ClickPanel(s, kThirdOctaveButton));
+    ASSERT_FALSE(s.Window("^calibration$", 30).empty()) << "the uncalibrated input was not calibrated";
+    std::this_thread::sleep_for(std::chrono::seconds(4)); // the tone measured for a while
+    ASSERT_TRUE(AnswerCalibration(s, kCalibrationOk, true)) << "the calibration prompt did not close";
+    const std::string cal = s.Config() + "/default.cal";
+    EXPECT_EQ(SettingsValue(cal, "Calibration"), 1.0);
+    const double offset = SettingsValue(cal, "Calibration offset");
+    EXPECT_NEAR(offset + toneA, 94.0, 0.1) << "the saved offset";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    link.Command(kClearMeasurement);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_NEAR(link.Level(kMeterA, kLeq), 94.0, 0.1) << "the calibrator tone";
+
+    // Pink noise in a new third-octave set-up, and again after a restart: neither asks.
+    const auto pinkReads = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(s.Play(pink.played, true));
+        link.Command(kShowPanel);
+        ASSERT_TRUE(ClickPanel(s, kThirdOctaveButton));
+        EXPECT_TRUE(s.Window("^calibration$", 5).empty()) << "the set-up asked again";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        link.Command(kClearMeasurement);
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        const double la = link.Level(kMeterA, kLeq);
+        s.Shot("calibrated-pink-" + when);
+        std::printf("%s: LAeq %.2f dB(A)\n", when.c_str(), la);
+        EXPECT_NEAR(la, expected, 0.2) << "the pink noise's LAeq";
+        EXPECT_EQ(SettingsValue(cal, "Calibration offset"), offset);
+    };
+    pinkReads("second-setup");
+    s.StopPlaying();
+    link.Exit();
+    ASSERT_EQ(s.Ended(60), 0) << s.ProgramErrors();
+    ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
+    ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
+    pinkReads("after-restart");
+    s.StopPlaying();
+    link.Exit();
+    EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "tests/app/desktop_suite/band_plot_on_screen.h"
+#include "tests/app/desktop_suite/calibration_prompt.h"
 #include "tests/app/desktop_suite/desktop_session.h"
 #include "tests/app/desktop_suite/played_signal.h"
 
@@ -24,36 +25,8 @@ const char* kLiveMonitorStandard = "Down Right Return";
 // "Window" on the menu bar, its third entry "Tile".
 constexpr int kWindowMenuX = 787;
 const char* kWindowTile = "Down Down Down Return";
-// The quick calibration prompt's OK and Cancel buttons and its "save" box in its client area.
-constexpr int kCalibrationOk[2] = {248, 20};
-constexpr int kCalibrationCancel[2] = {248, 50};
-constexpr int kCalibrationSave[2] = {25, 48};
 // The level axis of the analyser view once the input is calibrated.
 constexpr double kCalibratedMin = 0.0, kCalibratedMax = 130.0;
-
-// The quick calibration prompt, once the window manager placed it (its first window may be replaced
-// while it opens), answered with a click on a button, "save" ticked first when asked; false when it
-// did not close.
-bool AnswerCalibration(DesktopSession& s, const int (&button)[2], bool save = false) {
-    std::string prompt = s.Window("^calibration$", 30);
-    if (prompt.empty())
-        return false;
-    for (int i = 0; i < 10; ++i) {
-        s.Settle(prompt);
-        const std::string now = s.Window("^calibration$", 5);
-        if (now == prompt)
-            break;
-        prompt = now;
-    }
-    const auto click = [&](const int(&at)[2]) {
-        s.Run("mousemove --window " + prompt + " " + std::to_string(at[0]) + " " + std::to_string(at[1]) +
-              " sleep 0.2 click 1");
-    };
-    if (save)
-        click(kCalibrationSave);
-    click(button);
-    return s.Gone("^calibration$", 10);
-}
 
 // A 1 kHz calibrator tone at -20 dBFS RMS, the given seconds long, played in a loop into the started
 // program.
@@ -78,21 +51,6 @@ bool FindBands(DesktopSession& s, const ScreenPicture& shot, BandPlotOnScreen* p
     *top = std::atoi(geometry.c_str() + y + 2);
     return plot->Find(shot, *top + std::atoi(geometry.c_str() + h + 7) / 2);
 }
-// The value of a key of section "Settings" in an INI file; NAN when it is not there.
-double SettingsValue(const std::string& path, const std::string& key) {
-    std::ifstream in(path);
-    bool settings = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == '[')
-            settings = line == "[Settings]";
-        else if (settings && line.compare(0, key.size() + 1, key + "=") == 0)
-            return std::atof(line.c_str() + key.size() + 1);
-    }
-    return NAN;
-}
-
 // The analyser view's level axis of the standard live monitor while the input is not calibrated.
 constexpr double kLevelMin = -110.0, kLevelMax = 5.0;
 // The level-over-time view above it: 30 dB less at the bottom.

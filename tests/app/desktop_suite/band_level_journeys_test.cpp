@@ -75,16 +75,9 @@ bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
     // none comes for two seconds.
     int answered = 0;
     for (int tries = 0; tries < 8; ++tries) {
-        std::string prompt = s.Window("^calibration$", answered == 0 ? 20 : 2);
+        const std::string prompt = SettledPrompt(s, answered == 0 ? 20 : 2);
         if (prompt.empty())
             return answered > 0;
-        for (int i = 0; i < 10; ++i) {
-            s.Settle(prompt);
-            const std::string now = s.Window("^calibration$", 5);
-            if (now == prompt)
-                break;
-            prompt = now;
-        }
         s.Run("mousemove --window " + prompt + " " + std::to_string(kCalibrationCancel[0]) + " " +
               std::to_string(kCalibrationCancel[1]) + " sleep 0.2 click 1");
         if (s.Gone("^calibration$", 3))

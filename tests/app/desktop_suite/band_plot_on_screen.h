@@ -20,8 +20,9 @@ public:
     // The bar with the highest top; -1 without bars.
     int Highest() const;
     // A level trace (the first curve's colour) between two rows of a plot whose left frame line lies
-    // within 3 columns of the given one: in top, bottom and traceRow, the frame's rows and the trace's
-    // highest row, traceLeft the first column of that row the trace reaches; false without a trace.
+    // within 3 columns of the given one, its frame found by its top and bottom lines: in top, bottom
+    // and traceRow, the frame's rows and the trace's highest row, traceLeft the first column of that
+    // row the trace reaches; false without a frame or a trace.
     bool FindTrace(const ScreenPicture& picture, int from, int to, int column);
 
     int traceRow = -1, traceLeft = -1;

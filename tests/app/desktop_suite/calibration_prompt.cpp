@@ -11,17 +11,22 @@ constexpr int kCalibrationSave[2] = {25, 48};
 
 } // namespace
 
-bool AnswerCalibration(DesktopSession& s, const int (&button)[2], bool save) {
-    std::string prompt = s.Window("^calibration$", 30);
-    if (prompt.empty())
-        return false;
-    for (int i = 0; i < 10; ++i) {
+std::string SettledPrompt(DesktopSession& s, double seconds) {
+    std::string prompt = s.Window("^calibration$", seconds);
+    for (int i = 0; i < 10 && !prompt.empty(); ++i) {
         s.Settle(prompt);
         const std::string now = s.Window("^calibration$", 5);
         if (now == prompt)
             break;
         prompt = now;
     }
+    return prompt;
+}
+
+bool AnswerCalibration(DesktopSession& s, const int (&button)[2], bool save) {
+    const std::string prompt = SettledPrompt(s, 30);
+    if (prompt.empty())
+        return false;
     const auto click = [&](const int(&at)[2]) {
         s.Run("mousemove --window " + prompt + " " + std::to_string(at[0]) + " " + std::to_string(at[1]) +
               " sleep 0.2 click 1");

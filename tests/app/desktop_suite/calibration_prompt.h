@@ -9,6 +9,10 @@ class DesktopSession;
 constexpr int kCalibrationOk[2] = {248, 20};
 constexpr int kCalibrationCancel[2] = {248, 50};
 
+// The prompt's window once the window manager placed it (its first window may be replaced while it
+// opens); empty when none opened within the seconds.
+std::string SettledPrompt(DesktopSession& s, double seconds);
+
 // The prompt, once the window manager placed it (its first window may be replaced while it opens),
 // answered with a click on a button; false when it did not open within 30 s or did not close.
 bool AnswerCalibration(DesktopSession& s, const int (&button)[2], bool save = false);

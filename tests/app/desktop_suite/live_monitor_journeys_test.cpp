@@ -67,6 +67,7 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     if (!s.Skip().empty())
         GTEST_SKIP() << s.Skip();
     ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
     const std::string tone = s.Folder() + "/tone.wav";
     ASSERT_TRUE(PlayedSignal::Make(tone, "30 sine 1000 vol 0.1414214"));
     const double level = PlayedSignal::RmsDb(PlayedSignal::Samples(tone));

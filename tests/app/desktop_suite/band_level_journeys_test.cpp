@@ -195,8 +195,14 @@ TEST(BandLevels, PinkNoiseGivesTheBandLevelsOfThePlayedLoop) {
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the band filters settle
         const std::vector<double> levels = BandLeqAfter(link, 4.0);
         const std::vector<double> centres = link.BandCentres();
-        s.Shot(std::string("pink-") + a.name);
+        const ScreenPicture shot = s.Shot(std::string("pink-") + a.name);
         ASSERT_EQ(levels.size(), centres.size());
+        // Every band from the lowest checked up to 10 kHz has its bar in the plot, whose axis ends at
+        // 12 kHz: 27 third octaves from 25 Hz, 9 octaves from 31.5 Hz.
+        BandPlotOnScreen plot;
+        int top = 0;
+        ASSERT_TRUE(plot.FindInLowerHalf(s, shot, &top)) << "no bars on the screen";
+        EXPECT_EQ(plot.bars.size(), a.bandsPerOctave == 3 ? 27u : 9u);
         int checked = 0;
         for (size_t b = 0; b < centres.size(); ++b) {
             if (centres[b] < a.lowest * 0.95 || centres[b] > 16000.0 * 1.05)

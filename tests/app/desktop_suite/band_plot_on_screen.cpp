@@ -1,6 +1,10 @@
 #include "tests/app/desktop_suite/band_plot_on_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "tests/app/desktop_suite/desktop_session.h"
 
 namespace {
 
@@ -72,6 +76,17 @@ bool BandPlotOnScreen::Find(const ScreenPicture& picture, int below) {
         --top;
     right = bars.back().right;
     return left > 0 && bottom - top > 50;
+}
+
+bool BandPlotOnScreen::FindInLowerHalf(const DesktopSession& s, const ScreenPicture& picture,
+                                       int* windowTop) {
+    const std::string main = s.Window("^Tessavo: ", 1);
+    const std::string geometry = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
+    const size_t y = geometry.find("Y="), h = geometry.find("HEIGHT=");
+    if (y == std::string::npos || h == std::string::npos)
+        return false;
+    *windowTop = std::atoi(geometry.c_str() + y + 2);
+    return Find(picture, *windowTop + std::atoi(geometry.c_str() + h + 7) / 2);
 }
 
 double BandPlotOnScreen::Level(int row, double yMin, double yMax) const {

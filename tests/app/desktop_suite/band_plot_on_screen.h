@@ -11,10 +11,14 @@ struct BandBarOnScreen {
     int top;         // the highest row of the bar or of its hold marker
 };
 
+class DesktopSession;
+
 class BandPlotOnScreen {
 public:
     // False when there is no band plot with bars below the row.
     bool Find(const ScreenPicture& picture, int below);
+    // The band plot in the lower half of the program's main window; its top in windowTop.
+    bool FindInLowerHalf(const DesktopSession& s, const ScreenPicture& picture, int* windowTop);
     // The level of a row by the plot's linear level mapping from yMin (bottom) to yMax (top).
     double Level(int row, double yMin, double yMax) const;
     // The bar with the highest top; -1 without bars.

@@ -41,16 +41,6 @@ testing::AssertionResult StartWithTone(DesktopSession& s, int seconds) {
     return testing::AssertionSuccess();
 }
 
-// The band plot in the lower half of the main window.
-bool FindBands(DesktopSession& s, const ScreenPicture& shot, BandPlotOnScreen* plot, int* top) {
-    const std::string main = s.Window("^Tessavo: ", 1);
-    const std::string geometry = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
-    const size_t y = geometry.find("Y="), h = geometry.find("HEIGHT=");
-    if (y == std::string::npos || h == std::string::npos)
-        return false;
-    *top = std::atoi(geometry.c_str() + y + 2);
-    return plot->Find(shot, *top + std::atoi(geometry.c_str() + h + 7) / 2);
-}
 // The analyser view's level axis of the standard live monitor while the input is not calibrated.
 constexpr double kLevelMin = -110.0, kLevelMax = 5.0;
 // The level-over-time view above it: 30 dB less at the bottom.
@@ -86,7 +76,7 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     ASSERT_FALSE(shot.Empty());
     BandPlotOnScreen plot;
     int y = 0;
-    ASSERT_TRUE(FindBands(s, shot, &plot, &y)) << "no band plot with bars in the lower view";
+    ASSERT_TRUE(plot.FindInLowerHalf(s, shot, &y)) << "no band plot with bars in the lower view";
     const int k = plot.Highest();
     ASSERT_GT(k, 0);
     ASSERT_LT(k + 1, static_cast<int>(plot.bars.size()));
@@ -136,7 +126,7 @@ TEST(LiveMonitor, QuickCalibrationMakesTheToneReadItsReferenceLevel) {
     const ScreenPicture shot = s.Shot("quick-calibration");
     BandPlotOnScreen plot;
     int y = 0;
-    ASSERT_TRUE(FindBands(s, shot, &plot, &y));
+    ASSERT_TRUE(plot.FindInLowerHalf(s, shot, &y));
     const int k = plot.Highest();
     ASSERT_GE(k, 0);
     EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0, 0.6);
@@ -170,7 +160,7 @@ TEST(LiveMonitor, SavedQuickCalibrationHoldsForLaterSetUpsAndAfterARestart) {
         std::this_thread::sleep_for(std::chrono::seconds(3)); // the Fast meters settle
         BandPlotOnScreen plot;
         int y = 0;
-        ASSERT_TRUE(FindBands(s, s.Shot(shotName), &plot, &y)) << shotName;
+        ASSERT_TRUE(plot.FindInLowerHalf(s, s.Shot(shotName), &y)) << shotName;
         const int k = plot.Highest();
         ASSERT_GE(k, 0);
         EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0,
@@ -207,7 +197,7 @@ TEST(LiveMonitor, TiledMeasurementWindowsFillTheLargerMainWindow) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     BandPlotOnScreen before, after;
     int y = 0;
-    ASSERT_TRUE(FindBands(s, s.Shot("window-before-resize"), &before, &y));
+    ASSERT_TRUE(before.FindInLowerHalf(s, s.Shot("window-before-resize"), &y));
     const std::string main = s.Window("^Tessavo: ", 1);
     const auto size = [&] {
         const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
@@ -222,7 +212,7 @@ TEST(LiveMonitor, TiledMeasurementWindowsFillTheLargerMainWindow) {
     s.Menu(kWindowMenuX, kWindowTile);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const ScreenPicture shot = s.Shot("window-after-resize");
-    ASSERT_TRUE(FindBands(s, shot, &after, &y)) << "no band plot after the resize";
+    ASSERT_TRUE(after.FindInLowerHalf(s, shot, &y)) << "no band plot after the resize";
     // The plot's frame reaches close to the window's right edge (its right margin, a few pixels a
     // thousand, off it), as it did at the smaller size.
     const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");

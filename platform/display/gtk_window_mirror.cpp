@@ -1447,18 +1447,17 @@ void CGtkWindowMirror::Sync() {
     ++m_pass;
     DWORD me = GetCurrentThreadId();
     std::vector<HWND> tops;
-    EnumWindows(
+    // Only this thread's windows: not those of other threads or of the user's other programs (whose
+    // list would be read from the runtime folder at every turn of the loop).
+    EnumThreadWindows(
+        me,
         [](HWND h, LPARAM l) -> BOOL {
             reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) {
-        DWORD pid = 0;
-        // Only this thread's windows: not those of other threads or of the user's other programs.
-        if (::GetWindowThreadProcessId(h, &pid) == me && pid == GetCurrentProcessId())
-            SyncWindow(h, nullptr, h);
-    }
+    for (HWND h : tops)
+        SyncWindow(h, nullptr, h);
     // Windows that are gone, and those whose widgets went with a parent's.
     std::vector<HWND> gone;
     for (auto& kv : m_nodes)
@@ -1583,14 +1582,18 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             }
         }
         // Only real changes go to the desktop: a request for the geometry a window already has is
-        // never answered without a window manager, and GTK would wait for that answer.
-        int gx = 0, gy = 0, gw = 0, gh = 0;
-        gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
-        gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
-        if (wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
+        // never answered without a window manager, and GTK would wait for that answer. The desktop is
+        // asked for the window's place only when the layer's changed: each question is a round trip to
+        // the X server, and this runs at every turn of the message loop.
+        if (wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left) {
+            int gx = 0, gy = 0;
+            gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
             if (gx != wr.left || gy != wr.top || !gtk_widget_get_mapped(n.outer))
                 gtk_window_move(GTK_WINDOW(n.outer), wr.left, wr.top);
+        }
         if (w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
+            int gw = 0, gh = 0;
+            gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
             int extra = 0;
             if (n.menubar && gtk_widget_get_visible(n.menubar))
                 gtk_widget_get_preferred_height(n.menubar, nullptr, &extra);

@@ -272,3 +272,11 @@ int DesktopSession::Ended(int seconds) {
 std::string DesktopSession::ProgramErrors() const {
     return m_program ? m_program->Stderr() : "";
 }
+
+pid_t DesktopSession::ProgramPid() const {
+    return m_program && m_program->Pid() > 0 ? m_program->Pid() : -1;
+}
+
+pid_t DesktopSession::ServerPid() const {
+    return m_x && m_x->Running() ? m_x->Pid() : -1;
+}

@@ -30,6 +30,7 @@
 //   s.Ended(60)                          // the exit code of a program ending by itself
 //   s.Menu(x, keys)                      // a menu of the menu bar opened by a click at x, keys typed
 // Paths: s.Docs() (the user's documents folder), s.Config() (its Measurements/Config folder).
+// Processes: s.ProgramPid(), s.ServerPid() (the X server).
 #include <sys/types.h>
 
 #include <memory>
@@ -74,6 +75,9 @@ public:
     int Close(int seconds);
     int Ended(int seconds);
     std::string ProgramErrors() const;
+    // The processes of the program and of the X server (for their processor time); -1 when none runs.
+    pid_t ProgramPid() const;
+    pid_t ServerPid() const;
 
 private:
     std::string m_skip, m_error, m_display, m_xdotool, m_config;

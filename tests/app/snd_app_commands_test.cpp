@@ -549,6 +549,7 @@ TEST_F(SndAppCommands, TheMainMenuCarriesTheApplicationsSettingsCommands) {
             {32957, {"&View", "Align ParamViews"}},
             {33167, {"Plug-Ins", "Network Measurement", "Transmitter"}},
             {33166, {"Plug-Ins", "Network Measurement", "Receiver"}},
+            {32958, {"Plug-Ins", "LEQ"}},
         };
         for (const auto& item : items)
             EXPECT_EQ(MenuPath(menu, item.id), item.path) << item.id;

@@ -370,11 +370,11 @@ TEST(Spectrum, TwoTonesReadOutInTheMeasurementsWindowsPeakAndCursorRows) {
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }
 
-// A 1 kHz calibrator tone at -20 dBFS RMS, the quick calibration of the third-octave set-up answered
-// with 94 dB and "save" ticked, then pink noise at -25.17 dBFS RMS: the calibration offset lifts the
-// tone's A level to 94 dB, and the pink noise's LAeq reads its level above the tone's, both computed
-// from the played loops. The next set-up and the one after a restart keep the calibration and do not
-// ask. The meters answer through the LAN link in calibrated units.
+// A 1 kHz calibrator tone at -20 dBFS RMS, the quick calibration of the standard live monitor answered
+// with 94 dB and "save" ticked, then pink noise in the third-octave set-up at -25.17 dBFS RMS: the
+// calibration offset lifts the tone's A level to 94 dB, and the pink noise's LAeq reads its level above the
+// tone's, both computed from the played loops. The next set-up and the one after a restart keep the
+// calibration and do not ask. The meters answer through the LAN link in calibrated units.
 TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
     DesktopSession s({1920, 1080});
     if (!s.Skip().empty())
@@ -394,11 +394,17 @@ TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
     ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
     ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
     ASSERT_TRUE(s.Play(tone.played, true));
-    link.Command(kShowPanel);
-    ASSERT_TRUE(ClickPanel(s, kThirdOctaveButton));
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
     ASSERT_FALSE(s.Window("^calibration$", 30).empty()) << "the uncalibrated input was not calibrated";
     std::this_thread::sleep_for(std::chrono::seconds(4)); // the tone measured for a while
-    ASSERT_TRUE(AnswerCalibration(s, kCalibrationOk, true)) << "the calibration prompt did not close";
+    // The prompt's window may be replaced while it opens and a click on it lost, as on the panel: a
+    // prompt that still stands is answered again.
+    bool answered = false;
+    for (int i = 0; i < 3 && !answered; ++i)
+        answered = AnswerCalibration(s, kCalibrationOk, true);
+    if (!answered)
+        s.Shot("calibration-prompt-stays");
+    ASSERT_TRUE(answered) << "the calibration prompt did not close";
     const std::string cal = s.Config() + "/default.cal";
     EXPECT_EQ(SettingsValue(cal, "Calibration"), 1.0);
     const double offset = SettingsValue(cal, "Calibration offset");

@@ -5,6 +5,12 @@
 
 class DesktopSession;
 
+// The set-up that asks first on an uncalibrated input: "Vordefinierte Messungen" on the menu bar (after
+// File … Wizards, in the menu's Liberation Sans 8 pt), its first submenu (the live monitor's set-ups),
+// "Standard" the first entry.
+constexpr int kPredefinedMenuX = 692;
+constexpr const char* kLiveMonitorStandard = "Down Right Return";
+
 // The prompt's OK and Cancel buttons and its "save" box in its client area.
 constexpr int kCalibrationOk[2] = {248, 20};
 constexpr int kCalibrationCancel[2] = {248, 50};

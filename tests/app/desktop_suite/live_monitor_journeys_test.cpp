@@ -18,10 +18,6 @@
 
 namespace {
 
-// "Vordefinierte Messungen" on the menu bar (after File … Wizards, in the menu's Liberation Sans 8 pt):
-// the live monitor's set-ups are its first submenu, "Standard" the first entry.
-constexpr int kPredefinedMenuX = 692;
-const char* kLiveMonitorStandard = "Down Right Return";
 // "Window" on the menu bar, its third entry "Tile".
 constexpr int kWindowMenuX = 787;
 const char* kWindowTile = "Down Down Down Return";

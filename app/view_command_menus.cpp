@@ -152,6 +152,7 @@ void AppendPlugInsMenu(CMenu& bar) {
     plugins.AppendMenu(MF_STRING, 32805, "configure external input driver");
     plugins.AppendMenu(MF_STRING, 32802, "64-bit FFT");
     plugins.AppendMenu(MF_STRING, 32815, "Audio recorder");
+    plugins.AppendMenu(MF_STRING, 32958, "LEQ");
     AppendPopup(plugins, reverb, "Reverberation time");
     plugins.AppendMenu(MF_STRING, 32836, "Time correlation");
     plugins.AppendMenu(MF_STRING, 32931, "Tonality (DIN45681)");
@@ -159,7 +160,6 @@ void AppendPlugInsMenu(CMenu& bar) {
     plugins.AppendMenu(MF_STRING, 32968, "Demodulator");
     plugins.AppendMenu(MF_STRING, 32844, "Wow and flutter");
     plugins.AppendMenu(MF_STRING, 32989, "Production test");
-    plugins.AppendMenu(MF_STRING, 32958, "LEQ");
     CMenu network;
     network.CreatePopupMenu();
     network.AppendMenu(MF_STRING, 33167, "Transmitter");

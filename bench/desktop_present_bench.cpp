@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/process_seconds.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/display/picture_damage.h"
@@ -42,28 +43,6 @@ struct Shown {
     HWND view = nullptr;
     unsigned presented = 0;
 };
-
-// The processor time a process has used so far (user and system), in seconds; -1 when it cannot be read.
-double ProcessSeconds(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (pid <= 0 || !std::getline(f, line))
-        return -1.0;
-    // The fields after the command's name, which is in parentheses and may hold spaces.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return -1.0;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 gboolean Present(GtkWidget*, cairo_t* cr, gpointer d) {
     auto* s = static_cast<Shown*>(d);

@@ -280,6 +280,10 @@ void CSndView::ApplyModeRows(CSoundIn* engine, int mode, double fs) {
         if (m_pSettings->bandFraction == 3)
             plot.SetBandLabelsShort();
         d.m_xMax = std::min(fs / 2.0, 12000.0);
+        // Octave and third-octave bars are the analyser's band meters, not lines of the spectrum: the
+        // spectrum's line spacing (86 Hz at the start-up transform size) is no lower limit to them.
+        if (m_pSettings->bandFraction == 1 || m_pSettings->bandFraction == 3)
+            d.m_xMin = engine->m_dDisplayFreqMin;
         d.m_logFactor = 20.0;
         if (fs / 2.0 < 12000.0) {
             current.xMax = 0.0;

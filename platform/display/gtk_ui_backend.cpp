@@ -523,13 +523,16 @@ UINT CGtkUiBackend::TrackPopupMenu(const PopupMenuRequest& request) {
     gtk_widget_show_all(m);
     GtkWidget* top = m_mirror->TopWidget(request.owner);
     GdkWindow* gw = top ? gtk_widget_get_window(top) : nullptr;
+    // A menu opened by a click: without the click's press as its trigger, the release of the same
+    // click, which may come after the menu opened, closes it again at once.
+    GdkEvent* trigger = CGtkWindowMirror::RecentButtonPress();
     if (gw) {
         int ox = 0, oy = 0;
         gdk_window_get_origin(gw, &ox, &oy);
         GdkRectangle r{request.x - ox, request.y - oy, 1, 1};
-        gtk_menu_popup_at_rect(GTK_MENU(m), gw, &r, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+        gtk_menu_popup_at_rect(GTK_MENU(m), gw, &r, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
     } else {
-        gtk_menu_popup_at_pointer(GTK_MENU(m), nullptr);
+        gtk_menu_popup_at_pointer(GTK_MENU(m), trigger);
     }
     LoopUntil(pick.done);
     gtk_widget_destroy(m);

@@ -376,11 +376,19 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer d) {
     return TRUE;
 }
 
+// The last button press on a window's area and when it came (monotonic clock, microseconds).
+GdkEvent* g_lastPress = nullptr;
+gint64 g_lastPressTime = 0;
+
 gboolean OnButton(GtkWidget* w, GdkEventButton* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     if (e->type == GDK_BUTTON_PRESS) {
         gtk_widget_grab_focus(w);
         ::SetFocus(n->hwnd);
+        if (g_lastPress)
+            gdk_event_free(g_lastPress);
+        g_lastPress = gdk_event_copy(reinterpret_cast<GdkEvent*>(e));
+        g_lastPressTime = g_get_monotonic_time();
     }
     UINT msg = 0;
     bool dbl = e->type == GDK_2BUTTON_PRESS;
@@ -1483,6 +1491,10 @@ CGtkWindowMirror::~CGtkWindowMirror() {
         }
 }
 
+GdkEvent* CGtkWindowMirror::RecentButtonPress() {
+    return g_lastPress && g_get_monotonic_time() - g_lastPressTime < 1000000 ? g_lastPress : nullptr;
+}
+
 GtkWidget* CGtkWindowMirror::BuildMenu(CMenu& menu, void (*pick)(UINT, void*), void* data) {
     GtkWidget* m = gtk_menu_new();
     BuildItems(m, menu, pick, data);
@@ -1510,18 +1522,17 @@ void CGtkWindowMirror::Sync() {
     ++m_pass;
     DWORD me = GetCurrentThreadId();
     std::vector<HWND> tops;
-    EnumWindows(
+    // Only this thread's windows: not those of other threads or of the user's other programs (whose
+    // list would be read from the runtime folder at every turn of the loop).
+    EnumThreadWindows(
+        me,
         [](HWND h, LPARAM l) -> BOOL {
             reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) {
-        DWORD pid = 0;
-        // Only this thread's windows: not those of other threads or of the user's other programs.
-        if (::GetWindowThreadProcessId(h, &pid) == me && pid == GetCurrentProcessId())
-            SyncWindow(h, nullptr, h);
-    }
+    for (HWND h : tops)
+        SyncWindow(h, nullptr, h);
     // Windows that are gone, and those whose widgets went with a parent's.
     std::vector<HWND> gone;
     for (auto& kv : m_nodes)
@@ -1656,14 +1667,18 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         const int cx = wr.left + m.left, cy = wr.top + m.top;
         const int cw = std::max<int>(1, w - m.left - m.right), ch = std::max<int>(1, ht - m.top - m.bottom);
         // Only real changes go to the desktop: a request for the geometry a window already has is
-        // never answered without a window manager, and GTK would wait for that answer.
-        int gx = 0, gy = 0, gw = 0, gh = 0;
-        gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
-        gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
-        if (reframed || wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
+        // never answered without a window manager, and GTK would wait for that answer. The desktop is
+        // asked for the window's place only when the layer's changed: each question is a round trip to
+        // the X server, and this runs at every turn of the message loop.
+        if (reframed || wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left) {
+            int gx = 0, gy = 0;
+            gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
             if (gx != cx || gy != cy || !gtk_widget_get_mapped(n.outer))
                 gtk_window_move(GTK_WINDOW(n.outer), cx, cy);
+        }
         if (reframed || w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
+            int gw = 0, gh = 0;
+            gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
             if (!gtk_widget_get_mapped(n.outer))
                 gtk_window_set_default_size(GTK_WINDOW(n.outer), cw, ch);
             else if (gw != cw || gh != ch)

@@ -14,6 +14,7 @@
 #include "platform/system/window_api.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef union _GdkEvent GdkEvent;
 class CMenu;
 
 class CGtkWindowMirror {
@@ -33,6 +34,9 @@ public:
     void SetPointerShape(int shapeId);
     // A GTK menu of the menu's items; activating an item calls pick with its command id.
     static GtkWidget* BuildMenu(CMenu& menu, void (*pick)(UINT id, void* data), void* data);
+    // The button press on a window that came within the last second, or null: the windows handle a
+    // press after GTK's handler returned, so a menu they open takes it as its trigger from here.
+    static GdkEvent* RecentButtonPress();
 
 private:
     void SyncWindow(HWND h, HWND parent, HWND top);

@@ -622,6 +622,21 @@ void CollectChildrenLocked(HWND h, std::vector<HWND>& out) {
 }
 } // namespace
 
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
+    std::vector<HWND> list;
+    {
+        std::lock_guard<std::mutex> lock(St().mx);
+        for (HWND h : St().topLevel)
+            if (WindowRecord* r = FindLocked(h))
+                if (r->thread == threadId)
+                    list.push_back(h);
+    }
+    for (HWND h : list)
+        if (IsWindow(h) && !proc(h, lParam))
+            return FALSE;
+    return TRUE;
+}
+
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> list;
     {

@@ -184,6 +184,8 @@ int GetDlgCtrlID(HWND hWnd);
 BOOL IsChild(HWND parent, HWND hWnd);
 // Top-level windows in z-order (most recently created or raised first), children in creation order.
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+// The top-level windows that a thread of this process created (no other program's).
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 HWND FindWindow(LPCSTR className, LPCSTR windowName);
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD processId);

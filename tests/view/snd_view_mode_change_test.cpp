@@ -256,6 +256,32 @@ TEST_F(ModeChange, LoggerGivesTheChannelsAndTheTimeSpanOfTheLevelViewer) {
     EXPECT_EQ(v->m_pPlot->m_channelCount, 1);
 }
 
+// The analyser's bands reach down to the lowest frequency shown whatever the transform's size: a band
+// display first shown while the spectrum has 256 lines at 44.1 kHz (86 Hz apart) starts at 20 Hz, so
+// that the 25 Hz third octave is drawn; a spectrum's bar display of other fractions keeps the line
+// spacing as its limit.
+TEST_F(ModeChange, AnalyserBandsStartAtTheLowestFrequencyShownNotAtTheSpectrumsLineSpacing) {
+    const struct {
+        int fraction;
+        double xMin;
+    } cases[] = {{3, 20.0}, {1, 20.0}, {6, 44100.0 / 512.0}};
+    for (const auto& c : cases) {
+        NewDocument(1);
+        CSndView* v = ViewOf(0);
+        engine.m_nSampleRate = 44100;
+        engine.fft_size = 512;
+        engine.m_nHalfFFT = 256;
+        engine.m_dDisplayFreqMin = 20.0;
+        v->m_pSettings->bandFraction = c.fraction;
+        v->m_pSettings->barGraph = 1;
+        v->ModeChange();
+        ASSERT_EQ(v->GetViewMode(), 32);
+        EXPECT_NEAR(v->CurrentAxis().xMin, c.xMin, 1e-9) << c.fraction;
+        EXPECT_NEAR(v->m_pPlot->m_view.m_xMin, c.xMin, 1e-6) << c.fraction;
+        EXPECT_EQ(v->m_pPlot->m_view.m_xMax, 12000.0) << c.fraction;
+    }
+}
+
 TEST_F(ModeChange, LevelOverTimeSwitchesTheLevelMonitorOn) {
     NewDocument(1);
     CSndView* v = ViewOf(0);

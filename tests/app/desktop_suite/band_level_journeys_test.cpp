@@ -1,6 +1,7 @@
-// Journeys of a user measuring band levels: a signal played in a loop into the sound server, the
-// front panel's third-octave and octave analysers chosen, and the levels the program gives through its
-// own LAN interface compared with those computed from the played loop.
+// Journeys of a user measuring band levels and spectra: a signal played in a loop into the sound server,
+// the front panel's third-octave, octave and FFT analysers chosen, and the levels the program gives
+// through its own LAN interface, or shows in its Measurements window, compared with those computed from
+// the played loop.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "tests/app/desktop_suite/accessible_texts.h"
+#include "tests/app/desktop_suite/band_plot_on_screen.h"
+#include "tests/app/desktop_suite/calibration_prompt.h"
 #include "tests/app/desktop_suite/desktop_session.h"
 #include "tests/app/desktop_suite/loop_spectrum.h"
 #include "tests/app/desktop_suite/played_signal.h"
@@ -28,8 +32,9 @@ constexpr double kRate = 48000.0;
 // 64, y 12, in the panel's Arial 10: 8 x 15 pixels per 4 x 8 units).
 constexpr int kThirdOctaveButton[2] = {70, 47};
 constexpr int kOctaveButton[2] = {178, 47};
-// The quick calibration prompt's Cancel button in its client area.
-constexpr int kPromptCancel[2] = {248, 50};
+constexpr int kFftButton[2] = {286, 47};
+// "View" on the menu bar; "Measurements curve 1" is its first entry.
+constexpr int kViewMenuX = 53;
 
 // The front panel: the program's visible window without a title of its own (the desktop may name it
 // after the program).
@@ -49,32 +54,32 @@ std::string FrontPanel(const DesktopSession& s, double seconds) {
     return "";
 }
 
-// A set-up chosen on the front panel; the quick calibration it asks for on the uncalibrated input is
-// cancelled with its Cancel button. False when the panel or the prompt does not behave so.
-bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
+// A button of the front panel clicked; false without the panel.
+bool ClickPanel(DesktopSession& s, const int (&button)[2]) {
     const std::string panel = FrontPanel(s, 10);
     if (panel.empty())
         return false;
     s.Settle(panel);
     s.Run("mousemove --window " + panel + " " + std::to_string(button[0]) + " " + std::to_string(button[1]) +
           " sleep 0.2 click 1");
+    return true;
+}
+
+// A set-up chosen on the front panel; the quick calibration it asks for on the uncalibrated input is
+// cancelled with its Cancel button. False when the panel or the prompt does not behave so.
+bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
+    if (!ClickPanel(s, button))
+        return false;
     // The prompt's first window may be replaced while it opens, it may open again, and a click that
     // came while it was being replaced is lost: every prompt that stands still gets the click, until
     // none comes for two seconds.
     int answered = 0;
     for (int tries = 0; tries < 8; ++tries) {
-        std::string prompt = s.Window("^calibration$", answered == 0 ? 20 : 2);
+        const std::string prompt = SettledPrompt(s, answered == 0 ? 20 : 2);
         if (prompt.empty())
             return answered > 0;
-        for (int i = 0; i < 10; ++i) {
-            s.Settle(prompt);
-            const std::string now = s.Window("^calibration$", 5);
-            if (now == prompt)
-                break;
-            prompt = now;
-        }
-        s.Run("mousemove --window " + prompt + " " + std::to_string(kPromptCancel[0]) + " " +
-              std::to_string(kPromptCancel[1]) + " sleep 0.2 click 1");
+        s.Run("mousemove --window " + prompt + " " + std::to_string(kCalibrationCancel[0]) + " " +
+              std::to_string(kCalibrationCancel[1]) + " sleep 0.2 click 1");
         if (s.Gone("^calibration$", 3))
             ++answered;
     }
@@ -105,6 +110,44 @@ Loop MakeLoop(DesktopSession& s, const std::string& name, const std::string& syn
         return loop;
     loop.samples = PlayedSignal::Samples(file);
     return loop;
+}
+
+// The two tones of the two-tone journeys: 440 Hz and 3 kHz, 0.1 peak each.
+Loop TwoTones(DesktopSession& s) {
+    return MakeLoop(s, "two-tones", "1 sine 440 sine 3000 remix 1-2 vol 0.2", NAN);
+}
+
+// The session ready on the 48 kHz sink, the two tones' loop made.
+testing::AssertionResult ReadyWithTwoTones(DesktopSession& s, Loop* tones) {
+    if (!s.Ready())
+        return testing::AssertionFailure() << s.Error();
+    if (!s.SinkAt48k())
+        return testing::AssertionFailure() << "no 48 kHz sink";
+    *tones = TwoTones(s);
+    if (tones->samples.empty())
+        return testing::AssertionFailure() << "no two-tone file";
+    return testing::AssertionSuccess();
+}
+
+// A row of the Measurements window: the frequency and the level of its group (peak or cursor), NaN
+// where the window shows none.
+struct Reading {
+    double frequency = NAN, level = NAN;
+};
+
+Reading ReadRow(const std::string& title, const std::string& group) {
+    AccessibleTexts texts;
+    Reading r;
+    if (!texts.Read(title, 10))
+        return r;
+    for (const TextOnScreen& t : texts.Inside(texts.Caption(group))) {
+        const size_t n = t.text.size();
+        if (n > 2 && t.text.compare(n - 2, 2, "Hz") == 0)
+            r.frequency = std::atof(t.text.c_str());
+        else if (n > 2 && t.text.compare(n - 2, 2, "dB") == 0)
+            r.level = std::atof(t.text.c_str());
+    }
+    return r;
 }
 
 // Clears the measured values, lets the given seconds of signal pass and reads the bands' Leq.
@@ -152,8 +195,14 @@ TEST(BandLevels, PinkNoiseGivesTheBandLevelsOfThePlayedLoop) {
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the band filters settle
         const std::vector<double> levels = BandLeqAfter(link, 4.0);
         const std::vector<double> centres = link.BandCentres();
-        s.Shot(std::string("pink-") + a.name);
+        const ScreenPicture shot = s.Shot(std::string("pink-") + a.name);
         ASSERT_EQ(levels.size(), centres.size());
+        // Every band from the lowest checked up to 10 kHz has its bar in the plot, whose axis ends at
+        // 12 kHz: 27 third octaves from 25 Hz, 9 octaves from 31.5 Hz.
+        BandPlotOnScreen plot;
+        int top = 0;
+        ASSERT_TRUE(plot.FindInLowerHalf(s, shot, &top)) << "no bars on the screen";
+        EXPECT_EQ(plot.bars.size(), a.bandsPerOctave == 3 ? 27u : 9u);
         int checked = 0;
         for (size_t b = 0; b < centres.size(); ++b) {
             if (centres[b] < a.lowest * 0.95 || centres[b] > 16000.0 * 1.05)
@@ -186,10 +235,8 @@ TEST(BandLevels, TwoTonesFallIntoTheirBandsAsTheBandFiltersPassThem) {
     DesktopSession s({1920, 1080});
     if (!s.Skip().empty())
         GTEST_SKIP() << s.Skip();
-    ASSERT_TRUE(s.Ready()) << s.Error();
-    ASSERT_TRUE(s.SinkAt48k());
-    const Loop tones = MakeLoop(s, "two-tones", "1 sine 440 sine 3000 remix 1-2 vol 0.2", NAN);
-    ASSERT_FALSE(tones.samples.empty());
+    Loop tones;
+    ASSERT_TRUE(ReadyWithTwoTones(s, &tones));
     // Each tone at 0.1 peak: -23.01 dBFS RMS, -20.00 together.
     ASSERT_NEAR(PlayedSignal::RmsDb(tones.samples), 20.0 * std::log10(0.1), 0.02);
     const LoopSpectrum spectrum(tones.samples, kRate);
@@ -232,6 +279,164 @@ TEST(BandLevels, TwoTonesFallIntoTheirBandsAsTheBandFiltersPassThem) {
         }
     }
     EXPECT_EQ(found, 3);
+    s.StopPlaying();
+    link.Exit();
+    EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();
+}
+
+// 440 Hz and 3 kHz, 0.1 peak each, in the FFT monitor (A-weighted, 32768 lines at 48 kHz): the
+// Measurements window of the spectrum (View > Measurements curve 1) shows in its peak row the largest
+// line of the shown range, interpolated between lines in frequency and level ("Peak interpolate" is on:
+// 440 Hz lies 0.37 of a line off the nearest, whose level is about 0.7 dB lower). Zoomed to each tone
+// by a rectangle drawn with the mouse, the peak row gives that tone; with the mouse on the tone's drawn
+// peak, the cursor row gives its frequency.
+TEST(Spectrum, TwoTonesReadOutInTheMeasurementsWindowsPeakAndCursorRows) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    Loop tones;
+    ASSERT_TRUE(ReadyWithTwoTones(s, &tones));
+    const double each = 20.0 * std::log10(0.1 / std::sqrt(2.0)); // each tone's RMS level
+    ASSERT_TRUE(s.StartProgram()) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tones.played, true));
+    if (!ChooseOnPanel(s, kFftButton)) {
+        s.Shot("two-tones-no-fft");
+        FAIL() << "no FFT set-up from the panel";
+    }
+    // The panel stays over the plots: the user drags it aside.
+    const std::string panel = FrontPanel(s, 5);
+    if (!panel.empty())
+        s.Run("windowmove " + panel + " 1300 650");
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // a few transforms of 0.68 s
+    const std::string main = s.Window("^Tessavo: ", 1);
+    const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
+    const int x0 = std::atoi(g.c_str() + g.find("X=") + 2), y0 = std::atoi(g.c_str() + g.find("Y=") + 2);
+    const int w = std::atoi(g.c_str() + g.find("WIDTH=") + 6),
+              h = std::atoi(g.c_str() + g.find("HEIGHT=") + 7);
+    // The spectrum is the lower view; its plot starts a tenth of the width in, right of the axis texts.
+    const auto peakOf = [&](const ScreenPicture& shot, int left, int right) {
+        BandPlotOnScreen plot;
+        plot.FindPeak(shot, y0 + h / 2, y0 + h, left, right);
+        return plot;
+    };
+    const ScreenPicture shot = s.Shot("two-tones-fft");
+    const BandPlotOnScreen high = peakOf(shot, x0 + w / 10, x0 + w);
+    ASSERT_GE(high.peakRow, 0) << "no spectrum in the lower view";
+    // The other tone lies left of the higher one (A weighting: 440 Hz 7.7 dB below 3 kHz).
+    const BandPlotOnScreen low = peakOf(shot, x0 + w / 10, high.peakColumn - 30);
+    ASSERT_GE(low.peakRow, 0) << "one tone only in the spectrum";
+    // A click into the spectrum makes it the active view, whose Measurements window the menu shows.
+    s.Run("mousemove " + std::to_string((low.peakColumn + high.peakColumn) / 2) + " " +
+          std::to_string(high.peakRow + 40) + " click 1");
+    s.Menu(kViewMenuX, "Down Return");
+    const std::string title = "^measurement V:2 ";
+    ASSERT_FALSE(s.Window(title, 10).empty()) << "no Measurements window";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Reading whole = ReadRow(title, "peak");
+    EXPECT_NEAR(whole.frequency, 3000.0, 2.0) << "the largest line of the whole spectrum";
+    EXPECT_NEAR(whole.level, each + LoopSpectrum::AWeightingDb(3000.0), 0.3);
+
+    struct Tone {
+        double frequency;
+        int column;
+        int row;
+    };
+    for (const Tone& t :
+         {Tone{440.0, low.peakColumn, low.peakRow}, Tone{3000.0, high.peakColumn, high.peakRow}}) {
+        SCOPED_TRACE(t.frequency);
+        const std::string name = "two-tones-fft-" + std::to_string(static_cast<int>(t.frequency));
+        // A rectangle of 20 columns around the tone's peak, dragged from its upper left corner.
+        const int top = t.row - 15, bottom = t.row + 150;
+        s.Run("mousemove " + std::to_string(t.column - 10) + " " + std::to_string(top) +
+              " mousedown 1 sleep 0.2" + " mousemove " + std::to_string(t.column) + " " +
+              std::to_string((top + bottom) / 2) + " sleep 0.2" + " mousemove " +
+              std::to_string(t.column + 10) + " " + std::to_string(bottom) + " sleep 0.2 mouseup 1");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const Reading peak = ReadRow(title, "peak");
+        EXPECT_NEAR(peak.frequency, t.frequency, 2.0) << "peak row";
+        EXPECT_NEAR(peak.level, each + LoopSpectrum::AWeightingDb(t.frequency), 0.3) << "peak row";
+        // The zoomed spectrum's drawn peak, and the cursor put on it.
+        const BandPlotOnScreen zoomed = peakOf(s.Shot(name), x0 + w / 10, x0 + w);
+        ASSERT_GE(zoomed.peakRow, 0) << "no spectrum after the zoom";
+        s.Run("mousemove " + std::to_string(zoomed.peakColumn) + " " + std::to_string(zoomed.peakRow + 30));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const Reading cursor = ReadRow(title, "cursor");
+        EXPECT_NEAR(cursor.frequency, t.frequency, 2.0) << "cursor row at column " << zoomed.peakColumn;
+        // Back to the whole spectrum: the plot's menu, "Plot" > "undo zoom".
+        s.Run("click 3 sleep 0.6 key --delay 200 Down Right Return");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    s.StopPlaying();
+    EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
+}
+
+// A 1 kHz calibrator tone at -20 dBFS RMS, the quick calibration of the standard live monitor answered
+// with 94 dB and "save" ticked, then pink noise in the third-octave set-up at -25.17 dBFS RMS: the
+// calibration offset lifts the tone's A level to 94 dB, and the pink noise's LAeq reads its level above the
+// tone's, both computed from the played loops. The next set-up and the one after a restart keep the
+// calibration and do not ask. The meters answer through the LAN link in calibrated units.
+TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
+    DesktopSession s({1920, 1080});
+    if (!s.Skip().empty())
+        GTEST_SKIP() << s.Skip();
+    ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
+    const Loop tone = MakeLoop(s, "tone", "1 sine 1000", -20.0);
+    const Loop pink = MakeLoop(s, "pink", "1 pinknoise", -25.17);
+    ASSERT_FALSE(tone.samples.empty());
+    ASSERT_FALSE(pink.samples.empty());
+    const double toneA = LoopSpectrum(tone.samples, kRate).ALevel();
+    const double pinkA = LoopSpectrum(pink.samples, kRate).ALevel();
+    const double expected = 94.0 + (pinkA - toneA);
+    std::printf("tone %.2f dB(A), pink %.2f dB(A): calibrated pink %.2f dB(A)\n", toneA, pinkA, expected);
+
+    ProgramLink link;
+    ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
+    ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
+    ASSERT_TRUE(s.Play(tone.played, true));
+    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
+    ASSERT_FALSE(s.Window("^calibration$", 30).empty()) << "the uncalibrated input was not calibrated";
+    std::this_thread::sleep_for(std::chrono::seconds(4)); // the tone measured for a while
+    // The prompt's window may be replaced while it opens and a click on it lost, as on the panel: a
+    // prompt that still stands is answered again.
+    bool answered = false;
+    for (int i = 0; i < 3 && !answered; ++i)
+        answered = AnswerCalibration(s, kCalibrationOk, true);
+    if (!answered)
+        s.Shot("calibration-prompt-stays");
+    ASSERT_TRUE(answered) << "the calibration prompt did not close";
+    const std::string cal = s.Config() + "/default.cal";
+    EXPECT_EQ(SettingsValue(cal, "Calibration"), 1.0);
+    const double offset = SettingsValue(cal, "Calibration offset");
+    EXPECT_NEAR(offset + toneA, 94.0, 0.1) << "the saved offset";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    link.Command(kClearMeasurement);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_NEAR(link.Level(kMeterA, kLeq), 94.0, 0.1) << "the calibrator tone";
+
+    // Pink noise in a new third-octave set-up, and again after a restart: neither asks.
+    const auto pinkReads = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(s.Play(pink.played, true));
+        link.Command(kShowPanel);
+        ASSERT_TRUE(ClickPanel(s, kThirdOctaveButton));
+        EXPECT_TRUE(s.Window("^calibration$", 5).empty()) << "the set-up asked again";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        link.Command(kClearMeasurement);
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        const double la = link.Level(kMeterA, kLeq);
+        s.Shot("calibrated-pink-" + when);
+        std::printf("%s: LAeq %.2f dB(A)\n", when.c_str(), la);
+        EXPECT_NEAR(la, expected, 0.2) << "the pink noise's LAeq";
+        EXPECT_EQ(SettingsValue(cal, "Calibration offset"), offset);
+    };
+    pinkReads("second-setup");
+    s.StopPlaying();
+    link.Exit();
+    ASSERT_EQ(s.Ended(60), 0) << s.ProgramErrors();
+    ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
+    ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
+    pinkReads("after-restart");
     s.StopPlaying();
     link.Exit();
     EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();

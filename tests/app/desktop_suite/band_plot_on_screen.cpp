@@ -1,6 +1,10 @@
 #include "tests/app/desktop_suite/band_plot_on_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "tests/app/desktop_suite/desktop_session.h"
 
 namespace {
 
@@ -74,6 +78,17 @@ bool BandPlotOnScreen::Find(const ScreenPicture& picture, int below) {
     return left > 0 && bottom - top > 50;
 }
 
+bool BandPlotOnScreen::FindInLowerHalf(const DesktopSession& s, const ScreenPicture& picture,
+                                       int* windowTop) {
+    const std::string main = s.Window("^Tessavo: ", 1);
+    const std::string geometry = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
+    const size_t y = geometry.find("Y="), h = geometry.find("HEIGHT=");
+    if (y == std::string::npos || h == std::string::npos)
+        return false;
+    *windowTop = std::atoi(geometry.c_str() + y + 2);
+    return Find(picture, *windowTop + std::atoi(geometry.c_str() + h + 7) / 2);
+}
+
 double BandPlotOnScreen::Level(int row, double yMin, double yMax) const {
     return yMax - (row - top) * (yMax - yMin) / static_cast<double>(bottom - top);
 }
@@ -87,33 +102,54 @@ int BandPlotOnScreen::Highest() const {
 }
 
 bool BandPlotOnScreen::FindTrace(const ScreenPicture& picture, int from, int to, int column) {
-    std::vector<int> rows(static_cast<size_t>(picture.Height()), 0);
-    for (int x = column + 1; x < picture.Width(); ++x)
-        for (int y = from; y < to; ++y)
-            if (Blue(picture.At(x, y)))
-                ++rows[static_cast<size_t>(y)];
-    int longest = 0;
-    for (int x = std::max(0, column - 3); x <= column + 3; ++x) {
-        int run = 0;
-        for (int y = from; y < to; ++y) {
-            // A trace that starts at the record's first point covers the frame line there.
-            run = picture.Dark(x, y) || Blue(picture.At(x, y)) ? run + 1 : 0;
-            if (run > longest) {
-                longest = run;
+    // The frame's top and bottom lines: dark (the bottom one also in the curve's colour, where the
+    // trace lies on it) from the left line on over 200 columns. A line along the left frame line is
+    // no frame: the trace drawn from the record's first point runs over it, and its colours mix there.
+    const auto line = [&](int y, int x0) {
+        for (int x = x0; x < std::min(picture.Width(), x0 + 200); ++x)
+            if (!picture.Dark(x, y) && !Blue(picture.At(x, y)))
+                return false;
+        return x0 + 200 <= picture.Width();
+    };
+    top = bottom = left = -1;
+    for (int y = std::max(0, from); y < to && top < 0; ++y)
+        for (int x = std::max(0, column - 3); x <= column + 3 && top < 0; ++x)
+            if (picture.Dark(x, y) && line(y, x)) {
+                top = y;
                 left = x;
-                bottom = y;
-                top = y - run + 1;
             }
-        }
-    }
+    for (int y = std::min(to, picture.Height()) - 1; top >= 0 && y > top + 50 && bottom < 0; --y)
+        if (line(y, left))
+            bottom = y;
+    traceRow = traceLeft = -1;
+    if (top < 0 || bottom < 0)
+        return false;
     // The trace's highest row inside the frame: a steady level drawn from the start of the record.
-    traceRow = -1;
     for (int y = top + 1; y < bottom - 1 && traceRow < 0; ++y)
-        if (rows[static_cast<size_t>(y)] > 0)
-            traceRow = y;
-    traceLeft = -1;
+        for (int x = left + 1; x < picture.Width() && traceRow < 0; ++x)
+            if (Blue(picture.At(x, y)))
+                traceRow = y;
     for (int x = left; traceRow >= 0 && x < picture.Width() && traceLeft < 0; ++x)
         if (Blue(picture.At(x, traceRow)))
             traceLeft = x;
-    return longest > 50 && traceRow >= 0;
+    return traceRow >= 0;
+}
+
+bool BandPlotOnScreen::FindPeak(const ScreenPicture& picture, int from, int to, int left, int right) {
+    peakRow = peakColumn = -1;
+    from = std::max(0, from);
+    to = std::min(to, picture.Height());
+    left = std::max(0, left);
+    right = std::min(right, picture.Width());
+    for (int y = from; y < to && peakRow < 0; ++y)
+        for (int x = left; x < right && peakRow < 0; ++x)
+            if (Blue(picture.At(x, y))) {
+                // The first run of the colour in the highest row it reaches: a flat top of a few pixels.
+                int last = x;
+                while (last + 1 < right && Blue(picture.At(last + 1, y)))
+                    ++last;
+                peakRow = y;
+                peakColumn = (x + last) / 2;
+            }
+    return peakRow >= 0;
 }

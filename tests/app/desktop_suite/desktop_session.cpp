@@ -75,7 +75,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 } // namespace
 
 DesktopSession::DesktopSession(Size size) {
-    for (const char* tool : {"Xvfb", "xdotool", "openbox", "sox", "paplay"})
+    for (const char* tool : {"Xvfb", "xdotool", "openbox", "sox", "paplay", "dbus-daemon"})
         if (XvfbDisplay::Find(tool).empty()) {
             m_skip = std::string(tool) + " is not installed (scripts/install-deps)";
             return;
@@ -92,6 +92,19 @@ DesktopSession::DesktopSession(Size size) {
     m_dir = std::make_unique<TempDir>("desktop-suite-");
     std::filesystem::create_directories(m_dir->file("wm"));
     m_windowManager = Spawn({"openbox"}, {"DISPLAY=" + m_display, "HOME=" + m_dir->file("wm")});
+    // The session bus: the toolkit finds the accessibility bus through it (started on the first
+    // request, by the bus, below the session's folder).
+    const std::string bus = m_dir->file("session-bus");
+    std::filesystem::create_directories(m_dir->file("bus-runtime"));
+    m_bus = Spawn({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus},
+                  {"DISPLAY=" + m_display, "XDG_RUNTIME_DIR=" + m_dir->file("bus-runtime")});
+    for (int i = 0; i < 100 && !std::filesystem::exists(bus); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!std::filesystem::exists(bus)) {
+        m_error = "the session bus did not start";
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
     m_audio = std::make_unique<AudioServer>();
     if (!m_audio->running()) {
         m_error = m_audio->error();
@@ -109,6 +122,7 @@ DesktopSession::~DesktopSession() {
     StopPlaying();
     m_program.reset(); // ends the program if it still runs
     EndGroup(m_windowManager);
+    EndGroup(m_bus);
     m_audio.reset();
     m_x.reset();
 }
@@ -141,7 +155,8 @@ void DesktopSession::UserConfig(const std::string& lines) {
 
 bool DesktopSession::StartProgram(const std::vector<std::string>& args) {
     std::vector<std::string> env = {"DISPLAY=" + m_display};
-    for (const char* v : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK", "PULSE_SOURCE", "PULSE_CLIENTCONFIG"})
+    for (const char* v : {"PULSE_SERVER", "PULSE_COOKIE", "PULSE_SINK", "PULSE_SOURCE", "PULSE_CLIENTCONFIG",
+                          "DBUS_SESSION_BUS_ADDRESS"})
         if (const char* value = getenv(v))
             env.push_back(std::string(v) + "=" + value);
     m_program->Start(args, env);
@@ -256,4 +271,12 @@ int DesktopSession::Ended(int seconds) {
 
 std::string DesktopSession::ProgramErrors() const {
     return m_program ? m_program->Stderr() : "";
+}
+
+pid_t DesktopSession::ProgramPid() const {
+    return m_program && m_program->Pid() > 0 ? m_program->Pid() : -1;
+}
+
+pid_t DesktopSession::ServerPid() const {
+    return m_x && m_x->Running() ? m_x->Pid() : -1;
 }

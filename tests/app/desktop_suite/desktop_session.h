@@ -2,7 +2,8 @@
 // One user's desktop for a journey of the desktop suite: a virtual X server of its own (Xvfb, loopback
 // only) with the openbox window manager, a sound server of its own with a null sink
 // (scripts/start-audio-server), a fresh HOME and documents folder, and the real program started on it,
-// recording the sound server through ALSA's "pulse" device. Everything the session starts is ended
+// recording the sound server through ALSA's "pulse" device, and a session bus of its own, on which the
+// program's windows are open to a screen reader (AccessibleTexts). Everything the session starts is ended
 // by its destructor within bounded time.
 //
 // The program ends other instances of itself when it starts, so a journey runs in a PID namespace of
@@ -29,6 +30,7 @@
 //   s.Ended(60)                          // the exit code of a program ending by itself
 //   s.Menu(x, keys)                      // a menu of the menu bar opened by a click at x, keys typed
 // Paths: s.Docs() (the user's documents folder), s.Config() (its Measurements/Config folder).
+// Processes: s.ProgramPid(), s.ServerPid() (the X server).
 #include <sys/types.h>
 
 #include <memory>
@@ -73,6 +75,9 @@ public:
     int Close(int seconds);
     int Ended(int seconds);
     std::string ProgramErrors() const;
+    // The processes of the program and of the X server (for their processor time); -1 when none runs.
+    pid_t ProgramPid() const;
+    pid_t ServerPid() const;
 
 private:
     std::string m_skip, m_error, m_display, m_xdotool, m_config;
@@ -81,6 +86,6 @@ private:
     std::unique_ptr<AudioServer> m_audio;
     std::unique_ptr<TempDir> m_dir;
     std::unique_ptr<Program> m_program;
-    pid_t m_windowManager = -1, m_player = -1;
+    pid_t m_windowManager = -1, m_player = -1, m_bus = -1;
     std::string m_mainWindow;
 };

@@ -12,48 +12,17 @@
 #include <utility>
 
 #include "tests/app/desktop_suite/band_plot_on_screen.h"
+#include "tests/app/desktop_suite/calibration_prompt.h"
 #include "tests/app/desktop_suite/desktop_session.h"
 #include "tests/app/desktop_suite/played_signal.h"
 
 namespace {
 
-// "Vordefinierte Messungen" on the menu bar (after File … Wizards, in the menu's Liberation Sans 8 pt):
-// the live monitor's set-ups are its first submenu, "Standard" the first entry.
-constexpr int kPredefinedMenuX = 692;
-const char* kLiveMonitorStandard = "Down Right Return";
 // "Window" on the menu bar, its third entry "Tile".
 constexpr int kWindowMenuX = 787;
 const char* kWindowTile = "Down Down Down Return";
-// The quick calibration prompt's OK and Cancel buttons and its "save" box in its client area.
-constexpr int kCalibrationOk[2] = {248, 20};
-constexpr int kCalibrationCancel[2] = {248, 50};
-constexpr int kCalibrationSave[2] = {25, 48};
 // The level axis of the analyser view once the input is calibrated.
 constexpr double kCalibratedMin = 0.0, kCalibratedMax = 130.0;
-
-// The quick calibration prompt, once the window manager placed it (its first window may be replaced
-// while it opens), answered with a click on a button, "save" ticked first when asked; false when it
-// did not close.
-bool AnswerCalibration(DesktopSession& s, const int (&button)[2], bool save = false) {
-    std::string prompt = s.Window("^calibration$", 30);
-    if (prompt.empty())
-        return false;
-    for (int i = 0; i < 10; ++i) {
-        s.Settle(prompt);
-        const std::string now = s.Window("^calibration$", 5);
-        if (now == prompt)
-            break;
-        prompt = now;
-    }
-    const auto click = [&](const int(&at)[2]) {
-        s.Run("mousemove --window " + prompt + " " + std::to_string(at[0]) + " " + std::to_string(at[1]) +
-              " sleep 0.2 click 1");
-    };
-    if (save)
-        click(kCalibrationSave);
-    click(button);
-    return s.Gone("^calibration$", 10);
-}
 
 // A 1 kHz calibrator tone at -20 dBFS RMS, the given seconds long, played in a loop into the started
 // program.
@@ -66,31 +35,6 @@ testing::AssertionResult StartWithTone(DesktopSession& s, int seconds) {
     if (!s.Play(tone, true))
         return testing::AssertionFailure() << "the tone does not play";
     return testing::AssertionSuccess();
-}
-
-// The band plot in the lower half of the main window.
-bool FindBands(DesktopSession& s, const ScreenPicture& shot, BandPlotOnScreen* plot, int* top) {
-    const std::string main = s.Window("^Tessavo: ", 1);
-    const std::string geometry = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
-    const size_t y = geometry.find("Y="), h = geometry.find("HEIGHT=");
-    if (y == std::string::npos || h == std::string::npos)
-        return false;
-    *top = std::atoi(geometry.c_str() + y + 2);
-    return plot->Find(shot, *top + std::atoi(geometry.c_str() + h + 7) / 2);
-}
-// The value of a key of section "Settings" in an INI file; NAN when it is not there.
-double SettingsValue(const std::string& path, const std::string& key) {
-    std::ifstream in(path);
-    bool settings = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == '[')
-            settings = line == "[Settings]";
-        else if (settings && line.compare(0, key.size() + 1, key + "=") == 0)
-            return std::atof(line.c_str() + key.size() + 1);
-    }
-    return NAN;
 }
 
 // The analyser view's level axis of the standard live monitor while the input is not calibrated.
@@ -109,6 +53,7 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     if (!s.Skip().empty())
         GTEST_SKIP() << s.Skip();
     ASSERT_TRUE(s.Ready()) << s.Error();
+    ASSERT_TRUE(s.SinkAt48k());
     const std::string tone = s.Folder() + "/tone.wav";
     ASSERT_TRUE(PlayedSignal::Make(tone, "30 sine 1000 vol 0.1414214"));
     const double level = PlayedSignal::RmsDb(PlayedSignal::Samples(tone));
@@ -127,7 +72,7 @@ TEST(LiveMonitor, ToneDrawsItsThirdOctaveBarAtItsLevel) {
     ASSERT_FALSE(shot.Empty());
     BandPlotOnScreen plot;
     int y = 0;
-    ASSERT_TRUE(FindBands(s, shot, &plot, &y)) << "no band plot with bars in the lower view";
+    ASSERT_TRUE(plot.FindInLowerHalf(s, shot, &y)) << "no band plot with bars in the lower view";
     const int k = plot.Highest();
     ASSERT_GT(k, 0);
     ASSERT_LT(k + 1, static_cast<int>(plot.bars.size()));
@@ -177,7 +122,7 @@ TEST(LiveMonitor, QuickCalibrationMakesTheToneReadItsReferenceLevel) {
     const ScreenPicture shot = s.Shot("quick-calibration");
     BandPlotOnScreen plot;
     int y = 0;
-    ASSERT_TRUE(FindBands(s, shot, &plot, &y));
+    ASSERT_TRUE(plot.FindInLowerHalf(s, shot, &y));
     const int k = plot.Highest();
     ASSERT_GE(k, 0);
     EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0, 0.6);
@@ -211,7 +156,7 @@ TEST(LiveMonitor, SavedQuickCalibrationHoldsForLaterSetUpsAndAfterARestart) {
         std::this_thread::sleep_for(std::chrono::seconds(3)); // the Fast meters settle
         BandPlotOnScreen plot;
         int y = 0;
-        ASSERT_TRUE(FindBands(s, s.Shot(shotName), &plot, &y)) << shotName;
+        ASSERT_TRUE(plot.FindInLowerHalf(s, s.Shot(shotName), &y)) << shotName;
         const int k = plot.Highest();
         ASSERT_GE(k, 0);
         EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0,
@@ -248,7 +193,7 @@ TEST(LiveMonitor, TiledMeasurementWindowsFillTheLargerMainWindow) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     BandPlotOnScreen before, after;
     int y = 0;
-    ASSERT_TRUE(FindBands(s, s.Shot("window-before-resize"), &before, &y));
+    ASSERT_TRUE(before.FindInLowerHalf(s, s.Shot("window-before-resize"), &y));
     const std::string main = s.Window("^Tessavo: ", 1);
     const auto size = [&] {
         const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
@@ -263,7 +208,7 @@ TEST(LiveMonitor, TiledMeasurementWindowsFillTheLargerMainWindow) {
     s.Menu(kWindowMenuX, kWindowTile);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const ScreenPicture shot = s.Shot("window-after-resize");
-    ASSERT_TRUE(FindBands(s, shot, &after, &y)) << "no band plot after the resize";
+    ASSERT_TRUE(after.FindInLowerHalf(s, shot, &y)) << "no band plot after the resize";
     // The plot's frame reaches close to the window's right edge (its right margin, a few pixels a
     // thousand, off it), as it did at the smaller size.
     const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");

@@ -44,6 +44,10 @@ double AWeighting(double f) {
 
 } // namespace
 
+double LoopSpectrum::AWeightingDb(double f) {
+    return 10.0 * std::log10(AWeighting(f));
+}
+
 LoopSpectrum::LoopSpectrum(const std::vector<float>& loop, double sampleRate)
     : m_rate(sampleRate), m_lineSpacing(sampleRate / static_cast<double>(loop.size())) {
     const int n = static_cast<int>(loop.size());

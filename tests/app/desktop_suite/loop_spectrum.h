@@ -21,6 +21,8 @@ public:
     // The wideband level after the DC filter, unweighted (Z) or A-weighted.
     double ZLevel() const;
     double ALevel() const;
+    // The A weighting at a frequency, in dB.
+    static double AWeightingDb(double f);
 
 private:
     double Level(const std::vector<double>& weight) const;

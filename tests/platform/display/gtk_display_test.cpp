@@ -1619,3 +1619,51 @@ TEST_F(GtkDisplayTest, AToolBarButtonsTipAppearsWhereThePointerRests) {
     DestroyWindow(h);
     RunFor(100);
 }
+
+namespace {
+
+UINT g_picked = 0;
+
+// A window whose right click opens a menu of two items at the pointer, as the views' plot menus do.
+LRESULT MenuProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_RBUTTONDOWN) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, 41, "first");
+        menu.AppendMenu(MF_STRING, 42, "second");
+        POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+        ClientToScreen(h, &p);
+        g_picked = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD, p.x, p.y, CWnd::FromHandle(h)));
+        return 0;
+    }
+    return DefWindowProc(h, msg, w, l);
+}
+
+} // namespace
+
+// The window takes the press after GTK's handler has returned, so the menu may open before the click's
+// release comes: the release must not close it, and the keys then pick from it.
+TEST_F(GtkDisplayTest, AMenuOpenedByARightClickStaysOpenAfterTheClicksRelease) {
+    std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = &MenuProc;
+    wc.lpszClassName = "QvxMenuTest";
+    RegisterClass(&wc);
+    HWND h = CreateWindow("QvxMenuTest", "menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+    RunFor(500);
+    for (int round = 0; round < 3; ++round) {
+        g_picked = 0;
+        const std::string cmd = "DISPLAY=" + g_x->Name() + " " + xdotool +
+                                " mousemove 200 200 click 3 sleep 0.8 key --delay 200 Down Return";
+        std::thread user([cmd] { EXPECT_EQ(system(cmd.c_str()), 0); });
+        for (int i = 0; i < 30 && g_picked == 0; ++i)
+            RunFor(100);
+        user.join();
+        EXPECT_EQ(g_picked, 41u) << "round " << round;
+    }
+    DestroyWindow(h);
+    RunFor(100);
+}

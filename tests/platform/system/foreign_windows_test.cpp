@@ -8,8 +8,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,8 +89,8 @@ HWND MakeOwnWindow(const char* title) {
         RegisterClass(&wc);
         registered = true;
     }
-    return CreateWindowEx(0, "QvxForeignTestOwn", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                          nullptr, nullptr);
+    return CreateWindowEx(0, "QvxForeignTestOwn", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                          nullptr, nullptr, nullptr);
 }
 
 class ForeignWindows : public ::testing::Test {
@@ -161,6 +163,48 @@ TEST_F(ForeignWindows, FindsThePeerAndCarriesTheBytes) {
     EXPECT_FALSE(PostMessage(h, WM_USER + 1, 1, 2));
 }
 
+// A thread's own top-level windows: the peer's window is listed by EnumWindows only, and a window of
+// another thread by neither thread's list but its own.
+TEST_F(ForeignWindows, AThreadsWindowsAreItsOwnTopLevelWindowsOnly) {
+    StartPeer("QVX peer E");
+    HWND peer = WaitForWindow("QVX peer E");
+    ASSERT_NE(peer, nullptr);
+    HWND own = MakeOwnWindow("own");
+    ASSERT_NE(own, nullptr);
+    HWND other = nullptr;
+    DWORD otherThread = 0;
+    std::thread t([&] {
+        other = MakeOwnWindow("other thread's");
+        otherThread = GetCurrentThreadId();
+    });
+    t.join();
+    const auto list = [](std::function<BOOL(WNDENUMPROC, LPARAM)> e) {
+        std::vector<HWND> found;
+        e(
+            [](HWND w, LPARAM p) -> BOOL {
+                reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    const auto has = [](const std::vector<HWND>& v, HWND h) {
+        return std::find(v.begin(), v.end(), h) != v.end();
+    };
+    const std::vector<HWND> all = list(EnumWindows);
+    EXPECT_TRUE(has(all, peer));
+    EXPECT_TRUE(has(all, own));
+    const std::vector<HWND> mine =
+        list([](WNDENUMPROC proc, LPARAM l) { return EnumThreadWindows(GetCurrentThreadId(), proc, l); });
+    EXPECT_TRUE(has(mine, own));
+    EXPECT_FALSE(has(mine, peer));
+    EXPECT_FALSE(has(mine, other));
+    const std::vector<HWND> theirs =
+        list([&](WNDENUMPROC proc, LPARAM l) { return EnumThreadWindows(otherThread, proc, l); });
+    EXPECT_EQ(theirs, std::vector<HWND>{other});
+    DestroyWindow(own);
+}
+
 TEST_F(ForeignWindows, TheReceiverAnswersBackWhileTheSenderWaits) {
     ScopedEnv back("QVX_PEER_BACK", "1");
     StartPeer("QVX peer B");
@@ -215,7 +259,8 @@ TEST_F(ForeignWindows, SendMessageTimeoutGivesUpOnASlowReceiver) {
     COPYDATASTRUCT cds{5, 1, const_cast<char*>("z")};
     DWORD_PTR result = 9;
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(SendMessageTimeout(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 100, &result));
+    EXPECT_FALSE(
+        SendMessageTimeout(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 100, &result));
     EXPECT_EQ(result, 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
 }

@@ -1,0 +1,13 @@
+# The real program on a desktop of its own, as the desktop suite runs it (tests/app/desktop_suite), with
+# the suite's session and link; its processor time and the X server's are read from /proc.
+find_package(GTest REQUIRED)
+pkg_check_modules(QVX_BENCH_X11 REQUIRED IMPORTED_TARGET x11)
+set(suite ${CMAKE_SOURCE_DIR}/tests/app/desktop_suite)
+qvx_bench(bench_desktop_refresh SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/desktop_refresh_bench.cpp
+          ${suite}/desktop_session.cpp ${suite}/band_plot_on_screen.cpp ${suite}/played_signal.cpp
+          ${suite}/program_link.cpp ${CMAKE_SOURCE_DIR}/tests/app/desktop/close_request.cpp
+          DEPS remote common platform PkgConfig::QVX_GTK3 PkgConfig::QVX_BENCH_X11 GTest::gtest)
+target_include_directories(bench_desktop_refresh PRIVATE ${CMAKE_SOURCE_DIR})
+add_dependencies(bench_desktop_refresh vexmora)
+target_compile_definitions(bench_desktop_refresh PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  VEXMORA_PATH="$<TARGET_FILE:vexmora>" QVX_DESKTOP_SHOTS="${CMAKE_CURRENT_BINARY_DIR}/shots")

@@ -198,7 +198,13 @@ public:
     void SetDefaultLevelUnit();
     void UpdateLevelReference();
     void ResetMeasurement();
+    // From any thread that holds no input lock: the statistics at once, the spectrum average and the
+    // level monitors under the FFT-size lock.
     void ResetRunningStatistics();
+    // The trigger's reset on the capture thread, which holds the input lock and so may not take the
+    // FFT-size lock (the work thread takes the two in the other order): the statistics at once, the
+    // work thread's spectrum average and level monitors by that thread before its next block.
+    void ResetRunningStatisticsFromCapture();
     // Refuses (and returns FALSE for) a length that is not a power of two or exceeds the FFT length
     // the work buffers were prepared for; the current size then stays.
     BOOL SetFFTSize(int n);
@@ -728,6 +734,8 @@ public:
 
     // --- spectrum path and result stage
     std::atomic<int> m_bInComputeFFT{0};
+    // Set by ResetRunningStatisticsFromCapture; the work thread clears its averages and takes it back.
+    std::atomic<int> m_bAverageResetPending{0};
     int m_nSyncAverage = 0; // blocks of time-domain averaging; 0 off
     int m_nSyncCountdown = -1;
     int m_bApplyWindow = 1;
@@ -866,7 +874,8 @@ public:
     // job sets it to 1, and it stays so.
     int m_nReserved91 = 0;
     int m_nDataExportOption = 0;
-    int m_nDisplayOption = 0;
+    // Set by the report threads around their pictures while the view's paint reads it.
+    std::atomic<int> m_nDisplayOption{0};
     // The corners (x1, y1, x2, y2) of the view's measure rectangle while it is active in the reverberation
     // and Schroeder plots.
     double m_dMeasureRect[4] = {0.0, 0.0, 0.0, 0.0};
@@ -987,6 +996,12 @@ private:
     void ApplyRangeLimits();
     void ComputeSpectrumBlock();
     void ComputeMLSBlock();
+    // The parts of ResetRunningStatistics: the statistics under their lock; the spectrum average and
+    // the level monitors (the caller holds the FFT-size lock); a pending reset of the capture thread,
+    // taken by the work thread under the FFT-size lock.
+    void ResetStatisticValues();
+    void ClearAverages();
+    void TakeAverageReset();
     // Energy decay curve and reverberation times of the impulse in display channel 0 (or the external one).
     void EvaluateDecay();
     void FreeDecayBuffers();

@@ -309,14 +309,19 @@ void CSoundIn::WriteToRing(const float* block, int frames, int blockFill) {
 }
 
 void CSoundIn::QueueBlock(float* block, int frames) {
+    if (m_bClosing.load() || frames <= 0)
+        return;
+    // The block length and the trigger settings change under the input lock.
+    EnterCriticalSection(&m_csInput);
+    if (input_buf_size <= 0) {
+        LeaveCriticalSection(&m_csInput);
+        return;
+    }
     int D = m_nTriggerOffset;
     if (D > input_buf_size)
         D = input_buf_size;
     if (D < -input_buf_size)
         D = -input_buf_size;
-    if (m_bClosing.load() || frames <= 0 || input_buf_size <= 0)
-        return;
-    EnterCriticalSection(&m_csInput);
     const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
     ProcessBlock(block, kChannelStride, frames, channels);
     m_bTriggerActive = IsTriggerActive();
@@ -342,7 +347,7 @@ void CSoundIn::QueueBlock(float* block, int frames) {
                 pos += t;
                 remaining -= t;
                 m_nTriggerState = 3;
-                ResetRunningStatistics();
+                ResetRunningStatisticsFromCapture();
                 m_InputRing.SetReadBehind(std::min(input_buf_size + D, m_InputRing.m_nFramesPerChannel));
                 m_nFramesNotHandedOver = m_InputRing.GetCount();
             }
@@ -360,6 +365,7 @@ void CSoundIn::QueueBlock(float* block, int frames) {
             if (m_bWorkIdle.load() == 1) {
                 if (m_hWorkEvent)
                     SetEvent(m_hWorkEvent);
+                std::lock_guard<std::mutex> statistics(m_StatisticsLock);
                 ++m_nBlocksSignalled;
                 m_nSamplesSignalled += input_buf_size;
             } else {

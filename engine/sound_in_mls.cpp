@@ -26,6 +26,7 @@ void CSoundIn::ComputeMLS() {
         return;
     CComputeGuard release(m_bInComputeFFT);
     EnterCriticalSection(&m_csFFTSize);
+    TakeAverageReset();
     ComputeMLSBlock();
     LeaveCriticalSection(&m_csFFTSize);
 }

@@ -268,6 +268,8 @@ int CSoundIn::Open() {
         input->m_NumBuffers = m_nInputBuffers;
         input->m_BitsPerSample = input == &m_AudioInMME ? 16 : m_nBitsPerSample;
     }
+    // The capture thread writes the callback length of each block it passes once an input runs.
+    const int callbackFrames = m_NbMaxSamples;
     m_AudioInMME.m_pEngine = this;
     m_AudioInMME.m_BlockCallback = &CAudioIn_MME::PassBlock;
     m_AudioInDX.m_CallbackContext = static_cast<CAudioInputSink*>(this);
@@ -305,7 +307,7 @@ int CSoundIn::Open() {
         // the input goes on.
         m_nCaptureLinkStatus = 0;
         if (m_pCaptureClient) {
-            m_pCaptureClient->Configure(static_cast<int>(m_nSampleRate), deviceChannels, m_NbMaxSamples,
+            m_pCaptureClient->Configure(static_cast<int>(m_nSampleRate), deviceChannels, callbackFrames,
                                         &InputBlockCallback);
             m_nCaptureLinkStatus = m_pCaptureClient->Open() == 0 ? 1 : 0;
         }
@@ -320,7 +322,7 @@ int CSoundIn::Open() {
     }
 
     if (m_nCaptureMode == CAPTURE_TEST_TONE) {
-        m_TestToneInput.m_nBlockSize = m_NbMaxSamples;
+        m_TestToneInput.m_nBlockSize = callbackFrames;
         m_TestToneInput.m_fSampleRate = static_cast<float>(m_nSampleRate);
         m_TestToneInput.m_nChannels = deviceChannels;
         m_TestToneInput.m_bStop = 0;
@@ -336,7 +338,7 @@ int CSoundIn::Open() {
 
     if (m_nCaptureMode == CAPTURE_ASIO_DLL) {
         m_ASIOInputDLL.setInt(input_dll::kChannels, deviceChannels);
-        m_ASIOInputDLL.setInt(input_dll::kBlockSize, m_NbMaxSamples);
+        m_ASIOInputDLL.setInt(input_dll::kBlockSize, callbackFrames);
         m_ASIOInputDLL.setFloat(input_dll::kSampleRate, static_cast<float>(m_nSampleRate));
         m_ASIOInputDLL.setInt(input_dll::kEnable, 1);
         m_ASIOInputDLL.setPointer(input_dll::kInputCallback, reinterpret_cast<void*>(&InputBlockCallback));
@@ -351,7 +353,7 @@ int CSoundIn::Open() {
         m_AudioOutMME.m_DeviceId = m_nPlaybackDevice;
         m_AudioOutMME.m_SampleRate = static_cast<int>(m_nSampleRate);
         m_AudioOutMME.m_Channels = deviceChannels;
-        m_AudioOutMME.m_BlockSize = m_NbMaxSamples;
+        m_AudioOutMME.m_BlockSize = callbackFrames;
         m_AudioOutMME.m_pOwner = this;
         m_AudioOutMME.m_FileName = m_WaveReader.m_info.m_fileName;
         m_AudioOutMME.m_FillThreadProc = &PlaybackFillThreadProc;
@@ -376,21 +378,26 @@ void CSoundIn::Start() {
             m_pFilterBankSet->start(path);
         }
     }
+    // A work thread still finishing a block of the last run uses these under the FFT-size lock.
+    EnterCriticalSection(&m_csFFTSize);
     const long long displayFloats = static_cast<long long>(fft_size) * m_nFFTInputChannels;
     const long long blockFloats = static_cast<long long>(input_buf_size) * m_nFFTInputChannels;
     const long long allocated = static_cast<long long>(m_nFFTBufferLength) * m_nFFTInputChannels;
+    EnterCriticalSection(&m_csDisplay);
     if (m_pDisplayBuffer[0])
         std::fill(m_pDisplayBuffer[0],
                   m_pDisplayBuffer[0] + std::min(displayFloats, static_cast<long long>(m_nDisplayBufferSize)),
                   0.0f);
+    LeaveCriticalSection(&m_csDisplay);
     if (m_pFFTBuffer[2])
         std::fill(m_pFFTBuffer[2], m_pFFTBuffer[2] + std::min(displayFloats, allocated), 0.0f);
     for (int i = 0; i < 2; ++i)
         if (m_pFFTBuffer[i])
             std::fill(m_pFFTBuffer[i], m_pFFTBuffer[i] + std::min(blockFloats, allocated), 0.0f);
+    m_nSpectrumBlockCounter = 0;
+    LeaveCriticalSection(&m_csFFTSize);
     UpdateLevelReference();
     m_sema = 0;
-    m_nSpectrumBlockCounter = 0;
     m_nFileInputBlocks = 0;
     if (m_bWaterfallInUse && m_pWaterfall)
         m_pWaterfall->Pause(FALSE);

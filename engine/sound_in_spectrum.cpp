@@ -16,6 +16,7 @@ void CSoundIn::ComputeFFT() {
     CComputeGuard release(m_bInComputeFFT);
     // Lengths change only between two blocks.
     EnterCriticalSection(&m_csFFTSize);
+    TakeAverageReset();
     ComputeSpectrumBlock();
     LeaveCriticalSection(&m_csFFTSize);
 }

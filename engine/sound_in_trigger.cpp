@@ -29,6 +29,8 @@ CString CSoundIn::GetTriggerModeName() const {
 }
 
 void CSoundIn::SetDefaultLevelUnit() {
+    // The capture thread reads the trigger settings and state under the input lock.
+    EnterCriticalSection(&m_csInput);
     m_dTriggerLevel = 0.01;
     m_nTriggerSlope = 1;
     m_nTriggerBelow = 0;
@@ -38,9 +40,11 @@ void CSoundIn::SetDefaultLevelUnit() {
     m_bTriggerScopeOnly = 1;
     m_nTriggerChannel = 0;
     UpdateLevelReference();
+    LeaveCriticalSection(&m_csInput);
 }
 
 void CSoundIn::UpdateLevelReference() {
+    EnterCriticalSection(&m_csInput);
     m_nTriggeredBlocks = 0;
     m_nTriggerState = 0;
     m_nSlopeCounter = 0;
@@ -49,6 +53,7 @@ void CSoundIn::UpdateLevelReference() {
         const double square = m_dTriggerLevel * m_dTriggerLevel;
         m_dTriggerRMS = m_nTriggerBelow ? square * 100.0 : square / 100.0;
     }
+    LeaveCriticalSection(&m_csInput);
 }
 
 void CSoundIn::ResetMeasurement() {
@@ -57,7 +62,24 @@ void CSoundIn::ResetMeasurement() {
 }
 
 void CSoundIn::ResetRunningStatistics() {
-    std::unique_lock<std::mutex> statistics(m_StatisticsLock);
+    ResetStatisticValues();
+    EnterCriticalSection(&m_csFFTSize);
+    ClearAverages();
+    LeaveCriticalSection(&m_csFFTSize);
+}
+
+void CSoundIn::ResetRunningStatisticsFromCapture() {
+    ResetStatisticValues();
+    m_bAverageResetPending = 1;
+}
+
+void CSoundIn::TakeAverageReset() {
+    if (m_bAverageResetPending.exchange(0))
+        ClearAverages();
+}
+
+void CSoundIn::ResetStatisticValues() {
+    std::lock_guard<std::mutex> statistics(m_StatisticsLock);
     for (int c = 0; c < kChannels; ++c) {
         m_dMaxHold[c] = -1e99;
         m_dPeakHold[c] = -1e99;
@@ -74,8 +96,9 @@ void CSoundIn::ResetRunningStatistics() {
     m_nTotalSamples = 0;
     m_nBlockCounter[0] = 0;
     m_nBlockCounter[1] = 0;
-    statistics.unlock();
+}
 
+void CSoundIn::ClearAverages() {
     if (m_pDisplayBuffer[2])
         std::fill(m_pDisplayBuffer[2], m_pDisplayBuffer[2] + m_nDisplayBufferSize, 0.0f);
     if (m_pFFTBuffer[2])
@@ -89,7 +112,10 @@ void CSoundIn::ResetRunningStatistics() {
 BOOL CSoundIn::SetFFTSize(int n) {
     if (n < 2 || (n & (n - 1)) != 0 || n > m_nFFTAllocated)
         return FALSE;
+    // The work thread reads the lengths under the FFT-size lock, the capture thread slices blocks by
+    // them under the input lock: both are held, in the work thread's order.
     EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csInput);
     fft_size = n;
     if (m_pFFTWindowBuffer) {
         m_FFTWindow[0].generate(m_pFFTWindowBuffer, n, m_nWindowType);
@@ -101,6 +127,7 @@ BOOL CSoundIn::SetFFTSize(int n) {
     const bool wholeLength =
         GetMeasureMode() == MEASURE_SCOPE || (m_bSweep && m_nSweepSubMode == 2) || m_bCorrelation;
     m_nHalfFFT = wholeLength ? n : n / 2;
+    LeaveCriticalSection(&m_csInput);
     LeaveCriticalSection(&m_csFFTSize);
     return TRUE;
 }

@@ -18,7 +18,6 @@
 
 CSPL_Statistics::CSPL_Statistics() = default;
 
-
 CSPL_Statistics::~CSPL_Statistics() {
     if (m_workerThread) {
         if (m_workerControl.load() != -1) {
@@ -94,7 +93,8 @@ int CSPL_Statistics::prepare() {
         RecoverPartFiles(m_data.m_strAutosaveFolder, pattern);
     }
     const int64_t needed = m_data.getBlocksToAllocate();
-    if (!m_blocks || m_data.m_nBlocksAllocated < needed || m_data.m_nWidebandsAllocated != m_data.m_nWidebandBlocks ||
+    if (!m_blocks || m_data.m_nBlocksAllocated < needed ||
+        m_data.m_nWidebandsAllocated != m_data.m_nWidebandBlocks ||
         m_data.m_nBandsAllocated != m_data.getNumberOfBands()) {
         if (allocateBlocks())
             for (int i = 0; i < 3; ++i)
@@ -113,7 +113,8 @@ double CSPL_Statistics::FirstPeriodLength(const CTime& start, double period) {
     return length <= 0.0 ? period : length;
 }
 
-void CSPL_Statistics::startThread(HANDLE& handle, std::atomic<int>& control, DWORD (*proc)(LPVOID), DWORD* id) {
+void CSPL_Statistics::startThread(HANDLE& handle, std::atomic<int>& control, DWORD (*proc)(LPVOID),
+                                  DWORD* id) {
     if (handle)
         return;
     control = 0;
@@ -154,7 +155,9 @@ void CSPL_Statistics::startAt(const CTime& now) {
     d.m_nFastIntervalsToFirstPeriodEnd = std::isfinite(intervals) ? static_cast<int64_t>(intervals) : -1;
     const double durationSamples = d.m_dLongtermDuration * d.m_dSampleRate;
     d.m_nLongtermDurationSamples =
-        std::isfinite(durationSamples) && durationSamples > 0.0 && durationSamples < 9e18 ? static_cast<int64_t>(durationSamples) : 0;
+        std::isfinite(durationSamples) && durationSamples > 0.0 && durationSamples < 9e18
+            ? static_cast<int64_t>(durationSamples)
+            : 0;
     startFastBlock();
     {
         std::lock_guard<std::mutex> lock(m_saveMutex);
@@ -163,6 +166,7 @@ void CSPL_Statistics::startAt(const CTime& now) {
         m_synced = false;
         m_blocksGivenUp = 0;
     }
+    m_blocksOverrun = 0;
     if (m_startThreads) {
         startThread(m_workerThread, m_workerControl, &ThreadFuncSPL_Statistics, &m_workerThreadId);
         startThread(m_triggerThread, m_triggerControl, &ThreadFuncSPL_Trigger, nullptr);

@@ -264,6 +264,9 @@ public:
     int64_t m_triggerNext = 0;
     // Blocks given up because the backlog passed the ring's margin.
     int64_t m_blocksGivenUp = 0;
+    // Blocks the analyser did not store because every slot of the ring held a block not yet saved (a
+    // saver stalled inside a write): storing them would overwrite what the worker is writing.
+    std::atomic<int64_t> m_blocksOverrun{0};
 
 private:
     int writeHeaderSections(const CString& path, const CString& prefix, int64_t count);

@@ -17,6 +17,7 @@
 #include "platform/framework/main_window.h"
 #include "platform/framework/wnd.h"
 #include "platform/system/clock.h"
+#include "platform/system/debug_output.h"
 #include "platform/system/message_box.h"
 #include "texts/lang_string.h"
 
@@ -681,6 +682,21 @@ void CTerzanalyzer::endOfBlock() {
         if (notifyStop)
             if (CWnd* main = AfxGetMainWnd())
                 main->PostMessage(WM_COMMAND, kStopCommand);
+    }
+    // The worker owns the unsaved blocks until its save of them ends (it then lowers the count with
+    // release order): when they fill the ring, this block is lost rather than written into them.
+    if (d.m_autosave_mode == SPL_AUTOSAVE_MODE_NORMAL && d.m_nBlocksAllocated > 0 &&
+        d.m_nBlocksSinceLastSave.load(std::memory_order_acquire) >= d.m_nBlocksAllocated) {
+        if (logger.m_blocksOverrun.fetch_add(1) == 0)
+            OutputDebugString("Logger: the ring is full of blocks not yet saved; new blocks are lost\n");
+        for (int w = 0; w < std::min(widebandCount, static_cast<int>(kMaxWidebands)); ++w)
+            if (widebandMeters[w])
+                widebandMeters[w]->clearBlockValues();
+        for (int b = 0; b < std::min(bandCount, static_cast<int>(kMaxBands)); ++b)
+            if (bandMeters[b])
+                bandMeters[b]->clearBlockValues();
+        logger.startFastBlock();
+        return;
     }
     // The meters' block values into the current ring position.
     const int64_t position = d.m_nAnalyserBlockCounter;

@@ -4,6 +4,7 @@
 #include "common/path_helpers.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
+#include "platform/system/sync.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
 #include "view/snd_view.h"
@@ -24,6 +25,8 @@ CReportViewDriver::CReportViewDriver(CSndView& view) : m_view(view) {
     }
     for (int i = 0; i < 3; ++i)
         if (CPlotEngine* plot = Plot(view, i)) {
+            // The view's thread reads the switches while it draws the plot, under its draw lock.
+            EnterCriticalSection(&plot->m_drawLock);
             CPlotReadoutSettings& r = plot->m_readout;
             m_oldSwitches[i][0] = r.m_logoOn;
             m_oldSwitches[i][1] = r.m_cursorOn;
@@ -31,6 +34,7 @@ CReportViewDriver::CReportViewDriver(CSndView& view) : m_view(view) {
             // The further plots keep theirs until the equivalent-level picture turns them off.
             if (i == 0)
                 r.m_logoOn = r.m_cursorOn = r.m_noteOn = 0;
+            LeaveCriticalSection(&plot->m_drawLock);
         }
 }
 
@@ -39,10 +43,12 @@ CReportViewDriver::~CReportViewDriver() {
         engine->m_nDisplayOption = m_oldDisplayWord;
     for (int i = 0; i < 3; ++i)
         if (CPlotEngine* plot = Plot(m_view, i)) {
+            EnterCriticalSection(&plot->m_drawLock);
             CPlotReadoutSettings& r = plot->m_readout;
             r.m_logoOn = m_oldSwitches[i][0];
             r.m_cursorOn = m_oldSwitches[i][1];
             r.m_noteOn = m_oldSwitches[i][2];
+            LeaveCriticalSection(&plot->m_drawLock);
         }
 }
 

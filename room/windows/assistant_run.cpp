@@ -286,8 +286,12 @@ int AssistantPlotDisplayFlag(CSndView& view) {
 }
 
 void SetAssistantPlotDisplayFlag(CSndView& view, int flag) {
-    if (view.m_pPlot)
-        view.m_pPlot->m_readout.m_cursorOn = flag;
+    if (!view.m_pPlot)
+        return;
+    // The view's thread reads it while it draws the plot, under the plot's draw lock.
+    EnterCriticalSection(&view.m_pPlot->m_drawLock);
+    view.m_pPlot->m_readout.m_cursorOn = flag;
+    LeaveCriticalSection(&view.m_pPlot->m_drawLock);
 }
 
 void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
@@ -296,14 +300,18 @@ void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order
         StoreAssistantChannelFilter(engine, channel, true, order, cascade, lower, upper);
         return;
     }
+    // The capture thread runs the filter chain under the input lock.
+    EnterCriticalSection(&engine.m_csInput);
     CIIRfilterSettings s;
     engine.m_FreeFilter[channel][0].getParams(s);
     s.m_enable = 0;
     engine.m_FreeFilter[channel][0].setParams(s);
+    LeaveCriticalSection(&engine.m_csInput);
 }
 
 void StoreAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
                                  double upper) {
+    EnterCriticalSection(&engine.m_csInput);
     CIIRfilterSettings s;
     engine.m_FreeFilter[channel][0].getParams(s);
     s.m_enable = on ? 1 : 0;
@@ -315,4 +323,11 @@ void StoreAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int ord
     s.m_cascade = cascade;
     s.m_stopbandAttenuation = -1.0;
     engine.m_FreeFilter[channel][0].setParams(s);
+    LeaveCriticalSection(&engine.m_csInput);
+}
+
+void SwitchOffAssistantDCBlock(CSoundIn& engine) {
+    EnterCriticalSection(&engine.m_csInput);
+    engine.m_bDCBlock = 0;
+    LeaveCriticalSection(&engine.m_csInput);
 }

@@ -113,6 +113,8 @@ void SetAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order
 // As above, but the band values are stored also when the filter is switched off.
 void StoreAssistantChannelFilter(CSoundIn& engine, int channel, bool on, int order, int cascade, double lower,
                                  double upper);
+// The input's DC block off, under the input lock that the capture thread's chain runs under.
+void SwitchOffAssistantDCBlock(CSoundIn& engine);
 
 // The plot display flag that a run clears while it measures and restores at its end: the cursor
 // read-out of the view's plot, whose cross and values follow the mouse and would otherwise land in

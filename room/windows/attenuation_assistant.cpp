@@ -139,7 +139,7 @@ bool CAttenuationRun::Steps() {
 
     m_view.RC_stop(); // 2
     m_view.RC_setWeighting(0);
-    m_engine.m_bDCBlock = 0;
+    SwitchOffAssistantDCBlock(m_engine);
     m_view.RC_setFFTsize(kNoiseFFTSize);
     m_run.ProgressPosition(0);
     m_run.ProgressTitle("Reverb");
@@ -165,7 +165,7 @@ bool CAttenuationRun::Steps() {
     SetAssistantPlotDisplayFlag(m_view, 0); // 5
     m_engine.m_dEvalUpper_dB = -3.0;
     m_engine.m_dEvalLower_dB = -15.0;
-    m_engine.m_bDCBlock = 0;
+    SwitchOffAssistantDCBlock(m_engine);
     for (int channel = 0; channel < 2; ++channel)
         SetAssistantChannelFilter(m_engine, channel, true, 4, 1, 80.0, 1.1 * fH);
 

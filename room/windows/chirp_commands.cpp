@@ -72,12 +72,8 @@ int ChirpModeOfCommand(unsigned id) {
 
 void StartChirpRun(CSndView& view, int mode) {
     CWizardReverb_settings& s = GetRoomReverbSettings();
-    s.m_method.m_nMethod = mode; // 1
-    s.m_method.m_nSubtype = RemoteRun();
-    s.m_method.m_nRunState = 1;
-    s.m_nMeasurementMethod = 2;
-    s.m_nMeasurementSubtype = mode;
-    const bool quiet = s.m_method.m_nSubtype > 0 || mode == 3 || mode == 4;
+    const int subtype = RemoteRun();
+    const bool quiet = subtype > 0 || mode == 3 || mode == 4;
 
     if (mode != 4 && mode != 5 && !view.CheckSigGen(1)) { // 2
         MessageBox(view.GetSafeHwnd(), GetLangString(1000077), "Error", MB_OK);
@@ -90,6 +86,12 @@ void StartChirpRun(CSndView& view, int mode) {
             view.m_pAssistantState->store(1);
         return;
     }
+    // The method is set only when no run is reading the settings on its thread.
+    s.m_method.m_nMethod = mode; // 1
+    s.m_method.m_nSubtype = subtype;
+    s.m_method.m_nRunState = 1;
+    s.m_nMeasurementMethod = 2;
+    s.m_nMeasurementSubtype = mode;
     s.m_dSampleRate = view.RC_getSampleRate(); // 4
     const CString configFile = GetAppFolderTree().GetPath(FILE_DEFAULT_CAL);
 

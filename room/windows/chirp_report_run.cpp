@@ -170,13 +170,16 @@ bool CChirpRun::Header() {
 void CChirpRun::Prepare() {
     // The plot's logo, cursor read-out and note would land in the pictures.
     if (CPlotEngine* plot = m_view.m_pPlot) {
+        // The view's thread reads the plot's settings while it draws, under the plot's draw lock.
+        EnterCriticalSection(&plot->m_drawLock);
         CPlotReadoutSettings& r = plot->m_readout;
         m_savedSwitches = {r.m_logoOn, r.m_cursorOn, r.m_noteOn};
         m_bSwitchesSaved = true;
         r.m_logoOn = r.m_cursorOn = r.m_noteOn = 0;
+        LeaveCriticalSection(&plot->m_drawLock);
     }
     m_nSavedColorMode = m_engine.m_nBackgroundColorMode;
-    m_engine.m_bDCBlock = 0;
+    SwitchOffAssistantDCBlock(m_engine);
     SetAssistantChannelFilter(m_engine, 0, true, 4, 1, m_v.m_dLowFrequency / 2.0, 18700.0);
     if (m_engine.m_InputDevice.deviceType == device_type::kNerix4S)
         if (CViewAppNeighbour* app = GetViewAppNeighbour()) {
@@ -692,8 +695,10 @@ bool CChirpRun::ModalPictures() {
     m_view.RC_setYRange(-80.0, 0.0);
     m_view.RC_setXRange(0.9 * m_v.m_dLowFrequency, 1.1 * m_v.m_dHighFrequency);
     if (CPlotEngine* plot = m_view.m_pPlot) {
+        EnterCriticalSection(&plot->m_drawLock);
         plot->m_spectrogram.m_timeMapping.m_min = 0.0;
         plot->m_spectrogram.m_timeMapping.m_max = 1.5;
+        LeaveCriticalSection(&plot->m_drawLock);
     }
     if (!Wait(W))
         return false;
@@ -899,10 +904,12 @@ void CChirpRun::End(bool closing, unsigned endWParam) {
     if (closing) // the view may be gone; the engine is the program's
         return;
     if (m_bSwitchesSaved && m_view.m_pPlot) {
+        EnterCriticalSection(&m_view.m_pPlot->m_drawLock);
         CPlotReadoutSettings& r = m_view.m_pPlot->m_readout;
         r.m_logoOn = m_savedSwitches[0];
         r.m_cursorOn = m_savedSwitches[1];
         r.m_noteOn = m_savedSwitches[2];
+        LeaveCriticalSection(&m_view.m_pPlot->m_drawLock);
     }
     m_run.ProgressPosition(100); // 13.2
     m_view.RC_setAverage(1);

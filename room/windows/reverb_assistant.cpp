@@ -105,7 +105,8 @@ private:
     // The engine blocks processed since the last wait (1 or more), 0 when the run is to end.
     uint64_t WaitForBlock() {
         uint64_t seen = m_block;
-        const bool moved = WaitForChange([&] { return seen = m_meter.GetBlockCount(m_view); }, m_block, kBlockPoll);
+        const bool moved =
+            WaitForChange([&] { return seen = m_meter.GetBlockCount(m_view); }, m_block, kBlockPoll);
         const uint64_t passed = seen - m_block;
         m_block = seen;
         return moved ? passed : 0;
@@ -148,7 +149,7 @@ RunResult CReverbRun::Steps() {
     StepLine(FormatInt("FFT size %i\n", m_engine.fft_size), true);
 
     const double f = kFullScaleFrequency; // 3
-    m_engine.m_bDCBlock = 0;
+    SwitchOffAssistantDCBlock(m_engine);
     SetChannelFilter(m_engine, kLowestCutOff, kFullBandUpper);
 
     m_gen = ToneRecord(f); // 4
@@ -233,7 +234,7 @@ RunResult CReverbRun::Steps() {
     for (int i = 0; i < kDecays; ++i) { // 12
         const double fi = kFrequencies[i];
         m_run.ProgressPosition(static_cast<int>(static_cast<double>(i) / kDecays * 100.0));
-        m_engine.m_bDCBlock = 0;
+        SwitchOffAssistantDCBlock(m_engine);
         const std::pair<double, double> band = ReverbAssistantBand(i, fs);
         SetChannelFilter(m_engine, band.first, band.second);
 
@@ -338,7 +339,7 @@ void StartReverbAssistant(CSndView& view) {
         engine->Close();
     view.ResetViewMode();
     if (engine) {
-        engine->m_bDCBlock = 0;
+        SwitchOffAssistantDCBlock(*engine);
         engine->fft_size = kFullScaleFFTSize;
     }
     view.OnStart();

@@ -10,7 +10,6 @@
 #include "common/shell_functions.h"
 #include "common/text_format.h"
 #include "dialogs/entry/calibration_ref_level_dlg.h"
-#include "dsp/iir_filter_settings.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "generator/sig_gen_settings.h"
@@ -103,7 +102,7 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
 
     view.RC_stop(); // 2
     view.RC_setWeighting(1);
-    engine.m_bDCBlock = 0;
+    SwitchOffAssistantDCBlock(engine);
     view.RC_setFFTsize(kFFTSize);
     run.ProgressTitle("Sone");
     run.ShowProgress(true);
@@ -143,7 +142,7 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
     SetAssistantPlotDisplayFlag(view, 0);
     engine.m_dEvalUpper_dB = -3.0;
     engine.m_dEvalLower_dB = -15.0;
-    engine.m_bDCBlock = 0;
+    SwitchOffAssistantDCBlock(engine);
     StoreAssistantChannelFilter(engine, 0, false, 4, 1, kFilterLower, kFilterUpper);
 
     view.RC_setChannelMode(1); // 7
@@ -446,10 +445,7 @@ LRESULT FinishAssistant(CSndView& view, WPARAM wParam, LPARAM lParam) {
     if (engine) {
         engine->Close();
         engine->fft_size = 1024;
-        CIIRfilterSettings filter; // channel 1's input filter off
-        engine->m_FreeFilter[0][0].getParams(filter);
-        filter.m_enable = 0;
-        engine->m_FreeFilter[0][0].setParams(filter);
+        SetAssistantChannelFilter(*engine, 0, false, 4, 1, 0.0, 0.0); // channel 1's input filter off
     }
     view.OnStart();
     if (wParam > 0)

@@ -21,6 +21,7 @@
 #include "platform/framework/wnd.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/clock.h"
+#include "platform/system/debug_output.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
 #include "platform/system/threads.h"
@@ -525,11 +526,19 @@ TEST_F(TerzanalyzerLongtermTest, AModeOneRunWrapsTheRingThreeTimes) {
     d.m_dIntervalFast = 0.01;
     d.m_dAutosaveInterval = 3.0;
     d.m_dLongtermDuration = 1e6;
+    // The worker's polls are driven here, once per 100 blocks: a saver that keeps up, as in real time.
+    a->logger.m_startThreads = false;
     ASSERT_EQ(a->open(), 1);
     ASSERT_EQ(d.m_nBlocksAllocated, 540);
     a->start();
-    FeedSine(*a, 300.0, 0.2, 0, 3 * 540 * 80 + 7 * 80, 999);
+    const int64_t total = 3 * 540 * 80 + 7 * 80;
+    for (int64_t p = 0; p < total; p += 100 * 80) {
+        FeedSine(*a, 300.0, 0.2, p, std::min<int64_t>(100 * 80, total - p), 999);
+        a->logger.pollAutoSave();
+    }
     ASSERT_EQ(d.m_nDataBlocksCnt.load(), 3 * 540 + 7);
+    EXPECT_EQ(a->logger.m_blocksOverrun.load(), 0);
+    EXPECT_EQ(a->logger.m_blocksGivenUp, 0);
     EXPECT_EQ(d.m_nAnalyserBlockCounter, 7);
     const int64_t newest = d.m_nDataBlocksCnt.load() - 1;
     const CSPL_BlockLevels r = a->logger.getBlockRecord(newest, 0, -1);
@@ -537,6 +546,59 @@ TEST_F(TerzanalyzerLongtermTest, AModeOneRunWrapsTheRingThreeTimes) {
     EXPECT_GT(r.energyTotal, a->logger.getBlockRecord(newest - 1, 0, -1).energyTotal);
     EXPECT_EQ(a->logger.getBlockSamples(newest), 80);
     EXPECT_TRUE(a->logger.isRunning());
+}
+
+namespace {
+
+std::vector<std::string>* g_ringLines = nullptr;
+void CollectRingLine(const char* line) {
+    g_ringLines->push_back(line);
+}
+
+} // namespace
+
+TEST_F(TerzanalyzerLongtermTest, ARingFullOfUnsavedBlocksLosesTheNewBlocksAndKeepsTheStoredOnes) {
+    auto a = MakeAnalyser(8000.0);
+    a->bandsEnabled = 0;
+    a->init(0);
+    CSPL_Statistics_data& d = a->logger.m_data;
+    d.m_autosave_mode = SPL_AUTOSAVE_MODE_NORMAL;
+    d.m_dIntervalFast = 0.01;
+    d.m_dAutosaveInterval = 3.0;
+    d.m_dLongtermDuration = 1e6;
+    // No poll: the saver is stalled inside a write.
+    a->logger.m_startThreads = false;
+    ASSERT_EQ(a->open(), 1);
+    ASSERT_EQ(d.m_nBlocksAllocated, 540);
+    a->start();
+    std::vector<std::string> lines;
+    g_ringLines = &lines;
+    SetDebugOutputHook(&CollectRingLine);
+    FeedSine(*a, 300.0, 0.2, 0, 540 * 80, 999);
+    ASSERT_EQ(d.m_nDataBlocksCnt.load(), 540);
+    std::vector<double> stored;
+    for (int64_t k = 0; k < 540; ++k)
+        stored.push_back(a->logger.getBlockRecord(k, 0, -1).energyBlock);
+    // Twenty louder blocks find every slot holding a block the saver has not written yet.
+    FeedSine(*a, 300.0, 1.0, 540 * 80, 20 * 80, 999);
+    SetDebugOutputHook(nullptr);
+    EXPECT_EQ(d.m_nDataBlocksCnt.load(), 540);
+    EXPECT_EQ(d.m_nBlocksSinceLastSave.load(), 540);
+    EXPECT_EQ(a->logger.m_blocksOverrun.load(), 20);
+    for (int64_t k = 0; k < 540; ++k)
+        ASSERT_EQ(a->logger.getBlockRecord(k, 0, -1).energyBlock, stored[static_cast<size_t>(k)]) << k;
+    EXPECT_EQ(lines, std::vector<std::string>(
+                         {"Logger: the ring is full of blocks not yet saved; new blocks are lost\n"}));
+    // Once the saver has moved on, the analyser stores again: into the slot of the oldest block.
+    a->logger.pollAutoSave();
+    ASSERT_LT(d.m_nBlocksSinceLastSave.load(), 540);
+    FeedSine(*a, 300.0, 1.0, 560 * 80, 80, 999);
+    EXPECT_EQ(d.m_nDataBlocksCnt.load(), 541);
+    EXPECT_EQ(d.m_nAnalyserBlockCounter, 1);
+    // 80 samples of amplitude 1: an energy of 80 x 1/2 in the block (the sine's phase aside).
+    EXPECT_NEAR(a->logger.getBlockRecord(540, 0, -1).energyBlock, 40.0, 4.0);
+    EXPECT_EQ(a->logger.getBlockRecord(1, 0, -1).energyBlock, stored[1]);
+    a->stop();
 }
 
 TEST_F(TerzanalyzerLongtermTest, OpenSetsTheStartDelayAndTheRatingIntervals) {

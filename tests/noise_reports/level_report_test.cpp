@@ -137,7 +137,7 @@ TEST_F(ReportThreads, TheLevelReportWritesItsFolder) {
     saved.load(dir.file("report/level_CH1.rta").c_str(), "");
     EXPECT_NEAR(20.0 * std::log10(saved.LAEQ), 60.0, 0.1);
     // The display switches are back.
-    EXPECT_EQ(engine.m_nDisplayOption, 0);
+    EXPECT_EQ(engine.m_nDisplayOption.load(), 0);
     ASSERT_NE(v->m_pPlot, nullptr);
     EXPECT_EQ(v->m_pPlot->m_readout.m_logoOn, 1);
 }
@@ -343,7 +343,7 @@ TEST_F(ReportThreads, ALoopbackMeasurementOfASineGivesItsReport) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     terz.stop();
-    engine.m_nRunState = RUN_CLOSED;
+    // Closed for real: its work thread must not run on into the new document's defaults.
     engine.Close();
     playing = false;
     player.join();

@@ -22,6 +22,7 @@
 #include "platform/system/process.h"
 #include "platform/system/runtime_folder.h"
 #include "platform/system/sync.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
@@ -87,8 +88,8 @@ HWND MakeOwnWindow(const char* title) {
         RegisterClass(&wc);
         registered = true;
     }
-    return CreateWindowEx(0, "QvxForeignTestOwn", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                          nullptr, nullptr);
+    return CreateWindowEx(0, "QvxForeignTestOwn", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                          nullptr, nullptr, nullptr);
 }
 
 class ForeignWindows : public ::testing::Test {
@@ -103,7 +104,7 @@ protected:
         ScopedEnv t("QVX_PEER_TITLE", title);
         ScopedEnv l("QVX_PEER_LOG", log);
         QvxProcessStart start;
-        start.argv = {QVX_WINDOW_PEER};
+        start.argv = {kWindowPeerProgram};
         peer = QvxStartProcess(start, &peerPid);
         ASSERT_NE(peer, nullptr);
     }
@@ -215,7 +216,8 @@ TEST_F(ForeignWindows, SendMessageTimeoutGivesUpOnASlowReceiver) {
     COPYDATASTRUCT cds{5, 1, const_cast<char*>("z")};
     DWORD_PTR result = 9;
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(SendMessageTimeout(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 100, &result));
+    EXPECT_FALSE(
+        SendMessageTimeout(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, 100, &result));
     EXPECT_EQ(result, 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
 }

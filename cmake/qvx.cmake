@@ -63,9 +63,15 @@ endfunction()
 
 # qvx_test_file_names(<target>)
 # __FILE__ (in every GoogleTest assertion) names a file from the source root: an absolute path in the
-# preprocessed code would keep the compiler cache from serving the test files in another clone.
+# preprocessed code would keep the compiler cache from serving the test files in another clone. ccache
+# leaves the option out of its hash, which would otherwise hold the clone's path: the preprocessed code
+# it hashes shows the option's effect, the same in every clone.
 function(qvx_test_file_names target)
   target_compile_options(${target} PRIVATE -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_IGNOREOPTIONS=-fmacro-prefix-map=*;${CCACHE_PROGRAM}")
+  endif()
 endfunction()
 
 # qvx_test(<name> [RECURSE] [SERIAL <gtest filter>] [REALTIME <gtest filter>] [DEPS <targets>...])

@@ -55,8 +55,22 @@ endfunction()
 # 1239 s of compiler time at -O0 against 2131 s at -Og, while the tests' run took no more CPU time
 # (1431 s against 1688 s on a loaded machine). The fuzzing build keeps its flags.
 function(qvx_test_code_options target)
+  qvx_test_file_names(${target})
   if(QVX_SANITIZE AND NOT QVX_FUZZ)
     target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# qvx_test_file_names(<target>)
+# __FILE__ (in every GoogleTest assertion) names a file from the source root: an absolute path in the
+# preprocessed code would keep the compiler cache from serving the test files in another clone. ccache
+# leaves the option out of its hash, which would otherwise hold the clone's path: the preprocessed code
+# it hashes shows the option's effect, the same in every clone.
+function(qvx_test_file_names target)
+  target_compile_options(${target} PRIVATE -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_IGNOREOPTIONS=-fmacro-prefix-map=*;${CCACHE_PROGRAM}")
   endif()
 endfunction()
 
@@ -87,7 +101,6 @@ function(qvx_test name)
   # once in tests/CMakeLists.txt).
   add_executable(${target} ${srcs} $<TARGET_OBJECTS:qvx_test_environment>)
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gtest_main GTest::gmock pthread)
-  target_compile_definitions(${target} PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   qvx_test_code_options(${target})
   # The files of a test program are compiled eight at a time (a unity build): the inline functions and
   # templates of the headers they share are compiled once per eight files instead of once per file,
@@ -143,6 +156,25 @@ function(qvx_test name)
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
   endif()
+endfunction()
+
+# qvx_test_path(<name> <value>)
+# A path the tests read (a program, plug-in or folder of the build; generator expressions allowed),
+# declared beside the dependency that makes it: tests/CMakeLists.txt defines every one of them once as
+# a constant of tests/support/build_paths.h, which declares the names. Defined on no test file's command
+# line, where a clone's path would keep the compiler cache from serving the file in another clone. A
+# name declared twice keeps its first value, and both must agree.
+function(qvx_test_path name value)
+  get_property(known GLOBAL PROPERTY QVX_TEST_PATH_${name} SET)
+  if(known)
+    get_property(first GLOBAL PROPERTY QVX_TEST_PATH_${name})
+    if(NOT first STREQUAL value)
+      message(FATAL_ERROR "test path ${name}: ${value} differs from ${first}")
+    endif()
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY QVX_TEST_PATH_${name} "${value}")
+  set_property(GLOBAL APPEND PROPERTY QVX_TEST_PATHS ${name})
 endfunction()
 
 # qvx_gtest_filter_regex(<var> <patterns>)

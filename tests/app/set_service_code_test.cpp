@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,7 +19,8 @@ TEST(SetServiceCode, TheFileHoldingTheHashIsTheUsersOwn) {
     const std::string cal = dir.file("default.cal");
     std::ofstream(cal) << "[GUI]\nMode=1\n";
     fs::permissions(cal, fs::perms(0644));
-    const std::string command = "printf 'qvx-s3cret\\n' | '" QVX_SET_SERVICE_CODE "' '" + cal + "'";
+    const std::string command =
+        std::string("printf 'qvx-s3cret\\n' | '") + kSetServiceCodeProgram + "' '" + cal + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(fs::status(cal).permissions() & fs::perms::all, fs::perms(0600));
     const std::string text = ReadFile(cal);

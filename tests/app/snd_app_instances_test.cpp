@@ -18,6 +18,7 @@
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/end_signal_stand_in.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,7 +43,7 @@ TEST(VexmoraStartInNamespace, EndsOnlyTheOwnUsersProgramsOfTheNames) {
     // The program file itself, under its installed name.
     const std::string program = dir + "/prog/vexmora";
     fs::create_directories(dir + "/prog");
-    fs::create_hard_link(VEXMORA_PATH, program);
+    fs::create_hard_link(kVexmoraProgram, program);
     for (const char* sub : {"home", "config", "docs"})
         fs::create_directories(dir + "/" + sub);
     setenv("HOME", (dir + "/home").c_str(), 1);

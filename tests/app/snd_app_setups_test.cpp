@@ -27,6 +27,7 @@
 #include "tests/app/setup_fixture.h"
 #include "tests/logging/logger_fixture.h"
 #include "tests/remote/lan_test_support.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "view/measured_param_view.h"
 #include "view/param_view_manager.h"
@@ -448,7 +449,7 @@ TEST_F(Setups, NoSlaveIsStartedWhileAnotherInstancesMeasurementsWindowExists) {
     ScopedRuntimeFolder runtime;
     ScopedEnv title("QVX_PEER_TITLE", "Measurements");
     QvxProcessStart start;
-    start.argv = {QVX_WINDOW_PEER};
+    start.argv = {kWindowPeerProgram};
     HANDLE peer = QvxStartProcess(start, nullptr);
     ASSERT_NE(peer, nullptr);
     for (int waited = 0; waited < 10000 && !FindForeignMeasurementsWindow(); waited += 20)

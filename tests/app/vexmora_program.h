@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -29,7 +30,7 @@ public:
         std::filesystem::create_directories(dir.file("config"));
         m_program = Bin() + "/vexmora-" + std::to_string(getpid()) + "-" +
                     std::filesystem::path(dir.path()).filename().string();
-        std::filesystem::create_hard_link(VEXMORA_PATH, m_program);
+        std::filesystem::create_hard_link(kVexmoraProgram, m_program);
     }
     std::string Bin() const { return m_dir.file("bin"); }
     std::string Docs() const { return m_dir.file("docs"); }

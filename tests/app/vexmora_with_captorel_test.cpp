@@ -26,6 +26,7 @@
 #include "tests/app/vexmora_program.h"
 #include "tests/app/vexmora_slave.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/end_signal_stand_in.h"
 #include "tests/support/temp_dir.h"
 #include "view/view_logger_neighbour.h"
@@ -108,7 +109,7 @@ TEST(VexmoraWithCaptorelInNamespace, MeasuresWhatCaptorelCapturesAndSaysWhenItIs
     ASSERT_NE(player, nullptr);
 
     QvxProcessStart server;
-    server.argv = {CAPTOREL_PATH, "-endpoint", "pulse"};
+    server.argv = {kCaptorelProgram, "-endpoint", "pulse"};
     server.outputFile = dir.file("captorel.out");
     HANDLE captorel = QvxStartProcess(server);
     ASSERT_NE(captorel, nullptr);

@@ -1,11 +1,12 @@
 #pragma once
 // The test plug-ins built beside the audio tests, and private copies of them: a copy under another
 // name in a test's own folder is a library of its own, with state of its own.
+#include "tests/support/build_paths.h"
 #include <filesystem>
 #include <string>
 
 inline std::string BuiltPlugin(const std::string& target) {
-    return std::string(QVX_TEST_PLUGINS) + "/" + target + ".so";
+    return std::string(kAudioTestPluginFolder) + "/" + target + ".so";
 }
 
 inline std::string CopyPlugin(const std::string& target, const std::string& folder, const std::string& name) {

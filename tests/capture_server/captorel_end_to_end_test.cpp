@@ -19,6 +19,7 @@
 #include "tests/remote/tcp_ports.h"
 #include "tests/remote/wait_for.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -78,16 +79,18 @@ TEST(CaptorelEndToEnd, AClientReceivesTheToneThatPlaysIntoTheSoundServer) {
     ASSERT_TRUE(server.running()) << server.error();
     ScopedConfigHome home;
     const std::string wav = server.dir().file("tone.wav");
-    ASSERT_EQ(std::system(("sox -q -n -r 48000 -c 2 -b 16 '" + wav + "' synth 20 sine 1000 vol 0.5").c_str()), 0);
+    ASSERT_EQ(std::system(("sox -q -n -r 48000 -c 2 -b 16 '" + wav + "' synth 20 sine 1000 vol 0.5").c_str()),
+              0);
     Child player({"/usr/bin/paplay", wav}, server.dir().file("paplay.txt"));
     ASSERT_TRUE(player.started());
 
     const int port = UnusedPort();
     const std::string log = server.dir().file("captorel.txt");
     ScopedEnv tmp("TMPDIR", server.dir().path()); // the program's exchange folder lies below the test's
-    Child captorel({CAPTOREL_EXE, "-port", std::to_string(port), "-endpoint", "pulse"}, log);
+    Child captorel({kCaptorelProgram, "-port", std::to_string(port), "-endpoint", "pulse"}, log);
     ASSERT_TRUE(captorel.started());
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("FIFO ") != std::string::npos; }, 15000)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("FIFO ") != std::string::npos; }, 15000))
+        << ReadFile(log);
 
     CAudioPipe_client client;
     client.m_nPort = port;

@@ -7,6 +7,7 @@
 #include "platform/system/messages.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_runtime_folder.h"
 
@@ -45,7 +46,7 @@ TEST(WindowSearch, TheOtherInstancesMeasurementsWindowIsForeign) {
     TitledWnd own("Measurements");
     ScopedEnv title("QVX_PEER_TITLE", "Measurements");
     QvxProcessStart start;
-    start.argv = {QVX_WINDOW_PEER};
+    start.argv = {kWindowPeerProgram};
     DWORD peerPid = 0;
     HANDLE peer = QvxStartProcess(start, &peerPid);
     ASSERT_NE(peer, nullptr);

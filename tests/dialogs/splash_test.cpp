@@ -20,6 +20,7 @@
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
 #include "remote/remote_command.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -184,7 +185,7 @@ TEST_F(SplashTest, ACommandFromAnotherProgramReachesTheView) {
     TempDir work{"sender-"};
     const std::string out = work.file("out.txt");
     QvxProcessStart start;
-    start.argv = {QVX_REMOTE_COMMAND_SENDER, "20016", "11", "0", "0", "0", "55"};
+    start.argv = {kRemoteCommandSenderProgram, "20016", "11", "0", "0", "0", "55"};
     start.outputFile = out;
     HANDLE sender = QvxStartProcess(start);
     ASSERT_NE(sender, nullptr);

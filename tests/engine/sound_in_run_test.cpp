@@ -25,6 +25,7 @@
 #include "platform/system/threads.h"
 #include "tests/audio/capture_test_util.h"
 #include "tests/engine/engine_fakes.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/command_output.h"
 #include "tests/support/config_home_test.h"
@@ -712,8 +713,8 @@ protected:
     void SetUp() override {
         RunTest::SetUp();
         e.m_nCaptureMode = CAPTURE_INPUT_DLL;
-        e.m_strProgramFolder = QVX_TEST_PLUGIN_DIR;
-        e.m_InputDLL.m_strDLLname = QVX_TEST_PLUGIN_NAME;
+        e.m_strProgramFolder = kTestInputPluginFolder;
+        e.m_InputDLL.m_strDLLname = kTestInputPluginName;
         e.fft_size = 4096;
     }
     void TearDown() override {

@@ -18,6 +18,7 @@
 #include "platform/system/last_error.h"
 #include "platform/system/process.h"
 #include "tests/engine/generator_window_recorder.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/scoped_env.h"
@@ -74,7 +75,7 @@ TEST_F(SigGenLinkTest, AStartedGeneratorProgramIsFoundAndGetsBothSends) {
     const std::string log = programFolder.file("peer.log");
     ScopedEnv logEnv("QVX_PEER_LOG", log);
     ScopedEnv delay("QVX_PEER_DELAY", "300"); // the window opens a while after the start
-    std::filesystem::copy_file(QVX_WINDOW_PEER, programFolder.file("tonvale"));
+    std::filesystem::copy_file(kWindowPeerProgram, programFolder.file("tonvale"));
     ASSERT_TRUE(e.CheckSigGen(1));
     DWORD pid = 0;
     GetWindowThreadProcessId(e.m_hWndGenerator, &pid);

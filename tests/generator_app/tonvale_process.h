@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "platform/system/process.h"
+#include "tests/support/build_paths.h"
 
 inline HANDLE StartTonvale(const std::string& folder, const std::string& output,
                            const std::vector<std::string>& args = {}) {
     QvxProcessStart start;
-    start.argv = {QVX_TONVALE};
+    start.argv = {kTonvaleProgram};
     start.argv.insert(start.argv.end(), args.begin(), args.end());
     start.workingFolder = folder;
     start.outputFile = output;

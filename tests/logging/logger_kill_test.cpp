@@ -17,6 +17,7 @@
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
 #include "tests/logging/helpers/kill_test_values.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,9 +43,10 @@ Progress ReadProgress(const std::string& file) {
 }
 
 // Starts the helper, waits until `until` holds for its output, kills it and waits for its end.
-Progress RunAndKill(const std::string& folder, int64_t stopAt, bool (*until)(const Progress&, int64_t), int64_t arg) {
+Progress RunAndKill(const std::string& folder, int64_t stopAt, bool (*until)(const Progress&, int64_t),
+                    int64_t arg) {
     QvxProcessStart start;
-    start.argv = {QVX_LOGGER_KILL_HELPER, folder, std::to_string(stopAt)};
+    start.argv = {kLoggerKillHelperProgram, folder, std::to_string(stopAt)};
     start.outputFile = folder + "/helper.out";
     HANDLE h = QvxStartProcess(start);
     EXPECT_NE(h, nullptr);
@@ -92,7 +94,8 @@ int64_t CheckAfterKill(const std::string& folder, int64_t fed) {
             const int64_t n = t.m_data.m_nDataBlocksCnt.load();
             for (int64_t k = 0; k < n && t.getBlock(k); ++k) {
                 const CSPL_BlockLevels& l = t.getBlock(k)->levels[1];
-                if (l.rmsFast != kill_test::Value(c, next + k) || l.fastStats.maximum != kill_test::Value(c, next + k)) {
+                if (l.rmsFast != kill_test::Value(c, next + k) ||
+                    l.fastStats.maximum != kill_test::Value(c, next + k)) {
                     ADD_FAILURE() << p << " block " << k;
                     break;
                 }
@@ -116,7 +119,8 @@ TEST_F(LoggerKillTest, AKillAtAChosenWritePointLosesAtMostTheLastBlock) {
     // the first file comes with the third block.
     for (int64_t op : {0, 3, 9, 14, 22, 37, 61, 88, 121, 150, 177, 205, 240, 290, 333, 404, 470}) {
         TempDir dir("kill_op");
-        const Progress p = RunAndKill(dir.path(), op, [](const Progress& q, int64_t) { return q.stopped; }, 0);
+        const Progress p = RunAndKill(
+            dir.path(), op, [](const Progress& q, int64_t) { return q.stopped; }, 0);
         ASSERT_TRUE(p.stopped) << op;
         CheckAfterKill(dir.path(), p.fed);
     }
@@ -127,7 +131,8 @@ TEST_F(LoggerKillTest, AKillAtARandomMomentLosesAtMostTheLastBlock) {
     for (int run = 0; run < 6; ++run) {
         TempDir dir("kill_any");
         const int64_t blocks = std::uniform_int_distribution<int64_t>(1, 8)(random);
-        const Progress p = RunAndKill(dir.path(), -1, [](const Progress& q, int64_t n) { return q.fed >= n; }, blocks);
+        const Progress p = RunAndKill(
+            dir.path(), -1, [](const Progress& q, int64_t n) { return q.fed >= n; }, blocks);
         EXPECT_GE(CheckAfterKill(dir.path(), p.fed), blocks - 1);
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/graphics/image_file.h"
 #include "platform/system/messages.h"
 #include "tests/noise_reports/page_screenshot.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/scoped_folder_tree_root.h"
@@ -411,9 +412,8 @@ TEST_F(StationPages, TheInformationPageIsMailedWithItsScreenshotEmbedded) {
     m_window.SendMessage(WM_COMMAND, CViewTA_Laerm::kStationInfoCommand, 0); // reloads TA_Laerm.cfg first
     for (int i = 0; i < 250 && !std::filesystem::exists(out.file("mail.txt")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::string cmd = "/usr/bin/python3 " + std::string(QVX_SOURCE_DIR) +
-                            "/tests/support/mail_parts.py '" + out.file("mail.txt") + "' '" + out.path() +
-                            "'";
+    const std::string cmd = "/usr/bin/python3 " + std::string(kSourceDir) + "/tests/support/mail_parts.py '" +
+                            out.file("mail.txt") + "' '" + out.path() + "'";
     std::string parts;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -510,7 +510,9 @@ TEST_F(ViewTALaerm, ResizingLaysTheControlsOutAgainAtTheSmallerOfTheTwoRatios) {
         m_window.ScreenToClient(&r);
         return r;
     };
-    auto resize = [this](int cx, int cy) { m_window.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy)); };
+    auto resize = [this](int cx, int cy) {
+        m_window.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
+    };
     const CRect initial = control();
     ASSERT_GT(initial.Width(), 0);
     struct Case {

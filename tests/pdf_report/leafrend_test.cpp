@@ -14,6 +14,7 @@
 #include "platform/graphics/image_file.h"
 #include "room_projects/report_data.h"
 #include "tests/pdf_report/pdf_page.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/gdi_test_util.h"
 
 namespace {
@@ -258,10 +259,10 @@ TEST(Leafrend, ExampleReportEndToEnd) {
     // The program itself on the example in the repository, checked with the poppler tools.
     const std::string dir = MakeTempDir();
     for (const char* f : {"report.data", "reverb.png", "logo.jpg"})
-        CopyFile(std::string(QVX_SOURCE_DIR) + "/examples/" + f, dir + "/" + f);
+        CopyFile(std::string(kSourceDir) + "/examples/" + f, dir + "/" + f);
     int status = -1;
     // Run from the data folder: the example names its logo without a folder.
-    Capture("cd '" + dir + "' && '" + LEAFREND_EXE + "' '" + dir + "/report.data'", &status);
+    Capture("cd '" + dir + "' && '" + kLeafrendProgram + "' '" + dir + "/report.data'", &status);
     ASSERT_EQ(status, 0);
     const std::string pdfPath = dir + "/Nachhallzeit_Seminarraum_1.14.pdf";
     std::string pdf = ReadFile(pdfPath);
@@ -289,18 +290,18 @@ TEST(Leafrend, ReportWithAPlotEngineChart) {
     // The example chart drawn by the plot engine as the report's plot picture.
     const std::string dir = MakeTempDir();
     int status = -1;
-    Capture(std::string("'") + PLOT_CHART_EXE + "' '" + dir + "/chart.png' 2>/dev/null", &status);
+    Capture(std::string("'") + kPlotChartProgram + "' '" + dir + "/chart.png' 2>/dev/null", &status);
     ASSERT_EQ(status, 0);
     CImageFile chart;
     ASSERT_TRUE(chart.Load((dir + "/chart.png").c_str()));
     EXPECT_EQ(chart.GetWidth(), 800);
-    std::string data = ReadFile(std::string(QVX_SOURCE_DIR) + "/examples/report.data");
+    std::string data = ReadFile(std::string(kSourceDir) + "/examples/report.data");
     const size_t plot = data.find("Plot file=reverb.png");
     ASSERT_NE(plot, std::string::npos);
     data.replace(plot, std::string("Plot file=reverb.png").size(), "Plot file=" + dir + "/chart.png");
     WriteText(dir + "/report.data", data);
-    CopyFile(std::string(QVX_SOURCE_DIR) + "/examples/logo.jpg", dir + "/logo.jpg");
-    Capture("cd '" + dir + "' && '" + LEAFREND_EXE + "' '" + dir + "/report.data'", &status);
+    CopyFile(std::string(kSourceDir) + "/examples/logo.jpg", dir + "/logo.jpg");
+    Capture("cd '" + dir + "' && '" + kLeafrendProgram + "' '" + dir + "/report.data'", &status);
     ASSERT_EQ(status, 0);
     const std::string pdfPath = dir + "/Nachhallzeit_Seminarraum_1.14.pdf";
     const std::string pdf = ReadFile(pdfPath);
@@ -439,13 +440,13 @@ TEST(Leafrend, LargePicturesAreScaledIntoTheirFrame) {
 
 TEST(Leafrend, UsageAndMissingDataFile) {
     int status = -1;
-    const std::string usage = Capture(std::string("'") + LEAFREND_EXE + "' --help", &status);
+    const std::string usage = Capture(std::string("'") + kLeafrendProgram + "' --help", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(usage.rfind("Usage: leafrend", 0), 0u) << usage;
 
     const std::string dir = MakeTempDir();
     const std::string err =
-        Capture("cd '" + dir + "' && '" + LEAFREND_EXE + "' '" + dir + "/absent.data' 2>&1", &status);
+        Capture("cd '" + dir + "' && '" + kLeafrendProgram + "' '" + dir + "/absent.data' 2>&1", &status);
     EXPECT_NE(status, 0);
     EXPECT_NE(err.find("error: the report data file '" + dir + "/absent.data' does not exist"),
               std::string::npos)
@@ -455,7 +456,7 @@ TEST(Leafrend, UsageAndMissingDataFile) {
     // A missing picture: the program's line, the library's numbers and what failed.
     WriteText(dir + "/report.data", "[]\nOutput file=r.pdf\nPlot file=missing.png\n");
     const std::string err2 =
-        Capture("cd '" + dir + "' && '" + LEAFREND_EXE + "' '" + dir + "/report.data' 2>&1", &status);
+        Capture("cd '" + dir + "' && '" + kLeafrendProgram + "' '" + dir + "/report.data' 2>&1", &status);
     EXPECT_NE(status, 0);
     for (const std::string& s :
          {std::string("can't find plotfile '" + dir + "/missing.png'"), std::string("ERROR: error_no=1017"),

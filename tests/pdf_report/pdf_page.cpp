@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/base/text_encoding.h"
+#include "tests/support/build_paths.h"
 
 PdfPage::PdfPage() {
     doc = HPDF_New(nullptr, nullptr);
@@ -125,8 +126,8 @@ std::string MakeTempDir() {
 }
 
 std::string ExamplePlot() {
-    return std::string(QVX_SOURCE_DIR) + "/examples/reverb.png";
+    return std::string(kSourceDir) + "/examples/reverb.png";
 }
 std::string ExampleLogo() {
-    return std::string(QVX_SOURCE_DIR) + "/examples/logo.jpg";
+    return std::string(kSourceDir) + "/examples/logo.jpg";
 }

@@ -13,6 +13,7 @@
 #include "platform/system/dynamic_library.h"
 #include "production/ext_func_gen_usb.h"
 #include "simulated_chip/simulated_ch375.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -46,7 +47,7 @@ protected:
     // Puts the simulated library where the program looks for the chip's, and returns its call log.
     std::vector<SimulatedCH375Call>& InstallLibrary() {
         const std::string target = m_dir.file("CH375DLL.so");
-        std::filesystem::copy_file(QVX_SIMULATED_CH375, target);
+        std::filesystem::copy_file(kSimulatedCh375Program, target);
         HMODULE module = LoadLibrary(target.c_str());
         EXPECT_NE(module, nullptr);
         auto log = reinterpret_cast<SimulatedCH375LogProc>(GetProcAddress(module, "SimulatedCH375Log"));

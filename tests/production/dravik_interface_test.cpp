@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/registry_values.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,7 +21,7 @@ class DravikProgram {
 public:
     DravikProgram() {
         std::filesystem::create_directories(m_folder);
-        std::filesystem::copy_file(QVX_DRAVIK_RECORDER, path());
+        std::filesystem::copy_file(kDravikRecorderProgram, path());
     }
     std::string path() const { return m_folder + "/Dravik.exe"; }
     std::vector<std::string> calls() const {

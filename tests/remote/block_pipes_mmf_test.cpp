@@ -13,6 +13,7 @@
 #include "remote/block_pipes_mmf.h"
 #include "remote/wire_words.h"
 #include "tests/remote/pipe_pattern.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class Peer {
 public:
     Peer(const std::string& name, int role, std::vector<std::string> steps) {
         QvxProcessStart start;
-        start.argv = {QVX_PIPE_PEER, name, std::to_string(role)};
+        start.argv = {kPipePeerProgram, name, std::to_string(role)};
         start.argv.insert(start.argv.end(), steps.begin(), steps.end());
         m_process = QvxStartProcess(start);
         EXPECT_NE(m_process, nullptr);

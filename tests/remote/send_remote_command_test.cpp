@@ -16,6 +16,7 @@
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
 #include "remote/remote_command.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +34,8 @@ std::vector<Received> g_received;
 LRESULT ReceiverProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COPYDATA) {
         auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        g_received.push_back({h, wParam, cds->dwData, std::string(static_cast<const char*>(cds->lpData), cds->cbData)});
+        g_received.push_back(
+            {h, wParam, cds->dwData, std::string(static_cast<const char*>(cds->lpData), cds->cbData)});
         return 42;
     }
     return DefWindowProc(h, msg, wParam, lParam);
@@ -49,8 +51,8 @@ public:
             return RegisterClass(&wc) != 0;
         }();
         (void)registered;
-        m_h = CreateWindowEx(0, "QvxRemoteCommandReceiver", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                             nullptr, nullptr, nullptr);
+        m_h = CreateWindowEx(0, "QvxRemoteCommandReceiver", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                             nullptr, nullptr, nullptr, nullptr);
     }
     ~Receiver() { DestroyWindow(m_h); }
     HWND m_h;
@@ -128,9 +130,10 @@ TEST_F(SendRemoteCommandTest, ReachesTheMeasurementsWindowOfAnotherProgram) {
     ScopedRuntimeFolder runtime;
     TempDir work{"remote-"};
     const std::string log = work.file("peer.log");
-    ScopedEnv title("QVX_PEER_TITLE", "Measurements"), logEnv("QVX_PEER_LOG", log), reply("QVX_PEER_REPLY", "7");
+    ScopedEnv title("QVX_PEER_TITLE", "Measurements"), logEnv("QVX_PEER_LOG", log),
+        reply("QVX_PEER_REPLY", "7");
     QvxProcessStart start;
-    start.argv = {QVX_WINDOW_PEER};
+    start.argv = {kWindowPeerProgram};
     HANDLE peer = QvxStartProcess(start);
     ASSERT_NE(peer, nullptr);
     bool found = false;

@@ -17,6 +17,7 @@
 #include "room/reverb_results.h"
 #include "room/wizard_reverb_settings.h"
 #include "room_projects/room_report_link.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_folder_tree_root.h"
@@ -133,13 +134,12 @@ TEST_F(Din3382ReportTest, MissingProgramIsSaidOnceAndBothFilesAreWritten) {
               "\"" + Path("bin") + "/leafrend\" \"" + odd + "/report.data\""); // no line end, "%" kept
 }
 
-#ifdef QVX_LEAFREND
 TEST_F(Din3382ReportTest, TheCurrentPositionsReportBecomesAPdf) {
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "pdftotext is not installed";
-    fs::copy_file(QVX_LEAFREND, Path("bin") + "/leafrend");
+    fs::copy_file(kLeafrendProgram, Path("bin") + "/leafrend");
     // The chart the reverberation report leaves in the folder.
-    fs::copy_file(std::string(QVX_SOURCE_DIR) + "/examples/reverb.png", folder + "/reverb.png");
+    fs::copy_file(std::string(kSourceDir) + "/examples/reverb.png", folder + "/reverb.png");
     result.Save((folder + "/" + CReverb_results::GetFileName(0).GetString()).c_str(), "");
     CRoomReportLink link(settings);
     EXPECT_EQ(link.CreateReportForCurrentPosition(), 0);
@@ -165,8 +165,8 @@ TEST_F(Din3382ReportTest, TheCurrentPositionsReportBecomesAPdf) {
 }
 
 TEST_F(Din3382ReportTest, TheStartedReportGivesTheProgramToWaitFor) {
-    fs::copy_file(QVX_LEAFREND, Path("bin") + "/leafrend");
-    fs::copy_file(std::string(QVX_SOURCE_DIR) + "/examples/reverb.png", folder + "/reverb.png");
+    fs::copy_file(kLeafrendProgram, Path("bin") + "/leafrend");
+    fs::copy_file(std::string(kSourceDir) + "/examples/reverb.png", folder + "/reverb.png");
     CRoomReportLink link(settings);
     HANDLE program = link.StartReport_DIN3382(folder.c_str(), settings, result, "");
     ASSERT_NE(program, nullptr);
@@ -174,4 +174,3 @@ TEST_F(Din3382ReportTest, TheStartedReportGivesTheProgramToWaitFor) {
     CloseHandle(program);
     EXPECT_TRUE(fs::exists(folder + "/Report_DIN3382.pdf")); // written before the program ended
 }
-#endif

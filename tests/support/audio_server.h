@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 
 class AudioServer {
@@ -16,7 +17,7 @@ public:
         std::ofstream(client) << "autospawn = no\n";
         setenv("PULSE_CLIENTCONFIG", client.c_str(), 1);
         std::string cmd =
-            std::string("'") + QVX_SOURCE_DIR + "/scripts/start-audio-server' '" + m_dir.path() + "' 2>&1";
+            std::string("'") + kSourceDir + "/scripts/start-audio-server' '" + m_dir.path() + "' 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) {
             m_error = "cannot run scripts/start-audio-server";
@@ -40,7 +41,7 @@ public:
         m_running = true;
     }
     ~AudioServer() {
-        std::string cmd = std::string("'") + QVX_SOURCE_DIR + "/scripts/stop-audio-server' '" + m_dir.path() +
+        std::string cmd = std::string("'") + kSourceDir + "/scripts/stop-audio-server' '" + m_dir.path() +
                           "' >/dev/null 2>&1";
         if (m_running && std::system(cmd.c_str()) != 0)
             fprintf(stderr, "stop-audio-server failed for %s\n", m_dir.path().c_str());

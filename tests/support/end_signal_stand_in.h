@@ -12,6 +12,7 @@
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
 #include "platform/system/sync.h"
+#include "tests/support/build_paths.h"
 
 inline std::string ReadStandInLog(const std::string& path) {
     std::ifstream f(path);
@@ -23,7 +24,7 @@ inline std::string InstallRecorder(const std::string& to) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(to).parent_path());
     fs::permissions(fs::path(to).parent_path(), fs::perms::all);
-    fs::copy_file(QVX_END_SIGNAL_RECORDER, to);
+    fs::copy_file(kEndSignalRecorderProgram, to);
     fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
     return to;

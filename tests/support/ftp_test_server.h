@@ -2,6 +2,7 @@
 // An FTP server of a test's own (tests/support/ftp_server.py on pyftpdlib): 127.0.0.1, a free port, its
 // own root folder, user and password. Only this server's process is ended afterwards, by its id.
 // events() lists what the server saw: "connect" per connection, "stor <path>" per stored file.
+#include "tests/support/build_paths.h"
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -34,7 +35,7 @@ public:
         int out[2];
         if (pipe(out) != 0)
             return;
-        const std::string script = std::string(QVX_SOURCE_DIR) + "/tests/support/ftp_server.py";
+        const std::string script = std::string(kSourceDir) + "/tests/support/ftp_server.py";
         const std::string count = std::to_string(refuseCount);
         m_pid = fork();
         if (m_pid == 0) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/ftp_test_server.h"
 
 class LoopbackScriptServer {
@@ -22,7 +23,7 @@ public:
         int out[2];
         if (pipe(out) != 0)
             return;
-        const std::string path = std::string(QVX_SOURCE_DIR) + "/tests/support/" + script;
+        const std::string path = std::string(kSourceDir) + "/tests/support/" + script;
         std::vector<std::string> all = {"python3", path};
         all.insert(all.end(), args.begin(), args.end());
         m_pid = fork();

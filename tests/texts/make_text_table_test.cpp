@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,7 +24,7 @@ protected:
     std::string Read(const std::string& name) { return ReadFile(m_dir + "/" + name); }
     // Exit status of the tool on table.tsv and res.tsv.
     int Run() {
-        std::string cmd = std::string("'") + QVX_MAKE_TEXT_TABLE + "' '" + m_dir + "/table.tsv' '" + m_dir +
+        std::string cmd = std::string("'") + kMakeTextTableProgram + "' '" + m_dir + "/table.tsv' '" + m_dir +
                           "/res.tsv' '" + m_dir + "/out.cpp' 2>'" + m_dir + "/err.txt'";
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

@@ -36,6 +36,7 @@
 #include "psychoacoustics/stationary_loudness.h"
 #include "room/wizard_level_settings.h"
 #include "settings/level_monitor_settings.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
@@ -477,7 +478,7 @@ TEST_F(LevelCommands, StartWhileASecondInstanceRunsTellsItToStartTooButNotWhenSt
     ScopedEnv title("QVX_PEER_TITLE", "Measurements");
     ScopedEnv logEnv("QVX_PEER_LOG", log.c_str());
     QvxProcessStart start;
-    start.argv = {QVX_WINDOW_PEER};
+    start.argv = {kWindowPeerProgram};
     // The peer ends with the test, whatever the test's outcome.
     struct Peer {
         HANDLE h;

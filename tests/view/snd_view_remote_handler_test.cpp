@@ -18,6 +18,7 @@
 #include "platform/system/handle.h"
 #include "platform/system/process.h"
 #include "remote/stream_packet.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/debug_lines.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/scoped_runtime_folder.h"
@@ -388,7 +389,7 @@ protected:
     std::string Send(const std::vector<std::string>& args) {
         const std::string out = work.file("sender.txt");
         QvxProcessStart start;
-        start.argv = {QVX_REMOTE_COMMAND_SENDER};
+        start.argv = {kRemoteCommandSenderProgram};
         start.argv.insert(start.argv.end(), args.begin(), args.end());
         start.outputFile = out;
         HANDLE sender = QvxStartProcess(start);

@@ -18,6 +18,7 @@
 #include "tests/app/desktop/close_request.h"
 #include "tests/app/vexmora_program.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/command_output.h"
 #include "tests/support/desktop_screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -238,8 +239,8 @@ ScreenPicture DesktopSession::Shot(const std::string& name) const {
     static const bool gtk = gtk_init_check(nullptr, nullptr);
     if (!gtk)
         return {};
-    std::filesystem::create_directories(QVX_DESKTOP_SHOTS);
-    GdkPixbuf* pb = Screenshot(std::string(QVX_DESKTOP_SHOTS) + "/" + name + ".png");
+    std::filesystem::create_directories(kDesktopShotsFolder);
+    GdkPixbuf* pb = Screenshot(std::string(kDesktopShotsFolder) + "/" + name + ".png");
     if (!pb)
         return {};
     const int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);

@@ -13,6 +13,7 @@
 #include "noise_reports/station/station_installation.h"
 #include "platform/system/message_box.h"
 #include "platform/system/process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/config_home_test.h"
 #include "tests/support/loopback_script_server.h"
 #include "tests/support/scoped_folder_tree_root.h"
@@ -41,8 +42,8 @@ bool WaitForFile(const std::string& path) {
 // The mail read by Python's email module: "to", "subject" and the leaf parts (type, id, name) with
 // their decoded bytes in out/part_<i>.
 std::vector<std::string> ParseMail(const std::string& mail, const std::string& out) {
-    const std::string cmd = "/usr/bin/python3 " + std::string(QVX_SOURCE_DIR) +
-                            "/tests/support/mail_parts.py '" + mail + "' '" + out + "'";
+    const std::string cmd = "/usr/bin/python3 " + std::string(kSourceDir) + "/tests/support/mail_parts.py '" +
+                            mail + "' '" + out + "'";
     std::vector<std::string> lines;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[1024];

@@ -24,6 +24,7 @@
 #include "platform/system/process.h"
 #include "platform/system/runtime_folder.h"
 #include "platform/system/sync.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
@@ -105,7 +106,7 @@ protected:
         ScopedEnv t("QVX_PEER_TITLE", title);
         ScopedEnv l("QVX_PEER_LOG", log);
         QvxProcessStart start;
-        start.argv = {QVX_WINDOW_PEER};
+        start.argv = {kWindowPeerProgram};
         peer = QvxStartProcess(start, &peerPid);
         ASSERT_NE(peer, nullptr);
     }

@@ -16,6 +16,7 @@
 #include "platform/framework/headless_ui.h"
 #include "platform/system/messages.h"
 #include "production/windows/harvel_templates.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/captured_message_boxes.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/temp_dir.h"
@@ -183,7 +184,8 @@ TEST_F(HarvelWindowTest, APercentileThresholdOutsideItsRangeKeepsTheStationOff) 
         boxes.texts.clear();
         Type(IDC_HV_PERC_THRESHOLD, threshold);
         Click(IDC_HV_START);
-        EXPECT_EQ(boxes.texts, std::vector<std::string>{"Please enter a number between 0 and 1."}) << threshold;
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"Please enter a number between 0 and 1."})
+            << threshold;
         Click(IDC_HV_AN);
         EXPECT_EQ(dlg->m_bEnabled.load(), 0) << threshold;
         EXPECT_DOUBLE_EQ(dlg->m_dPercThreshold1.load(), 0.2) << threshold;
@@ -205,7 +207,7 @@ TEST_F(HarvelWindowTest, AnUnwritableRootIsReported) {
 
 // The I/O program's stand-in as "Dravik.exe" in a folder of its own.
 struct DravikProgram {
-    DravikProgram() { std::filesystem::copy_file(QVX_DRAVIK_RECORDER, path()); }
+    DravikProgram() { std::filesystem::copy_file(kDravikRecorderProgram, path()); }
     std::string path() const { return dir.path() + "/Dravik.exe"; }
     std::vector<std::string> calls() const {
         std::vector<std::string> lines;

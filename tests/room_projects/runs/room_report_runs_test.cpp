@@ -46,6 +46,7 @@
 #include "room_projects/din3382_report.h"
 #include "room_projects/runs/room_report_commands.h"
 #include "tests/room/room_signals.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_room_device.h"
 #include "tests/view/live_view_fixture.h"
@@ -157,7 +158,7 @@ protected:
         GetAppFolderTree().SetRootPath(root.path().c_str());
         GetAppFolderTree().CreateFolders();
         GetRoomReverbSettings() = CWizardReverb_settings();
-        SetLeafrendFolder(std::filesystem::path(QVX_LEAFREND).parent_path().c_str());
+        SetLeafrendFolder(std::filesystem::path(kLeafrendProgram).parent_path().c_str());
         SetViewImpulseNeighbour(&plugIn);
         SetViewAppNeighbour(&remote);
         SetViewRoomReportNeighbour(&commands);

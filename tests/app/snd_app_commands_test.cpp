@@ -550,7 +550,6 @@ TEST_F(SndAppCommands, TheMainMenuCarriesTheApplicationsSettingsCommands) {
             {32958, {"Plug-Ins", "LEQ"}},
             {33167, {"Plug-Ins", "Network Measurement", "Transmitter"}},
             {33166, {"Plug-Ins", "Network Measurement", "Receiver"}},
-            {32958, {"Plug-Ins", "LEQ"}},
         };
         for (const auto& item : items)
             EXPECT_EQ(MenuPath(menu, item.id), item.path) << item.id;

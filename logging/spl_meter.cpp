@@ -102,10 +102,19 @@ inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const f
         // The envelope tracker, its step kept apart from the addition as the scalar tracker computes it.
         const D4 a = (D4)((L4)xd & noSign);
         const D4 rate = a > env ? attack : release;
+#if defined(__clang__)
+        // clang checks an asm operand against this template's own target, where a 32-byte vector has
+        // no register; its pragma keeps the step unfused instead.
+        {
+#pragma clang fp contract(off)
+            env = env + (a - env) * rate;
+        }
+#else
         D4 step = (a - env) * rate;
         if constexpr (kFused)
             __asm__("" : "+x"(step));
         env = env + step;
+#endif
         D4 e;
         Widen(e, __builtin_convertvector(env, F4));
         // Its smoothing, then the weightings of the squared sample; the coefficients are read where

@@ -20,6 +20,7 @@
 #include "room/windows/room_windows_install.h"
 #include "settings/view_settings.h"
 #include "tests/remote/lan_test_support.h"
+#include "tests/support/end_main_window.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
@@ -265,12 +266,12 @@ protected:
         ASSERT_NE(doc, nullptr);
     }
     void TearDown() override {
-        frame->DestroyWindow();
-        AfxSetMainWnd(nullptr);
+        EndMainWindow(frame->GetSafeHwnd());
         delete tpl;
+        // Dispatched, not only removed: a window that waits for its paint would be fetched for ever.
         MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
         SetMessageBoxResponder(m_old);
     }
     int Posted(HWND h, WPARAM command) {
@@ -627,6 +628,7 @@ TEST_F(EngineBoxes, TheLANExitClosesTheEngineOnTheFramesThreadThenTheFrame) {
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_EQ(engine.IsOpen(), 0);
     EXPECT_FALSE(::IsWindow(h));
+    EndMainWindow(nullptr); // the quit of the frame's end
     LANClosingAllowed() = allowed;
     AfxSetMainWnd(oldMain);
     frame = new CMainFrame; // the fixture's own ends in TearDown

@@ -20,6 +20,7 @@
 #include "platform/framework/main_window.h"
 #include "platform/system/message_box.h"
 #include "platform/system/messages.h"
+#include "tests/support/end_main_window.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -67,9 +68,7 @@ protected:
                                                       RUNTIME_CLASS(CSndView)));
     }
     void TearDown() override {
-        if (frame && ::IsWindow(frameHwnd))
-            frame->DestroyWindow();
-        AfxSetMainWnd(nullptr);
+        EndMainWindow(frameHwnd);
         app->m_pMainWnd = nullptr;
         app.reset();
         SetSoundIn(nullptr);

@@ -20,6 +20,7 @@
 #include "production/production_test_settings.h"
 #include "settings/view_settings.h"
 #include "tests/support/captured_message_boxes.h"
+#include "tests/support/end_main_window.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -308,6 +309,7 @@ TEST_F(SndAppCommands, SaveLayoutWritesTheMeasurementsWindowOfEveryViewThatHasOn
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
         ASSERT_NE(doc, nullptr);
         if (doc->viewCount < 2)
@@ -340,6 +342,7 @@ TEST_F(SndAppCommands, SaveAxisRangesTakesTheLevelAndFrequencyLimitsOfTheFirstVi
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         // Without a document view set up for it the presets are saved as they are.
         app.m_axisPresets.m_presets[1].m_valid = 0;
         auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
@@ -413,6 +416,7 @@ TEST_F(SndAppCommands, ParameterWindowsOfEveryViewGoToTheConfigFileAndComeBack) 
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
         ASSERT_NE(doc, nullptr);
         if (doc->viewCount < 2)
@@ -457,6 +461,7 @@ TEST_F(SndAppCommands, FileOpenAsksForASettingsFileAndOpensIt) {
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         auto* first = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
         ASSERT_NE(first, nullptr);
         const std::string path = m_dir.file("chosen.wst");
@@ -518,6 +523,7 @@ TEST_F(SndAppCommands, TheMainMenuCarriesTheApplicationsSettingsCommands) {
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
         ASSERT_NE(frame, nullptr);
         CMenu* menu = frame->GetMenu();
@@ -566,6 +572,7 @@ TEST_F(SndAppCommands, TheViewMenusReadoutItemsShowTheMeasurementsWindowsAndAddP
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
         ASSERT_NE(frame, nullptr);
         auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());

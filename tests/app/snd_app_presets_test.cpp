@@ -9,17 +9,18 @@
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
 #include "platform/framework/dialog.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/framework/headless_ui.h"
 #include "platform/framework/menu.h"
 #include "platform/system/registry.h"
 #include "tests/support/captured_message_boxes.h"
+#include "tests/support/end_main_window.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "texts/lang_string.h"
-#include "view/view_app_neighbour.h"
 #include "view/snd_doc.h"
-#include "platform/framework/frame_wnd.h"
+#include "view/view_app_neighbour.h"
 #include <memory>
 
 namespace {
@@ -78,8 +79,8 @@ std::vector<std::string> ExpectedItems(const char* format, const char* setup) {
 
 void WriteDword(const char* value, DWORD data) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\config", 0, nullptr, 0, KEY_ALL_ACCESS,
-                             nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex\\Vexmora\\config", 0, nullptr, 0,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegWriteDword(key, value, data);
     RegCloseKey(key);
@@ -197,7 +198,9 @@ TEST_F(SndAppPresets, IniPresetsOfEitherCaseTakeTheConfigurationPathWstClosesThe
     std::vector<std::string> loaded;
     const auto installed = CSndApp::ConfigurationLoader();
     EXPECT_TRUE(installed); // the view's loadConfig, until a test puts its own in
-    CSndApp::ConfigurationLoader() = [&](CSndView&, const CString& file) { loaded.push_back(file.GetString()); };
+    CSndApp::ConfigurationLoader() = [&](CSndView&, const CString& file) {
+        loaded.push_back(file.GetString());
+    };
     const std::string wst = m_dir.file("state.wst");
     WritePreset(1, "lower", (m_dir.path() + "/a.ini").c_str());
     WritePreset(2, "upper", (m_dir.path() + "/b.INI").c_str());
@@ -206,6 +209,7 @@ TEST_F(SndAppPresets, IniPresetsOfEitherCaseTakeTheConfigurationPathWstClosesThe
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         // The start-up rebuilt the main menu's preset popup.
         auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
         ASSERT_NE(frame, nullptr);

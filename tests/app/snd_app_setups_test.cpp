@@ -28,6 +28,7 @@
 #include "tests/logging/logger_fixture.h"
 #include "tests/remote/lan_test_support.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/end_main_window.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "view/measured_param_view.h"
 #include "view/param_view_manager.h"
@@ -590,6 +591,7 @@ TEST(SetupsAtStartUp, TheStartedProgramHasItsFrontPanelAndRunsTheLiveMonitorFrom
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(frame->m_pFrontPanel, nullptr);
@@ -621,6 +623,7 @@ TEST(SetupsAtStartUp, TheSavedCalibrationIsReadAtStartAndTheLiveMonitorDoesNotAs
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(engine->m_bLevelOffset, 1);

@@ -60,6 +60,7 @@
 #include "tests/logging/logger_fixture.h"
 #include "tests/remote/tcp_ports.h"
 #include "tests/support/captured_message_boxes.h"
+#include "tests/support/end_main_window.h"
 #include "tests/support/scoped_config_home.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -587,6 +588,7 @@ TEST_F(SndApp, StartUpInstallsRealChannelAnalysersAndShutDownRemovesThem) {
             CSndApp app;
             app.m_pipeServerPort = UnusedPort();
             ASSERT_TRUE(app.InitInstance());
+            MainWindowEnd ending(app);
             for (int c = 0; c < CSoundIn::kChannels; ++c)
                 ASSERT_NE(dynamic_cast<CTerzanalyzer*>(engine->m_pAnalyser[c]), nullptr) << c;
             auto* runner = dynamic_cast<CTerzanalyzerMultithread*>(engine->m_pMultithreadAnalyser);
@@ -641,6 +643,7 @@ TEST_F(SndApp, TheMainWindowTakesTheRectangleOfTheLayoutFile) {
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         ASSERT_NE(app.m_pMainWnd, nullptr);
         CRect r;
         app.m_pMainWnd->GetWindowRect(&r);
@@ -672,6 +675,7 @@ TEST_F(SndApp, StartUpServesTheAudioPipeWhoseExitCommandReleasesTheSlave) {
         const int port = UnusedPort();
         app.m_pipeServerPort = port;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         // The engine's capture-server link is installed, sharing the ranges in use.
         auto* link = dynamic_cast<CAudioPipeCaptureClient*>(engine->m_pCaptureClient);
         ASSERT_NE(link, nullptr);
@@ -708,6 +712,7 @@ TEST_F(SndApp, ThePipeServerStreamsTheProgramsOwnInput) {
         const int port = UnusedPort();
         app.m_pipeServerPort = port;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         engine->m_nCaptureMode = INPUT_COPYDATA;
         engine->m_bWavePlayback = 0;
         engine->m_nChannelMode = CHANNEL_LEFT;
@@ -757,6 +762,7 @@ TEST_F(SndApp, DisabledPipeServerIsNotStarted) {
         app.m_pipeServerPort = port;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         CAudioPipe_client client;
         client.m_nPort = port;
         client.m_strLocalTempFolder = m_dir.path().c_str();
@@ -835,6 +841,7 @@ TEST_F(SndApp, ASettingsFileChosenForStartUpIsLoadedAndMarksTheOpeningFromAFile)
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         EXPECT_EQ(app.m_openedFromFile, 0); // a new document
         auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
         ASSERT_NE(doc, nullptr);
@@ -849,6 +856,7 @@ TEST_F(SndApp, ASettingsFileChosenForStartUpIsLoadedAndMarksTheOpeningFromAFile)
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         EXPECT_EQ(app.m_openedFromFile, 1);
         EXPECT_EQ(GetViewAppNeighbour()->m_bDocumentOpened, 1); // what the views' start-up actions read
         auto* doc = dynamic_cast<CSndDoc*>(app.GetFirstDocument());
@@ -865,6 +873,7 @@ TEST_F(SndApp, ASettingsFileChosenForStartUpIsLoadedAndMarksTheOpeningFromAFile)
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         EXPECT_EQ(app.m_openedFromFile, 0);
         EXPECT_NE(app.GetFirstDocument(), nullptr); // the new document stays
         app.ExitInstance();
@@ -1057,6 +1066,7 @@ TEST_F(SndApp, StartUpGivesTheProductionTestItsStoredLimitFolderElseTheProgramsO
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         CString expected = app.m_folders.GetPath(FOLDER_PRODUCTION_TEST);
         if (expected.GetLength() > 1 && expected[expected.GetLength() - 1] == '/')
             expected = expected.Left(expected.GetLength() - 1);
@@ -1072,6 +1082,7 @@ TEST_F(SndApp, StartUpGivesTheProductionTestItsStoredLimitFolderElseTheProgramsO
         CSndApp app;
         app.m_pipeServerEnabled = 0;
         ASSERT_TRUE(app.InitInstance());
+        MainWindowEnd ending(app);
         EXPECT_EQ(engine->m_ProductionTest_settings.m_strLimitFolder, stored.m_strLimitFolder);
         EXPECT_EQ(engine->m_ProductionTest_settings.IsActive(2), 0);
         EXPECT_EQ(engine->m_ProductionTest_settings.IsActive(1), 1);

@@ -1,8 +1,8 @@
 #pragma once
-// A headless measurement view for the fuzz targets and the dispatcher tests: an engine, a main frame with a document of one
-// view, message boxes answered, the folder tree on a temporary folder and the generator program's
-// folder empty, so that no command starts a program. Include it in one file of a program (it defines
-// the frame's class).
+// A headless measurement view for the fuzz targets and the dispatcher tests: an engine, a main frame with a
+// document of one view, message boxes answered, the folder tree on a temporary folder and the generator
+// program's folder empty, so that no command starts a program. Include it in one file of a program (it
+// defines the frame's class).
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,8 +15,9 @@
 #include "platform/framework/main_window.h"
 #include "platform/framework/mdi_frame_wnd.h"
 #include "platform/system/message_box.h"
-#include "view/snd_doc.h"
+#include "tests/support/end_main_window.h"
 #include "tests/support/temp_dir.h"
+#include "view/snd_doc.h"
 #include "view/snd_view.h"
 
 namespace fuzz_view {
@@ -57,8 +58,7 @@ struct Fixture {
             std::abort();
     }
     ~Fixture() {
-        main->DestroyWindow();
-        AfxSetMainWnd(nullptr);
+        EndMainWindow(main->GetSafeHwnd());
         tpl.reset();
         SetSoundIn(nullptr);
     }

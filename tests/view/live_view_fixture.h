@@ -17,6 +17,7 @@
 #include "platform/system/messages.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
+#include "tests/support/end_main_window.h"
 #include "texts/lang_string.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
@@ -109,7 +110,8 @@ public:
     int GetRecordCount() override { return static_cast<int>(times.size()); }
     float* GetRecordTimes() override { return times.data(); }
     float* GetViewerCurve(int channel) override {
-        return channel < static_cast<int>(curves.size()) ? curves[static_cast<size_t>(channel)].data() : nullptr;
+        return channel < static_cast<int>(curves.size()) ? curves[static_cast<size_t>(channel)].data()
+                                                         : nullptr;
     }
     double peak = 0.0;
     double aValue = 1.0;
@@ -174,8 +176,7 @@ protected:
                                                   RUNTIME_CLASS(CountingView));
     }
     void TearDown() override {
-        main->DestroyWindow();
-        AfxSetMainWnd(nullptr);
+        EndMainWindow(main->GetSafeHwnd());
         tpl.reset();
         Pump();
         for (CEngineChannelAnalyser*& a : engine.m_pAnalyser)

@@ -199,6 +199,12 @@ public:
     void UpdateLevelReference();
     void ResetMeasurement();
     void ResetRunningStatistics();
+    // The work thread's averages and level monitors, under the FFT size lock (a pending request to the
+    // work thread is cleared with them).
+    void ResetWorkState();
+    // The band analysers' running values, on the thread that runs them (see m_Expert).
+    void ResetAnalysers();
+    std::atomic<int> m_bWorkResetRequest{0};
     // Refuses (and returns FALSE for) a length that is not a power of two or exceeds the FFT length
     // the work buffers were prepared for; the current size then stays.
     BOOL SetFFTSize(int n);
@@ -772,7 +778,7 @@ public:
     float m_fSpecificLoudness[kChannels][CEngineLoudnessModel::kSpecificPoints] = {};
     CStationaryLoudnessModel m_StationaryLoudness;
     CEngineLoudnessModel* m_pLoudnessModel = &m_StationaryLoudness; // null: no loudness model
-    int m_bLongTermAverage = 0;
+    std::atomic<int> m_bLongTermAverage{0}; // set by the views' mode change, read by the work thread
     int m_nLongTermBlocks = 0;
     std::vector<float> m_LongTermAverage;  // channels x D
     std::vector<float> m_LongTermSmoothed; // channels x D

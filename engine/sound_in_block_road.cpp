@@ -309,14 +309,19 @@ void CSoundIn::WriteToRing(const float* block, int frames, int blockFill) {
 }
 
 void CSoundIn::QueueBlock(float* block, int frames) {
+    if (m_bClosing.load() || frames <= 0)
+        return;
+    // The block length changes under this lock (SetFFTSize).
+    EnterCriticalSection(&m_csInput);
+    if (input_buf_size <= 0) {
+        LeaveCriticalSection(&m_csInput);
+        return;
+    }
     int D = m_nTriggerOffset;
     if (D > input_buf_size)
         D = input_buf_size;
     if (D < -input_buf_size)
         D = -input_buf_size;
-    if (m_bClosing.load() || frames <= 0 || input_buf_size <= 0)
-        return;
-    EnterCriticalSection(&m_csInput);
     const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
     ProcessBlock(block, kChannelStride, frames, channels);
     m_bTriggerActive = IsTriggerActive();

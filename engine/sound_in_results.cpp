@@ -15,26 +15,25 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
         return;
     channels = std::min(channels, static_cast<int>(kChannels));
     CPerformanceTimer& timer = m_PerformanceMonitor.m_Timer[0];
+    // The second scratch block: the capture thread's chain uses the first meanwhile.
     if (AnalysesChannelsDirectly()) {
         timer.Mark();
         for (int c = 0; c < channels; ++c) {
             CEngineChannelAnalyser* analyser = m_pAnalyser[c];
-            if (!analyser || !m_ChannelSettings.get(c).active || m_Expert.analyserDisabled || !m_pScratch[0])
+            if (!analyser || !m_ChannelSettings.get(c).active || m_Expert.analyserDisabled || !m_pScratch[1])
                 continue;
             float* x = block + static_cast<long long>(c) * stride;
             for (int p = 0; p < frames; p += kScratchSamples) {
                 const int n = std::min(kScratchSamples, frames - p);
-                std::copy(x + p, x + p + n, m_pScratch[0]);
+                std::copy(x + p, x + p + n, m_pScratch[1]);
                 timer.Start();
-                analyser->process(m_pScratch[0], n);
+                analyser->process(m_pScratch[1], n);
                 timer.Stop(0);
                 if (analyser->m_outputMode == 2)
-                    std::copy(m_pScratch[0], m_pScratch[0] + n, x + p);
+                    std::copy(m_pScratch[1], m_pScratch[1] + n, x + p);
             }
         }
-        timer.m_nTotalSamples += frames;
-        timer.m_nLastCount = std::min(kScratchSamples, frames);
-        timer.StopFromMark(frames);
+        timer.CountFromMark(frames, std::min(kScratchSamples, frames));
     } else if (!m_Expert.analyserDisabled && m_pMultithreadAnalyser) {
         float* pointers[kChannels];
         for (int c = 0; c < channels; ++c)

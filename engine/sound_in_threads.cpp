@@ -24,9 +24,11 @@ DWORD WaveInWorkThreadProc(LPVOID parameter) {
         if (WaitForSingleObject(e->m_hWorkEvent, INFINITE) != WAIT_OBJECT_0 || e->m_bStopRequest.load())
             continue;
         e->m_bWorkIdle = 0;
-        while (e->input_buf_size > 0) {
+        for (;;) {
+            // The block length changes under the input lock.
             EnterCriticalSection(&e->m_csInput);
             const bool whole = e->GetHandedOverBlocks() > 0;
+            const int length = e->input_buf_size;
             LeaveCriticalSection(&e->m_csInput);
             if (!whole)
                 break;
@@ -35,7 +37,7 @@ DWORD WaveInWorkThreadProc(LPVOID parameter) {
                 e->ComputeMLS();
             else
                 e->ComputeFFT();
-            timer.Stop(e->input_buf_size);
+            timer.Stop(length);
             if (e->m_bStopRequest.load())
                 break;
         }

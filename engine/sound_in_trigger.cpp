@@ -52,8 +52,15 @@ void CSoundIn::UpdateLevelReference() {
 }
 
 void CSoundIn::ResetMeasurement() {
+    // The FFT size lock before the input lock, in the work thread's order: the trigger, the statistics
+    // and the work thread's averages and level monitors start again together, between two blocks.
+    EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csInput);
     UpdateLevelReference();
     ResetRunningStatistics();
+    ResetWorkState();
+    LeaveCriticalSection(&m_csInput);
+    LeaveCriticalSection(&m_csFFTSize);
 }
 
 void CSoundIn::ResetRunningStatistics() {
@@ -78,18 +85,36 @@ void CSoundIn::ResetRunningStatistics() {
 
     if (m_pDisplayBuffer[2])
         std::fill(m_pDisplayBuffer[2], m_pDisplayBuffer[2] + m_nDisplayBufferSize, 0.0f);
+    if (!m_Expert.analyserInWorkThread) // the capture thread runs them under the input lock
+        ResetAnalysers();
+    // The capture thread comes here at a trigger holding the input lock, which comes after the FFT
+    // size lock: the work thread clears its own state before its next block.
+    m_bWorkResetRequest = 1;
+}
+
+void CSoundIn::ResetWorkState() {
+    m_bWorkResetRequest = 0;
     if (m_pFFTBuffer[2])
         std::fill(m_pFFTBuffer[2],
                   m_pFFTBuffer[2] + static_cast<long long>(m_nFFTAllocated) * m_nFFTInputChannels, 0.0f);
     m_nSpectrumBlockCounter = 0;
+    ClearLevelMonitors();
+    if (m_Expert.analyserInWorkThread)
+        ResetAnalysers();
+}
 
-    ResetLevelMonitors();
+void CSoundIn::ResetAnalysers() {
+    for (CEngineChannelAnalyser* analyser : m_pAnalyser)
+        if (analyser)
+            analyser->resetBands();
 }
 
 BOOL CSoundIn::SetFFTSize(int n) {
     if (n < 2 || (n & (n - 1)) != 0 || n > m_nFFTAllocated)
         return FALSE;
+    // The capture thread slices blocks of input_buf_size under the input lock.
     EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csInput);
     fft_size = n;
     if (m_pFFTWindowBuffer) {
         m_FFTWindow[0].generate(m_pFFTWindowBuffer, n, m_nWindowType);
@@ -101,6 +126,7 @@ BOOL CSoundIn::SetFFTSize(int n) {
     const bool wholeLength =
         GetMeasureMode() == MEASURE_SCOPE || (m_bSweep && m_nSweepSubMode == 2) || m_bCorrelation;
     m_nHalfFFT = wholeLength ? n : n / 2;
+    LeaveCriticalSection(&m_csInput);
     LeaveCriticalSection(&m_csFFTSize);
     return TRUE;
 }
@@ -134,8 +160,12 @@ void CSoundIn::ClearLevelMonitors() {
 }
 
 void CSoundIn::ResetLevelMonitors() {
+    // The work thread writes the monitors under the FFT size lock, the capture thread runs the analysers
+    // under the input lock.
+    EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csInput);
     ClearLevelMonitors();
-    for (CEngineChannelAnalyser* analyser : m_pAnalyser)
-        if (analyser)
-            analyser->resetBands();
+    ResetAnalysers();
+    LeaveCriticalSection(&m_csInput);
+    LeaveCriticalSection(&m_csFFTSize);
 }

@@ -18,6 +18,7 @@
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/engine_input_lock.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
@@ -109,7 +110,8 @@ public:
     int GetRecordCount() override { return static_cast<int>(times.size()); }
     float* GetRecordTimes() override { return times.data(); }
     float* GetViewerCurve(int channel) override {
-        return channel < static_cast<int>(curves.size()) ? curves[static_cast<size_t>(channel)].data() : nullptr;
+        return channel < static_cast<int>(curves.size()) ? curves[static_cast<size_t>(channel)].data()
+                                                         : nullptr;
     }
     double peak = 0.0;
     double aValue = 1.0;
@@ -178,9 +180,9 @@ protected:
         AfxSetMainWnd(nullptr);
         tpl.reset();
         Pump();
-        for (CEngineChannelAnalyser*& a : engine.m_pAnalyser)
-            if (a == &analyser)
-                a = nullptr;
+        for (int c = 0; c < CSoundIn::kChannels; ++c)
+            if (engine.m_pAnalyser[c] == &analyser)
+                InstallAnalyser(c, nullptr);
         engine.m_nRunState = RUN_CLOSED;
         engine.Close();
         SetViewLoggerNeighbour(nullptr);
@@ -189,6 +191,11 @@ protected:
         SetSoundIn(nullptr);
         SetMessageBoxResponder(m_old);
         UseRealMessageClock();
+    }
+    // A running engine's capture thread takes the channel's analyser under the input lock.
+    void InstallAnalyser(int channel, CEngineChannelAnalyser* a) {
+        CEngineInputLock lock(engine);
+        engine.m_pAnalyser[channel] = a;
     }
     CSndDoc* NewDocument(int views) {
         doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));

@@ -223,7 +223,9 @@ protected:
             DispatchMessage(&m);
         }
     }
-    void PumpUntil(const std::function<bool()>& done, int seconds = 60) {
+    // The bound only keeps a broken run from hanging: a whole report takes up to two minutes in a
+    // build with the thread checker on a busy machine.
+    void PumpUntil(const std::function<bool()>& done, int seconds = 240) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done() && std::chrono::steady_clock::now() < end) {
             Pump();

@@ -223,9 +223,7 @@ protected:
             DispatchMessage(&m);
         }
     }
-    // The bound only keeps a broken run from hanging: a whole report takes up to two minutes in a
-    // build with the thread checker on a busy machine.
-    void PumpUntil(const std::function<bool()>& done, int seconds = 240) {
+    void PumpUntil(const std::function<bool()>& done, int seconds = 60) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done() && std::chrono::steady_clock::now() < end) {
             Pump();

@@ -1,6 +1,7 @@
 #pragma once
 // The main window of Vexmora: the multi-document frame with the tool bars and the status bar, the
 // one-shot follow-up timers and the slave's refusal to close.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,11 +68,11 @@ public:
     static bool HarvelStationInUse();
 
     // Set by the application before the frame is loaded.
-    int m_guiMode = 0;                      // 1: the simple interface
-    int m_isSlave = 0;                      // started with SLAVE
-    const int* m_pSlaveReleased = nullptr;  // the application's release flag of a slave
-    const int* m_pNerixChannels = nullptr;  // the application's count of chained interfaces
-    std::function<void(int)> m_selectRange; // the application's measuring-range selection
+    int m_guiMode = 0;                                  // 1: the simple interface
+    int m_isSlave = 0;                                  // started with SLAVE
+    const std::atomic<int>* m_pSlaveReleased = nullptr; // the application's release flag of a slave
+    const int* m_pNerixChannels = nullptr;              // the application's count of chained interfaces
+    std::function<void(int)> m_selectRange;             // the application's measuring-range selection
     // The impact-sound test of material samples: one held with the frame (making it prepares the sample
     // folder) and the window, made modeless on the first ShowImpactSoundTest and destroyed with the frame.
     std::unique_ptr<CImpactSoundTestDlg> m_impactSoundTest;

@@ -249,8 +249,8 @@ public:
     int m_startupActionsDone = 0;
     // Set by the document when it is opened from a file; the views' start-up actions clear it.
     int& m_openedFromFile = m_viewNeighbour.m_bDocumentOpened;
-    int m_slaveReleased = 0;
-    CRemoteInstanceTable m_remote; // the LAN slots of the remote (slave) instances
+    std::atomic<int> m_slaveReleased{0}; // set on the pipe server's client thread
+    CRemoteInstanceTable m_remote;       // the LAN slots of the remote (slave) instances
     int m_pipeServerPort = 50029;
     int m_pipeServerEnabled = 1;
     int m_nerixCount = 0;

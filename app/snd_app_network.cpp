@@ -28,7 +28,7 @@ int SendPeerCommand(CSoundIn* engine, int code, float first) {
     if (!engine)
         return 0;
     CSocketRX& rx = engine->m_SocketRX;
-    const bool peer = rx.m_bTCP ? rx.m_bConnected != 0 : rx.m_peerAddr.sin_port != 0;
+    const bool peer = rx.m_bTCP ? rx.m_bConnected != 0 : rx.GetPeerAddr().sin_port != 0;
     if (!peer)
         return 0;
     unsigned char record[20] = {};

@@ -1,6 +1,7 @@
 #pragma once
 // CAudioStreamInputInterface_WASAPI: Captorel's stream source, one capture device at the requested
 // 16-bit rate and channels, limited by the highest and lowest rate and the highest channel count.
+#include <atomic>
 #include <memory>
 
 #include "audio/audio_stream_input_interface.h"
@@ -31,8 +32,9 @@ public:
     double m_dLowestSampleRate = 0.0;  // 0: no limit
     int m_nHighestChannels = 0;        // 0: no limit
     CRingBufferMulti m_fifo;
-    int m_bOpen = 0;
-    int m_bRunning = 0;
+    // Set by the pipe server's client threads, asked by the program's main loop.
+    std::atomic<int> m_bOpen{0};
+    std::atomic<int> m_bRunning{0};
     QvxCaptureEndpoint m_endpoint;
     bool m_bHasEndpoint = false;
     std::unique_ptr<CWASAPICapture> m_pCapture;

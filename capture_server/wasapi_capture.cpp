@@ -68,15 +68,18 @@ bool CWASAPICapture::start() {
     m_nFramesCaptured = 0;
     if (!m_stream)
         return false;
+    // The stream is started before the thread that reads it: the device handle is not shared between
+    // two threads at once.
+    int err = m_stream->start();
+    if (err < 0) {
+        CCaptorelConsole::print("Unable to start capture client: %x.\n", static_cast<unsigned>(err));
+        return false;
+    }
     m_hThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!m_hThread) {
         CCaptorelConsole::print("Unable to create transport thread: %x.",
                                 static_cast<unsigned>(GetLastError()));
-        return false;
-    }
-    int err = m_stream->start();
-    if (err < 0) {
-        CCaptorelConsole::print("Unable to start capture client: %x.\n", static_cast<unsigned>(err));
+        m_stream->stop();
         return false;
     }
     return true;

@@ -22,6 +22,7 @@ int64_t Now() {
 } // namespace
 
 void CPerformanceTimer::Reset() {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_nStart = 0;
     m_nStop = 0;
     m_nTotalSamples = 0;
@@ -40,6 +41,7 @@ void CPerformanceTimer::Stop(int n) {
 }
 
 void CPerformanceTimer::StopAt(int64_t count, int n) {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_nStop = count;
     m_nTotalSamples += n;
     const double interval = static_cast<double>(m_nStop - m_nStart) / PerformanceCounterFrequency();
@@ -51,6 +53,23 @@ void CPerformanceTimer::StopAt(int64_t count, int n) {
 }
 
 void CPerformanceTimer::StopFromMark(int n) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    StopFromMarkLocked(n);
+}
+
+void CPerformanceTimer::CountFromMark(int n, int last) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nTotalSamples += n;
+    m_nLastCount = last;
+    StopFromMarkLocked(n);
+}
+
+CPerformanceTimer::Reading CPerformanceTimer::Read() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return {GetAverageRate(), m_dMinRate, m_dSlowTime, m_nLastCount};
+}
+
+void CPerformanceTimer::StopFromMarkLocked(int n) {
     if (n < 1)
         return;
     const double interval = m_dTotalSeconds - m_dMark;

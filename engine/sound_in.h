@@ -198,13 +198,15 @@ public:
     void SetDefaultLevelUnit();
     void UpdateLevelReference();
     void ResetMeasurement();
-    // From any thread that holds no input lock: the statistics at once, the spectrum average and the
-    // level monitors under the FFT-size lock.
+    // From any thread, the capture thread's trigger included: the statistics at once; the work thread
+    // clears its averages and level monitors before its next block (ResetWorkState).
     void ResetRunningStatistics();
-    // The trigger's reset on the capture thread, which holds the input lock and so may not take the
-    // FFT-size lock (the work thread takes the two in the other order): the statistics at once, the
-    // work thread's spectrum average and level monitors by that thread before its next block.
-    void ResetRunningStatisticsFromCapture();
+    // The work thread's averages and level monitors, under the FFT size lock (a pending request to the
+    // work thread is cleared with them).
+    void ResetWorkState();
+    // The band analysers' running values, on the thread that runs them (see m_Expert).
+    void ResetAnalysers();
+    std::atomic<int> m_bWorkResetRequest{0};
     // Refuses (and returns FALSE for) a length that is not a power of two or exceeds the FFT length
     // the work buffers were prepared for; the current size then stays.
     BOOL SetFFTSize(int n);
@@ -734,8 +736,6 @@ public:
 
     // --- spectrum path and result stage
     std::atomic<int> m_bInComputeFFT{0};
-    // Set by ResetRunningStatisticsFromCapture; the work thread clears its averages and takes it back.
-    std::atomic<int> m_bAverageResetPending{0};
     int m_nSyncAverage = 0; // blocks of time-domain averaging; 0 off
     int m_nSyncCountdown = -1;
     int m_bApplyWindow = 1;
@@ -780,7 +780,7 @@ public:
     float m_fSpecificLoudness[kChannels][CEngineLoudnessModel::kSpecificPoints] = {};
     CStationaryLoudnessModel m_StationaryLoudness;
     CEngineLoudnessModel* m_pLoudnessModel = &m_StationaryLoudness; // null: no loudness model
-    int m_bLongTermAverage = 0;
+    std::atomic<int> m_bLongTermAverage{0}; // set by the views' mode change, read by the work thread
     int m_nLongTermBlocks = 0;
     std::vector<float> m_LongTermAverage;  // channels x D
     std::vector<float> m_LongTermSmoothed; // channels x D
@@ -996,12 +996,6 @@ private:
     void ApplyRangeLimits();
     void ComputeSpectrumBlock();
     void ComputeMLSBlock();
-    // The parts of ResetRunningStatistics: the statistics under their lock; the spectrum average and
-    // the level monitors (the caller holds the FFT-size lock); a pending reset of the capture thread,
-    // taken by the work thread under the FFT-size lock.
-    void ResetStatisticValues();
-    void ClearAverages();
-    void TakeAverageReset();
     // Energy decay curve and reverberation times of the impulse in display channel 0 (or the external one).
     void EvaluateDecay();
     void FreeDecayBuffers();

@@ -311,7 +311,7 @@ void CSoundIn::WriteToRing(const float* block, int frames, int blockFill) {
 void CSoundIn::QueueBlock(float* block, int frames) {
     if (m_bClosing.load() || frames <= 0)
         return;
-    // The block length and the trigger settings change under the input lock.
+    // The block length changes under this lock (SetFFTSize).
     EnterCriticalSection(&m_csInput);
     if (input_buf_size <= 0) {
         LeaveCriticalSection(&m_csInput);
@@ -347,7 +347,7 @@ void CSoundIn::QueueBlock(float* block, int frames) {
                 pos += t;
                 remaining -= t;
                 m_nTriggerState = 3;
-                ResetRunningStatisticsFromCapture();
+                ResetRunningStatistics();
                 m_InputRing.SetReadBehind(std::min(input_buf_size + D, m_InputRing.m_nFramesPerChannel));
                 m_nFramesNotHandedOver = m_InputRing.GetCount();
             }

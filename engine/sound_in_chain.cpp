@@ -177,9 +177,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
     }
     if (!deferred) {
         if (AnalysesChannelsDirectly()) {
-            timer.m_nTotalSamples += frames;
-            timer.m_nLastCount = frames;
-            timer.StopFromMark(frames);
+            timer.CountFromMark(frames, frames);
         } else if (!m_Expert.analyserDisabled && m_pMultithreadAnalyser) {
             float* pointers[kChannels];
             for (int c = 0; c < channels; ++c)

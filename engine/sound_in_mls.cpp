@@ -26,7 +26,8 @@ void CSoundIn::ComputeMLS() {
         return;
     CComputeGuard release(m_bInComputeFFT);
     EnterCriticalSection(&m_csFFTSize);
-    TakeAverageReset();
+    if (m_bWorkResetRequest.load())
+        ResetWorkState();
     ComputeMLSBlock();
     LeaveCriticalSection(&m_csFFTSize);
 }

@@ -15,7 +15,7 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
         return;
     channels = std::min(channels, static_cast<int>(kChannels));
     CPerformanceTimer& timer = m_PerformanceMonitor.m_Timer[0];
-    // Scratch 1 is the work thread's own: the capture thread's chain works in scratch 0.
+    // The second scratch block: the capture thread's chain uses the first meanwhile.
     if (AnalysesChannelsDirectly()) {
         timer.Mark();
         for (int c = 0; c < channels; ++c) {
@@ -33,9 +33,7 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
                     std::copy(m_pScratch[1], m_pScratch[1] + n, x + p);
             }
         }
-        timer.m_nTotalSamples += frames;
-        timer.m_nLastCount = std::min(kScratchSamples, frames);
-        timer.StopFromMark(frames);
+        timer.CountFromMark(frames, std::min(kScratchSamples, frames));
     } else if (!m_Expert.analyserDisabled && m_pMultithreadAnalyser) {
         float* pointers[kChannels];
         for (int c = 0; c < channels; ++c)

@@ -258,18 +258,18 @@ int CSoundIn::Open() {
     SetThreadPriority(m_hWorkThread, m_nWorkThreadPriority);
     m_sema = 0;
 
+    // The capture thread sets the callback block length of each block it passes once an input runs.
+    const int callbackBlock = m_NbMaxSamples;
     // Back-end configurations, all three whatever the mode.
     AudioBasic* inputs[3] = {&m_AudioInMME, &m_AudioInDX, &m_AudioInMMEthreaded};
     for (AudioBasic* input : inputs) {
         input->m_Channels = deviceChannels;
         input->m_DeviceId = m_nCaptureDevice;
         input->m_SampleRate = static_cast<int>(m_nSampleRate);
-        input->m_BlockSize = m_NbMaxSamples;
+        input->m_BlockSize = callbackBlock;
         input->m_NumBuffers = m_nInputBuffers;
         input->m_BitsPerSample = input == &m_AudioInMME ? 16 : m_nBitsPerSample;
     }
-    // The capture thread writes the callback length of each block it passes once an input runs.
-    const int callbackFrames = m_NbMaxSamples;
     m_AudioInMME.m_pEngine = this;
     m_AudioInMME.m_BlockCallback = &CAudioIn_MME::PassBlock;
     m_AudioInDX.m_CallbackContext = static_cast<CAudioInputSink*>(this);
@@ -307,7 +307,7 @@ int CSoundIn::Open() {
         // the input goes on.
         m_nCaptureLinkStatus = 0;
         if (m_pCaptureClient) {
-            m_pCaptureClient->Configure(static_cast<int>(m_nSampleRate), deviceChannels, callbackFrames,
+            m_pCaptureClient->Configure(static_cast<int>(m_nSampleRate), deviceChannels, callbackBlock,
                                         &InputBlockCallback);
             m_nCaptureLinkStatus = m_pCaptureClient->Open() == 0 ? 1 : 0;
         }
@@ -322,7 +322,7 @@ int CSoundIn::Open() {
     }
 
     if (m_nCaptureMode == CAPTURE_TEST_TONE) {
-        m_TestToneInput.m_nBlockSize = callbackFrames;
+        m_TestToneInput.m_nBlockSize = callbackBlock;
         m_TestToneInput.m_fSampleRate = static_cast<float>(m_nSampleRate);
         m_TestToneInput.m_nChannels = deviceChannels;
         m_TestToneInput.m_bStop = 0;
@@ -338,7 +338,7 @@ int CSoundIn::Open() {
 
     if (m_nCaptureMode == CAPTURE_ASIO_DLL) {
         m_ASIOInputDLL.setInt(input_dll::kChannels, deviceChannels);
-        m_ASIOInputDLL.setInt(input_dll::kBlockSize, callbackFrames);
+        m_ASIOInputDLL.setInt(input_dll::kBlockSize, callbackBlock);
         m_ASIOInputDLL.setFloat(input_dll::kSampleRate, static_cast<float>(m_nSampleRate));
         m_ASIOInputDLL.setInt(input_dll::kEnable, 1);
         m_ASIOInputDLL.setPointer(input_dll::kInputCallback, reinterpret_cast<void*>(&InputBlockCallback));
@@ -353,7 +353,7 @@ int CSoundIn::Open() {
         m_AudioOutMME.m_DeviceId = m_nPlaybackDevice;
         m_AudioOutMME.m_SampleRate = static_cast<int>(m_nSampleRate);
         m_AudioOutMME.m_Channels = deviceChannels;
-        m_AudioOutMME.m_BlockSize = callbackFrames;
+        m_AudioOutMME.m_BlockSize = callbackBlock;
         m_AudioOutMME.m_pOwner = this;
         m_AudioOutMME.m_FileName = m_WaveReader.m_info.m_fileName;
         m_AudioOutMME.m_FillThreadProc = &PlaybackFillThreadProc;
@@ -378,8 +378,12 @@ void CSoundIn::Start() {
             m_pFilterBankSet->start(path);
         }
     }
-    // A work thread still finishing a block of the last run uses these under the FFT-size lock.
+    // An input opened before may already hand blocks to the work thread: its buffers are cleared
+    // between two of them (the FFT size lock, then the display and input locks, in the work thread's
+    // order).
     EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csDisplay);
+    EnterCriticalSection(&m_csInput);
     const long long displayFloats = static_cast<long long>(fft_size) * m_nFFTInputChannels;
     const long long blockFloats = static_cast<long long>(input_buf_size) * m_nFFTInputChannels;
     const long long allocated = static_cast<long long>(m_nFFTBufferLength) * m_nFFTInputChannels;
@@ -399,6 +403,9 @@ void CSoundIn::Start() {
     UpdateLevelReference();
     m_sema = 0;
     m_nFileInputBlocks = 0;
+    LeaveCriticalSection(&m_csInput);
+    LeaveCriticalSection(&m_csDisplay);
+    LeaveCriticalSection(&m_csFFTSize);
     if (m_bWaterfallInUse && m_pWaterfall)
         m_pWaterfall->Pause(FALSE);
     m_bStopped = 0;

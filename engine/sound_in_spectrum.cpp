@@ -16,7 +16,8 @@ void CSoundIn::ComputeFFT() {
     CComputeGuard release(m_bInComputeFFT);
     // Lengths change only between two blocks.
     EnterCriticalSection(&m_csFFTSize);
-    TakeAverageReset();
+    if (m_bWorkResetRequest.load())
+        ResetWorkState();
     ComputeSpectrumBlock();
     LeaveCriticalSection(&m_csFFTSize);
 }

@@ -27,8 +27,8 @@ DWORD WaveInWorkThreadProc(LPVOID parameter) {
         for (;;) {
             // The block length changes under the input lock.
             EnterCriticalSection(&e->m_csInput);
+            const bool whole = e->GetHandedOverBlocks() > 0;
             const int length = e->input_buf_size;
-            const bool whole = length > 0 && e->GetHandedOverBlocks() > 0;
             LeaveCriticalSection(&e->m_csInput);
             if (!whole)
                 break;

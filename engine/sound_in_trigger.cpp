@@ -57,29 +57,19 @@ void CSoundIn::UpdateLevelReference() {
 }
 
 void CSoundIn::ResetMeasurement() {
+    // The FFT size lock before the input lock, in the work thread's order: the trigger, the statistics
+    // and the work thread's averages and level monitors start again together, between two blocks.
+    EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csInput);
     UpdateLevelReference();
     ResetRunningStatistics();
-}
-
-void CSoundIn::ResetRunningStatistics() {
-    ResetStatisticValues();
-    EnterCriticalSection(&m_csFFTSize);
-    ClearAverages();
+    ResetWorkState();
+    LeaveCriticalSection(&m_csInput);
     LeaveCriticalSection(&m_csFFTSize);
 }
 
-void CSoundIn::ResetRunningStatisticsFromCapture() {
-    ResetStatisticValues();
-    m_bAverageResetPending = 1;
-}
-
-void CSoundIn::TakeAverageReset() {
-    if (m_bAverageResetPending.exchange(0))
-        ClearAverages();
-}
-
-void CSoundIn::ResetStatisticValues() {
-    std::lock_guard<std::mutex> statistics(m_StatisticsLock);
+void CSoundIn::ResetRunningStatistics() {
+    std::unique_lock<std::mutex> statistics(m_StatisticsLock);
     for (int c = 0; c < kChannels; ++c) {
         m_dMaxHold[c] = -1e99;
         m_dPeakHold[c] = -1e99;
@@ -96,24 +86,38 @@ void CSoundIn::ResetStatisticValues() {
     m_nTotalSamples = 0;
     m_nBlockCounter[0] = 0;
     m_nBlockCounter[1] = 0;
-}
+    statistics.unlock();
 
-void CSoundIn::ClearAverages() {
     if (m_pDisplayBuffer[2])
         std::fill(m_pDisplayBuffer[2], m_pDisplayBuffer[2] + m_nDisplayBufferSize, 0.0f);
+    if (!m_Expert.analyserInWorkThread) // the capture thread runs them under the input lock
+        ResetAnalysers();
+    // The capture thread comes here at a trigger holding the input lock, which comes after the FFT
+    // size lock: the work thread clears its own state before its next block.
+    m_bWorkResetRequest = 1;
+}
+
+void CSoundIn::ResetWorkState() {
+    m_bWorkResetRequest = 0;
     if (m_pFFTBuffer[2])
         std::fill(m_pFFTBuffer[2],
                   m_pFFTBuffer[2] + static_cast<long long>(m_nFFTAllocated) * m_nFFTInputChannels, 0.0f);
     m_nSpectrumBlockCounter = 0;
+    ClearLevelMonitors();
+    if (m_Expert.analyserInWorkThread)
+        ResetAnalysers();
+}
 
-    ResetLevelMonitors();
+void CSoundIn::ResetAnalysers() {
+    for (CEngineChannelAnalyser* analyser : m_pAnalyser)
+        if (analyser)
+            analyser->resetBands();
 }
 
 BOOL CSoundIn::SetFFTSize(int n) {
     if (n < 2 || (n & (n - 1)) != 0 || n > m_nFFTAllocated)
         return FALSE;
-    // The work thread reads the lengths under the FFT-size lock, the capture thread slices blocks by
-    // them under the input lock: both are held, in the work thread's order.
+    // The capture thread slices blocks of input_buf_size under the input lock.
     EnterCriticalSection(&m_csFFTSize);
     EnterCriticalSection(&m_csInput);
     fft_size = n;
@@ -161,8 +165,12 @@ void CSoundIn::ClearLevelMonitors() {
 }
 
 void CSoundIn::ResetLevelMonitors() {
+    // The work thread writes the monitors under the FFT size lock, the capture thread runs the analysers
+    // under the input lock.
+    EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csInput);
     ClearLevelMonitors();
-    for (CEngineChannelAnalyser* analyser : m_pAnalyser)
-        if (analyser)
-            analyser->resetBands();
+    ResetAnalysers();
+    LeaveCriticalSection(&m_csInput);
+    LeaveCriticalSection(&m_csFFTSize);
 }

@@ -41,31 +41,33 @@ void CPlotEngine::HandOverToSpectrogram() {
     s.m_paletteMode = m_spectrogramColor;
     if (s.m_pictureMode)
         return; // a picture of a whole signal stays as it was made
-    s.m_freqMapping.m_min = m_view.m_xMin;
-    s.m_freqMapping.m_max = m_view.m_xMax;
-    s.m_levelMapping.m_min = m_view.m_yMin;
-    s.m_levelMapping.m_max = m_view.m_yMax;
-    s.m_N = m_blockFFTSize;
-    s.m_freqMapping.m_log = m_data.m_xLog;
-    if (s.m_sampleCount > 0 && s.m_sampleRate > 0) {
-        const double length = s.m_sampleCount / s.m_sampleRate;
-        s.m_timeMapping.m_min = std::max(0.0, m_state.m_startTime);
-        s.m_timeMapping.m_max = m_state.m_endTime < 0 ? length : std::min(m_state.m_endTime, length);
+    CSpectrogramImage next = s;
+    next.m_freqMapping.m_min = m_view.m_xMin;
+    next.m_freqMapping.m_max = m_view.m_xMax;
+    next.m_levelMapping.m_min = m_view.m_yMin;
+    next.m_levelMapping.m_max = m_view.m_yMax;
+    next.m_N = m_blockFFTSize;
+    next.m_freqMapping.m_log = m_data.m_xLog;
+    if (next.m_sampleCount > 0 && next.m_sampleRate > 0) {
+        const double length = next.m_sampleCount / next.m_sampleRate;
+        next.m_timeMapping.m_min = std::max(0.0, m_state.m_startTime);
+        next.m_timeMapping.m_max = m_state.m_endTime < 0 ? length : std::min(m_state.m_endTime, length);
     } else {
-        const int pixels = s.m_direction_mode == 0 ? m_plot.bottom - m_plot.top : m_plot.right - m_plot.left;
-        s.m_timeMapping.m_min = 0.0;
-        s.m_timeMapping.m_max = pixels * m_refreshInterval;
+        const int pixels =
+            next.m_direction_mode == 0 ? m_plot.bottom - m_plot.top : m_plot.right - m_plot.left;
+        next.m_timeMapping.m_min = 0.0;
+        next.m_timeMapping.m_max = pixels * m_refreshInterval;
     }
-    if (m_impulse) {
-        s.m_sampleRate = m_impulse->m_sampleRate;
-        s.m_sampleCount = m_impulse->m_sampleCount;
-        s.m_value1 = m_impulse->m_serial;
-        s.m_samples = m_impulse->m_samples;
-    } else {
-        s.m_sampleRate = -1.0;
-        s.m_sampleCount = 0;
-        s.m_value1 = 0;
-        s.m_samples = nullptr;
+    next.m_sampleRate = m_impulse ? m_impulse->m_sampleRate : -1.0;
+    next.m_sampleCount = m_impulse ? m_impulse->m_sampleCount : 0;
+    next.m_value1 = m_impulse ? m_impulse->m_serial : 0;
+    const float* samples = m_impulse ? m_impulse->m_samples : nullptr;
+    // The workers read the set-up and the samples while they draw: they change only while none runs
+    // (a changed set-up makes the next draw compute the picture again).
+    if (!next.equals(s) || samples != s.m_samples) {
+        s.StopThreads();
+        static_cast<CSpectrogramImage&>(s) = next;
+        s.m_samples = samples;
     }
 }
 

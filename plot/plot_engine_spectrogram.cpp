@@ -2,6 +2,7 @@
 // spectrogram engines, the colour bar beside the plot and the read-out of the level under the mouse.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "dsp/spectrogram/spectrogram_log.h"
 #include "plot/plot_engine.h"
@@ -238,17 +239,21 @@ void CPlotEngine::DrawSpectrogramBar(CDC* dc, CPoint mouse) {
 void CPlotEngine::DrawPictureModeRaster(CDC* dc, const CRect& r) {
     SetPlotRect(r.left, r.top, r.right, r.bottom);
     const CRasterImage& image = m_spectrogram2.m_image;
+    std::unique_lock<std::mutex> pixels(m_spectrogram2.m_imageLock);
     if (image.m_pixels)
         m_drawDib.Draw(image, dc->GetSafeHdc(), m_plot.left, m_plot.top, m_plot.right - m_plot.left,
                        m_plot.bottom - m_plot.top, DDF_HALFTONE);
+    pixels.unlock();
     DrawSpectrogramBar(dc, CPoint(m_mouse));
 }
 
 void CPlotEngine::DrawSpectrogramRaster(CDC* dc, const CRect&) {
     const CRasterImage& image = m_spectrogram.m_image;
+    std::unique_lock<std::mutex> pixels(m_spectrogram.m_imageLock);
     if (image.m_pixels)
         m_drawDib.Draw(image, dc->GetSafeHdc(), m_plot.left, m_plot.top, m_plot.right - m_plot.left,
                        m_plot.bottom - m_plot.top, DDF_HALFTONE);
+    pixels.unlock();
     DrawSpectrogramBar(dc, CPoint(m_mouse));
 }
 

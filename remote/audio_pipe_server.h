@@ -71,7 +71,9 @@ public:
     // Ends the slot's file and frees its state.
     void releaseClientState(int slot);
 
-    int m_nSourceMode = 1; // 0 test tones, 1 the program's input, 2 a capture device
+    // 0 test tones, 1 the program's input, 2 a capture device; the stress dialog sets it while clients
+    // are served.
+    std::atomic<int> m_nSourceMode{1};
     std::unique_ptr<CAudioStreamInputInterface> m_pSource;
     SourceMaker m_makeSource;
     RangeWriter m_writeRanges; // none: the detection object's ranges in the server form

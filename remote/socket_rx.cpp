@@ -134,6 +134,11 @@ void CSocketRX::stop() {
         CloseHandle(thread);
 }
 
+sockaddr_in CSocketRX::GetPeerAddr() const {
+    std::lock_guard<std::mutex> lock(m_peerLock);
+    return m_peerAddr;
+}
+
 int CSocketRX::send(const char* bytes, int count) {
     if (!bytes || count <= 0)
         return 0;
@@ -147,7 +152,8 @@ int CSocketRX::send(const char* bytes, int count) {
         SOCKET s = m_listenSocket;
         if (s == INVALID_SOCKET)
             return 0;
-        n = sendto(s, bytes, count, 0, reinterpret_cast<const sockaddr*>(&m_peerAddr), sizeof m_peerAddr);
+        const sockaddr_in peer = GetPeerAddr();
+        n = sendto(s, bytes, count, 0, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
     }
     if (n != count)
         ReportSocketError("CSocketRX::send() failed");
@@ -331,8 +337,10 @@ void CSocketRX::receiveLoop(SOCKET s, uint32_t peer) {
                 DebugPrintf("STOP_MAGIC found\n");
                 break;
             }
-            if (!tcp)
+            if (!tcp) {
+                std::lock_guard<std::mutex> lock(m_peerLock);
                 m_peerAddr = from;
+            }
             ++m_nPacketCount;
             buffer[static_cast<size_t>(n)] = 0;
             if (m_pfnCallback)

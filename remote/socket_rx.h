@@ -53,7 +53,11 @@ public:
     HANDLE m_hThread = nullptr;
     int m_bTCP = 0;
     std::atomic<SOCKET> m_listenSocket{INVALID_SOCKET};
-    sockaddr_in m_peerAddr{}; // sender of the last UDP packet
+    // The sender of the last UDP packet, written by the receive loop and read by senders on other
+    // threads, both under m_peerLock.
+    sockaddr_in GetPeerAddr() const;
+    sockaddr_in m_peerAddr{};
+    mutable std::mutex m_peerLock;
     std::atomic<SOCKET> m_clientSocket{INVALID_SOCKET};
     std::atomic<int> m_nThreadState{0}; // 0 idle, 2 running, 1 ended, -1 being stopped
     int m_bThreadCreated = 0;

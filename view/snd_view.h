@@ -711,7 +711,7 @@ private:
     std::unique_ptr<CValueRecord> m_pValueFirst;
     std::unique_ptr<CLiveValueRecord> m_pValueLive;
     std::unique_ptr<CLiveValueRecord> m_pValueSnapshot;
-    int m_nValueIndex = 0;
+    std::atomic<int> m_nValueIndex{0}; // advanced by the refresh tick; report threads watch it
     int m_nValuePrevIndex = 0;
     std::unique_ptr<CTonalityDIN45681> m_pTonality;
     TonalityResult m_tonalityResult;

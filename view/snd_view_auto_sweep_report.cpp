@@ -33,6 +33,7 @@
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
 #include "view/assistant_progress.h"
+#include "view/engine_display_lock.h"
 #include "view/snd_view.h"
 #include "view/view_windows_neighbour.h"
 
@@ -129,13 +130,18 @@ private:
         if (m_log)
             std::fputs(text.GetString(), m_log);
     }
-    void PageText(const CString& text) { m_page.WriteBytes(text.GetString(), static_cast<size_t>(text.GetLength())); }
+    void PageText(const CString& text) {
+        m_page.WriteBytes(text.GetString(), static_cast<size_t>(text.GetLength()));
+    }
     void Picture(const CString& name) {
         m_view.RC_screenshot(JoinPath(m_view.m_reportFolder, name));
         m_page.Image(name);
     }
-    static CString RandomPictureName(const char* stem) { return FormatText("%s%i%i.png", stem, Rand15(), Rand15()); }
+    static CString RandomPictureName(const char* stem) {
+        return FormatText("%s%i%i.png", stem, Rand15(), Rand15());
+    }
     void SetGeneratorMark(double frequency) {
+        CEngineDisplayLock display(m_engine); // the paint reads the mark under it
         if (m_view.m_pPlot)
             m_view.m_pPlot->m_fundamental = frequency;
     }
@@ -214,8 +220,9 @@ private:
         m_page.WriteText(CTime::GetCurrentTime().Format("%A, %B %d, %Y %c"));
         const int fftSize = m_engine ? m_engine->fft_size : 0;
         const CString window = m_engine ? m_engine->m_strWindowName : CString();
-        for (const CString& line : {FormatText("Sample rate %0.2fHz\n", rate), FormatText("FFT size %i points\n", fftSize),
-                                    FormatText("FFT window function \"%s\"\n", window.GetString())}) {
+        for (const CString& line :
+             {FormatText("Sample rate %0.2fHz\n", rate), FormatText("FFT size %i points\n", fftSize),
+              FormatText("FFT window function \"%s\"\n", window.GetString())}) {
             Log(line);
             PageText(line);
             m_page.BR();
@@ -252,9 +259,10 @@ private:
             timePeak = m_engine->m_dBlockPeak[0];
         }
         m_fullScaleLevel = 10.0 * std::log10(m_engine ? m_engine->m_dBlockMeanSquare[0].load() : 0.0);
-        const CString text = FormatText("Frequency: %0.2fHz measured: %0.2fHz \n<BR>THD+N: %.2fdB \n<BR>THD: %.2fdB "
-                                 "\n<BR>RMS: %0.2fdB \n<BR>peak (FFT): %0.2fdB peak (time):%0.3f\n<BR>",
-                                 1000.0, peakFrequency, Db20(thdN), Db20(thd), Db20(rms), peak, timePeak);
+        const CString text =
+            FormatText("Frequency: %0.2fHz measured: %0.2fHz \n<BR>THD+N: %.2fdB \n<BR>THD: %.2fdB "
+                       "\n<BR>RMS: %0.2fdB \n<BR>peak (FFT): %0.2fdB peak (time):%0.3f\n<BR>",
+                       1000.0, peakFrequency, Db20(thdN), Db20(thd), Db20(rms), peak, timePeak);
         Log(text);
         m_page.H2("Measurements Full Scale");
         m_view.RC_setXLog(1);
@@ -541,8 +549,8 @@ private:
         Wait(2000);
         m_view.RC_Y_Autoscale();
         Wait(500);
-        m_page.H3(FormatText("Spectral analysis at minimum %s %0.2fdB : level %0.2fdB\n", "THD", Db20(best.ratio),
-                      best.level));
+        m_page.H3(FormatText("Spectral analysis at minimum %s %0.2fdB : level %0.2fdB\n", "THD",
+                             Db20(best.ratio), best.level));
         m_page.BR();
         Picture(RandomPictureName("THD"));
         if (Stopped())
@@ -556,8 +564,9 @@ private:
         const int harmonics = m_view.m_pSettings ? m_view.m_pSettings->maxHarmonics : 0;
         CString t = kTableStart;
         t += "<TR>\n";
-        t += FormatText("<TD> Harmonic </TD> <TD> Frequency </TD><TD> Level [dB] </TD><TD> Level rel. [dB] </TD><TD> "
-                 "Level rel. [%%] </TD>\n");
+        t += FormatText(
+            "<TD> Harmonic </TD> <TD> Frequency </TD><TD> Level [dB] </TD><TD> Level rel. [dB] </TD><TD> "
+            "Level rel. [%%] </TD>\n");
         t += "</TR>\n";
         for (int i = 1; i <= harmonics && i <= CTHDmeterResult::kMaxHarmonics; ++i) {
             const double amplitude = r->m_harmonics[i - 1];

@@ -16,6 +16,7 @@
 #include "plot/plot_engine.h"
 #include "room/reverb_results.h"
 #include "settings/view_settings.h"
+#include "view/engine_display_lock.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_logger_neighbour.h"
@@ -57,6 +58,8 @@ void CSndView::BindPlotData() {
     CPlotEngine& plot = *m_pPlot;
     CPlotXYMapping& d = plot.m_data;
     const CViewSettings& s = *m_pSettings;
+    // Report and polar threads read the curves through the binding under the display lock.
+    CEngineDisplayLock display(engine);
 
     const int remembered = d.m_pointCount; // 1
     const int m = GetViewMode();

@@ -8,6 +8,7 @@
 #include "engine/sound_in.h"
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
+#include "view/engine_display_lock.h"
 #include "view/snd_view.h"
 
 int CSndView::MeasurementCurveCount() const {
@@ -104,6 +105,7 @@ double CSndView::GetCurveXValue(int curve, int point) const {
 }
 
 float CSndView::GetCurveRawValue(int curve, int point) const {
+    CEngineDisplayLock display(GetSoundIn());
     const int n = GetCurveLength(curve);
     const float* data = GetCurveData(curve);
     if (n < 1 || !data || !GetCurveScale(curve) || point < 0 || point >= n)
@@ -123,6 +125,7 @@ float CSndView::GetCurveValueAt(int curve, double x) const {
         return static_cast<float>(AWeightingPower(x));
     if (curve == kCurveCWeighting)
         return static_cast<float>(CWeightingPower(x));
+    CEngineDisplayLock display(GetSoundIn());
     const int n = GetCurveLength(curve);
     const float* y = GetCurveData(curve);
     if (n < 1 || !y)

@@ -15,6 +15,7 @@
 #include "room/reverb_results.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/engine_input_lock.h"
 #include "view/ir_plot_mode.h"
 #include "view/param_view.h"
 #include "view/snd_doc.h"
@@ -126,7 +127,10 @@ void CSndView::UpdateLevelReadouts() {
     }
     statistics.unlock();
     // 4: the input ring's fill.
-    plot.m_bufferFill = static_cast<double>(engine->m_InputRing.GetCount());
+    {
+        CEngineInputLock lock(*engine); // the capture thread fills the ring under it
+        plot.m_bufferFill = static_cast<double>(engine->m_InputRing.GetCount());
+    }
     const int channels = std::clamp(plot.m_channelCount, 0, PLOT_MAX_CHANNELS);
     for (int c = 0; c < channels; ++c) {
         if (m_bLANSecondChannel && c == 1) {
@@ -418,17 +422,21 @@ void CSndView::UpdateValueTexts() {
 
     // 8. The Performance Monitor: the engine's losses, its input ring and the stage timers.
     if (auto* monitor = dynamic_cast<CPerformanceMonitorDlg*>(m_pOwned[VIEW_WND_PERFORMANCE])) {
-        monitor->m_nDroppedBlocks = static_cast<int>(std::min<long long>(engine->m_nDroppedBlocks, INT_MAX));
-        monitor->m_nLostSamples = static_cast<int>(std::min<long long>(engine->m_nLostSamples, INT_MAX));
-        const int size = engine->m_InputRing.m_nFramesPerChannel;
-        monitor->m_nRingSize = size;
-        monitor->m_dRingFill = size < 1 ? 0.0 : 100.0 * engine->m_InputRing.GetCount() / size;
+        {
+            CEngineInputLock lock(*engine); // the capture thread counts and fills under it
+            monitor->m_nDroppedBlocks =
+                static_cast<int>(std::min<long long>(engine->m_nDroppedBlocks, INT_MAX));
+            monitor->m_nLostSamples = static_cast<int>(std::min<long long>(engine->m_nLostSamples, INT_MAX));
+            const int size = engine->m_InputRing.m_nFramesPerChannel;
+            monitor->m_nRingSize = size;
+            monitor->m_dRingFill = size < 1 ? 0.0 : 100.0 * engine->m_InputRing.GetCount() / size;
+        }
         for (int t = 0; t < CPerformanceMonitorDlg::kTimers; ++t) {
-            const CPerformanceTimer& timer = engine->m_PerformanceMonitor.m_Timer[t];
-            monitor->m_dAverageRate[t] = timer.GetAverageRate();
-            monitor->m_dMinRate[t] = timer.m_dMinRate;
-            monitor->m_nLastCount[t] = timer.m_nLastCount;
-            monitor->m_dSlowTime[t] = timer.m_dSlowTime;
+            const CPerformanceTimer::Reading timer = engine->m_PerformanceMonitor.m_Timer[t].Read();
+            monitor->m_dAverageRate[t] = timer.averageRate;
+            monitor->m_dMinRate[t] = timer.minRate;
+            monitor->m_nLastCount[t] = timer.lastCount;
+            monitor->m_dSlowTime[t] = timer.slowTime;
         }
         monitor->Update();
     }

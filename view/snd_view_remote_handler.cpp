@@ -27,6 +27,7 @@
 #include "platform/system/messages.h"
 #include "remote/stream_packet.h"
 #include "settings/view_settings.h"
+#include "view/engine_input_lock.h"
 #include "view/ir_plot_mode.h"
 #include "view/measurement_views.h"
 #include "view/snd_view.h"
@@ -364,7 +365,14 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
     }
     case 20004:
         if (engine && IntOf(c, 0, &n) && n >= 0 && engine->m_nAverage != n) {
-            engine->m_nAverage = n;
+            // The work thread averages under the FFT size lock, the capture thread counts under the
+            // input lock.
+            EnterCriticalSection(&engine->m_csFFTSize);
+            {
+                CEngineInputLock lock(*engine);
+                engine->m_nAverage = n;
+            }
+            LeaveCriticalSection(&engine->m_csFFTSize);
             RC_reinit();
         }
         break;
@@ -381,6 +389,7 @@ void CSndView::RC_dispatch(const CRemoteCommand& c, CSoundIn* engine, bool wasRu
         break;
     case 20006:
         if (engine && FloatOf(c, 0, &p)) {
+            CEngineInputLock lock(*engine); // the capture thread scales each block by these
             engine->m_fLevelOffset_dB = static_cast<float>(p);
             engine->m_fCalibrationFactor = static_cast<float>(std::pow(10.0, p / 20.0));
             engine->m_bLevelOffset = p != 0.0 ? 1 : 0;

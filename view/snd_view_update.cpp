@@ -11,6 +11,7 @@
 #include "plot/plot_engine.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/engine_input_lock.h"
 #include "view/ir_plot_mode.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
@@ -466,7 +467,8 @@ void CSndView::ModeChange() {
         return;
     m_bRubberBand = 0;
     if (CSndDoc* doc = GetDocument())
-        if (m_nView >= 0 && m_nView < CSndDoc::MAX_VIEWS && doc->viewSettings[m_nView])
+        if (m_nView >= 0 && m_nView < CSndDoc::MAX_VIEWS && doc->viewSettings[m_nView] &&
+            m_pSettings != doc->viewSettings[m_nView]) // a report thread may be reading the record
             m_pSettings = doc->viewSettings[m_nView];
     engine->m_bLongTermAverage = engine->m_nAverageType[1] == 2 ? 1 : 0;
 
@@ -549,7 +551,9 @@ void CSndView::ModeChange() {
     ApplyOverlaySettings(); // the overlay plots of the shown overlays
     *ModeAxis(GetViewMode()) = current;
     // A channel is measured while any view of the document shows it.
-    if (CSndDoc* doc = GetDocument())
+    if (CSndDoc* doc = GetDocument()) {
+        // The capture thread reads the channel records under the input lock.
+        CEngineInputLock lock(*engine);
         for (int i = 0; i < CSoundIn::kChannels; ++i) {
             int active = 0;
             for (CViewSettings* record : doc->viewSettings)
@@ -557,6 +561,7 @@ void CSndView::ModeChange() {
                     active |= record->channels.get(i).active;
             engine->m_ChannelSettings.get(i).active = active;
         }
+    }
     m_bRubberBand = 0;
     SyncPlotCurveStyles();
     ApplyMarkers();

@@ -205,6 +205,7 @@ bool CSpectrogram::drawLine(int line, const float* values, bool power, int n, in
     const double lmin = m_levelMapping.m_min;
     const double scale = 255.0 / m_levelMapping.GetRange();
     const std::atomic<int>* stop = worker >= 0 ? &m_workers[worker].m_stop : nullptr;
+    std::lock_guard<std::mutex> pixels(m_imageLock);
     for (int j = 0; j < points; j++) {
         if (!m_ready.load(std::memory_order_relaxed) || (stop && stop->load(std::memory_order_relaxed)))
             return false;

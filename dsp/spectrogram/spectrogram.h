@@ -75,6 +75,9 @@ public:
     const std::vector<float>& spectraStore() const { return m_store; }
 
     CRasterImage m_image;
+    // Guards m_image's pixels: the workers colour each line under it, and a paint copies the picture
+    // under it, so that no pixel is read while it is written.
+    std::mutex m_imageLock;
     const float* m_samples = nullptr; // the caller's block of m_sampleCount values
     int m_initialised = 0;
     int m_storeSpectra = 0; // keep every added line

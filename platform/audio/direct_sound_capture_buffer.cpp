@@ -63,11 +63,30 @@ HRESULT QvxDirectSoundCaptureBuffer::Lock(DWORD offset, DWORD bytes, void** part
         *bytes2 = bytes - first;
     if (!part2 && first < bytes)
         return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> ring(m_ringLock);
+    m_heldFrom = offset;
+    m_heldBytes = bytes;
     return DS_OK;
 }
 
 HRESULT QvxDirectSoundCaptureBuffer::Unlock(void*, DWORD, void*, DWORD) {
+    {
+        std::lock_guard<std::mutex> ring(m_ringLock);
+        m_heldBytes = 0;
+    }
+    m_ringFree.notify_all();
     return DS_OK;
+}
+
+bool QvxDirectSoundCaptureBuffer::HeldByReader(DWORD from, DWORD bytes) const {
+    if (m_heldBytes == 0 || bytes == 0)
+        return false;
+    const DWORD size = static_cast<DWORD>(m_ring.size());
+    // The held region may wrap: its piece up to the end of the ring and the piece from its start.
+    const DWORD end = m_heldFrom + m_heldBytes;
+    const bool first = from < std::min(end, size) && m_heldFrom < from + bytes;
+    const bool second = end > size && from < end - size;
+    return first || second;
 }
 
 HRESULT QvxDirectSoundCaptureBuffer::SetNotificationPositions(DWORD count,
@@ -99,7 +118,11 @@ HRESULT QvxDirectSoundCaptureBuffer::Start(DWORD flags) {
 
 HRESULT QvxDirectSoundCaptureBuffer::Stop() {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_capturing = false;
+    {
+        std::lock_guard<std::mutex> ring(m_ringLock);
+        m_capturing = false;
+    }
+    m_ringFree.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     m_endpoint->stop();
@@ -117,12 +140,21 @@ void QvxDirectSoundCaptureBuffer::capture() {
     while (m_capturing) {
         DWORD p = m_position;
         int room = static_cast<int>((usable - p) / frameBytes);
-        int n = m_endpoint->read(m_ring.data() + p, room, 10);
+        m_piece.resize(static_cast<size_t>(room) * frameBytes);
+        int n = m_endpoint->read(m_piece.data(), room, 10);
         if (n < 0)
             break; // the device failed: the position stands still
         if (n == 0)
             continue;
-        DWORD end = p + static_cast<DWORD>(n) * frameBytes;
+        const DWORD bytes = static_cast<DWORD>(n) * frameBytes;
+        {
+            std::unique_lock<std::mutex> ring(m_ringLock);
+            m_ringFree.wait(ring, [&] { return !m_capturing || !HeldByReader(p, bytes); });
+            if (HeldByReader(p, bytes))
+                break; // stopped while the reader still holds the region
+            std::copy(m_piece.begin(), m_piece.begin() + bytes, m_ring.begin() + p);
+        }
+        DWORD end = p + bytes;
         bool wrapped = end >= usable;
         m_position = wrapped ? 0 : end;
         for (const auto& pos : notify)

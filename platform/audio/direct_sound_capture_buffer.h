@@ -2,6 +2,7 @@
 // A capture buffer with its notification interface: a ring of the asked size that the capture thread
 // fills from the device's stream in looping mode.
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,6 +33,15 @@ private:
     QvxPcmFormat m_format;
     std::vector<unsigned char> m_ring;
     std::atomic<DWORD> m_position{0};
+    // The capture writes the ring only under m_ringLock, which Lock and Unlock take too, and no byte of
+    // the region that the reader holds between them (a reader a whole ring behind is waited for): every
+    // read of a region comes between the write before it and the write after it.
+    bool HeldByReader(DWORD from, DWORD bytes) const;
+    std::mutex m_ringLock;
+    std::condition_variable m_ringFree;
+    DWORD m_heldFrom = 0;
+    DWORD m_heldBytes = 0;              // 0: the reader holds nothing
+    std::vector<unsigned char> m_piece; // the capture thread's piece before it goes into the ring
     std::atomic<int> m_references{1};
     std::atomic<bool> m_capturing{false};
     std::atomic<bool> m_looping{false};

@@ -302,6 +302,11 @@ void CGtkUiBackend::ShowCursorShape(int shapeId) {
     m_mirror->SetPointerShape(shapeId);
 }
 
+// The thread checker's hand-over marks, present only in a build with it: GLib passes an idle source's
+// data to the user-interface thread under locks of its own, which the checker does not see.
+extern "C" void __tsan_release(void* address) __attribute__((weak));
+extern "C" void __tsan_acquire(void* address) __attribute__((weak));
+
 HBITMAP CGtkUiBackend::CaptureScreen() {
     if (std::this_thread::get_id() == g_uiThread)
         return GrabRootWindow();
@@ -309,9 +314,13 @@ HBITMAP CGtkUiBackend::CaptureScreen() {
     std::shared_ptr<ScreenCaptureRequest> mine = *request;
     // An idle source of the default context, always dispatched by the thread that runs it (an invoke
     // could call back here, on the asking thread, while the user-interface thread is between turns).
+    if (__tsan_release)
+        __tsan_release(request);
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         +[](gpointer data) -> gboolean {
+            if (__tsan_acquire)
+                __tsan_acquire(data);
             ScreenCaptureRequest& r = **static_cast<std::shared_ptr<ScreenCaptureRequest>*>(data);
             HBITMAP picture = GrabRootWindow();
             std::lock_guard<std::mutex> hold(r.lock);

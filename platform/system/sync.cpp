@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/last_error.h"
@@ -196,8 +197,16 @@ BOOL CCriticalSection::Lock(DWORD dwTimeout) {
         EnterCriticalSection(&m_sect);
         return TRUE;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwTimeout);
-    return m_sect.mutex.try_lock_until(deadline) ? TRUE : FALSE;
+    // Polled: the library's timed wait on the monotonic clock locks through pthread_mutex_clocklock,
+    // which the thread checker's runtime does not follow, so that it took the unlock after it for an error.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwTimeout);
+    for (;;) {
+        if (m_sect.mutex.try_lock())
+            return TRUE;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return FALSE;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset, LPCSTR lpszName, LPSECURITY_ATTRIBUTES lpsa)

@@ -28,6 +28,7 @@
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -99,7 +100,7 @@ TEST(MainFrame, SlaveRefusesToCloseUntilReleased) {
         EXPECT_EQ(r.style & MB_ICONMASK, MB_ICONEXCLAMATION);
         return IDOK;
     });
-    int released = 0;
+    std::atomic<int> released{0};
     CMainFrame* frame = new CMainFrame;
     frame->m_isSlave = 1;
     frame->m_pSlaveReleased = &released;
@@ -648,7 +649,7 @@ TEST(MainFrame, AMasterOfTwoChainedUnitsClosesItsSlaveOnItsOwnClose) {
         int slave;
         size_t sent;
     } cases[] = {{3, 0, 0}, {2, 1, 0}, {2, 0, 1}};
-    int released = 1;
+    std::atomic<int> released{1};
     for (const auto& c : cases) {
         CMainFrame* frame = new CMainFrame;
         frame->m_pNerixChannels = &c.channels;

@@ -688,7 +688,7 @@ TEST_F(SndApp, StartUpServesTheAudioPipeWhoseExitCommandReleasesTheSlave) {
         client.m_format.m_nChannels = 1;
         client.m_format.m_nBlockFrames = 256;
         ASSERT_EQ(client.open(), 1);
-        EXPECT_EQ(app.m_slaveReleased, 0);
+        EXPECT_EQ(app.m_slaveReleased.load(), 0);
         EXPECT_EQ(client.exitServer(), 1);
         EXPECT_TRUE(WaitUntil([&] { return app.m_slaveReleased == 1; }));
         client.close();

@@ -19,6 +19,7 @@
 #include "settings/view_settings.h"
 #include "tests/support/end_main_window.h"
 #include "texts/lang_string.h"
+#include "view/engine_input_lock.h"
 #include "view/snd_doc.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
@@ -179,9 +180,9 @@ protected:
         EndMainWindow(main->GetSafeHwnd());
         tpl.reset();
         Pump();
-        for (CEngineChannelAnalyser*& a : engine.m_pAnalyser)
-            if (a == &analyser)
-                a = nullptr;
+        for (int c = 0; c < CSoundIn::kChannels; ++c)
+            if (engine.m_pAnalyser[c] == &analyser)
+                InstallAnalyser(c, nullptr);
         engine.m_nRunState = RUN_CLOSED;
         engine.Close();
         SetViewLoggerNeighbour(nullptr);
@@ -190,6 +191,11 @@ protected:
         SetSoundIn(nullptr);
         SetMessageBoxResponder(m_old);
         UseRealMessageClock();
+    }
+    // A running engine's capture thread takes the channel's analyser under the input lock.
+    void InstallAnalyser(int channel, CEngineChannelAnalyser* a) {
+        CEngineInputLock lock(engine);
+        engine.m_pAnalyser[channel] = a;
     }
     CSndDoc* NewDocument(int views) {
         doc = dynamic_cast<CSndDoc*>(tpl->OpenDocumentFile(nullptr));

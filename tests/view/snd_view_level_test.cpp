@@ -214,7 +214,7 @@ TEST_F(LevelCommands, LoudnessDisplayShowsTheLoudnessOfTheBands) {
     ToneBands bands;
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    engine.m_pAnalyser[0] = &bands;
+    InstallAnalyser(0, &bands);
     v->SendMessage(WM_COMMAND, 32833);
     CPlotEngine& plot = *v->m_pPlot;
     EXPECT_EQ(plot.m_loudnessOn, 1);
@@ -233,7 +233,7 @@ TEST_F(LevelCommands, LoudnessDisplayShowsTheLoudnessOfTheBands) {
     v->SendMessage(WM_COMMAND, 32833); // off: the bars and their loudness go
     EXPECT_EQ(plot.m_loudnessOn, 0);
     EXPECT_EQ(plot.m_bandDisplayMode, 0);
-    engine.m_pAnalyser[0] = nullptr;
+    InstallAnalyser(0, nullptr);
 }
 
 // The band analysers draw the analyser's band meters as bars on a logarithmic frequency axis in dB:
@@ -243,7 +243,7 @@ TEST_F(LevelCommands, BandAnalysersDrawTheBandMetersOnALogarithmicAxis) {
     ToneBands bands;
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    engine.m_pAnalyser[0] = &bands;
+    InstallAnalyser(0, &bands);
     CPlotEngine& plot = *v->m_pPlot;
     for (const auto& [command, fraction] : {std::pair{32798, 1}, std::pair{32801, 3}}) {
         SCOPED_TRACE(command);
@@ -269,7 +269,7 @@ TEST_F(LevelCommands, BandAnalysersDrawTheBandMetersOnALogarithmicAxis) {
     v->SendMessage(WM_COMMAND, 32801); // on again
     EXPECT_EQ(v->GetViewMode(), MODE_BAR_DIN);
     EXPECT_EQ(plot.m_data.m_xLog, 0);
-    engine.m_pAnalyser[0] = nullptr;
+    InstallAnalyser(0, nullptr);
 }
 
 TEST_F(LevelCommands, TimeWeightingsStoreTheirCodes) {
@@ -290,7 +290,7 @@ TEST_F(LevelCommands, TimeWeightingsStoreTheirCodes) {
 TEST_F(LevelCommands, LevelMonitorCancelledLeavesEverythingAndTheDisplayRunsAgain) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    engine.m_pAnalyser[0] = &analyser;
+    InstallAnalyser(0, &analyser);
     engine.m_LevelMonitor.averageTime = 0.25;
     engine.m_LevelMonitor.samples = 77;
     v->m_pSettings->barGraph = 1;
@@ -316,7 +316,7 @@ TEST_F(LevelCommands, LevelMonitorCancelledLeavesEverythingAndTheDisplayRunsAgai
 TEST_F(LevelCommands, LevelMonitorOKTakesTheViewModeAndMovesTheRecordIntoEngineAndAnalyser) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    engine.m_pAnalyser[0] = &analyser;
+    InstallAnalyser(0, &analyser);
     engine.m_LevelMonitor.averageTime = 1.0;
     PushDialogScript([&](CDialog& d) {
         ClickDlgButton(d, IDC_LM_ACTIVE);
@@ -352,7 +352,7 @@ TEST_F(LevelCommands, SettingsFromALANMasterReachTheLevelMonitorViewThroughAnoth
     NewDocument(2);
     CSndView* bars = ViewOf(0);
     CSndView* monitor = ViewOf(1);
-    engine.m_pAnalyser[0] = &analyser;
+    InstallAnalyser(0, &analyser);
     engine.m_nSampleRate = 48000;
     engine.fft_size = 8192;
     monitor->m_pSettings->levelView = 1;
@@ -413,7 +413,7 @@ TEST_F(LevelCommands, TheSavedSettingsFileIsAppliedByCommand33171) {
 TEST_F(LevelCommands, StartWithADelayedStartShowsTheCountdownAndStopStopsTheAnalysers) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    engine.m_pAnalyser[0] = &analyser;
+    InstallAnalyser(0, &analyser);
     PushDialogScript([&](CDialog& d) {
         auto& entry = dynamic_cast<CCalibrationRefLevelDlg&>(d);
         EXPECT_STREQ(entry.m_strUnit, "s");
@@ -460,7 +460,7 @@ TEST_F(LevelCommands, AMemoryNeedAboveOneThousandUnitsShowsTheGermanMessageAndSt
     SetViewLoggerNeighbour(&big);
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    engine.m_pAnalyser[0] = &analyser;
+    InstallAnalyser(0, &analyser);
     engine.m_nSPLChannels = 2;
     v->SendMessage(WM_COMMAND, 33075);
     ASSERT_FALSE(boxes.empty());
@@ -518,7 +518,7 @@ TEST_F(LevelCommands, StartWhileASecondInstanceRunsTellsItToStartTooButNotWhenSt
 TEST_F(LevelCommands, RemoteCommands17And18StopAndStartWithoutForwarding20024SetsTheParameter) {
     NewDocument(1);
     CSndView* v = ViewOf(0);
-    engine.m_pAnalyser[0] = &analyser;
+    InstallAnalyser(0, &analyser);
     auto send = [&](int command, float arg) {
         CRemoteCommand c;
         c.m_nCommand = command;
@@ -739,7 +739,7 @@ protected:
         rangeApp.ranges.makeTable(3, 1);
         SetViewLoggerNeighbour(&input);
         SetViewAppNeighbour(&rangeApp);
-        engine.m_pAnalyser[0] = &analyser;
+        InstallAnalyser(0, &analyser);
         engine.m_dCalibratorLevel_dB = 94.0;
     }
     void TearDown() override {

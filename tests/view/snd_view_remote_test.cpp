@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "live_view_fixture.h"
+#include "platform/framework/cmd_ui.h"
 #include "tests/support/scoped_folder_tree_root.h"
 #include "tests/support/temp_dir.h"
-#include "platform/framework/cmd_ui.h"
 #include "view/view_sweep_neighbour.h"
 
 namespace {
@@ -33,7 +33,12 @@ protected:
         auto* record = static_cast<CRemoteCommand*>(data->lpData);
         EXPECT_EQ(data->cbData, 24u);
         EXPECT_EQ(data->dwData, reinterpret_cast<ULONG_PTR>(&m_RCs));
-        s_records->push_back(*record);
+        // Read as the view reads it: word by word, atomically, since senders test the marker meanwhile.
+        CRemoteCommand copy;
+        for (int i = 0; i < 5; ++i)
+            copy.m_args[i] = __atomic_load_n(&record->m_args[i], __ATOMIC_RELAXED);
+        copy.m_nCommand = __atomic_load_n(&record->m_nCommand, __ATOMIC_ACQUIRE);
+        s_records->push_back(copy);
         s_origins->push_back(wParam);
         if (wParam == 1 && !s_leavePending)
             __atomic_store_n(&record->m_nCommand, CRemoteCommand::kDone, __ATOMIC_RELEASE);
@@ -109,13 +114,17 @@ TEST_F(RemoteInterface, OperationsBuildTheirRecords) {
         {"start RTA", [](CSndView* v) { return v->RC_startRTA(); }, 18, 0, 0, 0},
         {"x log", [](CSndView* v) { return v->RC_setXLog(1); }, 10001, 1, 0, 0},
         {"mute raw", [](CSndView* v) { return v->RC_setMute(-3); }, 10004, 0xfffffffdu, 0, 0},
-        {"fft size", [](CSndView* v) { return v->RC_setFFTsize(4096); }, 0x4E20, Bits(4096.0f), Bits(f), Bits(f)},
-        {"rate double", [](CSndView* v) { return v->RC_setSampleRate(48000.9); }, 20005, Bits(48000.0f), 0, 0},
-        {"calibration", [](CSndView* v) { return v->RC_setCalibrationOffset(-6.02); }, 20006, Bits(-6.02f), 0, 0},
+        {"fft size", [](CSndView* v) { return v->RC_setFFTsize(4096); }, 0x4E20, Bits(4096.0f), Bits(f),
+         Bits(f)},
+        {"rate double", [](CSndView* v) { return v->RC_setSampleRate(48000.9); }, 20005, Bits(48000.0f), 0,
+         0},
+        {"calibration", [](CSndView* v) { return v->RC_setCalibrationOffset(-6.02); }, 20006, Bits(-6.02f), 0,
+         0},
         {"level", [](CSndView* v) { return v->RC_setLevel(0.1); }, 20011, Bits(0.1f), 0, 0},
-        {"y range", [](CSndView* v) { return v->RC_setYRange(-120.0, 10.0); }, 30001, Bits(-120.0f), Bits(10.0f), 0},
-        {"chirp", [](CSndView* v) { return v->RC_chirp(1024, 20.0, 20000.0); }, 40000, Bits(1024.0f), Bits(20.0f),
-         Bits(20000.0f)},
+        {"y range", [](CSndView* v) { return v->RC_setYRange(-120.0, 10.0); }, 30001, Bits(-120.0f),
+         Bits(10.0f), 0},
+        {"chirp", [](CSndView* v) { return v->RC_chirp(1024, 20.0, 20000.0); }, 40000, Bits(1024.0f),
+         Bits(20.0f), Bits(20000.0f)},
         {"overlay", [](CSndView* v) { return v->RC_setAsOverlay(0, 5); }, 100003, Bits(5.0f), Bits(0.0f), 0},
         {"force mode", [](CSndView* v) { return v->RC_forceViewMode(271); }, 100004, Bits(271.0f), 0, 0},
     };
@@ -320,8 +329,14 @@ TEST_F(RemoteInterface, PostAndSendToAnotherWindow) {
 }
 
 TEST_F(RemoteInterface, TwoSendingThreadsNeverMixTheirRecords) {
-    // Short real waits: the marker comes long before a sender's 61 waits run out.
-    CSndView::s_pfnRCSleep = [](DWORD) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    // Each wait lasts until the marker is back (2 s at most), so that a sender's 61 waits never run out
+    // and overwrite a record still being handled, however slow the build.
+    static int32_t* s_marker;
+    s_marker = &view->m_RCs.m_nCommand;
+    CSndView::s_pfnRCSleep = [](DWORD) {
+        for (int i = 0; i < 2000 && __atomic_load_n(s_marker, __ATOMIC_ACQUIRE) != CRemoteCommand::kDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     std::atomic<int> running{2};
     auto sender = [this, &running](int value) {
         for (int i = 0; i < 100; ++i)

@@ -201,7 +201,7 @@ TEST_F(ResultWindows, TheMonitorCheckReopensTheInputWithTheNewSwitch) {
     EXPECT_EQ(engine.m_bWavePlayback, 0);
     EXPECT_EQ(engine.m_bSettingsChanged, 1);
     EXPECT_EQ(engine.m_bDisplayUpdate, 1);
-    engine.m_nRunState = RUN_CLOSED;
+    // The reopened file input runs: a real close stops its thread before the mode changes.
     engine.Close();
     engine.m_nCaptureMode = CAPTURE_TEST_TONE;
 }

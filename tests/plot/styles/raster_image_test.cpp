@@ -40,7 +40,8 @@ TEST(RasterImage, CreateAgainFreesTheOldBitmapAndFailuresLeaveAnEmptyImage) {
     ASSERT_EQ(img.Create(4, 4), 1);
     HBITMAP first = img.m_bitmap;
     ASSERT_EQ(img.Create(5, 6), 1);
-    EXPECT_EQ(GetObjectType(first), 0u) << "the first DIB section is deleted";
+    // Two live objects never share a handle: a new bitmap at the old address means the old one is gone.
+    EXPECT_TRUE(img.m_bitmap == first || GetObjectType(first) == 0u) << "the first DIB section is deleted";
     EXPECT_EQ(img.m_width, 5);
     for (auto size : {std::pair<int, int>{0, 5}, {-1, 3}, {INT_MAX, 2}, {70000, 70000}}) {
         EXPECT_EQ(img.Create(size.first, size.second), 0);

@@ -1668,17 +1668,16 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         const int cw = std::max<int>(1, w - m.left - m.right), ch = std::max<int>(1, ht - m.top - m.bottom);
         // Only real changes go to the desktop: a request for the geometry a window already has is
         // never answered without a window manager, and GTK would wait for that answer. The desktop is
-        // asked for the window's place only when the layer's changed: each question is a round trip to
-        // the X server, and this runs at every turn of the message loop.
-        if (reframed || wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left) {
-            int gx = 0, gy = 0;
-            gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
+        // asked for the window's place and size at every pass: asked only when the layer's rectangle
+        // changed, a window that the window manager framed after its first placement stayed where its
+        // frame should have been (WindowFrameDesktopTest).
+        int gx = 0, gy = 0, gw = 0, gh = 0;
+        gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
+        gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
+        if (reframed || wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
             if (gx != cx || gy != cy || !gtk_widget_get_mapped(n.outer))
                 gtk_window_move(GTK_WINDOW(n.outer), cx, cy);
-        }
         if (reframed || w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
-            int gw = 0, gh = 0;
-            gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
             if (!gtk_widget_get_mapped(n.outer))
                 gtk_window_set_default_size(GTK_WINDOW(n.outer), cw, ch);
             else if (gw != cw || gh != ch)

@@ -387,21 +387,18 @@ void CSoundIn::Start() {
     const long long displayFloats = static_cast<long long>(fft_size) * m_nFFTInputChannels;
     const long long blockFloats = static_cast<long long>(input_buf_size) * m_nFFTInputChannels;
     const long long allocated = static_cast<long long>(m_nFFTBufferLength) * m_nFFTInputChannels;
-    EnterCriticalSection(&m_csDisplay);
     if (m_pDisplayBuffer[0])
         std::fill(m_pDisplayBuffer[0],
                   m_pDisplayBuffer[0] + std::min(displayFloats, static_cast<long long>(m_nDisplayBufferSize)),
                   0.0f);
-    LeaveCriticalSection(&m_csDisplay);
     if (m_pFFTBuffer[2])
         std::fill(m_pFFTBuffer[2], m_pFFTBuffer[2] + std::min(displayFloats, allocated), 0.0f);
     for (int i = 0; i < 2; ++i)
         if (m_pFFTBuffer[i])
             std::fill(m_pFFTBuffer[i], m_pFFTBuffer[i] + std::min(blockFloats, allocated), 0.0f);
-    m_nSpectrumBlockCounter = 0;
-    LeaveCriticalSection(&m_csFFTSize);
     UpdateLevelReference();
     m_sema = 0;
+    m_nSpectrumBlockCounter = 0;
     m_nFileInputBlocks = 0;
     LeaveCriticalSection(&m_csInput);
     LeaveCriticalSection(&m_csDisplay);

@@ -9,5 +9,11 @@ qvx_bench(bench_desktop_refresh SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/desktop_refr
           DEPS remote common platform PkgConfig::QVX_GTK3 PkgConfig::QVX_BENCH_X11 GTest::gtest)
 target_include_directories(bench_desktop_refresh PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(bench_desktop_refresh vexmora)
-target_compile_definitions(bench_desktop_refresh PRIVATE QVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  VEXMORA_PATH="$<TARGET_FILE:vexmora>" QVX_DESKTOP_SHOTS="${CMAKE_CURRENT_BINARY_DIR}/shots")
+# The paths the suite's files read (tests/support/build_paths.h), defined here as the test build does.
+set(paths_source ${CMAKE_CURRENT_BINARY_DIR}/desktop_refresh_paths.cpp)
+file(GENERATE OUTPUT ${paths_source} CONTENT "#include \"tests/support/build_paths.h\"
+const char* const kSourceDir = \"${CMAKE_SOURCE_DIR}\";
+const char* const kVexmoraProgram = \"$<TARGET_FILE:vexmora>\";
+const char* const kDesktopShotsFolder = \"${CMAKE_CURRENT_BINARY_DIR}/shots\";
+")
+target_sources(bench_desktop_refresh PRIVATE ${paths_source})

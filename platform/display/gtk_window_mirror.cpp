@@ -318,9 +318,14 @@ struct CGtkWindowMirror::Node {
     bool modal = false;
     bool maximizeAsked = false;
     // Top-level: the window manager's frame around the GTK window, per side, and whether it may have
-    // changed since it was last read.
+    // changed since it was last read (a configure event, a change of the frame's extents property, of
+    // the window's state or its mapping says so).
     RECT wm{0, 0, 0, 0};
     bool frameDirty = true;
+    // Top-level: the GTK window's place and size on the screen as its last configure event gave them
+    // (or as last asked for since), so that no pass has to ask the X server.
+    GdkRectangle onScreen{0, 0, 0, 0};
+    bool onScreenKnown = false;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
     // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
@@ -572,11 +577,34 @@ void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     n->frameDirty = true;
+    n->onScreen = GdkRectangle{e->x, e->y, e->width, e->height};
+    n->onScreenKnown = true;
     const int x = e->x - n->wm.left, y = e->y - n->wm.top;
     if (!n->syncing && (x != n->rect.left || y != n->rect.top)) {
         n->rect = RECT{x, y, x + (n->rect.right - n->rect.left), y + (n->rect.bottom - n->rect.top)};
         ::SetWindowPos(n->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    return FALSE;
+}
+
+// The window manager framed the window anew, or changed the frame's extents or the window's state: the
+// frame is read again at the next pass.
+gboolean OnFrameProperty(GtkWidget*, GdkEventProperty* e, gpointer d) {
+    if (e->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
+        static_cast<Node*>(d)->frameDirty = true;
+    return FALSE;
+}
+
+gboolean OnFrameState(GtkWidget*, GdkEvent*, gpointer d) {
+    static_cast<Node*>(d)->frameDirty = true;
+    return FALSE;
+}
+
+// A hidden window is placed anew when shown; where the desktop then has it comes with its next events.
+gboolean OnUnmapped(GtkWidget*, GdkEvent*, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    n->frameDirty = true;
+    n->onScreenKnown = false;
     return FALSE;
 }
 
@@ -1419,6 +1447,28 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// The frame around a window as the window manager states it (_NET_FRAME_EXTENTS: left, right, top,
+// bottom); false where it states none. Computed from the frame's and the window's places instead, the
+// sides would mix a size the X server has with one that GTK has not heard of yet.
+bool StatedFrame(GdkWindow* gw, RECT* wm) {
+    GdkAtom type = nullptr;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    if (!gdk_property_get(gw, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                          gdk_atom_intern_static_string("CARDINAL"), 0, 16, FALSE, &type, &format, &length,
+                          &data))
+        return false;
+    // GDK hands 32-bit items over as longs.
+    const bool ok = format == 32 && length >= static_cast<gint>(4 * sizeof(long));
+    if (ok) {
+        const long* v = reinterpret_cast<const long*>(data);
+        *wm = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[2]), static_cast<LONG>(v[1]),
+                   static_cast<LONG>(v[3])};
+    }
+    g_free(data);
+    return ok;
+}
+
 // Reads the window manager's frame around a shown top-level window and gives the layer the window's
 // frame (that with the menu bar); true when the window manager's part changed.
 bool SyncFrame(CGtkWindowMirror::Node& n) {
@@ -1429,12 +1479,14 @@ bool SyncFrame(CGtkWindowMirror::Node& n) {
         wm = RECT{0, 0, 0, 0};
     } else if (mapped && gw && n.frameDirty) {
         n.frameDirty = false;
-        GdkRectangle fr{0, 0, 0, 0};
-        gdk_window_get_frame_extents(gw, &fr);
-        int ox = 0, oy = 0;
-        gdk_window_get_origin(gw, &ox, &oy);
-        const int w = gdk_window_get_width(gw), h = gdk_window_get_height(gw);
-        wm = RECT{ox - fr.x, oy - fr.y, fr.x + fr.width - ox - w, fr.y + fr.height - oy - h};
+        if (!StatedFrame(gw, &wm)) {
+            GdkRectangle fr{0, 0, 0, 0};
+            gdk_window_get_frame_extents(gw, &fr);
+            int ox = 0, oy = 0;
+            gdk_window_get_origin(gw, &ox, &oy);
+            const int w = gdk_window_get_width(gw), h = gdk_window_get_height(gw);
+            wm = RECT{ox - fr.x, oy - fr.y, fr.x + fr.width - ox - w, fr.y + fr.height - oy - h};
+        }
         // A frame is a few pixels of border and a title bar; anything else is not one.
         if (std::min({wm.left, wm.top, wm.right, wm.bottom}) < 0 ||
             std::max({wm.left, wm.top, wm.right, wm.bottom}) > 100)
@@ -1570,6 +1622,11 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             gtk_widget_show_all(n.box);
             Connect(n.outer, "delete-event", G_CALLBACK(OnDelete), &n);
             Connect(n.outer, "configure-event", G_CALLBACK(OnConfigure), &n);
+            gtk_widget_add_events(n.outer, GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
+            Connect(n.outer, "property-notify-event", G_CALLBACK(OnFrameProperty), &n);
+            Connect(n.outer, "window-state-event", G_CALLBACK(OnFrameState), &n);
+            Connect(n.outer, "map-event", G_CALLBACK(OnFrameState), &n);
+            Connect(n.outer, "unmap-event", G_CALLBACK(OnUnmapped), &n);
             Connect(n.outer, "focus-in-event", G_CALLBACK(OnTopFocus), &n);
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
             if (IsDialogWindow(h))
@@ -1667,21 +1724,32 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         const int cx = wr.left + m.left, cy = wr.top + m.top;
         const int cw = std::max<int>(1, w - m.left - m.right), ch = std::max<int>(1, ht - m.top - m.bottom);
         // Only real changes go to the desktop: a request for the geometry a window already has is
-        // never answered without a window manager, and GTK would wait for that answer. The desktop is
-        // asked for the window's place and size at every pass: asked only when the layer's rectangle
-        // changed, a window that the window manager framed after its first placement stayed where its
-        // frame should have been (WindowFrameDesktopTest).
-        int gx = 0, gy = 0, gw = 0, gh = 0;
-        gtk_window_get_position(GTK_WINDOW(n.outer), &gx, &gy);
-        gtk_window_get_size(GTK_WINDOW(n.outer), &gw, &gh);
+        // never answered without a window manager, and GTK would wait for that answer. Where the window
+        // is comes from its configure events (a question to the X server at every pass would cost it
+        // and the program a round trip per window); only a mapped window that none reached yet is asked.
+        const bool mapped = gtk_widget_get_mapped(n.outer);
+        if (mapped && !n.onScreenKnown) {
+            gtk_window_get_position(GTK_WINDOW(n.outer), &n.onScreen.x, &n.onScreen.y);
+            gtk_window_get_size(GTK_WINDOW(n.outer), &n.onScreen.width, &n.onScreen.height);
+            n.onScreenKnown = true;
+        }
+        GdkRectangle& g = n.onScreen;
         if (reframed || wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
-            if (gx != cx || gy != cy || !gtk_widget_get_mapped(n.outer))
+            if (g.x != cx || g.y != cy || !mapped) {
                 gtk_window_move(GTK_WINDOW(n.outer), cx, cy);
+                if (mapped) {
+                    g.x = cx;
+                    g.y = cy;
+                }
+            }
         if (reframed || w != n.rect.right - n.rect.left || ht != n.rect.bottom - n.rect.top) {
-            if (!gtk_widget_get_mapped(n.outer))
+            if (!mapped) {
                 gtk_window_set_default_size(GTK_WINDOW(n.outer), cw, ch);
-            else if (gw != cw || gh != ch)
+            } else if (g.width != cw || g.height != ch) {
                 gtk_window_resize(GTK_WINDOW(n.outer), cw, ch);
+                g.width = cw;
+                g.height = ch;
+            }
         }
         n.rect = wr;
         if (visible != n.visible) {

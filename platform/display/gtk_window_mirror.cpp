@@ -251,23 +251,6 @@ void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* 
     }
 }
 
-// What a menu shows, as one string: the mirror rebuilds a menu bar when it changed.
-void MenuSignature(CMenu& menu, std::string& sig) {
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-        CString caption;
-        menu.GetMenuString(static_cast<UINT>(i), caption, MF_BYPOSITION);
-        sig += std::to_string(menu.GetMenuItemID(i)) + ":" +
-               std::to_string(menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & 0xFF) + ":" +
-               caption.GetString();
-        if (CMenu* sub = menu.GetSubMenu(i)) {
-            sig += "{";
-            MenuSignature(*sub, sig);
-            sig += "}";
-        }
-        sig += ";";
-    }
-}
-
 // The caption of a command in a menu and its submenus, without mnemonic and accelerator; "" when absent.
 std::string CommandCaption(CMenu& menu, UINT id) {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -300,7 +283,11 @@ struct CGtkWindowMirror::Node {
     // layer groups its radio buttons itself; GTK keeps one button of a group on).
     GtkWidget* radioOff = nullptr;
     GtkWidget* menubar = nullptr;
-    std::string menuSig;
+    // The menu the bar shows and the count of menu changes when it was made (a bar is made anew only
+    // after a change).
+    HMENU menuShown = nullptr;
+    unsigned menuChanges = 0;
+    bool menuMade = false;
     std::string title;
     std::string itemsSig;
     RECT rect{0, 0, -1, -1};
@@ -1689,16 +1676,18 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.modal = modal;
             gtk_window_set_modal(GTK_WINDOW(n.outer), modal);
         }
-        // The window's menu bar (a frame's, a dialog's), rebuilt when its items or their states changed
-        // (not while it is open).
+        // The window's menu bar (a frame's, a dialog's), rebuilt when another menu is set or a menu
+        // changed (not while it is open).
         auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(h));
         CMenu* menu = style & WS_CHILD ? nullptr : frame ? frame->GetMenu() : CMenu::FromHandle(::GetMenu(h));
-        std::string sig;
-        if (menu)
-            MenuSignature(*menu, sig);
-        bool open = n.menubar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(n.menubar));
-        if (sig != n.menuSig && !open) {
-            n.menuSig = sig;
+        const HMENU shownMenu = menu ? menu->GetSafeHmenu() : nullptr;
+        const unsigned changes = MenuChangeCount(shownMenu);
+        const bool stale = !n.menuMade || shownMenu != n.menuShown || changes != n.menuChanges;
+        bool open = stale && n.menubar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(n.menubar));
+        if (stale && !open) {
+            n.menuMade = true;
+            n.menuShown = shownMenu;
+            n.menuChanges = changes;
             // The bar stays and only its items are made anew: the window keeps its size.
             if (menu && !n.menubar) {
                 n.menubar = gtk_menu_bar_new();

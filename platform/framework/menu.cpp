@@ -24,6 +24,7 @@ struct MenuItem {
 
 struct MenuNode {
     MenuNode* parent = nullptr;
+    unsigned stamp = 0; // a root's: the change count at its tree's last change
     std::vector<MenuItem> items;
     std::unique_ptr<CMenu> wrapper; // made by FromHandle
 };
@@ -50,6 +51,18 @@ std::vector<std::unique_ptr<CMenu>>& Retired() {
     return v;
 }
 
+// Every change of a menu tree takes the next count, so that a menu made in the place of a destroyed one
+// never shows an earlier one's count.
+unsigned g_changes = 0;
+
+void Changed(MenuNode* n) {
+    while (n && n->parent)
+        n = n->parent;
+    ++g_changes;
+    if (n)
+        n->stamp = g_changes;
+}
+
 MenuNode* NodeOf(HMENU h) {
     MenuNode* n = reinterpret_cast<MenuNode*>(h);
     return n && Live().count(n) ? n : nullptr;
@@ -58,6 +71,7 @@ MenuNode* NodeOf(HMENU h) {
 HMENU NewRoot() {
     auto node = std::make_unique<MenuNode>();
     MenuNode* raw = node.get();
+    raw->stamp = ++g_changes;
     Live().insert(raw);
     Roots().emplace(raw, std::move(node));
     return reinterpret_cast<HMENU>(raw);
@@ -103,6 +117,7 @@ void Release(std::unique_ptr<MenuNode> n) {
         return;
     n->parent = nullptr;
     MenuNode* raw = n.get();
+    raw->stamp = ++g_changes;
     Roots().emplace(raw, std::move(n));
 }
 
@@ -153,6 +168,14 @@ bool MakeItem(MenuNode* parent, MenuItem& item, UINT nFlags, UINT_PTR nIDNewItem
 }
 
 } // namespace
+
+unsigned MenuChangeCount(HMENU hMenu) {
+    std::lock_guard<std::recursive_mutex> lock(Lock());
+    MenuNode* n = NodeOf(hMenu);
+    while (n && n->parent)
+        n = n->parent;
+    return n ? n->stamp : 0;
+}
 
 BOOL IsMenu(HMENU hMenu) {
     std::lock_guard<std::recursive_mutex> lock(Lock());
@@ -238,6 +261,7 @@ BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCSTR 
     if (!MakeItem(at.node, item, nFlags, nIDNewItem, lpszNewItem))
         return FALSE;
     at.node->items.insert(at.node->items.begin() + static_cast<std::ptrdiff_t>(at.index), std::move(item));
+    Changed(at.node);
     return TRUE;
 }
 
@@ -249,16 +273,24 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCSTR 
     MenuItem& old = at.node->items[at.index];
     // The same pop-up passed again stays where it is.
     if ((nFlags & MF_POPUP) && old.sub && reinterpret_cast<MenuNode*>(nIDNewItem) == old.sub.get()) {
-        old.flags = nFlags & (kStateBits | MF_POPUP);
-        old.text = lpszNewItem ? lpszNewItem : "";
+        const UINT flags = nFlags & (kStateBits | MF_POPUP);
+        const CString text = lpszNewItem ? lpszNewItem : "";
+        if (flags != old.flags || text != old.text)
+            Changed(at.node);
+        old.flags = flags;
+        old.text = text;
         return TRUE;
     }
     MenuItem item;
     if (!MakeItem(at.node, item, nFlags, nIDNewItem, lpszNewItem))
         return FALSE;
+    // An update pass sets the captions it shows at every idle turn: the same item again is no change.
+    if (!item.sub && !old.sub && item.flags == old.flags && item.id == old.id && item.text == old.text)
+        return TRUE;
     std::unique_ptr<MenuNode> replaced = std::move(old.sub);
     old = std::move(item);
     Destroy(std::move(replaced), this);
+    Changed(at.node);
     return TRUE;
 }
 
@@ -269,6 +301,7 @@ BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) {
         return FALSE;
     std::unique_ptr<MenuNode> sub = std::move(at.node->items[at.index].sub);
     at.node->items.erase(at.node->items.begin() + static_cast<std::ptrdiff_t>(at.index));
+    Changed(at.node);
     Release(std::move(sub));
     return TRUE;
 }
@@ -281,6 +314,7 @@ BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
     std::unique_ptr<MenuNode> sub = std::move(at.node->items[at.index].sub);
     at.node->items.erase(at.node->items.begin() + static_cast<std::ptrdiff_t>(at.index));
     Destroy(std::move(sub), this);
+    Changed(at.node);
     return TRUE;
 }
 
@@ -351,6 +385,8 @@ UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
     MenuItem& it = at.node->items[at.index];
     UINT previous = it.flags & MF_CHECKED;
     it.flags = (it.flags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
+    if (previous != (nCheck & MF_CHECKED))
+        Changed(at.node);
     return previous;
 }
 
@@ -362,6 +398,8 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
     MenuItem& it = at.node->items[at.index];
     UINT previous = it.flags & (MF_GRAYED | MF_DISABLED);
     it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
+    if (previous != (nEnable & (MF_GRAYED | MF_DISABLED)))
+        Changed(at.node);
     return previous;
 }
 

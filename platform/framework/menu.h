@@ -35,6 +35,10 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 class CWnd;
 
 BOOL IsMenu(HMENU hMenu);
+// The count of the last change (an item added, removed or changed) anywhere in the menu tree that holds
+// the menu, its pop-ups' included; a copy of a menu on the screen is made anew only after a change. Never
+// the same for two changes or two menus made, 0 for no menu.
+unsigned MenuChangeCount(HMENU hMenu);
 
 class CMenu {
 public:

@@ -599,6 +599,102 @@ TEST_F(GtkDisplayTest, MenuBarShowsEveryPopupWhateverItsItemCount) {
 
 namespace {
 
+// The caption and state of a bar's pop-up item as GTK shows them: "label", "label [x]" when checked,
+// "label (grey)" when not sensitive; "" when there is no such item.
+std::string ShownItem(GtkWidget* bar, int popup, int item) {
+    GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+    GtkWidget* top = GTK_WIDGET(g_list_nth_data(tops, static_cast<guint>(popup)));
+    g_list_free(tops);
+    GtkWidget* sub = top && GTK_IS_MENU_ITEM(top) ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(top)) : nullptr;
+    if (!sub)
+        return "";
+    GList* items = gtk_container_get_children(GTK_CONTAINER(sub));
+    GtkWidget* w = GTK_WIDGET(g_list_nth_data(items, static_cast<guint>(item)));
+    g_list_free(items);
+    if (!w || !GTK_IS_MENU_ITEM(w))
+        return "";
+    const char* l = gtk_menu_item_get_label(GTK_MENU_ITEM(w));
+    std::string shown = l ? l : "";
+    if (GTK_IS_CHECK_MENU_ITEM(w) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w)))
+        shown += " [x]";
+    if (!gtk_widget_get_sensitive(w))
+        shown += " (grey)";
+    return shown;
+}
+
+void BuildEditMenu(CMenu& menu) {
+    CMenu edit;
+    edit.CreatePopupMenu();
+    edit.AppendMenu(MF_STRING, 9321, "&Copy");
+    edit.AppendMenu(MF_STRING, 9322, "&Paste");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), "&Edit");
+}
+
+} // namespace
+
+// The menu bar on the screen follows every change the program makes to the frame's menu after it was
+// shown: captions, check marks, greyed items, new pop-ups, another menu.
+TEST_F(GtkDisplayTest, AMenuChangedAfterItWasShownShowsTheChange) {
+    RegisterStringResource(9320, "Changing");
+    RegisterMenuResource(9320, BuildEditMenu);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(9320, WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(30, 30, 400, 200);
+    frame->ShowWindow(SW_SHOW);
+    RunFor(300);
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    CMenu* edit = menu->GetSubMenu(0);
+    ASSERT_NE(edit, nullptr);
+    auto* other = new CMenu; // the frame's from the step that sets it
+    other->CreateMenu();
+    BuildEditMenu(*other);
+    other->AppendMenu(MF_STRING, 9330, "&Other");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> titles;
+        std::string first, second; // the first pop-up's two items
+    } steps[] = {
+        {"as built", [] {}, {"_Edit"}, "_Copy", "_Paste"},
+        {"caption",
+         [&] { edit->ModifyMenu(0, MF_BYPOSITION, 9321, "C&opy all"); },
+         {"_Edit"},
+         "C_opy all",
+         "_Paste"},
+        {"checked", [&] { edit->CheckMenuItem(9322, MF_CHECKED); }, {"_Edit"}, "C_opy all", "_Paste [x]"},
+        {"greyed",
+         [&] { edit->EnableMenuItem(9321, MF_GRAYED); },
+         {"_Edit"},
+         "C_opy all (grey)",
+         "_Paste [x]"},
+        {"new pop-up",
+         [&] {
+             CMenu view;
+             view.CreatePopupMenu();
+             view.AppendMenu(MF_STRING, 9323, "&Zoom");
+             menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), "&View");
+         },
+         {"_Edit", "_View"},
+         "C_opy all (grey)",
+         "_Paste [x]"},
+        {"another menu", [&] { frame->SetMenu(other); }, {"_Edit", "_Other"}, "_Copy", "_Paste"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        RunFor(150);
+        GtkWidget* bar = FindInToplevels(GTK_TYPE_MENU_BAR);
+        ASSERT_NE(bar, nullptr) << step.what;
+        EXPECT_EQ(MenuBarTitles(bar), step.titles) << step.what;
+        EXPECT_EQ(ShownItem(bar, 0, 0), step.first) << step.what;
+        EXPECT_EQ(ShownItem(bar, 0, 1), step.second) << step.what;
+    }
+    frame->DestroyWindow();
+    RunFor(200);
+}
+
+namespace {
+
 // A window filled with the colour in its user data.
 LRESULT ColourProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_PAINT) {

@@ -1,6 +1,8 @@
 // The menu data model: items, pop-ups, captions and their ownership.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/framework/menu.h"
 #include "platform/system/window_api.h" // both declare HMENU
 
@@ -145,6 +147,54 @@ TEST(Menu, CheckAndEnableAnswerThePreviousState) {
     EXPECT_EQ(m.GetMenuState(6, MF_BYCOMMAND), kMenuPopupId);
 }
 
+// A change anywhere in a menu's tree gives the tree a new count; a state set to what it was, a change
+// in another menu and reading are no change.
+TEST(Menu, EveryChangeOfATreeAndOnlyAChangeGivesItANewCount) {
+    CMenu bar, other;
+    bar.CreateMenu();
+    other.CreateMenu();
+    HMENU popup = NewPopup("first");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&File");
+    bar.AppendMenu(MF_STRING, 7, "Seven");
+    CMenu* sub = CMenu::FromHandle(popup);
+    ASSERT_NE(sub, nullptr);
+    const struct {
+        const char* what;
+        bool changes;
+        std::function<void()> act;
+    } steps[] = {
+        {"check an item of the pop-up", true, [&] { sub->CheckMenuItem(100, MF_CHECKED); }},
+        {"check it again", false, [&] { sub->CheckMenuItem(100, MF_CHECKED); }},
+        {"grey an item of the bar", true, [&] { bar.EnableMenuItem(7, MF_GRAYED); }},
+        {"grey it again", false, [&] { bar.EnableMenuItem(7, MF_GRAYED); }},
+        {"read the bar", false, [&] { (void)bar.GetMenuState(7, MF_BYCOMMAND); }},
+        {"change another menu", false, [&] { other.AppendMenu(MF_STRING, 8, "Eight"); }},
+        {"new caption in the pop-up", true, [&] { sub->ModifyMenu(0, MF_BYPOSITION, 100, "renamed"); }},
+        {"the same caption again", false, [&] { sub->ModifyMenu(0, MF_BYPOSITION, 100, "renamed"); }},
+        {"the pop-up's title again", false,
+         [&] { bar.ModifyMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&File"); }},
+        {"a new title", true,
+         [&] { bar.ModifyMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "&Data"); }},
+        {"append to the pop-up", true, [&] { sub->AppendMenu(MF_STRING, 101, "second"); }},
+        {"delete from the bar", true, [&] { bar.DeleteMenu(7, MF_BYCOMMAND); }},
+    };
+    for (const auto& step : steps) {
+        const unsigned before = MenuChangeCount(bar), pop = MenuChangeCount(popup);
+        step.act();
+        EXPECT_EQ(MenuChangeCount(bar) != before, step.changes) << step.what;
+        EXPECT_EQ(MenuChangeCount(popup), MenuChangeCount(bar)) << step.what << ": one count for the tree";
+        EXPECT_EQ(pop, before) << step.what;
+    }
+    // A menu made after a change never has that change's count, nor has a menu that is gone.
+    const unsigned last = MenuChangeCount(bar);
+    CMenu fresh;
+    fresh.CreateMenu();
+    EXPECT_GT(MenuChangeCount(fresh), last);
+    HMENU gone = fresh.GetSafeHmenu();
+    fresh.DestroyMenu();
+    EXPECT_EQ(MenuChangeCount(gone), 0u);
+}
+
 TEST(Menu, WrapperThatDestroysItsOwnMenu) {
     HMENU h = NewPopup("y");
     CMenu* w = CMenu::FromHandle(h);
@@ -171,7 +221,9 @@ namespace {
 class MenuOwner : public CWnd {
 public:
     std::vector<UINT> commands;
-    MenuOwner() { EXPECT_TRUE(CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr)); }
+    MenuOwner() {
+        EXPECT_TRUE(CreateEx(0, nullptr, "owner", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr));
+    }
     BOOL OnCommand(WPARAM w, LPARAM l) override {
         commands.push_back(LOWORD(w));
         return CWnd::OnCommand(w, l);
@@ -200,12 +252,10 @@ TEST(Menu, TrackPopupMenuSendsThePickedCommandToTheOwner) {
         std::vector<UINT> sent;
     };
     const Case cases[] = {
-        {10, TPM_RIGHTBUTTON, TRUE, {10}},
-        {100, TPM_RIGHTBUTTON, TRUE, {100}}, // an item of a sub-menu
-        {10, TPM_RETURNCMD, 10, {}},
-        {0, TPM_RIGHTBUTTON, FALSE, {}},  // closed without a pick
-        {11, TPM_RIGHTBUTTON, FALSE, {}}, // greyed
-        {55, TPM_RIGHTBUTTON, FALSE, {}}, // not in the menu
+        {10, TPM_RIGHTBUTTON, TRUE, {10}}, {100, TPM_RIGHTBUTTON, TRUE, {100}}, // an item of a sub-menu
+        {10, TPM_RETURNCMD, 10, {}},       {0, TPM_RIGHTBUTTON, FALSE, {}},     // closed without a pick
+        {11, TPM_RIGHTBUTTON, FALSE, {}},                                       // greyed
+        {55, TPM_RIGHTBUTTON, FALSE, {}},                                       // not in the menu
     };
     for (const Case& c : cases) {
         PopupMenuRequest seen;

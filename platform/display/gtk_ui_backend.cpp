@@ -35,6 +35,10 @@ std::thread::id g_uiThread;
 constexpr int kMaxScreenSide = 16384;
 // How long another thread waits for the user-interface thread to take the screen's picture.
 constexpr auto kCaptureWait = std::chrono::seconds(5);
+// The shortest time between two passes of the mirror over the windows: a display shows no more frames
+// than that, and the windows' timers and the other threads' messages, each of which ends a wait, come
+// together into one pass.
+constexpr gint64 kFrameUs = 33000;
 
 // The root window's pixels as a 32-bit bitmap of the layer; on the user-interface thread.
 HBITMAP GrabRootWindow() {
@@ -269,7 +273,16 @@ void CGtkUiBackend::RunModalLoop(CDialog& dlg) {
 }
 
 void CGtkUiBackend::WaitEvents(int timeoutMs) {
-    m_mirror->Sync();
+    const gint64 now = g_get_monotonic_time();
+    if (now - m_lastSync >= kFrameUs) {
+        m_mirror->Sync();
+        m_lastSync = now;
+    } else {
+        // The pass comes when the frame ends, unless a message comes first.
+        const int frameEnd = static_cast<int>((m_lastSync + kFrameUs - now + 999) / 1000);
+        if (timeoutMs < 0 || timeoutMs > frameEnd)
+            timeoutMs = frameEnd;
+    }
     if (timeoutMs == 0) {
         // A turn between messages of a busy queue: everything the desktop has waiting (input, layout,
         // painting take several dispatches), but never an endless stream.

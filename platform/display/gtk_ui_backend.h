@@ -3,6 +3,7 @@
 // (so desktop events and the message queue are served by the one thread), windows are mirrored into
 // GTK widgets (platform/display/gtk_window_mirror.h), modal dialogs run the message loop until they end,
 // and file choosers, the folder browser, pop-up menus and message boxes are GTK dialogs.
+#include <cstdint>
 #include <memory>
 
 #include "platform/framework/headless_ui.h"
@@ -43,4 +44,5 @@ public:
 private:
     std::unique_ptr<CGtkWindowMirror> m_mirror;
     void* m_printSettings = nullptr; // the GtkPrintSettings the user chose last
+    int64_t m_lastSync = 0;          // when the mirror last passed over the windows (monotonic, µs)
 };

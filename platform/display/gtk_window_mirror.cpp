@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/display/combo_drop_list.h"
@@ -291,9 +292,14 @@ struct CGtkWindowMirror::Node {
     std::string title;
     std::string itemsSig;
     RECT rect{0, 0, -1, -1};
-    int shownTop = INT32_MIN; // a child's top in its parent as shown (see SyncWindow)
-    int shownHeight = -1;     // and its height there
-    std::string fitKey;       // the text and size its label was last fitted to
+    int shownTop = INT32_MIN;                  // a child's top in its parent as shown (see SyncWindow)
+    int shownHeight = -1;                      // and its height there
+    int controlWidth = -1, controlHeight = -1; // the size asked of its control or picture
+    // The height GTK gives its control (least, natural) and the text and items it was asked for.
+    int least = -1, natural = -1;
+    std::string leastTitle, leastItems;
+    std::string fitTitle; // the text and size its label was last fitted to
+    int fitWidth = -1, fitHeight = -1;
     bool visible = false;
     bool enabled = true;
     int check = -1;
@@ -313,6 +319,12 @@ struct CGtkWindowMirror::Node {
     // (or as last asked for since), so that no pass has to ask the X server.
     GdkRectangle onScreen{0, 0, 0, 0};
     bool onScreenKnown = false;
+    // Top-level: a place asked of the desktop that no configure event answered yet, since when, and
+    // whether a frame read between passes changed.
+    bool placing = false;
+    gint64 placingSince = 0;
+    GdkPoint asked{0, 0};
+    bool reframed = false;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
     // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
@@ -561,11 +573,35 @@ void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
     ::MoveWindow(n->hwnd, x, y, w, h, TRUE);
 }
 
+bool SyncFrame(Node& n);
+
+// How long a placement the mirror asked for may go unanswered before the window's configure events are
+// taken for the window manager's or the user's moves again.
+constexpr gint64 kPlacementAnswerUs = 1000000;
+
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     n->frameDirty = true;
+    const bool moved = !n->onScreenKnown || e->x != n->onScreen.x || e->y != n->onScreen.y;
     n->onScreen = GdkRectangle{e->x, e->y, e->width, e->height};
     n->onScreenKnown = true;
+    // Until the desktop answered the place the mirror asked for, a configure event tells of that request
+    // or of one before it (the window manager framing the window), not of a move by the user.
+    if (n->placing) {
+        const bool answered = e->x == n->asked.x && e->y == n->asked.y;
+        const bool late = g_get_monotonic_time() - n->placingSince > kPlacementAnswerUs;
+        if (answered || late)
+            n->placing = false;
+        if (!late)
+            return FALSE;
+    }
+    if (!moved)
+        return FALSE;
+    // Moved by the window manager or the user: the layer's rectangle is where the frame now lies, with
+    // the frame as it is now (read before a pass would, so that a frame added since is not taken for a
+    // move).
+    if (SyncFrame(*n))
+        n->reframed = true;
     const int x = e->x - n->wm.left, y = e->y - n->wm.top;
     if (!n->syncing && (x != n->rect.left || y != n->rect.top)) {
         n->rect = RECT{x, y, x + (n->rect.right - n->rect.left), y + (n->rect.bottom - n->rect.top)};
@@ -584,14 +620,6 @@ gboolean OnFrameProperty(GtkWidget*, GdkEventProperty* e, gpointer d) {
 
 gboolean OnFrameState(GtkWidget*, GdkEvent*, gpointer d) {
     static_cast<Node*>(d)->frameDirty = true;
-    return FALSE;
-}
-
-// A hidden window is placed anew when shown; where the desktop then has it comes with its next events.
-gboolean OnUnmapped(GtkWidget*, GdkEvent*, gpointer d) {
-    auto* n = static_cast<Node*>(d);
-    n->frameDirty = true;
-    n->onScreenKnown = false;
     return FALSE;
 }
 
@@ -1149,10 +1177,11 @@ void FitText(Node& n, int w, int h) {
     GtkWidget* label = n.kind == Kind::Static ? n.control : gtk_bin_get_child(GTK_BIN(n.control));
     if (!label || !GTK_IS_LABEL(label))
         return;
-    const std::string key = n.title + "\n" + std::to_string(w) + "x" + std::to_string(h);
-    if (key == n.fitKey)
+    if (w == n.fitWidth && h == n.fitHeight && n.title == n.fitTitle)
         return;
-    n.fitKey = key;
+    n.fitTitle = n.title;
+    n.fitWidth = w;
+    n.fitHeight = h;
     gtk_label_set_attributes(GTK_LABEL(label), nullptr);
     PangoLayout* layout = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
     int tw = 0, th = 0;
@@ -1178,9 +1207,26 @@ void FitText(Node& n, int w, int h) {
     pango_attr_list_unref(attrs);
 }
 
+// The least and natural height of a control's GTK control, asked again only when its text or items
+// changed (GTK would measure it anew at every pass).
+void PreferredHeight(Node& n, int* least, int* natural) {
+    if (n.least < 0 || n.title != n.leastTitle || n.itemsSig != n.leastItems) {
+        gtk_widget_get_preferred_height(n.control, &n.least, &n.natural);
+        n.leastTitle = n.title;
+        n.leastItems = n.itemsSig;
+    }
+    *least = n.least;
+    if (natural)
+        *natural = n.natural;
+}
+
 // The layer's control state into the GTK control.
 void SyncControl(Node& n, int w, int h) {
-    gtk_widget_set_size_request(n.control, w, h);
+    if (w != n.controlWidth || h != n.controlHeight) {
+        n.controlWidth = w;
+        n.controlHeight = h;
+        gtk_widget_set_size_request(n.control, w, h);
+    }
     n.syncing++;
     switch (n.kind) {
     case Kind::Push:
@@ -1281,7 +1327,9 @@ void SyncControl(Node& n, int w, int h) {
         ::SendMessage(n.hwnd, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&r));
         int pos = static_cast<int>(::SendMessage(n.hwnd, PBM_GETPOS, 0, 0));
         double f = r.iHigh > r.iLow ? static_cast<double>(pos - r.iLow) / (r.iHigh - r.iLow) : 0.0;
-        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(n.control), std::min(1.0, std::max(0.0, f)));
+        f = std::min(1.0, std::max(0.0, f));
+        if (f != gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(n.control)))
+            gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(n.control), f);
         break;
     }
     case Kind::Slider: {
@@ -1613,7 +1661,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             Connect(n.outer, "property-notify-event", G_CALLBACK(OnFrameProperty), &n);
             Connect(n.outer, "window-state-event", G_CALLBACK(OnFrameState), &n);
             Connect(n.outer, "map-event", G_CALLBACK(OnFrameState), &n);
-            Connect(n.outer, "unmap-event", G_CALLBACK(OnUnmapped), &n);
+            Connect(n.outer, "unmap-event", G_CALLBACK(OnFrameState), &n);
             Connect(n.outer, "focus-in-event", G_CALLBACK(OnTopFocus), &n);
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
             if (IsDialogWindow(h))
@@ -1705,7 +1753,8 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             }
         }
         // The window's rectangle holds the window manager's frame: the GTK window lies inside it.
-        const bool reframed = SyncFrame(n);
+        const bool readBetween = std::exchange(n.reframed, false);
+        const bool reframed = SyncFrame(n) || readBetween;
         ::GetWindowRect(h, &wr);
         w = std::max<int>(1, wr.right - wr.left);
         ht = std::max<int>(1, wr.bottom - wr.top);
@@ -1726,6 +1775,9 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         if (reframed || wr.left != n.rect.left || wr.top != n.rect.top || n.rect.right < n.rect.left)
             if (g.x != cx || g.y != cy || !mapped) {
                 gtk_window_move(GTK_WINDOW(n.outer), cx, cy);
+                n.placing = true;
+                n.placingSince = g_get_monotonic_time();
+                n.asked = GdkPoint{cx, cy};
                 if (mapped) {
                     g.x = cx;
                     g.y = cy;
@@ -1743,10 +1795,15 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         n.rect = wr;
         if (visible != n.visible) {
             n.visible = visible;
-            if (visible)
+            if (visible) {
                 gtk_widget_show(n.outer);
-            else
+            } else {
                 gtk_widget_hide(n.outer);
+                // Placed anew when shown again; where the desktop then has it comes with its events (a
+                // window manager unmaps a window also when it frames it, so that is no sign).
+                n.onScreenKnown = false;
+                n.placing = false;
+            }
         }
         bool zoomed = (style & WS_MAXIMIZE) != 0;
         if (zoomed && visible && !gtk_window_is_maximized(GTK_WINDOW(n.outer)) && !n.maximizeAsked) {
@@ -1766,7 +1823,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         // closed box takes only the height GTK needs for it.
         if (n.kind == Kind::Combo && n.control && (style & 3) != CBS_SIMPLE) {
             int least = 0, natural = 0;
-            gtk_widget_get_preferred_height(n.control, &least, &natural);
+            PreferredHeight(n, &least, &natural);
             ht = std::min(ht, std::max(least, natural));
         }
         POINT po{0, 0};
@@ -1785,7 +1842,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             if (shownHeight > below && below > 0)
                 shownHeight = below;
             int least = 0;
-            gtk_widget_get_preferred_height(n.control, &least, nullptr);
+            PreferredHeight(n, &least, nullptr);
             if (least > shownHeight && top + least > below)
                 top = std::max(0, std::min<int>(top, below - least));
             else if (top + shownHeight > below && (shownHeight == below || pn->kind == Kind::Status))
@@ -1815,7 +1872,11 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             SyncControl(n, w, shownHeight);
     }
     if (n.area) {
-        gtk_widget_set_size_request(n.area, w, ht);
+        if (w != n.controlWidth || ht != n.controlHeight) {
+            n.controlWidth = w;
+            n.controlHeight = ht;
+            gtk_widget_set_size_request(n.area, w, ht);
+        }
         const unsigned drawn = GetWindowDrawCount(h);
         if (drawn != n.drawCount) {
             n.drawCount = drawn;

@@ -186,10 +186,11 @@ void WaitLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me) {
                 timeout = static_cast<int>(std::min<uint64_t>(next - now, INT32_MAX));
         }
         CWindowDisplay* d = me.display;
-        me.lastDisplayTurn = RealNowMs();
         lock.unlock();
         d->WaitEvents(timeout);
         lock.lock();
+        // The display was served until now: the messages that woke the thread come first.
+        me.lastDisplayTurn = RealNowMs();
         return;
     }
     if (!s.testClock && !me.timers.empty()) {

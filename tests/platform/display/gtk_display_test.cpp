@@ -582,13 +582,25 @@ std::vector<std::string> MenuBarTitles(GtkWidget* bar) {
 
 } // namespace
 
-TEST_F(GtkDisplayTest, MenuBarShowsEveryPopupWhateverItsItemCount) {
-    RegisterStringResource(9300, "Counted");
-    RegisterMenuResource(9300, BuildCountedMenu);
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->LoadFrame(9300, WS_OVERLAPPEDWINDOW));
+namespace {
+
+// A frame with the menu that build makes, shown; null when it could not be made.
+CFrameWnd* ShownMenuFrame(UINT id, const char* title, void (*build)(CMenu&)) {
+    RegisterStringResource(id, title);
+    RegisterMenuResource(id, build);
+    auto* frame = new CFrameWnd;
+    if (!frame->LoadFrame(id, WS_OVERLAPPEDWINDOW))
+        return nullptr;
     frame->MoveWindow(30, 30, 400, 200);
     frame->ShowWindow(SW_SHOW);
+    return frame;
+}
+
+} // namespace
+
+TEST_F(GtkDisplayTest, MenuBarShowsEveryPopupWhateverItsItemCount) {
+    CFrameWnd* frame = ShownMenuFrame(9300, "Counted", BuildCountedMenu);
+    ASSERT_NE(frame, nullptr);
     RunFor(400);
     GtkWidget* bar = FindInToplevels(GTK_TYPE_MENU_BAR);
     ASSERT_NE(bar, nullptr);
@@ -635,12 +647,8 @@ void BuildEditMenu(CMenu& menu) {
 // The menu bar on the screen follows every change the program makes to the frame's menu after it was
 // shown: captions, check marks, greyed items, new pop-ups, another menu.
 TEST_F(GtkDisplayTest, AMenuChangedAfterItWasShownShowsTheChange) {
-    RegisterStringResource(9320, "Changing");
-    RegisterMenuResource(9320, BuildEditMenu);
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->LoadFrame(9320, WS_OVERLAPPEDWINDOW));
-    frame->MoveWindow(30, 30, 400, 200);
-    frame->ShowWindow(SW_SHOW);
+    CFrameWnd* frame = ShownMenuFrame(9320, "Changing", BuildEditMenu);
+    ASSERT_NE(frame, nullptr);
     RunFor(300);
     CMenu* menu = frame->GetMenu();
     ASSERT_NE(menu, nullptr);

@@ -136,7 +136,7 @@ bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, LPMSG out,
             me.quit = false;
         return true;
     }
-    if (InRange(WM_PAINT, lo, hi)) {
+    if (s.invalidWindows > 0 && InRange(WM_PAINT, lo, hi)) {
         for (auto& kv : s.windows) {
             WindowRecord& r = *kv.second;
             if (r.thread == me.id && r.invalid && !r.destroying && WindowMatchesLocked(filter, r.hwnd)) {

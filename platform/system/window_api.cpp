@@ -308,6 +308,8 @@ BOOL DestroyWindow(HWND hWnd) {
         release = r->fwRelease;
         classData = r->classData;
         classRelease = r->classRelease;
+        if (r->invalid)
+            --s.invalidWindows;
         s.windows.erase(reinterpret_cast<uintptr_t>(hWnd));
     }
     if (release)
@@ -1133,6 +1135,8 @@ BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase) {
         return FALSE;
     RECT full{0, 0, r->rect.right - r->rect.left, r->rect.bottom - r->rect.top};
     UnionRect(r->update, rect ? *rect : full);
+    if (!r->invalid)
+        ++St().invalidWindows;
     r->invalid = true;
     r->erase = r->erase || erase;
     NotifyOwnerLocked(*r);
@@ -1144,6 +1148,8 @@ BOOL ValidateRect(HWND hWnd, const RECT*) {
     WindowRecord* r = FindLocked(hWnd);
     if (!r)
         return FALSE;
+    if (r->invalid)
+        --St().invalidWindows;
     r->invalid = false;
     r->erase = false;
     r->update = RECT{0, 0, 0, 0};

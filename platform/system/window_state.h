@@ -90,6 +90,7 @@ struct ThreadQueue {
 struct State {
     std::mutex mx;
     std::unordered_map<uintptr_t, std::shared_ptr<WindowRecord>> windows;
+    size_t invalidWindows = 0; // records with invalid set: while none is, no fetch looks for WM_PAINT
     uintptr_t nextHandle = 0x10000;
     std::vector<HWND> topLevel; // z-order, top first
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;

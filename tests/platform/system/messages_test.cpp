@@ -276,6 +276,30 @@ TEST(Messages, InvalidWindowIsPaintedOnceWhenTheQueueIsEmpty) {
     EXPECT_EQ(PumpWaitingMessages(), 0);
 }
 
+// Windows destroyed while waiting for their paint, invalidated twice or validated without a paint leave
+// no paint behind, and take none from the windows invalidated after them.
+TEST(Messages, EveryInvalidWindowAndOnlySuchAWindowIsPainted) {
+    RecordingWnd kept;
+    ASSERT_TRUE(kept.CreateTop("kept"));
+    PumpWaitingMessages();
+    for (int round = 0; round < 2; ++round) {
+        auto* gone = new RecordingWnd;
+        ASSERT_TRUE(gone->CreateTop("gone"));
+        gone->Invalidate();
+        gone->Invalidate();
+        gone->DestroyWindow();
+        delete gone;
+        kept.Invalidate();
+        ::ValidateRect(kept.GetSafeHwnd(), nullptr);
+        kept.paints = 0;
+        EXPECT_EQ(PumpWaitingMessages(), 0) << "a paint is left of a window that needs none";
+        kept.Invalidate();
+        kept.Invalidate();
+        PumpWaitingMessages();
+        EXPECT_EQ(kept.paints, 1) << "round " << round;
+    }
+}
+
 TEST(Messages, RegisteredMessagesAreStableByName) {
     UINT a = RegisterWindowMessage("QvxTestMessage");
     EXPECT_GE(a, 0xC000u);

@@ -64,13 +64,17 @@ void BM_LiveMonitorWithFourParameterWindowsOnTheDesktop(benchmark::State& state)
               h = std::atoi(g.c_str() + g.find("HEIGHT=") + 7);
     s.Run("mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h / 4) + " click 1");
     link.Command(kLeqWindows);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // On a loaded machine the windows take a while; the screenshot is kept also when they do not come.
+    bool shown = true;
     for (const char* title : kLeqWindowTitles)
-        BenchCheck(!s.Window(title, 5).empty(), title);
+        shown = shown && !s.Window(title, 15).empty();
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // the windows' first values are drawn
+    const ScreenPicture picture = s.Shot("bench-live-monitor");
+    BenchCheck(shown, "the four LEQ windows on the screen (bench-live-monitor.png)");
     BandPlotOnScreen plot;
     int top = 0;
-    BenchCheck(plot.FindInLowerHalf(s, s.Shot("bench-live-monitor"), &top) && plot.bars.size() >= 20,
-               "the band plot's bars on the screen");
+    BenchCheck(plot.FindInLowerHalf(s, picture, &top) && plot.bars.size() >= 20,
+               "the band plot's bars on the screen (bench-live-monitor.png)");
 
     double program = 0.0, server = 0.0, elapsed = 0.0;
     for (auto _ : state) {

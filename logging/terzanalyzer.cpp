@@ -352,40 +352,63 @@ void CTerzanalyzer::process(float* samples, int count) {
         if (pause > 0)
             Sleep(static_cast<DWORD>(pause));
     }
-    // 3. Chunks of at most 256 samples that end at the logger's block ends.
+    // 3. Chunks of at most 256 samples that end at the logger's block ends, analysed a run of chunks
+    // at a time up to the next block end (the meters' set-up is made once per run).
     if (!fftAverager.m_framers.empty())
         fftAverager.process(samples, count);
+    int lengths[kRunChunks];
     for (int p = 0; p < count;) {
-        int n = std::min(kChunkSamples, count - p);
-        const bool clocked = opened && logger.isRunning();
-        if (clocked && logger.getSamplesLeft() > 0)
-            n = static_cast<int>(std::min<int64_t>(n, logger.getSamplesLeft()));
-        processChunk(samples + p, n);
-        // 6. The logger's block clock.
-        if (clocked) {
-            logger.consumeSamples(n);
-            if (logger.getSamplesLeft() <= 0)
-                endOfBlock();
+        int chunks = 0, run = 0;
+        bool blockEnd = false;
+        while (p + run < count && chunks < kRunChunks && !blockEnd) {
+            int n = std::min(kChunkSamples, count - p - run);
+            const bool clocked = opened && logger.isRunning();
+            if (clocked && logger.getSamplesLeft() > 0)
+                n = static_cast<int>(std::min<int64_t>(n, logger.getSamplesLeft()));
+            lengths[chunks++] = n;
+            run += n;
+            // 6. The logger's block clock.
+            if (clocked) {
+                logger.consumeSamples(n);
+                blockEnd = logger.getSamplesLeft() <= 0;
+            }
         }
-        p += n;
+        processChunks(samples + p, lengths, chunks);
+        if (blockEnd)
+            endOfBlock();
+        p += run;
     }
 }
 
-void CTerzanalyzer::processChunk(const float* x, int n) {
-    if (m_scratch[0].size() < static_cast<size_t>(n) || m_scratch[1].size() < static_cast<size_t>(n)) {
+void CTerzanalyzer::processChunks(const float* x, const int* chunkLengths, int chunks) {
+    int total = 0;
+    for (int c = 0; c < chunks; ++c)
+        total += chunkLengths[c];
+    if (m_scratch[0].size() < static_cast<size_t>(total) ||
+        m_scratch[1].size() < static_cast<size_t>(total)) {
         for (std::vector<float>& s : m_scratch)
-            s.assign(std::max(n, kScratchSamples), 0.0f);
+            s.assign(std::max(total, kScratchSamples), 0.0f);
     }
 
-    // 4. The level channel weights its own copy; each wideband weights a copy.
-    if (m_levelCopy.size() < static_cast<size_t>(n))
-        m_levelCopy.assign(n, 0.0f);
-    std::copy(x, x + n, m_levelCopy.data());
-    levelChannel.process(m_levelCopy.data(), n);
-    // Each weighted into a row of the band work, then their meters side by side.
-    const size_t rows = static_cast<size_t>(std::max(bandCount, widebandCount));
-    if (m_bandWork.size() < rows * static_cast<size_t>(n))
-        m_bandWork.assign(rows * static_cast<size_t>(n), 0.0f);
+    // 4. The level channel weights its own copy, chunk by chunk; each wideband weights a copy.
+    if (m_levelCopy.size() < static_cast<size_t>(total))
+        m_levelCopy.assign(total, 0.0f);
+    std::copy(x, x + total, m_levelCopy.data());
+    for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++])
+        levelChannel.process(m_levelCopy.data() + at, chunkLengths[c]);
+    // The rows of the band work: one per wideband at the full rate, then one per band, long enough for
+    // the run decimated to the band's rate (a chunk's decimated length may round up).
+    size_t rows[kMaxBands];
+    size_t needed = static_cast<size_t>(std::max(widebandCount, 0)) * static_cast<size_t>(total);
+    int decimated = total;
+    for (int b = bandCount - 1; b >= 0; --b) {
+        if (bandDecimator[b].m_factor == 2)
+            decimated = (decimated + chunks) / 2 + 1;
+        rows[b] = needed;
+        needed += static_cast<size_t>(decimated);
+    }
+    if (m_bandWork.size() < needed)
+        m_bandWork.assign(needed, 0.0f);
     CSPL_Meter* meters[std::max(kMaxBands, kMaxWidebands)];
     const float* blocks[std::max(kMaxBands, kMaxWidebands)];
     int metered = 0;
@@ -393,31 +416,44 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
         CSPL_Meter* meter = widebandMeters[w];
         if (!meter)
             continue;
-        float* row = m_bandWork.data() + static_cast<size_t>(metered) * static_cast<size_t>(n);
-        std::copy(x, x + n, row);
+        float* row = m_bandWork.data() + static_cast<size_t>(metered) * static_cast<size_t>(total);
+        std::copy(x, x + total, row);
         if (widebandFilters[w])
-            widebandFilters[w]->process(row, n);
+            for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++])
+                widebandFilters[w]->process(row + at, chunkLengths[c]);
         meter->bandIndex = -1;
         meter->widebandIndex = w;
         meters[metered] = meter;
         blocks[metered++] = row;
     }
-    CSPL_Meter::processSideBySide(meters, blocks, metered, n);
+    CSPL_Meter::processSideBySide(meters, blocks, metered, chunkLengths, chunks);
 
-    // 5. The bands, then their meters rate by rate, the meters of one rate side by side.
+    // 5. The bands chunk by chunk, each band's pieces one after the other in its row, then their
+    // meters rate by rate, the meters of one rate side by side over all pieces.
     float* bandRows[kMaxBands];
     int lengths[kMaxBands];
-    for (int b = 0; b < bandCount; ++b)
-        bandRows[b] = m_bandWork.data() + static_cast<size_t>(b) * static_cast<size_t>(n);
-    filterBands(x, n, bandRows, lengths);
+    for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++]) {
+        for (int b = 0; b < bandCount; ++b)
+            bandRows[b] = m_bandWork.data() + rows[b];
+        filterBands(x + at, chunkLengths[c], bandRows, lengths);
+        for (int b = 0; b < bandCount; ++b) {
+            const int length = std::max(lengths[b], 0);
+            m_bandPieces[static_cast<size_t>(b) * kRunChunks + c] = length;
+            rows[b] += static_cast<size_t>(length);
+        }
+    }
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
     for (int b = bandCount - 1; b >= 0;) {
         const int low = lowestBandOfRate(b);
-        const int length = lengths[b];
+        const int* pieces = m_bandPieces.data() + static_cast<size_t>(b) * kRunChunks;
+        int length = 0;
+        for (int c = 0; c < chunks; ++c)
+            length += pieces[c];
         if (length >= 1) {
             metered = 0;
             for (int k = b; k >= low; --k) {
-                float* work = bandRows[k];
+                // The row's start: its end less what the pieces put in.
+                float* work = m_bandWork.data() + rows[k] - length;
                 if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
                     for (int i = 0; i < length; ++i)
                         work[i] = static_cast<float>(work[i] * kCorrectionGain);
@@ -428,7 +464,7 @@ void CTerzanalyzer::processChunk(const float* x, int n) {
                 meters[metered] = &meter;
                 blocks[metered++] = work;
             }
-            CSPL_Meter::processSideBySide(meters, blocks, metered, length);
+            CSPL_Meter::processSideBySide(meters, blocks, metered, pieces, chunks);
         }
         b = low - 1;
     }

@@ -34,6 +34,8 @@ public:
     static constexpr int kMeterSlots = 8; // slots 1..7 (Z 1, C 2, A 3, U 4, AU 5, US1 6, ITU-468 7)
     static constexpr int kChunkSamples = 256;
     static constexpr int kScratchSamples = 65536;
+    // The chunks analysed in one run between two block ends of the logger.
+    static constexpr int kRunChunks = 16;
     // Below this rate only one wideband is kept.
     static constexpr double kFullWidebandRate = 8000.0;
 
@@ -165,11 +167,14 @@ private:
     CWeightingFilter* filterOfKind(int kind);
     void buildBandTable();
     void designBandFilters();
-    void processChunk(const float* x, int n);
+    // Analyses a run of chunks that follow each other at x.
+    void processChunks(const float* x, const int* chunkLengths, int chunks);
 
     std::vector<float> m_scratch[2];
     std::vector<float> m_levelCopy;
-    std::vector<float> m_bandWork; // one chunk per band and per wideband
+    std::vector<float> m_bandWork; // one run per wideband and per band at its rate
+    // Per band, the lengths of its pieces of the run, one per chunk.
+    std::vector<int> m_bandPieces = std::vector<int>(static_cast<size_t>(kMaxBands) * kRunChunks);
     // Per rate, at the index of its highest band: its band filters and the next rate's anti-alias
     // low-pass in lanes, which hold their state.
     CFilterLanes m_rateLanes[kMaxBands];

@@ -44,6 +44,13 @@ std::unique_ptr<CTerzanalyzer> MakeAnalyser(double rate, int bandsPerOctave = 3)
     return a;
 }
 
+void SetUpBands(CTerzanalyzer& a, double rate, double low, int bandsPerOctave) {
+    a.sampleRate = rate;
+    a.frequencyLow = low;
+    a.bandsPerOctave = bandsPerOctave;
+    a.init(0);
+}
+
 void FeedSine(CTerzanalyzer& a, double f, double amplitude, int64_t first, int64_t count, int block = 1000) {
     std::vector<float> x(static_cast<size_t>(block));
     for (int64_t p = 0; p < count; p += block) {
@@ -851,12 +858,8 @@ TEST(Terzanalyzer, BandsRunSideBySideGiveWhatEachBandGivesOnItsOwn) {
     const Case cases[] = {{48000.0, 20.0, 3}, {44100.0, 12.0, 3}, {96000.0, 20.0, 1}};
     for (const Case& k : cases) {
         CTerzanalyzer a, ref;
-        for (CTerzanalyzer* t : {&a, &ref}) {
-            t->sampleRate = k.rate;
-            t->frequencyLow = k.low;
-            t->bandsPerOctave = k.bandsPerOctave;
-            t->init(0);
-        }
+        for (CTerzanalyzer* t : {&a, &ref})
+            SetUpBands(*t, k.rate, k.low, k.bandsPerOctave);
         ASSERT_GT(a.bandCount, 3);
         unsigned seed = 11;
         std::vector<float> x(1000), running(256), work(256);
@@ -896,5 +899,61 @@ TEST(Terzanalyzer, BandsRunSideBySideGiveWhatEachBandGivesOnItsOwn) {
             EXPECT_EQ(got.fast, want.fast) << k.rate << " band " << b;
             EXPECT_EQ(got.cPeak, want.cPeak) << k.rate << " band " << b;
         }
+    }
+}
+
+TEST(Terzanalyzer, LongCallsGiveWhatCallsOfOneChunkGive) {
+    // Reference: a second analyser of the same set-up fed the same samples one chunk (256 samples) per
+    // call; every wideband and band meter must hold the same values to the last bit. Calls longer than
+    // one run of chunks, not a multiple of the chunk, at rates with and without decimated bands.
+    struct Case {
+        double rate, low;
+        int bandsPerOctave;
+        int call;
+    };
+    const Case cases[] = {
+        {48000.0, 20.0, 3, 4096}, {44100.0, 12.0, 3, 1000}, {96000.0, 20.0, 1, 9000}, {8000.0, 20.0, 3, 333}};
+    for (const Case& k : cases) {
+        CTerzanalyzer a, ref;
+        for (CTerzanalyzer* t : {&a, &ref})
+            SetUpBands(*t, k.rate, k.low, k.bandsPerOctave);
+        ASSERT_GT(a.bandCount, 3);
+        ASSERT_GE(a.widebandCount, 1);
+        unsigned seed = 5;
+        std::vector<float> x(static_cast<size_t>(k.call));
+        for (int call = 0; call < 30; ++call) {
+            for (size_t i = 0; i < x.size(); ++i) {
+                seed = seed * 1103515245u + 12345u;
+                const double noise = ((seed >> 8) & 0xFFFF) / 65536.0 - 0.5;
+                // Bursts, so that the peaks, the Impulse follower and the Takt maxima move.
+                x[i] = static_cast<float>((call % 3 == 1 ? 0.9 : 0.05) * noise);
+            }
+            a.process(x.data(), k.call);
+            for (int p = 0; p < k.call; p += CTerzanalyzer::kChunkSamples)
+                ref.process(x.data() + p, std::min(CTerzanalyzer::kChunkSamples, k.call - p));
+        }
+        auto same = [&](const CSPL_Meter& got, const CSPL_Meter& want, const std::string& what) {
+            for (int code = 1; code <= 13; ++code)
+                EXPECT_EQ(got.getValue(code), want.getValue(code)) << what << " code " << code;
+            EXPECT_EQ(got.getPeak(), want.getPeak()) << what;
+            EXPECT_EQ(got.getTaktMaximum(), want.getTaktMaximum()) << what;
+            EXPECT_EQ(got.samplesTotal, want.samplesTotal) << what;
+            EXPECT_EQ(got.energyTotal, want.energyTotal) << what;
+            EXPECT_EQ(got.peakPosition, want.peakPosition) << what;
+            EXPECT_EQ(got.impulseState, want.impulseState) << what;
+            EXPECT_EQ(got.envelope.m_dState, want.envelope.m_dState) << what;
+            for (auto s : {&CSPL_Meter::sampleStats, &CSPL_Meter::impulseStats, &CSPL_Meter::fastStats,
+                           &CSPL_Meter::slowStats}) {
+                EXPECT_EQ((got.*s).blockSum, (want.*s).blockSum) << what;
+                EXPECT_EQ((got.*s).minimum, (want.*s).minimum) << what;
+                EXPECT_EQ((got.*s).maximum, (want.*s).maximum) << what;
+            }
+        };
+        const std::string rate = std::to_string(static_cast<int>(k.rate));
+        for (int w = 0; w < a.widebandCount; ++w)
+            same(*a.widebandMeters[w], *ref.widebandMeters[w], rate + " wideband " + std::to_string(w));
+        for (int b = 0; b < a.bandCount; ++b)
+            same(*a.bandMeters[b], *ref.bandMeters[b], rate + " band " + std::to_string(b));
+        EXPECT_GT(a.bandMeters[0]->samplesTotal, 0);
     }
 }

@@ -381,6 +381,12 @@ void CTerzanalyzer::process(float* samples, int count) {
 }
 
 void CTerzanalyzer::processChunks(const float* x, const int* chunkLengths, int chunks) {
+    filterRun(x, chunkLengths, chunks);
+    CTerzanalyzer* self = this;
+    meterRun(&self, 1, chunkLengths, chunks);
+}
+
+void CTerzanalyzer::filterRun(const float* x, const int* chunkLengths, int chunks) {
     int total = 0;
     for (int c = 0; c < chunks; ++c)
         total += chunkLengths[c];
@@ -409,65 +415,145 @@ void CTerzanalyzer::processChunks(const float* x, const int* chunkLengths, int c
     }
     if (m_bandWork.size() < needed)
         m_bandWork.assign(needed, 0.0f);
-    CSPL_Meter* meters[std::max(kMaxBands, kMaxWidebands)];
-    const float* blocks[std::max(kMaxBands, kMaxWidebands)];
-    int metered = 0;
+    m_run.widebands = 0;
     for (int w = 0; w < widebandCount; ++w) {
         CSPL_Meter* meter = widebandMeters[w];
         if (!meter)
             continue;
-        float* row = m_bandWork.data() + static_cast<size_t>(metered) * static_cast<size_t>(total);
+        float* row = m_bandWork.data() + static_cast<size_t>(m_run.widebands) * static_cast<size_t>(total);
         std::copy(x, x + total, row);
         if (widebandFilters[w])
             for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++])
                 widebandFilters[w]->process(row + at, chunkLengths[c]);
         meter->bandIndex = -1;
         meter->widebandIndex = w;
-        meters[metered] = meter;
-        blocks[metered++] = row;
+        m_run.widebandMeters[m_run.widebands] = meter;
+        m_run.widebandRows[m_run.widebands++] = row;
     }
-    CSPL_Meter::processSideBySide(meters, blocks, metered, chunkLengths, chunks);
 
-    // 5. The bands chunk by chunk, each band's pieces one after the other in its row, then their
-    // meters rate by rate, the meters of one rate side by side over all pieces.
+    // 5. The bands chunk by chunk, each band's pieces one after the other in its row.
     float* bandRows[kMaxBands];
     int lengths[kMaxBands];
+    for (int b = 0; b < bandCount; ++b) {
+        m_run.bandRows[b] = m_bandWork.data() + rows[b];
+        m_run.bandLengths[b] = 0;
+    }
     for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++]) {
         for (int b = 0; b < bandCount; ++b)
-            bandRows[b] = m_bandWork.data() + rows[b];
+            bandRows[b] = m_run.bandRows[b] + m_run.bandLengths[b];
         filterBands(x + at, chunkLengths[c], bandRows, lengths);
         for (int b = 0; b < bandCount; ++b) {
             const int length = std::max(lengths[b], 0);
             m_bandPieces[static_cast<size_t>(b) * kRunChunks + c] = length;
-            rows[b] += static_cast<size_t>(length);
+            m_run.bandLengths[b] += length;
         }
     }
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
-    for (int b = bandCount - 1; b >= 0;) {
-        const int low = lowestBandOfRate(b);
-        const int* pieces = m_bandPieces.data() + static_cast<size_t>(b) * kRunChunks;
-        int length = 0;
-        for (int c = 0; c < chunks; ++c)
-            length += pieces[c];
-        if (length >= 1) {
+    for (int k = 0; k < bandCount; ++k) {
+        if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
+            for (int i = 0; i < m_run.bandLengths[k]; ++i)
+                m_run.bandRows[k][i] = static_cast<float>(m_run.bandRows[k][i] * kCorrectionGain);
+        CSPL_Meter& meter = *bandMeters[k];
+        meter.bandIndex = k;
+        meter.bandCentre = bandCentre[k];
+        meter.widebandIndex = -20;
+    }
+}
+
+void CTerzanalyzer::meterRun(CTerzanalyzer* const* analysers, int n, const int* chunkLengths, int chunks) {
+    // The widebands, then the bands rate by rate: the meters of one kind side by side, those of all
+    // analysers after each other (the analysers share their set-up and the pieces of the run).
+    const CTerzanalyzer& first = *analysers[0];
+    constexpr int rows = std::max(kMaxBands, kMaxWidebands) * kMaxGroup;
+    CSPL_Meter* meters[rows];
+    const float* blocks[rows];
+    int metered = 0;
+    for (int w = 0; w < first.m_run.widebands; ++w)
+        for (int a = 0; a < n; ++a) {
+            meters[metered] = analysers[a]->m_run.widebandMeters[w];
+            blocks[metered++] = analysers[a]->m_run.widebandRows[w];
+        }
+    CSPL_Meter::processSideBySide(meters, blocks, metered, chunkLengths, chunks);
+    for (int b = first.bandCount - 1; b >= 0;) {
+        const int low = first.lowestBandOfRate(b);
+        if (first.m_run.bandLengths[b] >= 1) {
             metered = 0;
-            for (int k = b; k >= low; --k) {
-                // The row's start: its end less what the pieces put in.
-                float* work = m_bandWork.data() + rows[k] - length;
-                if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
-                    for (int i = 0; i < length; ++i)
-                        work[i] = static_cast<float>(work[i] * kCorrectionGain);
-                CSPL_Meter& meter = *bandMeters[k];
-                meter.bandIndex = k;
-                meter.bandCentre = bandCentre[k];
-                meter.widebandIndex = -20;
-                meters[metered] = &meter;
-                blocks[metered++] = work;
-            }
-            CSPL_Meter::processSideBySide(meters, blocks, metered, pieces, chunks);
+            for (int k = b; k >= low; --k)
+                for (int a = 0; a < n; ++a) {
+                    meters[metered] = analysers[a]->bandMeters[k].get();
+                    blocks[metered++] = analysers[a]->m_run.bandRows[k];
+                }
+            CSPL_Meter::processSideBySide(meters, blocks, metered,
+                                          first.m_bandPieces.data() + static_cast<size_t>(b) * kRunChunks,
+                                          chunks);
         }
         b = low - 1;
     }
+}
+
+bool CTerzanalyzer::runsBeside(const CTerzanalyzer& other) const {
+    if (!enabled || startDelaySamples > 0 || logger.isRunning())
+        return false;
+    if (m_pAnalyserPause && m_pAnalyserPause->load(std::memory_order_relaxed) > 0)
+        return false;
+    if (sampleRate != other.sampleRate || bandCount != other.bandCount ||
+        widebandCount != other.widebandCount || bandsPerOctave != other.bandsPerOctave)
+        return false;
+    for (int w = 0; w < widebandCount; ++w)
+        if (!widebandMeters[w] != !other.widebandMeters[w])
+            return false;
+    for (int b = 0; b < bandCount; ++b)
+        if (!bandMeters[b] || !other.bandMeters[b] ||
+            bandDecimator[b].m_factor != other.bandDecimator[b].m_factor ||
+            lowestBandOfRate(b) != other.lowestBandOfRate(b))
+            return false;
+    return true;
+}
+
+bool CTerzanalyzer::processSideBySide(CEngineChannelAnalyser* const* analysers, const float* const* samples,
+                                      int n, int count) {
+    if (!analysers || !samples || n < 1 || n > kMaxGroup || count < 1)
+        return false;
+    CTerzanalyzer* group[kMaxGroup];
+    for (int a = 0; a < n; ++a) {
+        group[a] = dynamic_cast<CTerzanalyzer*>(analysers[a]);
+        if (!group[a] || !samples[a] || !group[a]->runsBeside(*group[0]))
+            return false;
+    }
+    // 3. As process takes them without a running logger: runs of whole chunks.
+    for (int a = 0; a < n; ++a)
+        if (!group[a]->fftAverager.m_framers.empty())
+            group[a]->fftAverager.process(samples[a], count);
+    int lengths[kRunChunks];
+    for (int p = 0; p < count;) {
+        int chunks = 0, run = 0;
+        while (p + run < count && chunks < kRunChunks) {
+            lengths[chunks] = std::min(kChunkSamples, count - p - run);
+            run += lengths[chunks++];
+        }
+        for (int a = 0; a < n; ++a)
+            group[a]->filterRun(samples[a] + p, lengths, chunks);
+        // An analyser whose bands were cut into other pieces (its decimators in another phase) meters
+        // its run alone.
+        CTerzanalyzer* beside[kMaxGroup];
+        int together = 0;
+        for (int a = 0; a < n; ++a) {
+            bool same = true;
+            for (int b = 0; b < group[0]->bandCount && same; ++b) {
+                const size_t row = static_cast<size_t>(b) * kRunChunks;
+                same = std::equal(group[a]->m_bandPieces.begin() + row,
+                                  group[a]->m_bandPieces.begin() + row + chunks,
+                                  group[0]->m_bandPieces.begin() + row);
+            }
+            if (same)
+                beside[together++] = group[a];
+            else
+                meterRun(&group[a], 1, lengths, chunks);
+        }
+        meterRun(beside, together, lengths, chunks);
+        p += run;
+    }
+    return true;
 }
 
 void CTerzanalyzer::filterBands(const float* x, int n, float* const* outputs, int* lengths) {

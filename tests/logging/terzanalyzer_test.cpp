@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,44 @@ void SetUpBands(CTerzanalyzer& a, double rate, double low, int bandsPerOctave) {
     a.frequencyLow = low;
     a.bandsPerOctave = bandsPerOctave;
     a.init(0);
+}
+
+void ExpectSameMeter(const CSPL_Meter& got, const CSPL_Meter& want, const std::string& what) {
+    for (int code = 1; code <= 13; ++code)
+        EXPECT_EQ(got.getValue(code), want.getValue(code)) << what << " code " << code;
+    EXPECT_EQ(got.getPeak(), want.getPeak()) << what;
+    EXPECT_EQ(got.getTaktMaximum(), want.getTaktMaximum()) << what;
+    EXPECT_EQ(got.samplesTotal, want.samplesTotal) << what;
+    EXPECT_EQ(got.energyTotal, want.energyTotal) << what;
+    EXPECT_EQ(got.peakPosition, want.peakPosition) << what;
+    EXPECT_EQ(got.impulseState, want.impulseState) << what;
+    EXPECT_EQ(got.envelope.m_dState, want.envelope.m_dState) << what;
+    for (auto s : {&CSPL_Meter::sampleStats, &CSPL_Meter::impulseStats, &CSPL_Meter::fastStats,
+                   &CSPL_Meter::slowStats}) {
+        EXPECT_EQ((got.*s).blockSum, (want.*s).blockSum) << what;
+        EXPECT_EQ((got.*s).minimum, (want.*s).minimum) << what;
+        EXPECT_EQ((got.*s).maximum, (want.*s).maximum) << what;
+    }
+}
+
+// Every wideband and band meter of a against those of ref.
+void ExpectSameAnalyser(const CTerzanalyzer& a, const CTerzanalyzer& ref, const std::string& what) {
+    ASSERT_EQ(a.widebandCount, ref.widebandCount);
+    ASSERT_EQ(a.bandCount, ref.bandCount);
+    for (int w = 0; w < a.widebandCount; ++w)
+        ExpectSameMeter(*a.widebandMeters[w], *ref.widebandMeters[w],
+                        what + " wideband " + std::to_string(w));
+    for (int b = 0; b < a.bandCount; ++b)
+        ExpectSameMeter(*a.bandMeters[b], *ref.bandMeters[b], what + " band " + std::to_string(b));
+}
+
+// Noise bursts (the peaks, the Impulse follower and the Takt maxima move) from a seed.
+void FillBursts(std::vector<float>& x, unsigned& seed, int call) {
+    for (float& v : x) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = ((seed >> 8) & 0xFFFF) / 65536.0 - 0.5;
+        v = static_cast<float>((call % 3 == 1 ? 0.9 : 0.05) * noise);
+    }
 }
 
 void FeedSine(CTerzanalyzer& a, double f, double amplitude, int64_t first, int64_t count, int block = 1000) {
@@ -922,38 +961,79 @@ TEST(Terzanalyzer, LongCallsGiveWhatCallsOfOneChunkGive) {
         unsigned seed = 5;
         std::vector<float> x(static_cast<size_t>(k.call));
         for (int call = 0; call < 30; ++call) {
-            for (size_t i = 0; i < x.size(); ++i) {
-                seed = seed * 1103515245u + 12345u;
-                const double noise = ((seed >> 8) & 0xFFFF) / 65536.0 - 0.5;
-                // Bursts, so that the peaks, the Impulse follower and the Takt maxima move.
-                x[i] = static_cast<float>((call % 3 == 1 ? 0.9 : 0.05) * noise);
-            }
+            FillBursts(x, seed, call);
             a.process(x.data(), k.call);
             for (int p = 0; p < k.call; p += CTerzanalyzer::kChunkSamples)
                 ref.process(x.data() + p, std::min(CTerzanalyzer::kChunkSamples, k.call - p));
         }
-        auto same = [&](const CSPL_Meter& got, const CSPL_Meter& want, const std::string& what) {
-            for (int code = 1; code <= 13; ++code)
-                EXPECT_EQ(got.getValue(code), want.getValue(code)) << what << " code " << code;
-            EXPECT_EQ(got.getPeak(), want.getPeak()) << what;
-            EXPECT_EQ(got.getTaktMaximum(), want.getTaktMaximum()) << what;
-            EXPECT_EQ(got.samplesTotal, want.samplesTotal) << what;
-            EXPECT_EQ(got.energyTotal, want.energyTotal) << what;
-            EXPECT_EQ(got.peakPosition, want.peakPosition) << what;
-            EXPECT_EQ(got.impulseState, want.impulseState) << what;
-            EXPECT_EQ(got.envelope.m_dState, want.envelope.m_dState) << what;
-            for (auto s : {&CSPL_Meter::sampleStats, &CSPL_Meter::impulseStats, &CSPL_Meter::fastStats,
-                           &CSPL_Meter::slowStats}) {
-                EXPECT_EQ((got.*s).blockSum, (want.*s).blockSum) << what;
-                EXPECT_EQ((got.*s).minimum, (want.*s).minimum) << what;
-                EXPECT_EQ((got.*s).maximum, (want.*s).maximum) << what;
-            }
-        };
-        const std::string rate = std::to_string(static_cast<int>(k.rate));
-        for (int w = 0; w < a.widebandCount; ++w)
-            same(*a.widebandMeters[w], *ref.widebandMeters[w], rate + " wideband " + std::to_string(w));
-        for (int b = 0; b < a.bandCount; ++b)
-            same(*a.bandMeters[b], *ref.bandMeters[b], rate + " band " + std::to_string(b));
+        ExpectSameAnalyser(a, ref, std::to_string(static_cast<int>(k.rate)));
         EXPECT_GT(a.bandMeters[0]->samplesTotal, 0);
+    }
+}
+
+TEST(Terzanalyzer, ChannelsSideBySideGiveWhatEachGivesAlone) {
+    // Reference: analysers of the same set-up, each fed its own channel with process. One to six channels
+    // side by side, each with a signal of its own; one channel fed an odd count before, so that its
+    // decimators stand in another phase than the others'.
+    struct Case {
+        double rate;
+        int channels;
+        int call;
+        bool oddStart;
+    };
+    const Case cases[] = {{48000.0, 4, 4096, false},
+                          {44100.0, 3, 1000, true},
+                          {48000.0, 6, 5000, true},
+                          {96000.0, 1, 700, false}};
+    for (const Case& k : cases) {
+        std::vector<std::unique_ptr<CTerzanalyzer>> side, alone;
+        for (int c = 0; c < k.channels; ++c) {
+            side.push_back(MakeAnalyser(k.rate));
+            alone.push_back(MakeAnalyser(k.rate));
+        }
+        std::vector<std::vector<float>> x(static_cast<size_t>(k.channels), std::vector<float>(k.call));
+        if (k.oddStart) {
+            std::vector<float> odd(37, 0.1f);
+            side.back()->process(odd.data(), 37);
+            alone.back()->process(odd.data(), 37);
+        }
+        std::vector<unsigned> seeds(static_cast<size_t>(k.channels));
+        for (int c = 0; c < k.channels; ++c)
+            seeds[c] = 3u + 7u * static_cast<unsigned>(c);
+        std::vector<CEngineChannelAnalyser*> group;
+        for (auto& a : side)
+            group.push_back(a.get());
+        for (int call = 0; call < 8; ++call) {
+            std::vector<const float*> inputs;
+            for (int c = 0; c < k.channels; ++c) {
+                FillBursts(x[c], seeds[c], call + c);
+                alone[c]->process(x[c].data(), k.call);
+                inputs.push_back(x[c].data());
+            }
+            ASSERT_TRUE(side[0]->processSideBySide(group.data(), inputs.data(), k.channels, k.call));
+        }
+        for (int c = 0; c < k.channels; ++c)
+            ExpectSameAnalyser(*side[c], *alone[c], "channel " + std::to_string(c));
+        EXPECT_GT(side[0]->bandMeters[0]->samplesTotal, 0);
+    }
+}
+
+TEST(Terzanalyzer, ChannelsOfAnotherSetUpOrStateAreNotRunSideBySide) {
+    // Each case spoils the second analyser of a pair; the group is refused and nothing is analysed.
+    const std::function<void(CTerzanalyzer&)> spoil[] = {
+        [](CTerzanalyzer& a) { a.sampleRate = 44100.0, a.init(0); },
+        [](CTerzanalyzer& a) { a.bandsPerOctave = 1, a.init(0); },
+        [](CTerzanalyzer& a) { a.enabled = 0; },
+        [](CTerzanalyzer& a) { a.startDelaySamples = 100; },
+    };
+    for (const auto& f : spoil) {
+        auto a = MakeAnalyser(48000.0), b = MakeAnalyser(48000.0);
+        f(*b);
+        std::vector<float> x(512, 0.25f);
+        CEngineChannelAnalyser* group[] = {a.get(), b.get()};
+        const float* inputs[] = {x.data(), x.data()};
+        EXPECT_FALSE(a->processSideBySide(group, inputs, 2, 512));
+        EXPECT_EQ(a->widebandMeters[0]->samplesTotal, 0);
+        EXPECT_EQ(b->widebandMeters[0]->samplesTotal, 0);
     }
 }

@@ -423,31 +423,18 @@ void CTerzanalyzer::filterRun(const float* x, const int* chunkLengths, int chunk
         float* row = m_bandWork.data() + static_cast<size_t>(m_run.widebands) * static_cast<size_t>(total);
         std::copy(x, x + total, row);
         if (widebandFilters[w])
-            for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++])
-                widebandFilters[w]->process(row + at, chunkLengths[c]);
+            widebandFilters[w]->process(row, total);
         meter->bandIndex = -1;
         meter->widebandIndex = w;
         m_run.widebandMeters[m_run.widebands] = meter;
         m_run.widebandRows[m_run.widebands++] = row;
     }
 
-    // 5. The bands chunk by chunk, each band's pieces one after the other in its row.
-    float* bandRows[kMaxBands];
-    int lengths[kMaxBands];
-    for (int b = 0; b < bandCount; ++b) {
+    // 5. The bands over the whole run, each band's pieces (the chunks decimated to its rate) one after
+    // the other in its row.
+    for (int b = 0; b < bandCount; ++b)
         m_run.bandRows[b] = m_bandWork.data() + rows[b];
-        m_run.bandLengths[b] = 0;
-    }
-    for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++]) {
-        for (int b = 0; b < bandCount; ++b)
-            bandRows[b] = m_run.bandRows[b] + m_run.bandLengths[b];
-        filterBands(x + at, chunkLengths[c], bandRows, lengths);
-        for (int b = 0; b < bandCount; ++b) {
-            const int length = std::max(lengths[b], 0);
-            m_bandPieces[static_cast<size_t>(b) * kRunChunks + c] = length;
-            m_run.bandLengths[b] += length;
-        }
-    }
+    filterBandPieces(x, chunkLengths, chunks, m_run.bandRows, m_run.bandLengths, m_bandPieces.data());
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
     for (int k = 0; k < bandCount; ++k) {
         if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
@@ -557,22 +544,42 @@ bool CTerzanalyzer::processSideBySide(CEngineChannelAnalyser* const* analysers, 
 }
 
 void CTerzanalyzer::filterBands(const float* x, int n, float* const* outputs, int* lengths) {
-    if (!x || n < 1)
-        return;
-    if (m_scratch[1].size() < static_cast<size_t>(n))
-        m_scratch[1].assign(std::max(n, kScratchSamples), 0.0f);
+    if (x && n >= 1)
+        filterBandPieces(x, &n, 1, outputs, lengths, nullptr);
+}
+
+void CTerzanalyzer::filterBandPieces(const float* x, const int* chunkLengths, int chunks,
+                                     float* const* outputs, int* lengths, int* bandPieces) {
+    int total = 0;
+    for (int c = 0; c < chunks; ++c)
+        total += chunkLengths[c];
+    if (m_scratch[1].size() < static_cast<size_t>(total))
+        m_scratch[1].assign(std::max(total, kScratchSamples), 0.0f);
     // From the highest band down on a running signal that is decimated on the way. The bands of one
     // rate and the anti-alias low-pass of the next rate filter the same signal, so they run side by
-    // side; each gives what it gives on its own.
+    // side; each gives what it gives on its own. Every filter runs over all chunks at once (it carries
+    // its state from sample to sample whatever the calls) and each decimator chunk by chunk, so that
+    // a band's pieces are the chunks' own.
     float* running = m_scratch[1].data();
-    std::copy(x, x + n, running);
-    int length = n;
+    std::copy(x, x + total, running);
+    int pieces[kRunChunks];
+    std::copy(chunkLengths, chunkLengths + chunks, pieces);
+    int length = total;
     bool aliasFiltered = false; // the anti-alias low-pass of band b ran with the bands above it
     for (int b = bandCount - 1; b >= 0;) {
         if (bandDecimator[b].m_factor == 2) {
             if (!aliasFiltered)
                 antiAliasFilters[b]->process(running, length);
-            length = bandDecimator[b].process(running, length);
+            int in = 0;
+            length = 0;
+            for (int c = 0; c < chunks; ++c) {
+                const int kept = bandDecimator[b].process(running + in, pieces[c]);
+                if (length != in)
+                    std::copy(running + in, running + in + kept, running + length);
+                in += pieces[c];
+                length += kept;
+                pieces[c] = kept;
+            }
         }
         const int low = lowestBandOfRate(b);
         float* outs[kMaxBands + 1];
@@ -580,6 +587,8 @@ void CTerzanalyzer::filterBands(const float* x, int n, float* const* outputs, in
         for (int k = b; k >= low; --k) {
             outs[count++] = outputs[k];
             lengths[k] = length;
+            if (bandPieces)
+                std::copy(pieces, pieces + chunks, bandPieces + static_cast<ptrdiff_t>(k) * kRunChunks);
         }
         aliasFiltered = low > 0;
         if (aliasFiltered)

@@ -177,6 +177,11 @@ private:
     // bands' filters into the rows of the run, then the meters of the rows.
     void processChunks(const float* x, const int* chunkLengths, int chunks);
     void filterRun(const float* x, const int* chunkLengths, int chunks);
+    // The band bank over chunks that follow each other at x: band b into outputs[b], lengths[b] samples
+    // at its rate, and the length of each chunk's piece at bandPieces[b * kRunChunks + chunk] (unless
+    // null).
+    void filterBandPieces(const float* x, const int* chunkLengths, int chunks, float* const* outputs,
+                          int* lengths, int* bandPieces);
     static void meterRun(CTerzanalyzer* const* analysers, int n, const int* chunkLengths, int chunks);
     // Whether the analyser may run beside another in processSideBySide.
     bool runsBeside(const CTerzanalyzer& other) const;

@@ -1037,3 +1037,48 @@ TEST(Terzanalyzer, ChannelsOfAnotherSetUpOrStateAreNotRunSideBySide) {
         EXPECT_EQ(b->widebandMeters[0]->samplesTotal, 0);
     }
 }
+
+TEST_F(TerzanalyzerInEngineTest, TheWorkThreadsChannelsGiveWhatEachAnalyserGivesAlone) {
+    // Six channels: channel 2 inactive, channel 4 giving its output back into the block; the rest run
+    // side by side. Each active channel's analyser must end where an analyser fed that channel alone
+    // ends, and the inactive one must be left alone.
+    constexpr int kChannels = 6, kFrames = 4096;
+    std::vector<std::unique_ptr<CTerzanalyzer>> own, ref;
+    e.m_nChannels = kChannels;
+    for (int c = 0; c < kChannels; ++c) {
+        own.push_back(std::make_unique<CTerzanalyzer>());
+        e.m_pAnalyser[c] = own.back().get();
+        e.m_ChannelSettings.get(c).active = c != 2;
+    }
+    e.PrepareChannelAnalysers();
+    own[4]->m_outputMode = 2;
+    for (int c = 0; c < kChannels; ++c) {
+        // Set up as the engine set up the channel's own.
+        ref.push_back(std::make_unique<CTerzanalyzer>());
+        ref[c]->m_configured = 1;
+        ref[c]->m_dSampleRate = own[c]->m_dSampleRate;
+        ref[c]->m_settings = own[c]->m_settings;
+        ref[c]->m_levelMonitor = own[c]->m_levelMonitor;
+        ref[c]->init(0);
+    }
+    std::vector<float> block(static_cast<size_t>(kChannels) * kFrames);
+    unsigned seed = 9;
+    for (int call = 0; call < 6; ++call) {
+        for (int c = 0; c < kChannels; ++c) {
+            std::vector<float> x(kFrames);
+            FillBursts(x, seed, call + c);
+            std::copy(x.begin(), x.end(), block.begin() + static_cast<ptrdiff_t>(c) * kFrames);
+            if (c != 2)
+                ref[c]->process(x.data(), kFrames);
+        }
+        e.ProcessResults(block.data(), kFrames, kFrames);
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        if (c == 2)
+            EXPECT_EQ(own[c]->widebandMeters[0]->samplesTotal, 0);
+        else
+            ExpectSameAnalyser(*own[c], *ref[c], "channel " + std::to_string(c));
+    }
+    for (int c = 0; c < kChannels; ++c)
+        e.m_pAnalyser[c] = nullptr;
+}

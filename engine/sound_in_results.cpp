@@ -55,9 +55,12 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
                     const float* pieces[kGroup];
                     for (int g = 0; g < grouped; ++g)
                         pieces[g] = inputs[g] + p;
-                    timer.Start();
-                    const bool beside = grouped > 1 && group[0]->processSideBySide(group, pieces, grouped, n);
-                    timer.Stop(0);
+                    bool beside = false;
+                    if (grouped > 1) {
+                        timer.Start();
+                        beside = group[0]->processSideBySide(group, pieces, grouped, n);
+                        timer.Stop(0);
+                    }
                     if (!beside)
                         for (int g = 0; g < grouped; ++g)
                             AnalyseChannel(group[g], inputs[g] + p, n, m_pScratch[1], kScratchSamples);

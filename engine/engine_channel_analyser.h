@@ -29,6 +29,14 @@ public:
     virtual void init(int option) = 0;
     // Runs the analyser over one channel's piece in place.
     virtual void process(float* samples, int count) = 0;
+    // Runs n analysers (this one first) over their channels' pieces of count samples side by side,
+    // only reading the samples; false when it cannot, and nothing was done (the caller then runs each
+    // with process).
+    virtual bool processSideBySide(CEngineChannelAnalyser* const* analysers, const float* const* samples,
+                                   int n, int count) {
+        (void)analysers, (void)samples, (void)n, (void)count;
+        return false;
+    }
     virtual void resetBands() = 0;
     // The channel's long-term measurement: open (0 when the analyser has no logger or the logger
     // refuses its settings), start and stop.

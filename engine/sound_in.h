@@ -226,6 +226,9 @@ public:
     // The work thread's result stage and its deferred channel analysers.
     void ProcessResults(float* block, int stride, int samples);
     void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
+    // One channel's analyser on a scratch copy of its samples, piece by piece, written back when the
+    // analyser gives its output.
+    void AnalyseChannel(CEngineChannelAnalyser* analyser, float* x, int frames, float* scratch, int piece);
     bool AnalysesChannelsDirectly() const {
         return !m_Expert.analyserMultithreaded || m_bAnalyserRunnerFailed;
     }

@@ -131,15 +131,7 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         CEngineChannelAnalyser* analyser = m_pAnalyser[e];
         if (analyser && m_pScratch[0] && !deferred && AnalysesChannelsDirectly() &&
             !m_Expert.analyserDisabled) {
-            for (int p = 0; p < frames; p += kPiece) {
-                const int n = std::min(kPiece, frames - p);
-                std::copy(x + p, x + p + n, m_pScratch[0]);
-                timer.Start();
-                analyser->process(m_pScratch[0], n);
-                timer.Stop(0);
-                if (analyser->m_outputMode == 2)
-                    std::copy(m_pScratch[0], m_pScratch[0] + n, x + p);
-            }
+            AnalyseChannel(analyser, x, frames, m_pScratch[0], kPiece);
         }
 
         if (m_RIAA[e].m_section.m_enable) {

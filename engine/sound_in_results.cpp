@@ -10,6 +10,20 @@
 #include "engine/engine_stipa_analyser.h"
 #include "engine/sound_in.h"
 
+void CSoundIn::AnalyseChannel(CEngineChannelAnalyser* analyser, float* x, int frames, float* scratch,
+                              int piece) {
+    CPerformanceTimer& timer = m_PerformanceMonitor.m_Timer[0];
+    for (int p = 0; p < frames; p += piece) {
+        const int n = std::min(piece, frames - p);
+        std::copy(x + p, x + p + n, scratch);
+        timer.Start();
+        analyser->process(scratch, n);
+        timer.Stop(0);
+        if (analyser->m_outputMode == 2)
+            std::copy(scratch, scratch + n, x + p);
+    }
+}
+
 void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int channels) {
     if (!m_Expert.analyserInWorkThread || m_bAnalyserPause || frames <= 0)
         return;
@@ -18,19 +32,40 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
     // The second scratch block: the capture thread's chain uses the first meanwhile.
     if (AnalysesChannelsDirectly()) {
         timer.Mark();
-        for (int c = 0; c < channels; ++c) {
-            CEngineChannelAnalyser* analyser = m_pAnalyser[c];
-            if (!analyser || !m_ChannelSettings.get(c).active || m_Expert.analyserDisabled || !m_pScratch[1])
-                continue;
-            float* x = block + static_cast<long long>(c) * stride;
-            for (int p = 0; p < frames; p += kScratchSamples) {
-                const int n = std::min(kScratchSamples, frames - p);
-                std::copy(x + p, x + p + n, m_pScratch[1]);
-                timer.Start();
-                analyser->process(m_pScratch[1], n);
-                timer.Stop(0);
-                if (analyser->m_outputMode == 2)
-                    std::copy(m_pScratch[1], m_pScratch[1] + n, x + p);
+        // Channels are analysed a few at a time, side by side where their analysers can; each of the
+        // others on a copy of its own, written back when the analyser gives its output.
+        constexpr int kGroup = 4;
+        CEngineChannelAnalyser* group[kGroup];
+        float* inputs[kGroup];
+        int grouped = 0;
+        for (int c = 0; c <= channels; ++c) {
+            CEngineChannelAnalyser* analyser = c < channels ? m_pAnalyser[c] : nullptr;
+            const bool runs =
+                analyser && m_ChannelSettings.get(c).active && !m_Expert.analyserDisabled && m_pScratch[1];
+            if (runs && analyser->m_outputMode != 2) {
+                group[grouped] = analyser;
+                inputs[grouped++] = block + static_cast<long long>(c) * stride;
+            } else if (runs) {
+                AnalyseChannel(analyser, block + static_cast<long long>(c) * stride, frames, m_pScratch[1],
+                               kScratchSamples);
+            }
+            if (grouped == kGroup || (c == channels && grouped > 0)) {
+                for (int p = 0; p < frames; p += kScratchSamples) {
+                    const int n = std::min(kScratchSamples, frames - p);
+                    const float* pieces[kGroup];
+                    for (int g = 0; g < grouped; ++g)
+                        pieces[g] = inputs[g] + p;
+                    bool beside = false;
+                    if (grouped > 1) {
+                        timer.Start();
+                        beside = group[0]->processSideBySide(group, pieces, grouped, n);
+                        timer.Stop(0);
+                    }
+                    if (!beside)
+                        for (int g = 0; g < grouped; ++g)
+                            AnalyseChannel(group[g], inputs[g] + p, n, m_pScratch[1], kScratchSamples);
+                }
+                grouped = 0;
             }
         }
         timer.CountFromMark(frames, std::min(kScratchSamples, frames));

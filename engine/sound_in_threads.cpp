@@ -25,10 +25,14 @@ DWORD WaveInWorkThreadProc(LPVOID parameter) {
             continue;
         e->m_bWorkIdle = 0;
         for (;;) {
-            // The block length changes under the input lock.
+            // The block length changes under the input lock. The thread turns idle under the lock the
+            // hand-over reads the idle flag under: a block completed after this look finds it idle and
+            // signals, where it would otherwise be left in the ring until the next one.
             EnterCriticalSection(&e->m_csInput);
             const bool whole = e->GetHandedOverBlocks() > 0;
             const int length = e->input_buf_size;
+            if (!whole)
+                e->m_bWorkIdle = 1;
             LeaveCriticalSection(&e->m_csInput);
             if (!whole)
                 break;

@@ -524,89 +524,153 @@ void CSPL_Meter::endPiece(int n, const PieceSums& s) {
 }
 
 void CSPL_Meter::processSideBySide(CSPL_Meter* const* meters, const float* const* blocks, int n, int count) {
-    if (!meters || !blocks || n <= 0 || count < 1)
+    processSideBySide(meters, blocks, n, &count, 1);
+}
+
+// The lanes of up to four meters, loaded once for all the pieces of a call: the coefficients and the
+// running state go in when the set of laned meters is formed and come back out when it changes or the
+// call ends; each piece's sums go to its meter's endPiece and start again.
+class CSPL_Meter::LanePack {
+public:
+    ~LanePack() { unload(); }
+    bool contains(const CSPL_Meter* m) const {
+        return std::find(m_meters, m_meters + m_lanes, m) != m_meters + m_lanes;
+    }
+    // Whether the pack holds exactly these meters in these lanes.
+    bool holds(CSPL_Meter* const* meters, int lanes) const {
+        if (lanes != m_lanes)
+            return false;
+        for (int j = 0; j < lanes; ++j)
+            if (meters[j] != m_meters[j])
+                return false;
+        return true;
+    }
+    void load(CSPL_Meter* const* meters, int lanes) {
+        unload();
+        v = MeterLanes();
+        std::fill(std::begin(m_interleaved), std::end(m_interleaved), 0.0f);
+        m_lanes = lanes;
+        for (int j = 0; j < lanes; ++j) {
+            CSPL_Meter& m = *meters[j];
+            m_meters[j] = &m;
+            m.envelope.prepareTrack();
+            v.attack[j] = m.envelope.m_dAttack;
+            v.release[j] = m.envelope.m_dRelease;
+            v.envelope[j] = m.envelope.m_dState;
+            for (int k = 0; k <= kWeightings; ++k) {
+                const CFirstOrderBank::Lane l =
+                    m.m_bank.lane(k < kWeightings ? m.m_bankLane[k] : m.m_envelopeLane);
+                v.b0[k][j] = l.b0;
+                v.b1[k][j] = l.b1;
+                v.a1[k][j] = l.a1;
+                v.gain[k][j] = l.gain;
+                v.y1[k][j] = l.y1;
+                if (k == 0 || k == kWeightings)
+                    v.x1[k == 0 ? 0 : 1][j] = l.x1;
+            }
+            v.decay[j] = m.impulseDecay;
+        }
+    }
+    // Runs one piece of len samples of each lane's input; the unused lanes run on zeros.
+    void run(const float* const* inputs, int len) {
+        for (int j = 0; j < m_lanes; ++j)
+            v.state[j] = m_meters[j]->impulseState;
+        for (int q = 0; q < len; q += MeterLanes::kPiece) {
+            const int pieceLength = std::min(MeterLanes::kPiece, len - q);
+            for (int j = 0; j < m_lanes; ++j)
+                for (int i = 0; i < pieceLength; ++i)
+                    m_interleaved[i * MeterLanes::kWidth + j] = inputs[j][q + i];
+            RunMeterLanes(v, m_interleaved, pieceLength);
+        }
+        for (int j = 0; j < m_lanes; ++j) {
+            CSPL_Meter& m = *m_meters[j];
+            PieceSums sums;
+            sums.state = v.state[j];
+            sums.impulseSum = v.impulseSum[j];
+            sums.impulseMin = v.impulseMin[j];
+            sums.impulseMax = v.impulseMax[j];
+            sums.fastSum = v.fastSum[j];
+            sums.fastMin = v.fastMin[j];
+            sums.fastMax = v.fastMax[j];
+            sums.slowSum = v.slowSum[j];
+            sums.slowMin = v.slowMin[j];
+            sums.slowMax = v.slowMax[j];
+            for (int k = 0; k < kWeightings; ++k)
+                sums.last[k] = static_cast<float>(v.y1[k][j] * v.gain[k][j]);
+            sums.lastEnvelope = static_cast<float>(v.y1[kWeightings][j] * v.gain[kWeightings][j]);
+            m.endPiece(len, sums);
+        }
+        for (int j = 0; j < MeterLanes::kWidth; ++j) {
+            v.impulseSum[j] = v.fastSum[j] = v.slowSum[j] = 0.0;
+            v.impulseMin[j] = v.fastMin[j] = v.slowMin[j] = 1e300;
+            v.impulseMax[j] = v.fastMax[j] = v.slowMax[j] = -1e300;
+        }
+    }
+    // The running state back into the meters.
+    void unload() {
+        for (int j = 0; j < m_lanes; ++j) {
+            CSPL_Meter& m = *m_meters[j];
+            m.envelope.m_dState = v.envelope[j];
+            for (int k = 0; k <= kWeightings; ++k)
+                m.m_bank.setLaneState(k < kWeightings ? m.m_bankLane[k] : m.m_envelopeLane,
+                                      v.x1[k < kWeightings ? 0 : 1][j], v.y1[k][j]);
+        }
+        m_lanes = 0;
+    }
+
+private:
+    MeterLanes v;
+    alignas(32) float m_interleaved[MeterLanes::kPiece * MeterLanes::kWidth] = {};
+    CSPL_Meter* m_meters[MeterLanes::kWidth] = {};
+    int m_lanes = 0;
+};
+
+void CSPL_Meter::processSideBySide(CSPL_Meter* const* meters, const float* const* blocks, int n,
+                                   const int* pieces, int pieceCount) {
+    if (!meters || !blocks || n <= 0 || !pieces || pieceCount < 1)
         return;
+    LanePack pack;
     for (int first = 0; first < n; first += MeterLanes::kWidth) {
         const int g = std::min(MeterLanes::kWidth, n - first);
         std::unique_lock<std::mutex> holds[MeterLanes::kWidth];
         for (int j = 0; j < g; ++j)
             if (meters[first + j] && blocks[first + j])
                 holds[j] = std::unique_lock<std::mutex>(meters[first + j]->m_lock);
-        for (int p = 0; p < count; p += kScratchSamples) {
-            const int len = std::min(kScratchSamples, count - p);
-            CSPL_Meter* laned[MeterLanes::kWidth] = {};
-            const float* inputs[MeterLanes::kWidth] = {};
-            int lanes = 0;
-            for (int j = 0; j < g; ++j) {
-                CSPL_Meter* m = meters[first + j];
-                const float* x = blocks[first + j];
-                if (!m || !x)
+        int offset = 0;
+        for (int piece = 0; piece < pieceCount; ++piece) {
+            const int count = pieces[piece];
+            for (int p = 0; p < count; p += kScratchSamples) {
+                const int len = std::min(kScratchSamples, count - p);
+                CSPL_Meter* laned[MeterLanes::kWidth] = {};
+                const float* inputs[MeterLanes::kWidth] = {};
+                int lanes = 0;
+                for (int j = 0; j < g; ++j) {
+                    CSPL_Meter* m = meters[first + j];
+                    const float* x = blocks[first + j];
+                    if (!m || !x)
+                        continue;
+                    m->beginPiece(x + offset + p, len);
+                    if (m->runsInLanes()) {
+                        laned[lanes] = m;
+                        inputs[lanes++] = x + offset + p;
+                    } else {
+                        // A meter that leaves the lanes runs its own loops on its own state.
+                        if (pack.contains(m))
+                            pack.unload();
+                        PieceSums sums;
+                        m->runSampleLoops(x + offset + p, len, sums);
+                        m->endPiece(len, sums);
+                    }
+                }
+                if (lanes == 0)
                     continue;
-                m->beginPiece(x + p, len);
-                if (m->runsInLanes()) {
-                    laned[lanes] = m;
-                    inputs[lanes++] = x + p;
-                } else {
-                    PieceSums sums;
-                    m->runSampleLoops(x + p, len, sums);
-                    m->endPiece(len, sums);
-                }
+                if (!pack.holds(laned, lanes))
+                    pack.load(laned, lanes);
+                pack.run(inputs, len);
             }
-            if (lanes == 0)
-                continue;
-            MeterLanes v;
-            for (int j = 0; j < lanes; ++j) {
-                CSPL_Meter& m = *laned[j];
-                m.envelope.prepareTrack();
-                v.attack[j] = m.envelope.m_dAttack;
-                v.release[j] = m.envelope.m_dRelease;
-                v.envelope[j] = m.envelope.m_dState;
-                for (int k = 0; k <= kWeightings; ++k) {
-                    const CFirstOrderBank::Lane l =
-                        m.m_bank.lane(k < kWeightings ? m.m_bankLane[k] : m.m_envelopeLane);
-                    v.b0[k][j] = l.b0;
-                    v.b1[k][j] = l.b1;
-                    v.a1[k][j] = l.a1;
-                    v.gain[k][j] = l.gain;
-                    v.y1[k][j] = l.y1;
-                    if (k == 0 || k == kWeightings)
-                        v.x1[k == 0 ? 0 : 1][j] = l.x1;
-                }
-                v.decay[j] = m.impulseDecay;
-                v.state[j] = m.impulseState;
-            }
-            // The unused lanes run on zeros.
-            alignas(32) float interleaved[MeterLanes::kPiece * MeterLanes::kWidth] = {};
-            for (int q = 0; q < len; q += MeterLanes::kPiece) {
-                const int pieceLength = std::min(MeterLanes::kPiece, len - q);
-                for (int j = 0; j < lanes; ++j)
-                    for (int i = 0; i < pieceLength; ++i)
-                        interleaved[i * MeterLanes::kWidth + j] = inputs[j][q + i];
-                RunMeterLanes(v, interleaved, pieceLength);
-            }
-            for (int j = 0; j < lanes; ++j) {
-                CSPL_Meter& m = *laned[j];
-                m.envelope.m_dState = v.envelope[j];
-                for (int k = 0; k <= kWeightings; ++k)
-                    m.m_bank.setLaneState(k < kWeightings ? m.m_bankLane[k] : m.m_envelopeLane,
-                                          v.x1[k < kWeightings ? 0 : 1][j], v.y1[k][j]);
-                PieceSums sums;
-                sums.state = v.state[j];
-                sums.impulseSum = v.impulseSum[j];
-                sums.impulseMin = v.impulseMin[j];
-                sums.impulseMax = v.impulseMax[j];
-                sums.fastSum = v.fastSum[j];
-                sums.fastMin = v.fastMin[j];
-                sums.fastMax = v.fastMax[j];
-                sums.slowSum = v.slowSum[j];
-                sums.slowMin = v.slowMin[j];
-                sums.slowMax = v.slowMax[j];
-                for (int k = 0; k < kWeightings; ++k)
-                    sums.last[k] = static_cast<float>(v.y1[k][j] * v.gain[k][j]);
-                sums.lastEnvelope = static_cast<float>(v.y1[kWeightings][j] * v.gain[kWeightings][j]);
-                m.endPiece(len, sums);
-            }
+            offset += std::max(count, 0);
         }
+        pack.unload();
         for (int j = 0; j < g; ++j)
             if (holds[j].owns_lock())
                 meters[first + j]->publish();

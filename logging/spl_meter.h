@@ -44,6 +44,11 @@ public:
     // turn. The sample loops of meters that run their weightings and envelope in a bank run side by
     // side, four meters in the lanes of one vector (the analyser's bands of one rate, its widebands).
     static void processSideBySide(CSPL_Meter* const* meters, const float* const* blocks, int n, int count);
+    // The same for a run of pieces that follow each other in the blocks: each piece is taken as one
+    // call of the form above would take it (piece lengths below 1 are skipped), with the lanes' set-up
+    // made once for the run.
+    static void processSideBySide(CSPL_Meter* const* meters, const float* const* blocks, int n,
+                                  const int* pieces, int pieceCount);
     // The value of a quantity code: 1 impulse, 2 fast, 3 slow, 4 cPeak, 5 rmsTotal, 6 slow10s, 7 slow60s,
     // 9 blockRms, 10 lastBlockRms, 11 maxBlockRms, 12 fastMax, 13 the maximum of slowStats; 0 otherwise.
     double getValue(int code) const;
@@ -108,6 +113,7 @@ public:
 private:
     // What the sample loops of a piece leave: the impulse follower, the sums and extremes of the
     // Impulse, Fast and Slow values, and the last value of each weighting and of the envelope.
+    class LanePack;
     struct PieceSums {
         double state = 0.0;
         double impulseSum = 0.0, impulseMin = 1e300, impulseMax = -1e300;

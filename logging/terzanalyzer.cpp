@@ -352,105 +352,234 @@ void CTerzanalyzer::process(float* samples, int count) {
         if (pause > 0)
             Sleep(static_cast<DWORD>(pause));
     }
-    // 3. Chunks of at most 256 samples that end at the logger's block ends.
+    // 3. Chunks of at most 256 samples that end at the logger's block ends, analysed a run of chunks
+    // at a time up to the next block end (the meters' set-up is made once per run).
     if (!fftAverager.m_framers.empty())
         fftAverager.process(samples, count);
+    int lengths[kRunChunks];
     for (int p = 0; p < count;) {
-        int n = std::min(kChunkSamples, count - p);
-        const bool clocked = opened && logger.isRunning();
-        if (clocked && logger.getSamplesLeft() > 0)
-            n = static_cast<int>(std::min<int64_t>(n, logger.getSamplesLeft()));
-        processChunk(samples + p, n);
-        // 6. The logger's block clock.
-        if (clocked) {
-            logger.consumeSamples(n);
-            if (logger.getSamplesLeft() <= 0)
-                endOfBlock();
+        int chunks = 0, run = 0;
+        bool blockEnd = false;
+        while (p + run < count && chunks < kRunChunks && !blockEnd) {
+            int n = std::min(kChunkSamples, count - p - run);
+            const bool clocked = opened && logger.isRunning();
+            if (clocked && logger.getSamplesLeft() > 0)
+                n = static_cast<int>(std::min<int64_t>(n, logger.getSamplesLeft()));
+            lengths[chunks++] = n;
+            run += n;
+            // 6. The logger's block clock.
+            if (clocked) {
+                logger.consumeSamples(n);
+                blockEnd = logger.getSamplesLeft() <= 0;
+            }
         }
-        p += n;
+        processChunks(samples + p, lengths, chunks);
+        if (blockEnd)
+            endOfBlock();
+        p += run;
     }
 }
 
-void CTerzanalyzer::processChunk(const float* x, int n) {
-    if (m_scratch[0].size() < static_cast<size_t>(n) || m_scratch[1].size() < static_cast<size_t>(n)) {
+void CTerzanalyzer::processChunks(const float* x, const int* chunkLengths, int chunks) {
+    filterRun(x, chunkLengths, chunks);
+    CTerzanalyzer* self = this;
+    meterRun(&self, 1, chunkLengths, chunks);
+}
+
+void CTerzanalyzer::filterRun(const float* x, const int* chunkLengths, int chunks) {
+    int total = 0;
+    for (int c = 0; c < chunks; ++c)
+        total += chunkLengths[c];
+    if (m_scratch[0].size() < static_cast<size_t>(total) ||
+        m_scratch[1].size() < static_cast<size_t>(total)) {
         for (std::vector<float>& s : m_scratch)
-            s.assign(std::max(n, kScratchSamples), 0.0f);
+            s.assign(std::max(total, kScratchSamples), 0.0f);
     }
 
-    // 4. The level channel weights its own copy; each wideband weights a copy.
-    if (m_levelCopy.size() < static_cast<size_t>(n))
-        m_levelCopy.assign(n, 0.0f);
-    std::copy(x, x + n, m_levelCopy.data());
-    levelChannel.process(m_levelCopy.data(), n);
-    // Each weighted into a row of the band work, then their meters side by side.
-    const size_t rows = static_cast<size_t>(std::max(bandCount, widebandCount));
-    if (m_bandWork.size() < rows * static_cast<size_t>(n))
-        m_bandWork.assign(rows * static_cast<size_t>(n), 0.0f);
-    CSPL_Meter* meters[std::max(kMaxBands, kMaxWidebands)];
-    const float* blocks[std::max(kMaxBands, kMaxWidebands)];
-    int metered = 0;
+    // 4. The level channel weights its own copy, chunk by chunk; each wideband weights a copy.
+    if (m_levelCopy.size() < static_cast<size_t>(total))
+        m_levelCopy.assign(total, 0.0f);
+    std::copy(x, x + total, m_levelCopy.data());
+    for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++])
+        levelChannel.process(m_levelCopy.data() + at, chunkLengths[c]);
+    // The rows of the band work: one per wideband at the full rate, then one per band, long enough for
+    // the run decimated to the band's rate (a chunk's decimated length may round up).
+    size_t rows[kMaxBands];
+    size_t needed = static_cast<size_t>(std::max(widebandCount, 0)) * static_cast<size_t>(total);
+    int decimated = total;
+    for (int b = bandCount - 1; b >= 0; --b) {
+        if (bandDecimator[b].m_factor == 2)
+            decimated = (decimated + chunks) / 2 + 1;
+        rows[b] = needed;
+        needed += static_cast<size_t>(decimated);
+    }
+    if (m_bandWork.size() < needed)
+        m_bandWork.assign(needed, 0.0f);
+    m_run.widebands = 0;
     for (int w = 0; w < widebandCount; ++w) {
         CSPL_Meter* meter = widebandMeters[w];
         if (!meter)
             continue;
-        float* row = m_bandWork.data() + static_cast<size_t>(metered) * static_cast<size_t>(n);
-        std::copy(x, x + n, row);
+        float* row = m_bandWork.data() + static_cast<size_t>(m_run.widebands) * static_cast<size_t>(total);
+        std::copy(x, x + total, row);
         if (widebandFilters[w])
-            widebandFilters[w]->process(row, n);
+            widebandFilters[w]->process(row, total);
         meter->bandIndex = -1;
         meter->widebandIndex = w;
-        meters[metered] = meter;
-        blocks[metered++] = row;
+        m_run.widebandMeters[m_run.widebands] = meter;
+        m_run.widebandRows[m_run.widebands++] = row;
     }
-    CSPL_Meter::processSideBySide(meters, blocks, metered, n);
 
-    // 5. The bands, then their meters rate by rate, the meters of one rate side by side.
-    float* bandRows[kMaxBands];
-    int lengths[kMaxBands];
+    // 5. The bands over the whole run, each band's pieces (the chunks decimated to its rate) one after
+    // the other in its row.
     for (int b = 0; b < bandCount; ++b)
-        bandRows[b] = m_bandWork.data() + static_cast<size_t>(b) * static_cast<size_t>(n);
-    filterBands(x, n, bandRows, lengths);
+        m_run.bandRows[b] = m_bandWork.data() + rows[b];
+    filterBandPieces(x, chunkLengths, chunks, m_run.bandRows, m_run.bandLengths, m_bandPieces.data());
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
-    for (int b = bandCount - 1; b >= 0;) {
-        const int low = lowestBandOfRate(b);
-        const int length = lengths[b];
-        if (length >= 1) {
+    for (int k = 0; k < bandCount; ++k) {
+        if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
+            for (int i = 0; i < m_run.bandLengths[k]; ++i)
+                m_run.bandRows[k][i] = static_cast<float>(m_run.bandRows[k][i] * kCorrectionGain);
+        CSPL_Meter& meter = *bandMeters[k];
+        meter.bandIndex = k;
+        meter.bandCentre = bandCentre[k];
+        meter.widebandIndex = -20;
+    }
+}
+
+void CTerzanalyzer::meterRun(CTerzanalyzer* const* analysers, int n, const int* chunkLengths, int chunks) {
+    // The widebands, then the bands rate by rate: the meters of one kind side by side, those of all
+    // analysers after each other (the analysers share their set-up and the pieces of the run).
+    const CTerzanalyzer& first = *analysers[0];
+    constexpr int rows = std::max(kMaxBands, kMaxWidebands) * kMaxGroup;
+    CSPL_Meter* meters[rows];
+    const float* blocks[rows];
+    int metered = 0;
+    for (int w = 0; w < first.m_run.widebands; ++w)
+        for (int a = 0; a < n; ++a) {
+            meters[metered] = analysers[a]->m_run.widebandMeters[w];
+            blocks[metered++] = analysers[a]->m_run.widebandRows[w];
+        }
+    CSPL_Meter::processSideBySide(meters, blocks, metered, chunkLengths, chunks);
+    for (int b = first.bandCount - 1; b >= 0;) {
+        const int low = first.lowestBandOfRate(b);
+        if (first.m_run.bandLengths[b] >= 1) {
             metered = 0;
-            for (int k = b; k >= low; --k) {
-                float* work = bandRows[k];
-                if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
-                    for (int i = 0; i < length; ++i)
-                        work[i] = static_cast<float>(work[i] * kCorrectionGain);
-                CSPL_Meter& meter = *bandMeters[k];
-                meter.bandIndex = k;
-                meter.bandCentre = bandCentre[k];
-                meter.widebandIndex = -20;
-                meters[metered] = &meter;
-                blocks[metered++] = work;
-            }
-            CSPL_Meter::processSideBySide(meters, blocks, metered, length);
+            for (int k = b; k >= low; --k)
+                for (int a = 0; a < n; ++a) {
+                    meters[metered] = analysers[a]->bandMeters[k].get();
+                    blocks[metered++] = analysers[a]->m_run.bandRows[k];
+                }
+            CSPL_Meter::processSideBySide(meters, blocks, metered,
+                                          first.m_bandPieces.data() + static_cast<size_t>(b) * kRunChunks,
+                                          chunks);
         }
         b = low - 1;
     }
 }
 
+bool CTerzanalyzer::runsBeside(const CTerzanalyzer& other) const {
+    if (!enabled || startDelaySamples > 0 || logger.isRunning())
+        return false;
+    if (m_pAnalyserPause && m_pAnalyserPause->load(std::memory_order_relaxed) > 0)
+        return false;
+    if (sampleRate != other.sampleRate || bandCount != other.bandCount ||
+        widebandCount != other.widebandCount || bandsPerOctave != other.bandsPerOctave)
+        return false;
+    for (int w = 0; w < widebandCount; ++w)
+        if (!widebandMeters[w] != !other.widebandMeters[w])
+            return false;
+    for (int b = 0; b < bandCount; ++b)
+        if (!bandMeters[b] || !other.bandMeters[b] ||
+            bandDecimator[b].m_factor != other.bandDecimator[b].m_factor ||
+            lowestBandOfRate(b) != other.lowestBandOfRate(b))
+            return false;
+    return true;
+}
+
+bool CTerzanalyzer::processSideBySide(CEngineChannelAnalyser* const* analysers, const float* const* samples,
+                                      int n, int count) {
+    if (!analysers || !samples || n < 1 || n > kMaxGroup || count < 1)
+        return false;
+    CTerzanalyzer* group[kMaxGroup];
+    for (int a = 0; a < n; ++a) {
+        group[a] = dynamic_cast<CTerzanalyzer*>(analysers[a]);
+        if (!group[a] || !samples[a] || !group[a]->runsBeside(*group[0]))
+            return false;
+    }
+    // 3. As process takes them without a running logger: runs of whole chunks.
+    for (int a = 0; a < n; ++a)
+        if (!group[a]->fftAverager.m_framers.empty())
+            group[a]->fftAverager.process(samples[a], count);
+    int lengths[kRunChunks];
+    for (int p = 0; p < count;) {
+        int chunks = 0, run = 0;
+        while (p + run < count && chunks < kRunChunks) {
+            lengths[chunks] = std::min(kChunkSamples, count - p - run);
+            run += lengths[chunks++];
+        }
+        for (int a = 0; a < n; ++a)
+            group[a]->filterRun(samples[a] + p, lengths, chunks);
+        // An analyser whose bands were cut into other pieces (its decimators in another phase) meters
+        // its run alone.
+        CTerzanalyzer* beside[kMaxGroup];
+        int together = 0;
+        for (int a = 0; a < n; ++a) {
+            bool same = true;
+            for (int b = 0; b < group[0]->bandCount && same; ++b) {
+                const size_t row = static_cast<size_t>(b) * kRunChunks;
+                same = std::equal(group[a]->m_bandPieces.begin() + row,
+                                  group[a]->m_bandPieces.begin() + row + chunks,
+                                  group[0]->m_bandPieces.begin() + row);
+            }
+            if (same)
+                beside[together++] = group[a];
+            else
+                meterRun(&group[a], 1, lengths, chunks);
+        }
+        meterRun(beside, together, lengths, chunks);
+        p += run;
+    }
+    return true;
+}
+
 void CTerzanalyzer::filterBands(const float* x, int n, float* const* outputs, int* lengths) {
-    if (!x || n < 1)
-        return;
-    if (m_scratch[1].size() < static_cast<size_t>(n))
-        m_scratch[1].assign(std::max(n, kScratchSamples), 0.0f);
+    if (x && n >= 1)
+        filterBandPieces(x, &n, 1, outputs, lengths, nullptr);
+}
+
+void CTerzanalyzer::filterBandPieces(const float* x, const int* chunkLengths, int chunks,
+                                     float* const* outputs, int* lengths, int* bandPieces) {
+    int total = 0;
+    for (int c = 0; c < chunks; ++c)
+        total += chunkLengths[c];
+    if (m_scratch[1].size() < static_cast<size_t>(total))
+        m_scratch[1].assign(std::max(total, kScratchSamples), 0.0f);
     // From the highest band down on a running signal that is decimated on the way. The bands of one
     // rate and the anti-alias low-pass of the next rate filter the same signal, so they run side by
-    // side; each gives what it gives on its own.
+    // side; each gives what it gives on its own. Every filter runs over all chunks at once (it carries
+    // its state from sample to sample whatever the calls) and each decimator chunk by chunk, so that
+    // a band's pieces are the chunks' own.
     float* running = m_scratch[1].data();
-    std::copy(x, x + n, running);
-    int length = n;
+    std::copy(x, x + total, running);
+    int pieces[kRunChunks];
+    std::copy(chunkLengths, chunkLengths + chunks, pieces);
+    int length = total;
     bool aliasFiltered = false; // the anti-alias low-pass of band b ran with the bands above it
     for (int b = bandCount - 1; b >= 0;) {
         if (bandDecimator[b].m_factor == 2) {
             if (!aliasFiltered)
                 antiAliasFilters[b]->process(running, length);
-            length = bandDecimator[b].process(running, length);
+            int in = 0;
+            length = 0;
+            for (int c = 0; c < chunks; ++c) {
+                const int kept = bandDecimator[b].process(running + in, pieces[c]);
+                if (length != in)
+                    std::copy(running + in, running + in + kept, running + length);
+                in += pieces[c];
+                length += kept;
+                pieces[c] = kept;
+            }
         }
         const int low = lowestBandOfRate(b);
         float* outs[kMaxBands + 1];
@@ -458,6 +587,8 @@ void CTerzanalyzer::filterBands(const float* x, int n, float* const* outputs, in
         for (int k = b; k >= low; --k) {
             outs[count++] = outputs[k];
             lengths[k] = length;
+            if (bandPieces)
+                std::copy(pieces, pieces + chunks, bandPieces + static_cast<ptrdiff_t>(k) * kRunChunks);
         }
         aliasFiltered = low > 0;
         if (aliasFiltered)

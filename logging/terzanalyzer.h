@@ -34,6 +34,10 @@ public:
     static constexpr int kMeterSlots = 8; // slots 1..7 (Z 1, C 2, A 3, U 4, AU 5, US1 6, ITU-468 7)
     static constexpr int kChunkSamples = 256;
     static constexpr int kScratchSamples = 65536;
+    // The chunks analysed in one run between two block ends of the logger.
+    static constexpr int kRunChunks = 16;
+    // The analysers that run side by side at most.
+    static constexpr int kMaxGroup = 8;
     // Below this rate only one wideband is kept.
     static constexpr double kFullWidebandRate = 8000.0;
 
@@ -47,6 +51,10 @@ public:
     void init(int refreshOnly) override;
     void resetBands() override;
     void process(float* samples, int count) override;
+    // Up to kMaxGroup analysers of one set-up without a running logger, start delay or pause, their
+    // meters of one kind side by side across the analysers; false (nothing done) for any other group.
+    bool processSideBySide(CEngineChannelAnalyser* const* analysers, const float* const* samples, int n,
+                           int count) override;
     void configureWidebands(int refreshOnly);
     // Filters a chunk of the input through the band bank: band b into outputs[b], lengths[b] samples at
     // the band's rate (the chunk decimated by its factor). The analyser's own path to its band meters.
@@ -165,11 +173,32 @@ private:
     CWeightingFilter* filterOfKind(int kind);
     void buildBandTable();
     void designBandFilters();
-    void processChunk(const float* x, int n);
+    // Analyses a run of chunks that follow each other at x: the level channel, the widebands' and the
+    // bands' filters into the rows of the run, then the meters of the rows.
+    void processChunks(const float* x, const int* chunkLengths, int chunks);
+    void filterRun(const float* x, const int* chunkLengths, int chunks);
+    // The band bank over chunks that follow each other at x: band b into outputs[b], lengths[b] samples
+    // at its rate, and the length of each chunk's piece at bandPieces[b * kRunChunks + chunk] (unless
+    // null).
+    void filterBandPieces(const float* x, const int* chunkLengths, int chunks, float* const* outputs,
+                          int* lengths, int* bandPieces);
+    static void meterRun(CTerzanalyzer* const* analysers, int n, const int* chunkLengths, int chunks);
+    // Whether the analyser may run beside another in processSideBySide.
+    bool runsBeside(const CTerzanalyzer& other) const;
 
     std::vector<float> m_scratch[2];
     std::vector<float> m_levelCopy;
-    std::vector<float> m_bandWork; // one chunk per band and per wideband
+    std::vector<float> m_bandWork; // one run per wideband and per band at its rate
+    // The rows of the run the filters made: the metered widebands, and each band's row at its rate.
+    struct Run {
+        int widebands = 0;
+        CSPL_Meter* widebandMeters[kMaxWidebands] = {};
+        const float* widebandRows[kMaxWidebands] = {};
+        float* bandRows[kMaxBands] = {};
+        int bandLengths[kMaxBands] = {};
+    } m_run;
+    // Per band, the lengths of its pieces of the run, one per chunk.
+    std::vector<int> m_bandPieces = std::vector<int>(static_cast<size_t>(kMaxBands) * kRunChunks);
     // Per rate, at the index of its highest band: its band filters and the next rate's anti-alias
     // low-pass in lanes, which hold their state.
     CFilterLanes m_rateLanes[kMaxBands];

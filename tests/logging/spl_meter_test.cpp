@@ -341,9 +341,33 @@ TEST(SplMeter, AResetFromAnotherThreadNeverSplitsABlock) {
     EXPECT_EQ(wrong, 0) << "first wrong Leq " << firstWrong;
 }
 
+namespace {
+
+void ExpectSameMeter(const CSPL_Meter& a, const CSPL_Meter& b, int j) {
+    for (int code = 1; code <= 13; ++code)
+        EXPECT_EQ(a.getValue(code), b.getValue(code)) << code << " meter " << j;
+    EXPECT_EQ(a.getTaktMaximum(), b.getTaktMaximum());
+    EXPECT_EQ(a.getPeak(), b.getPeak());
+    EXPECT_EQ(a.impulseState, b.impulseState);
+    EXPECT_EQ(a.envelope.m_dState, b.envelope.m_dState) << j;
+    EXPECT_EQ(a.peakPosition, b.peakPosition);
+    EXPECT_EQ(a.taktRunning, b.taktRunning);
+    for (auto s : {&CSPL_Meter::sampleStats, &CSPL_Meter::impulseStats, &CSPL_Meter::fastStats,
+                   &CSPL_Meter::slowStats}) {
+        EXPECT_EQ((a.*s).current, (b.*s).current) << j;
+        EXPECT_EQ((a.*s).blockSum, (b.*s).blockSum) << j;
+        EXPECT_EQ((a.*s).totalSum, (b.*s).totalSum) << j;
+        EXPECT_EQ((a.*s).minimum, (b.*s).minimum) << j;
+        EXPECT_EQ((a.*s).maximum, (b.*s).maximum) << j;
+    }
+}
+
+} // namespace
+
 // Meters fed side by side give, field for field, what each gives fed alone; the Fast sum also matches a
 // Fast weighting run on its own over the squared samples. Groups of one to six meters, at one rate or
-// at mixed rates, with a meter at a rate too low for its Impulse weighting (it runs its own loops).
+// at mixed rates, with a meter at a rate too low for its Impulse weighting (it runs its own loops). Fed
+// all the calls' blocks in one call as pieces, a third set ends where the meters fed alone end.
 TEST(SplMeter, MetersSideBySideGiveWhatEachGivesAlone) {
     enum Signal { kNoise, kSine, kBursts };
     struct Case {
@@ -355,17 +379,19 @@ TEST(SplMeter, MetersSideBySideGiveWhatEachGivesAlone) {
         {{48000.0, 48000.0, 48000.0}, kNoise, {256, 256, 17, 1, 256}},
         {{24000.0, 24000.0, 24000.0, 24000.0, 24000.0, 24000.0}, kSine, {128, 128, 9000}},
         {{48000.0}, kBursts, {256, 3, 256}},
-        {{48000.0, 6000.0, 375.0, 8.0, 48000.0}, kBursts, {64, 200, 1}},
+        {{48000.0, 6000.0, 375.0, 8.0, 48000.0}, kBursts, {64, 0, 200, 1}},
         {{12000.0, 3000.0}, kNoise, {8192, 9000, 5}},
     };
     for (const Case& k : cases) {
         const int n = static_cast<int>(k.rates.size());
-        std::vector<std::unique_ptr<CSPL_Meter>> alone, laned;
+        std::vector<std::unique_ptr<CSPL_Meter>> alone, laned, pieced;
+        std::vector<std::vector<float>> joined(static_cast<size_t>(n));
         CIIRfilter fastRef[6];
         double fastSum[6] = {};
         for (int j = 0; j < n; ++j) {
             alone.push_back(MakeMeter(k.rates[j], 2));
             laned.push_back(MakeMeter(k.rates[j], 2));
+            pieced.push_back(MakeMeter(k.rates[j], 2));
             fastRef[j].m_frequencyLow = 0.0;
             fastRef[j].m_frequencyHigh = 1.0 / (alone[j]->tauFast * CSPL_Meter::kTwoPi);
             fastRef[j].m_order = 1;
@@ -389,6 +415,7 @@ TEST(SplMeter, MetersSideBySideGiveWhatEachGivesAlone) {
             std::vector<CSPL_Meter*> meters;
             std::vector<const float*> inputs;
             for (int j = 0; j < n; ++j) {
+                joined[j].insert(joined[j].end(), blocks[j].begin(), blocks[j].end());
                 alone[j]->process(blocks[j].data(), count);
                 meters.push_back(laned[j].get());
                 inputs.push_back(blocks[j].data());
@@ -403,24 +430,19 @@ TEST(SplMeter, MetersSideBySideGiveWhatEachGivesAlone) {
             for (int j = 0; j < n; ++j) {
                 const CSPL_Meter& a = *alone[j];
                 const CSPL_Meter& b = *laned[j];
-                for (int code = 1; code <= 13; ++code)
-                    EXPECT_EQ(a.getValue(code), b.getValue(code)) << code << " meter " << j;
-                EXPECT_EQ(a.getTaktMaximum(), b.getTaktMaximum());
-                EXPECT_EQ(a.getPeak(), b.getPeak());
-                EXPECT_EQ(a.impulseState, b.impulseState);
-                EXPECT_EQ(a.envelope.m_dState, b.envelope.m_dState) << j;
-                EXPECT_EQ(a.peakPosition, b.peakPosition);
-                EXPECT_EQ(a.taktRunning, b.taktRunning);
-                for (auto s : {&CSPL_Meter::sampleStats, &CSPL_Meter::impulseStats, &CSPL_Meter::fastStats,
-                               &CSPL_Meter::slowStats}) {
-                    EXPECT_EQ((a.*s).current, (b.*s).current) << j;
-                    EXPECT_EQ((a.*s).blockSum, (b.*s).blockSum) << j;
-                    EXPECT_EQ((a.*s).totalSum, (b.*s).totalSum) << j;
-                    EXPECT_EQ((a.*s).minimum, (b.*s).minimum) << j;
-                    EXPECT_EQ((a.*s).maximum, (b.*s).maximum) << j;
-                }
+                ExpectSameMeter(a, b, j);
                 EXPECT_NEAR(b.fastStats.totalSum, fastSum[j], 1e-12 * fastSum[j]) << j;
             }
         }
+        std::vector<CSPL_Meter*> meters;
+        std::vector<const float*> inputs;
+        for (int j = 0; j < n; ++j) {
+            meters.push_back(pieced[j].get());
+            inputs.push_back(joined[j].data());
+        }
+        CSPL_Meter::processSideBySide(meters.data(), inputs.data(), n, k.calls.data(),
+                                      static_cast<int>(k.calls.size()));
+        for (int j = 0; j < n; ++j)
+            ExpectSameMeter(*alone[j], *pieced[j], j);
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,51 @@ std::unique_ptr<CTerzanalyzer> MakeAnalyser(double rate, int bandsPerOctave = 3)
     a->bandsPerOctave = bandsPerOctave;
     a->init(0);
     return a;
+}
+
+void SetUpBands(CTerzanalyzer& a, double rate, double low, int bandsPerOctave) {
+    a.sampleRate = rate;
+    a.frequencyLow = low;
+    a.bandsPerOctave = bandsPerOctave;
+    a.init(0);
+}
+
+void ExpectSameMeter(const CSPL_Meter& got, const CSPL_Meter& want, const std::string& what) {
+    for (int code = 1; code <= 13; ++code)
+        EXPECT_EQ(got.getValue(code), want.getValue(code)) << what << " code " << code;
+    EXPECT_EQ(got.getPeak(), want.getPeak()) << what;
+    EXPECT_EQ(got.getTaktMaximum(), want.getTaktMaximum()) << what;
+    EXPECT_EQ(got.samplesTotal, want.samplesTotal) << what;
+    EXPECT_EQ(got.energyTotal, want.energyTotal) << what;
+    EXPECT_EQ(got.peakPosition, want.peakPosition) << what;
+    EXPECT_EQ(got.impulseState, want.impulseState) << what;
+    EXPECT_EQ(got.envelope.m_dState, want.envelope.m_dState) << what;
+    for (auto s : {&CSPL_Meter::sampleStats, &CSPL_Meter::impulseStats, &CSPL_Meter::fastStats,
+                   &CSPL_Meter::slowStats}) {
+        EXPECT_EQ((got.*s).blockSum, (want.*s).blockSum) << what;
+        EXPECT_EQ((got.*s).minimum, (want.*s).minimum) << what;
+        EXPECT_EQ((got.*s).maximum, (want.*s).maximum) << what;
+    }
+}
+
+// Every wideband and band meter of a against those of ref.
+void ExpectSameAnalyser(const CTerzanalyzer& a, const CTerzanalyzer& ref, const std::string& what) {
+    ASSERT_EQ(a.widebandCount, ref.widebandCount);
+    ASSERT_EQ(a.bandCount, ref.bandCount);
+    for (int w = 0; w < a.widebandCount; ++w)
+        ExpectSameMeter(*a.widebandMeters[w], *ref.widebandMeters[w],
+                        what + " wideband " + std::to_string(w));
+    for (int b = 0; b < a.bandCount; ++b)
+        ExpectSameMeter(*a.bandMeters[b], *ref.bandMeters[b], what + " band " + std::to_string(b));
+}
+
+// Noise bursts (the peaks, the Impulse follower and the Takt maxima move) from a seed.
+void FillBursts(std::vector<float>& x, unsigned& seed, int call) {
+    for (float& v : x) {
+        seed = seed * 1103515245u + 12345u;
+        const double noise = ((seed >> 8) & 0xFFFF) / 65536.0 - 0.5;
+        v = static_cast<float>((call % 3 == 1 ? 0.9 : 0.05) * noise);
+    }
 }
 
 void FeedSine(CTerzanalyzer& a, double f, double amplitude, int64_t first, int64_t count, int block = 1000) {
@@ -851,12 +897,8 @@ TEST(Terzanalyzer, BandsRunSideBySideGiveWhatEachBandGivesOnItsOwn) {
     const Case cases[] = {{48000.0, 20.0, 3}, {44100.0, 12.0, 3}, {96000.0, 20.0, 1}};
     for (const Case& k : cases) {
         CTerzanalyzer a, ref;
-        for (CTerzanalyzer* t : {&a, &ref}) {
-            t->sampleRate = k.rate;
-            t->frequencyLow = k.low;
-            t->bandsPerOctave = k.bandsPerOctave;
-            t->init(0);
-        }
+        for (CTerzanalyzer* t : {&a, &ref})
+            SetUpBands(*t, k.rate, k.low, k.bandsPerOctave);
         ASSERT_GT(a.bandCount, 3);
         unsigned seed = 11;
         std::vector<float> x(1000), running(256), work(256);
@@ -897,4 +939,146 @@ TEST(Terzanalyzer, BandsRunSideBySideGiveWhatEachBandGivesOnItsOwn) {
             EXPECT_EQ(got.cPeak, want.cPeak) << k.rate << " band " << b;
         }
     }
+}
+
+TEST(Terzanalyzer, LongCallsGiveWhatCallsOfOneChunkGive) {
+    // Reference: a second analyser of the same set-up fed the same samples one chunk (256 samples) per
+    // call; every wideband and band meter must hold the same values to the last bit. Calls longer than
+    // one run of chunks, not a multiple of the chunk, at rates with and without decimated bands.
+    struct Case {
+        double rate, low;
+        int bandsPerOctave;
+        int call;
+    };
+    const Case cases[] = {
+        {48000.0, 20.0, 3, 4096}, {44100.0, 12.0, 3, 1000}, {96000.0, 20.0, 1, 9000}, {8000.0, 20.0, 3, 333}};
+    for (const Case& k : cases) {
+        CTerzanalyzer a, ref;
+        for (CTerzanalyzer* t : {&a, &ref})
+            SetUpBands(*t, k.rate, k.low, k.bandsPerOctave);
+        ASSERT_GT(a.bandCount, 3);
+        ASSERT_GE(a.widebandCount, 1);
+        unsigned seed = 5;
+        std::vector<float> x(static_cast<size_t>(k.call));
+        for (int call = 0; call < 30; ++call) {
+            FillBursts(x, seed, call);
+            a.process(x.data(), k.call);
+            for (int p = 0; p < k.call; p += CTerzanalyzer::kChunkSamples)
+                ref.process(x.data() + p, std::min(CTerzanalyzer::kChunkSamples, k.call - p));
+        }
+        ExpectSameAnalyser(a, ref, std::to_string(static_cast<int>(k.rate)));
+        EXPECT_GT(a.bandMeters[0]->samplesTotal, 0);
+    }
+}
+
+TEST(Terzanalyzer, ChannelsSideBySideGiveWhatEachGivesAlone) {
+    // Reference: analysers of the same set-up, each fed its own channel with process. One to six channels
+    // side by side, each with a signal of its own; one channel fed an odd count before, so that its
+    // decimators stand in another phase than the others'.
+    struct Case {
+        double rate;
+        int channels;
+        int call;
+        bool oddStart;
+    };
+    const Case cases[] = {{48000.0, 4, 4096, false},
+                          {44100.0, 3, 1000, true},
+                          {48000.0, 6, 5000, true},
+                          {96000.0, 1, 700, false}};
+    for (const Case& k : cases) {
+        std::vector<std::unique_ptr<CTerzanalyzer>> side, alone;
+        for (int c = 0; c < k.channels; ++c) {
+            side.push_back(MakeAnalyser(k.rate));
+            alone.push_back(MakeAnalyser(k.rate));
+        }
+        std::vector<std::vector<float>> x(static_cast<size_t>(k.channels), std::vector<float>(k.call));
+        if (k.oddStart) {
+            std::vector<float> odd(37, 0.1f);
+            side.back()->process(odd.data(), 37);
+            alone.back()->process(odd.data(), 37);
+        }
+        std::vector<unsigned> seeds(static_cast<size_t>(k.channels));
+        for (int c = 0; c < k.channels; ++c)
+            seeds[c] = 3u + 7u * static_cast<unsigned>(c);
+        std::vector<CEngineChannelAnalyser*> group;
+        for (auto& a : side)
+            group.push_back(a.get());
+        for (int call = 0; call < 8; ++call) {
+            std::vector<const float*> inputs;
+            for (int c = 0; c < k.channels; ++c) {
+                FillBursts(x[c], seeds[c], call + c);
+                alone[c]->process(x[c].data(), k.call);
+                inputs.push_back(x[c].data());
+            }
+            ASSERT_TRUE(side[0]->processSideBySide(group.data(), inputs.data(), k.channels, k.call));
+        }
+        for (int c = 0; c < k.channels; ++c)
+            ExpectSameAnalyser(*side[c], *alone[c], "channel " + std::to_string(c));
+        EXPECT_GT(side[0]->bandMeters[0]->samplesTotal, 0);
+    }
+}
+
+TEST(Terzanalyzer, ChannelsOfAnotherSetUpOrStateAreNotRunSideBySide) {
+    // Each case spoils the second analyser of a pair; the group is refused and nothing is analysed.
+    const std::function<void(CTerzanalyzer&)> spoil[] = {
+        [](CTerzanalyzer& a) { a.sampleRate = 44100.0, a.init(0); },
+        [](CTerzanalyzer& a) { a.bandsPerOctave = 1, a.init(0); },
+        [](CTerzanalyzer& a) { a.enabled = 0; },
+        [](CTerzanalyzer& a) { a.startDelaySamples = 100; },
+    };
+    for (const auto& f : spoil) {
+        auto a = MakeAnalyser(48000.0), b = MakeAnalyser(48000.0);
+        f(*b);
+        std::vector<float> x(512, 0.25f);
+        CEngineChannelAnalyser* group[] = {a.get(), b.get()};
+        const float* inputs[] = {x.data(), x.data()};
+        EXPECT_FALSE(a->processSideBySide(group, inputs, 2, 512));
+        EXPECT_EQ(a->widebandMeters[0]->samplesTotal, 0);
+        EXPECT_EQ(b->widebandMeters[0]->samplesTotal, 0);
+    }
+}
+
+TEST_F(TerzanalyzerInEngineTest, TheWorkThreadsChannelsGiveWhatEachAnalyserGivesAlone) {
+    // Six channels: channel 2 inactive, channel 4 giving its output back into the block; the rest run
+    // side by side. Each active channel's analyser must end where an analyser fed that channel alone
+    // ends, and the inactive one must be left alone.
+    constexpr int kChannels = 6, kFrames = 4096;
+    std::vector<std::unique_ptr<CTerzanalyzer>> own, ref;
+    e.m_nChannels = kChannels;
+    for (int c = 0; c < kChannels; ++c) {
+        own.push_back(std::make_unique<CTerzanalyzer>());
+        e.m_pAnalyser[c] = own.back().get();
+        e.m_ChannelSettings.get(c).active = c != 2;
+    }
+    e.PrepareChannelAnalysers();
+    own[4]->m_outputMode = 2;
+    for (int c = 0; c < kChannels; ++c) {
+        // Set up as the engine set up the channel's own.
+        ref.push_back(std::make_unique<CTerzanalyzer>());
+        ref[c]->m_configured = 1;
+        ref[c]->m_dSampleRate = own[c]->m_dSampleRate;
+        ref[c]->m_settings = own[c]->m_settings;
+        ref[c]->m_levelMonitor = own[c]->m_levelMonitor;
+        ref[c]->init(0);
+    }
+    std::vector<float> block(static_cast<size_t>(kChannels) * kFrames);
+    unsigned seed = 9;
+    for (int call = 0; call < 6; ++call) {
+        for (int c = 0; c < kChannels; ++c) {
+            std::vector<float> x(kFrames);
+            FillBursts(x, seed, call + c);
+            std::copy(x.begin(), x.end(), block.begin() + static_cast<ptrdiff_t>(c) * kFrames);
+            if (c != 2)
+                ref[c]->process(x.data(), kFrames);
+        }
+        e.ProcessResults(block.data(), kFrames, kFrames);
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        if (c == 2)
+            EXPECT_EQ(own[c]->widebandMeters[0]->samplesTotal, 0);
+        else
+            ExpectSameAnalyser(*own[c], *ref[c], "channel " + std::to_string(c));
+    }
+    for (int c = 0; c < kChannels; ++c)
+        e.m_pAnalyser[c] = nullptr;
 }

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -21,12 +23,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<float> Noise(size_t n, unsigned seed) {
+// Floats from the start of a page. Every source and transform buffer is one, so that both sides copy
+// their input over the same distance modulo the page: a copy to a few bytes past its source modulo
+// 4096 (two heap blocks one after the other) stalls its loads on its own stores, which made one
+// side's copy several times slower than the other's.
+class PageFloats {
+public:
+    explicit PageFloats(size_t n)
+        : p_(static_cast<float*>(
+              std::aligned_alloc(kPage, (n * sizeof(float) + kPage - 1) / kPage * kPage))) {
+        BenchCheck(p_ != nullptr, "no memory for the blocks");
+    }
+    ~PageFloats() { std::free(p_); }
+    PageFloats(const PageFloats&) = delete;
+    PageFloats& operator=(const PageFloats&) = delete;
+    float* data() const { return p_; }
+
+private:
+    static constexpr size_t kPage = 4096;
+    float* p_;
+};
+
+std::unique_ptr<PageFloats> Noise(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (auto& x : v)
-        x = u(gen);
+    auto v = std::make_unique<PageFloats>(n);
+    for (size_t i = 0; i < n; ++i)
+        v->data()[i] = u(gen);
     return v;
 }
 
@@ -66,15 +89,16 @@ void CheckReal(const float* packed, const fftwf_complex* ref, int n) {
 
 void BM_RealFFT_vs_FFTW(benchmark::State& state) {
     const int n = int(state.range(0));
-    const auto src = Noise(size_t(n), 1);
-    std::vector<float> ours(src.size());
-    float* in = fftwf_alloc_real(size_t(n));
+    const auto source = Noise(size_t(n), 1);
+    const float* src = source->data();
+    PageFloats ours{size_t(n)}, input{size_t(n)};
+    float* in = input.data();
     fftwf_complex* out = fftwf_alloc_complex(size_t(n) / 2 + 1);
     fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
     const int batch = BatchFor(n);
-    std::memcpy(ours.data(), src.data(), size_t(n) * sizeof(float));
+    std::memcpy(ours.data(), src, size_t(n) * sizeof(float));
     FFTRealForward(ours.data(), n); // plans and work buffers
-    std::memcpy(in, src.data(), size_t(n) * sizeof(float));
+    std::memcpy(in, src, size_t(n) * sizeof(float));
     fftwf_execute(plan);
     CheckReal(ours.data(), out, n);
     double oursSec = 0, fftwSec = 0;
@@ -82,13 +106,13 @@ void BM_RealFFT_vs_FFTW(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int b = 0; b < batch; ++b) {
-            std::memcpy(ours.data(), src.data(), size_t(n) * sizeof(float));
+            std::memcpy(ours.data(), src, size_t(n) * sizeof(float));
             FFTRealForward(ours.data(), n);
             benchmark::DoNotOptimize(ours.data());
         }
         const auto t1 = Clock::now();
         for (int b = 0; b < batch; ++b) {
-            std::memcpy(in, src.data(), size_t(n) * sizeof(float));
+            std::memcpy(in, src, size_t(n) * sizeof(float));
             fftwf_execute(plan);
             benchmark::DoNotOptimize(out);
         }
@@ -101,28 +125,29 @@ void BM_RealFFT_vs_FFTW(benchmark::State& state) {
     }
     Report(state, oursSec, fftwSec, transforms, n);
     fftwf_destroy_plan(plan);
-    fftwf_free(in);
     fftwf_free(out);
 }
 
 void BM_ComplexFFT_vs_FFTW(benchmark::State& state) {
     const int n = int(state.range(0));
-    const auto srcRe = Noise(size_t(n), 2), srcIm = Noise(size_t(n), 3);
-    std::vector<float> re(srcRe.size()), im(srcRe.size());
+    const auto sourceRe = Noise(size_t(n), 2), sourceIm = Noise(size_t(n), 3);
+    const float* srcRe = sourceRe->data();
+    const float* srcIm = sourceIm->data();
+    PageFloats re{size_t(n)}, im{size_t(n)};
     fftwf_complex* in = fftwf_alloc_complex(size_t(n));
     fftwf_complex* out = fftwf_alloc_complex(size_t(n));
     fftwf_plan plan = fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_MEASURE);
     const int batch = BatchFor(n);
-    FFTComplexForwardCopy(n, srcRe.data(), srcIm.data(), re.data(), im.data());
+    FFTComplexForwardCopy(n, srcRe, srcIm, re.data(), im.data());
     for (int i = 0; i < n; ++i) {
-        in[i][0] = srcRe[size_t(i)];
-        in[i][1] = srcIm[size_t(i)];
+        in[i][0] = srcRe[i];
+        in[i][1] = srcIm[i];
     }
     fftwf_execute(plan);
     {
         std::vector<double> a, b;
         for (int k = 0; k < n; ++k) {
-            a.insert(a.end(), {re[size_t(k)], im[size_t(k)]});
+            a.insert(a.end(), {re.data()[k], im.data()[k]});
             b.insert(b.end(), {out[k][0], out[k][1]});
         }
         BenchCheck(RelativeError(a, b) < 1e-5, "complex FFT differs from FFTW's");
@@ -132,14 +157,14 @@ void BM_ComplexFFT_vs_FFTW(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (int b = 0; b < batch; ++b) {
-            FFTComplexForwardCopy(n, srcRe.data(), srcIm.data(), re.data(), im.data());
+            FFTComplexForwardCopy(n, srcRe, srcIm, re.data(), im.data());
             benchmark::DoNotOptimize(re.data());
         }
         const auto t1 = Clock::now();
         for (int b = 0; b < batch; ++b) {
             for (int i = 0; i < n; ++i) {
-                in[i][0] = srcRe[size_t(i)];
-                in[i][1] = srcIm[size_t(i)];
+                in[i][0] = srcRe[i];
+                in[i][1] = srcIm[i];
             }
             fftwf_execute(plan);
             benchmark::DoNotOptimize(out);

@@ -72,6 +72,10 @@ double ProgramLink::Level(int kind, int quantity) const {
     return getLAN_RMS(kSlot, &value, 0, quantity, kind) == 1 ? Db(value) : -INFINITY;
 }
 
+int ProgramLink::ViewCount() const {
+    return getLAN_viewCount(kSlot);
+}
+
 void ProgramLink::Command(int id) const {
     cmdLAN_command(kSlot, id);
 }

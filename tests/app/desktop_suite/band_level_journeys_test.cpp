@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -157,20 +158,36 @@ std::vector<double> BandLeqAfter(const ProgramLink& link, double seconds) {
     return link.Bands(kLeq);
 }
 
-// A slave instance sets up the standard live monitor by itself once its first view runs (the start-up
-// actions press its front panel's "1/3 oct" 3 s after the view opened), and on an uncalibrated input that
-// set-up asks for the quick calibration. A choice of the user's that came before would be replaced by it,
-// keys typed meanwhile would go to its prompt: the journey waits for the set-up's two views (the start
-// window has one) before it acts. False when they did not come within the seconds.
-bool SlaveSetUpMade(const ProgramLink& link, double seconds) {
+// Whether the condition came true within the seconds, asked every tenth of a second.
+bool Within(double seconds, const std::function<bool()>& condition) {
     const auto end =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (link.ViewCount() != 2) {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return true;
+}
+
+// True once the front panel is hidden.
+bool PanelGone(const DesktopSession& s, double seconds) {
+    return Within(seconds, [&] { return FrontPanel(s, 0).empty(); });
+}
+
+// True once the A-weighted meter gives a level (a measurement being set up has none).
+bool MeterAnswers(const ProgramLink& link, double seconds) {
+    return Within(seconds, [&] { return std::isfinite(link.Level(kMeterA, kLeq)); });
+}
+
+// A slave instance sets up the standard live monitor by itself once its first view runs (the start-up
+// actions press its front panel's "1/3 oct" 3 s after the view opened), and on an uncalibrated input that
+// set-up asks for the quick calibration. A choice of the user's that came before would be replaced by it,
+// keys typed meanwhile would go to its prompt: the journey waits for the set-up's two views (the start
+// window has one) and its measurement (the start window of a slave measures nothing) before it acts.
+// False when they did not come within the seconds.
+bool SlaveSetUpMade(const ProgramLink& link, double seconds) {
+    return Within(seconds, [&] { return link.ViewCount() == 2 && link.Measuring(); });
 }
 
 } // namespace
@@ -422,7 +439,7 @@ TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
     EXPECT_EQ(SettingsValue(cal, "Calibration"), 1.0);
     const double offset = SettingsValue(cal, "Calibration offset");
     EXPECT_NEAR(offset + toneA, 94.0, 0.1) << "the saved offset";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(MeterAnswers(link, 30)) << "no level after the calibration";
     link.Command(kClearMeasurement);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_NEAR(link.Level(kMeterA, kLeq), 94.0, 0.1) << "the calibrator tone";
@@ -434,9 +451,16 @@ TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
         ASSERT_TRUE(s.Play(pink.played, true));
         if (onThePanel) {
             link.Command(kShowPanel);
-            ASSERT_TRUE(ClickPanel(s, kThirdOctaveButton));
+            if (!ClickPanel(s, kThirdOctaveButton)) {
+                s.Shot("calibrated-pink-no-panel");
+                FAIL() << "no front panel\n" << s.ProgramErrors();
+            }
+            // The panel hides itself as it posts the set-up: the click was taken.
+            ASSERT_TRUE(PanelGone(s, 10)) << "the panel did not take the click";
         }
         EXPECT_TRUE(s.Window("^calibration$", 5).empty()) << "the set-up asked again";
+        // A busy machine may still be setting up: the meters answer again once the measurement runs.
+        ASSERT_TRUE(MeterAnswers(link, 30)) << "no level in the new set-up";
         link.Command(kClearMeasurement);
         std::this_thread::sleep_for(std::chrono::seconds(4));
         const double la = link.Level(kMeterA, kLeq);

@@ -257,8 +257,11 @@ public:
     int m_nerixChannels = 0;
     int m_guiMode = 0;
     double m_clipLevelUser_dB = 10000.0;
-    WINDOWPLACEMENT m_frontPanelPlacement{};
-    int m_frontPanelShown = 0;
+    // The front panel's placement as the views' refresh remembers it, and whether the panel is to be
+    // visible: one record with what the first view of the next set-up restores, so a panel that hid
+    // itself after its button stays hidden.
+    WINDOWPLACEMENT& m_frontPanelPlacement = m_viewNeighbour.m_frontPanelPlacement;
+    int& m_frontPanelShown = m_viewNeighbour.m_bFrontPanelVisible;
     CListLayout m_layoutPresetsMain, m_layoutTaLaerm, m_layoutParamView;
     CListLayout m_layoutViews[256];
     CRect m_mainFrameRect{-1, -1, -1, -1};

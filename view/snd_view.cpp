@@ -694,6 +694,10 @@ CSndView::~CSndView() {
         overlay = nullptr;
     }
     ReleaseSlot();
+    for (OpenPrompt* p = m_pOpenPrompt; p; p = p->outer) {
+        p->viewClosed = true;
+        p->dialog->EndDialog(IDCANCEL);
+    }
 }
 
 CSndDoc* CSndView::GetDocument() const {

@@ -1242,6 +1242,16 @@ public:
 
 private:
     void VibrationCalibration();
+    // The quick calibration's prompt run modally. A set-up that comes while it is open (the start-up of a
+    // slave instance, a LAN command) closes this measurement window under it: the view's end then ends
+    // the prompt as by Cancel, and false says that nothing of the view may be touched any more.
+    struct OpenPrompt {
+        CDialog* dialog;
+        bool viewClosed;
+        OpenPrompt* outer;
+    };
+    bool RunCalibrationPrompt(CDialog& dlg, INT_PTR* answer);
+    OpenPrompt* m_pOpenPrompt = nullptr;
     // The channel of the quick and vibration calibrations.
     int CalibrationChannelIndex() const;
     // Writes the calibration into the user's default.cal (with the input channel settings first).

@@ -209,6 +209,16 @@ void CSndView::SaveQuickCalibration(double offset_dB, bool withChannelSettings) 
     engine->WriteChannelCalibration(path, channel, engine->m_bCalibrated, offset_dB);
 }
 
+bool CSndView::RunCalibrationPrompt(CDialog& dlg, INT_PTR* answer) {
+    OpenPrompt prompt{&dlg, false, m_pOpenPrompt};
+    m_pOpenPrompt = &prompt;
+    *answer = dlg.DoModal();
+    if (prompt.viewClosed)
+        return false;
+    m_pOpenPrompt = prompt.outer;
+    return true;
+}
+
 void CSndView::OnQuickCalibration() {
     CSoundIn* engine = GetSoundIn();
     if (!engine || !m_pSettings)
@@ -222,7 +232,8 @@ void CSndView::OnQuickCalibration() {
         CQuickCalibrationDlg dlg(this);
         dlg.m_dReferenceLevel = engine->m_dCalibratorLevel_dB;
         dlg.m_bSave = 0;
-        if (dlg.DoModal() == IDOK)
+        INT_PTR answer = IDCANCEL;
+        if (RunCalibrationPrompt(dlg, &answer) && answer == IDOK)
             cmdLAN_calibrate(1, static_cast<float>(dlg.m_dReferenceLevel), -1.0f,
                              8 | (dlg.m_bSave ? 2 : 0) | (dlg.m_bDisable ? 4 : 0));
         return;
@@ -232,7 +243,10 @@ void CSndView::OnQuickCalibration() {
     CQuickCalibrationDlg dlg(this);
     dlg.m_dReferenceLevel = engine->m_dCalibratorLevel_dB;
     dlg.m_bSave = 0;
-    if (dlg.DoModal() == IDOK) {
+    INT_PTR answer = IDCANCEL;
+    if (!RunCalibrationPrompt(dlg, &answer))
+        return; // the set-up that closed the window asks again
+    if (answer == IDOK) {
         const double R = dlg.m_dReferenceLevel;
         engine->m_dCalibratorLevel_dB = R;
         const double L = GetCalibrationLevel(ch);
@@ -282,7 +296,8 @@ void CSndView::CalibrateTo(double reference, double span, int flags) {
     dlg.m_dReferenceLevel = reference;
     dlg.m_bSave = flags & 2 ? 1 : 0;
     dlg.m_bDisable = flags & 4 ? 1 : 0;
-    if ((flags & 1) && dlg.DoModal() != IDOK)
+    INT_PTR answer = IDOK;
+    if ((flags & 1) && (!RunCalibrationPrompt(dlg, &answer) || answer != IDOK))
         return;
     const double R = dlg.m_dReferenceLevel;
     const bool disable = dlg.m_bDisable != 0;

@@ -106,7 +106,8 @@ public:
         section->Empty();
     }
     // The front panel's placement as the refresh timer remembered it in this run (length 0: none yet)
-    // and whether it was visible.
+    // and whether the panel is to be visible: the refresh stores its visibility, the commands that show
+    // it set the flag and the panel clears it while it hides itself.
     WINDOWPLACEMENT m_frontPanelPlacement{};
     int m_bFrontPanelVisible = 0;
     // Set once the first view's start-up actions ran in this run.

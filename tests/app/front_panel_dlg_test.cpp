@@ -168,6 +168,36 @@ TEST_F(FrontPanel, WithoutAutoHideThePanelStaysOpen) {
     EXPECT_EQ(Panel().m_autoHide, 1);
 }
 
+// The first view of every new measurement window puts the panel back as the refresh last saw it; a panel
+// that hid itself after its button stays hidden there, one that stayed open stays open.
+TEST_F(FrontPanel, APanelThatHidItselfStaysHiddenInTheNextMeasurementWindow) {
+    MakeFrame();
+    struct Case {
+        int button, autoHide;
+        bool visible;
+    } cases[] = {{IDC_FP_THIRD_OCTAVE, 1, false},
+                 {IDC_FP_FFT, 1, false},
+                 {IDC_FP_PRESET, 1, true},
+                 {IDC_FP_THIRD_OCTAVE, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Panel().m_autoHide = c.autoHide;
+        Show();
+        app->OnFileNew();
+        ASSERT_NE(View(0), nullptr);
+        // The start-up actions 3 s after the view opened, then the refresh's look at the panel.
+        RunTimers(View(0)->GetSafeHwnd(), 3000);
+        RunTimers(View(0)->GetSafeHwnd(), 500);
+        ASSERT_TRUE(Panel().IsWindowVisible());
+        Click(c.button);
+        // The set-up the button asked for opens a new measurement window.
+        app->OnFileNew();
+        RunTimers(View(0)->GetSafeHwnd(), 3000);
+        EXPECT_EQ(Panel().IsWindowVisible() != FALSE, c.visible);
+        TakeCommands(frameHwnd);
+    }
+}
+
 TEST_F(FrontPanel, UnsavedLevelDataAreOfferedForSavingBeforeASetup) {
     MakeFrame();
     const std::string question = GetLangString(1000668).GetString();

@@ -222,6 +222,31 @@ TEST_F(ViewCalibration, CancelChangesNothingButCompletesTheSetUp) {
     }
 }
 
+// A set-up that comes while the prompt is open (the start-up of a slave instance, a LAN command) makes a
+// new measurement window and closes this one under the prompt: the prompt goes away as by Cancel, and an
+// answer given to it meanwhile changes nothing and completes nothing (the new window's set-up asks again).
+TEST_F(ViewCalibration, APromptWhoseWindowClosedMeanwhileChangesNothing) {
+    TempDir dir;
+    ScopedFolderTreeRoot root(dir.path());
+    std::filesystem::create_directories(GetAppFolderTree().GetPath(FOLDER_CONFIG).GetString());
+    SetLevel(-20.0);
+    bool hidden = false;
+    PushDialogScript([&](CDialog& d) {
+        TypeDlgItemText(d, IDC_QC_REFERENCE, "94");
+        ClickDlgButton(d, IDC_QC_SAVE);
+        NewDocument(1);
+        hidden = !d.IsWindowVisible();
+        ClickDlgButton(d, IDOK);
+    });
+    view->SendMessage(WM_COMMAND, kQuickCalibration, 0);
+    view = nullptr;
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(engine.m_bCalibrated, 0);
+    EXPECT_FLOAT_EQ(engine.m_fCalibrationOffset_dB, 0.0f);
+    EXPECT_FALSE(std::filesystem::exists(GetAppFolderTree().GetPath(FILE_DEFAULT_CAL).GetString()));
+    EXPECT_FALSE(DrainCommands());
+}
+
 // In level-monitor mode the level is the newest point of the level history (an RMS value), here of a
 // calibrator tone at -6 dB re full scale: it passes the check and gives the offset.
 TEST_F(ViewCalibration, TheLevelMonitorsNewestPointIsTheCalibratedLevel) {

@@ -70,6 +70,31 @@ TEST_F(ParamCommands, LeqSetGivesFourGreenWindowsSideBySide) {
     }
 }
 
+// The parameter windows are top-level windows placed on the screen: the row starts at the view's top-left
+// corner as the screen has it, moved right by the plot's left margin, wherever the main window lies.
+TEST_F(ParamCommands, AlignLinesTheWindowsUpOnTheScreenFromTheViewsCorner) {
+    NewDocument(1);
+    CSndView* v = ViewOf(0);
+    for (int i = 0; i < 3; ++i)
+        v->SendMessage(WM_COMMAND, 32875);
+    for (const CPoint at : {CPoint(0, 0), CPoint(240, 130)}) {
+        SCOPED_TRACE(at.x);
+        main->SetWindowPos(nullptr, at.x, at.y, 1200, 800, SWP_NOZORDER);
+        Pump();
+        CPoint corner(0, 0);
+        v->ClientToScreen(&corner);
+        ASSERT_GE(corner.x, at.x);
+        ASSERT_GE(corner.y, at.y);
+        v->SendMessage(WM_COMMAND, 32957);
+        int x = corner.x + v->m_pPlot->m_leftMargin;
+        for (int i = 0; i < 3; ++i) {
+            const CRect r = WindowRect(v->m_ParamViews.GetWindow(i));
+            EXPECT_EQ(r.TopLeft(), CPoint(x, corner.y)) << i;
+            x = r.right;
+        }
+    }
+}
+
 TEST_F(ParamCommands, AlignStartsAtTheSavedPosition) {
     NewDocument(1);
     CSndView* v = ViewOf(0);

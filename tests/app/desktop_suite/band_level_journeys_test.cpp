@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -157,6 +158,38 @@ std::vector<double> BandLeqAfter(const ProgramLink& link, double seconds) {
     return link.Bands(kLeq);
 }
 
+// Whether the condition came true within the seconds, asked every tenth of a second.
+bool Within(double seconds, const std::function<bool()>& condition) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// True once the front panel is hidden.
+bool PanelGone(const DesktopSession& s, double seconds) {
+    return Within(seconds, [&] { return FrontPanel(s, 0).empty(); });
+}
+
+// True once the A-weighted meter gives a level (a measurement being set up has none).
+bool MeterAnswers(const ProgramLink& link, double seconds) {
+    return Within(seconds, [&] { return std::isfinite(link.Level(kMeterA, kLeq)); });
+}
+
+// A slave instance sets up the standard live monitor by itself once its first view runs (the start-up
+// actions press its front panel's "1/3 oct" 3 s after the view opened), and on an uncalibrated input that
+// set-up asks for the quick calibration. A choice of the user's that came before would be replaced by it,
+// keys typed meanwhile would go to its prompt: the journey waits for the set-up's two views (the start
+// window has one) and its measurement (the start window of a slave measures nothing) before it acts.
+// False when they did not come within the seconds.
+bool SlaveSetUpMade(const ProgramLink& link, double seconds) {
+    return Within(seconds, [&] { return link.ViewCount() == 2 && link.Measuring(); });
+}
+
 } // namespace
 
 // Pink noise at -25.17 dBFS RMS in a loop of one second: with the third-octave and then the octave
@@ -303,11 +336,9 @@ TEST(Spectrum, TwoTonesReadOutInTheMeasurementsWindowsPeakAndCursorRows) {
         s.Shot("two-tones-no-fft");
         FAIL() << "no FFT set-up from the panel";
     }
-    // The panel stays over the plots: the user drags it aside.
-    const std::string panel = FrontPanel(s, 5);
-    if (!panel.empty())
-        s.Run("windowmove " + panel + " 1300 650");
     std::this_thread::sleep_for(std::chrono::seconds(2)); // a few transforms of 0.68 s
+    // The panel hid itself after its button, and the new window's first view kept it hidden.
+    EXPECT_TRUE(FrontPanel(s, 0).empty()) << "the front panel lies over the plots";
     const std::string main = s.Window("^Tessavo: ", 1);
     const std::string g = s.Run("getwindowgeometry --shell " + main + " | tr '\\n' ' '");
     const int x0 = std::atoi(g.c_str() + g.find("X=") + 2), y0 = std::atoi(g.c_str() + g.find("Y=") + 2);
@@ -394,34 +425,42 @@ TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
     ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
     ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
     ASSERT_TRUE(s.Play(tone.played, true));
-    s.Menu(kPredefinedMenuX, kLiveMonitorStandard);
-    ASSERT_FALSE(s.Window("^calibration$", 30).empty()) << "the uncalibrated input was not calibrated";
-    std::this_thread::sleep_for(std::chrono::seconds(4)); // the tone measured for a while
-    // The prompt's window may be replaced while it opens and a click on it lost, as on the panel: a
-    // prompt that still stands is answered again.
-    bool answered = false;
-    for (int i = 0; i < 3 && !answered; ++i)
-        answered = AnswerCalibration(s, kCalibrationOk, true);
-    if (!answered)
+    ASSERT_TRUE(SlaveSetUpMade(link, 30)) << "no live monitor at the slave's start";
+    const std::string prompt = SettledPrompt(s, 30);
+    ASSERT_FALSE(prompt.empty()) << "the uncalibrated input was not calibrated";
+    // The level it calibrates on needs the tone measured for a while; by then the set-up's first view
+    // has run its own start-up actions, which hide the panel of a slave.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    if (!AnswerCalibration(s, kCalibrationOk, true)) {
         s.Shot("calibration-prompt-stays");
-    ASSERT_TRUE(answered) << "the calibration prompt did not close";
+        FAIL() << "the calibration prompt did not close";
+    }
     const std::string cal = s.Config() + "/default.cal";
     EXPECT_EQ(SettingsValue(cal, "Calibration"), 1.0);
     const double offset = SettingsValue(cal, "Calibration offset");
     EXPECT_NEAR(offset + toneA, 94.0, 0.1) << "the saved offset";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(MeterAnswers(link, 30)) << "no level after the calibration";
     link.Command(kClearMeasurement);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_NEAR(link.Level(kMeterA, kLeq), 94.0, 0.1) << "the calibrator tone";
 
-    // Pink noise in a new third-octave set-up, and again after a restart: neither asks.
-    const auto pinkReads = [&](const std::string& when) {
+    // Pink noise in the third-octave live monitor: chosen on the front panel, and after a restart the one
+    // the slave sets up itself. Neither asks.
+    const auto pinkReads = [&](const std::string& when, bool onThePanel) {
         SCOPED_TRACE(when);
         ASSERT_TRUE(s.Play(pink.played, true));
-        link.Command(kShowPanel);
-        ASSERT_TRUE(ClickPanel(s, kThirdOctaveButton));
+        if (onThePanel) {
+            link.Command(kShowPanel);
+            if (!ClickPanel(s, kThirdOctaveButton)) {
+                s.Shot("calibrated-pink-no-panel");
+                FAIL() << "no front panel\n" << s.ProgramErrors();
+            }
+            // The panel hides itself as it posts the set-up: the click was taken.
+            ASSERT_TRUE(PanelGone(s, 10)) << "the panel did not take the click";
+        }
         EXPECT_TRUE(s.Window("^calibration$", 5).empty()) << "the set-up asked again";
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // A busy machine may still be setting up: the meters answer again once the measurement runs.
+        ASSERT_TRUE(MeterAnswers(link, 30)) << "no level in the new set-up";
         link.Command(kClearMeasurement);
         std::this_thread::sleep_for(std::chrono::seconds(4));
         const double la = link.Level(kMeterA, kLeq);
@@ -430,13 +469,17 @@ TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
         EXPECT_NEAR(la, expected, 0.2) << "the pink noise's LAeq";
         EXPECT_EQ(SettingsValue(cal, "Calibration offset"), offset);
     };
-    pinkReads("second-setup");
+    pinkReads("second-setup", true);
+    // Nothing lies over the plots: the panel hid itself after its button (and a slave's first views hide
+    // it at their start-up too).
+    EXPECT_TRUE(FrontPanel(s, 0).empty()) << "the front panel is still shown";
     s.StopPlaying();
     link.Exit();
     ASSERT_EQ(s.Ended(60), 0) << s.ProgramErrors();
     ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
     ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
-    pinkReads("after-restart");
+    ASSERT_TRUE(SlaveSetUpMade(link, 30)) << "no live monitor at the slave's start";
+    pinkReads("after-restart", false);
     s.StopPlaying();
     link.Exit();
     EXPECT_EQ(s.Ended(60), 0) << s.ProgramErrors();

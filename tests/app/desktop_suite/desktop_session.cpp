@@ -26,9 +26,11 @@
 
 namespace {
 
-// A command's standard output without its last line break; its errors are passed over.
+// A command's standard output without its last line break; its errors are passed over. They never join
+// the output: xdotool reports a window that went away during a search with lines such as "X Error of
+// failed request:  BadWindow (invalid Window parameter)", which taken for window ids make no command line.
 std::string Shell(const std::string& cmd) {
-    std::string out = RunCommand("(" + cmd + ") 2>/dev/null");
+    std::string out = RunCommand("( (" + cmd + ") 2>/dev/null )");
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;

@@ -15,6 +15,8 @@ constexpr int kSlot = 1;
 // The band query's quantity code for the centres.
 constexpr int kCentres = 100;
 constexpr int kMaxBands = 256;
+// The run state's bit of a running engine.
+constexpr int kEngineRunning = 2;
 
 double Db(double linear) {
     return linear > 0.0 ? 20.0 * std::log10(linear) : -INFINITY;
@@ -70,6 +72,14 @@ std::vector<double> ProgramLink::BandCentres() const {
 double ProgramLink::Level(int kind, int quantity) const {
     float value = 0.0f;
     return getLAN_RMS(kSlot, &value, 0, quantity, kind) == 1 ? Db(value) : -INFINITY;
+}
+
+int ProgramLink::ViewCount() const {
+    return getLAN_viewCount(kSlot);
+}
+
+bool ProgramLink::Measuring() const {
+    return (getLAN_runState(kSlot) & kEngineRunning) != 0;
 }
 
 void ProgramLink::Command(int id) const {

@@ -9,6 +9,8 @@
 //   link.Bands(5)                 // channel 0's band levels of a quantity (5: Leq), dB re full scale
 //   link.BandCentres()            // their nominal centres in Hz
 //   link.Level(kind, 5)           // a wideband meter (0 Z, 1 A, 2 C) in dB; -inf without the meter
+//   link.ViewCount()              // the views of the active measurement window (0 without an answer)
+//   link.Measuring()              // whether the engine runs
 //   link.Command(33045)           // a menu command, as the user's choice
 //   link.Exit()                   // the program ends as its master releases it
 #include <memory>
@@ -29,6 +31,8 @@ public:
     std::vector<double> Bands(int quantity) const;
     std::vector<double> BandCentres() const;
     double Level(int kind, int quantity) const;
+    int ViewCount() const;
+    bool Measuring() const;
     void Command(int id) const;
     void Exit() const;
 

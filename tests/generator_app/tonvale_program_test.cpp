@@ -20,6 +20,7 @@
 #include "platform/system/sync.h"
 #include "tests/generator_app/tonvale_process.h"
 #include "tests/support/audio_server.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scoped_runtime_folder.h"
 #include "tests/support/temp_dir.h"
@@ -68,7 +69,9 @@ protected:
         process = StartTonvale(work.path(), work.file("stdout.txt"));
         ASSERT_NE(process, nullptr);
         window = WaitForWindow("Tonvale");
-        ASSERT_NE(window, nullptr) << "tonvale's window did not show";
+        ASSERT_NE(window, nullptr) << "tonvale's window did not show (still running: "
+                                   << (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) << "); its output:\n"
+                                   << ReadFile(work.file("stdout.txt"));
     }
     void TearDown() override {
         if (process) {

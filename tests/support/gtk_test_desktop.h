@@ -58,6 +58,18 @@ inline void RunFor(int ms) {
     KillTimer(nullptr, t);
 }
 
+// Runs the message loop until done() holds, for at most ms (on a loaded machine the desktop's layout
+// can take several passes); returns done().
+inline bool RunUntil(const std::function<bool()>& done, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        RunFor(20);
+    }
+    return true;
+}
+
 // Every widget at and below w, parents first.
 inline void ForEachWidget(GtkWidget* w, const std::function<void(GtkWidget*)>& f) {
     f(w);

@@ -43,3 +43,38 @@ bool ScreenOrigin(const std::string& display, unsigned long window, int& x, int&
     XCloseDisplay(d);
     return ok;
 }
+
+bool PopupMenuShown(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return false;
+    const Atom typeAtom = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom popupMenu = XInternAtom(d, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    // A menu is not managed by the window manager: it is a child of the root, not of a frame.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool shown = false;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !shown; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            Atom type = None;
+            int format = 0;
+            unsigned long n = 0, left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(d, children[i], typeAtom, 0, 16, False, XA_ATOM, &type, &format, &n, &left,
+                                   &data) == Success &&
+                data && format == 32) {
+                const auto* types = reinterpret_cast<const Atom*>(data);
+                shown = std::find(types, types + n, popupMenu) != types + n;
+            }
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(d);
+    return shown;
+}

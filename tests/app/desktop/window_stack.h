@@ -12,3 +12,7 @@ bool LiesAbove(const std::string& display, unsigned long upper, unsigned long lo
 // The screen point of the window's top left corner (inside the window manager's frame); false when the
 // display could not be opened or the window is gone.
 bool ScreenOrigin(const std::string& display, unsigned long window, int& x, int& y);
+// True while a popup menu is shown on the display (a mapped window whose type is a popup menu's), so
+// that keys meant for an opened menu are typed once it holds the keyboard; false when the display
+// could not be opened.
+bool PopupMenuShown(const std::string& display);

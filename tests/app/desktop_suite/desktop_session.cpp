@@ -1,5 +1,6 @@
 #include "tests/app/desktop_suite/desktop_session.h"
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <regex.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "tests/app/desktop/close_request.h"
+#include "tests/app/desktop/window_stack.h"
 #include "tests/app/vexmora_program.h"
 #include "tests/support/audio_server.h"
 #include "tests/support/build_paths.h"
@@ -223,7 +225,19 @@ void DesktopSession::Settle(const std::string& window) const {
 }
 
 void DesktopSession::Menu(int x, const std::string& keys) const {
-    Run("mousemove " + std::to_string(x) + " 30 click 1 sleep 0.5 key --delay 150 " + keys);
+    // The menu bar lies at the top of the main window's client area, wherever the window manager put
+    // the window. The keys wait for the menu: typed before it holds the keyboard, a busy program's
+    // main window would get them.
+    Run("mousemove --window " + m_mainWindow + " " + std::to_string(x) + " 10 click 1");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!PopupMenuShown(m_display)) {
+        if (std::chrono::steady_clock::now() >= end) {
+            ADD_FAILURE() << "the menu at column " << x << " of the main window did not open";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Run("key --delay 150 " + keys);
 }
 
 bool DesktopSession::Play(const std::string& wav, bool loop) {

@@ -28,7 +28,9 @@
 //   s.Shot("name")                       // a screenshot, kept as <build>/desktop_suite/<name>.png
 //   s.Close(60)                          // the main window closed as with its close button; exit code
 //   s.Ended(60)                          // the exit code of a program ending by itself
-//   s.Menu(x, keys)                      // a menu of the menu bar opened by a click at x, keys typed
+//   s.Menu(x, keys)                      // a menu of the menu bar opened by a click at column x of the
+//                                        // main window, keys typed once it is open (a test failure
+//                                        // when it did not open within 20 s)
 // Paths: s.Docs() (the user's documents folder), s.Config() (its Measurements/Config folder).
 // Processes: s.ProgramPid(), s.ServerPid() (the X server).
 #include <sys/types.h>

@@ -21,10 +21,6 @@ const char* kSaveConfig = "Up Up Return";
 constexpr int kOptionsMenuX = 99;
 const char* kSettings = "Down Return";
 
-void Menu(const DesktopSession& s, int x, const char* keys) {
-    s.Run("mousemove --window " + s.Window("^Tessavo: ", 5) + " " + std::to_string(x) +
-          " 10 click 1 sleep 0.5 key --delay 150 " + keys);
-}
 // Places in the client area of the settings dialog (MS Sans Serif 8: 6 x 12 pixels per 4 x 8 dialog units):
 // the FFT size's box, the "Blackman" button, the weighting list and OK.
 constexpr int kFFTSizeBox[2] = {150, 19};
@@ -50,7 +46,7 @@ std::string Placed(const DesktopSession& s, const std::string& title, double sec
 // File > Save config into the path, answering "replace" where the file exists; false when a dialog
 // did not come or go.
 bool SaveConfig(DesktopSession& s, const std::string& path) {
-    Menu(s, kFileMenuX, kSaveConfig);
+    s.Menu(kFileMenuX, kSaveConfig);
     const std::string chooser = Placed(s, "^Save As$", 20);
     if (chooser.empty())
         return false;
@@ -112,7 +108,7 @@ TEST(Settings, SavedAsTheUsersDefaultTheyComeBackAfterARestart) {
     ASSERT_TRUE(s.Ready()) << s.Error();
     ASSERT_TRUE(s.StartProgram()) << s.ProgramErrors();
 
-    Menu(s, kOptionsMenuX, kSettings);
+    s.Menu(kOptionsMenuX, kSettings);
     const std::string dialog = Placed(s, "^settings$", 20);
     if (dialog.empty()) {
         s.Shot("settings-no-dialog");

@@ -81,6 +81,7 @@ LRESULT RedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 using gtk_test_desktop::RunFor;
+using gtk_test_desktop::RunUntil;
 
 // The screen's colour at a point, as 0xRRGGBB.
 unsigned ScreenPixel(int x, int y) {
@@ -855,8 +856,14 @@ TEST_F(GtkDisplayTest, StatusBarBoxesStayInsideTheFrame) {
     GtkWidget* combo = FindWidget(top, GTK_TYPE_COMBO_BOX);
     ASSERT_NE(combo, nullptr);
     GtkAllocation a;
-    gtk_widget_get_allocation(combo, &a);
     int x = 0, y = 0;
+    const auto inside = [&] {
+        gtk_widget_get_allocation(combo, &a);
+        return gtk_widget_translate_coordinates(combo, top, 0, 0, &x, &y) &&
+               y + a.height <= gtk_widget_get_allocated_height(top);
+    };
+    // The box's height is known only once GTK styled it: on a loaded machine a later pass places it.
+    RunUntil(inside, 5000);
     ASSERT_TRUE(gtk_widget_translate_coordinates(combo, top, 0, 0, &x, &y));
     EXPECT_LE(y + a.height, gtk_widget_get_allocated_height(top)) << "the box hangs below the frame";
     CRect barRect, frameRect;

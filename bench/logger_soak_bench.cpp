@@ -285,7 +285,7 @@ BENCHMARK(FlushCycle)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTi
 // with Arg earlier auto-save files in the header's list: 0, a day, a week and a month of hourly files.
 // Syncs are skipped; the time per poll should not grow with the list.
 void PollWithEarlierFiles(benchmark::State& state) {
-    const std::string folder = TempFolder("qvx_poll");
+    const std::string folder = TempFolder("qvx_poll", true);
     CFolderTree tree(CString(folder.c_str()), 0);
     SetAppFolderTree(&tree);
     SetIoSyncSkipped(true);

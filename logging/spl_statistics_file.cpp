@@ -266,6 +266,8 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
         return -1;
     CSPL_Statistics_data& d = m_data;
     ForgetPrivateProfile(path);
+    // One parse of the file for all its keys, however recently it was written.
+    ProfileReadBatch reads;
     d.loadWithFileLists(path, prefix + " info", noQuestions);
     const CString folder = GetFolderOfPath(path);
     CSplReadFiles files;

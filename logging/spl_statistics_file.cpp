@@ -158,8 +158,11 @@ int CSPL_Statistics::SaveToIni_SPL(const CString& path, const CString& prefix, i
         openCompanions(path, files, false);
         writeHeaderSections(path, prefix, count);
         int64_t slot = ring > 0 ? ((first % ring) + ring) % ring : 0;
+        // The block sections hold what the companions do not.
+        const bool sections = !files.bin1.IsOpen() || !files.bin.IsOpen();
         for (int64_t i = 0; i < count; ++i) {
-            saveBlock(m_blocks[static_cast<size_t>(slot)], path, BlockSection(prefix, i), files);
+            saveBlock(m_blocks[static_cast<size_t>(slot)], path,
+                      sections ? BlockSection(prefix, i) : CString(), files);
             if (++slot >= ring)
                 slot = 0;
         }
@@ -344,8 +347,10 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
     }
     const int64_t n = std::min(d.m_nDataBlocksCnt.load(), d.m_nBlocksAllocated);
     int64_t loaded = 0;
+    const bool sections = !files.bin1 || !files.bin;
     for (int64_t i = 0; i < n; ++i) {
-        if (loadBlock(m_blocks[static_cast<size_t>(i)], path, BlockSection(prefix, i), files) != 0)
+        if (loadBlock(m_blocks[static_cast<size_t>(i)], path, sections ? BlockSection(prefix, i) : CString(),
+                      files) != 0)
             break;
         loaded = i + 1;
     }

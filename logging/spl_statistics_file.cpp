@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -277,7 +278,11 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
     auto openRead = [&folder](const CString& name) -> FILE* {
         if (name.IsEmpty() || !IsSinglePathComponent(name))
             return nullptr;
-        return std::fopen(JoinPath(folder, name).GetString(), "rb");
+        FILE* f = std::fopen(JoinPath(folder, name).GetString(), "rb");
+        // Read in large pieces: an aggregate loads days of small records.
+        if (f)
+            std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+        return f;
     };
     auto sizeOf = [&folder](const CString& name) -> int64_t {
         return GetFileSizeBytes(JoinPath(folder, name).GetString());

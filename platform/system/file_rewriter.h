@@ -5,7 +5,9 @@
 // the file as a spare (the file's name with ".tmp", the process id and a counter appended, as the
 // temporaries of WriteFileAtomically are named), the next text is written into it in place, and the two
 // names are exchanged in one step (renameat2 RENAME_EXCHANGE). A replacement then allocates no new
-// pages, however long the file: its cost does not grow with it. Where the file system cannot exchange
+// pages, however long the file: its cost does not grow with it. A reader that still holds an old text
+// open when the replacement after the next one writes into it reads a mix; readers that read the file
+// whole at once (the profile layer, the loader) are done long before. Where the file system cannot exchange
 // names (or the file is a link), every replacement is one WriteFileAtomically. Discard, or the
 // destructor, removes the spare; after a kill it is the temporary that recovery removes. The fault
 // switches of checked_file.h apply.

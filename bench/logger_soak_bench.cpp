@@ -180,7 +180,7 @@ void SoakWeek(benchmark::State& state) {
         auto hourStart = t0;
         double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0, dayCpu = cpu0;
         auto dayStart = t0;
-        std::vector<double> dayFactors, dayWallFactors, dayRss, dayHeap;
+        std::vector<double> dayFactors, dayWallFactors, dayLastHour, dayRss, dayHeap;
         for (int64_t k = 0; k < blocks; ++k) {
             for (Channel& c : channels)
                 Feed(c, k);
@@ -223,6 +223,7 @@ void SoakWeek(benchmark::State& state) {
                 hourCpu = cpu;
                 if ((k + 1) % 86400 == 0) {
                     dayFactors.push_back(86400.0 / (cpu - dayCpu));
+                    dayLastHour.push_back(3600.0 / lastHourCpu);
                     dayWallFactors.push_back(86400.0 / std::chrono::duration<double>(now - dayStart).count());
                     dayStart = now;
                     dayRss.push_back(static_cast<double>(GetResidentMemoryBytes()) / 1e6);
@@ -286,9 +287,12 @@ void SoakWeek(benchmark::State& state) {
         state.counters["week_aggregates"] = static_cast<double>(weeks);
         SetAppFolderTree(nullptr);
         std::filesystem::remove_all(folder);
-        std::fprintf(stderr, "soak: %.0fx real time; by processor time day 1 %.0fx, last day %.0fx (%.3f)\n",
-                     static_cast<double>(blocks) / seconds, dayFactors.empty() ? 0.0 : dayFactors.front(),
-                     dayFactors.empty() ? 0.0 : dayFactors.back(),
+        // The figures of the checks below, printed also when one of them fails the run.
+        std::fprintf(stderr, "soak: %.0fx real time; by processor time per day:",
+                     static_cast<double>(blocks) / seconds);
+        for (size_t i = 0; i < dayFactors.size(); ++i)
+            std::fprintf(stderr, " %.0fx (last hour %.0fx)", dayFactors[i], dayLastHour[i]);
+        std::fprintf(stderr, "; last day / first day %.3f\n",
                      dayFactors.empty() ? 0.0 : dayFactors.back() / dayFactors.front());
         const int64_t periods = blocks / 3600;
         BenchCheck(checked == periods * kChannels && failed == 0,

@@ -295,7 +295,7 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
     if (records) {
         if (!(files.bin = openRead(d.m_strBinaryDataFile)))
             return -2;
-        if (d.m_nBinaryFileVersion > 127 && !d.m_strBinaryDataFileX.IsEmpty() &&
+        if (d.m_nBinaryFileVersion > 127 && !d.m_strBinaryDataFileX.IsEmpty() && !m_loadLevelsOnly &&
             !(files.binX = openRead(d.m_strBinaryDataFileX))) {
             files.closeAll();
             return -3;

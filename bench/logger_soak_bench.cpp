@@ -19,18 +19,22 @@
 // day's end (what is allocated, apart from what the allocator keeps of freed memory), descriptors and threads
 // at the start and the end (target: equal, the report threads ended), bytes written per block, syncs per
 // block per channel, files checked (target: 1344) and files that failed the check (target: 0), day and
-// week aggregates made (targets: 56 and 8). QVX_SOAK_DAYS (whole days) or
-// QVX_SOAK_HOURS (whole hours, for profiling) shortens the run.
+// week aggregates made (targets: 56 and 8); the real-time factor of each day by wall time too. The run
+// fails when a period file does not hold the blocks fed (counts, first and last values, times, its list
+// of earlier files), an aggregate is missing or short, descriptors or threads are left, the run is slower
+// than 1000x real time (wall), or the last day's factor by processor time is below 0.9 of the first's.
+// QVX_SOAK_DAYS (whole days) or QVX_SOAK_HOURS (whole hours, for profiling) shortens the run.
 //
 // FlushCycle: one new 1-s block on each of 8 channels and the worker's flush with every sync performed,
 // on the real disk of the temporary folder; milliseconds per cycle (target: below 250).
 //
 // PollWithEarlierFiles: one poll of a growing period file with 0 … 720 earlier files in its header's
-// list; microseconds per poll.
+// list, files in memory as in the soak; microseconds per poll.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -39,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "common/folder_tree.h"
 #include "common/path_helpers.h"
 #include "logging/spl_meter.h"
@@ -174,7 +179,8 @@ void SoakWeek(benchmark::State& state) {
         const double cpu0 = GetProcessCpuSeconds();
         auto hourStart = t0;
         double hourCpu = cpu0, lastHourWall = 0.0, lastHourCpu = 0.0, dayCpu = cpu0;
-        std::vector<double> dayFactors, dayRss, dayHeap;
+        auto dayStart = t0;
+        std::vector<double> dayFactors, dayWallFactors, dayLastHour, dayRss, dayHeap;
         for (int64_t k = 0; k < blocks; ++k) {
             for (Channel& c : channels)
                 Feed(c, k);
@@ -186,10 +192,22 @@ void SoakWeek(benchmark::State& state) {
                     const CString path = JoinPath(CString(folder.c_str()), list[list.GetSize() - 1]);
                     bytes += FilesBytes(path);
                     CSPL_Statistics t;
+                    // The period's 3600 blocks with the values fed (first and last), its place in the
+                    // measurement and the earlier files listed.
+                    const int64_t index = list.GetSize() - 1;
                     const bool ok =
                         t.LoadFromIni_SPL(path, "", 0, 0, 1) == 0 &&
                         t.m_data.m_nDataBlocksCnt.load() == 3600 &&
-                        t.getBlock(0)->levels[1].energyTotal == s.getBlock(k - 3599)->levels[1].energyTotal;
+                        t.getBlock(0)->levels[1].energyTotal == s.getBlock(k - 3599)->levels[1].energyTotal &&
+                        t.getBlock(3599)->levels[2].energyTotal == s.getBlock(k)->levels[2].energyTotal &&
+                        t.getBlock(3599)->samples == s.getBlock(k)->samples &&
+                        t.m_data.m_nAutosaveFileCnt == index &&
+                        t.m_data.m_autosaveFileList.GetSize() == index &&
+                        (index == 0 || t.m_data.m_autosaveFileList[static_cast<int>(index - 1)] ==
+                                           list[static_cast<int>(index - 1)]) &&
+                        t.m_data.m_startTimeBlock ==
+                            CTime(2026, 1, 5, 0, 0, 0) + CTimeSpan(static_cast<time_t>(index * 3600)) &&
+                        t.m_data.m_stopTimeBlock == t.m_data.m_startTimeBlock + CTimeSpan(3600);
                     ++checked;
                     failed += ok ? 0 : 1;
                     RemoveMerged(c, CString(folder.c_str()));
@@ -205,6 +223,9 @@ void SoakWeek(benchmark::State& state) {
                 hourCpu = cpu;
                 if ((k + 1) % 86400 == 0) {
                     dayFactors.push_back(86400.0 / (cpu - dayCpu));
+                    dayLastHour.push_back(3600.0 / lastHourCpu);
+                    dayWallFactors.push_back(86400.0 / std::chrono::duration<double>(now - dayStart).count());
+                    dayStart = now;
                     dayRss.push_back(static_cast<double>(GetResidentMemoryBytes()) / 1e6);
                     dayHeap.push_back(static_cast<double>(GetHeapInUseBytes()) / 1e6);
                     dayCpu = cpu;
@@ -216,10 +237,20 @@ void SoakWeek(benchmark::State& state) {
         rssLast = static_cast<double>(GetResidentMemoryBytes()) / 1e6;
         const int64_t syncs = GetIoSyncCount() - syncStart;
         int64_t days = 0, weeks = 0;
+        bool weekOk = true;
         for (Channel& c : channels) {
             c.logger->m_reportGate.waitIdle();
             days += c.logger->m_data.m_day_files.GetSize();
             weeks += c.logger->m_data.m_week_files.GetSize();
+            // A week aggregate: 7 days of 30-s blocks, made of the day aggregates.
+            for (int w = 0; w < c.logger->m_data.m_week_files.GetSize(); ++w) {
+                CSPL_Statistics t;
+                weekOk =
+                    weekOk &&
+                    t.LoadFromIni_SPL(JoinPath(CString(folder.c_str()), c.logger->m_data.m_week_files[w]), "",
+                                      0, 0, 1) == 0 &&
+                    t.m_data.m_nDataBlocksCnt.load() == 7 * 86400 / 30;
+            }
         }
         SetSplReportEntry(nullptr);
         // The runs end right after their (empty) upload.
@@ -237,6 +268,7 @@ void SoakWeek(benchmark::State& state) {
         state.counters["last_hour_realtime_x_cpu"] = lastHourCpu > 0.0 ? 3600.0 / lastHourCpu : 0.0;
         for (size_t i = 0; i < dayFactors.size(); ++i) {
             state.counters["realtime_x_cpu_day" + std::to_string(i + 1)] = dayFactors[i];
+            state.counters["realtime_x_day" + std::to_string(i + 1)] = dayWallFactors[i];
             state.counters["rss_day" + std::to_string(i + 1) + "_MB"] = dayRss[i];
             state.counters["heap_day" + std::to_string(i + 1) + "_MB"] = dayHeap[i];
         }
@@ -255,6 +287,26 @@ void SoakWeek(benchmark::State& state) {
         state.counters["week_aggregates"] = static_cast<double>(weeks);
         SetAppFolderTree(nullptr);
         std::filesystem::remove_all(folder);
+        // The figures of the checks below, printed also when one of them fails the run.
+        std::fprintf(stderr, "soak: %.0fx real time; by processor time per day:",
+                     static_cast<double>(blocks) / seconds);
+        for (size_t i = 0; i < dayFactors.size(); ++i)
+            std::fprintf(stderr, " %.0fx (last hour %.0fx)", dayFactors[i], dayLastHour[i]);
+        std::fprintf(stderr, "; last day / first day %.3f\n",
+                     dayFactors.empty() ? 0.0 : dayFactors.back() / dayFactors.front());
+        const int64_t periods = blocks / 3600;
+        BenchCheck(checked == periods * kChannels && failed == 0,
+                   "a period file is missing or differs from the blocks fed");
+        BenchCheck(days == (blocks / 86400) * kChannels && weeks == (blocks / 604800) * kChannels && weekOk,
+                   "day or week aggregates missing or short");
+        BenchCheck(CountOpenFileDescriptors() == fdStart && CountProcessThreads() == threadsStart,
+                   "descriptors or report threads left over");
+        // The speed targets: the whole run at 1000x real time at least, the last day within 10 % of the
+        // first.
+        BenchCheck(static_cast<double>(blocks) / seconds >= 1000.0, "slower than 1000x real time");
+        if (dayFactors.size() >= 2)
+            BenchCheck(dayFactors.back() >= 0.9 * dayFactors.front(),
+                       "the last day is more than 10 % slower than the first");
     }
 }
 BENCHMARK(SoakWeek)->Iterations(1)->Unit(benchmark::kSecond);
@@ -285,7 +337,7 @@ BENCHMARK(FlushCycle)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTi
 // with Arg earlier auto-save files in the header's list: 0, a day, a week and a month of hourly files.
 // Syncs are skipped; the time per poll should not grow with the list.
 void PollWithEarlierFiles(benchmark::State& state) {
-    const std::string folder = TempFolder("qvx_poll");
+    const std::string folder = TempFolder("qvx_poll", true);
     CFolderTree tree(CString(folder.c_str()), 0);
     SetAppFolderTree(&tree);
     SetIoSyncSkipped(true);

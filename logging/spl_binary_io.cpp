@@ -43,17 +43,25 @@ bool ReadInt32LE(FILE* file, int32_t& value) {
 }
 
 double DoubleFromLE(const unsigned char* bytes) {
+    double v = 0.0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(&v, bytes, 8);
+#else
     uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
         bits = bits << 8 | bytes[i];
-    double v = 0.0;
     std::memcpy(&v, &bits, 8);
+#endif
     return v;
 }
 
 void DoubleToLE(double value, unsigned char* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(bytes, &value, 8);
+#else
     uint64_t bits = 0;
     std::memcpy(&bits, &value, 8);
     for (int i = 0; i < 8; ++i)
         bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+#endif
 }

@@ -23,7 +23,8 @@ CSPL_LevelStats* StatsOf(CSPL_BlockLevels& r, int i) {
 
 // The eight fields in their stored order.
 std::array<double*, 8> FieldsOf(CSPL_LevelStats& s) {
-    return {&s.reserved, &s.current, &s.minimum, &s.maximum, &s.minimumCopy, &s.maximumCopy, &s.blockSum, &s.totalSum};
+    return {&s.reserved,    &s.current,     &s.minimum,  &s.maximum,
+            &s.minimumCopy, &s.maximumCopy, &s.blockSum, &s.totalSum};
 }
 
 // The square root of a squared extreme; the cleared markers (below 0) stay as they are.
@@ -62,7 +63,8 @@ void CSPL_BlockLevels::takeFromMeter(CSPL_Meter& meter) {
     for (int i = 0; i < 4; ++i) {
         CSPL_LevelStats& s = *StatsOf(*this, i);
         s = *source[i];
-        s.blockSum = meter.blockSamples > 0 ? std::sqrt(decimation * source[i]->blockSum / meter.blockSamples) : 0.0;
+        s.blockSum =
+            meter.blockSamples > 0 ? std::sqrt(decimation * source[i]->blockSum / meter.blockSamples) : 0.0;
     }
     impulseStats.minimum = RootOfSquare(impulseStats.minimum);
     impulseStats.maximum = RootOfSquare(impulseStats.maximum);
@@ -107,14 +109,27 @@ void CSPL_BlockLevels::load(const CString& file, const CString& section) {
 int CSPL_BlockLevels::writeBinary(FILE* recordFile, int binaryMode, FILE* extensionFile,
                                   const CSPL_BinIndexEntry* entry) {
     mode = binaryMode;
-    if (binaryMode < 2 || binaryMode == 128)
-        for (double v : {energyTotal, energyBlock, rmsFast, rmsSlow, splMin, splMax, reserved})
-            WriteDoubleLE(recordFile, v);
-    if (binaryMode == 128 && extensionFile && entry)
-        for (int i = 0; i < 4; ++i) {
-            for (double* f : FieldsOf(*StatsOf(*this, i)))
-                WriteDoubleLE(extensionFile, *f);
+    // Each part goes out in one write: a day aggregate writes tens of thousands of records.
+    if (binaryMode < 2 || binaryMode == 128) {
+        unsigned char bytes[kBaseBytes];
+        size_t at = 0;
+        for (double v : {energyTotal, energyBlock, rmsFast, rmsSlow, splMin, splMax, reserved}) {
+            DoubleToLE(v, bytes + at);
+            at += 8;
         }
+        if (recordFile)
+            std::fwrite(bytes, 1, sizeof bytes, recordFile);
+    }
+    if (binaryMode == 128 && extensionFile && entry) {
+        unsigned char bytes[kExtensionBytes];
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i)
+            for (double* f : FieldsOf(*StatsOf(*this, i))) {
+                DoubleToLE(*f, bytes + at);
+                at += 8;
+            }
+        std::fwrite(bytes, 1, sizeof bytes, extensionFile);
+    }
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "common/ini_text_builder.h"
 #include "logging/spl_companions.h"
 #include "platform/base/cstring.h"
-#include "platform/system/atomic_file.h"
+#include "platform/system/file_rewriter.h"
 
 class CSplGrowingFile {
 public:
@@ -24,5 +24,6 @@ public:
     bool named = false;
     // Kept from one header replacement to the next: most of the header stays as it was.
     CIniTextBuilder header;
-    CAtomicFileTarget headerTarget;
+    // The header's replacements: each one writes into the text the one before replaced.
+    CFileRewriter headerFile;
 };

@@ -89,6 +89,7 @@ bool ReportRun::makeAggregate(const CSPL_Statistics_data& header, const std::vec
     for (const CString& source : sources) {
         // One file in memory at a time; a file that cannot be loaded is left out.
         auto file = std::make_unique<CSPL_Statistics>();
+        file->m_loadLevelsOnly = true; // CopyDecimate merges the block levels only
         if (file->LoadFromIni_SPL(source, "", 0, -1, 0) != 0) {
             OutputDebugString("Report: " + GetFileNameOfPath(source) + " cannot be loaded and is left out\n");
             continue;

@@ -249,6 +249,9 @@ public:
     int m_triggerOn = 0;
     // false: start creates no threads and the caller drives the polls (tests and the soak benchmark).
     bool m_startThreads = true;
+    // true: LoadFromIni_SPL leaves the per-sample statistics of the "binX" companion unread (cleared),
+    // for a file that is only merged into an aggregate, which takes the block levels alone.
+    bool m_loadLevelsOnly = false;
     // The owning channel analyser, null for a logger of its own.
     CTerzanalyzer* m_owner = nullptr;
     // Milliseconds of the worker's clock (the tick count; tests give a clock of their own).

@@ -15,6 +15,7 @@
 #include "common/text_list_file.h"
 #include "logging/channel_analyser_open_flag.h"
 #include "platform/system/message_box.h"
+#include "platform/system/profile.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ CString CSPL_Statistics_data::makeAutoSaveFileName() const {
     stamp.Format("%i_%i_%i_%i_%i_%i", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(),
                  t.GetSecond());
     CString name;
-    name.Format("%s_ch%i_%i_%i_%s.%s", m_strAutosavePrefix.GetString(), m_nChannel, m_nIdMagic, m_nAutosaveFileCnt,
-                stamp.GetString(), m_strAutosaveExtension.GetString());
+    name.Format("%s_ch%i_%i_%i_%s.%s", m_strAutosavePrefix.GetString(), m_nChannel, m_nIdMagic,
+                m_nAutosaveFileCnt, stamp.GetString(), m_strAutosaveExtension.GetString());
     return name;
 }
 
@@ -159,7 +160,8 @@ void CSPL_Statistics_data::saveHeader(const CString& file, const CString& sectio
     ini.WriteInt(s, "Channel", m_nChannel);
     ini.WriteInt(s, "N Channels total", m_nChannelsTotal);
     ini.WriteInt64(s, "Data blocks", m_nDataBlocks);
-    ini.WriteInt64(s, "Data blocks cnt", m_nDataBlocksCntOverride >= 1 ? m_nDataBlocksCntOverride : m_nDataBlocksCnt.load());
+    ini.WriteInt64(s, "Data blocks cnt",
+                   m_nDataBlocksCntOverride >= 1 ? m_nDataBlocksCntOverride : m_nDataBlocksCnt.load());
     ini.WriteInt(s, "Wideband blocks", m_nWidebandBlocks);
     ini.WriteTime(s, "Start time", m_startTime);
     ini.WriteTime(s, "Stop time", m_stopTime);
@@ -203,6 +205,8 @@ void CSPL_Statistics_data::saveHeader(const CString& file, const CString& sectio
 }
 
 void CSPL_Statistics_data::loadHeader(const CString& file, const CString& sectionIn) {
+    // A header just written would otherwise be parsed again for every key of its file list.
+    ProfileReadBatch reads;
     const CString s = sectionOrDefault(sectionIn);
     CIniReader ini(file);
     m_nClippingIndicator = ini.ReadInt(s, "Clipping indicator", 0);
@@ -271,11 +275,13 @@ void CSPL_Statistics_data::addWaveMarker(const CString& path, double position, d
     m_markers.add(marker);
 }
 
-void CSPL_Statistics_data::resolveRecorderFiles(const CString& file, const CString& section, int noQuestions) {
+void CSPL_Statistics_data::resolveRecorderFiles(const CString& file, const CString& section,
+                                                int noQuestions) {
     CIniWriter writer(file);
     CIniReader reader(file);
     CFolderTree& tree = GetAppFolderTree();
-    m_strWaveRecorderUserPath = reader.ReadString(section, "Wave recorder USR path", m_strWaveRecorderUserPath);
+    m_strWaveRecorderUserPath =
+        reader.ReadString(section, "Wave recorder USR path", m_strWaveRecorderUserPath);
     CStringArray search;
     search.Add(tree.GetPath(FOLDER_WAVES));
     search.Add(GetFolderOfPath(m_strWaveRecorderFile));
@@ -296,7 +302,8 @@ void CSPL_Statistics_data::resolveRecorderFiles(const CString& file, const CStri
     }
     while (!FileExistsLong(m_strWaveRecorderFile) && !noQuestions && !ignored) {
         CString text;
-        text.Format("Die .wav Datei '%s' konnte nicht gefunden werden.\n\n", m_strWaveRecorderFile.GetString());
+        text.Format("Die .wav Datei '%s' konnte nicht gefunden werden.\n\n",
+                    m_strWaveRecorderFile.GetString());
         text += "Gesucht wurde in folgenden Verzeichnissen:\n";
         for (int i = 0; i < search.GetSize(); ++i)
             text += "'" + search[i] + "'\n";
@@ -379,15 +386,17 @@ void CSPL_Statistics_data::loadWithFileLists(const CString& file, const CString&
             text.Format("head file count: %i\n", reader.m_fileCount);
             line(text);
             const double offset = static_cast<double>((m_startTimeBlock - m_startTime).GetTotalSeconds());
-            const int files = std::min<int>(reader.m_files.GetSize(), static_cast<int>(reader.m_infos.size()));
+            const int files =
+                std::min<int>(reader.m_files.GetSize(), static_cast<int>(reader.m_infos.size()));
             for (int i = 0; i < files; ++i) {
                 const CAudioFileInfo& info = reader.m_infos[static_cast<size_t>(i)];
                 const double position =
-                    reader.m_sampleRate > 0.0 ? static_cast<double>(info.m_chain.firstFrame) / reader.m_sampleRate - offset
-                                              : -offset;
+                    reader.m_sampleRate > 0.0
+                        ? static_cast<double>(info.m_chain.firstFrame) / reader.m_sampleRate - offset
+                        : -offset;
                 addWaveMarker(reader.m_files[i], position, info.m_duration);
-                text.Format("chain file %i: %s Position: %fs Length: %fs\n", i, reader.m_files[i].GetString(), position,
-                            info.m_duration);
+                text.Format("chain file %i: %s Position: %fs Length: %fs\n", i, reader.m_files[i].GetString(),
+                            position, info.m_duration);
                 line(text);
             }
         }

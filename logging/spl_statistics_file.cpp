@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -158,8 +159,11 @@ int CSPL_Statistics::SaveToIni_SPL(const CString& path, const CString& prefix, i
         openCompanions(path, files, false);
         writeHeaderSections(path, prefix, count);
         int64_t slot = ring > 0 ? ((first % ring) + ring) % ring : 0;
+        // The block sections hold what the companions do not.
+        const bool sections = !files.bin1.IsOpen() || !files.bin.IsOpen();
         for (int64_t i = 0; i < count; ++i) {
-            saveBlock(m_blocks[static_cast<size_t>(slot)], path, BlockSection(prefix, i), files);
+            saveBlock(m_blocks[static_cast<size_t>(slot)], path,
+                      sections ? BlockSection(prefix, i) : CString(), files);
             if (++slot >= ring)
                 slot = 0;
         }
@@ -266,13 +270,19 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
         return -1;
     CSPL_Statistics_data& d = m_data;
     ForgetPrivateProfile(path);
+    // One parse of the file for all its keys, however recently it was written.
+    ProfileReadBatch reads;
     d.loadWithFileLists(path, prefix + " info", noQuestions);
     const CString folder = GetFolderOfPath(path);
     CSplReadFiles files;
     auto openRead = [&folder](const CString& name) -> FILE* {
         if (name.IsEmpty() || !IsSinglePathComponent(name))
             return nullptr;
-        return std::fopen(JoinPath(folder, name).GetString(), "rb");
+        FILE* f = std::fopen(JoinPath(folder, name).GetString(), "rb");
+        // Read in large pieces: an aggregate loads days of small records.
+        if (f)
+            std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+        return f;
     };
     auto sizeOf = [&folder](const CString& name) -> int64_t {
         return GetFileSizeBytes(JoinPath(folder, name).GetString());
@@ -285,7 +295,7 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
     if (records) {
         if (!(files.bin = openRead(d.m_strBinaryDataFile)))
             return -2;
-        if (d.m_nBinaryFileVersion > 127 && !d.m_strBinaryDataFileX.IsEmpty() &&
+        if (d.m_nBinaryFileVersion > 127 && !d.m_strBinaryDataFileX.IsEmpty() && !m_loadLevelsOnly &&
             !(files.binX = openRead(d.m_strBinaryDataFileX))) {
             files.closeAll();
             return -3;
@@ -342,8 +352,10 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
     }
     const int64_t n = std::min(d.m_nDataBlocksCnt.load(), d.m_nBlocksAllocated);
     int64_t loaded = 0;
+    const bool sections = !files.bin1 || !files.bin;
     for (int64_t i = 0; i < n; ++i) {
-        if (loadBlock(m_blocks[static_cast<size_t>(i)], path, BlockSection(prefix, i), files) != 0)
+        if (loadBlock(m_blocks[static_cast<size_t>(i)], path, sections ? BlockSection(prefix, i) : CString(),
+                      files) != 0)
             break;
         loaded = i + 1;
     }

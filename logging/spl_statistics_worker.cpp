@@ -137,7 +137,7 @@ int CSPL_Statistics::flushGrowing(int64_t target, bool complete) {
         writeHeaderSections(g.partPath, "", g.companionBlocks);
         if (complete)
             writeDIN15905Sections(g.partPath, "");
-        err = WriteFileAtomically(g.partPath.GetString(), header.Text(), true, &g.headerTarget);
+        err = g.headerFile.Replace(g.partPath.GetString(), header.Text(), true);
     }
     ForgetPrivateProfile(g.partPath);
     d.m_stopTimeBlock = stopBlock;
@@ -151,6 +151,7 @@ int CSPL_Statistics::flushGrowing(int64_t target, bool complete) {
     g.headerBlocks = g.companionBlocks;
     if (!complete)
         return 0;
+    g.headerFile.Discard();
     for (CCheckedFile* f : parts) {
         const int e = f->Close();
         if (err == 0)

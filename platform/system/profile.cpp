@@ -1,5 +1,6 @@
 #include "platform/system/profile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -196,6 +197,8 @@ struct CachedFile {
     // Read from a file changed so recently that a change in the same clock tick would not show in its
     // time stamp: such a file is read again next time.
     bool racy = false;
+    // The read batch (ProfileReadBatch) that read it, 0 outside one.
+    uint64_t readBatch = 0;
     Doc doc;
 };
 
@@ -204,6 +207,10 @@ struct State {
     std::map<std::string, std::unique_ptr<CachedFile>> cache;
     int batchDepth = 0;
 };
+
+std::atomic<uint64_t> g_readBatches{0};
+thread_local int t_readBatchDepth = 0;
+thread_local uint64_t t_readBatch = 0;
 
 State& S() {
     static State* s = new State; // never destroyed: profile calls may come from static destructors
@@ -251,7 +258,8 @@ CachedFile& Load(const std::string& path) {
         return *it->second; // our own changes, not yet written, win
     Signature sig;
     bool onDisk = StatOf(path, sig);
-    if (it != cache.end() && onDisk && it->second->exists && !it->second->racy && it->second->sig == sig)
+    if (it != cache.end() && onDisk && it->second->exists && it->second->sig == sig &&
+        (!it->second->racy || (t_readBatchDepth > 0 && it->second->readBatch == t_readBatch)))
         return *it->second;
     if (it == cache.end()) {
         // Keep only a bounded number of clean files parsed.
@@ -273,6 +281,7 @@ CachedFile& Load(const std::string& path) {
         f.exists = true;
         f.sig = sig;
         f.racy = NowNs() - sig.mtimeNs < 50000000LL;
+        f.readBatch = t_readBatchDepth > 0 ? t_readBatch : 0;
     }
     return f;
 }
@@ -349,6 +358,15 @@ bool HasLineBreak(const char* s) {
 }
 
 } // namespace
+
+ProfileReadBatch::ProfileReadBatch() {
+    if (t_readBatchDepth++ == 0)
+        t_readBatch = ++g_readBatches;
+}
+
+ProfileReadBatch::~ProfileReadBatch() {
+    --t_readBatchDepth;
+}
 
 ProfileWriteBatch::ProfileWriteBatch() {
     std::lock_guard<std::mutex> lock(S().mutex);

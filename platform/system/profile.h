@@ -29,6 +29,17 @@ public:
     ProfileWriteBatch(const ProfileWriteBatch&) = delete;
     ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
 };
+// While at least one is open on a thread, a file that thread reads is parsed once: a file changed so
+// recently that its time stamp could hide a later change (which every read parses again) keeps the text
+// of its first read in the batch unless it gets another size, time stamp or inode. For readers of many
+// keys of a file just written (a statistics header that lists every earlier file).
+class ProfileReadBatch {
+public:
+    ProfileReadBatch();
+    ~ProfileReadBatch();
+    ProfileReadBatch(const ProfileReadBatch&) = delete;
+    ProfileReadBatch& operator=(const ProfileReadBatch&) = delete;
+};
 // Writes what open batches hold back now (WritePrivateProfileString with all null does the same); with
 // sync each file and its folder reach the disk before the call returns. 0, or the errno of the first
 // file that could not be written (that file keeps what it held on disk, and the pending changes of it

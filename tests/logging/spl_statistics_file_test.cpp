@@ -77,6 +77,43 @@ TEST_F(SplStatisticsFileTest, SaveAndLoadKeepEveryRecordBitForBit) {
         JoinPath(CString(dir.path().c_str()), CLevelResult::getFileName(s.m_data.m_nChannel))));
 }
 
+// A file merged into an aggregate is loaded without its per-sample statistics: the block levels are
+// the full load's bit for bit, the statistics cleared, and the aggregate made from it is the same.
+TEST_F(SplStatisticsFileTest, ALevelsOnlyLoadGivesTheSameLevelsAndTheSameAggregate) {
+    CSPL_Statistics s;
+    Fill(s, 12, 12);
+    s.getBlock(4)->levels[2].fastStats.maximum = 0.5;
+    ASSERT_EQ(s.SaveToIni_SPL(path("a.spl"), "", 0, 12), 0);
+    CSPL_Statistics full, levels;
+    levels.m_loadLevelsOnly = true;
+    ASSERT_EQ(full.LoadFromIni_SPL(path("a.spl"), "", 0, 0, 1), 0);
+    ASSERT_EQ(levels.LoadFromIni_SPL(path("a.spl"), "", 0, 0, 1), 0);
+    ASSERT_EQ(levels.m_data.m_nDataBlocksCnt.load(), 12);
+    EXPECT_EQ(full.getBlock(4)->levels[2].fastStats.maximum, 0.5);
+    EXPECT_EQ(levels.getBlock(4)->levels[2].fastStats.maximum, CSPL_BlockLevels().fastStats.maximum);
+    for (int64_t k = 0; k < 12; ++k)
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(std::memcmp(&full.getBlock(k)->levels[r].energyTotal,
+                                  &levels.getBlock(k)->levels[r].energyTotal, sizeof(double) * 7),
+                      0)
+                << k << " " << r;
+    EXPECT_EQ(levels.m_samplesProcessed.load(), full.m_samplesProcessed.load());
+    CSPL_Statistics fromFull, fromLevels;
+    full.CopyDecimate(&fromFull, 0, 0.4, -1, -1, nullptr);
+    levels.CopyDecimate(&fromLevels, 0, 0.4, -1, -1, nullptr);
+    ASSERT_EQ(fromFull.m_data.m_nDataBlocksCnt.load(), 3);
+    ASSERT_EQ(fromLevels.m_data.m_nDataBlocksCnt.load(), 3);
+    for (int64_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(fromFull.getBlock(k)->samples, fromLevels.getBlock(k)->samples);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(std::memcmp(&fromFull.getBlock(k)->levels[r].energyTotal,
+                                  &fromLevels.getBlock(k)->levels[r].energyTotal,
+                                  sizeof(double) * 7 + sizeof(CSPL_LevelStats) * 4),
+                      0)
+                << k << " " << r;
+    }
+}
+
 // A save replaces what the file held as a whole: over a larger file with a section of its own it writes
 // the same bytes as into a folder where the file did not exist.
 TEST_F(SplStatisticsFileTest, SavingOverAFileWritesTheBytesOfANewFile) {

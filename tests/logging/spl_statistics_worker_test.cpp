@@ -120,9 +120,27 @@ int64_t CheckFolder(const std::string& folder) {
     return next;
 }
 
+// The spare a growing header keeps beside itself ("<name>.part.tmp<pid>.r<n>"): the text it last
+// replaced, which takes the next one. Empty when name is none.
+std::string SpareOwner(const std::string& name) {
+    const size_t at = name.find(".part.tmp");
+    if (at == std::string::npos || name.find(".r", at) == std::string::npos)
+        return std::string();
+    return name.substr(0, at + 5);
+}
+
+// Temporaries other than the spares of growing headers that exist: what a failed or given-up write left.
 int CountTemporaries(const std::string& folder) {
     CStringArray list;
-    return FindFiles(CString(folder.c_str()), &list, "*.tmp*");
+    FindFiles(CString(folder.c_str()), &list, "*.tmp*");
+    int n = 0;
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const std::string name = GetFileNameOfPath(list[i]).GetString();
+        const std::string owner = SpareOwner(name);
+        if (owner.empty() || !std::filesystem::exists(folder + "/" + owner))
+            ++n;
+    }
+    return n;
 }
 
 class SplStatisticsWorkerTest : public ::testing::Test {
@@ -221,11 +239,25 @@ TEST_F(SplStatisticsWorkerTest, TheGrowingFileEqualsOneSaveOfTheWholePeriod) {
 }
 
 // Every byte the worker leaves on disk, after every poll of a fixed run: the names and contents of all
-// files of the folder (the folder itself written as "<dir>"), folded into one FNV-1a digest.
-uint64_t FoldFolder(uint64_t h, const std::string& folder) {
+// files of the folder (the folder itself written as "<dir>"), folded into one FNV-1a digest. The spare of
+// the growing header is left out of the digest; it must hold the header's text of the poll before
+// (headers keeps the texts of the growing headers by name).
+uint64_t FoldFolder(uint64_t h, const std::string& folder, std::map<std::string, std::string>& headers) {
     std::vector<std::filesystem::path> paths;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        paths.push_back(e.path());
+    int spares = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string owner = SpareOwner(e.path().filename().string());
+        if (owner.empty()) {
+            paths.push_back(e.path());
+            continue;
+        }
+        ++spares;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + owner)) << e.path();
+        EXPECT_EQ(text, headers[owner]) << e.path();
+    }
+    EXPECT_LE(spares, 1);
     std::sort(paths.begin(), paths.end());
     auto fold = [&h](const std::string& bytes) {
         for (unsigned char c : bytes)
@@ -235,6 +267,8 @@ uint64_t FoldFolder(uint64_t h, const std::string& folder) {
     for (const auto& p : paths) {
         std::ifstream in(p, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (p.extension() == ".part")
+            headers[p.filename().string()] = text;
         for (size_t at; (at = text.find(folder)) != std::string::npos;)
             text.replace(at, folder.size(), "<dir>");
         fold(p.filename().string());
@@ -251,9 +285,10 @@ TEST_F(SplStatisticsWorkerTest, TheFilesOfAFixedRunKeepTheirBytes) {
     f.s.m_data.m_nIdMagic = 4711;
     SetIoSyncSkipped(true);
     uint64_t h = 1469598103934665603ull;
+    std::map<std::string, std::string> headers;
     for (int i = 0; i < 83; ++i) {
         f.feed(1);
-        h = FoldFolder(h, dir.path());
+        h = FoldFolder(h, dir.path(), headers);
     }
     SetIoSyncSkipped(false);
     EXPECT_EQ(f.s.m_data.m_autosaveFileList.GetSize(), 8);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "tests/support/file_contents.h"
@@ -196,6 +199,31 @@ TEST(Profile, SameSizeRewriteByOthersIsSeenAtOnce) {
         std::ofstream(f, std::ios::binary | std::ios::trunc) << "[S]\nk=" << i << "\n";
         EXPECT_EQ(Get("S", "k", "", f), std::to_string(i));
     }
+}
+
+// A file with a time stamp this recent is parsed again at every read, since a change in the same clock
+// tick would not show; a read batch parses it once. Another size is seen inside the batch too.
+TEST(Profile, AReadBatchParsesAJustWrittenFileOnce) {
+    TempDir dir;
+    const std::string f = dir.file("recent.ini");
+    struct timespec stamp[2];
+    clock_gettime(CLOCK_REALTIME, &stamp[0]);
+    stamp[0].tv_sec += 60; // recent for the whole test, however slow it runs
+    stamp[1] = stamp[0];
+    auto write = [&](const char* text) {
+        std::ofstream(f, std::ios::binary | std::ios::trunc) << text;
+        ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), stamp, 0), 0);
+    };
+    write("[S]\nk=1\n");
+    {
+        ProfileReadBatch reads;
+        EXPECT_EQ(Get("S", "k", "", f), "1");
+        write("[S]\nk=22\n");
+        EXPECT_EQ(Get("S", "k", "", f), "22");
+        write("[S]\nk=33\n"); // same inode, size and time stamp
+        EXPECT_EQ(Get("S", "k", "", f), "22");
+    }
+    EXPECT_EQ(Get("S", "k", "", f), "33");
 }
 
 TEST(Profile, SectionNamesWithOuterBlanksMeetTheirWrites) {

@@ -93,7 +93,8 @@ int CRingBufferInterleaved::ReadChannels(void* destination, int frames) {
 }
 
 int CRingBufferInterleaved::ReadChannelsAndCopy(void* destination, int frames, void* copy, int copyStride,
-                                                int copyFrames, int copyChannels) {
+                                                int copyFrames, int copyChannels,
+                                                const std::function<void(int, const void*)>& visit) {
     if (frames <= 0 || destination == nullptr || m_pStorage == nullptr || m_nFramesPerChannel <= 0 ||
         m_nSegmentSize <= 0)
         return 0;
@@ -110,6 +111,8 @@ int CRingBufferInterleaved::ReadChannelsAndCopy(void* destination, int frames, v
             std::memcpy(static_cast<unsigned char*>(copy) +
                             static_cast<size_t>(i) * copyStride * m_nElementSize,
                         to, copyBytes);
+        if (visit)
+            visit(i, to);
     }
     m_nFrameReadPos = FrameWrap(static_cast<long long>(m_nFrameReadPos) + frames);
     m_nStoredFrames = AddSaturated(m_nStoredFrames, -static_cast<long long>(frames));

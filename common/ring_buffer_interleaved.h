@@ -3,6 +3,8 @@
 // its own. It is written from, and read into, buffers in which each channel's samples lie in a
 // block of their own at a fixed distance (the stride) from the next channel's block. All counts
 // are frames per channel; the base ring describes one segment at a time.
+#include <functional>
+
 #include "common/ring_buffer.h"
 
 class CRingBufferInterleaved : public CRingBuffer {
@@ -20,9 +22,11 @@ public:
     // stride and moves the read position on.
     int ReadChannels(void* destination, int frames);
     // ReadChannels, and the first copyFrames frames of each of the first copyChannels channels also to
-    // copy + i x copyStride (in samples), each channel copied while it is still in the cache.
+    // copy + i x copyStride (in samples), each channel copied while it is still in the cache. Each
+    // channel read, copied or not, is then handed to visit (channel, its samples at the destination)
+    // while it is still in the cache.
     int ReadChannelsAndCopy(void* destination, int frames, void* copy, int copyStride, int copyFrames,
-                            int copyChannels);
+                            int copyChannels, const std::function<void(int, const void*)>& visit = {});
     // Adds the same frames, float by float, to the destination; the read position stays.
     int AddChannels(float* destination, int frames);
     // Adds the frames to the destination and moves the read position on, as ReadChannels does.

@@ -223,9 +223,19 @@ public:
     void ProcessBlock(float* block, int stride, int frames, int channels);
     // Channel e's calibrated acceleration block into the quantity and unit of the vibration settings.
     void ProcessVibration(int e, float* x, int frames, double fs);
-    // The work thread's result stage and its deferred channel analysers.
-    void ProcessResults(float* block, int stride, int samples);
-    void ProcessChannelAnalysers(float* block, int stride, int frames, int channels);
+    // One channel's sum of squares and extremes over a block, as FloatArrayEnergyExtremes gives them.
+    struct BlockStatistics {
+        double energy = 0.0;
+        float min = 0.0f, max = 0.0f, absMin = 0.0f, absMax = 0.0f;
+        void Compute(const float* x, int samples);
+    };
+    // The work thread's result stage and its deferred channel analysers. Statistics the caller
+    // computed from the same samples (one per channel) save a second pass over the block; a channel
+    // that an analyser rewrites has its statistics taken afresh.
+    void ProcessResults(float* block, int stride, int samples, const BlockStatistics* known = nullptr);
+    // Sets rewritten[c] (when given) for each channel whose samples an analyser replaced.
+    void ProcessChannelAnalysers(float* block, int stride, int frames, int channels,
+                                 bool* rewritten = nullptr);
     // One channel's analyser on a scratch copy of its samples, piece by piece, written back when the
     // analyser gives its output.
     void AnalyseChannel(CEngineChannelAnalyser* analyser, float* x, int frames, float* scratch, int piece);

@@ -24,7 +24,7 @@ void CSoundIn::AnalyseChannel(CEngineChannelAnalyser* analyser, float* x, int fr
     }
 }
 
-void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int channels) {
+void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int channels, bool* rewritten) {
     if (!m_Expert.analyserInWorkThread || m_bAnalyserPause || frames <= 0)
         return;
     channels = std::min(channels, static_cast<int>(kChannels));
@@ -48,6 +48,8 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
             } else if (runs) {
                 AnalyseChannel(analyser, block + static_cast<long long>(c) * stride, frames, m_pScratch[1],
                                kScratchSamples);
+                if (rewritten)
+                    rewritten[c] = true;
             }
             if (grouped == kGroup || (c == channels && grouped > 0)) {
                 for (int p = 0; p < frames; p += kScratchSamples) {
@@ -76,21 +78,29 @@ void CSoundIn::ProcessChannelAnalysers(float* block, int stride, int frames, int
         timer.Start();
         m_pMultithreadAnalyser->processMultiThread(pointers, frames);
         timer.Stop(frames);
+        if (rewritten)
+            std::fill(rewritten, rewritten + channels, true); // its analysers may write their output back
     }
 }
 
-void CSoundIn::ProcessResults(float* block, int stride, int samples) {
+void CSoundIn::BlockStatistics::Compute(const float* x, int samples) {
+    FloatArrayEnergyExtremes(x, samples, &energy, &min, &max, &absMin, &absMax);
+}
+
+void CSoundIn::ProcessResults(float* block, int stride, int samples, const BlockStatistics* known) {
     if (!block || samples <= 0)
         return;
     const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
-    ProcessChannelAnalysers(block, stride, samples, channels);
+    bool rewritten[kChannels] = {};
+    ProcessChannelAnalysers(block, stride, samples, channels, rewritten);
 
     for (int c = 0; c < channels; ++c) {
-        const float* x = block + static_cast<long long>(c) * stride;
-        double sum = 0.0;
-        float low = 0.0f, high = 0.0f, smallest = 0.0f, largest = 0.0f;
-        FloatArrayEnergyExtremes(x, samples, &sum, &low, &high, &smallest, &largest);
-        const double lo = low, hi = high;
+        BlockStatistics s;
+        if (known && !rewritten[c])
+            s = known[c];
+        else
+            s.Compute(block + static_cast<long long>(c) * stride, samples);
+        const double sum = s.energy, lo = s.min, hi = s.max;
         std::lock_guard<std::mutex> statistics(m_StatisticsLock);
         m_dBlockMeanSquare[c] = input_buf_size > 0 ? sum / input_buf_size : 0.0;
         m_dEnergy[c] += sum;

@@ -34,9 +34,17 @@ void CSoundIn::ComputeSpectrumBlock() {
     // kept as it came (m_pFFTBuffer[1]) as it is read.
     float* const raw = m_pFFTBuffer[1];
     const bool rawWithRead = m_nSyncAverage < 1;
+    // Without averaging, the block statistics are taken from each channel as it is read.
+    BlockStatistics statistics[kChannels];
+    int visited = 0;
     EnterCriticalSection(&m_csInput);
     if (rawWithRead)
-        m_InputRing.ReadChannelsAndCopy(buffer, L, raw, N, N, raw ? channels : 0);
+        m_InputRing.ReadChannelsAndCopy(buffer, L, raw, N, N, raw ? channels : 0, [&](int c, const void* x) {
+            if (c < kChannels) {
+                statistics[c].Compute(static_cast<const float*>(x), N);
+                visited = c + 1;
+            }
+        });
     else if (m_nSyncCountdown == m_nSyncAverage - 1)
         m_InputRing.ReadChannels(buffer, L);
     else
@@ -59,7 +67,9 @@ void CSoundIn::ComputeSpectrumBlock() {
             std::copy(buffer + static_cast<long long>(c) * L, buffer + static_cast<long long>(c) * L + N,
                       raw + static_cast<long long>(c) * N);
 
-    ProcessResults(buffer, L, N);
+    // The ring may hold fewer channels than the block has after a change of set-up.
+    const bool allVisited = visited >= std::min(m_nChannels, static_cast<int>(kChannels));
+    ProcessResults(buffer, L, N, rawWithRead && allVisited ? statistics : nullptr);
 
     const int mode = GetMeasureMode();
     const int half = N / 2;

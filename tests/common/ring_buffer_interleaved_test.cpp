@@ -152,3 +152,30 @@ TEST(RingBufferInterleaved, EmptyOrFreedRingAndEmptyTransfersChangeNothing) {
 }
 
 } // namespace
+
+TEST(RingBufferInterleaved, EachChannelReadIsHandedOverInOrderAfterItsCopy) {
+    CRingBufferInterleaved r;
+    r.Setup(nullptr, 8, 4, kChannels, kStride, kStride);
+    auto first = Blocks(6, 1.0f), second = Blocks(5, 50.0f);
+    r.Write(first.data(), 6);
+    std::vector<float> out(kChannels * kStride, -1.0f), copy(kChannels * 4, -1.0f);
+    r.ReadChannels(out.data(), 6);
+    r.Write(second.data(), 5); // wraps within each segment
+    std::vector<int> order;
+    r.ReadChannelsAndCopy(out.data(), 5, copy.data(), 4, 4, kChannels, [&](int c, const void* samples) {
+        order.push_back(c);
+        const float* x = static_cast<const float*>(samples);
+        EXPECT_EQ(x, out.data() + c * kStride);
+        // The channel is read and copied when it is handed over, the next one not yet.
+        for (int i = 0; i < 5; i++)
+            EXPECT_EQ(x[i], 50.0f + 100.0f * c + i) << c << "," << i;
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(copy[static_cast<size_t>(c * 4 + i)], 50.0f + 100.0f * c + i) << c << "," << i;
+        if (c + 1 < kChannels) {
+            EXPECT_EQ(out[static_cast<size_t>((c + 1) * kStride)], 1.0f + 100.0f * (c + 1));
+        }
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(r.GetCount(), 0);
+    r.Free();
+}

@@ -10,6 +10,7 @@
 #include "dsp/harmonics.h"
 #include "engine/sample_areas.h"
 #include "engine/sound_in.h"
+#include "tests/support/bare_channel_analyser.h"
 #include "tests/support/config_home_test.h"
 
 namespace {
@@ -61,6 +62,16 @@ protected:
     std::unique_ptr<CSoundIn> m_engine = std::make_unique<CSoundIn>();
     CSoundIn& e = *m_engine;
     long long m_sample = 0;
+};
+
+// A channel analyser that gives its samples back into the block halved.
+class HalvingAnalyser : public CBareChannelAnalyser {
+public:
+    HalvingAnalyser() { m_outputMode = 2; }
+    void process(float* samples, int count) override {
+        for (int i = 0; i < count; ++i)
+            samples[i] *= 0.5f;
+    }
 };
 
 } // namespace
@@ -234,4 +245,45 @@ TEST_F(SpectrumTest, ResultStatisticsAndChannelOperations) {
     e.ResetRunningStatistics();
     EXPECT_EQ(e.m_nBlocksProcessed, 3);
     EXPECT_EQ(e.m_nBlocksSignalled, 0);
+}
+
+TEST_F(SpectrumTest, BlockStatisticsTakenWhileReadingEqualThoseOfTheBlockAfterItsAnalysers) {
+    // Noise of another level in each channel; channel 1's analyser halves its samples in the block.
+    // Without synchronous averaging the statistics are taken as the block is read, with it (one block)
+    // from the finished block: both must be those of the block as the analysers leave it.
+    constexpr int kN = 256, kChannelCount = 3;
+    Prepare(kChannelCount, kN);
+    HalvingAnalyser halving;
+    e.m_pAnalyser[1] = &halving;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::vector<float> x(static_cast<size_t>(kN) * kChannelCount);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = uniform(random) * (1.0f + static_cast<float>(i % kChannelCount));
+    double energy[2][kChannelCount], low[2][kChannelCount], high[2][kChannelCount];
+    for (int sync = 0; sync < 2; ++sync) {
+        e.m_nSyncAverage = sync;
+        e.m_nSyncCountdown = sync - 1;
+        Feed(x);
+        for (int c = 0; c < kChannelCount; ++c) {
+            const float gain = c == 1 ? 0.5f : 1.0f;
+            double sum = 0.0, lo = 1e9, hi = -1e9;
+            for (int j = 0; j < kN; ++j) {
+                const double v = gain * x[static_cast<size_t>(j) * kChannelCount + c];
+                sum += v * v;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            energy[sync][c] = e.m_dBlockMeanSquare[c] * e.input_buf_size;
+            low[sync][c] = e.m_dBlockMin[c];
+            high[sync][c] = e.m_dBlockMax[c];
+            EXPECT_NEAR(energy[sync][c], sum, 1e-12 * sum) << "sync " << sync << " channel " << c;
+            EXPECT_EQ(low[sync][c], lo) << "sync " << sync << " channel " << c;
+            EXPECT_EQ(high[sync][c], hi) << "sync " << sync << " channel " << c;
+            EXPECT_EQ(e.m_dBlockPeak[c], std::max(-lo, hi));
+        }
+    }
+    for (int c = 0; c < kChannelCount; ++c)
+        EXPECT_EQ(energy[0][c], energy[1][c]) << "channel " << c;
+    e.m_pAnalyser[1] = nullptr;
 }

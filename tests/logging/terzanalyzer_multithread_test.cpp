@@ -11,19 +11,13 @@
 #include "logging/terzanalyzer.h"
 #include "platform/system/clock.h"
 #include "platform/system/threads.h"
+#include "tests/support/bare_channel_analyser.h"
 
 namespace {
 
 // Records the pieces it is handed (each instance is used by one channel thread at a time).
-class RecordingAnalyser : public CEngineChannelAnalyser {
+class RecordingAnalyser : public CBareChannelAnalyser {
 public:
-    int getNumberOfBands() override { return 0; }
-    int isLoggerRunning() override { return 0; }
-    double getLoggerBandCenter(int) override { return 0.0; }
-    int hasBandMeter(int) override { return 0; }
-    float getBandMeterValue(int, int) override { return 0.0f; }
-    void init(int) override {}
-    void resetBands() override {}
     void process(float* samples, int count) override {
         if (delayMs > 0)
             Sleep(static_cast<DWORD>(delayMs));
@@ -189,7 +183,8 @@ TEST(TerzanalyzerMultithread, SixtyFourChannelsMatchDirectAnalysisBitForBit) {
         ASSERT_EQ(t.widebandMeters[0]->samplesTotal, 1600);
         for (int w = 0; w < t.widebandCount; ++w)
             for (int code = 1; code <= 13; ++code)
-                ASSERT_EQ(t.widebandMeters[w]->getValue(code), d.widebandMeters[w]->getValue(code)) << c << " " << w;
+                ASSERT_EQ(t.widebandMeters[w]->getValue(code), d.widebandMeters[w]->getValue(code))
+                    << c << " " << w;
         ASSERT_GT(t.bandCount, 0);
         for (int b = 0; b < t.bandCount; ++b)
             for (int code = 1; code <= 13; ++code)

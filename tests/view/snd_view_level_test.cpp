@@ -74,6 +74,15 @@ protected:
         v->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
         return p.check;
     }
+    // A drawn view in level-monitor mode whose histories will hold the given number of points.
+    CSndView* LevelMonitorView(int samples) {
+        NewDocument(1);
+        CSndView* v = ViewOf(0);
+        v->MoveWindow(0, 0, 800, 500);
+        engine.m_LevelMonitor.samples = samples;
+        v->m_pSettings->levelView = 1;
+        return v;
+    }
     static CLevelMonitor_settings Record() {
         CLevelMonitor_settings r;
         r.active = 1;
@@ -1040,11 +1049,7 @@ TEST_F(LevelCommands, TheRtaTextLoggerEditsTheApplicationsStationSettings) {
 // The level histories have the length of the engine's last open; a longer span set since (as a loaded
 // set-up does) is drawn without reading beyond them.
 TEST_F(LevelCommands, ALongerSpanThanTheOpenedHistoriesIsDrawnWithinThem) {
-    NewDocument(1);
-    CSndView* v = ViewOf(0);
-    v->MoveWindow(0, 0, 800, 500);
-    engine.m_LevelMonitor.samples = 50;
-    v->m_pSettings->levelView = 1;
+    CSndView* v = LevelMonitorView(50);
     v->OnStart();
     ASSERT_EQ(engine.m_nLevelHistoryAllocated, 50);
     engine.m_LevelMonitor.samples = 5000;
@@ -1058,11 +1063,7 @@ TEST_F(LevelCommands, ALongerSpanThanTheOpenedHistoriesIsDrawnWithinThem) {
 // A trace of a steady -20 dB level (an RMS of 0.1) with some of its points measured: every drawn point
 // lies at -20 dB and the trace ends at the newest one; the points still to come are not drawn.
 TEST_F(LevelCommands, TheLevelTraceEndsAtItsNewestMeasuredPoint) {
-    NewDocument(1);
-    CSndView* v = ViewOf(0);
-    v->MoveWindow(0, 0, 800, 500);
-    engine.m_LevelMonitor.samples = 50;
-    v->m_pSettings->levelView = 1;
+    CSndView* v = LevelMonitorView(50);
     v->m_pSettings->axes[MODE_ENERGY_TIME].yMin = -80.0;
     v->m_pSettings->axes[MODE_ENERGY_TIME].yMax = 0.0;
     v->OnStart();

@@ -121,9 +121,13 @@ void CPlotEngine::ReduceColumns(const int* counts, POINT* columns, const float* 
         }
         store(k, v);
     }
-    // Right edge: the last sample when it is the last point, else at x maximum.
+    // Right edge: the last sample when it is the last point, else at x maximum between the two samples
+    // around it. The last visible sample may lie beyond x maximum: extrapolating through the next one
+    // runs past both samples, for a spectrum even below zero, whose logarithm is no level.
     if (last == m_data.m_pointCount - 1 || last == points - 1)
         store(columnCount - 1, data[last]);
+    else if (last > 0 && GetXValue(last) > m_view.m_xMax)
+        store(columnCount - 1, interpolateAt(last - 1, m_view.m_xMax));
     else
         store(columnCount - 1, interpolateAt(last, m_view.m_xMax));
 }

@@ -92,9 +92,12 @@ void CSndView::BindPlotData() {
         for (int i = 0; i < PLOT_MAX_CHANNELS; ++i)
             plot.m_channelData[i] = engine->m_LevelHistory[i].history;
         // The histories hold the length of the engine's last open: a longer span set since then is
-        // drawn from the next open on, never read beyond them.
-        d.m_pointCount = static_cast<int>(std::clamp<long long>(
-            d.m_pointCount, 0, std::min<long long>(engine->m_nLevelHistoryAllocated, INT32_MAX)));
+        // drawn from the next open on, never read beyond them. Their points not yet measured hold the
+        // fill value far below the axis, so the trace ends at its newest point.
+        const long long written =
+            std::min<long long>(engine->m_nLevelWritePos, engine->m_nLevelHistoryAllocated);
+        d.m_pointCount = static_cast<int>(std::clamp<long long>(engine->m_LevelMonitor.samples, 0,
+                                                                std::min<long long>(written, INT32_MAX)));
     }
     if (m == MODE_SIMPLE_SCOPE) { // 5
         const int N = engine->fft_size;

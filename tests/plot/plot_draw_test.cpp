@@ -143,6 +143,29 @@ TEST(PlotColumns, ReductionModes) {
     EXPECT_FLOAT_EQ(values[static_cast<size_t>(n - 1)], 500.5f);
 }
 
+// A spectrum in dB at -100 dB (1e-5) whose line just past x maximum (between lines 500 and 501) rises
+// to -60 dB: the right edge lies between lines 500 and 501, at -100 dB, and no stroke runs up there.
+TEST(PlotDraw, TheRightEdgeLiesBetweenTheTwoLinesAroundXMaximum) {
+    Chart k(1, 1000, 1.0, 0, 500.25, -110, 0);
+    k.e->m_data.m_valueLogMode = 1;
+    k.e->m_data.m_logFactor = 20.0;
+    std::fill(k.data[0].begin(), k.data[0].end(), 1e-5f);
+    k.at(0, 502) = 1e-3f;
+    Canvas c(800, 600);
+    k.Draw(c);
+    CPlotEngine& e = *k.e;
+    ASSERT_GE(e.m_columnCount, 2);
+    EXPECT_FLOAT_EQ(e.m_columnBuffers[0][e.m_columnCount - 1], 1e-5f);
+    POINT floor;
+    e.ValueToPixel(&floor, 0.0, -100.0);
+    EXPECT_NEAR(e.m_curvePoints[0][e.m_columnCount - 1].y, floor.y, 1);
+    int above = 0;
+    for (int x = e.m_plot.right - 3; x <= e.m_plot.right; ++x)
+        for (int y = e.m_plot.top; y < floor.y - 2; ++y)
+            above += c.At(x, y) == RGB(0, 0, 255);
+    EXPECT_EQ(above, 0) << "a stroke at the right edge";
+}
+
 TEST(PlotDraw, MinimumMaximumBandDrawsStrokesPerColumn) {
     Chart k(1, 2000, 1.0, 0, 1999, -2, 2);
     for (int i = 0; i < 2000; ++i)

@@ -74,6 +74,15 @@ protected:
         v->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, nullptr);
         return p.check;
     }
+    // A drawn view in level-monitor mode whose histories will hold the given number of points.
+    CSndView* LevelMonitorView(int samples) {
+        NewDocument(1);
+        CSndView* v = ViewOf(0);
+        v->MoveWindow(0, 0, 800, 500);
+        engine.m_LevelMonitor.samples = samples;
+        v->m_pSettings->levelView = 1;
+        return v;
+    }
     static CLevelMonitor_settings Record() {
         CLevelMonitor_settings r;
         r.active = 1;
@@ -1040,11 +1049,7 @@ TEST_F(LevelCommands, TheRtaTextLoggerEditsTheApplicationsStationSettings) {
 // The level histories have the length of the engine's last open; a longer span set since (as a loaded
 // set-up does) is drawn without reading beyond them.
 TEST_F(LevelCommands, ALongerSpanThanTheOpenedHistoriesIsDrawnWithinThem) {
-    NewDocument(1);
-    CSndView* v = ViewOf(0);
-    v->MoveWindow(0, 0, 800, 500);
-    engine.m_LevelMonitor.samples = 50;
-    v->m_pSettings->levelView = 1;
+    CSndView* v = LevelMonitorView(50);
     v->OnStart();
     ASSERT_EQ(engine.m_nLevelHistoryAllocated, 50);
     engine.m_LevelMonitor.samples = 5000;
@@ -1053,4 +1058,40 @@ TEST_F(LevelCommands, ALongerSpanThanTheOpenedHistoriesIsDrawnWithinThem) {
     v->UpdateWindow();
     EXPECT_LE(v->m_pPlot->GetPointCount(), 50);
     v->OnStop();
+}
+
+// A trace of a steady -20 dB level (an RMS of 0.1) with some of its points measured: every drawn point
+// lies at -20 dB and the trace ends at the newest one; the points still to come are not drawn.
+TEST_F(LevelCommands, TheLevelTraceEndsAtItsNewestMeasuredPoint) {
+    CSndView* v = LevelMonitorView(50);
+    v->m_pSettings->axes[MODE_ENERGY_TIME].yMin = -80.0;
+    v->m_pSettings->axes[MODE_ENERGY_TIME].yMax = 0.0;
+    v->OnStart();
+    ASSERT_EQ(engine.m_nLevelHistoryAllocated, 50);
+    v->OnStop();
+    CPlotEngine& plot = *v->m_pPlot;
+    for (int written : {1, 10, 50}) {
+        engine.ClearLevelMonitors();
+        std::fill(engine.m_LevelHistory[0].history, engine.m_LevelHistory[0].history + written, 0.1f);
+        engine.m_nLevelWritePos = written;
+        engine.m_nLevelPoints = written;
+        v->SndViewUpdate();
+        v->Invalidate();
+        v->UpdateWindow();
+        EXPECT_EQ(plot.GetPointCount(), written);
+        ASSERT_GE(plot.m_columnCount, 2) << written;
+        POINT level, newest;
+        plot.ValueToPixel(&level, 0.0, -20.0);
+        plot.ValueToPixel(&newest, plot.GetXValue(written - 1), -20.0);
+        ASSERT_LT(level.y, plot.m_plot.bottom);
+        const POINT* trace = plot.m_curvePoints[0];
+        for (int k = 0; k < plot.m_columnCount; ++k)
+            EXPECT_EQ(trace[k].y, level.y) << written << " points, column " << k;
+        EXPECT_EQ(trace[plot.m_columnCount - 1].x, newest.x) << written;
+    }
+    engine.ClearLevelMonitors();
+    v->SndViewUpdate();
+    v->Invalidate();
+    v->UpdateWindow();
+    EXPECT_EQ(plot.GetPointCount(), 0) << "nothing measured, nothing drawn";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -211,14 +212,17 @@ struct Measure {
         GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz);
         return sz.cx;
     }
-    // Lines needed when words wrap at the width.
-    int WrappedLines(const std::string& text, int width) const {
+    // Lines needed when words wrap at the width, as a static text or a multi-line button breaks its
+    // lines; a word wider than the width is cut on its line (it is not broken), and sets `cut`.
+    int WrappedLines(const std::string& text, int width, bool* cut) const {
         int n = 0;
         for (const std::string& line : Lines(text)) {
             std::istringstream words(line);
             std::string word, cur;
             int count = 1;
             while (words >> word) {
+                if (Width(word) > width)
+                    *cut = true;
                 std::string next = cur.empty() ? word : cur + " " + word;
                 if (!cur.empty() && Width(next) > width) {
                     ++count;
@@ -233,9 +237,54 @@ struct Measure {
     }
 };
 
+// Texts that their templates give too little room in the font the templates name, measured in the metrics
+// of that font itself (MS Sans Serif 8 at 96 dpi, six by thirteen pixels to the base units): cut on the
+// class library's screen too. Here they are drawn a little smaller so that they are seen whole. The last
+// group fits in MS Sans Serif's own metrics but not in Liberation Sans, the installed stand-in with
+// Arial's metrics, which is wider by the pixels given.
+struct TooSmall {
+    UINT templateId;
+    int controlId;
+    const char* text;
+    const char* why;
+};
+const TooSmall kTooSmall[] = {
+    {14, 153, "enable calib.", "60 px beside a check box 75 px wide, which leaves 59"},
+    {19, 297, "in band level (RMS)", "93 px wraps in 90 px, and 8 units hold one line"},
+    {790, 1457, "Weißes Rauschen", "88 px beside a radio button 87 px wide, which leaves 71"},
+    {1252, 12457, "Weißes Rauschen", "88 px beside a radio button 87 px wide, which leaves 71"},
+    {790, 1458, "Rosa Rauschen", "77 px beside a radio button 87 px wide, which leaves 71"},
+    {1252, 12458, "Rosa Rauschen", "77 px beside a radio button 87 px wide, which leaves 71"},
+    {790, 182, "Sweep-Einstellungen", "99 px in a button 84 px wide, 78 inside its edges"},
+    {1252, 11182, "Sweep-Einstellungen", "99 px in a button 84 px wide, 78 inside its edges"},
+    {791, -1, "Input channel", "65 px wraps in 60 px, and 8 units hold one line"},
+    {1478, 4, "Palvex  50%+30% ", "87 px in a button 75 px wide, 69 inside its edges"},
+    {1478, -1, "-1 ... 100", "42 px wraps in 27 px, and 8 units hold one line"},
+    {1494, 1658, "Temperatur und relative Luftfeuchte", "169 px in a button 165 px wide, 159 inside"},
+    {1528, 1713, "subjektive Wahrnehmung", "121 px in a button 105 px wide, 99 inside its edges"},
+    {1529, 1704, "B5: Räume mit besonderem Bedarf an Lärmminderung und Raumkomfort",
+     "341 px beside a radio button 345 px wide, which leaves 329"},
+    {445, 1410, "octave", "one word of 33 px in 30"},
+    // Arial 10, whose metrics Liberation Sans has: one word of 99 px where the button's edges leave 94.
+    {1472, 1516, "Langzeit-\nTonaufzeichnung", "\"Tonaufzeichnung\" is 99 px in 94 inside the edges"},
+    // Whole in MS Sans Serif, not in Liberation Sans:
+    {62, 2, "Cancel", "33 px in 33 inside the button's edges; 34 in Liberation Sans"},
+    {68, 1422, "select second curve", "96 px in 98; 99 in Liberation Sans"},
+    {790, 212, " Stumm", "35 px in the 35 beside the box; 37 in Liberation Sans"},
+    {1252, 11212, " Stumm", "35 px in the 35 beside the box; 37 in Liberation Sans"},
+    {1529, 1715, "Info zur Raumgruppe", "99 px in 99 inside the button's edges; 103 in Liberation Sans"},
+};
+
+const TooSmall* Listed(UINT templateId, HWND c, const std::string& text) {
+    for (const TooSmall& t : kTooSmall)
+        if (t.templateId == templateId && t.controlId == ::GetDlgCtrlID(c) && text == t.text)
+            return &t;
+    return nullptr;
+}
+
 struct Problems {
     std::vector<std::string> list;
-    std::vector<std::string> notes; // texts longer than their places in the template's own font
+    std::vector<const TooSmall*> tooSmall; // the listed texts found too long again
     void Add(const std::string& s) { list.push_back(s); }
 };
 
@@ -324,6 +373,11 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
             continue;
         if (!TextShownWhole(w, cls))
             p.Add(Name(c) + " text is cut off on the screen");
+        // The room the class library leaves a text: inside a push button's edges (three pixels a side),
+        // beside a check box's or radio button's box (13 pixels and a gap of 3), inside a group box's
+        // frame; a static text has all of its place.
+        std::string cut;
+        bool tooLong = false;
         if (cls == kButtonClass) {
             const DWORD kind = style & BS_TYPEMASK;
             int room = pw - 6;
@@ -336,16 +390,25 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
             int widest = 0;
             for (const std::string& l : Lines(text))
                 widest = std::max(widest, m.Width(l));
-            const int lines = multi ? m.WrappedLines(text, room) : static_cast<int>(Lines(text).size());
-            if ((!multi && widest > room) || (multi && lines * m.lineHeight > ph))
-                p.notes.push_back(Name(c) + " text does not fit: " + std::to_string(widest) + " px wide in " +
-                                  std::to_string(room) + ", " + std::to_string(lines) + " lines in " +
-                                  std::to_string(ph) + " px");
+            bool wordCut = false;
+            const int lines =
+                multi ? m.WrappedLines(text, room, &wordCut) : static_cast<int>(Lines(text).size());
+            tooLong = multi ? wordCut || lines * m.lineHeight > ph : widest > room;
+            cut = std::to_string(widest) + " px wide in " + std::to_string(room) + ", " +
+                  std::to_string(lines) + " lines in " + std::to_string(ph) + " px";
         } else if (cls == "Static" && (style & 0x1F) <= SS_RIGHT) {
-            const int lines = m.WrappedLines(text, pw);
-            if (lines * m.lineHeight > ph + m.lineHeight / 3)
-                p.notes.push_back(Name(c) + " text does not fit: " + std::to_string(lines) + " lines of " +
-                                  std::to_string(m.lineHeight) + " px in " + std::to_string(ph) + " px");
+            // Words wrap; a last line may lose the bottom of its descenders.
+            bool wordCut = false;
+            const int lines = m.WrappedLines(text, pw, &wordCut);
+            tooLong = wordCut || lines * m.lineHeight > ph + m.lineHeight / 3;
+            cut = std::to_string(lines) + " lines of " + std::to_string(m.lineHeight) + " px in " +
+                  std::to_string(ph) + " px" + (wordCut ? ", a word wider than " + std::to_string(pw) : "");
+        }
+        if (tooLong) {
+            if (const TooSmall* listed = Listed(t.id, c, text))
+                p.tooSmall.push_back(listed);
+            else
+                p.Add(Name(c) + " text is cut off in the dialog's font: " + cut);
         }
     }
     SelectObject(dc, old);
@@ -423,7 +486,8 @@ protected:
 TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
     const std::vector<UINT> ids = RegisteredDialogTemplateIds();
     ASSERT_GT(ids.size(), 100u);
-    std::vector<std::string> failed, notes;
+    std::vector<std::string> failed;
+    std::vector<const TooSmall*> tooSmall;
     for (UINT id : ids) {
         const DialogTemplate* t = FindDialogTemplate(id);
         ASSERT_NE(t, nullptr);
@@ -443,8 +507,7 @@ TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
         }
         Problems p;
         CheckLayout(d.GetSafeHwnd(), *t, top, p);
-        for (const std::string& s : p.notes)
-            notes.push_back(std::to_string(id) + ": " + s);
+        tooSmall.insert(tooSmall.end(), p.tooSmall.begin(), p.tooSmall.end());
         if (!p.list.empty()) {
             KeepScreenshot(top, "template-" + std::to_string(id));
             for (const std::string& s : p.list)
@@ -454,9 +517,11 @@ TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
         RunFor(20);
     }
     printf("%zu templates shown\n", ids.size());
-    // Texts the templates give less room than their font needs here are drawn smaller: listed, not faults.
-    for (const std::string& s : notes)
-        printf("note: %s\n", s.c_str());
+    // The list holds only what is still too long: a text that fits now has to leave it.
+    for (const TooSmall& listed : kTooSmall)
+        if (std::find(tooSmall.begin(), tooSmall.end(), &listed) == tooSmall.end())
+            failed.push_back(std::to_string(listed.templateId) + ": \"" + listed.text +
+                             "\" is listed as too long for its template but fits");
     std::string all;
     for (const std::string& s : failed)
         all += s + "\n";

@@ -88,14 +88,14 @@ void FitControlText(GtkWidget* label, HWND control, ControlTextKind kind, int wi
         PangoLayout* layout = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
         if (room > 0) {
             // Smaller in steps until it fits; a place too small for any legible size keeps the smallest.
-            for (; scale > 0.6; scale -= 0.03) {
+            for (; scale > 0.5; scale -= 0.03) {
                 PangoAttrList* attrs = Attributes(font, underline, scale);
                 const bool fits = Fits(layout, attrs, wrap, room, height);
                 pango_attr_list_unref(attrs);
                 if (fits)
                     break;
             }
-            scale = std::max(scale, 0.6);
+            scale = std::max(scale, 0.5);
         }
         g_object_unref(layout);
     }

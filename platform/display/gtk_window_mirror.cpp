@@ -857,6 +857,7 @@ void MakeControl(Node& n, DWORD style) {
     switch (n.kind) {
     case Kind::Push:
         n.control = gtk_button_new_with_mnemonic(Mnemonic(text).c_str());
+        gtk_style_context_add_class(gtk_widget_get_style_context(n.control), "qvx-push");
         Connect(n.control, "clicked", G_CALLBACK(OnClicked), &n);
         break;
     case Kind::Check:
@@ -1436,16 +1437,22 @@ bool SyncFrame(CGtkWindowMirror::Node& n) {
 
 CGtkWindowMirror::CGtkWindowMirror() {
     gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
-    // Dialog templates place controls tightly: keep GTK's paddings small.
+    // Dialog templates place controls tightly: keep GTK's paddings small, and leave a text the room the
+    // class library leaves it inside a button's and an edit's edges and beside a box.
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
                                     "* { font-family: \"Liberation Sans\"; font-size: 8pt; }"
                                     "button, combobox button { min-height: 0; padding: 0 3px; }"
-                                    // the class library's room inside a button's and an edit's edges
                                     "button { padding: 0 2px; }"
+                                    "button.qvx-push { min-width: 0; }"
+                                    "checkbutton label, radiobutton label { margin: 0; padding: 0; }"
+                                    "progressbar trough, progressbar progress"
+                                    " { min-width: 0; min-height: 0; }"
+                                    "progressbar { -GtkProgressBar-min-horizontal-bar-width: 0;"
+                                    " -GtkProgressBar-min-vertical-bar-height: 0; }"
                                     "entry { min-height: 0; padding: 0 1px; }"
                                     "checkbutton, radiobutton { min-height: 0; padding: 0; }"
-                                    "check, radio { min-height: 11px; min-width: 11px; margin: 0 3px 0 0; }"
+                                    "check, radio { min-height: 11px; min-width: 11px; margin: 0 5px 0 0; }"
                                     ".qvx-bare check, .qvx-bare radio { margin: 0; }"
                                     "scale { min-height: 0; min-width: 0; padding: 0; }"
                                     "scale slider { min-height: 10px; min-width: 10px; margin: -4px; }"

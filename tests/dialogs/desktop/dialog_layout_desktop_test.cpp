@@ -307,6 +307,28 @@ bool TextShownWhole(GtkWidget* control, const std::string& cls) {
            logical.height <= la.height + 2 && la.x + la.width <= ca.x + ca.width + 1;
 }
 
+// The label of a static text, a button or a group box.
+GtkWidget* LabelOf(GtkWidget* control) {
+    GtkWidget* label = GTK_IS_LABEL(control)   ? control
+                       : GTK_IS_FRAME(control) ? gtk_frame_get_label_widget(GTK_FRAME(control))
+                       : GTK_IS_BIN(control)   ? gtk_bin_get_child(GTK_BIN(control))
+                                               : nullptr;
+    return label && GTK_IS_LABEL(label) ? label : nullptr;
+}
+
+// The width of the widest line of the text as the screen draws it, before words wrap; -1 without a label.
+int ShownWidth(GtkWidget* control) {
+    GtkWidget* label = LabelOf(control);
+    if (!label)
+        return -1;
+    PangoLayout* layout = pango_layout_copy(gtk_label_get_layout(GTK_LABEL(label)));
+    pango_layout_set_width(layout, -1);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    g_object_unref(layout);
+    return w;
+}
+
 std::string Name(HWND h) {
     char text[64] = {0};
     ::GetWindowText(h, text, sizeof text);
@@ -357,6 +379,8 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
         s.x = x;
         s.y = y;
         visible.push_back({c, place, s});
+        if (s.width > place.right - place.left + 2 || s.height > place.bottom - place.top + 2)
+            p.Add(Name(c) + " is drawn larger than its place: " + Rect(s) + " for " + Rect(place));
         const std::string cls = ClassOf(c);
         const DWORD style = StyleOf(c);
         const int pw = place.right - place.left, ph = place.bottom - place.top;
@@ -378,22 +402,25 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
         // frame; a static text has all of its place.
         std::string cut;
         bool tooLong = false;
+        int widest = 0;
+        for (const std::string& l : Lines(text))
+            widest = std::max(widest, m.Width(l));
+        int room = pw;
+        bool oneLine = true; // a text that fits on one line
         if (cls == kButtonClass) {
             const DWORD kind = style & BS_TYPEMASK;
-            int room = pw - 6;
+            room = pw - 6;
             if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
                 kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE)
                 room = pw - 16;
             else if (kind == BS_GROUPBOX)
                 room = pw - 12;
             const bool multi = (style & BS_MULTILINE) != 0;
-            int widest = 0;
-            for (const std::string& l : Lines(text))
-                widest = std::max(widest, m.Width(l));
             bool wordCut = false;
             const int lines =
                 multi ? m.WrappedLines(text, room, &wordCut) : static_cast<int>(Lines(text).size());
             tooLong = multi ? wordCut || lines * m.lineHeight > ph : widest > room;
+            oneLine = lines == 1;
             cut = std::to_string(widest) + " px wide in " + std::to_string(room) + ", " +
                   std::to_string(lines) + " lines in " + std::to_string(ph) + " px";
         } else if (cls == "Static" && (style & 0x1F) <= SS_RIGHT) {
@@ -401,9 +428,19 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
             bool wordCut = false;
             const int lines = m.WrappedLines(text, pw, &wordCut);
             tooLong = wordCut || lines * m.lineHeight > ph + m.lineHeight / 3;
+            oneLine = lines == 1;
             cut = std::to_string(lines) + " lines of " + std::to_string(m.lineHeight) + " px in " +
                   std::to_string(ph) + " px" + (wordCut ? ", a word wider than " + std::to_string(pw) : "");
         }
+        // Drawn in the dialog's font: never wider than it measures, and, where it fits its room with
+        // pixels to spare, not smaller either.
+        const int shown = ShownWidth(w);
+        if (shown >= 0 && shown > widest + 2)
+            p.Add(Name(c) + " text is drawn " + std::to_string(shown) + " px wide, wider than the " +
+                  std::to_string(widest) + " px of the dialog's font");
+        else if (shown >= 0 && !tooLong && oneLine && widest + 3 <= room && shown < widest - 2)
+            p.Add(Name(c) + " text is drawn " + std::to_string(shown) + " px wide, smaller than the " +
+                  std::to_string(widest) + " px of the dialog's font");
         if (tooLong) {
             if (const TooSmall* listed = Listed(t.id, c, text))
                 p.tooSmall.push_back(listed);

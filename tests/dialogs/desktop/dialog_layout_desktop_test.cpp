@@ -329,6 +329,12 @@ int ShownWidth(GtkWidget* control) {
     return w;
 }
 
+// The lines of the text on the screen; 0 without a label.
+int ShownLines(GtkWidget* control) {
+    GtkWidget* label = LabelOf(control);
+    return label ? pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(label))) : 0;
+}
+
 std::string Name(HWND h) {
     char text[64] = {0};
     ::GetWindowText(h, text, sizeof text);
@@ -406,7 +412,8 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
         for (const std::string& l : Lines(text))
             widest = std::max(widest, m.Width(l));
         int room = pw;
-        bool oneLine = true; // a text that fits on one line
+        bool spare = false; // room to spare: a pixel or two more in another font cannot make it not fit
+        int wrapped = 0;    // the lines of a text whose words wrap
         if (cls == kButtonClass) {
             const DWORD kind = style & BS_TYPEMASK;
             room = pw - 6;
@@ -420,7 +427,8 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
             const int lines =
                 multi ? m.WrappedLines(text, room, &wordCut) : static_cast<int>(Lines(text).size());
             tooLong = multi ? wordCut || lines * m.lineHeight > ph : widest > room;
-            oneLine = lines == 1;
+            wrapped = multi ? lines : 0;
+            spare = lines == 1 ? widest + 3 <= room : (lines + 1) * m.lineHeight <= ph;
             cut = std::to_string(widest) + " px wide in " + std::to_string(room) + ", " +
                   std::to_string(lines) + " lines in " + std::to_string(ph) + " px";
         } else if (cls == "Static" && (style & 0x1F) <= SS_RIGHT) {
@@ -428,19 +436,25 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
             bool wordCut = false;
             const int lines = m.WrappedLines(text, pw, &wordCut);
             tooLong = wordCut || lines * m.lineHeight > ph + m.lineHeight / 3;
-            oneLine = lines == 1;
+            wrapped = lines;
+            spare = lines == 1 ? widest + 3 <= room : (lines + 1) * m.lineHeight <= ph;
             cut = std::to_string(lines) + " lines of " + std::to_string(m.lineHeight) + " px in " +
                   std::to_string(ph) + " px" + (wordCut ? ", a word wider than " + std::to_string(pw) : "");
         }
         // Drawn in the dialog's font: never wider than it measures, and, where it fits its room with
-        // pixels to spare, not smaller either.
+        // pixels (or a line) to spare, not smaller either (both widths before words wrap).
         const int shown = ShownWidth(w);
         if (shown >= 0 && shown > widest + 2)
             p.Add(Name(c) + " text is drawn " + std::to_string(shown) + " px wide, wider than the " +
                   std::to_string(widest) + " px of the dialog's font");
-        else if (shown >= 0 && !tooLong && oneLine && widest + 3 <= room && shown < widest - 2)
+        else if (shown >= 0 && !tooLong && spare && shown < widest - 2)
             p.Add(Name(c) + " text is drawn " + std::to_string(shown) + " px wide, smaller than the " +
                   std::to_string(widest) + " px of the dialog's font");
+        // A text that fits when its words wrap is wrapped on the screen too, not drawn smaller on fewer
+        // lines.
+        if (!tooLong && wrapped > static_cast<int>(Lines(text).size()) && ShownLines(w) < wrapped)
+            p.Add(Name(c) + " text is shown on " + std::to_string(ShownLines(w)) +
+                  " lines, not wrapped into " + std::to_string(wrapped));
         if (tooLong) {
             if (const TooSmall* listed = Listed(t.id, c, text))
                 p.tooSmall.push_back(listed);

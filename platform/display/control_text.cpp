@@ -83,8 +83,15 @@ void FitControlText(GtkWidget* label, HWND control, ControlTextKind kind, int wi
         gtk_label_set_line_wrap(GTK_LABEL(label), wrap);
         if (wrap)
             gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD);
-        if (kind == ControlTextKind::PushButton && wrap)
-            gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+        // Wrapped lines are centred in a push button and in a centred text, flush right in a right-aligned
+        // one.
+        const DWORD align = style & 0x1F;
+        gtk_label_set_justify(GTK_LABEL(label),
+                              kind == ControlTextKind::PushButton ||
+                                      (kind == ControlTextKind::Static && align == SS_CENTER)
+                                  ? GTK_JUSTIFY_CENTER
+                              : kind == ControlTextKind::Static && align == SS_RIGHT ? GTK_JUSTIFY_RIGHT
+                                                                                     : GTK_JUSTIFY_LEFT);
         PangoLayout* layout = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
         if (room > 0) {
             // Smaller in steps until it fits; a place too small for any legible size keeps the smallest.

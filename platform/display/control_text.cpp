@@ -59,20 +59,17 @@ void FitControlText(GtkWidget* label, HWND control, ControlTextKind kind, int wi
                     std::string& key) {
     if (!label || !GTK_IS_LABEL(label))
         return;
+    // Only a new text, size or style asks the control for its font: a message to the control's thread at
+    // every pass would hold the display up while that thread is busy. (A font changes with the sizes that
+    // it lays the controls out in.)
     const DWORD style = static_cast<DWORD>(::GetWindowLong(control, GWL_STYLE));
+    const std::string now = std::string(gtk_label_get_text(GTK_LABEL(label))) + "\n" + std::to_string(width) +
+                            "x" + std::to_string(height) + "\n" + std::to_string(style);
+    if (now == key)
+        return;
+    key = now;
     bool underline = false;
     PangoFontDescription* font = ControlFont(control, &underline);
-    char* fontName = font ? pango_font_description_to_string(font) : nullptr;
-    const std::string now = std::string(gtk_label_get_text(GTK_LABEL(label))) + "\n" + std::to_string(width) +
-                            "x" + std::to_string(height) + "\n" + (fontName ? fontName : "") +
-                            std::to_string(style);
-    g_free(fontName);
-    if (now == key) {
-        if (font)
-            pango_font_description_free(font);
-        return;
-    }
-    key = now;
     double scale = 1.0;
     if (kind != ControlTextKind::GroupBox) {
         // The class library's room: a push button's edges, a box's 13 pixels and the gap after them.

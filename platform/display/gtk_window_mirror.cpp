@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/combo_drop_list.h"
+#include "platform/display/control_text.h"
 #include "platform/display/picture_damage.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
@@ -298,8 +299,7 @@ struct CGtkWindowMirror::Node {
     // The height GTK gives its control (least, natural) and the text and items it was asked for.
     int least = -1, natural = -1;
     std::string leastTitle, leastItems;
-    std::string fitTitle; // the text and size its label was last fitted to
-    int fitWidth = -1, fitHeight = -1;
+    std::string fitKey; // the text and size its label was last fitted to
     bool visible = false;
     bool enabled = true;
     int check = -1;
@@ -899,6 +899,7 @@ void MakeControl(Node& n, DWORD style) {
     switch (n.kind) {
     case Kind::Push:
         n.control = gtk_button_new_with_mnemonic(Mnemonic(text).c_str());
+        gtk_style_context_add_class(gtk_widget_get_style_context(n.control), "qvx-push");
         Connect(n.control, "clicked", G_CALLBACK(OnClicked), &n);
         break;
     case Kind::Check:
@@ -1171,40 +1172,16 @@ void SyncListBox(Node& n) {
     }
 }
 
-// A text wider than its control's place (the template's font is drawn a little wider here than where the
-// templates were made) is drawn smaller, so that it stays whole and its control keeps its place.
+// The control's text in its own font, wrapped and fitted to its place.
 void FitText(Node& n, int w, int h) {
-    GtkWidget* label = n.kind == Kind::Static ? n.control : gtk_bin_get_child(GTK_BIN(n.control));
-    if (!label || !GTK_IS_LABEL(label))
-        return;
-    if (w == n.fitWidth && h == n.fitHeight && n.title == n.fitTitle)
-        return;
-    n.fitTitle = n.title;
-    n.fitWidth = w;
-    n.fitHeight = h;
-    gtk_label_set_attributes(GTK_LABEL(label), nullptr);
-    PangoLayout* layout = gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
-    int tw = 0, th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    const int lines = std::max(1, pango_layout_get_line_count(layout));
-    g_object_unref(layout);
-    // The room beside a check box's or radio button's box, inside a push button's edges.
-    const int room = w - (n.kind == Kind::Push ? 8 : n.kind == Kind::Static ? 0 : 16);
-    double scale = 1.0;
-    if (n.kind == Kind::Static) {
-        // A static text wraps: only when its lines would not fit its height is it drawn smaller.
-        const int wrapped = tw > room && room > 0 ? lines + (tw - 1) / room : lines;
-        if (wrapped * th / lines > h + 2 && room > 0)
-            scale = std::min(1.0, (room - 2.0) / tw);
-    } else if (tw > room && room > 0) {
-        scale = (room - 2.0) / tw;
-    }
-    if (scale >= 0.999)
-        return;
-    PangoAttrList* attrs = pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_scale_new(std::max(0.6, scale)));
-    gtk_label_set_attributes(GTK_LABEL(label), attrs);
-    pango_attr_list_unref(attrs);
+    GtkWidget* label = n.kind == Kind::Static  ? n.control
+                       : n.kind == Kind::Group ? gtk_frame_get_label_widget(GTK_FRAME(n.control))
+                                               : gtk_bin_get_child(GTK_BIN(n.control));
+    const ControlTextKind kind = n.kind == Kind::Static  ? ControlTextKind::Static
+                                 : n.kind == Kind::Push  ? ControlTextKind::PushButton
+                                 : n.kind == Kind::Group ? ControlTextKind::GroupBox
+                                                         : ControlTextKind::BoxButton;
+    FitControlText(label, n.hwnd, kind, w, h, n.fitKey);
 }
 
 // The least and natural height of a control's GTK control, asked again only when its text or items
@@ -1244,8 +1221,7 @@ void SyncControl(Node& n, int w, int h) {
             else
                 gtk_button_set_label(GTK_BUTTON(n.control), Mnemonic(t).c_str());
         }
-        if (n.kind != Kind::Group)
-            FitText(n, w, h);
+        FitText(n, w, h);
         if (n.kind == Kind::Check || n.kind == Kind::Radio) {
             // A box without a text is only its box, as narrow as its place.
             GtkWidget* label = gtk_bin_get_child(GTK_BIN(n.control));
@@ -1546,13 +1522,22 @@ bool SyncFrame(CGtkWindowMirror::Node& n) {
 
 CGtkWindowMirror::CGtkWindowMirror() {
     gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
-    // Dialog templates place controls tightly: keep GTK's paddings small.
+    // Dialog templates place controls tightly: keep GTK's paddings small, and leave a text the room the
+    // class library leaves it inside a button's and an edit's edges and beside a box.
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
                                     "* { font-family: \"Liberation Sans\"; font-size: 8pt; }"
-                                    "button, entry, combobox button { min-height: 0; padding: 0 3px; }"
+                                    "button, combobox button { min-height: 0; padding: 0 3px; }"
+                                    "button { padding: 0 2px; }"
+                                    "button.qvx-push { min-width: 0; }"
+                                    "checkbutton label, radiobutton label { margin: 0; padding: 0; }"
+                                    "progressbar trough, progressbar progress"
+                                    " { min-width: 0; min-height: 0; }"
+                                    "progressbar { -GtkProgressBar-min-horizontal-bar-width: 0;"
+                                    " -GtkProgressBar-min-vertical-bar-height: 0; }"
+                                    "entry { min-height: 0; padding: 0 1px; }"
                                     "checkbutton, radiobutton { min-height: 0; padding: 0; }"
-                                    "check, radio { min-height: 11px; min-width: 11px; margin: 0 3px 0 0; }"
+                                    "check, radio { min-height: 11px; min-width: 11px; margin: 0 5px 0 0; }"
                                     ".qvx-bare check, .qvx-bare radio { margin: 0; }"
                                     "scale { min-height: 0; min-width: 0; padding: 0; }"
                                     "scale slider { min-height: 10px; min-width: 10px; margin: -4px; }"

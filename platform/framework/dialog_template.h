@@ -52,11 +52,16 @@ struct DialogBaseUnits {
 DialogBaseUnits BaseUnitsOf(const DialogTemplate& t);
 // The dialog's font: the template's face, size (points at 96 pixels an inch), weight and slant.
 HFONT CreateDialogFont(const DialogTemplate& t);
+// Rounded to the nearest pixel, halves away from zero, as the class library converts.
+inline int DialogUnitsToPixels(int units, int base, int per) {
+    const long long p = static_cast<long long>(units) * base;
+    return static_cast<int>((p >= 0 ? p + per / 2 : p - per / 2) / per);
+}
 inline int DialogUnitsToPixelsX(int dx, const DialogBaseUnits& u) {
-    return dx * u.x / 4;
+    return DialogUnitsToPixels(dx, u.x, 4);
 }
 inline int DialogUnitsToPixelsY(int dy, const DialogBaseUnits& u) {
-    return dy * u.y / 8;
+    return DialogUnitsToPixels(dy, u.y, 8);
 }
 // In the dialogs' usual font (MS Sans Serif 8).
 int DialogUnitsToPixelsX(int dx);

@@ -636,6 +636,30 @@ std::string FindFontFile(const char* family) {
     return file;
 }
 
+bool GetDrawnFontFace(HFONT font, DrawnFontFace* face) {
+    std::shared_ptr<FontData> fd = font ? GdiLookupAs<FontData>(font, OBJ_FONT) : nullptr;
+    if (!fd || !face)
+        return false;
+    std::shared_ptr<ResolvedFont> f;
+    {
+        // The screen's mapping: one logical unit is one pixel.
+        std::lock_guard<std::mutex> g(fd->lock);
+        if (!fd->resolved || std::fabs(fd->resolvedScale - 1.0) > 1e-9) {
+            fd->resolved = Resolve(fd->lf, 1.0);
+            fd->resolvedScale = 1.0;
+        }
+        f = fd->resolved;
+    }
+    if (!f->face)
+        return false;
+    face->family = f->family;
+    face->pixelSize = f->em;
+    face->weight = f->weight;
+    face->italic = f->italic;
+    face->underline = f->underline;
+    return true;
+}
+
 // The system's fontconfig loses a small block while it parses its configuration files (once per
 // process), and GTK with the libraries below it (type system, themes, fonts, the accessibility bus)
 // keeps caches for the process's life that it never frees, in the programs that show windows on a

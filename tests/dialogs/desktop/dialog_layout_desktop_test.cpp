@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -211,14 +212,17 @@ struct Measure {
         GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz);
         return sz.cx;
     }
-    // Lines needed when words wrap at the width.
-    int WrappedLines(const std::string& text, int width) const {
+    // Lines needed when words wrap at the width, as a static text or a multi-line button breaks its
+    // lines; a word wider than the width is cut on its line (it is not broken), and sets `cut`.
+    int WrappedLines(const std::string& text, int width, bool* cut) const {
         int n = 0;
         for (const std::string& line : Lines(text)) {
             std::istringstream words(line);
             std::string word, cur;
             int count = 1;
             while (words >> word) {
+                if (Width(word) > width)
+                    *cut = true;
                 std::string next = cur.empty() ? word : cur + " " + word;
                 if (!cur.empty() && Width(next) > width) {
                     ++count;
@@ -233,9 +237,54 @@ struct Measure {
     }
 };
 
+// Texts that their templates give too little room in the font the templates name, measured in the metrics
+// of that font itself (MS Sans Serif 8 at 96 dpi, six by thirteen pixels to the base units): cut on the
+// class library's screen too. Here they are drawn a little smaller so that they are seen whole. The last
+// group fits in MS Sans Serif's own metrics but not in Liberation Sans, the installed stand-in with
+// Arial's metrics, which is wider by the pixels given.
+struct TooSmall {
+    UINT templateId;
+    int controlId;
+    const char* text;
+    const char* why;
+};
+const TooSmall kTooSmall[] = {
+    {14, 153, "enable calib.", "60 px beside a check box 75 px wide, which leaves 59"},
+    {19, 297, "in band level (RMS)", "93 px wraps in 90 px, and 8 units hold one line"},
+    {790, 1457, "Weißes Rauschen", "88 px beside a radio button 87 px wide, which leaves 71"},
+    {1252, 12457, "Weißes Rauschen", "88 px beside a radio button 87 px wide, which leaves 71"},
+    {790, 1458, "Rosa Rauschen", "77 px beside a radio button 87 px wide, which leaves 71"},
+    {1252, 12458, "Rosa Rauschen", "77 px beside a radio button 87 px wide, which leaves 71"},
+    {790, 182, "Sweep-Einstellungen", "99 px in a button 84 px wide, 78 inside its edges"},
+    {1252, 11182, "Sweep-Einstellungen", "99 px in a button 84 px wide, 78 inside its edges"},
+    {791, -1, "Input channel", "65 px wraps in 60 px, and 8 units hold one line"},
+    {1478, 4, "Palvex  50%+30% ", "87 px in a button 75 px wide, 69 inside its edges"},
+    {1478, -1, "-1 ... 100", "42 px wraps in 27 px, and 8 units hold one line"},
+    {1494, 1658, "Temperatur und relative Luftfeuchte", "169 px in a button 165 px wide, 159 inside"},
+    {1528, 1713, "subjektive Wahrnehmung", "121 px in a button 105 px wide, 99 inside its edges"},
+    {1529, 1704, "B5: Räume mit besonderem Bedarf an Lärmminderung und Raumkomfort",
+     "341 px beside a radio button 345 px wide, which leaves 329"},
+    {445, 1410, "octave", "one word of 33 px in 30"},
+    // Arial 10, whose metrics Liberation Sans has: one word of 99 px where the button's edges leave 94.
+    {1472, 1516, "Langzeit-\nTonaufzeichnung", "\"Tonaufzeichnung\" is 99 px in 94 inside the edges"},
+    // Whole in MS Sans Serif, not in Liberation Sans:
+    {62, 2, "Cancel", "33 px in 33 inside the button's edges; 34 in Liberation Sans"},
+    {68, 1422, "select second curve", "96 px in 98; 99 in Liberation Sans"},
+    {790, 212, " Stumm", "35 px in the 35 beside the box; 37 in Liberation Sans"},
+    {1252, 11212, " Stumm", "35 px in the 35 beside the box; 37 in Liberation Sans"},
+    {1529, 1715, "Info zur Raumgruppe", "99 px in 99 inside the button's edges; 103 in Liberation Sans"},
+};
+
+const TooSmall* Listed(UINT templateId, HWND c, const std::string& text) {
+    for (const TooSmall& t : kTooSmall)
+        if (t.templateId == templateId && t.controlId == ::GetDlgCtrlID(c) && text == t.text)
+            return &t;
+    return nullptr;
+}
+
 struct Problems {
     std::vector<std::string> list;
-    std::vector<std::string> notes; // texts longer than their places in the template's own font
+    std::vector<const TooSmall*> tooSmall; // the listed texts found too long again
     void Add(const std::string& s) { list.push_back(s); }
 };
 
@@ -256,6 +305,34 @@ bool TextShownWhole(GtkWidget* control, const std::string& cls) {
     gtk_widget_get_allocation(control, &ca);
     return !pango_layout_is_ellipsized(layout) && logical.width <= la.width + 1 &&
            logical.height <= la.height + 2 && la.x + la.width <= ca.x + ca.width + 1;
+}
+
+// The label of a static text, a button or a group box.
+GtkWidget* LabelOf(GtkWidget* control) {
+    GtkWidget* label = GTK_IS_LABEL(control)   ? control
+                       : GTK_IS_FRAME(control) ? gtk_frame_get_label_widget(GTK_FRAME(control))
+                       : GTK_IS_BIN(control)   ? gtk_bin_get_child(GTK_BIN(control))
+                                               : nullptr;
+    return label && GTK_IS_LABEL(label) ? label : nullptr;
+}
+
+// The width of the widest line of the text as the screen draws it, before words wrap; -1 without a label.
+int ShownWidth(GtkWidget* control) {
+    GtkWidget* label = LabelOf(control);
+    if (!label)
+        return -1;
+    PangoLayout* layout = pango_layout_copy(gtk_label_get_layout(GTK_LABEL(label)));
+    pango_layout_set_width(layout, -1);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    g_object_unref(layout);
+    return w;
+}
+
+// The lines of the text on the screen; 0 without a label.
+int ShownLines(GtkWidget* control) {
+    GtkWidget* label = LabelOf(control);
+    return label ? pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(label))) : 0;
 }
 
 std::string Name(HWND h) {
@@ -308,6 +385,8 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
         s.x = x;
         s.y = y;
         visible.push_back({c, place, s});
+        if (s.width > place.right - place.left + 2 || s.height > place.bottom - place.top + 2)
+            p.Add(Name(c) + " is drawn larger than its place: " + Rect(s) + " for " + Rect(place));
         const std::string cls = ClassOf(c);
         const DWORD style = StyleOf(c);
         const int pw = place.right - place.left, ph = place.bottom - place.top;
@@ -324,28 +403,63 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
             continue;
         if (!TextShownWhole(w, cls))
             p.Add(Name(c) + " text is cut off on the screen");
+        // The room the class library leaves a text: inside a push button's edges (three pixels a side),
+        // beside a check box's or radio button's box (13 pixels and a gap of 3), inside a group box's
+        // frame; a static text has all of its place.
+        std::string cut;
+        bool tooLong = false;
+        int widest = 0;
+        for (const std::string& l : Lines(text))
+            widest = std::max(widest, m.Width(l));
+        int room = pw;
+        bool spare = false; // room to spare: a pixel or two more in another font cannot make it not fit
+        int wrapped = 0;    // the lines of a text whose words wrap
         if (cls == kButtonClass) {
             const DWORD kind = style & BS_TYPEMASK;
-            int room = pw - 6;
+            room = pw - 6;
             if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
                 kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE)
                 room = pw - 16;
             else if (kind == BS_GROUPBOX)
                 room = pw - 12;
             const bool multi = (style & BS_MULTILINE) != 0;
-            int widest = 0;
-            for (const std::string& l : Lines(text))
-                widest = std::max(widest, m.Width(l));
-            const int lines = multi ? m.WrappedLines(text, room) : static_cast<int>(Lines(text).size());
-            if ((!multi && widest > room) || (multi && lines * m.lineHeight > ph))
-                p.notes.push_back(Name(c) + " text does not fit: " + std::to_string(widest) + " px wide in " +
-                                  std::to_string(room) + ", " + std::to_string(lines) + " lines in " +
-                                  std::to_string(ph) + " px");
+            bool wordCut = false;
+            const int lines =
+                multi ? m.WrappedLines(text, room, &wordCut) : static_cast<int>(Lines(text).size());
+            tooLong = multi ? wordCut || lines * m.lineHeight > ph : widest > room;
+            wrapped = multi ? lines : 0;
+            spare = lines == 1 ? widest + 3 <= room : (lines + 1) * m.lineHeight <= ph;
+            cut = std::to_string(widest) + " px wide in " + std::to_string(room) + ", " +
+                  std::to_string(lines) + " lines in " + std::to_string(ph) + " px";
         } else if (cls == "Static" && (style & 0x1F) <= SS_RIGHT) {
-            const int lines = m.WrappedLines(text, pw);
-            if (lines * m.lineHeight > ph + m.lineHeight / 3)
-                p.notes.push_back(Name(c) + " text does not fit: " + std::to_string(lines) + " lines of " +
-                                  std::to_string(m.lineHeight) + " px in " + std::to_string(ph) + " px");
+            // Words wrap; a last line may lose the bottom of its descenders.
+            bool wordCut = false;
+            const int lines = m.WrappedLines(text, pw, &wordCut);
+            tooLong = wordCut || lines * m.lineHeight > ph + m.lineHeight / 3;
+            wrapped = lines;
+            spare = lines == 1 ? widest + 3 <= room : (lines + 1) * m.lineHeight <= ph;
+            cut = std::to_string(lines) + " lines of " + std::to_string(m.lineHeight) + " px in " +
+                  std::to_string(ph) + " px" + (wordCut ? ", a word wider than " + std::to_string(pw) : "");
+        }
+        // Drawn in the dialog's font: never wider than it measures, and, where it fits its room with
+        // pixels (or a line) to spare, not smaller either (both widths before words wrap).
+        const int shown = ShownWidth(w);
+        if (shown >= 0 && shown > widest + 2)
+            p.Add(Name(c) + " text is drawn " + std::to_string(shown) + " px wide, wider than the " +
+                  std::to_string(widest) + " px of the dialog's font");
+        else if (shown >= 0 && !tooLong && spare && shown < widest - 2)
+            p.Add(Name(c) + " text is drawn " + std::to_string(shown) + " px wide, smaller than the " +
+                  std::to_string(widest) + " px of the dialog's font");
+        // A text that fits when its words wrap is wrapped on the screen too, not drawn smaller on fewer
+        // lines.
+        if (!tooLong && wrapped > static_cast<int>(Lines(text).size()) && ShownLines(w) < wrapped)
+            p.Add(Name(c) + " text is shown on " + std::to_string(ShownLines(w)) +
+                  " lines, not wrapped into " + std::to_string(wrapped));
+        if (tooLong) {
+            if (const TooSmall* listed = Listed(t.id, c, text))
+                p.tooSmall.push_back(listed);
+            else
+                p.Add(Name(c) + " text is cut off in the dialog's font: " + cut);
         }
     }
     SelectObject(dc, old);
@@ -423,7 +537,8 @@ protected:
 TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
     const std::vector<UINT> ids = RegisteredDialogTemplateIds();
     ASSERT_GT(ids.size(), 100u);
-    std::vector<std::string> failed, notes;
+    std::vector<std::string> failed;
+    std::vector<const TooSmall*> tooSmall;
     for (UINT id : ids) {
         const DialogTemplate* t = FindDialogTemplate(id);
         ASSERT_NE(t, nullptr);
@@ -443,8 +558,7 @@ TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
         }
         Problems p;
         CheckLayout(d.GetSafeHwnd(), *t, top, p);
-        for (const std::string& s : p.notes)
-            notes.push_back(std::to_string(id) + ": " + s);
+        tooSmall.insert(tooSmall.end(), p.tooSmall.begin(), p.tooSmall.end());
         if (!p.list.empty()) {
             KeepScreenshot(top, "template-" + std::to_string(id));
             for (const std::string& s : p.list)
@@ -454,9 +568,11 @@ TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
         RunFor(20);
     }
     printf("%zu templates shown\n", ids.size());
-    // Texts the templates give less room than their font needs here are drawn smaller: listed, not faults.
-    for (const std::string& s : notes)
-        printf("note: %s\n", s.c_str());
+    // The list holds only what is still too long: a text that fits now has to leave it.
+    for (const TooSmall& listed : kTooSmall)
+        if (std::find(tooSmall.begin(), tooSmall.end(), &listed) == tooSmall.end())
+            failed.push_back(std::to_string(listed.templateId) + ": \"" + listed.text +
+                             "\" is listed as too long for its template but fits");
     std::string all;
     for (const std::string& s : failed)
         all += s + "\n";

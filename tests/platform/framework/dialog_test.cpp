@@ -350,6 +350,11 @@ Units MeasuredUnits(const char* face, int points) {
     return {static_cast<int>(std::lround(s.cx / 52.0)), static_cast<int>(tm.tmHeight)};
 }
 
+// Dialog units in pixels, rounded to the nearest pixel as the class library's conversion is.
+int Px(int units, int base, int per) {
+    return static_cast<int>(std::lround(static_cast<double>(units) * base / per));
+}
+
 } // namespace
 
 TEST_F(DialogTest, ControlsArePlacedInTheUnitsOfTheDialogsOwnFont) {
@@ -363,7 +368,8 @@ TEST_F(DialogTest, ControlsArePlacedInTheUnitsOfTheDialogsOwnFont) {
         t.fontFace = f.face;
         t.fontSize = f.points;
         t.items = {dlg::LText("Level", 1, 20, 16, 40, 8), dlg::ComboBox(2, 20, 40, 80, 60),
-                   dlg::Control("", 3, "ComboBox", CBS_SIMPLE | WS_VISIBLE, 120, 40, 60, 50)};
+                   dlg::Control("", 3, "ComboBox", CBS_SIMPLE | WS_VISIBLE, 120, 40, 60, 50),
+                   dlg::LText("odd", 4, 21, 17, 41, 9)};
         RegisterDialogTemplate(t);
         CDialog d(9050);
         ASSERT_TRUE(d.Create(9050));
@@ -373,7 +379,13 @@ TEST_F(DialogTest, ControlsArePlacedInTheUnitsOfTheDialogsOwnFont) {
         CRect r;
         d.GetDlgItem(1)->GetWindowRect(&r);
         d.ScreenToClient(&r);
-        EXPECT_EQ(r, CRect(20 * u.x / 4, 16 * u.y / 8, 60 * u.x / 4, 24 * u.y / 8));
+        EXPECT_EQ(r, CRect(Px(20, u.x, 4), Px(16, u.y, 8), Px(20, u.x, 4) + Px(40, u.x, 4),
+                           Px(16, u.y, 8) + Px(8, u.y, 8)));
+        // Halves of a pixel round up: with six-pixel units, 21 units are 31.5 pixels and become 32.
+        d.GetDlgItem(4)->GetWindowRect(&r);
+        d.ScreenToClient(&r);
+        EXPECT_EQ(r, CRect(Px(21, u.x, 4), Px(17, u.y, 8), Px(21, u.x, 4) + Px(41, u.x, 4),
+                           Px(17, u.y, 8) + Px(9, u.y, 8)));
         CRect m(0, 0, 4, 8);
         d.MapDialogRect(&m);
         EXPECT_EQ(m, CRect(0, 0, u.x, u.y));
@@ -381,11 +393,11 @@ TEST_F(DialogTest, ControlsArePlacedInTheUnitsOfTheDialogsOwnFont) {
         auto* combo = static_cast<CComboBox*>(d.GetDlgItem(2));
         combo->GetWindowRect(&r);
         EXPECT_EQ(r.Height(), combo->GetItemHeight(-1) + 6);
-        EXPECT_EQ(r.Width(), 80 * u.x / 4);
+        EXPECT_EQ(r.Width(), Px(80, u.x, 4));
         CRect open;
         combo->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
         EXPECT_EQ(open.top, r.top);
-        EXPECT_EQ(open.Height(), 60 * u.y / 8);
+        EXPECT_EQ(open.Height(), Px(60, u.y, 8));
         // Moved with a new height, it stays one line high and opens that far.
         combo->MoveWindow(0, 0, 50, 130);
         combo->GetWindowRect(&r);
@@ -394,7 +406,7 @@ TEST_F(DialogTest, ControlsArePlacedInTheUnitsOfTheDialogsOwnFont) {
         EXPECT_EQ(open.Height(), 130);
         // A simple combo box shows its list always: it keeps its height.
         d.GetDlgItem(3)->GetWindowRect(&r);
-        EXPECT_EQ(r.Height(), 50 * u.y / 8);
+        EXPECT_EQ(r.Height(), Px(50, u.y, 8));
         d.GetWindowRect(&r);
         widths.push_back(r.Width());
         d.DestroyWindow();

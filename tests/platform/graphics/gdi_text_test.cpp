@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/graphics/font_file.h"
 #include "tests/support/gdi_test_util.h"
 
 namespace {
@@ -66,6 +67,38 @@ TEST(GdiText, FaceNamesResolveToMetricCompatibleFonts) {
     cv.dc.GetTextFace(face);
     EXPECT_STREQ(face, "Arial");
     cv.dc.SelectStockObject(SYSTEM_FONT);
+}
+
+// What a toolkit that draws the layer's texts itself is told to draw a font in: the installed stand-in
+// for the face, the character height in pixels, weight and slant.
+TEST(GdiText, AFontIsDescribedAsItIsDrawn) {
+    const struct {
+        const char* face;
+        int height, weight;
+        bool italic;
+        const char* family;
+    } cases[] = {
+        {"MS Sans Serif", -11, FW_NORMAL, false, "Liberation Sans"}, // a dialog's 8 points at 96 dpi
+        {"MS Shell Dlg", -11, FW_NORMAL, false, "Liberation Sans"},
+        {"Arial", -13, FW_BOLD, false, "Liberation Sans"}, // 10 points
+        {"Courier New", -16, FW_NORMAL, true, "Liberation Mono"},
+        {"Times New Roman", -20, FW_NORMAL, false, "Liberation Serif"},
+    };
+    for (const auto& c : cases) {
+        LOGFONT lf = Font(c.face, c.height, 0, c.weight);
+        lf.lfItalic = c.italic ? 1 : 0;
+        HFONT font = CreateFontIndirect(&lf);
+        DrawnFontFace face;
+        ASSERT_TRUE(GetDrawnFontFace(font, &face)) << c.face;
+        EXPECT_EQ(face.family, c.family) << c.face;
+        EXPECT_DOUBLE_EQ(face.pixelSize, -c.height) << c.face;
+        EXPECT_EQ(face.weight, c.weight) << c.face;
+        EXPECT_EQ(face.italic, c.italic) << c.face;
+        DeleteObject(font);
+    }
+    DrawnFontFace face;
+    EXPECT_FALSE(GetDrawnFontFace(static_cast<HFONT>(GetStockObject(WHITE_BRUSH)), &face)) << "not a font";
+    EXPECT_FALSE(GetDrawnFontFace(nullptr, &face));
 }
 
 TEST(GdiText, TextOutAlignmentAndExtent) {

@@ -80,8 +80,11 @@ void BandSpectrumPicture(CReportViewDriver& driver, CSndView& view, CHtmlWriter&
     page.H1(GetLangString(octaves ? kTextOctaveSpectrum : kTextThirdOctaveSpectrum) + " Z LEQ");
     driver.setMode(mode);
     driver.waitNewData();
-    if (view.m_pPlot)
-        view.m_pPlot->ResetHold();
+    // The hold curve is the view's: its thread draws from it.
+    view.RC_runOnViewThread([&view] {
+        if (view.m_pPlot)
+            view.m_pPlot->ResetHold();
+    });
     driver.waitNewData();
     driver.forceMode(mode);
     for (int i = 0; i < 3; ++i)

@@ -567,6 +567,7 @@ ON_MESSAGE(CSndView::kMsgPolarFinished, OnPolarFinished)
 ON_MESSAGE(CSndView::kMsgBandValues, OnBandValuesMessage)
 ON_MESSAGE(CSndView::kMsgYAxisTitle, OnYAxisTitleMessage)
 ON_MESSAGE(CSndView::kMsgLanCalibrate, OnLanCalibrateMessage)
+ON_MESSAGE(CSndView::kMsgRunOnViewThread, OnRunOnViewThreadMessage)
 // Automatic measurement report
 ON_COMMAND(32928, OnAutoSweepReportDefault)
 ON_COMMAND(33243, OnAutoSweepReportCurrent)

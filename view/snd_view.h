@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -838,7 +839,9 @@ public:
     double m_dIRNarrowCentre = 0.0;
     int m_bIRLoadingFile = 0;
     int m_nIRSeenMeasurement = 0;
-    int m_nIRForce = 0; // raised by the narrow-band choice
+    // Raised by the narrow-band choice and by the report jobs' threads; cleared by the view's thread as it
+    // evaluates anew.
+    std::atomic<int> m_nIRForce{0};
     IRProcessParams m_IRLast;
     std::vector<float> m_IRWork; // channels x m_nIRWorkStride
     std::vector<float> m_IRWindow;
@@ -1610,6 +1613,14 @@ public:
     static constexpr UINT kMsgLanCalibrate = 0x423;
     int RC_postCalibrate(float reference, float span, int flags);
     afx_msg LRESULT OnLanCalibrateMessage(WPARAM wParam, LPARAM lParam);
+    // Runs work on the view's thread, the owner of the view's, plot's and read-outs' fields: a worker
+    // (an assistant, a report job) sends it there and waits, and a view thread that waits for that
+    // worker answers sent messages meanwhile (StopAssistant, StopControlThread). Called on the view's
+    // thread, or for a view without a window, it runs at once. 0 when it did not run (the view is
+    // closing or its window is gone), else 1 (snd_view_thread_call.cpp).
+    static constexpr UINT kMsgRunOnViewThread = 0x424;
+    int RC_runOnViewThread(const std::function<void()>& work);
+    afx_msg LRESULT OnRunOnViewThreadMessage(WPARAM wParam, LPARAM lParam);
 };
 
 // The directivity run on the view (its argument); 0.

@@ -89,7 +89,7 @@ void CSndView::ProcessImpulseResponse() {
 }
 
 bool CSndView::IRNeedsReprocessing(const IRProcessParams& params) const {
-    return m_nIRForce != 0 || params != m_IRLast;
+    return m_nIRForce.load() != 0 || params != m_IRLast;
 }
 
 void CSndView::UpdateDecayFitLines() {

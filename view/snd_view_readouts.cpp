@@ -478,8 +478,12 @@ void CSndView::UpdateValueTexts() {
                               mode != MODE_LEVEL_SWEEP && mode != MODE_PLOT_POLAR && !irPlot;
     const bool severalCurves = plot.m_enabledCount > 1;
     if (freqAxis && !ImpulseFlagsOn(*engine) && analysisMode && severalCurves && A < CSoundIn::kChannels &&
-        B < CSoundIn::kChannels) // 9.4
+        B < CSoundIn::kChannels) { // 9.4
+        // The work thread writes one block's peak phases under the FFT size lock.
+        EnterCriticalSection(&engine->m_csFFTSize);
         live.phaseDiff = engine->m_dPeakPhase[A] - engine->m_dPeakPhase[B];
+        LeaveCriticalSection(&engine->m_csFFTSize);
+    }
 
     if (freqAxis && !ImpulseFlagsOn(*engine) && analysisMode) { // 9.5
         CString t = level(inband, "%4.1f%s", -1);

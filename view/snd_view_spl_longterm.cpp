@@ -66,6 +66,10 @@ void CSndView::StopSPLLongterm(int noForward) {
         return;
     engine->m_bLongtermBusy = 1;
     Sleep(200);
+    // The work thread runs the analysers of a block under the FFT size lock: they stop between two
+    // blocks (the stop closes the recording and saves the logger; nothing in it waits for the work
+    // thread or the user).
+    EnterCriticalSection(&engine->m_csFFTSize);
     for (CEngineChannelAnalyser* a : engine->m_pAnalyser)
         if (a)
             a->m_bEnabled = 0;
@@ -73,6 +77,7 @@ void CSndView::StopSPLLongterm(int noForward) {
     for (int i = 0; i < n; ++i)
         if (CEngineChannelAnalyser* a = engine->m_pAnalyser[i])
             a->stopLongterm();
+    LeaveCriticalSection(&engine->m_csFFTSize);
     engine->Stop();
     if (engine->m_AudioOutMME.m_Open.load())
         engine->m_AudioOutMME.stop();

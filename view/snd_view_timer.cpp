@@ -142,7 +142,8 @@ void CSndView::OnRefreshTick() {
     GetClientRect(&client);
     UpdateLevelReadouts();
     if (engine->m_bDisplayUpdate == 1) {
-        ++m_nDrawRequests;
+        // Assistant threads read it (atomically) to wait for a new tone result.
+        __atomic_add_fetch(&m_nDrawRequests, 1, __ATOMIC_RELEASE);
         PrepareDraw();
         DrawPlotScreen(&dc, client);
         ++m_nDraws;

@@ -552,7 +552,9 @@ void CSndView::ModeChange() {
     *ModeAxis(GetViewMode()) = current;
     // A channel is measured while any view of the document shows it.
     if (CSndDoc* doc = GetDocument()) {
-        // The capture thread reads the channel records under the input lock.
+        // The capture thread reads the channel records under the input lock, the work thread (its
+        // channel analysers) under the FFT size lock: both are held, in the engine's order.
+        EnterCriticalSection(&engine->m_csFFTSize);
         CEngineInputLock lock(*engine);
         for (int i = 0; i < CSoundIn::kChannels; ++i) {
             int active = 0;
@@ -561,6 +563,7 @@ void CSndView::ModeChange() {
                     active |= record->channels.get(i).active;
             engine->m_ChannelSettings.get(i).active = active;
         }
+        LeaveCriticalSection(&engine->m_csFFTSize);
     }
     m_bRubberBand = 0;
     SyncPlotCurveStyles();

@@ -253,10 +253,10 @@ bool StartAssistantThread(CSndView& view, LPTHREAD_START_ROUTINE proc, const std
     return true;
 }
 
-void SetUpAssistantBar(CMeasuredParamView* w, int kind, int channel, double barMin, double barMax,
-                       std::initializer_list<CAssistantBarZone> zones) {
-    if (!w)
-        return;
+namespace {
+
+void SetUpBar(CMeasuredParamView* w, int kind, int channel, double barMin, double barMax,
+              std::initializer_list<CAssistantBarZone> zones) {
     w->m_kind = kind;
     w->m_channel = channel;
     w->m_barEnable = 1;
@@ -274,6 +274,15 @@ void SetUpAssistantBar(CMeasuredParamView* w, int kind, int channel, double barM
         w->m_barThrMin[k] = 0.0;
         w->m_barThrMax[k] = -1.0;
     }
+}
+
+} // namespace
+
+void SetUpAssistantBar(CSndView& view, CMeasuredParamView* w, int kind, int channel, double barMin,
+                       double barMax, std::initializer_list<CAssistantBarZone> zones) {
+    if (!w)
+        return;
+    view.RC_runOnViewThread([&] { SetUpBar(w, kind, channel, barMin, barMax, zones); });
 }
 
 void ShowAssistantParamWindow(CMeasuredParamView* w, bool show) {

@@ -128,7 +128,7 @@ struct CAssistantBarZone {
     COLORREF color;
 };
 // Parameter `kind` of the channel in the window (null: nothing), its bar from barMin to barMax with up to
-// three zones.
-void SetUpAssistantBar(CMeasuredParamView* w, int kind, int channel, double barMin, double barMax,
-                       std::initializer_list<CAssistantBarZone> zones);
+// three zones; set on the thread of the view, which reads them as it refreshes the window.
+void SetUpAssistantBar(CSndView& view, CMeasuredParamView* w, int kind, int channel, double barMin,
+                       double barMax, std::initializer_list<CAssistantBarZone> zones);
 void ShowAssistantParamWindow(CMeasuredParamView* w, bool show);

@@ -208,7 +208,7 @@ bool CAttenuationRun::Steps() {
     const double silence[2] = {S1, S2}; // 9
     for (int i = 0; i < 2; ++i) {
         const double Sk = silence[i];
-        SetUpAssistantBar(Window(i), kParamRms, i, -90.0 + C, 0.0 + C,
+        SetUpAssistantBar(m_view, Window(i), kParamRms, i, -90.0 + C, 0.0 + C,
                           {{-200.0 + C, Sk + 30.0 + C, kRed},
                            {Sk + 30.0 + C, -2.9 + C, kGreen},
                            {-2.9 + C, 1000.0 + C, kRed}});
@@ -317,7 +317,7 @@ bool CAttenuationRun::Steps() {
     if (!m_run.Pause(500))
         return false;
 
-    m_view.OnIRUseCurrentMeasurement(); // 18
+    m_view.RC_runOnViewThread([this] { m_view.OnIRUseCurrentMeasurement(); }); // 18
     m_details.BR();
     m_details.BR();
     m_run.Picture(m_details, "ChirpImpulse.png");

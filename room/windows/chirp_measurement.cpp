@@ -21,9 +21,14 @@ void CChirpMeasurement::TakeResponse(CSndView& view) {
 bool CChirpMeasurement::ChirpBufferEmpty(CSndView& view) {
     (void)view;
     CSoundIn* engine = GetSoundIn();
-    if (!engine || !engine->m_pImpulse || engine->m_nImpulseAllocated < 2)
+    if (!engine)
         return true;
-    return engine->m_pImpulse[0] == 0.0f && engine->m_pImpulse[1] == 0.0f;
+    // The work thread writes the response under the FFT size lock.
+    EnterCriticalSection(&engine->m_csFFTSize);
+    const bool empty = !engine->m_pImpulse || engine->m_nImpulseAllocated < 2 ||
+                       (engine->m_pImpulse[0] == 0.0f && engine->m_pImpulse[1] == 0.0f);
+    LeaveCriticalSection(&engine->m_csFFTSize);
+    return empty;
 }
 
 void CChirpMeasurement::CopyChirpResponse(CSndView& view, std::vector<float>& out, int count) {

@@ -114,6 +114,11 @@ void CChirpRun::Progress(double upper) {
     m_run.ProgressPosition(0);
 }
 
+void CChirpRun::TakeResponse() {
+    // The view's impulse response is filled and rebound on its own thread.
+    m_view.RC_runOnViewThread([this] { GetChirpMeasurement().TakeResponse(m_view); });
+}
+
 const float* CChirpRun::Response(int& count) const {
     const CResultBuffer& b = m_view.m_IRBuffer;
     count = std::max(0, std::min(b.m_word2, b.columns > 0 ? b.capacity / b.columns : 0));
@@ -287,11 +292,11 @@ CChirpRun::Outcome CChirpRun::SineStep() {
     const double Lcal = m_v.m_dFullScale;
     CMeasuredParamView* rmsWindow = m_view.m_ParamViews.GetWindow(0);
     CMeasuredParamView* thdWindow = m_view.m_ParamViews.GetWindow(1);
-    SetUpAssistantBar(rmsWindow, kParamRms, 0, Lcal - 90.0, Lcal,
+    SetUpAssistantBar(m_view, rmsWindow, kParamRms, 0, Lcal - 90.0, Lcal,
                       {{Lcal - 200.0, m_dNoiseLevel + m_v.m_dHeadroomLimit, kRed},
                        {m_dNoiseLevel + m_v.m_dHeadroomLimit, Lcal + m_v.m_dClippingMargin, kGreen},
                        {Lcal + m_v.m_dClippingMargin, Lcal + 1000.0, kRed}});
-    SetUpAssistantBar(thdWindow, kParamThdN, 0, -120.0, 0.0,
+    SetUpAssistantBar(m_view, thdWindow, kParamThdN, 0, -120.0, 0.0,
                       {{-200.0, m_v.m_dTHDNLimit, kGreen}, {m_v.m_dTHDNLimit, 10.0, kRed}});
     ShowAssistantParamWindow(rmsWindow, true);
     ShowAssistantParamWindow(thdWindow, true);
@@ -496,13 +501,13 @@ bool CChirpRun::ImpulseResponse() {
     for (int tries = 0; tries < 5 && GetChirpMeasurement().ChirpBufferEmpty(m_view); tries++)
         if (!Wait(500))
             return false;
-    GetChirpMeasurement().TakeResponse(m_view);
+    TakeResponse();
     int count = 0;
     const float* ir = Response(count);
     if (!ir || count < 1 || ir[0] == 0.0f) {
         if (!Wait(500))
             return false;
-        GetChirpMeasurement().TakeResponse(m_view);
+        TakeResponse();
     }
     Trace("response taken");
     m_view.RC_Y_Autoscale();

@@ -87,6 +87,8 @@ private:
     bool RoomTimeWindow();
     void WriteLevelPage(const CString& folder, const CString& file, const CString& title, const CString& line,
                         const CString& linkText);
+    // The engine's response into the view (the chirp measurement's take), on the view's thread.
+    void TakeResponse();
     // Channel 1 of the plug-in's response: its measured frames, within what the buffer holds.
     const float* Response(int& count) const;
 

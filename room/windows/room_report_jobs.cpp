@@ -17,8 +17,8 @@
 #include "engine/sound_in.h"
 #include "platform/system/clock.h"
 #include "room/report_version_lines.h"
-#include "room/room_pdf_report_neighbour.h"
 #include "room/reverb_results.h"
+#include "room/room_pdf_report_neighbour.h"
 #include "room/sti_analyzer.h"
 #include "room/third_octave_choice.h"
 #include "room/windows/reverb_report.h"
@@ -49,14 +49,13 @@ bool Pause(CSndView& view, int ms) {
 }
 
 void ForceProcessing(CSndView& view) {
-    __atomic_store_n(&view.m_nIRForce, 1, __ATOMIC_RELEASE);
+    view.m_nIRForce = 1;
 }
 
 // Waits in 20 ms steps until the plug-in has processed the forced evaluation (at most 10 s, so that a
 // view that stopped drawing cannot keep the job for ever); false at the cancel request.
 bool WaitProcessed(CSndView& view) {
-    for (int waited = 0;
-         __atomic_load_n(&view.m_nIRForce, __ATOMIC_ACQUIRE) != 0 && waited < kProcessedWaitMs; waited += 20)
+    for (int waited = 0; view.m_nIRForce.load() != 0 && waited < kProcessedWaitMs; waited += 20)
         if (!Pause(view, 20))
             return false;
     return !view.IsControlCancelRequested();
@@ -69,6 +68,39 @@ double ChannelRT60(const CSndView& view) {
 
 double ChannelXi(const CSndView& view) {
     return view.m_pReverbResults ? view.m_pReverbResults[0].nonlinearity : 0.0;
+}
+
+// The job's settings of the plug-in's band evaluation and its reads of the results and curves go
+// through the view's thread, which evaluates and rebinds them between two draws.
+void SetNarrowCentre(CSndView& view, double centre) {
+    view.RC_runOnViewThread([&view, centre] { view.m_dIRNarrowCentre = centre; });
+}
+
+void SetBandAnalysis(CSndView& view, int narrowKind, int bandAnalysis) {
+    view.RC_runOnViewThread([&view, narrowKind, bandAnalysis] {
+        view.m_nIRNarrowKind = narrowKind;
+        view.m_nIRBandAnalysis = bandAnalysis;
+    });
+}
+
+double ChannelRT60OnView(CSndView& view) {
+    double rt60 = 0.0;
+    view.RC_runOnViewThread([&] { rt60 = ChannelRT60(view); });
+    return rt60;
+}
+
+// Curve 0's x and y values as the view shows them (empty without a curve).
+void CopyFirstCurve(CSndView& view, std::vector<float>& x, std::vector<float>& y) {
+    view.RC_runOnViewThread([&] {
+        const int n = view.GetCurveLength(0);
+        const float* data = view.GetCurveData(0);
+        if (n <= 0 || !data)
+            return;
+        y.assign(data, data + n);
+        x.resize(static_cast<size_t>(n));
+        for (int j = 0; j < n; ++j)
+            x[static_cast<size_t>(j)] = static_cast<float>(view.GetCurveXValue(0, j));
+    });
 }
 
 CString L(int id) {
@@ -180,8 +212,12 @@ void CRoomReportJobs::RunImpulseResponseReport(CSndView* pView) {
     const double fs = view.m_IRBuffer.value;
     const double fmin = m_pReverb->m_dMinFrequency, fmax = m_pReverb->m_dMaxFrequency;
 
+    // The results as the view's thread last evaluated them, taken there.
+    CReverb_results r;
+    auto takeResults = [&] { view.RC_runOnViewThread([&] { r = view.m_pReverbResults[0]; }); };
+    takeResults();
     if (CRoomPdfReportNeighbour* pdf = GetRoomPdfReportNeighbour()) // 2
-        pdf->CreateReport_DIN3382(folder, *m_pReverb, view.m_pReverbResults[0], "");
+        pdf->CreateReport_DIN3382(folder, *m_pReverb, r, "");
     CHtmlWriter page;
     page.m_path = folder + "/" + view.m_strReportName + ".htm";
     page.m_title = "Impulse analysis report";
@@ -221,11 +257,11 @@ void CRoomReportJobs::RunImpulseResponseReport(CSndView* pView) {
         view.RC_setYRange(-62.0, 5.0);
         going = Picture(view, page, "Schroeder.png");
     }
-    CReverb_results& r = view.m_pReverbResults[0];
     if (going) {
         page.HR();
         page.H2(L(1000035) + " vs. " + L(1000030)); // 7
         going = ShowMode(view, 262);
+        takeResults();
     }
     if (going) {
         view.RC_setXRange(0.9 * fmin, 1.1 * fmax);
@@ -263,6 +299,10 @@ void CRoomReportJobs::RunImpulseResponseReport(CSndView* pView) {
         sti.WriteHtmlTable(page.m_file);
         r.STI = sti.result.STI;
         r.RASTI = sti.result.RASTI;
+        view.RC_runOnViewThread([&] {
+            view.m_pReverbResults[0].STI = r.STI;
+            view.m_pReverbResults[0].RASTI = r.RASTI;
+        });
     }
     page.Close(); // 13
     if (!going || view.IsControlCancelRequested())
@@ -316,7 +356,7 @@ void CRoomReportJobs::RunReverberationReport(CSndView* pView) {
     const int bands = BandCentres(kind, fs, fmin, fmax, centres, kMaxBands);
     for (int i = 0; i < bands && going; ++i) {
         const double f = centres[i];
-        view.m_dIRNarrowCentre = f;
+        SetNarrowCentre(view, f);
         ForceProcessing(view);
         going = Pause(view, 100) && WaitProcessed(view);
         if (!going)
@@ -324,8 +364,13 @@ void CRoomReportJobs::RunReverberationReport(CSndView* pView) {
         view.RC_setYRange(-62.0, 5.0);
         if (!(going = Pause(view, 100)))
             break;
-        line.Format("Band %.0fHz %s RT60=%.2fs  %s=%.0f\n", f, L(1000035).GetString(), ChannelRT60(view),
-                    L(1000074).GetString(), ChannelXi(view));
+        double rt60 = 0.0, xi = 0.0;
+        view.RC_runOnViewThread([&] {
+            rt60 = ChannelRT60(view);
+            xi = ChannelXi(view);
+        });
+        line.Format("Band %.0fHz %s RT60=%.2fs  %s=%.0f\n", f, L(1000035).GetString(), rt60,
+                    L(1000074).GetString(), xi);
         page.H2(line);
         CString picture;
         picture.Format("%.0fHz_%i.png", f, i + 1);
@@ -335,14 +380,11 @@ void CRoomReportJobs::RunReverberationReport(CSndView* pView) {
             break;
         for (int k = 0; k < 5; ++k)
             page.BR();
-        const int n = view.GetCurveLength(0);
-        const float* y = view.GetCurveData(0);
-        if (n > 0 && y) {
-            std::vector<float> x(static_cast<size_t>(n));
-            for (int j = 0; j < n; ++j)
-                x[static_cast<size_t>(j)] = static_cast<float>(view.GetCurveXValue(0, j));
+        std::vector<float> x, y;
+        CopyFirstCurve(view, x, y);
+        if (!y.empty()) {
             CFloatMatrix curve;
-            curve.SetFromFloats(x.data(), y, n);
+            curve.SetFromFloats(x.data(), y.data(), static_cast<int>(y.size()));
             CString csv;
             csv.Format("Band_%.0fHz.csv", f);
             curve.WriteXYCSV(folder + "/" + csv);
@@ -360,15 +402,14 @@ void CRoomReportJobs::RunDecayCurveReport(CSndView* pView) {
     if (!m_pReverb)
         return;
     const double fs = view.m_IRBuffer.value > 0 ? view.m_IRBuffer.value : view.RC_getSampleRate();
-    view.m_nIRNarrowKind = 1;
-    view.m_nIRBandAnalysis = 0;
+    SetBandAnalysis(view, 1, 0);
     view.RC_setViewMode(260);
     bool going = Pause(view, 100);
     double centres[kMaxBands];
     const int bands =
         BandCentres(1, fs, m_pReverb->m_dMinFrequency, m_pReverb->m_dMaxFrequency, centres, kMaxBands);
     for (int k = 0; k < bands && going; ++k) {
-        view.m_dIRNarrowCentre = centres[k];
+        SetNarrowCentre(view, centres[k]);
         ForceProcessing(view);
         going = Pause(view, 100) && WaitProcessed(view) && Pause(view, 500);
         if (!going)
@@ -376,14 +417,15 @@ void CRoomReportJobs::RunDecayCurveReport(CSndView* pView) {
         view.RC_waitNewData(5000);
         view.RC_setAsOverlay(0, k);
         CString name;
-        name.Format("%.0fHz RT60=%.2fs ", centres[k], ChannelRT60(view));
-        if (view.m_pSettings && k < CViewSettings::kOverlays)
-            view.m_pSettings->overlays[k].name = name;
+        name.Format("%.0fHz RT60=%.2fs ", centres[k], ChannelRT60OnView(view));
+        view.RC_runOnViewThread([&] {
+            if (view.m_pSettings && k < CViewSettings::kOverlays)
+                view.m_pSettings->overlays[k].name = name;
+        });
     }
     if (view.IsControlCancelRequested())
         return;
-    view.m_nIRBandAnalysis = 1;
-    view.m_nIRNarrowKind = 0;
+    SetBandAnalysis(view, 0, 1);
     ForceProcessing(view);
     view.RC_setYRange(-62.0, 5.0);
 }

@@ -210,7 +210,7 @@ bool CChirpRun::RoomTimeWindow() {
     // 8.2, 8.3: the window of the decay, the response taken.
     m_live.m_dTimeWindow = D2 / fs * 1000.0;
     windowLines(kSecondChirp);
-    GetChirpMeasurement().TakeResponse(m_view);
+    TakeResponse();
     Mute(true);
     Screenshot(d, "ChirpImpulse.png");
     if (!Wait(200))

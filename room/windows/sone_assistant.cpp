@@ -161,9 +161,9 @@ RunResult RunSteps(CAssistantRun& run, CSndView& view, CSoundIn& engine, double 
         CMeasuredParamView* rmsWindow = ParamWindow(view, 0);
         CMeasuredParamView* thdWindow = ParamWindow(view, 1);
         SetUpAssistantBar(
-            rmsWindow, kParamRms, 0, -90.0, 0.0,
+            view, rmsWindow, kParamRms, 0, -90.0, 0.0,
             {{-200.0 + C, -10.0 + C, kRed}, {-10.0 + C, -3.0 + C, kGreen}, {-3.0 + C, 1000.0 + C, kRed}});
-        SetUpAssistantBar(thdWindow, kParamThdN, 0, -120.0, 0.0,
+        SetUpAssistantBar(view, thdWindow, kParamThdN, 0, -120.0, 0.0,
                           {{-200.0, -15.0, kGreen}, {-15.0, 10.0, kRed}});
         ShowAssistantParamWindow(rmsWindow, true);
         ShowAssistantParamWindow(thdWindow, true);

@@ -6,16 +6,16 @@
 #include "common/html_writer.h"
 #include "engine/sound_in.h"
 #include "platform/system/message_box.h"
-#include "room/reverb_results.h"
 #include "plot/plot_engine.h"
+#include "room/reverb_results.h"
 #include "room/sti_analyzer.h"
-#include "settings/axis_prop.h"
-#include "settings/view_settings.h"
 #include "room/sti_result.h"
 #include "room/windows/assistant_run.h"
 #include "room/windows/room_reverb_settings.h"
 #include "room_projects/runs/background_level_logging.h"
 #include "room_projects/runs/room_report_run.h"
+#include "settings/axis_prop.h"
+#include "settings/view_settings.h"
 #include "view/snd_view.h"
 
 namespace {
@@ -143,7 +143,7 @@ bool ImpulseRun::Analysis() {
     m_engine.SetDefaultLevelUnit();
     m_engine.m_bTriggerScopeOnly = 1;
     m_engine.m_nTriggerRepeat = -1;
-    m_view.OnIRUseCurrentMeasurement();
+    m_view.RC_runOnViewThread([this] { m_view.OnIRUseCurrentMeasurement(); });
     d.BR(); // 3
     d.BR();
     Picture(d, "Impulse.png");

@@ -83,7 +83,7 @@ Outcome NoiseRun::Excitation(double& level) {
     m_view.RC_start();
     CMeasuredParamView* display = m_view.m_ParamViews.GetWindow(0); // 3
     SetUpAssistantBar(
-        display, kLevelParameter, 0, c - 90.0, c,
+        m_view, display, kLevelParameter, 0, c - 90.0, c,
         {{c - 200.0, Lb + kDynamic, kRed}, {Lb + kDynamic, c - 2.9, kGreen}, {c - 2.9, c + 1000.0, kRed}});
     ShowAssistantParamWindow(display, true);
     for (;;) { // 4
@@ -128,8 +128,9 @@ bool NoiseRun::Analysis() {
     m_engine.SetDefaultLevelUnit();
     m_engine.m_bTriggerScopeOnly = 1;
     m_engine.m_nTriggerRepeat = -1;
-    m_view.TakeCurrentImpulseResponse(1); // 3: the interrupted-noise kind
-    if (!Wait(500))                       // 4
+    m_view.RC_runOnViewThread(
+        [this] { m_view.TakeCurrentImpulseResponse(1); }); // 3: the interrupted-noise kind
+    if (!Wait(500))                                        // 4
         return false;
     Picture(d, "NoiseDecay.png");
     if (!Wait(200) || !Wait(200))

@@ -133,7 +133,7 @@ void StartRoomReport(CSndView& view, bool impulse) {
         return;
     PrepareAssistantParamWindows(view);
     if (!impulse)
-        SetUpAssistantBar(view.m_ParamViews.GetWindow(0), kLevelParameter, 0, -90.0, 0.0,
+        SetUpAssistantBar(view, view.m_ParamViews.GetWindow(0), kLevelParameter, 0, -90.0, 0.0,
                           {{-200.0, -40.0, kRed}, {-40.0, -6.0, kGreen}, {-6.0, 1000.0, kRed}});
     StartAssistantThread(view, impulse ? &ThreadProc_Reverb_Report_Impulse : &ThreadProc_Reverb_Report_Noise);
 }

@@ -47,8 +47,10 @@ public:
             "XDG_RUNTIME_DIR=" + m_dir.path(), "LANG=C"};
         // QVX_FFT_PLANNING too: the program makes its measured transform plans when its input opens, a
         // few tenths of a second per size inside a peer's command, longer than a test waits for an answer.
-        for (const char* keep :
-             {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TMPDIR", "QVX_FFT_PLANNING"})
+        // TSAN_OPTIONS: in the thread checker's build the program's reports go where the run collects
+        // them, with the run's suppressions.
+        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS",
+                                 "TMPDIR", "QVX_FFT_PLANNING"})
             if (const char* v = getenv(keep))
                 env.push_back(std::string(keep) + "=" + v);
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());

@@ -342,7 +342,11 @@ TEST_F(ReportThreads, ALoopbackMeasurementOfASineGivesItsReport) {
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Stopped between two blocks, as the view's long-term stop does: the work thread runs the analyser
+    // under the FFT size lock.
+    EnterCriticalSection(&engine.m_csFFTSize);
     terz.stop();
+    LeaveCriticalSection(&engine.m_csFFTSize);
     // Closed for real: its work thread must not run on into the new document's defaults.
     engine.Close();
     playing = false;

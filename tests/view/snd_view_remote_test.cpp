@@ -378,3 +378,36 @@ TEST_F(RemoteInterface, DirectOperations) {
     EXPECT_EQ(g_sleeps, 2);
     EXPECT_TRUE(records.empty());
 }
+
+TEST_F(RemoteInterface, WorkHandedToTheViewRunsOnItsThreadWhileTheWorkerWaits) {
+    const std::thread::id viewThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    int viewValue = 0;
+    std::atomic<int> result{-1};
+    std::atomic<bool> done{false};
+    // The worker writes a field the view's thread owns and reads it back after the hand-over.
+    int readBack = 0;
+    std::thread worker([&] {
+        result = view->RC_runOnViewThread([&] {
+            ranOn = std::this_thread::get_id();
+            viewValue = 7;
+        });
+        readBack = viewValue;
+        done = true;
+    });
+    while (!done.load())
+        Pump();
+    worker.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(ranOn, viewThread);
+    EXPECT_EQ(readBack, 7);
+
+    // On the view's own thread it runs at once; a closing view takes no more work.
+    int calls = 0;
+    EXPECT_EQ(view->RC_runOnViewThread([&] { ++calls; }), 1);
+    EXPECT_EQ(calls, 1);
+    view->m_pAssistantState->store(-1);
+    EXPECT_EQ(view->RC_runOnViewThread([&] { ++calls; }), 0);
+    EXPECT_EQ(calls, 1);
+    view->m_pAssistantState->store(2);
+}

@@ -530,11 +530,18 @@ TEST_F(ChirpRun, StopDuringTheChirpWaitEndsTheRunAtItsNextWait) {
     std::shared_ptr<std::atomic<int>> state = view->m_pAssistantState;
     view->SendMessage(WM_COMMAND, 32945);
     ASSERT_TRUE(view->IsAssistantRunning());
-    for (int i = 0; i < 20000 && engine.m_bChirp == 0; ++i) {
+    // The run sets the chirp under the FFT size lock.
+    auto chirp = [&] {
+        EnterCriticalSection(&engine.m_csFFTSize);
+        const int on = engine.m_bChirp;
+        LeaveCriticalSection(&engine.m_csFFTSize);
+        return on;
+    };
+    for (int i = 0; i < 20000 && chirp() == 0; ++i) {
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(engine.m_bChirp, 1);
+    ASSERT_EQ(chirp(), 1);
     state->store(1);
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(room.takes.load(), 0);

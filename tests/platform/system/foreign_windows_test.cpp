@@ -368,7 +368,7 @@ TEST(OwnWindowSockets, ASocketIsServedFromTheMomentItsNameShows) {
             }
         }
     });
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1000; ++i)
         DestroyWindow(MakeOwnWindow("QVX own served"));
     Sleep(200);
     done = true;

@@ -410,18 +410,24 @@ public:
         r.onDemand = onDemand;
         std::string path = folder + "/" + r.name;
         unlink(path.c_str()); // a name with this program's id can only be left from an ended one
+        // Bound under a name no peer lists and renamed once it listens: a peer that found the name
+        // before listen() would be refused and take the socket for one left by an ended program.
+        const std::string hidden = "." + r.name;
+        const std::string hiddenPath = folder + "/" + hidden;
+        unlink(hiddenPath.c_str());
         sockaddr_un addr;
         int dirFd = -1;
-        if (!MakeAddress(folder, r.name, &addr, &dirFd))
+        if (!MakeAddress(folder, hidden, &addr, &dirFd))
             return false;
         r.fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         bool ok = r.fd >= 0 && bind(r.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
         if (ok)
-            chmod(path.c_str(), 0600);
-        ok = ok && listen(r.fd, 16) == 0;
+            chmod(hiddenPath.c_str(), 0600);
+        ok = ok && listen(r.fd, 16) == 0 && rename(hiddenPath.c_str(), path.c_str()) == 0;
         if (dirFd >= 0)
             close(dirFd);
         if (!ok) {
+            unlink(hiddenPath.c_str());
             if (r.fd >= 0)
                 close(r.fd);
             return false;

@@ -52,6 +52,11 @@ public:
     std::string Window(const std::string& titlePattern) const {
         return Shell(m_tool + " search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -1");
     }
+    // Whether a window of that title still exists, shown or not: a dialog hides when it ends and goes
+    // once its owner takes input again.
+    bool Exists(const std::string& titlePattern) const {
+        return !Shell(m_tool + " search --name '" + titlePattern + "' 2>/dev/null | head -1").empty();
+    }
     // Phonetogram › Einstellungen: the menu opened with a click, the seventh item chosen with the keys.
     // The menu's title stands at x 497 … 571 of the menu bar (after File, View, Options, Presets, DSP,
     // Plug-Ins, Building acoustics, Schallleistung and ASIO); a new menu before it moves it.
@@ -307,10 +312,11 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     std::string cal;
     ASSERT_TRUE(p.WaitFor([&] { return !(cal = desk.Window("^calibration$")).empty(); }, 20)) << p.Stderr();
     desk.Run("windowfocus " + cal + " sleep 0.5 key Escape");
-    EXPECT_TRUE(p.WaitFor([&] { return desk.Window("^calibration$").empty(); }, 10)) << "Escape";
-    // View › Presets shows it again.
-    desk.Run("mousemove --window " + main +
-             " 50 10 click 1 sleep 1 key Down Down Down Down sleep 0.3 key Return");
+    EXPECT_TRUE(p.WaitFor([&] { return !desk.Exists("^calibration$"); }, 10)) << "Escape";
+    // View › Presets (the last item of View) shows it again.
+    desk.Run("mousemove --window " + main + " 50 10 click 1");
+    ASSERT_TRUE(p.WaitFor([&] { return PopupMenuShown(x.Name()); }, 20)) << "the View menu did not open";
+    desk.Run("key --delay 150 Up Return");
     EXPECT_TRUE(p.WaitFor([&] { return !FrontPanel(desk).empty(); }, 10)) << "View > Presets";
 
     GdkPixbuf* again = Screenshot(folder + "/vexmora-panel-again.png",
@@ -335,10 +341,13 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     if (over)
         g_object_unref(over);
     desk.Run("windowfocus " + cal + " sleep 0.5 key Escape");
-    EXPECT_TRUE(p.WaitFor([&] { return desk.Window("^calibration$").empty(); }, 10)) << "Escape";
-    EXPECT_EQ(FrontPanel(desk), panel);
+    EXPECT_TRUE(p.WaitFor([&] { return !desk.Exists("^calibration$"); }, 10)) << "Escape";
+    // The panel comes back to the front once the dialog has gone.
+    EXPECT_TRUE(p.WaitFor([&] { return FrontPanel(desk) == panel; }, 10)) << "the panel went with the dialog";
     // File › Exit (the last item of File), answering the question at the end with its default.
-    desk.Run("mousemove --window " + main + " 15 10 click 1 sleep 1 key Up sleep 0.3 key Return");
+    desk.Run("mousemove --window " + main + " 15 10 click 1");
+    ASSERT_TRUE(p.WaitFor([&] { return PopupMenuShown(x.Name()); }, 20)) << "the File menu did not open";
+    desk.Run("key --delay 150 Up Return");
     std::string box;
     if (p.WaitFor([&] { return !(box = desk.Window("^Tessavo\\.$")).empty(); }, 10))
         desk.Run("windowfocus " + box + " mousemove --window " + box + " 20 10 sleep 0.5 key Return");

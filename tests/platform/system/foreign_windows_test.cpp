@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -328,6 +332,50 @@ TEST(OwnWindowSockets, TitledTopLevelWindowsRegisterAndLeaveNothingBehind) {
         EXPECT_TRUE(SocketsIn(runtime.path()).empty());
         DestroyWindow(quiet);
     }
+}
+
+// A peer that lists the folder the moment a window's socket shows there must be served, never refused:
+// a refused peer takes the socket for one an ended program left and removes it, and the window is then
+// out of every other program's reach for good.
+TEST(OwnWindowSockets, ASocketIsServedFromTheMomentItsNameShows) {
+    ScopedRuntimeFolder runtime;
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, runtime.path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> seen{0}, refused{0};
+    std::thread peer([&] {
+        alignas(inotify_event) char buf[4096];
+        while (!done) {
+            ssize_t n = read(watch, buf, sizeof buf);
+            for (ssize_t at = 0; n > 0 && at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                at += static_cast<ssize_t>(sizeof *e + e->len);
+                if (e->len == 0 || std::string(e->name).rfind("qvx-wnd-", 0) != 0)
+                    continue;
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                const std::string path = runtime.path() + "/" + e->name;
+                if (path.size() >= sizeof addr.sun_path)
+                    continue;
+                memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+                int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                ++seen;
+                if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 &&
+                    errno == ECONNREFUSED)
+                    ++refused;
+                close(fd);
+            }
+        }
+    });
+    for (int i = 0; i < 1000; ++i)
+        DestroyWindow(MakeOwnWindow("QVX own served"));
+    Sleep(200);
+    done = true;
+    peer.join();
+    close(watch);
+    EXPECT_GT(seen.load(), 0);
+    EXPECT_EQ(refused.load(), 0) << "of " << seen.load();
 }
 
 TEST(RuntimeFolder, UsesTheUsersOwnFolderOnly) {

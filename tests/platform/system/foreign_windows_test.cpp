@@ -368,9 +368,17 @@ TEST(OwnWindowSockets, ASocketIsServedFromTheMomentItsNameShows) {
             }
         }
     });
-    for (int i = 0; i < 1000; ++i)
-        DestroyWindow(MakeOwnWindow("QVX own served"));
-    Sleep(200);
+    // Each window lives until the peer has tried it: a window already destroyed refuses with reason.
+    for (int round = 0; round < 20; ++round) {
+        std::vector<HWND> windows;
+        for (int i = 0; i < 50; ++i)
+            windows.push_back(MakeOwnWindow("QVX own served"));
+        const int wanted = (round + 1) * 50;
+        for (int waited = 0; seen < wanted && waited < 5000; waited += 1)
+            Sleep(1);
+        for (HWND w : windows)
+            DestroyWindow(w);
+    }
     done = true;
     peer.join();
     close(watch);

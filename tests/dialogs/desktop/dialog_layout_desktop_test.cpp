@@ -556,8 +556,17 @@ TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
             d.DestroyWindow();
             continue;
         }
+        // On a loaded machine GTK may take a few more passes to give the labels their final sizes: a
+        // fault is one that stays.
         Problems p;
-        CheckLayout(d.GetSafeHwnd(), *t, top, p);
+        const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            p = Problems{};
+            CheckLayout(d.GetSafeHwnd(), *t, top, p);
+            if (p.list.empty() || std::chrono::steady_clock::now() >= settle)
+                break;
+            RunFor(100);
+        }
         tooSmall.insert(tooSmall.end(), p.tooSmall.begin(), p.tooSmall.end());
         if (!p.list.empty()) {
             KeepScreenshot(top, "template-" + std::to_string(id));

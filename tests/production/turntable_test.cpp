@@ -33,6 +33,19 @@ void RecordSleep(DWORD ms) {
     ::Sleep(1);
 }
 
+size_t SleepCount() {
+    std::lock_guard<std::mutex> lock(g_sleepLock);
+    return g_sleeps.size();
+}
+
+// Waits (at most 10 s) until a move or zero search started on another thread has reached a wait of its
+// own after `before` waits: the motor is then meant to run (a fixed pause was too short under load, and
+// the stop came before the move had started).
+void WaitForTheRunsWait(size_t before) {
+    for (int waited = 0; SleepCount() == before && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 bool Slept(DWORD ms) {
     std::lock_guard<std::mutex> lock(g_sleepLock);
     for (DWORD s : g_sleeps)
@@ -52,8 +65,9 @@ protected:
 
     // Runs f on another thread and stops the table from this one once the motor is meant to run.
     template <class F> void StopWhileRunning(CTurntable& table, F f) {
+        const size_t before = SleepCount();
         std::thread worker(f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        WaitForTheRunsWait(before);
         table.Stop();
         worker.join();
     }
@@ -145,8 +159,9 @@ TEST_F(TurntableTest, SwitchingTheTableOffEndsARunningMove) {
     port.SetStalled(true);
     CTurntable table;
     table.m_portTalk.m_settings.currentAngle = 0.0;
+    const size_t before = SleepCount();
     std::thread worker([&] { table.MoveTo(90.0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitForTheRunsWait(before);
     table.m_settings.enabled = 0;
     table.Stop();
     worker.join();

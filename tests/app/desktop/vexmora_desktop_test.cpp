@@ -12,12 +12,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/desktop/close_request.h"
@@ -46,7 +48,7 @@ std::string Shell(const std::string& cmd) {
 class Desktop {
 public:
     Desktop(const std::string& display, const std::string& xdotool)
-        : m_tool("DISPLAY=" + display + " " + xdotool) {}
+        : m_display(display), m_tool("DISPLAY=" + display + " " + xdotool) {}
     std::string Run(const std::string& args) const { return Shell(m_tool + " " + args + " 2>/dev/null"); }
     // The first visible window whose title matches the pattern, "" when there is none.
     std::string Window(const std::string& titlePattern) const {
@@ -64,7 +66,22 @@ public:
         Run("mousemove 534 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
     }
 
+    // A menu of the window's menu bar opened by a click at column x, and the keys typed once it shows
+    // (typed before, they would reach the window); false when no menu showed within 20 s.
+    bool Menu(const std::string& window, int x, const std::string& keys) const {
+        Run("mousemove --window " + window + " " + std::to_string(x) + " 10 click 1");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!PopupMenuShown(m_display)) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Run("key --delay 150 " + keys);
+        return true;
+    }
+
 private:
+    std::string m_display;
     std::string m_tool;
 };
 
@@ -314,9 +331,7 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     desk.Run("windowfocus " + cal + " sleep 0.5 key Escape");
     EXPECT_TRUE(p.WaitFor([&] { return !desk.Exists("^calibration$"); }, 10)) << "Escape";
     // View › Presets (the last item of View) shows it again.
-    desk.Run("mousemove --window " + main + " 50 10 click 1");
-    ASSERT_TRUE(p.WaitFor([&] { return PopupMenuShown(x.Name()); }, 20)) << "the View menu did not open";
-    desk.Run("key --delay 150 Up Return");
+    ASSERT_TRUE(desk.Menu(main, 50, "Up Return")) << "the View menu did not open";
     EXPECT_TRUE(p.WaitFor([&] { return !FrontPanel(desk).empty(); }, 10)) << "View > Presets";
 
     GdkPixbuf* again = Screenshot(folder + "/vexmora-panel-again.png",
@@ -345,9 +360,7 @@ TEST(VexmoraDesktop, ANewUserStartsMeasuresFromThePanelAndExits) {
     // The panel comes back to the front once the dialog has gone.
     EXPECT_TRUE(p.WaitFor([&] { return FrontPanel(desk) == panel; }, 10)) << "the panel went with the dialog";
     // File › Exit (the last item of File), answering the question at the end with its default.
-    desk.Run("mousemove --window " + main + " 15 10 click 1");
-    ASSERT_TRUE(p.WaitFor([&] { return PopupMenuShown(x.Name()); }, 20)) << "the File menu did not open";
-    desk.Run("key --delay 150 Up Return");
+    ASSERT_TRUE(desk.Menu(main, 15, "Up Return")) << "the File menu did not open";
     std::string box;
     if (p.WaitFor([&] { return !(box = desk.Window("^Tessavo\\.$")).empty(); }, 10))
         desk.Run("windowfocus " + box + " mousemove --window " + box + " 20 10 sleep 0.5 key Return");

@@ -559,14 +559,13 @@ TEST_F(DialogLayoutDesktopTest, EveryTemplateIsShownAsItIsLaidOut) {
         // On a loaded machine GTK may take a few more passes to give the labels their final sizes: a
         // fault is one that stays.
         Problems p;
-        const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            p = Problems{};
-            CheckLayout(d.GetSafeHwnd(), *t, top, p);
-            if (p.list.empty() || std::chrono::steady_clock::now() >= settle)
-                break;
-            RunFor(100);
-        }
+        gtk_test_desktop::RunUntil(
+            [&] {
+                p = Problems{};
+                CheckLayout(d.GetSafeHwnd(), *t, top, p);
+                return p.list.empty();
+            },
+            5000);
         tooSmall.insert(tooSmall.end(), p.tooSmall.begin(), p.tooSmall.end());
         if (!p.list.empty()) {
             KeepScreenshot(top, "template-" + std::to_string(id));

@@ -70,12 +70,8 @@ public:
     // (typed before, they would reach the window); false when no menu showed within 20 s.
     bool Menu(const std::string& window, int x, const std::string& keys) const {
         Run("mousemove --window " + window + " " + std::to_string(x) + " 10 click 1");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!PopupMenuShown(m_display)) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (!WaitForPopupMenu(m_display, 20))
+            return false;
         Run("key --delay 150 " + keys);
         return true;
     }

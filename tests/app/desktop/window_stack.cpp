@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 std::vector<unsigned long> WindowStack(const std::string& display) {
     std::vector<unsigned long> stack;
@@ -77,4 +79,15 @@ bool PopupMenuShown(const std::string& display) {
     }
     XCloseDisplay(d);
     return shown;
+}
+
+bool WaitForPopupMenu(const std::string& display, double seconds) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (!PopupMenuShown(display)) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }

@@ -16,3 +16,5 @@ bool ScreenOrigin(const std::string& display, unsigned long window, int& x, int&
 // that keys meant for an opened menu are typed once it holds the keyboard; false when the display
 // could not be opened.
 bool PopupMenuShown(const std::string& display);
+// Waits until a popup menu is shown (PopupMenuShown), at most seconds; false when none showed.
+bool WaitForPopupMenu(const std::string& display, double seconds);

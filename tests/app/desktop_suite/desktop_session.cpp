@@ -229,13 +229,9 @@ void DesktopSession::Menu(int x, const std::string& keys) const {
     // the window. The keys wait for the menu: typed before it holds the keyboard, a busy program's
     // main window would get them.
     Run("mousemove --window " + m_mainWindow + " " + std::to_string(x) + " 10 click 1");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!PopupMenuShown(m_display)) {
-        if (std::chrono::steady_clock::now() >= end) {
-            ADD_FAILURE() << "the menu at column " << x << " of the main window did not open";
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!WaitForPopupMenu(m_display, 20)) {
+        ADD_FAILURE() << "the menu at column " << x << " of the main window did not open";
+        return;
     }
     Run("key --delay 150 " + keys);
 }

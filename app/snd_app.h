@@ -245,8 +245,10 @@ public:
     // station's signal-statistics window; installed unless another one is.
     CAppWindowsNeighbour m_windowsNeighbour{m_taLaermServer, m_channelAnalysers};
     CCmdLineOptions m_cmdLine;
-    int m_splashShown = 0;
-    int m_startupActionsDone = 0;
+    // The views set these two at their first initial update and first refresh; one record, kept in the
+    // neighbour they read.
+    int& m_splashShown = m_viewNeighbour.m_bSplashShown;
+    int& m_startupActionsDone = m_viewNeighbour.m_bStartupActionsDone;
     // Set by the document when it is opened from a file; the views' start-up actions clear it.
     int& m_openedFromFile = m_viewNeighbour.m_bDocumentOpened;
     std::atomic<int> m_slaveReleased{0}; // set on the pipe server's client thread

@@ -90,6 +90,89 @@ void CParamView::ResetStatistics() {
     m_statMax = -1e99;
 }
 
+bool CParamView::ValueCounts() const {
+    return m_valueValid && !(m_text == kShowValue && m_value == m_valueInit);
+}
+
+void CParamView::ShowValue() {
+    if (m_statEnable && ValueCounts()) {
+        if (m_maxMode == 1 && m_value > m_statMax)
+            m_statMax = m_value;
+        if (m_minMode == 1 && m_value < m_statMin)
+            m_statMin = m_value;
+    }
+    // At the views' refresh rate most values stand still; painting them again would cost the same.
+    if (GetSafeHwnd() && (!m_painted || !(CurrentLook() == m_paintedLook)))
+        Invalidate();
+}
+
+bool CParamView::Look::operator==(const Look& o) const {
+    auto sameThresholds = [&] {
+        for (int k = 0; k < 4; ++k)
+            if (fontThr[k].enable != o.fontThr[k].enable || fontThr[k].value != o.fontThr[k].value ||
+                fontThr[k].color != o.fontThr[k].color || color[k] != o.color[k] ||
+                barThrMin[k] != o.barThrMin[k] || barThrMax[k] != o.barThrMax[k])
+                return false;
+        return true;
+    };
+    return text == o.text && label == o.label && valueFormat == o.valueFormat &&
+           fontSizeFixed == o.fontSizeFixed && barEnable == o.barEnable && textEnable == o.textEnable &&
+           markerEnable == o.markerEnable && statEnable == o.statEnable && minMode == o.minMode &&
+           maxMode == o.maxMode && barOrientation == o.barOrientation &&
+           textOrientation == o.textOrientation && barMultiColor == o.barMultiColor &&
+           valueValid == o.valueValid && width == o.width && height == o.height && valueInit == o.valueInit &&
+           markerValue == o.markerValue && fontSizeStat == o.fontSizeStat && barMin == o.barMin &&
+           barMax == o.barMax && barThr == o.barThr && value == o.value && statMin == o.statMin &&
+           statMax == o.statMax && colorBackground == o.colorBackground && colorBar == o.colorBar &&
+           colorBarThr == o.colorBarThr && colorFont == o.colorFont && colorFontMin == o.colorFontMin &&
+           colorFontMax == o.colorFontMax && sameThresholds();
+}
+
+CParamView::Look CParamView::CurrentLook() const {
+    CRect client(0, 0, 0, 0);
+    if (GetSafeHwnd())
+        GetClientRect(&client);
+    Look l;
+    l.text = m_text;
+    l.label = m_label;
+    l.valueFormat = m_valueFormat;
+    l.fontSizeFixed = m_fontSizeFixed;
+    l.barEnable = m_barEnable;
+    l.textEnable = m_textEnable;
+    l.markerEnable = m_markerEnable;
+    l.statEnable = m_statEnable;
+    l.minMode = m_minMode;
+    l.maxMode = m_maxMode;
+    l.barOrientation = m_barOrientation;
+    l.textOrientation = m_textOrientation;
+    l.barMultiColor = m_barMultiColor;
+    l.valueValid = m_valueValid;
+    l.width = client.Width();
+    l.height = client.Height();
+    l.valueInit = m_valueInit;
+    l.markerValue = m_markerValue;
+    l.fontSizeStat = m_fontSizeStat;
+    l.barMin = m_barMin;
+    l.barMax = m_barMax;
+    l.barThr = m_barThr;
+    l.value = m_value;
+    l.statMin = m_statMin;
+    l.statMax = m_statMax;
+    l.colorBackground = m_colorBackground;
+    l.colorBar = m_colorBar;
+    l.colorBarThr = m_colorBarThr;
+    l.colorFont = m_colorFont;
+    l.colorFontMin = m_colorFontMin;
+    l.colorFontMax = m_colorFontMax;
+    for (int k = 0; k < 4; ++k) {
+        l.color[k] = m_color[k];
+        l.fontThr[k] = m_fontThr[k];
+        l.barThrMin[k] = m_barThrMin[k];
+        l.barThrMax[k] = m_barThrMax[k];
+    }
+    return l;
+}
+
 int CParamView::BarPosition(double value) const {
     CRect client;
     GetClientRect(&client);
@@ -105,6 +188,8 @@ int CParamView::BarPosition(double value) const {
 }
 
 void CParamView::OnPaint() {
+    m_painted = true;
+    m_paintedLook = CurrentLook();
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
@@ -115,7 +200,7 @@ void CParamView::OnPaint() {
     CBitmap* oldBitmap = dc.SelectObject(&bitmap);
 
     // 1. Validity and the statistics font.
-    int valid = m_valueValid;
+    const int valid = ValueCounts() ? 1 : 0;
     CFont statFont;
     if (m_statEnable)
         MakeFont(statFont, static_cast<int>(m_fontSizeStat), 0, FIXED_PITCH, "Courier");
@@ -127,7 +212,6 @@ void CParamView::OnPaint() {
     if (m_text == kShowValue) {
         if (m_value == m_valueInit) {
             shown = "--";
-            valid = 0;
         } else {
             shown.Format(m_valueFormat, m_value);
         }
@@ -267,14 +351,8 @@ void CParamView::OnPaint() {
         dc.SelectObject(old);
     }
 
-    // 9. The statistics.
+    // 9. The statistics (ShowValue keeps them).
     if (m_statEnable) {
-        if (valid) {
-            if (m_maxMode == 1 && m_value > m_statMax)
-                m_statMax = m_value;
-            if (m_minMode == 1 && m_value < m_statMin)
-                m_statMin = m_value;
-        }
         CFont* old = dc.SelectObject(&statFont);
         if (m_minMode > 0) {
             dc.SetTextColor(m_colorFontMin);

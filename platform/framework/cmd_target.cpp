@@ -1,35 +1,107 @@
 #include "platform/framework/cmd_target.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/framework/cmd_ui.h"
 #include "platform/system/cursor_shape.h"
 
 namespace {
 
+bool CommandLike(UINT message) {
+    const UINT base = message >= WM_REFLECT_BASE ? message - WM_REFLECT_BASE : message;
+    return base == WM_COMMAND || base == WM_NOTIFY;
+}
+
 bool Fits(const MessageMapEntry& e, UINT message, int code, UINT id) {
     if (e.message != message)
         return false;
-    UINT base = message >= WM_REFLECT_BASE ? message - WM_REFLECT_BASE : message;
-    if (base != WM_COMMAND && base != WM_NOTIFY)
+    if (!CommandLike(message))
         return true;
     return e.code == code && id >= e.idFirst && id <= e.idLast;
+}
+
+// The entries of a chain of maps in search order, grouped so that a search looks only at those that can
+// fit: a frame's idle update asks every target of its chain about every menu item and tool-bar button,
+// and the program's maps hold hundreds of entries. The answers are those of reading the chain in order.
+struct ChainIndex {
+    struct Group {
+        std::unordered_map<UINT, std::vector<uint32_t>> single; // an entry of one id, by id
+        std::vector<uint32_t> other;                            // ranges, and entries of other messages
+    };
+    std::vector<const MessageMapEntry*> entries;
+    std::unordered_map<const MessageMapEntry*, uint32_t> position;
+    std::unordered_map<uint64_t, Group> groups;
+
+    static uint64_t Key(UINT message, int code) {
+        return (uint64_t{message} << 32) | (CommandLike(message) ? static_cast<uint32_t>(code) : 0u);
+    }
+
+    explicit ChainIndex(const MessageMap* map) {
+        for (const MessageMap* m = map; m; m = m->base ? m->base() : nullptr)
+            for (const MessageMapEntry& e : m->entries) {
+                const auto at = static_cast<uint32_t>(entries.size());
+                entries.push_back(&e);
+                position.emplace(&e, at);
+                Group& g = groups[Key(e.message, e.code)];
+                if (CommandLike(e.message) && e.idFirst == e.idLast)
+                    g.single[e.idFirst].push_back(at);
+                else
+                    g.other.push_back(at);
+            }
+    }
+
+    const MessageMapEntry* Find(UINT message, int code, UINT id, const MessageMapEntry* after) const {
+        uint32_t from = 0;
+        if (after) {
+            auto p = position.find(after);
+            if (p == position.end())
+                return nullptr;
+            from = p->second + 1;
+        }
+        auto g = groups.find(Key(message, code));
+        if (g == groups.end())
+            return nullptr;
+        uint32_t best = UINT32_MAX;
+        if (auto s = g->second.single.find(id); s != g->second.single.end()) {
+            auto it = std::lower_bound(s->second.begin(), s->second.end(), from);
+            if (it != s->second.end())
+                best = *it;
+        }
+        const std::vector<uint32_t>& other = g->second.other;
+        for (auto it = std::lower_bound(other.begin(), other.end(), from); it != other.end() && *it < best;
+             ++it)
+            if (Fits(*entries[*it], message, code, id)) {
+                best = *it;
+                break;
+            }
+        return best == UINT32_MAX ? nullptr : entries[best];
+    }
+};
+
+// Maps are static tables of the program: a chain's index, once made, holds for the program's life.
+const ChainIndex& IndexOf(const MessageMap* map) {
+    thread_local std::unordered_map<const MessageMap*, const ChainIndex*> known;
+    if (auto it = known.find(map); it != known.end())
+        return *it->second;
+    static std::mutex mx;
+    static std::unordered_map<const MessageMap*, std::unique_ptr<ChainIndex>> made;
+    std::lock_guard<std::mutex> lock(mx);
+    std::unique_ptr<ChainIndex>& index = made[map];
+    if (!index)
+        index = std::make_unique<ChainIndex>(map);
+    known.emplace(map, index.get());
+    return *index;
 }
 
 } // namespace
 
 const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, int code, UINT id,
                                         const MessageMapEntry* after) {
-    bool passed = after == nullptr;
-    for (const MessageMap* m = map; m; m = m->base ? m->base() : nullptr) {
-        for (const MessageMapEntry& e : m->entries) {
-            if (!passed) {
-                passed = &e == after;
-                continue;
-            }
-            if (Fits(e, message, code, id))
-                return &e;
-        }
-    }
-    return nullptr;
+    return map ? IndexOf(map).Find(message, code, id, after) : nullptr;
 }
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)

@@ -1891,6 +1891,12 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
     // hold the frame's selection boxes).
     if (!n.fixed || (n.kind != Kind::Custom && n.kind != Kind::ToolBar && n.kind != Kind::Status))
         return;
+    // A hidden top-level window's controls are brought in line when it shows again, in the pass that
+    // shows it: the program keeps many dialogs made and hidden, whose texts change with the measurement.
+    if (!parent && !visible) {
+        KeepHidden(h);
+        return;
+    }
     std::vector<HWND> frames;
     for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
         if (::GetWindowLong(c, GWL_STYLE) & WS_CHILD) {
@@ -1899,6 +1905,16 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 frames.push_back(c);
         }
     Restack(n, frames);
+}
+
+void CGtkWindowMirror::KeepHidden(HWND h) {
+    for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        auto it = m_nodes.find(c);
+        if (it == m_nodes.end() || it->second->parent != h)
+            continue;
+        it->second->pass = m_pass;
+        KeepHidden(c);
+    }
 }
 
 void CGtkWindowMirror::Restack(Node& n, const std::vector<HWND>& frames) {

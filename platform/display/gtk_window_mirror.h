@@ -43,6 +43,8 @@ private:
     // Stacks the child frames of a window as the layer has them (frames: top first).
     void Restack(Node& n, const std::vector<HWND>& frames);
     void Remove(HWND h);
+    // Keeps the widgets of a hidden window's children for this pass, as they are.
+    void KeepHidden(HWND h);
     // The capture holder's GTK window holds the desktop's pointer (grabbed), and no other.
     void SyncCapture();
 

@@ -107,68 +107,91 @@ void CParamView::ShowValue() {
 }
 
 bool CParamView::Look::operator==(const Look& o) const {
-    auto sameThresholds = [&] {
-        for (int k = 0; k < 4; ++k)
-            if (fontThr[k].enable != o.fontThr[k].enable || fontThr[k].value != o.fontThr[k].value ||
-                fontThr[k].color != o.fontThr[k].color || color[k] != o.color[k] ||
-                barThrMin[k] != o.barThrMin[k] || barThrMax[k] != o.barThrMax[k])
-                return false;
-        return true;
-    };
-    return text == o.text && label == o.label && valueFormat == o.valueFormat &&
-           fontSizeFixed == o.fontSizeFixed && barEnable == o.barEnable && textEnable == o.textEnable &&
-           markerEnable == o.markerEnable && statEnable == o.statEnable && minMode == o.minMode &&
-           maxMode == o.maxMode && barOrientation == o.barOrientation &&
-           textOrientation == o.textOrientation && barMultiColor == o.barMultiColor &&
-           valueValid == o.valueValid && width == o.width && height == o.height && valueInit == o.valueInit &&
-           markerValue == o.markerValue && fontSizeStat == o.fontSizeStat && barMin == o.barMin &&
-           barMax == o.barMax && barThr == o.barThr && value == o.value && statMin == o.statMin &&
-           statMax == o.statMax && colorBackground == o.colorBackground && colorBar == o.colorBar &&
-           colorBarThr == o.colorBarThr && colorFont == o.colorFont && colorFontMin == o.colorFontMin &&
-           colorFontMax == o.colorFontMax && sameThresholds();
+    for (int k = 0; k < 4; ++k)
+        if (barThrMin[k] != o.barThrMin[k] || barThrMax[k] != o.barThrMax[k] || color[k] != o.color[k])
+            return false;
+    return shown == o.shown && label == o.label && statMin == o.statMin && statMax == o.statMax &&
+           width == o.width && height == o.height && fontSizeFixed == o.fontSizeFixed &&
+           textEnable == o.textEnable && textOrientation == o.textOrientation && statEnable == o.statEnable &&
+           fontSizeStat == o.fontSizeStat && background == o.background && textColor == o.textColor &&
+           colorFontMin == o.colorFontMin && colorFontMax == o.colorFontMax && barEnable == o.barEnable &&
+           barOrientation == o.barOrientation && barMultiColor == o.barMultiColor && barEdge == o.barEdge &&
+           markerEnable == o.markerEnable && markerAt == o.markerAt && zeroAt == o.zeroAt &&
+           barFill == o.barFill && barMin == o.barMin && barMax == o.barMax && barThr == o.barThr &&
+           colorBar == o.colorBar && colorBarThr == o.colorBarThr;
+}
+
+CString CParamView::ShownText() const {
+    if (m_text != kShowValue)
+        return m_text;
+    if (m_value == m_valueInit)
+        return "--";
+    CString shown;
+    shown.Format(m_valueFormat, m_value);
+    return shown;
+}
+
+COLORREF CParamView::TextColor() const {
+    COLORREF color = m_colorFont;
+    if (ValueCounts())
+        for (const TextThreshold& t : m_fontThr)
+            if (t.enable && m_value > t.value)
+                color = t.color;
+    return color;
 }
 
 CParamView::Look CParamView::CurrentLook() const {
     CRect client(0, 0, 0, 0);
     if (GetSafeHwnd())
         GetClientRect(&client);
-    Look l;
-    l.text = m_text;
+    Look l{};
+    l.shown = ShownText();
     l.label = m_label;
-    l.valueFormat = m_valueFormat;
-    l.fontSizeFixed = m_fontSizeFixed;
-    l.barEnable = m_barEnable;
-    l.textEnable = m_textEnable;
-    l.markerEnable = m_markerEnable;
-    l.statEnable = m_statEnable;
-    l.minMode = m_minMode;
-    l.maxMode = m_maxMode;
-    l.barOrientation = m_barOrientation;
-    l.textOrientation = m_textOrientation;
-    l.barMultiColor = m_barMultiColor;
-    l.valueValid = m_valueValid;
+    if (m_statEnable && m_minMode > 0)
+        l.statMin = FormatStatistic(m_statMin);
+    if (m_statEnable && m_maxMode > 0)
+        l.statMax = FormatStatistic(m_statMax);
     l.width = client.Width();
     l.height = client.Height();
-    l.valueInit = m_valueInit;
-    l.markerValue = m_markerValue;
+    l.fontSizeFixed = m_fontSizeFixed;
+    l.textEnable = m_textEnable;
+    l.textOrientation = m_textOrientation;
+    l.statEnable = m_statEnable;
     l.fontSizeStat = m_fontSizeStat;
-    l.barMin = m_barMin;
-    l.barMax = m_barMax;
-    l.barThr = m_barThr;
-    l.value = m_value;
-    l.statMin = m_statMin;
-    l.statMax = m_statMax;
-    l.colorBackground = m_colorBackground;
-    l.colorBar = m_colorBar;
-    l.colorBarThr = m_colorBarThr;
-    l.colorFont = m_colorFont;
+    l.background = m_colorBackground;
+    l.textColor = TextColor();
     l.colorFontMin = m_colorFontMin;
     l.colorFontMax = m_colorFontMax;
-    for (int k = 0; k < 4; ++k) {
-        l.color[k] = m_color[k];
-        l.fontThr[k] = m_fontThr[k];
-        l.barThrMin[k] = m_barThrMin[k];
-        l.barThrMax[k] = m_barThrMax[k];
+    l.barEnable = m_barEnable;
+    l.barFill = -1;
+    if (m_barEnable) {
+        l.barOrientation = m_barOrientation;
+        l.barMultiColor = m_barMultiColor;
+        l.barEdge = BarPosition(m_value);
+        if (!m_barMultiColor)
+            l.barFill = m_value > m_barThr ? m_colorBarThr : m_colorBar;
+        else
+            for (int k = 0; k < 4; ++k)
+                if (m_barThrMin[k] <= m_value && m_value <= m_barThrMax[k])
+                    l.barFill = m_color[k];
+        l.barMin = m_barMin;
+        l.barMax = m_barMax;
+        l.barThr = m_barThr;
+        l.colorBar = m_colorBar;
+        l.colorBarThr = m_colorBarThr;
+        for (int k = 0; k < 4; ++k) {
+            l.barThrMin[k] = m_barThrMin[k];
+            l.barThrMax[k] = m_barThrMax[k];
+            l.color[k] = m_color[k];
+        }
+    }
+    l.markerEnable = m_markerEnable;
+    if (m_markerEnable) {
+        l.markerAt = BarPosition(m_markerValue);
+        l.zeroAt = BarPosition(0.0);
+        l.barMin = m_barMin;
+        l.barMax = m_barMax;
+        l.barOrientation = m_barOrientation;
     }
     return l;
 }
@@ -199,8 +222,7 @@ void CParamView::OnPaint() {
     bitmap.CreateCompatibleBitmap(&paint, std::max(1, client.Width()), std::max(1, client.Height()));
     CBitmap* oldBitmap = dc.SelectObject(&bitmap);
 
-    // 1. Validity and the statistics font.
-    const int valid = ValueCounts() ? 1 : 0;
+    // 1. The statistics font.
     CFont statFont;
     if (m_statEnable)
         MakeFont(statFont, static_cast<int>(m_fontSizeStat), 0, FIXED_PITCH, "Courier");
@@ -208,16 +230,7 @@ void CParamView::OnPaint() {
     // 2. The shown text.
     const double lastSize = m_fontSize;
     m_fontSize = 20.0;
-    CString shown;
-    if (m_text == kShowValue) {
-        if (m_value == m_valueInit) {
-            shown = "--";
-        } else {
-            shown.Format(m_valueFormat, m_value);
-        }
-    } else {
-        shown = m_text;
-    }
+    const CString shown = ShownText();
 
     // 3. Measure with a font of height 20.
     CRect textRect, labelRect;
@@ -262,11 +275,7 @@ void CParamView::OnPaint() {
              "Arial");
 
     // 5. Colours; the highest exceeded text threshold wins.
-    COLORREF textColor = m_colorFont;
-    if (valid)
-        for (const TextThreshold& t : m_fontThr)
-            if (t.enable && m_value > t.value)
-                textColor = t.color;
+    const COLORREF textColor = TextColor();
     dc.FillSolidRect(&client, m_colorBackground);
 
     // 6. The bar and its scale strip.

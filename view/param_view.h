@@ -79,19 +79,24 @@ public:
     double m_statMax = -1e99;
 
 protected:
-    // Everything the paint draws from: two equal looks give the same picture.
+    // What the paint draws: two equal looks give the same picture (a value that moves less than its text,
+    // its bar's pixel and its colours show looks the same).
     struct Look {
-        CString text, label, valueFormat;
-        int fontSizeFixed, barEnable, textEnable, markerEnable, statEnable, minMode, maxMode;
-        int barOrientation, textOrientation, barMultiColor, valueValid, width, height;
-        double valueInit, markerValue, fontSizeStat, barMin, barMax, barThr, value, statMin, statMax;
-        COLORREF colorBackground, colorBar, colorBarThr, colorFont, colorFontMin, colorFontMax;
-        COLORREF color[4];
-        TextThreshold fontThr[4];
-        double barThrMin[4], barThrMax[4];
+        CString shown, label, statMin, statMax;
+        int width, height, fontSizeFixed, textEnable, textOrientation, statEnable;
+        double fontSizeStat;
+        COLORREF background, textColor, colorFontMin, colorFontMax;
+        int barEnable, barOrientation, barMultiColor, barEdge, markerEnable, markerAt, zeroAt;
+        long long barFill; // the bar's colour, -1 for none
+        double barMin, barMax, barThr, barThrMin[4], barThrMax[4];
+        COLORREF colorBar, colorBarThr, color[4];
         bool operator==(const Look& o) const;
     };
     Look CurrentLook() const;
+    // The text the window shows for its value.
+    CString ShownText() const;
+    // The value text's colour: the highest exceeded threshold's while the value counts.
+    COLORREF TextColor() const;
     // The value counts as a measurement: valid, and not the no-value marker where it is shown.
     bool ValueCounts() const;
 

@@ -43,12 +43,11 @@ private:
     // Stacks the child frames of a window as the layer has them (frames: top first).
     void Restack(Node& n, const std::vector<HWND>& frames);
     void Remove(HWND h);
-    // Keeps the widgets of a hidden window's children for this pass, as they are.
-    void KeepHidden(HWND h);
     // The capture holder's GTK window holds the desktop's pointer (grabbed), and no other.
     void SyncCapture();
 
     std::unordered_map<HWND, std::unique_ptr<Node>> m_nodes;
     unsigned m_pass = 0;
+    std::vector<HWND> m_hiddenTops; // top-level windows this pass left as they were, being hidden
     int m_pointer = 0;
 };

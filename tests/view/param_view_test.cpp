@@ -226,15 +226,20 @@ TEST(ParamView, RepaintsOnlyWhenItWouldShowSomethingElse) {
         void (*change)(CParamView&);
     } changes[] = {
         {"value", [](CParamView& v) { v.m_value = 3.5; }},
-        {"validity", [](CParamView& v) { v.m_valueValid = 0; }},
+        {"threshold",
+         [](CParamView& v) {
+             v.m_fontThr[2].enable = 1;
+             v.m_fontThr[2].value = 0.0;
+         }},
+        {"validity", [](CParamView& v) { v.m_valueValid = 0; }}, // the threshold no longer counts
         {"text", [](CParamView& v) { v.m_text = "88"; }},
         {"label", [](CParamView& v) { v.m_label = "dB"; }},
         {"text colour", [](CParamView& v) { v.m_colorFont = 0x00FFFF; }},
         {"background", [](CParamView& v) { v.m_colorBackground = 0x202020; }},
-        {"threshold", [](CParamView& v) { v.m_fontThr[2].enable = 1; }},
         {"bar range", [](CParamView& v) { v.m_barMax = 10.0; }},
         {"bar band", [](CParamView& v) { v.m_barThrMax[3] = 5.0; }},
-        {"marker", [](CParamView& v) { v.m_markerValue = 1.0; }},
+        {"marker", [](CParamView& v) { v.m_markerEnable = 1; }},
+        {"marker place", [](CParamView& v) { v.m_markerValue = 1.0; }},
         {"minimum read-out",
          [](CParamView& v) {
              v.m_minMode = 2;
@@ -248,6 +253,16 @@ TEST(ParamView, RepaintsOnlyWhenItWouldShowSomethingElse) {
         EXPECT_TRUE(view.GetUpdateRect(nullptr)) << c.what;
         view.SendMessage(WM_PAINT, 0, 0);
     }
+    // A value that moves less than its text, its bar's pixel and its colours show looks the same.
+    view.m_text = CParamView::kShowValue;
+    view.m_barMax = 100.0;
+    view.m_value = 3.5;
+    view.m_valueValid = 1;
+    view.ShowValue();
+    view.SendMessage(WM_PAINT, 0, 0);
+    view.m_value = 3.501;
+    view.ShowValue();
+    EXPECT_FALSE(view.GetUpdateRect(nullptr)) << "3.50 on the same pixel";
     // A new maximum is a change of what is shown.
     view.m_text = CParamView::kShowValue;
     view.m_valueValid = 1;

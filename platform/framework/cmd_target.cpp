@@ -28,9 +28,10 @@ bool Fits(const MessageMapEntry& e, UINT message, int code, UINT id) {
 // fit: a frame's idle update asks every target of its chain about every menu item and tool-bar button,
 // and the program's maps hold hundreds of entries. The answers are those of reading the chain in order.
 struct ChainIndex {
+    static constexpr UINT kFiledRange = 1024;
     struct Group {
-        std::unordered_map<UINT, std::vector<uint32_t>> single; // an entry of one id, by id
-        std::vector<uint32_t> other;                            // ranges, and entries of other messages
+        std::unordered_map<UINT, std::vector<uint32_t>> single; // the entries that take an id, by id
+        std::vector<uint32_t> other;                            // wide ranges, entries of other messages
     };
     std::vector<const MessageMapEntry*> entries;
     std::unordered_map<const MessageMapEntry*, uint32_t> position;
@@ -47,8 +48,11 @@ struct ChainIndex {
                 entries.push_back(&e);
                 position.emplace(&e, at);
                 Group& g = groups[Key(e.message, e.code)];
-                if (CommandLike(e.message) && e.idFirst == e.idLast)
-                    g.single[e.idFirst].push_back(at);
+                // A range of a few ids is filed under each of them (positions grow, so each list stays
+                // in order); wide ranges and other messages are read in turn.
+                if (CommandLike(e.message) && e.idFirst <= e.idLast && e.idLast - e.idFirst < kFiledRange)
+                    for (UINT k = 0; k <= e.idLast - e.idFirst; ++k)
+                        g.single[e.idFirst + k].push_back(at);
                 else
                     g.other.push_back(at);
             }

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/framework/cmd_ui.h"
 #include "platform/system/cursor_shape.h"
@@ -24,80 +27,93 @@ bool Fits(const MessageMapEntry& e, UINT message, int code, UINT id) {
     return e.code == code && id >= e.idFirst && id <= e.idLast;
 }
 
-// The entries of a chain of maps in search order, grouped so that a search looks only at those that can
+// The entries of a chain of maps in search order, filed so that a search looks only at those that can
 // fit: a frame's idle update asks every target of its chain about every menu item and tool-bar button,
 // and the program's maps hold hundreds of entries. The answers are those of reading the chain in order.
+// Sorted arrays, searched by halves: the questions come by the thousand at every idle turn.
 struct ChainIndex {
     static constexpr UINT kFiledRange = 1024;
-    struct Group {
-        std::unordered_map<UINT, std::vector<uint32_t>> single; // the entries that take an id, by id
-        std::vector<uint32_t> other;                            // wide ranges, entries of other messages
+    // An entry filed under one message, code and id (a command's or notification's; a range of a few ids
+    // under each of them), or under its message and code alone (wide ranges and other messages, whose
+    // code counts as 0), with its place in the chain.
+    struct Filed {
+        UINT message;
+        int code;
+        UINT id;
+        uint32_t at;
+        bool operator<(const Filed& o) const {
+            return std::tie(message, code, id, at) < std::tie(o.message, o.code, o.id, o.at);
+        }
     };
     std::vector<const MessageMapEntry*> entries;
-    std::unordered_map<const MessageMapEntry*, uint32_t> position;
-    std::unordered_map<uint64_t, Group> groups;
-
-    static uint64_t Key(UINT message, int code) {
-        return (uint64_t{message} << 32) | (CommandLike(message) ? static_cast<uint32_t>(code) : 0u);
-    }
+    std::vector<std::pair<const MessageMapEntry*, uint32_t>> places; // by entry, for a search after one
+    std::vector<Filed> byId, other;
 
     explicit ChainIndex(const MessageMap* map) {
         for (const MessageMap* m = map; m; m = m->base ? m->base() : nullptr)
             for (const MessageMapEntry& e : m->entries) {
                 const auto at = static_cast<uint32_t>(entries.size());
                 entries.push_back(&e);
-                position.emplace(&e, at);
-                Group& g = groups[Key(e.message, e.code)];
-                // A range of a few ids is filed under each of them (positions grow, so each list stays
-                // in order); wide ranges and other messages are read in turn.
-                if (CommandLike(e.message) && e.idFirst <= e.idLast && e.idLast - e.idFirst < kFiledRange)
+                places.emplace_back(&e, at);
+                const bool command = CommandLike(e.message);
+                if (command && e.idFirst <= e.idLast && e.idLast - e.idFirst < kFiledRange)
                     for (UINT k = 0; k <= e.idLast - e.idFirst; ++k)
-                        g.single[e.idFirst + k].push_back(at);
+                        byId.push_back({e.message, e.code, e.idFirst + k, at});
                 else
-                    g.other.push_back(at);
+                    other.push_back({e.message, command ? e.code : 0, 0, at});
             }
+        std::sort(places.begin(), places.end());
+        std::sort(byId.begin(), byId.end());
+        std::sort(other.begin(), other.end());
     }
 
     const MessageMapEntry* Find(UINT message, int code, UINT id, const MessageMapEntry* after) const {
         uint32_t from = 0;
         if (after) {
-            auto p = position.find(after);
-            if (p == position.end())
+            auto p = std::lower_bound(places.begin(), places.end(), std::make_pair(after, uint32_t{0}));
+            if (p == places.end() || p->first != after)
                 return nullptr;
             from = p->second + 1;
         }
-        auto g = groups.find(Key(message, code));
-        if (g == groups.end())
-            return nullptr;
+        const bool command = CommandLike(message);
         uint32_t best = UINT32_MAX;
-        if (auto s = g->second.single.find(id); s != g->second.single.end()) {
-            auto it = std::lower_bound(s->second.begin(), s->second.end(), from);
-            if (it != s->second.end())
-                best = *it;
+        if (command) {
+            auto it = std::lower_bound(byId.begin(), byId.end(), Filed{message, code, id, from});
+            if (it != byId.end() && it->message == message && it->code == code && it->id == id)
+                best = it->at;
         }
-        const std::vector<uint32_t>& other = g->second.other;
-        for (auto it = std::lower_bound(other.begin(), other.end(), from); it != other.end() && *it < best;
-             ++it)
-            if (Fits(*entries[*it], message, code, id)) {
-                best = *it;
+        const int otherCode = command ? code : 0;
+        for (auto it = std::lower_bound(other.begin(), other.end(), Filed{message, otherCode, 0, from});
+             it != other.end() && it->message == message && it->code == otherCode && it->at < best; ++it)
+            if (Fits(*entries[it->at], message, code, id)) {
+                best = it->at;
                 break;
             }
         return best == UINT32_MAX ? nullptr : entries[best];
     }
 };
 
-// Maps are static tables of the program: a chain's index, once made, holds for the program's life.
+// Maps are static tables of the program: a chain's index, once made, holds for the program's life. Each
+// thread keeps the last few it used at hand.
 const ChainIndex& IndexOf(const MessageMap* map) {
-    thread_local std::unordered_map<const MessageMap*, const ChainIndex*> known;
-    if (auto it = known.find(map); it != known.end())
-        return *it->second;
+    struct Known {
+        const MessageMap* map = nullptr;
+        const ChainIndex* index = nullptr;
+    };
+    constexpr size_t kKept = 16;
+    thread_local Known known[kKept];
+    thread_local size_t next = 0;
+    for (const Known& k : known)
+        if (k.map == map)
+            return *k.index;
     static std::mutex mx;
     static std::unordered_map<const MessageMap*, std::unique_ptr<ChainIndex>> made;
     std::lock_guard<std::mutex> lock(mx);
     std::unique_ptr<ChainIndex>& index = made[map];
     if (!index)
         index = std::make_unique<ChainIndex>(map);
-    known.emplace(map, index.get());
+    known[next] = {map, index.get()};
+    next = (next + 1) % kKept;
     return *index;
 }
 

@@ -6,6 +6,7 @@ set(suite ${CMAKE_SOURCE_DIR}/tests/app/desktop_suite)
 qvx_bench(bench_desktop_refresh SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/desktop_refresh_bench.cpp
           ${suite}/desktop_session.cpp ${suite}/band_plot_on_screen.cpp ${suite}/played_signal.cpp
           ${suite}/program_link.cpp ${CMAKE_SOURCE_DIR}/tests/app/desktop/close_request.cpp
+          ${CMAKE_SOURCE_DIR}/tests/app/desktop/window_stack.cpp
           DEPS remote common platform PkgConfig::QVX_GTK3 PkgConfig::QVX_BENCH_X11 GTest::gtest)
 target_include_directories(bench_desktop_refresh PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(bench_desktop_refresh vexmora)

@@ -36,13 +36,49 @@ CMeasuredParamView::CMeasuredParamView() : CParamView(IDD_PARAM_VIEW, nullptr) {
 CMeasuredParamView::~CMeasuredParamView() = default;
 
 CString CMeasuredParamView::GetParamName(int kind) {
-    static const char* const kNames[kKinds] = {
-        "THD", "THD %", "THD+N", "THD+N %", "Inband level", "Peak Level FFT", "Peak Level",
-        "Peak Peak long term", "RMS", "RMS long term", "Crest", "Crest long term", "Channel Seperation",
-        "Peak position", "M1-M2", "Delay", "Delay (meter)", "LEQ", "LEQ min", "LEQ max", nullptr, "LEQ short",
-        "LEQ long", "C peak", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, "Watt", "SPL", "SPL Z", "5s Taktmaximalpegel", "Phase diff.", "SPL A Fast", "SPL A Slow",
-        "SPL A Fast Max", "TX remote buffer level"};
+    static const char* const kNames[kKinds] = {"THD",
+                                               "THD %",
+                                               "THD+N",
+                                               "THD+N %",
+                                               "Inband level",
+                                               "Peak Level FFT",
+                                               "Peak Level",
+                                               "Peak Peak long term",
+                                               "RMS",
+                                               "RMS long term",
+                                               "Crest",
+                                               "Crest long term",
+                                               "Channel Seperation",
+                                               "Peak position",
+                                               "M1-M2",
+                                               "Delay",
+                                               "Delay (meter)",
+                                               "LEQ",
+                                               "LEQ min",
+                                               "LEQ max",
+                                               nullptr,
+                                               "LEQ short",
+                                               "LEQ long",
+                                               "C peak",
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               "Watt",
+                                               "SPL",
+                                               "SPL Z",
+                                               "5s Taktmaximalpegel",
+                                               "Phase diff.",
+                                               "SPL A Fast",
+                                               "SPL A Slow",
+                                               "SPL A Fast Max",
+                                               "TX remote buffer level"};
     if (kind < 0 || kind >= kKinds)
         return CString();
     if (kind == 20)
@@ -59,15 +95,26 @@ int CMeasuredParamView::GetParamGroup(int kind) {
     switch (kind) {
     case 34:
         return GROUP_POWER;
-    case 13: case 15: case 16: case 20:
+    case 13:
+    case 15:
+    case 16:
+    case 20:
         return GROUP_TIME;
-    case 1: case 3:
+    case 1:
+    case 3:
         return GROUP_PERCENT;
-    case 7: case 42:
+    case 7:
+    case 42:
         return GROUP_PLAIN;
     case 38:
         return GROUP_ANGLE;
-    case 14: case 17: case 18: case 19: case 21: case 22: case 23:
+    case 14:
+    case 17:
+    case 18:
+    case 19:
+    case 21:
+    case 22:
+    case 23:
         return GROUP_NONE;
     default:
         return kind >= 0 && kind < kKinds ? GROUP_LEVEL : GROUP_NONE_KIND;
@@ -81,40 +128,72 @@ double CMeasuredParamView::GetParamRawValue(int kind, int channel, const CLiveVa
         channel = 0;
     const CChannelValues& c = r->ch[channel];
     switch (kind) {
-    case 0: case 1: return c.thd;
-    case 2: case 3: return c.thdN;
-    case 4: return std::pow(10.0, c.inband / 20.0);
-    case 5: return std::pow(10.0, c.peakLevel / 20.0);
-    case 6: return std::fabs(c.peak);
-    case 7: return std::max(0.0, c.longMax - c.longMin);
-    case 8: return c.rms;
-    case 9: return std::sqrt(std::max(0.0, SafeRatio(c.longSumSquares, r->longTermSamples)));
-    case 10: return SafeRatio(std::max(std::fabs(c.blockMax), std::fabs(c.blockMin)), c.rms);
+    case 0:
+    case 1:
+        return c.thd;
+    case 2:
+    case 3:
+        return c.thdN;
+    case 4:
+        return std::pow(10.0, c.inband / 20.0);
+    case 5:
+        return std::pow(10.0, c.peakLevel / 20.0);
+    case 6:
+        return std::fabs(c.peak);
+    case 7:
+        return std::max(0.0, c.longMax - c.longMin);
+    case 8:
+        return c.rms;
+    case 9:
+        return std::sqrt(std::max(0.0, SafeRatio(c.longSumSquares, r->longTermSamples)));
+    case 10:
+        return SafeRatio(std::max(std::fabs(c.blockMax), std::fabs(c.blockMin)), c.rms);
     case 11: {
         const double rms = std::sqrt(std::max(0.0, SafeRatio(c.longSumSquares, r->longTermSamples)));
         return SafeRatio(std::max(std::fabs(c.longMax), std::fabs(c.longMin)), rms);
     }
-    case 12: return std::pow(10.0, std::fabs(r->ch[0].inband - r->ch[1].inband) / 20.0);
-    case 13: return c.peakPosition;
-    case 14: return channel < 2 ? r->marker1[channel] - r->marker2[channel] : 0.0;
-    case 15: return r->delay;
-    case 16: return r->delay * 333.0;
-    case 17: return c.leq;
-    case 18: return c.leqMin;
-    case 19: return c.leqMax;
-    case 20: return r->measurementTime;
-    case 21: return c.leqShort;
-    case 22: return c.leqLong;
-    case 23: return c.cPeak;
-    case 34: return SafeRatio(c.rms * c.rms, r->loadResistance);
-    case 35: return c.spl;
-    case 36: return c.splZ;
-    case 37: return c.max5s;
-    case 38: return r->phaseDiff < -180.0 ? r->phaseDiff + 360.0 : r->phaseDiff;
-    case 39: return c.splAFast;
-    case 40: return c.splASlow;
-    case 41: return c.splAFastMax;
-    case 42: return r->remoteBufferLevel;
+    case 12:
+        return std::pow(10.0, std::fabs(r->ch[0].inband - r->ch[1].inband) / 20.0);
+    case 13:
+        return c.peakPosition;
+    case 14:
+        return channel < 2 ? r->marker1[channel] - r->marker2[channel] : 0.0;
+    case 15:
+        return r->delay;
+    case 16:
+        return r->delay * 333.0;
+    case 17:
+        return c.leq;
+    case 18:
+        return c.leqMin;
+    case 19:
+        return c.leqMax;
+    case 20:
+        return r->measurementTime;
+    case 21:
+        return c.leqShort;
+    case 22:
+        return c.leqLong;
+    case 23:
+        return c.cPeak;
+    case 34:
+        return SafeRatio(c.rms * c.rms, r->loadResistance);
+    case 35:
+        return c.spl;
+    case 36:
+        return c.splZ;
+    case 37:
+        return c.max5s;
+    case 38:
+        return r->phaseDiff < -180.0 ? r->phaseDiff + 360.0 : r->phaseDiff;
+    case 39:
+        return c.splAFast;
+    case 40:
+        return c.splASlow;
+    case 41:
+        return c.splAFastMax;
+    case 42:
+        return r->remoteBufferLevel;
     default:
         if (kind >= 24 && kind <= 33)
             return r->spectrum[kind - 24];
@@ -126,7 +205,8 @@ void CMeasuredParamView::ApplyGroupFormat() {
     m_dBFactor = 20.0;
     m_scale = 1.0;
     switch (GetParamGroup(m_kind)) {
-    case GROUP_LEVEL: case GROUP_NONE:
+    case GROUP_LEVEL:
+    case GROUP_NONE:
         m_scaleMode = 2;
         break;
     case GROUP_POWER:
@@ -137,7 +217,9 @@ void CMeasuredParamView::ApplyGroupFormat() {
         m_scaleMode = 1;
         m_scale = 100.0;
         break;
-    case GROUP_TIME: case GROUP_PLAIN: case GROUP_ANGLE:
+    case GROUP_TIME:
+    case GROUP_PLAIN:
+    case GROUP_ANGLE:
         m_scaleMode = 0;
         break;
     default:
@@ -161,7 +243,8 @@ void CMeasuredParamView::UpdateValue() {
         m_value = GetParamRawValue(m_kind, m_channel, m_source);
         const CString suffix = m_kind == 34 ? "W" : "";
         switch (group) {
-        case GROUP_LEVEL: case GROUP_POWER:
+        case GROUP_LEVEL:
+        case GROUP_POWER:
             if (m_scaleMode == 2) {
                 if (m_value <= 0.0) {
                     m_valueValid = 0;
@@ -233,19 +316,22 @@ void CMeasuredParamView::UpdateValue() {
         m_text = FormatDb(m_value);
         m_minMode = m_maxMode = 2;
         if (m_source) {
-            const CChannelValues& c = m_source->ch[m_channel >= 0 && m_channel < CValueRecord::kChannels ? m_channel : 0];
+            const CChannelValues& c =
+                m_source->ch[m_channel >= 0 && m_channel < CValueRecord::kChannels ? m_channel : 0];
             m_statMin = 10.0 * std::log10(c.leqMin);
             m_statMax = 10.0 * std::log10(c.leqMax);
         }
         break;
-    case 18: case 19:
+    case 18:
+    case 19:
         m_value = 10.0 * std::log10(m_value);
         m_text = FormatDb(m_value);
         break;
     case 20:
         m_minMode = m_maxMode = 0;
         break;
-    case 21: case 22:
+    case 21:
+    case 22:
         energyDb(m_value);
         break;
     case 23:
@@ -263,9 +349,12 @@ void CMeasuredParamView::UpdateValue() {
     // 6. The caption.
     m_title.Format("%i:%s", m_channel + 1, static_cast<const char*>(GetParamName(m_kind)));
     if (GetSafeHwnd()) {
-        SetWindowText(m_title);
-        Invalidate();
+        CString caption;
+        GetWindowText(caption);
+        if (caption != m_title)
+            SetWindowText(m_title);
     }
+    ShowValue();
 }
 
 void CMeasuredParamView::OnLButtonDblClk(UINT nFlags, CPoint point) {

@@ -90,6 +90,112 @@ void CParamView::ResetStatistics() {
     m_statMax = -1e99;
 }
 
+bool CParamView::ValueCounts() const {
+    return m_valueValid && !(m_text == kShowValue && m_value == m_valueInit);
+}
+
+void CParamView::ShowValue() {
+    if (m_statEnable && ValueCounts()) {
+        if (m_maxMode == 1 && m_value > m_statMax)
+            m_statMax = m_value;
+        if (m_minMode == 1 && m_value < m_statMin)
+            m_statMin = m_value;
+    }
+    // At the views' refresh rate most values stand still; painting them again would cost the same.
+    if (GetSafeHwnd() && (!m_painted || !(CurrentLook() == m_paintedLook)))
+        Invalidate();
+}
+
+bool CParamView::Look::operator==(const Look& o) const {
+    for (int k = 0; k < 4; ++k)
+        if (barThrMin[k] != o.barThrMin[k] || barThrMax[k] != o.barThrMax[k] || color[k] != o.color[k])
+            return false;
+    return shown == o.shown && label == o.label && statMin == o.statMin && statMax == o.statMax &&
+           width == o.width && height == o.height && fontSizeFixed == o.fontSizeFixed &&
+           textEnable == o.textEnable && textOrientation == o.textOrientation && statEnable == o.statEnable &&
+           fontSizeStat == o.fontSizeStat && background == o.background && textColor == o.textColor &&
+           colorFontMin == o.colorFontMin && colorFontMax == o.colorFontMax && barEnable == o.barEnable &&
+           barOrientation == o.barOrientation && barMultiColor == o.barMultiColor && barEdge == o.barEdge &&
+           markerEnable == o.markerEnable && markerAt == o.markerAt && zeroAt == o.zeroAt &&
+           barFill == o.barFill && barMin == o.barMin && barMax == o.barMax && barThr == o.barThr &&
+           colorBar == o.colorBar && colorBarThr == o.colorBarThr;
+}
+
+CString CParamView::ShownText() const {
+    if (m_text != kShowValue)
+        return m_text;
+    if (m_value == m_valueInit)
+        return "--";
+    CString shown;
+    shown.Format(m_valueFormat, m_value);
+    return shown;
+}
+
+COLORREF CParamView::TextColor() const {
+    COLORREF color = m_colorFont;
+    if (ValueCounts())
+        for (const TextThreshold& t : m_fontThr)
+            if (t.enable && m_value > t.value)
+                color = t.color;
+    return color;
+}
+
+CParamView::Look CParamView::CurrentLook() const {
+    CRect client(0, 0, 0, 0);
+    if (GetSafeHwnd())
+        GetClientRect(&client);
+    Look l{};
+    l.shown = ShownText();
+    l.label = m_label;
+    if (m_statEnable && m_minMode > 0)
+        l.statMin = FormatStatistic(m_statMin);
+    if (m_statEnable && m_maxMode > 0)
+        l.statMax = FormatStatistic(m_statMax);
+    l.width = client.Width();
+    l.height = client.Height();
+    l.fontSizeFixed = m_fontSizeFixed;
+    l.textEnable = m_textEnable;
+    l.textOrientation = m_textOrientation;
+    l.statEnable = m_statEnable;
+    l.fontSizeStat = m_fontSizeStat;
+    l.background = m_colorBackground;
+    l.textColor = TextColor();
+    l.colorFontMin = m_colorFontMin;
+    l.colorFontMax = m_colorFontMax;
+    l.barEnable = m_barEnable;
+    l.barFill = -1;
+    if (m_barEnable) {
+        l.barOrientation = m_barOrientation;
+        l.barMultiColor = m_barMultiColor;
+        l.barEdge = BarPosition(m_value);
+        if (!m_barMultiColor)
+            l.barFill = m_value > m_barThr ? m_colorBarThr : m_colorBar;
+        else
+            for (int k = 0; k < 4; ++k)
+                if (m_barThrMin[k] <= m_value && m_value <= m_barThrMax[k])
+                    l.barFill = m_color[k];
+        l.barMin = m_barMin;
+        l.barMax = m_barMax;
+        l.barThr = m_barThr;
+        l.colorBar = m_colorBar;
+        l.colorBarThr = m_colorBarThr;
+        for (int k = 0; k < 4; ++k) {
+            l.barThrMin[k] = m_barThrMin[k];
+            l.barThrMax[k] = m_barThrMax[k];
+            l.color[k] = m_color[k];
+        }
+    }
+    l.markerEnable = m_markerEnable;
+    if (m_markerEnable) {
+        l.markerAt = BarPosition(m_markerValue);
+        l.zeroAt = BarPosition(0.0);
+        l.barMin = m_barMin;
+        l.barMax = m_barMax;
+        l.barOrientation = m_barOrientation;
+    }
+    return l;
+}
+
 int CParamView::BarPosition(double value) const {
     CRect client;
     GetClientRect(&client);
@@ -105,6 +211,8 @@ int CParamView::BarPosition(double value) const {
 }
 
 void CParamView::OnPaint() {
+    m_painted = true;
+    m_paintedLook = CurrentLook();
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
@@ -114,8 +222,7 @@ void CParamView::OnPaint() {
     bitmap.CreateCompatibleBitmap(&paint, std::max(1, client.Width()), std::max(1, client.Height()));
     CBitmap* oldBitmap = dc.SelectObject(&bitmap);
 
-    // 1. Validity and the statistics font.
-    int valid = m_valueValid;
+    // 1. The statistics font.
     CFont statFont;
     if (m_statEnable)
         MakeFont(statFont, static_cast<int>(m_fontSizeStat), 0, FIXED_PITCH, "Courier");
@@ -123,17 +230,7 @@ void CParamView::OnPaint() {
     // 2. The shown text.
     const double lastSize = m_fontSize;
     m_fontSize = 20.0;
-    CString shown;
-    if (m_text == kShowValue) {
-        if (m_value == m_valueInit) {
-            shown = "--";
-            valid = 0;
-        } else {
-            shown.Format(m_valueFormat, m_value);
-        }
-    } else {
-        shown = m_text;
-    }
+    const CString shown = ShownText();
 
     // 3. Measure with a font of height 20.
     CRect textRect, labelRect;
@@ -178,11 +275,7 @@ void CParamView::OnPaint() {
              "Arial");
 
     // 5. Colours; the highest exceeded text threshold wins.
-    COLORREF textColor = m_colorFont;
-    if (valid)
-        for (const TextThreshold& t : m_fontThr)
-            if (t.enable && m_value > t.value)
-                textColor = t.color;
+    const COLORREF textColor = TextColor();
     dc.FillSolidRect(&client, m_colorBackground);
 
     // 6. The bar and its scale strip.
@@ -267,14 +360,8 @@ void CParamView::OnPaint() {
         dc.SelectObject(old);
     }
 
-    // 9. The statistics.
+    // 9. The statistics (ShowValue keeps them).
     if (m_statEnable) {
-        if (valid) {
-            if (m_maxMode == 1 && m_value > m_statMax)
-                m_statMax = m_value;
-            if (m_minMode == 1 && m_value < m_statMin)
-                m_statMin = m_value;
-        }
         CFont* old = dc.SelectObject(&statFont);
         if (m_minMode > 0) {
             dc.SetTextColor(m_colorFontMin);

@@ -1,7 +1,7 @@
 #pragma once
 // CParamView: a small resizable window that shows one number in a font that fills the window, with an
 // optional label, level bar with threshold, marker needle and the running minimum and maximum. Owners
-// set the public members and repaint.
+// set the public members and call ShowValue (or repaint a window whose value they do not track).
 #include "platform/framework/dialog.h"
 #include "platform/graphics/brush.h"
 #include "platform/graphics/pen.h"
@@ -34,6 +34,9 @@ public:
     // A borderless child of the parent from template 1255, to be placed by the parent.
     BOOL CreateChild(CWnd* pParent);
     void ResetStatistics();
+    // Takes the value into the running minimum and maximum, shown or not (a hidden or covered window
+    // keeps them too), and repaints only when the window would show anything else than it last painted.
+    void ShowValue();
     // The pixel offset of a value along the bar axis (client height for a vertical bar, else width);
     // 0 when the bar's limits are equal.
     int BarPosition(double value) const;
@@ -76,6 +79,27 @@ public:
     double m_statMax = -1e99;
 
 protected:
+    // What the paint draws: two equal looks give the same picture (a value that moves less than its text,
+    // its bar's pixel and its colours show looks the same).
+    struct Look {
+        CString shown, label, statMin, statMax;
+        int width, height, fontSizeFixed, textEnable, textOrientation, statEnable;
+        double fontSizeStat;
+        COLORREF background, textColor, colorFontMin, colorFontMax;
+        int barEnable, barOrientation, barMultiColor, barEdge, markerEnable, markerAt, zeroAt;
+        long long barFill; // the bar's colour, -1 for none
+        double barMin, barMax, barThr, barThrMin[4], barThrMax[4];
+        COLORREF colorBar, colorBarThr, color[4];
+        bool operator==(const Look& o) const;
+    };
+    Look CurrentLook() const;
+    // The text the window shows for its value.
+    CString ShownText() const;
+    // The value text's colour: the highest exceeded threshold's while the value counts.
+    COLORREF TextColor() const;
+    // The value counts as a measurement: valid, and not the no-value marker where it is shown.
+    bool ValueCounts() const;
+
     BOOL OnInitDialog() override;
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -83,6 +107,8 @@ protected:
 
     CBrush m_markerBrush;
     CPen m_markerPen;
+    bool m_painted = false;
+    Look m_paintedLook{};
 };
 
 // Registers the windows' templates (their constructor does too), for those that show every template.

@@ -332,8 +332,7 @@ void CSndView::UpdatePitchDeviation() {
     pitch->m_barMin = -100.0;
     pitch->m_barMax = 100.0;
     pitch->m_barThr = 100.0;
-    if (pitch->GetSafeHwnd())
-        pitch->Invalidate();
+    pitch->ShowValue();
 }
 
 void CSndView::UpdateValueTexts() {

@@ -307,7 +307,8 @@ struct CGtkWindowMirror::Node {
     int pointer = 0;       // top-level: the pointer shape its GTK window shows
     CPictureDamage damage; // the picture last given to GTK, for what changed since
     unsigned pass = 0;
-    int syncing = 0; // GTK signals while the mirror sets a widget are not the user's
+    HWND top = nullptr; // the top-level window it lies in
+    int syncing = 0;    // GTK signals while the mirror sets a widget are not the user's
     bool modal = false;
     bool maximizeAsked = false;
     // Top-level: the window manager's frame around the GTK window, per side, and whether it may have
@@ -1592,6 +1593,7 @@ void CGtkWindowMirror::Remove(HWND h) {
 
 void CGtkWindowMirror::Sync() {
     ++m_pass;
+    m_hiddenTops.clear();
     DWORD me = GetCurrentThreadId();
     std::vector<HWND> tops;
     // Only this thread's windows: not those of other threads or of the user's other programs (whose
@@ -1606,9 +1608,12 @@ void CGtkWindowMirror::Sync() {
     for (HWND h : tops)
         SyncWindow(h, nullptr, h);
     // Windows that are gone, and those whose widgets went with a parent's.
+    // (The controls of a window left hidden stay as they are.)
+    std::sort(m_hiddenTops.begin(), m_hiddenTops.end());
     std::vector<HWND> gone;
     for (auto& kv : m_nodes)
-        if (kv.second->pass != m_pass)
+        if (kv.second->pass != m_pass &&
+            !std::binary_search(m_hiddenTops.begin(), m_hiddenTops.end(), kv.second->top))
             gone.push_back(kv.first);
     for (HWND h : gone)
         Remove(h);
@@ -1622,11 +1627,19 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         Remove(h);
         it = m_nodes.end();
     }
+    // A top-level window that stays hidden is left as it is, its controls too, until the pass that shows
+    // it: the program keeps many dialogs made and hidden whose texts follow the measurement.
+    if (!parent && it != m_nodes.end() && !it->second->visible && !(style & WS_VISIBLE)) {
+        it->second->pass = m_pass;
+        m_hiddenTops.push_back(h);
+        return;
+    }
     if (it == m_nodes.end()) {
         auto node = std::make_unique<Node>();
         Node& n = *node;
         n.hwnd = h;
         n.parent = parent;
+        n.top = top;
         n.kind = parent ? KindOf(h, style) : Kind::Custom;
         if (!parent) {
             n.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);

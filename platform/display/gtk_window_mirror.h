@@ -48,5 +48,6 @@ private:
 
     std::unordered_map<HWND, std::unique_ptr<Node>> m_nodes;
     unsigned m_pass = 0;
+    std::vector<HWND> m_hiddenTops; // top-level windows this pass left as they were, being hidden
     int m_pointer = 0;
 };

@@ -136,11 +136,11 @@ bool FetchLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& me, LPMSG out,
             me.quit = false;
         return true;
     }
-    if (s.invalidWindows > 0 && InRange(WM_PAINT, lo, hi)) {
-        for (auto& kv : s.windows) {
-            WindowRecord& r = *kv.second;
-            if (r.thread == me.id && r.invalid && !r.destroying && WindowMatchesLocked(filter, r.hwnd)) {
-                *out = MSG{r.hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now), {0, 0}};
+    if (auto mine = s.invalidOf.find(me.id); mine != s.invalidOf.end() && InRange(WM_PAINT, lo, hi)) {
+        for (HWND h : mine->second) {
+            WindowRecord* r = FindLocked(h);
+            if (r && r->invalid && !r->destroying && WindowMatchesLocked(filter, r->hwnd)) {
+                *out = MSG{r->hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now), {0, 0}};
                 return true;
             }
         }

@@ -309,7 +309,7 @@ BOOL DestroyWindow(HWND hWnd) {
         classData = r->classData;
         classRelease = r->classRelease;
         if (r->invalid)
-            --s.invalidWindows;
+            s.invalidOf[r->thread].erase(hWnd);
         s.windows.erase(reinterpret_cast<uintptr_t>(hWnd));
     }
     if (release)
@@ -1136,7 +1136,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase) {
     RECT full{0, 0, r->rect.right - r->rect.left, r->rect.bottom - r->rect.top};
     UnionRect(r->update, rect ? *rect : full);
     if (!r->invalid)
-        ++St().invalidWindows;
+        St().invalidOf[r->thread].insert(hWnd);
     r->invalid = true;
     r->erase = r->erase || erase;
     NotifyOwnerLocked(*r);
@@ -1149,7 +1149,7 @@ BOOL ValidateRect(HWND hWnd, const RECT*) {
     if (!r)
         return FALSE;
     if (r->invalid)
-        --St().invalidWindows;
+        St().invalidOf[r->thread].erase(hWnd);
     r->invalid = false;
     r->erase = false;
     r->update = RECT{0, 0, 0, 0};

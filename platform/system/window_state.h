@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -90,7 +91,8 @@ struct ThreadQueue {
 struct State {
     std::mutex mx;
     std::unordered_map<uintptr_t, std::shared_ptr<WindowRecord>> windows;
-    size_t invalidWindows = 0; // records with invalid set: while none is, no fetch looks for WM_PAINT
+    // The records with invalid set, by the thread that owns them: a fetch looks only at its own.
+    std::unordered_map<DWORD, std::set<HWND>> invalidOf;
     uintptr_t nextHandle = 0x10000;
     std::vector<HWND> topLevel; // z-order, top first
     std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;

@@ -97,9 +97,9 @@ TEST(MeasuredParamView, EachKindShowsItsQuantityInItsFormat) {
         {34, 0, "-3.01dBW", 10 * std::log10(0.5), 1},
         {8, 3, "-6.02dB", 20 * std::log10(0.5), 1},
         {8, 70, " 6.02dB", 20 * std::log10(2.0), 1}, // outside 0..63: channel 0
-        {8, 2, CMeasuredParamView::kDash, 0.0, 0},    // no level to show in dB
-        {10, 2, CMeasuredParamView::kDash, 0.0, 0},   // crest of a silent channel
-        {7, 0, "0.0000", 0.0, 1},                     // peak-peak never negative
+        {8, 2, CMeasuredParamView::kDash, 0.0, 0},   // no level to show in dB
+        {10, 2, CMeasuredParamView::kDash, 0.0, 0},  // crest of a silent channel
+        {7, 0, "0.0000", 0.0, 1},                    // peak-peak never negative
         {16, 0, "3.33m", 3.33, 1},
         {17, 0, "-20.00dB", -20.0, 1},
         {21, 0, CMeasuredParamView::kDash, 0.0, 0},
@@ -184,12 +184,43 @@ TEST(MeasuredParamView, AKindChangeResetsTheStatisticsAndTakesItsFormat) {
     EXPECT_STREQ(w.m_text, "0.0010");
     w.m_kind = 3;
     w.UpdateValue();
-    EXPECT_EQ(w.m_statMin, 1e99);
+    // The extremes start again from the new kind's first value: THD+N 0.001 as 0.1 %.
+    EXPECT_DOUBLE_EQ(w.m_statMin, 0.1);
+    EXPECT_DOUBLE_EQ(w.m_statMax, 0.1);
     EXPECT_EQ(w.m_scaleMode, 1);
     EXPECT_DOUBLE_EQ(w.m_scale, 100.0);
     w.m_kind = 34;
     w.UpdateValue();
     EXPECT_DOUBLE_EQ(w.m_dBFactor, 10.0);
+}
+
+// At every refresh the view updates its windows: one whose value stands still is not painted again, and
+// the running extremes follow every value also while the window is hidden.
+TEST(MeasuredParamView, AnUnchangedValueIsNotPaintedAgainAndHiddenWindowsKeepTheirExtremes) {
+    auto r = Record();
+    CMeasuredParamView w;
+    w.m_kind = 8; // RMS, tracked extremes
+    w.m_source = r.get();
+    ASSERT_TRUE(w.CreateDisplay());
+    w.MoveWindow(0, 0, 200, 100);
+    w.UpdateValue();
+    EXPECT_TRUE(w.GetUpdateRect(nullptr));
+    w.SendMessage(WM_PAINT, 0, 0);
+    w.UpdateValue();
+    EXPECT_FALSE(w.GetUpdateRect(nullptr));
+    r->ch[0].rms = 4.0;
+    w.UpdateValue();
+    EXPECT_TRUE(w.GetUpdateRect(nullptr));
+    w.SendMessage(WM_PAINT, 0, 0);
+    w.ShowWindow(SW_HIDE);
+    for (double rms : {0.5, 8.0, 1.0}) {
+        r->ch[0].rms = rms;
+        w.UpdateValue();
+    }
+    EXPECT_NEAR(w.m_statMin, 20.0 * std::log10(0.5), 1e-9);
+    EXPECT_NEAR(w.m_statMax, 20.0 * std::log10(8.0), 1e-9);
+    EXPECT_STREQ(w.m_text, " 0.00dB");
+    w.DestroyWindow();
 }
 
 TEST(MeasuredParamView, ADoubleClickSetsTheWindowUp) {
@@ -217,7 +248,13 @@ TEST(MeasuredParamView, ADoubleClickSetsTheWindowUp) {
     EXPECT_STREQ(w.m_label, "Stage");
 
     PushDialogScript([](CDialog& d) {
-        EXPECT_STREQ([&] { CString s; d.GetDlgItemText(IDC_PVS_SIZE, s); return s; }(), "33");
+        EXPECT_STREQ(
+            [&] {
+                CString s;
+                d.GetDlgItemText(IDC_PVS_SIZE, s);
+                return s;
+            }(),
+            "33");
         SelectDlgItem(d, IDC_PVS_PARAMETER, 1);
         ClickDlgButton(d, IDCANCEL);
     });

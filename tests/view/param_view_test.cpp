@@ -7,7 +7,6 @@
 #include "platform/graphics/window_dc.h"
 #include "tests/view/window_picture.h"
 
-
 TEST(ParamView, ShowsItsTextInItsColourUnderItsTitle) {
     CParamView view;
     view.m_title = "Level";
@@ -152,13 +151,17 @@ TEST(ParamView, StatisticsFollowOnlyValidValues) {
     for (const auto& s : shown) {
         view.m_value = s.value;
         view.m_valueValid = s.valid;
-        view.SendMessage(WM_PAINT, 0, 0);
+        view.ShowValue();
     }
     EXPECT_DOUBLE_EQ(view.m_statMin, -2.0);
     EXPECT_DOUBLE_EQ(view.m_statMax, 7.5);
     // The no-value marker shows "--" and does not count.
     view.m_value = view.m_valueInit;
     view.m_valueValid = 1;
+    view.ShowValue();
+    EXPECT_DOUBLE_EQ(view.m_statMax, 7.5);
+    // Painting draws them and changes none.
+    view.m_value = 50.0;
     view.SendMessage(WM_PAINT, 0, 0);
     EXPECT_DOUBLE_EQ(view.m_statMax, 7.5);
     view.ResetStatistics();
@@ -185,5 +188,91 @@ TEST(ParamView, TheBarTakesTheThresholdColourAboveTheThreshold) {
     view.m_value = 75.0;
     view.SendMessage(WM_PAINT, 0, 0);
     EXPECT_EQ(ColourBounds(view, RGB(255, 0, 0), 6).right, client.Width() * 3 / 4);
+    view.DestroyWindow();
+}
+
+TEST(ParamView, AHiddenWindowKeepsItsStatisticsToo) {
+    CParamView view;
+    view.m_valueFormat = "%.1f";
+    ASSERT_TRUE(view.CreateDisplay());
+    view.ShowWindow(SW_HIDE);
+    for (double v : {4.0, -1.0, 2.0}) {
+        view.m_value = v;
+        view.m_valueValid = 1;
+        view.ShowValue();
+    }
+    EXPECT_DOUBLE_EQ(view.m_statMin, -1.0);
+    EXPECT_DOUBLE_EQ(view.m_statMax, 4.0);
+    view.DestroyWindow();
+}
+
+// A value that stands still is not painted again; any change of what the window shows is.
+TEST(ParamView, RepaintsOnlyWhenItWouldShowSomethingElse) {
+    CParamView view;
+    view.m_valueFormat = "%.2f";
+    view.m_barEnable = 1;
+    ASSERT_TRUE(view.CreateDisplay());
+    view.MoveWindow(0, 0, 200, 100);
+    view.m_value = 3.0;
+    view.m_valueValid = 1;
+    view.ShowValue();
+    EXPECT_TRUE(view.GetUpdateRect(nullptr));
+    view.SendMessage(WM_PAINT, 0, 0);
+    EXPECT_FALSE(view.GetUpdateRect(nullptr));
+    view.ShowValue();
+    EXPECT_FALSE(view.GetUpdateRect(nullptr)) << "the same value";
+    const struct {
+        const char* what;
+        void (*change)(CParamView&);
+    } changes[] = {
+        {"value", [](CParamView& v) { v.m_value = 3.5; }},
+        {"threshold",
+         [](CParamView& v) {
+             v.m_fontThr[2].enable = 1;
+             v.m_fontThr[2].value = 0.0;
+         }},
+        {"validity", [](CParamView& v) { v.m_valueValid = 0; }}, // the threshold no longer counts
+        {"text", [](CParamView& v) { v.m_text = "88"; }},
+        {"label", [](CParamView& v) { v.m_label = "dB"; }},
+        {"text colour", [](CParamView& v) { v.m_colorFont = 0x00FFFF; }},
+        {"background", [](CParamView& v) { v.m_colorBackground = 0x202020; }},
+        {"bar range", [](CParamView& v) { v.m_barMax = 10.0; }},
+        {"bar band", [](CParamView& v) { v.m_barThrMax[3] = 5.0; }},
+        {"marker", [](CParamView& v) { v.m_markerEnable = 1; }},
+        {"marker place", [](CParamView& v) { v.m_markerValue = 1.0; }},
+        {"minimum read-out",
+         [](CParamView& v) {
+             v.m_minMode = 2;
+             v.m_statMin = -7.0;
+         }},
+        {"font size", [](CParamView& v) { v.m_fontSizeFixed = 12; }},
+    };
+    for (const auto& c : changes) {
+        c.change(view);
+        view.ShowValue();
+        EXPECT_TRUE(view.GetUpdateRect(nullptr)) << c.what;
+        view.SendMessage(WM_PAINT, 0, 0);
+    }
+    // A value that moves less than its text, its bar's pixel and its colours show looks the same.
+    view.m_text = CParamView::kShowValue;
+    view.m_barMax = 100.0;
+    view.m_value = 3.5;
+    view.m_valueValid = 1;
+    view.ShowValue();
+    view.SendMessage(WM_PAINT, 0, 0);
+    view.m_value = 3.501;
+    view.ShowValue();
+    EXPECT_FALSE(view.GetUpdateRect(nullptr)) << "3.50 on the same pixel";
+    // A new maximum is a change of what is shown.
+    view.m_text = CParamView::kShowValue;
+    view.m_valueValid = 1;
+    view.m_value = 1000.0;
+    view.ShowValue();
+    view.SendMessage(WM_PAINT, 0, 0);
+    view.ShowValue();
+    EXPECT_FALSE(view.GetUpdateRect(nullptr));
+    view.m_value = 2000.0;
+    view.ShowValue();
+    EXPECT_TRUE(view.GetUpdateRect(nullptr));
     view.DestroyWindow();
 }

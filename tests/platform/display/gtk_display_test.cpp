@@ -1778,3 +1778,63 @@ TEST_F(GtkDisplayTest, AMenuOpenedByARightClickStaysOpenAfterTheClicksRelease) {
     DestroyWindow(h);
     RunFor(100);
 }
+
+GtkWidget* ToplevelTitled(const char* title) {
+    GList* tops = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* t = tops; t && !found; t = t->next) {
+        const char* shown = gtk_window_get_title(GTK_WINDOW(t->data));
+        if (shown && strcmp(shown, title) == 0)
+            found = GTK_WIDGET(t->data);
+    }
+    g_list_free(tops);
+    return found;
+}
+
+// The program keeps many dialogs made and hidden while their texts follow the measurement: the display
+// leaves a hidden window's controls as they were, and shows them as they are in the pass that shows it.
+TEST_F(GtkDisplayTest, AHiddenWindowsControlsWaitAndShowTheirTextsWhenItShows) {
+    HWND dlg = CreateWindow("QvxRedTest", "kept-hidden", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 120,
+                            nullptr, nullptr, nullptr, nullptr);
+    HWND value = CreateWindow(kStaticClass, "1.0 dB", WS_CHILD | WS_VISIBLE, 10, 10, 160, 22, dlg, nullptr,
+                              nullptr, nullptr);
+    HWND gone = CreateWindow(kStaticClass, "soon gone", WS_CHILD | WS_VISIBLE, 10, 40, 160, 22, dlg, nullptr,
+                             nullptr, nullptr);
+    RunFor(400);
+    GtkWidget* top = ToplevelTitled("kept-hidden");
+    ASSERT_NE(top, nullptr);
+    GtkWidget* label = FindWidget(top, GTK_TYPE_LABEL);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "1.0 dB");
+    ShowWindow(dlg, SW_HIDE);
+    RunFor(200);
+    EXPECT_FALSE(gtk_widget_get_visible(top));
+    for (const char* text : {"2.0 dB", "3.0 dB", "4.5 dB"}) {
+        SetWindowText(value, text);
+        RunFor(60);
+    }
+    DestroyWindow(gone);
+    RunFor(100);
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "1.0 dB") << "not followed while hidden";
+    ShowWindow(dlg, SW_SHOW);
+    RunFor(300);
+    ASSERT_EQ(ToplevelTitled("kept-hidden"), top);
+    EXPECT_TRUE(gtk_widget_get_visible(top));
+    ASSERT_EQ(FindWidget(top, GTK_TYPE_LABEL), label) << "the same widgets, shown again";
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "4.5 dB");
+    int labels = 0;
+    std::function<void(GtkWidget*)> count = [&](GtkWidget* w) {
+        if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w))
+            ++labels;
+        if (GTK_IS_CONTAINER(w)) {
+            GList* kids = gtk_container_get_children(GTK_CONTAINER(w));
+            for (GList* k = kids; k; k = k->next)
+                count(GTK_WIDGET(k->data));
+            g_list_free(kids);
+        }
+    };
+    count(top);
+    EXPECT_EQ(labels, 1) << "the control destroyed while hidden is gone";
+    DestroyWindow(dlg);
+    RunFor(100);
+}

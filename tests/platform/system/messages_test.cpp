@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -298,6 +299,38 @@ TEST(Messages, EveryInvalidWindowAndOnlySuchAWindowIsPainted) {
         PumpWaitingMessages();
         EXPECT_EQ(kept.paints, 1) << "round " << round;
     }
+}
+
+// A thread paints its own invalid windows only: another thread's window that waits for its paint
+// neither reaches this thread nor keeps this thread's windows from theirs.
+TEST(Messages, AThreadPaintsOnlyItsOwnInvalidWindows) {
+    std::atomic<HWND> theirs{nullptr};
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        RecordingWnd w;
+        w.CreateTop("theirs");
+        w.Invalidate();
+        theirs = w.GetSafeHwnd();
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        w.DestroyWindow();
+    });
+    while (!theirs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RecordingWnd mine;
+    ASSERT_TRUE(mine.CreateTop("mine"));
+    PumpWaitingMessages();
+    mine.paints = 0;
+    EXPECT_EQ(PumpWaitingMessages(), 0) << "their window's paint is theirs";
+    EXPECT_TRUE(::GetUpdateRect(theirs, nullptr, FALSE));
+    mine.Invalidate();
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(m.hwnd, mine.GetSafeHwnd());
+    PumpWaitingMessages();
+    EXPECT_EQ(mine.paints, 1);
+    done = true;
+    other.join();
 }
 
 TEST(Messages, RegisteredMessagesAreStableByName) {

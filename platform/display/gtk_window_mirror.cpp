@@ -253,6 +253,67 @@ void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* 
     }
 }
 
+// The bar made to show the menu (none: empty). Its items stay where they can, only their captions, states
+// and menus change, and new ones get their places at once: a click that reaches the bar before GTK's
+// next layout lands on the item under it (a new item has no place until it is laid out, and a click
+// meant for a destroyed one is dropped).
+void UpdateBar(GtkWidget* bar, CMenu* menu, void (*pick)(UINT, void*), void* data) {
+    GtkWidget* made = gtk_menu_bar_new();
+    g_object_ref_sink(made);
+    if (menu)
+        BuildItems(made, *menu, pick, data);
+    GList* fresh = gtk_container_get_children(GTK_CONTAINER(made));
+    GList* shown = gtk_container_get_children(GTK_CONTAINER(bar));
+    const auto popupItem = [](GtkWidget* w) {
+        return G_OBJECT_TYPE(w) == GTK_TYPE_MENU_ITEM && gtk_menu_item_get_submenu(GTK_MENU_ITEM(w));
+    };
+    bool added = false;
+    int position = 0;
+    GList* o = shown;
+    for (GList* f = fresh; f; f = f->next, ++position) {
+        GtkWidget* item = GTK_WIDGET(f->data);
+        GtkWidget* old = o ? GTK_WIDGET(o->data) : nullptr;
+        o = o ? o->next : nullptr;
+        if (old && popupItem(old) && popupItem(item)) {
+            GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+            GtkWidget* previous = gtk_menu_item_get_submenu(GTK_MENU_ITEM(old));
+            g_object_ref(sub);
+            g_object_ref(previous);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), nullptr);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(old), sub);
+            gtk_widget_destroy(previous);
+            g_object_unref(previous);
+            g_object_unref(sub);
+            if (g_strcmp0(gtk_menu_item_get_label(GTK_MENU_ITEM(old)),
+                          gtk_menu_item_get_label(GTK_MENU_ITEM(item))))
+                gtk_menu_item_set_label(GTK_MENU_ITEM(old), gtk_menu_item_get_label(GTK_MENU_ITEM(item)));
+            gtk_widget_set_sensitive(old, gtk_widget_get_sensitive(item));
+            continue;
+        }
+        if (old)
+            gtk_widget_destroy(old);
+        g_object_ref(item);
+        gtk_container_remove(GTK_CONTAINER(made), item);
+        gtk_menu_shell_insert(GTK_MENU_SHELL(bar), item, position);
+        g_object_unref(item);
+        added = true;
+    }
+    for (; o; o = o->next)
+        gtk_widget_destroy(GTK_WIDGET(o->data));
+    g_list_free(fresh);
+    g_list_free(shown);
+    gtk_widget_destroy(made);
+    g_object_unref(made);
+    gtk_widget_show_all(bar);
+    if (added && gtk_widget_get_mapped(bar)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(bar, &a);
+        GtkRequisition least;
+        gtk_widget_get_preferred_size(bar, &least, nullptr);
+        gtk_widget_size_allocate(bar, &a);
+    }
+}
+
 // The caption of a command in a menu and its submenus, without mnemonic and accelerator; "" when absent.
 std::string CommandCaption(CMenu& menu, UINT id) {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -1721,19 +1782,13 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.menuMade = true;
             n.menuShown = shownMenu;
             n.menuChanges = changes;
-            // The bar stays and only its items are made anew: the window keeps its size.
+            // The bar stays, and with it the window's size.
             if (menu && !n.menubar) {
                 n.menubar = gtk_menu_bar_new();
                 gtk_box_pack_start(GTK_BOX(n.box), n.menubar, FALSE, FALSE, 0);
             }
             if (n.menubar) {
-                GList* kids = gtk_container_get_children(GTK_CONTAINER(n.menubar));
-                for (GList* k = kids; k; k = k->next)
-                    gtk_widget_destroy(GTK_WIDGET(k->data));
-                g_list_free(kids);
-                if (menu)
-                    BuildItems(n.menubar, *menu, &PostCommand, h);
-                gtk_widget_show_all(n.menubar);
+                UpdateBar(n.menubar, menu, &PostCommand, h);
                 gtk_widget_set_visible(n.menubar, menu != nullptr);
             }
         }

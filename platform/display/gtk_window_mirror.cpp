@@ -386,6 +386,9 @@ struct CGtkWindowMirror::Node {
     gint64 placingSince = 0;
     GdkPoint asked{0, 0};
     bool reframed = false;
+    // Top-level: shown, but not yet mapped by the window manager, which meanwhile moves it through the
+    // places of its framing.
+    bool framing = false;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
     // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
@@ -640,16 +643,27 @@ bool SyncFrame(Node& n);
 // taken for the window manager's or the user's moves again.
 constexpr gint64 kPlacementAnswerUs = 1000000;
 
-gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
+gboolean OnConfigure(GtkWidget* w, GdkEventConfigure* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     n->frameDirty = true;
-    const bool moved = !n->onScreenKnown || e->x != n->onScreen.x || e->y != n->onScreen.y;
-    n->onScreen = GdkRectangle{e->x, e->y, e->width, e->height};
+    // While the window manager frames a shown window it reparents and places it (at the screen's corner
+    // first, say): none of those places is a move, and where the window lies is read once it is mapped.
+    if (n->framing) {
+        n->onScreenKnown = false;
+        return FALSE;
+    }
+    // The window manager's own reports may give its frame's corner for the window's (openbox does while
+    // it maps a window): where the window lies is then asked of the display.
+    GdkPoint at{e->x, e->y};
+    if (e->send_event && (!n->onScreenKnown || at.x != n->onScreen.x || at.y != n->onScreen.y))
+        gdk_window_get_origin(gtk_widget_get_window(w), &at.x, &at.y);
+    const bool moved = !n->onScreenKnown || at.x != n->onScreen.x || at.y != n->onScreen.y;
+    n->onScreen = GdkRectangle{at.x, at.y, e->width, e->height};
     n->onScreenKnown = true;
     // Until the desktop answered the place the mirror asked for, a configure event tells of that request
     // or of one before it (the window manager framing the window), not of a move by the user.
     if (n->placing) {
-        const bool answered = e->x == n->asked.x && e->y == n->asked.y;
+        const bool answered = at.x == n->asked.x && at.y == n->asked.y;
         const bool late = g_get_monotonic_time() - n->placingSince > kPlacementAnswerUs;
         if (answered || late)
             n->placing = false;
@@ -663,11 +677,19 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
     // move).
     if (SyncFrame(*n))
         n->reframed = true;
-    const int x = e->x - n->wm.left, y = e->y - n->wm.top;
+    const int x = at.x - n->wm.left, y = at.y - n->wm.top;
     if (!n->syncing && (x != n->rect.left || y != n->rect.top)) {
         n->rect = RECT{x, y, x + (n->rect.right - n->rect.left), y + (n->rect.bottom - n->rect.top)};
         ::SetWindowPos(n->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    return FALSE;
+}
+
+// The window manager mapped the window: it is framed.
+gboolean OnTopMapped(GtkWidget*, GdkEvent*, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    n->framing = false;
+    n->frameDirty = true;
     return FALSE;
 }
 
@@ -1706,7 +1728,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             gtk_widget_add_events(n.outer, GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
             Connect(n.outer, "property-notify-event", G_CALLBACK(OnFrameProperty), &n);
             Connect(n.outer, "window-state-event", G_CALLBACK(OnFrameState), &n);
-            Connect(n.outer, "map-event", G_CALLBACK(OnFrameState), &n);
+            Connect(n.outer, "map-event", G_CALLBACK(OnTopMapped), &n);
             Connect(n.outer, "unmap-event", G_CALLBACK(OnFrameState), &n);
             Connect(n.outer, "focus-in-event", G_CALLBACK(OnTopFocus), &n);
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
@@ -1836,6 +1858,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         if (visible != n.visible) {
             n.visible = visible;
             if (visible) {
+                n.framing = true;
                 gtk_widget_show(n.outer);
             } else {
                 gtk_widget_hide(n.outer);
@@ -1843,6 +1866,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 // window manager unmaps a window also when it frames it, so that is no sign).
                 n.onScreenKnown = false;
                 n.placing = false;
+                n.framing = false;
             }
         }
         bool zoomed = (style & WS_MAXIMIZE) != 0;

@@ -41,6 +41,8 @@ void FrontPanelHide(CWnd& panel) {
     ClearShownFlag();
     panel.ShowWindow(SW_HIDE);
     ClearShownFlag();
+    if (CFrontPanelApp* app = GetFrontPanelApp())
+        app->KeepFrontPanelPlacement(panel);
 }
 
 void FrontPanelPostToFrame(CWnd& panel, UINT command, int autoHide) {

@@ -362,6 +362,7 @@ public:
     bool IsSlaveInstance() const override { return m_cmdLine.m_slave != 0; }
     bool HasSecondRoom() const override { return IsNerixMaster() != 0; }
     void SetFrontPanelShown(int shown) override { m_frontPanelShown = shown; }
+    void KeepFrontPanelPlacement(CWnd& panel) override;
     // The pending text is emptied with it.
     void SetPendingMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The two DIN 15905-5 protocol dialogs (event, then measurement) on a copy of the protocol; IDOK or

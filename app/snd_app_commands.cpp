@@ -320,6 +320,15 @@ void CSndApp::OnShowFrontPanel() {
     frame->m_pFrontPanel->SetForegroundWindow();
 }
 
+void CSndApp::KeepFrontPanelPlacement(CWnd& panel) {
+    // A button pressed before the refresh first stored the panel's placement would otherwise leave none,
+    // and the next measurement window's first view shows a panel without one.
+    WINDOWPLACEMENT& placement = m_viewNeighbour.m_frontPanelPlacement;
+    placement.length = sizeof(WINDOWPLACEMENT);
+    panel.GetWindowPlacement(&placement);
+    m_frontPanelShown = panel.IsWindowVisible() ? 1 : 0;
+}
+
 CString CSndApp::ReadLinkSetting(const char* key) const {
     // The installation's value, overridden by the user's.
     CString address = CIniReader(m_folders.GetPath(FILE_DEFAULT_CAL_PROGRAM)).ReadString("Links", key, "");

@@ -253,6 +253,67 @@ void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* 
     }
 }
 
+// The bar made to show the menu (none: empty). Its items stay where they can, only their captions, states
+// and menus change, and new ones get their places at once: a click that reaches the bar before GTK's
+// next layout lands on the item under it (a new item has no place until it is laid out, and a click
+// meant for a destroyed one is dropped).
+void UpdateBar(GtkWidget* bar, CMenu* menu, void (*pick)(UINT, void*), void* data) {
+    GtkWidget* made = gtk_menu_bar_new();
+    g_object_ref_sink(made);
+    if (menu)
+        BuildItems(made, *menu, pick, data);
+    GList* fresh = gtk_container_get_children(GTK_CONTAINER(made));
+    GList* shown = gtk_container_get_children(GTK_CONTAINER(bar));
+    const auto popupItem = [](GtkWidget* w) {
+        return G_OBJECT_TYPE(w) == GTK_TYPE_MENU_ITEM && gtk_menu_item_get_submenu(GTK_MENU_ITEM(w));
+    };
+    bool added = false;
+    int position = 0;
+    GList* o = shown;
+    for (GList* f = fresh; f; f = f->next, ++position) {
+        GtkWidget* item = GTK_WIDGET(f->data);
+        GtkWidget* old = o ? GTK_WIDGET(o->data) : nullptr;
+        o = o ? o->next : nullptr;
+        if (old && popupItem(old) && popupItem(item)) {
+            GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+            GtkWidget* previous = gtk_menu_item_get_submenu(GTK_MENU_ITEM(old));
+            g_object_ref(sub);
+            g_object_ref(previous);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), nullptr);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(old), sub);
+            gtk_widget_destroy(previous);
+            g_object_unref(previous);
+            g_object_unref(sub);
+            if (g_strcmp0(gtk_menu_item_get_label(GTK_MENU_ITEM(old)),
+                          gtk_menu_item_get_label(GTK_MENU_ITEM(item))))
+                gtk_menu_item_set_label(GTK_MENU_ITEM(old), gtk_menu_item_get_label(GTK_MENU_ITEM(item)));
+            gtk_widget_set_sensitive(old, gtk_widget_get_sensitive(item));
+            continue;
+        }
+        if (old)
+            gtk_widget_destroy(old);
+        g_object_ref(item);
+        gtk_container_remove(GTK_CONTAINER(made), item);
+        gtk_menu_shell_insert(GTK_MENU_SHELL(bar), item, position);
+        g_object_unref(item);
+        added = true;
+    }
+    for (; o; o = o->next)
+        gtk_widget_destroy(GTK_WIDGET(o->data));
+    g_list_free(fresh);
+    g_list_free(shown);
+    gtk_widget_destroy(made);
+    g_object_unref(made);
+    gtk_widget_show_all(bar);
+    if (added && gtk_widget_get_mapped(bar)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(bar, &a);
+        GtkRequisition least;
+        gtk_widget_get_preferred_size(bar, &least, nullptr);
+        gtk_widget_size_allocate(bar, &a);
+    }
+}
+
 // The caption of a command in a menu and its submenus, without mnemonic and accelerator; "" when absent.
 std::string CommandCaption(CMenu& menu, UINT id) {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
@@ -326,6 +387,9 @@ struct CGtkWindowMirror::Node {
     gint64 placingSince = 0;
     GdkPoint asked{0, 0};
     bool reframed = false;
+    // Top-level: shown, but not yet mapped by the window manager, which meanwhile moves it through the
+    // places of its framing.
+    bool framing = false;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
     // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
@@ -580,16 +644,27 @@ bool SyncFrame(Node& n);
 // taken for the window manager's or the user's moves again.
 constexpr gint64 kPlacementAnswerUs = 1000000;
 
-gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
+gboolean OnConfigure(GtkWidget* w, GdkEventConfigure* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
     n->frameDirty = true;
-    const bool moved = !n->onScreenKnown || e->x != n->onScreen.x || e->y != n->onScreen.y;
-    n->onScreen = GdkRectangle{e->x, e->y, e->width, e->height};
+    // While the window manager frames a shown window it reparents and places it (at the screen's corner
+    // first, say): none of those places is a move, and where the window lies is read once it is mapped.
+    if (n->framing) {
+        n->onScreenKnown = false;
+        return FALSE;
+    }
+    // The window manager's own reports may give its frame's corner for the window's (openbox does while
+    // it maps a window): where the window lies is then asked of the display.
+    GdkPoint at{e->x, e->y};
+    if (e->send_event && (!n->onScreenKnown || at.x != n->onScreen.x || at.y != n->onScreen.y))
+        gdk_window_get_origin(gtk_widget_get_window(w), &at.x, &at.y);
+    const bool moved = !n->onScreenKnown || at.x != n->onScreen.x || at.y != n->onScreen.y;
+    n->onScreen = GdkRectangle{at.x, at.y, e->width, e->height};
     n->onScreenKnown = true;
     // Until the desktop answered the place the mirror asked for, a configure event tells of that request
     // or of one before it (the window manager framing the window), not of a move by the user.
     if (n->placing) {
-        const bool answered = e->x == n->asked.x && e->y == n->asked.y;
+        const bool answered = at.x == n->asked.x && at.y == n->asked.y;
         const bool late = g_get_monotonic_time() - n->placingSince > kPlacementAnswerUs;
         if (answered || late)
             n->placing = false;
@@ -603,11 +678,19 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer d) {
     // move).
     if (SyncFrame(*n))
         n->reframed = true;
-    const int x = e->x - n->wm.left, y = e->y - n->wm.top;
+    const int x = at.x - n->wm.left, y = at.y - n->wm.top;
     if (!n->syncing && (x != n->rect.left || y != n->rect.top)) {
         n->rect = RECT{x, y, x + (n->rect.right - n->rect.left), y + (n->rect.bottom - n->rect.top)};
         ::SetWindowPos(n->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    return FALSE;
+}
+
+// The window manager mapped the window: it is framed.
+gboolean OnTopMapped(GtkWidget*, GdkEvent*, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    n->framing = false;
+    n->frameDirty = true;
     return FALSE;
 }
 
@@ -1658,7 +1741,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             gtk_widget_add_events(n.outer, GDK_PROPERTY_CHANGE_MASK | GDK_STRUCTURE_MASK);
             Connect(n.outer, "property-notify-event", G_CALLBACK(OnFrameProperty), &n);
             Connect(n.outer, "window-state-event", G_CALLBACK(OnFrameState), &n);
-            Connect(n.outer, "map-event", G_CALLBACK(OnFrameState), &n);
+            Connect(n.outer, "map-event", G_CALLBACK(OnTopMapped), &n);
             Connect(n.outer, "unmap-event", G_CALLBACK(OnFrameState), &n);
             Connect(n.outer, "focus-in-event", G_CALLBACK(OnTopFocus), &n);
             Connect(n.fixed, "size-allocate", G_CALLBACK(OnClientSize), &n);
@@ -1734,19 +1817,13 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             n.menuMade = true;
             n.menuShown = shownMenu;
             n.menuChanges = changes;
-            // The bar stays and only its items are made anew: the window keeps its size.
+            // The bar stays, and with it the window's size.
             if (menu && !n.menubar) {
                 n.menubar = gtk_menu_bar_new();
                 gtk_box_pack_start(GTK_BOX(n.box), n.menubar, FALSE, FALSE, 0);
             }
             if (n.menubar) {
-                GList* kids = gtk_container_get_children(GTK_CONTAINER(n.menubar));
-                for (GList* k = kids; k; k = k->next)
-                    gtk_widget_destroy(GTK_WIDGET(k->data));
-                g_list_free(kids);
-                if (menu)
-                    BuildItems(n.menubar, *menu, &PostCommand, h);
-                gtk_widget_show_all(n.menubar);
+                UpdateBar(n.menubar, menu, &PostCommand, h);
                 gtk_widget_set_visible(n.menubar, menu != nullptr);
             }
         }
@@ -1794,6 +1871,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         if (visible != n.visible) {
             n.visible = visible;
             if (visible) {
+                n.framing = true;
                 gtk_widget_show(n.outer);
             } else {
                 gtk_widget_hide(n.outer);
@@ -1801,6 +1879,7 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
                 // window manager unmaps a window also when it frames it, so that is no sign).
                 n.onScreenKnown = false;
                 n.placing = false;
+                n.framing = false;
             }
         }
         bool zoomed = (style & WS_MAXIMIZE) != 0;

@@ -169,16 +169,20 @@ TEST_F(FrontPanel, WithoutAutoHideThePanelStaysOpen) {
 }
 
 // The first view of every new measurement window puts the panel back as the refresh last saw it; a panel
-// that hid itself after its button stays hidden there, one that stayed open stays open.
+// that hid itself after its button stays hidden there, one that stayed open stays open. That holds also
+// for a button pressed before the refresh first looked at the panel (the first case, in a run that has
+// stored no placement yet).
 TEST_F(FrontPanel, APanelThatHidItselfStaysHiddenInTheNextMeasurementWindow) {
     MakeFrame();
     struct Case {
         int button, autoHide;
+        bool looked; // the refresh's look at the panel came before the button
         bool visible;
-    } cases[] = {{IDC_FP_THIRD_OCTAVE, 1, false},
-                 {IDC_FP_FFT, 1, false},
-                 {IDC_FP_PRESET, 1, true},
-                 {IDC_FP_THIRD_OCTAVE, 0, true}};
+    } cases[] = {{IDC_FP_FFT, 1, false, false},
+                 {IDC_FP_THIRD_OCTAVE, 1, true, false},
+                 {IDC_FP_FFT, 1, true, false},
+                 {IDC_FP_PRESET, 1, true, true},
+                 {IDC_FP_THIRD_OCTAVE, 0, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         Panel().m_autoHide = c.autoHide;
@@ -187,7 +191,8 @@ TEST_F(FrontPanel, APanelThatHidItselfStaysHiddenInTheNextMeasurementWindow) {
         ASSERT_NE(View(0), nullptr);
         // The start-up actions 3 s after the view opened, then the refresh's look at the panel.
         RunTimers(View(0)->GetSafeHwnd(), 3000);
-        RunTimers(View(0)->GetSafeHwnd(), 500);
+        if (c.looked)
+            RunTimers(View(0)->GetSafeHwnd(), 500);
         ASSERT_TRUE(Panel().IsWindowVisible());
         Click(c.button);
         // The set-up the button asked for opens a new measurement window.

@@ -54,18 +54,11 @@ public:
     std::string Window(const std::string& titlePattern) const {
         return Shell(m_tool + " search --onlyvisible --name '" + titlePattern + "' 2>/dev/null | head -1");
     }
-    // Whether a window of that title still exists, shown or not: a dialog hides when it ends and goes
-    // once its owner takes input again.
+    // Whether a window of that title still exists, shown or not: an ended dialog hides before it is
+    // destroyed.
     bool Exists(const std::string& titlePattern) const {
         return !Shell(m_tool + " search --name '" + titlePattern + "' 2>/dev/null | head -1").empty();
     }
-    // Phonetogram › Einstellungen: the menu opened with a click, the seventh item chosen with the keys.
-    // The menu's title stands at x 497 … 571 of the menu bar (after File, View, Options, Presets, DSP,
-    // Plug-Ins, Building acoustics, Schallleistung and ASIO); a new menu before it moves it.
-    void OpenToneSettings() const {
-        Run("mousemove 534 10 click 1 sleep 1 key Down Down Down Down Down Down Down sleep 0.3 key Return");
-    }
-
     // A menu of the window's menu bar opened by a click at column x, and the keys typed once it shows
     // (typed before, they would reach the window); false when no menu showed within 20 s.
     bool Menu(const std::string& window, int x, const std::string& keys) const {
@@ -74,6 +67,12 @@ public:
             return false;
         Run("key --delay 150 " + keys);
         return true;
+    }
+    // Phonetogram › Einstellungen, the seventh item. The menu's title stands at x 497 … 571 of the menu bar
+    // (after File, View, Options, Presets, DSP, Plug-Ins, Building acoustics, Schallleistung and ASIO); a
+    // new menu before it moves it.
+    bool OpenToneSettings(const std::string& window) const {
+        return Menu(window, 534, "Down Down Down Down Down Down Down Return");
     }
 
 private:
@@ -171,7 +170,7 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     g_object_unref(shot);
 
     // The dialog shows its values; a changed one is taken back with OK.
-    desk.OpenToneSettings();
+    ASSERT_TRUE(desk.OpenToneSettings(main)) << "the Phonetogram menu did not open";
     std::string dlg;
     ASSERT_TRUE(p.WaitFor([&] { return !(dlg = desk.Window(kToneSettings)).empty(); }, 30)) << p.Stderr();
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -183,7 +182,7 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     ASSERT_TRUE(p.WaitFor([&] { return desk.Window(kToneSettings).empty(); }, 30));
 
     // Opened again, the field shows the new value (copied from it as a user would).
-    desk.OpenToneSettings();
+    ASSERT_TRUE(desk.OpenToneSettings(main)) << "the Phonetogram menu did not open";
     ASSERT_TRUE(p.WaitFor([&] { return !(dlg = desk.Window(kToneSettings)).empty(); }, 30)) << p.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     desk.Run(At(dlg, kLowerFrequency) + " click 1 sleep 0.3 key ctrl+a sleep 0.2 key ctrl+c");

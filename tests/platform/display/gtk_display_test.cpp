@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -635,12 +636,22 @@ std::string ShownItem(GtkWidget* bar, int popup, int item) {
     return shown;
 }
 
+struct MenuEntry {
+    UINT id;
+    const char* caption;
+};
+
+// A pop-up of the entries appended to the menu.
+void AppendPopup(CMenu& menu, const char* title, std::initializer_list<MenuEntry> entries) {
+    CMenu popup;
+    popup.CreatePopupMenu();
+    for (const MenuEntry& e : entries)
+        popup.AppendMenu(MF_STRING, e.id, e.caption);
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), title);
+}
+
 void BuildEditMenu(CMenu& menu) {
-    CMenu edit;
-    edit.CreatePopupMenu();
-    edit.AppendMenu(MF_STRING, 9321, "&Copy");
-    edit.AppendMenu(MF_STRING, 9322, "&Paste");
-    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), "&Edit");
+    AppendPopup(menu, "&Edit", {{9321, "&Copy"}, {9322, "&Paste"}});
 }
 
 } // namespace
@@ -679,10 +690,7 @@ TEST_F(GtkDisplayTest, AMenuChangedAfterItWasShownShowsTheChange) {
          "_Paste [x]"},
         {"new pop-up",
          [&] {
-             CMenu view;
-             view.CreatePopupMenu();
-             view.AppendMenu(MF_STRING, 9323, "&Zoom");
-             menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), "&View");
+             AppendPopup(*menu, "&View", {{9323, "&Zoom"}});
          },
          {"_Edit", "_View"},
          "C_opy all (grey)",
@@ -697,6 +705,73 @@ TEST_F(GtkDisplayTest, AMenuChangedAfterItWasShownShowsTheChange) {
         EXPECT_EQ(MenuBarTitles(bar), step.titles) << step.what;
         EXPECT_EQ(ShownItem(bar, 0, 0), step.first) << step.what;
         EXPECT_EQ(ShownItem(bar, 0, 1), step.second) << step.what;
+    }
+    frame->DestroyWindow();
+    RunFor(200);
+}
+
+namespace {
+
+void BuildFileAndViewMenu(CMenu& menu) {
+    for (const char* title : {"&File", "&View"})
+        AppendPopup(menu, title, {{9341, "&Presets"}});
+}
+
+// The bar's pop-up whose menu is open, or null.
+GtkWidget* OpenPopup(GtkWidget* bar) {
+    GtkWidget* item = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar));
+    GtkWidget* sub = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+    return sub && gtk_widget_get_mapped(sub) ? item : nullptr;
+}
+
+} // namespace
+
+// A click on the menu bar that reaches the program just after it changed its menu (a set-up that ends
+// with a modal dialog gives the frame a menu in the pass that takes the dialog off the screen, and the
+// user clicks the bar once the dialog is gone) opens the clicked menu.
+TEST_F(GtkDisplayTest, AClickOnTheMenuBarRightAfterTheMenuChangedOpensTheMenu) {
+    const std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    CFrameWnd* frame = ShownMenuFrame(9340, "Changed at the click", BuildFileAndViewMenu);
+    ASSERT_NE(frame, nullptr);
+    GtkWidget* bar = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] { return (bar = FindInToplevels(GTK_TYPE_MENU_BAR)) && MenuBarTitles(bar).size() == 2; }, 3000));
+    RunFor(200);
+    GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+    const gtk_test_desktop::ScreenBox view = gtk_test_desktop::OnScreen(GTK_WIDGET(g_list_nth_data(tops, 1)));
+    g_list_free(tops);
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* other = new CMenu; // the frame's once set
+    other->CreateMenu();
+    BuildFileAndViewMenu(*other);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing changed", [] {}},
+        {"an item greyed", [&] { menu->GetSubMenu(1)->EnableMenuItem(9341, MF_GRAYED); }},
+        {"a pop-up added",
+         [&] {
+             AppendPopup(*menu, "&Help", {{9342, "&About"}});
+         }},
+        {"another menu", [&] { frame->SetMenu(other); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        // The click reaches the program's connection before its next pass has shown the change.
+        const std::string click = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " +
+                                  std::to_string(view.x + view.w / 2) + " " +
+                                  std::to_string(view.y + view.h / 2) + " click 1";
+        ASSERT_EQ(system(click.c_str()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_TRUE(RunUntil([&] { return OpenPopup(bar) != nullptr; }, 2000))
+            << c.what << ": the click was lost";
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+        RunUntil([&] { return OpenPopup(bar) == nullptr; }, 1000);
+        RunFor(100);
     }
     frame->DestroyWindow();
     RunFor(200);

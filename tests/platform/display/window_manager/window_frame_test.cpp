@@ -1,6 +1,8 @@
 // Top-level windows under a window manager: a window's rectangle holds the frame the window manager
 // draws around it, so a window moved to a place has its frame's corner there and its client area inside;
 // a window without a caption has no frame; child windows lie in the client area.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -247,5 +249,63 @@ TEST_F(WindowFrameDesktopTest, AWindowPlacedAtAViewsCornerLeavesTheMenuAndToolBa
     EXPECT_EQ(origin.y, onScreenMenu.bottom);
     DestroyWindow(readout);
     frame->DestroyWindow();
+    RunFor(100);
+}
+
+// The window manager's reports of a window's place may give another one: its frame's corner (openbox
+// sends that while it maps a window, before or after the right one), or while it frames a window shown
+// again the places that window passes through. The window stays where the program put it.
+TEST_F(WindowFrameDesktopTest, TheWindowManagersReportsOfOtherPlacesDoNotMoveAWindow) {
+    HWND h = CreateWindow("QvxFramedTest", "reported", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 150, 160, 60,
+                          nullptr, nullptr, nullptr, nullptr);
+    GtkWidget* top = Framed(h, "reported");
+    ASSERT_NE(top, nullptr);
+    SettleAt(top, 200, 150);
+    const RECT frame = GetWindowFrame(h);
+    ASSERT_GT(frame.top, 0);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    // A report as the window manager sends it: a synthetic configure event of the window.
+    const auto report = [&](int x, int y) {
+        const Window xid = GDK_WINDOW_XID(gtk_widget_get_window(top));
+        XEvent e{};
+        e.xconfigure.type = ConfigureNotify;
+        e.xconfigure.event = xid;
+        e.xconfigure.window = xid;
+        e.xconfigure.x = x;
+        e.xconfigure.y = y;
+        e.xconfigure.width = 160 - frame.left - frame.right;
+        e.xconfigure.height = 60 - frame.top - frame.bottom;
+        XSendEvent(display, xid, False, StructureNotifyMask, &e);
+        XFlush(display);
+    };
+    const struct {
+        const char* what;
+        bool shownAgain;
+        int x, y;
+    } cases[] = {
+        {"the frame's corner", false, 200, 150},
+        {"the frame's corner, shown again", true, 200, 150},
+        {"the screen's corner, shown again", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        if (c.shownAgain) {
+            ShowWindow(h, SW_HIDE);
+            RunFor(300);
+            ShowWindow(h, SW_SHOW);
+            // Reported as soon as the display shows it, while the window manager frames it.
+            gtk_test_desktop::RunUntil([&] { return gtk_widget_get_visible(top) != FALSE; }, 1000);
+        }
+        report(c.x, c.y);
+        RunFor(600);
+        SettleAt(top, 200, 150);
+        RECT wr{};
+        GetWindowRect(h, &wr);
+        EXPECT_EQ(wr.left, 200) << c.what;
+        EXPECT_EQ(wr.top, 150) << c.what;
+        const ScreenRect f = FrameOnScreen(top);
+        EXPECT_EQ(f.left, 200) << c.what;
+        EXPECT_EQ(f.top, 150) << c.what;
+    }
+    DestroyWindow(h);
     RunFor(100);
 }

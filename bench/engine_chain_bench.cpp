@@ -187,10 +187,10 @@ void BM_Spectrum64Channels_vs_FFTW(benchmark::State& state) {
     BenchCheck(worst < 0.01, "spectrum differs from FFTW's");
 
     e.m_nAverage = 4;
-    // Each block reaches both sides freshly written: ours through the block road into the ring, the
-    // peer's as the capture side writes the ring, one channel after another from the interleaved
-    // input. A block read over and over from one unchanging buffer would leave the peer in the cache
-    // what ours has to fetch.
+    // Each block reaches both sides freshly written, untimed, from the same interleaved input: ours
+    // through the block road into the ring, the peer's one channel after another as the capture side
+    // writes the ring. A peer that read one unchanging block right after ours had run would find in the
+    // cache (the block, its sums, the transform's tables) what ours fetches after the block road's writes.
     std::vector<float> fresh(static_cast<size_t>(kFFT) * kChannels);
     double oursSec = 0, fftwSec = 0;
     for (auto _ : state) {

@@ -187,6 +187,11 @@ void BM_Spectrum64Channels_vs_FFTW(benchmark::State& state) {
     BenchCheck(worst < 0.01, "spectrum differs from FFTW's");
 
     e.m_nAverage = 4;
+    // Each block reaches both sides freshly written, untimed, from the same interleaved input: ours
+    // through the block road into the ring, the peer's one channel after another as the capture side
+    // writes the ring. A peer that read one unchanging block right after ours had run would find in the
+    // cache (the block, its sums, the transform's tables) what ours fetches after the block road's writes.
+    std::vector<float> fresh(static_cast<size_t>(kFFT) * kChannels);
     double oursSec = 0, fftwSec = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -195,10 +200,16 @@ void BM_Spectrum64Channels_vs_FFTW(benchmark::State& state) {
         const auto t0 = Clock::now();
         e.ComputeFFT();
         const auto t1 = Clock::now();
-        peer.Add(raw.data(), kFFT, kChannels, 0.25f);
+        state.PauseTiming();
+        for (int c = 0; c < kChannels; ++c)
+            for (int j = 0; j < kFFT; ++j)
+                fresh[static_cast<size_t>(c) * kFFT + j] = in[static_cast<size_t>(j) * kChannels + c];
+        state.ResumeTiming();
         const auto t2 = Clock::now();
+        peer.Add(fresh.data(), kFFT, kChannels, 0.25f);
+        const auto t3 = Clock::now();
         oursSec += std::chrono::duration<double>(t1 - t0).count();
-        fftwSec += std::chrono::duration<double>(t2 - t1).count();
+        fftwSec += std::chrono::duration<double>(t3 - t2).count();
         benchmark::DoNotOptimize(peer.Power().data());
     }
     Report(state, static_cast<long long>(kChannels) * kFFT, kChannels);

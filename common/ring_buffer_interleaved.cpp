@@ -95,6 +95,22 @@ int CRingBufferInterleaved::ReadChannels(void* destination, int frames) {
 int CRingBufferInterleaved::ReadChannelsAndCopy(void* destination, int frames, void* copy, int copyStride,
                                                 int copyFrames, int copyChannels,
                                                 const std::function<void(int, const void*)>& visit) {
+    const size_t copyBytes =
+        static_cast<size_t>(std::clamp(copyFrames, 0, std::max(frames, 0))) * m_nElementSize;
+    return ReadChannelsWith(destination, frames, [&](int i, const void* samples, void* to) {
+        if (samples != to)
+            std::memcpy(to, samples, static_cast<size_t>(frames) * m_nElementSize);
+        if (copy && i < copyChannels)
+            std::memcpy(static_cast<unsigned char*>(copy) +
+                            static_cast<size_t>(i) * copyStride * m_nElementSize,
+                        to, copyBytes);
+        if (visit)
+            visit(i, to);
+    });
+}
+
+int CRingBufferInterleaved::ReadChannelsWith(void* destination, int frames,
+                                             const std::function<void(int, const void*, void*)>& take) {
     if (frames <= 0 || destination == nullptr || m_pStorage == nullptr || m_nFramesPerChannel <= 0 ||
         m_nSegmentSize <= 0)
         return 0;
@@ -102,17 +118,17 @@ int CRingBufferInterleaved::ReadChannelsAndCopy(void* destination, int frames, v
     const long long end = (static_cast<long long>(m_nFrameReadPos) + frames) * m_nElementSize;
     if (bytes > INT_MAX)
         return 0;
+    const int start = Wrap(end - bytes);
+    const bool inOnePiece = start + bytes <= m_nSegmentSize;
     unsigned char* dst = static_cast<unsigned char*>(destination);
-    const size_t copyBytes = static_cast<size_t>(std::clamp(copyFrames, 0, frames)) * m_nElementSize;
     for (int i = 0; i < m_nChannels; i++) {
         unsigned char* to = dst + static_cast<long long>(i) * m_nDestinationStride;
-        CopyBehind(Segment(i), to, static_cast<int>(bytes), Wrap(end));
-        if (copy && i < copyChannels)
-            std::memcpy(static_cast<unsigned char*>(copy) +
-                            static_cast<size_t>(i) * copyStride * m_nElementSize,
-                        to, copyBytes);
-        if (visit)
-            visit(i, to);
+        if (inOnePiece) {
+            take(i, Segment(i) + start, to);
+        } else {
+            CopyBehind(Segment(i), to, static_cast<int>(bytes), Wrap(end));
+            take(i, to, to);
+        }
     }
     m_nFrameReadPos = FrameWrap(static_cast<long long>(m_nFrameReadPos) + frames);
     m_nStoredFrames = AddSaturated(m_nStoredFrames, -static_cast<long long>(frames));

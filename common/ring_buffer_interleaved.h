@@ -27,6 +27,12 @@ public:
     // while it is still in the cache.
     int ReadChannelsAndCopy(void* destination, int frames, void* copy, int copyStride, int copyFrames,
                             int copyChannels, const std::function<void(int, const void*)>& visit = {});
+    // Hands each channel's frames at the read position to take (channel, its samples, destination + i x
+    // destination stride), which copies them itself (a single pass over them where take has more to do
+    // than a copy), and moves the read position on as ReadChannels does. Frames that wrap around the
+    // ring's end are copied to the destination first and take receives the destination as the samples.
+    int ReadChannelsWith(void* destination, int frames,
+                         const std::function<void(int, const void*, void*)>& take);
     // Adds the same frames, float by float, to the destination; the read position stays.
     int AddChannels(float* destination, int frames);
     // Adds the frames to the destination and moves the read position on, as ReadChannels does.

@@ -152,8 +152,13 @@ void FloatArrayStatistics(const float* values, int count, double* energy, double
     *largestMagnitude = std::sqrt(largest);
 }
 
-void FloatArrayEnergyExtremes(const float* x, int n, double* energy, float* min, float* max, float* absMin,
-                              float* absMax) {
+namespace {
+
+// FloatArrayEnergyExtremes, writing the values to copy and, times the factors (or as they are), to
+// products in the same pass where those are given; products may be x itself.
+template <bool kCopy, bool kProducts, bool kFactors>
+void EnergyExtremesPass(const float* x, int n, float* copy, float* products, const float* factors,
+                        double* energy, float* min, float* max, float* absMin, float* absMax) {
     constexpr int kRuns = 4;
     double sums[kRuns] = {};
     float lo[kRuns], hi[kRuns], alo[kRuns], ahi[kRuns];
@@ -171,6 +176,10 @@ void FloatArrayEnergyExtremes(const float* x, int n, double* energy, float* min,
         const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
         for (; i + kRuns <= n; i += kRuns) {
             const __m128 v = _mm_loadu_ps(x + i), a = _mm_and_ps(v, magnitude);
+            if (kCopy)
+                _mm_storeu_ps(copy + i, v);
+            if (kProducts)
+                _mm_storeu_ps(products + i, kFactors ? _mm_mul_ps(v, _mm_loadu_ps(factors + i)) : v);
             const __m128d d01 = _mm_cvtps_pd(v), d23 = _mm_cvtps_pd(_mm_movehl_ps(v, v));
             s01 = _mm_add_pd(s01, _mm_mul_pd(d01, d01));
             s23 = _mm_add_pd(s23, _mm_mul_pd(d23, d23));
@@ -187,23 +196,23 @@ void FloatArrayEnergyExtremes(const float* x, int n, double* energy, float* min,
         _mm_storeu_ps(ahi, vahi);
     }
 #endif
+    auto take = [&](int j, int r) {
+        const float v = x[j], a = std::fabs(v);
+        if (kCopy)
+            copy[j] = v;
+        if (kProducts)
+            products[j] = kFactors ? v * factors[j] : v;
+        sums[r] += static_cast<double>(v) * static_cast<double>(v);
+        lo[r] = v < lo[r] ? v : lo[r];
+        hi[r] = v > hi[r] ? v : hi[r];
+        alo[r] = a < alo[r] ? a : alo[r];
+        ahi[r] = ahi[r] < a ? a : ahi[r];
+    };
     for (; i + kRuns <= n; i += kRuns)
-        for (int r = 0; r < kRuns; ++r) {
-            const float v = x[i + r], a = std::fabs(v);
-            sums[r] += static_cast<double>(v) * static_cast<double>(v);
-            lo[r] = v < lo[r] ? v : lo[r];
-            hi[r] = v > hi[r] ? v : hi[r];
-            alo[r] = a < alo[r] ? a : alo[r];
-            ahi[r] = ahi[r] < a ? a : ahi[r];
-        }
-    for (; i < n; ++i) {
-        const float v = x[i], a = std::fabs(v);
-        sums[0] += static_cast<double>(v) * static_cast<double>(v);
-        lo[0] = v < lo[0] ? v : lo[0];
-        hi[0] = v > hi[0] ? v : hi[0];
-        alo[0] = a < alo[0] ? a : alo[0];
-        ahi[0] = ahi[0] < a ? a : ahi[0];
-    }
+        for (int r = 0; r < kRuns; ++r)
+            take(i + r, r);
+    for (; i < n; ++i)
+        take(i, 0);
     for (int r = 1; r < kRuns; ++r) {
         lo[0] = lo[r] < lo[0] ? lo[r] : lo[0];
         hi[0] = hi[r] > hi[0] ? hi[r] : hi[0];
@@ -215,6 +224,29 @@ void FloatArrayEnergyExtremes(const float* x, int n, double* energy, float* min,
     *max = hi[0];
     *absMin = alo[0];
     *absMax = ahi[0];
+}
+
+} // namespace
+
+void FloatArrayEnergyExtremes(const float* x, int n, double* energy, float* min, float* max, float* absMin,
+                              float* absMax) {
+    EnergyExtremesPass<false, false, false>(x, n, nullptr, nullptr, nullptr, energy, min, max, absMin,
+                                            absMax);
+}
+
+void FloatArrayCopyEnergyExtremes(const float* x, int n, float* copy, float* products, const float* factors,
+                                  double* energy, float* min, float* max, float* absMin, float* absMax) {
+    if (copy && factors)
+        EnergyExtremesPass<true, true, true>(x, n, copy, products, factors, energy, min, max, absMin, absMax);
+    else if (copy)
+        EnergyExtremesPass<true, true, false>(x, n, copy, products, nullptr, energy, min, max, absMin,
+                                              absMax);
+    else if (factors)
+        EnergyExtremesPass<false, true, true>(x, n, nullptr, products, factors, energy, min, max, absMin,
+                                              absMax);
+    else
+        EnergyExtremesPass<false, true, false>(x, n, nullptr, products, nullptr, energy, min, max, absMin,
+                                               absMax);
 }
 
 double MaxWindowRms(const float* values, int count, int window, int* start) {

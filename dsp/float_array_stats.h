@@ -33,6 +33,12 @@ void FloatArrayStatistics(const float* values, int count, double* energy, double
 // not numbers take no part in the extremes unless the first one is such a value.
 void FloatArrayEnergyExtremes(const float* values, int count, double* energy, float* min, float* max,
                               float* absMin, float* absMax);
+// FloatArrayEnergyExtremes, and in the same pass each value to copy (when not null) and, times
+// factors[i] (as it is when factors is null), to products, in float as MultiplyFloatArray gives it;
+// products may be values itself.
+void FloatArrayCopyEnergyExtremes(const float* values, int count, float* copy, float* products,
+                                  const float* factors, double* energy, float* min, float* max, float* absMin,
+                                  float* absMax);
 
 // RMS of the loudest run of `window` consecutive values and its start; 0 when count < window.
 double MaxWindowRms(const float* values, int count, int window, int* start = nullptr);

@@ -228,11 +228,23 @@ public:
         double energy = 0.0;
         float min = 0.0f, max = 0.0f, absMin = 0.0f, absMax = 0.0f;
         void Compute(const float* x, int samples);
+        // Compute, and in the same pass x to copy (when not null) and, times factors (when not null), to
+        // products (FloatArrayCopyEnergyExtremes).
+        void ComputeWhileCopying(const float* x, int samples, float* copy, float* products,
+                                 const float* factors);
     };
     // The work thread's result stage and its deferred channel analysers. Statistics the caller
     // computed from the same samples (one per channel) save a second pass over the block; a channel
     // that an analyser rewrites has its statistics taken afresh.
     void ProcessResults(float* block, int stride, int samples, const BlockStatistics* known = nullptr);
+    // The result stage's block statistics and its count of processed blocks, alone: what ProcessResults
+    // does when ResultsUseTimeBlock() is false. A channel marked in rewritten (when given) or without
+    // known statistics is measured from the block.
+    void CommitBlockStatistics(const float* block, int stride, int samples, const BlockStatistics* known,
+                               const bool* rewritten = nullptr);
+    // Whether anything of the result stage but its statistics reads or changes the time block (the
+    // deferred channel analysers, stations, pulse histogram, speech transmission, channel operations).
+    bool ResultsUseTimeBlock() const;
     // Sets rewritten[c] (when given) for each channel whose samples an analyser replaced.
     void ProcessChannelAnalysers(float* block, int stride, int frames, int channels,
                                  bool* rewritten = nullptr);

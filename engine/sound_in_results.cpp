@@ -87,16 +87,44 @@ void CSoundIn::BlockStatistics::Compute(const float* x, int samples) {
     FloatArrayEnergyExtremes(x, samples, &energy, &min, &max, &absMin, &absMax);
 }
 
-void CSoundIn::ProcessResults(float* block, int stride, int samples, const BlockStatistics* known) {
-    if (!block || samples <= 0)
-        return;
-    const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
-    bool rewritten[kChannels] = {};
-    ProcessChannelAnalysers(block, stride, samples, channels, rewritten);
+void CSoundIn::BlockStatistics::ComputeWhileCopying(const float* x, int samples, float* copy, float* products,
+                                                    const float* factors) {
+    FloatArrayCopyEnergyExtremes(x, samples, copy, products, factors, &energy, &min, &max, &absMin, &absMax);
+}
 
+// A channel operation whose three curves lie in the block and that changes one of them.
+static bool ChangesBlock(const CDspOperation& op, int channels) {
+    const bool inBlock = op.firstCurve >= 0 && op.firstCurve < channels && op.secondCurve >= 0 &&
+                         op.secondCurve < channels && op.resultCurve >= 0 && op.resultCurve < channels;
+    if (!inBlock || op.operation < 0 || op.operation > 16)
+        return false;
+    return op.operation != 0 || op.firstCurve != op.resultCurve; // not a copy onto itself
+}
+
+bool CSoundIn::ResultsUseTimeBlock() const {
+    const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
+    if (m_Expert.analyserInWorkThread && !m_bAnalyserPause && !m_Expert.analyserDisabled) {
+        if (!AnalysesChannelsDirectly() && m_pMultithreadAnalyser)
+            return true;
+        if (AnalysesChannelsDirectly() && m_pScratch[1])
+            for (int c = 0; c < channels; ++c)
+                if (m_pAnalyser[c] && m_ChannelSettings.get(c).active)
+                    return true;
+    }
+    if (m_HarvelDSPevaluation[0].m_settings.m_pOwner.load() || m_PulseHistogram[0].m_bEnabled || m_pSTIPA)
+        return true;
+    for (int c = 0; c < channels; ++c)
+        if (ChangesBlock(m_ChannelSettings.get(c).dspOperation, channels))
+            return true;
+    return channels > 1 && (m_bLinScale || (m_nDualTimeOp >= 1 && m_nDualTimeOp <= 4));
+}
+
+void CSoundIn::CommitBlockStatistics(const float* block, int stride, int samples,
+                                     const BlockStatistics* known, const bool* rewritten) {
+    const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
     for (int c = 0; c < channels; ++c) {
         BlockStatistics s;
-        if (known && !rewritten[c])
+        if (known && !(rewritten && rewritten[c]))
             s = known[c];
         else
             s.Compute(block + static_cast<long long>(c) * stride, samples);
@@ -112,6 +140,15 @@ void CSoundIn::ProcessResults(float* block, int stride, int samples, const Block
         m_dPeakHold[c] = std::max(m_dPeakHold[c], m_dBlockPeak[c]);
     }
     __atomic_add_fetch(&m_nBlocksProcessed, 1, __ATOMIC_RELEASE);
+}
+
+void CSoundIn::ProcessResults(float* block, int stride, int samples, const BlockStatistics* known) {
+    if (!block || samples <= 0)
+        return;
+    const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
+    bool rewritten[kChannels] = {};
+    ProcessChannelAnalysers(block, stride, samples, channels, rewritten);
+    CommitBlockStatistics(block, stride, samples, known, rewritten);
 
     ProcessHarvelStations(block, stride, samples);
     if (m_PulseHistogram[0].m_bEnabled)
@@ -124,12 +161,8 @@ void CSoundIn::ProcessResults(float* block, int stride, int samples, const Block
 
     for (int c = 0; c < channels; ++c) {
         const CDspOperation& op = m_ChannelSettings.get(c).dspOperation;
-        const bool inBlock = op.firstCurve >= 0 && op.firstCurve < channels && op.secondCurve >= 0 &&
-                             op.secondCurve < channels && op.resultCurve >= 0 && op.resultCurve < channels;
-        if (!inBlock || op.operation < 0 || op.operation > 16)
+        if (!ChangesBlock(op, channels))
             continue;
-        if (op.operation == 0 && op.firstCurve == op.resultCurve)
-            continue; // a copy onto itself
         ApplyCurveOperation(static_cast<unsigned>(op.operation), samples,
                             block + static_cast<long long>(op.firstCurve) * stride,
                             block + static_cast<long long>(op.secondCurve) * stride,

@@ -34,16 +34,37 @@ void CSoundIn::ComputeSpectrumBlock() {
     // kept as it came (m_pFFTBuffer[1]) as it is read.
     float* const raw = m_pFFTBuffer[1];
     const bool rawWithRead = m_nSyncAverage < 1;
+    const bool windowed = m_bApplyWindow && m_pFFTWindowBuffer;
     // Without averaging, the block statistics are taken from each channel as it is read.
     BlockStatistics statistics[kChannels];
+    bool windowedAtRead[kChannels] = {};
     int visited = 0;
     EnterCriticalSection(&m_csInput);
+    // When the result stage needs nothing of the block but its statistics, each channel is also windowed
+    // as it is read, while its samples are in the cache; the spectrum then starts from the windowed block.
+    // Analysers are installed under this lock.
+    const bool windowWithRead = rawWithRead && windowed && !m_bDumpIO && !ResultsUseTimeBlock();
     if (rawWithRead)
-        m_InputRing.ReadChannelsAndCopy(buffer, L, raw, N, N, raw ? channels : 0, [&](int c, const void* x) {
+        // One pass over each channel's samples in the ring: into the block (windowed or not), into the raw
+        // block, and their statistics.
+        m_InputRing.ReadChannelsWith(buffer, L, [&](int c, const void* samples, void* to) {
+            const float* x = static_cast<const float*>(samples);
+            float* block = static_cast<float*>(to);
+            if (N > L && x != block) { // a transform longer than the block reaches past its frames
+                std::copy(x, x + L, block);
+                x = block;
+            }
             if (c < kChannels) {
-                statistics[c].Compute(static_cast<const float*>(x), N);
+                const bool window = windowWithRead && c < channels;
+                statistics[c].ComputeWhileCopying(
+                    x, N, raw && c < channels ? raw + static_cast<long long>(c) * N : nullptr, block,
+                    window ? m_pFFTWindowBuffer : nullptr);
+                windowedAtRead[c] = window;
                 visited = c + 1;
             }
+            const int from = c < kChannels ? N : 0;
+            if (x != block)
+                std::copy(x + from, x + L, block + from);
         });
     else if (m_nSyncCountdown == m_nSyncAverage - 1)
         m_InputRing.ReadChannels(buffer, L);
@@ -68,16 +89,22 @@ void CSoundIn::ComputeSpectrumBlock() {
                       raw + static_cast<long long>(c) * N);
 
     // The ring may hold fewer channels than the block has after a change of set-up.
-    const bool allVisited = visited >= std::min(m_nChannels, static_cast<int>(kChannels));
-    ProcessResults(buffer, L, N, rawWithRead && allVisited ? statistics : nullptr);
+    const int measured = std::min(m_nChannels, static_cast<int>(kChannels));
+    if (windowWithRead) {
+        // The channels the ring did not hold are not windowed yet.
+        for (int c = visited; c < measured; ++c)
+            statistics[c].Compute(buffer + static_cast<long long>(c) * L, N);
+        CommitBlockStatistics(buffer, L, N, statistics);
+    } else {
+        ProcessResults(buffer, L, N, rawWithRead && visited >= measured ? statistics : nullptr);
+    }
 
     const int mode = GetMeasureMode();
     const int half = N / 2;
-    // Each channel is windowed once, in the spectrum right before its transform while its samples are in
-    // the cache; channel 0 first, for the frequency estimate.
-    const bool windowed = m_bApplyWindow && m_pFFTWindowBuffer;
+    // Each channel is windowed once: as it was read, or else in the spectrum right before its transform
+    // while its samples are in the cache; channel 0 first, for the frequency estimate.
     auto applyWindow = [&](int c) {
-        if (windowed)
+        if (windowed && !(c < kChannels && windowedAtRead[c]))
             MultiplyFloatArray(buffer + static_cast<long long>(c) * L, m_pFFTWindowBuffer, N);
     };
     for (int c = 0; c < (mode == MEASURE_CORRELATION ? channels : std::min(channels, 1)); ++c)

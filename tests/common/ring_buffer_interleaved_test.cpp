@@ -179,3 +179,38 @@ TEST(RingBufferInterleaved, EachChannelReadIsHandedOverInOrderAfterItsCopy) {
     EXPECT_EQ(r.GetCount(), 0);
     r.Free();
 }
+
+// A read that lies in one piece of each segment hands over the ring's own samples and leaves the
+// destination to the taker; one that wraps round the segment's end is put together in the destination
+// first. Either way the frames are those written and the read position moves on.
+TEST(RingBufferInterleaved, ReadWithHandsOverTheSamplesOrTheirWrappedCopy) {
+    struct Case {
+        int skip, frames;
+        bool inRing;
+    };
+    for (const Case& k : {Case{0, 5, true}, Case{3, 5, true}, Case{6, 5, false}}) {
+        CRingBufferInterleaved r;
+        r.Setup(nullptr, 8, 4, kChannels, kStride, kStride);
+        std::vector<float> out(kChannels * kStride, -1.0f);
+        auto skipped = Blocks(k.skip, 1.0f), block = Blocks(k.frames, 50.0f);
+        r.Write(skipped.data(), k.skip);
+        r.ReadChannels(out.data(), k.skip);
+        r.Write(block.data(), k.frames);
+        std::fill(out.begin(), out.end(), -1.0f);
+        std::vector<int> order;
+        r.ReadChannelsWith(out.data(), k.frames, [&](int c, const void* samples, void* to) {
+            order.push_back(c);
+            const float* x = static_cast<const float*>(samples);
+            EXPECT_EQ(to, out.data() + c * kStride);
+            const bool inRing = x != to;
+            EXPECT_EQ(inRing, k.inRing) << k.skip;
+            for (int i = 0; i < k.frames; i++) {
+                EXPECT_EQ(x[i], 50.0f + 100.0f * c + i) << k.skip << " " << c << "," << i;
+                EXPECT_EQ(out[static_cast<size_t>(c * kStride + i)], inRing ? -1.0f : x[i]);
+            }
+        });
+        EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(r.GetCount(), 0);
+        EXPECT_EQ(r.m_nFrameReadPos, (k.skip + k.frames) % 8);
+    }
+}

@@ -143,6 +143,41 @@ TEST(FloatArrayStats, EnergyExtremesMatchOnePlainPass) {
     EXPECT_EQ(absMax, 3.0f);
 }
 
+// The one pass that also copies and windows gives the statistics of FloatArrayEnergyExtremes bit for bit,
+// the values unchanged in the copy and the products of MultiplyFloatArray, also in place; lengths through
+// the vector loop and its tail.
+TEST(FloatArrayStats, CopyEnergyExtremesEqualsTheSeparatePasses) {
+    for (int n : {1, 3, 4, 7, 13, 21, 4096}) {
+        std::vector<float> x(static_cast<size_t>(n)), f(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            x[size_t(i)] = std::sin(0.37f * float(i)) * (1.0f + 0.001f * float(i)) - 0.1f;
+            f[size_t(i)] = 0.5f - 0.5f * std::cos(0.01f * float(i));
+        }
+        double energy;
+        float min, max, absMin, absMax;
+        FloatArrayEnergyExtremes(x.data(), n, &energy, &min, &max, &absMin, &absMax);
+        std::vector<float> windowed = x;
+        MultiplyFloatArray(windowed.data(), f.data(), n);
+        for (const bool withFactors : {false, true})
+            for (const bool inPlace : {false, true}) {
+                std::vector<float> copy(size_t(n), -7.0f),
+                    products = inPlace ? x : std::vector<float>(size_t(n));
+                double e2;
+                float lo, hi, alo, ahi;
+                FloatArrayCopyEnergyExtremes(inPlace ? products.data() : x.data(), n, copy.data(),
+                                             products.data(), withFactors ? f.data() : nullptr, &e2, &lo, &hi,
+                                             &alo, &ahi);
+                EXPECT_EQ(e2, energy) << n;
+                EXPECT_EQ(lo, min) << n;
+                EXPECT_EQ(hi, max) << n;
+                EXPECT_EQ(alo, absMin) << n;
+                EXPECT_EQ(ahi, absMax) << n;
+                EXPECT_EQ(copy, x) << n;
+                EXPECT_EQ(products, withFactors ? windowed : x) << n << " " << inPlace;
+            }
+    }
+}
+
 // The block loops take eight, four or one value at a time: every length up to a few vectors gives each
 // value what the one-value formula gives.
 TEST(FloatArrayStats, WindowAndWeightedSumsOfEveryLengthMatchTheFormula) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -20,18 +22,19 @@ constexpr double kPi = 3.14159265358979323846;
 // The work thread's side without a thread: blocks go in through the float entry, ComputeFFT takes them.
 class SpectrumTest : public ConfigHomeTest {
 protected:
-    void Prepare(int channels, int fft, unsigned rate = 8000) {
-        e.m_nSampleRate = rate;
-        e.fft_size = fft;
-        e.m_nChannels = channels;
-        e.m_nDeviceChannels = channels;
-        e.m_nChannelMode = channels > 1 ? CHANNEL_DUAL : CHANNEL_MONO;
-        e.m_bDCBlock = 0;
-        e.m_nTriggerMode = 0;
-        e.m_nWindowType = 0;
-        e.PrepareBlockPath();
-        e.m_bWorkIdle = 1;
-        e.m_nRunState = RUN_RUNNING;
+    void Prepare(int channels, int fft, unsigned rate = 8000) { Prepare(e, channels, fft, rate); }
+    static void Prepare(CSoundIn& engine, int channels, int fft, unsigned rate, int window = 0) {
+        engine.m_nSampleRate = rate;
+        engine.fft_size = fft;
+        engine.m_nChannels = channels;
+        engine.m_nDeviceChannels = channels;
+        engine.m_nChannelMode = channels > 1 ? CHANNEL_DUAL : CHANNEL_MONO;
+        engine.m_bDCBlock = 0;
+        engine.m_nTriggerMode = 0;
+        engine.m_nWindowType = window;
+        engine.PrepareBlockPath();
+        engine.m_bWorkIdle = 1;
+        engine.m_nRunState = RUN_RUNNING;
     }
     // One interleaved block of sines, channel c with amplitude amp[c], frequency f and a delay of
     // delay[c] samples.
@@ -72,6 +75,12 @@ public:
         for (int i = 0; i < count; ++i)
             samples[i] *= 0.5f;
     }
+};
+
+// A channel analyser that leaves the samples as they are.
+class PassingAnalyser : public CBareChannelAnalyser {
+public:
+    void process(float*, int) override {}
 };
 
 } // namespace
@@ -286,4 +295,119 @@ TEST_F(SpectrumTest, BlockStatisticsTakenWhileReadingEqualThoseOfTheBlockAfterIt
     for (int c = 0; c < kChannelCount; ++c)
         EXPECT_EQ(energy[0][c], energy[1][c]) << "channel " << c;
     e.m_pAnalyser[1] = nullptr;
+}
+
+// With nothing in the result stage that reads the time block, each channel is windowed as it is read from
+// the ring; an analyser that leaves the samples alone keeps the engine on the order of read, results,
+// window and transform. Both give the same analysis block (spectra, phases, the inactive channel's
+// windowed samples), raw block, statistics, peaks and published averages, bit for bit.
+TEST_F(SpectrumTest, WindowingWhileReadingGivesWhatTheResultsFirstOrderGives) {
+    constexpr int kN = 256, kChannelCount = 4;
+    auto other = std::make_unique<CSoundIn>();
+    CSoundIn& f = *other;
+    PassingAnalyser passing;
+    for (CSoundIn* engine : {&e, &f}) {
+        Prepare(*engine, kChannelCount, kN, 8000, 3); // Hann
+        engine->m_nAverage = 2;
+        engine->m_dPhaseDiffFrequency = 500.0;
+        engine->m_ChannelSettings.get(2).active = 0;
+        engine->PrepareBlockPath();
+        engine->m_nRunState = RUN_RUNNING;
+    }
+    f.m_pAnalyser[0] = &passing;
+    EXPECT_FALSE(e.ResultsUseTimeBlock());
+    EXPECT_TRUE(f.ResultsUseTimeBlock());
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
+    const size_t block = static_cast<size_t>(kChannelCount) * e.input_buf_size;
+    for (int b = 0; b < 4; ++b) {
+        std::vector<float> x = Sines(kN, 8000.0 * 20.5 / kN, {0.5, 0.1, 0.3, 1.0}, {0, 3, 0, 7});
+        for (float& v : x)
+            v += noise(random);
+        for (CSoundIn* engine : {&e, &f}) {
+            std::vector<float> input = x;
+            engine->ComputeSamplesFloat(input.data(), kN);
+            engine->ComputeFFT();
+        }
+        ASSERT_EQ(e.m_nPublished.load(), f.m_nPublished.load());
+        EXPECT_EQ(std::memcmp(e.m_pFFTBuffer[0], f.m_pFFTBuffer[0], block * sizeof(float)), 0) << b;
+        EXPECT_EQ(
+            std::memcmp(e.m_pFFTBuffer[1], f.m_pFFTBuffer[1], size_t(kChannelCount) * kN * sizeof(float)), 0)
+            << b;
+        for (int j = 0; j < kN; ++j) // the raw block is the input as it came
+            ASSERT_EQ(e.m_pFFTBuffer[1][3 * kN + j], x[size_t(j) * kChannelCount + 3]) << b << " " << j;
+        EXPECT_EQ(std::memcmp(e.m_pDisplayBuffer[0], f.m_pDisplayBuffer[0],
+                              size_t(kChannelCount) * e.m_nHalfFFT * sizeof(float)),
+                  0)
+            << b;
+        for (int c = 0; c < kChannelCount; ++c) {
+            EXPECT_EQ(e.m_dBlockMeanSquare[c], f.m_dBlockMeanSquare[c]) << b << " " << c;
+            EXPECT_GT(e.m_dBlockMeanSquare[c], 0.0);
+            EXPECT_EQ(e.m_dEnergy[c], f.m_dEnergy[c]);
+            EXPECT_EQ(e.m_dBlockMin[c], f.m_dBlockMin[c]);
+            EXPECT_EQ(e.m_dBlockMax[c], f.m_dBlockMax[c]);
+            EXPECT_EQ(e.m_dBlockPeak[c], f.m_dBlockPeak[c]);
+            EXPECT_EQ(e.m_nPeakBin[c], f.m_nPeakBin[c]);
+            EXPECT_EQ(e.m_dPeakPower[c], f.m_dPeakPower[c]);
+            EXPECT_EQ(e.m_dPeakPhase[c], f.m_dPeakPhase[c]);
+        }
+        EXPECT_EQ(e.m_dPhaseDifference, f.m_dPhaseDifference);
+        EXPECT_EQ(e.m_dEstimatedFrequency.load(), f.m_dEstimatedFrequency.load());
+        EXPECT_EQ(e.m_nBlocksProcessed, f.m_nBlocksProcessed);
+    }
+    EXPECT_EQ(e.m_nPublished.load(), 2);
+    f.m_pAnalyser[0] = nullptr;
+}
+
+// Each part of the result stage that reads or changes the time block keeps the window out of the read.
+TEST_F(SpectrumTest, ResultStageThatReadsTheBlockIsNoticed) {
+    PassingAnalyser passing;
+    struct Case {
+        const char* name;
+        std::function<void(CSoundIn&)> set;
+        bool uses;
+    };
+    const Case cases[] = {
+        {"nothing", [](CSoundIn&) {}, false},
+        {"analyser", [&](CSoundIn& x) { x.m_pAnalyser[1] = &passing; }, true},
+        {"analyser of an inactive channel",
+         [&](CSoundIn& x) {
+             x.m_pAnalyser[1] = &passing;
+             x.m_ChannelSettings.get(1).active = 0;
+         },
+         false},
+        {"analyser paused",
+         [&](CSoundIn& x) {
+             x.m_pAnalyser[1] = &passing;
+             x.m_bAnalyserPause = 1;
+         },
+         false},
+        {"analysers disabled",
+         [&](CSoundIn& x) {
+             x.m_pAnalyser[1] = &passing;
+             x.m_Expert.analyserDisabled = 1;
+         },
+         false},
+        {"pulse histogram", [](CSoundIn& x) { x.m_PulseHistogram[0].m_bEnabled = 1; }, true},
+        {"channel operation",
+         [](CSoundIn& x) {
+             CDspOperation& op = x.m_ChannelSettings.get(0).dspOperation;
+             op.operation = 1;
+             op.firstCurve = 1;
+             op.secondCurve = 2;
+             op.resultCurve = 0;
+         },
+         true},
+        {"copy onto itself", [](CSoundIn& x) { x.m_ChannelSettings.get(2).dspOperation.setup(2); }, false},
+        {"linear scale", [](CSoundIn& x) { x.m_bLinScale = 1; }, true},
+        {"dual time operation", [](CSoundIn& x) { x.m_nDualTimeOp = 2; }, true},
+    };
+    for (const Case& k : cases) {
+        auto engine = std::make_unique<CSoundIn>();
+        Prepare(*engine, 3, 64, 8000);
+        k.set(*engine);
+        EXPECT_EQ(engine->ResultsUseTimeBlock(), k.uses) << k.name;
+        for (CEngineChannelAnalyser*& a : engine->m_pAnalyser)
+            a = nullptr;
+    }
 }

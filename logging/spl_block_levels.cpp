@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "common/ini_reader.h"
@@ -15,6 +16,20 @@
 static_assert(sizeof(CSPL_BlockLevels) == CSPL_Statistics_data::kBlockLevelsBytes, "the ring's record size");
 
 namespace {
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+// The stored order of a record's parts is the order of its members.
+static_assert(offsetof(CSPL_BlockLevels, reserved) - offsetof(CSPL_BlockLevels, energyTotal) ==
+                  CSPL_BlockLevels::kBaseBytes - 8,
+              "the seven levels lie side by side");
+static_assert(offsetof(CSPL_BlockLevels, slowStats) - offsetof(CSPL_BlockLevels, sampleStats) ==
+                      CSPL_BlockLevels::kExtensionBytes - sizeof(CSPL_LevelStats) &&
+                  offsetof(CSPL_LevelStats, totalSum) == sizeof(CSPL_LevelStats) - 8,
+              "the four statistics lie side by side, each in its stored order");
 
 CSPL_LevelStats* StatsOf(CSPL_BlockLevels& r, int i) {
     CSPL_LevelStats* all[] = {&r.sampleStats, &r.impulseStats, &r.fastStats, &r.slowStats};
@@ -110,7 +125,10 @@ int CSPL_BlockLevels::writeBinary(FILE* recordFile, int binaryMode, FILE* extens
                                   const CSPL_BinIndexEntry* entry) {
     mode = binaryMode;
     // Each part goes out in one write: a day aggregate writes tens of thousands of records.
-    if (binaryMode < 2 || binaryMode == 128) {
+    if ((binaryMode < 2 || binaryMode == 128) && kLittleEndian && recordFile) {
+        // The seven levels and the four statistics lie in memory as they are stored.
+        std::fwrite(&energyTotal, 1, kBaseBytes, recordFile);
+    } else if (binaryMode < 2 || binaryMode == 128) {
         unsigned char bytes[kBaseBytes];
         size_t at = 0;
         for (double v : {energyTotal, energyBlock, rmsFast, rmsSlow, splMin, splMax, reserved}) {
@@ -120,7 +138,9 @@ int CSPL_BlockLevels::writeBinary(FILE* recordFile, int binaryMode, FILE* extens
         if (recordFile)
             std::fwrite(bytes, 1, sizeof bytes, recordFile);
     }
-    if (binaryMode == 128 && extensionFile && entry) {
+    if (binaryMode == 128 && extensionFile && entry && kLittleEndian) {
+        std::fwrite(&sampleStats, 1, kExtensionBytes, extensionFile);
+    } else if (binaryMode == 128 && extensionFile && entry) {
         unsigned char bytes[kExtensionBytes];
         size_t at = 0;
         for (int i = 0; i < 4; ++i)

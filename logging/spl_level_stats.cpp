@@ -3,19 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-void CSPL_LevelStats::reset() {
-    reserved = 0.0;
-    totalSum = 0.0;
-    clearBlock();
-}
-
-void CSPL_LevelStats::clearBlock() {
-    current = 0.0;
-    minimum = minimumCopy = 1e30;
-    maximum = maximumCopy = -1e30;
-    blockSum = 0.0;
-}
-
 void CSPL_LevelStats::finish() {
     blockSum = reserved > 0.0 ? std::sqrt(totalSum / reserved) : 0.0;
 }

@@ -5,10 +5,20 @@
 
 class CSPL_LevelStats {
 public:
-    // Measurement reset: field 0 and the total sum 0, then the block reset.
-    void reset();
+    // Measurement reset: field 0 and the total sum 0, then the block reset. (Inline, as the block reset:
+    // every record that is cleared or read resets four of them.)
+    void reset() {
+        reserved = 0.0;
+        totalSum = 0.0;
+        clearBlock();
+    }
     // Block reset: current 0, minima 1e30, maxima -1e30, block sum 0; field 0 and the total sum stay.
-    void clearBlock();
+    void clearBlock() {
+        current = 0.0;
+        minimum = minimumCopy = 1e30;
+        maximum = maximumCopy = -1e30;
+        blockSum = 0.0;
+    }
     // Range merge: reserved counts the merged records; current and the extremes take g x the source's;
     // the total sum adds (g x source block RMS)^2; the block field is cleared until finish.
     // (Inline: the range evaluation merges four records per block and channel.)

@@ -87,14 +87,12 @@ bool ReportRun::makeAggregate(const CSPL_Statistics_data& header, const std::vec
     a.m_dIntervalFast = step;
     int64_t w = 0;
     for (const CString& source : sources) {
-        // One file in memory at a time; a file that cannot be loaded is left out.
+        // One window of one file in memory at a time; a file that cannot be loaded is left out.
         auto file = std::make_unique<CSPL_Statistics>();
-        file->m_loadLevelsOnly = true; // CopyDecimate merges the block levels only
-        if (file->LoadFromIni_SPL(source, "", 0, -1, 0) != 0) {
+        if (file->MergeFileInto(source, aggregate.get(), w, step, &w) != 0) {
             OutputDebugString("Report: " + GetFileNameOfPath(source) + " cannot be loaded and is left out\n");
             continue;
         }
-        file->CopyDecimate(aggregate.get(), w, step, -1, -1, &w);
         lastStop = file->m_data.m_stopTimeBlock;
     }
     a.m_nDataBlocksCnt = w;

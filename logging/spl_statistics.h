@@ -169,6 +169,15 @@ public:
     // "bin1". The logger is closed first and holds the stored blocks afterwards.
     int LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t first, int64_t limit,
                         int noQuestions);
+    // The blocks of the statistics file at path merged into dest as CopyDecimate merges them from the file
+    // loaded whole (the block levels only), read a window of blocks at a time: merging days of blocks
+    // never holds a whole day of records. Afterwards this object holds the file's header and last window.
+    // The load's result (0 also when nothing could be allocated and nothing was merged); nextWriteIndex
+    // gets the write index after the last block written (writeIndex when the file cannot be loaded).
+    int MergeFileInto(const CString& path, CSPL_Statistics* dest, int64_t writeIndex, double newInterval,
+                      int64_t* nextWriteIndex);
+    // Source blocks that one block of newInterval seconds merges from blocks of sourceInterval seconds.
+    static int64_t CopyDecimateGroup(double sourceInterval, double newInterval);
     int saveBlock(const CSPL_Block& block, const CString& path, const CString& section,
                   CSplCompanions& files);
     int loadBlock(CSPL_Block& block, const CString& path, const CString& section, CSplReadFiles& files);
@@ -272,6 +281,17 @@ public:
     std::atomic<int64_t> m_blocksOverrun{0};
 
 private:
+    // Blocks a merge of a file reads at a time.
+    static constexpr int64_t kMergeWindowBlocks = 512;
+    // The steps of a load: the logger closed, the header read, the companions opened and the counts
+    // capped by what they hold (0 or the load's error code; the caller holds a ProfileReadBatch); the
+    // ring allocated for a load; the blocks' end.
+    int openForLoad(const CString& path, const CString& prefix, int64_t limit, int noQuestions,
+                    CSplReadFiles& files);
+    int allocateForLoad(int64_t blocks);
+    void finishLoad(const CString& path, const CString& prefix, CSplReadFiles& files);
+    // A loaded block that ends a file without levels of its own (a block still being measured).
+    bool holdsNoLevels(const CSPL_Block& block) const;
     int writeHeaderSections(const CString& path, const CString& prefix, int64_t count);
     void writeDIN15905Sections(const CString& path, const CString& prefix);
     // The companions of path opened anew: in place (the growing file) or under temporary names.

@@ -1,5 +1,6 @@
 // CSPL_Statistics::CopyDecimate: blocks of this logger merged into coarser blocks of another.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "logging/spl_statistics.h"
@@ -19,6 +20,16 @@ CSPL_BlockLevels Accumulator() {
 }
 
 } // namespace
+
+int64_t CSPL_Statistics::CopyDecimateGroup(double sourceInterval, double newInterval) {
+    const double n = newInterval > 0.0 ? newInterval : sourceInterval;
+    const double ratio = sourceInterval > 0.0 ? n / sourceInterval : 1.0;
+    // A block is written once the merged count reaches the ratio (the loop below).
+    const double least = ratio * (1.0 - kRatioSlack);
+    if (!(least > 1.0))
+        return 1;
+    return least < 1e9 ? static_cast<int64_t>(std::ceil(least)) : int64_t{1000000000};
+}
 
 int64_t CSPL_Statistics::CopyDecimate(CSPL_Statistics* dest, int64_t writeIndex, double newInterval,
                                       int64_t first, int64_t count, int64_t* nextWriteIndex) {

@@ -61,12 +61,12 @@ CString SplCompanionPath(const CString& path, const char* extension) {
 int CSPL_Statistics::saveBlock(const CSPL_Block& block, const CString& path, const CString& section,
                                CSplCompanions& files) {
     CSPL_Statistics_data& d = m_data;
-    CIniWriter ini(path);
     const int widebands = d.m_nWidebandsAllocated;
     const int bands = d.m_nBandsAllocated;
     if (files.bin1.IsOpen()) {
         WriteInt64LE(files.bin1.stream(), block.samples);
     } else {
+        CIniWriter ini(path);
         ini.WriteInt64(section, "Samples", block.samples);
         ini.WriteDouble(section, "Energy Z",
                         block.levels && widebands > 0 ? block.levels[0].energyTotal : 0.0);
@@ -208,7 +208,6 @@ int CSPL_Statistics::SaveToIni_SPL(const CString& path, const CString& prefix, i
 int CSPL_Statistics::loadBlock(CSPL_Block& block, const CString& path, const CString& section,
                                CSplReadFiles& files) {
     CSPL_Statistics_data& d = m_data;
-    CIniReader ini(path);
     if (files.bin1) {
         unsigned char bytes[8];
         if (std::fread(bytes, 1, 8, files.bin1) != 8)
@@ -218,7 +217,7 @@ int CSPL_Statistics::loadBlock(CSPL_Block& block, const CString& path, const CSt
             v = (v << 8) | bytes[i];
         block.samples = static_cast<int64_t>(v);
     } else {
-        block.samples = ini.ReadInt64(section, "Samples", -1);
+        block.samples = CIniReader(path).ReadInt64(section, "Samples", -1);
         if (block.samples < 0)
             return -1;
     }
@@ -263,18 +262,15 @@ int CSPL_Statistics::loadBlock(CSPL_Block& block, const CString& path, const CSt
     return 0;
 }
 
-int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t /*first*/,
-                                     int64_t limit, int noQuestions) {
+int CSPL_Statistics::openForLoad(const CString& path, const CString& prefix, int64_t limit, int noQuestions,
+                                 CSplReadFiles& files) {
     close();
     if (!FileExistsLong(path))
         return -1;
     CSPL_Statistics_data& d = m_data;
     ForgetPrivateProfile(path);
-    // One parse of the file for all its keys, however recently it was written.
-    ProfileReadBatch reads;
     d.loadWithFileLists(path, prefix + " info", noQuestions);
     const CString folder = GetFolderOfPath(path);
-    CSplReadFiles files;
     auto openRead = [&folder](const CString& name) -> FILE* {
         if (name.IsEmpty() || !IsSinglePathComponent(name))
             return nullptr;
@@ -338,34 +334,30 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
         d.m_nDataBlocksCnt = std::min(d.m_nDataBlocksCnt.load(), cap);
         d.m_nDataBlocks = std::min(d.m_nDataBlocks, std::max<int64_t>(cap, 1));
     }
+    // What a load of the whole file allocates: what it holds, not a whole auto-save period.
+    d.m_nDataBlocks = std::max<int64_t>(std::max(d.m_nDataBlocks, d.m_nDataBlocksCnt.load()), 1);
+    return 0;
+}
+
+int CSPL_Statistics::allocateForLoad(int64_t blocks) {
+    CSPL_Statistics_data& d = m_data;
     const int savedMode = d.m_autosave_mode;
-    // Loading allocates what the file holds, not a whole auto-save period.
+    const int64_t wanted = d.m_nDataBlocks;
     d.m_autosave_mode = SPL_AUTOSAVE_MODE_NONE;
-    d.m_nDataBlocks = std::max(d.m_nDataBlocks, d.m_nDataBlocksCnt.load());
-    if (d.m_nDataBlocks <= 0)
-        d.m_nDataBlocks = 1;
+    d.m_nDataBlocks = blocks;
     const int allocated = allocateBlocks();
     d.m_autosave_mode = savedMode;
-    if (!allocated) {
-        files.closeAll();
-        return 0;
-    }
-    const int64_t n = std::min(d.m_nDataBlocksCnt.load(), d.m_nBlocksAllocated);
-    int64_t loaded = 0;
-    const bool sections = !files.bin1 || !files.bin;
-    for (int64_t i = 0; i < n; ++i) {
-        if (loadBlock(m_blocks[static_cast<size_t>(i)], path, sections ? BlockSection(prefix, i) : CString(),
-                      files) != 0)
-            break;
-        loaded = i + 1;
-    }
-    // A block that cannot be read ends the file there: the blocks before it stay.
-    d.m_nDataBlocksCnt = loaded;
+    d.m_nDataBlocks = wanted;
+    return allocated;
+}
+
+bool CSPL_Statistics::holdsNoLevels(const CSPL_Block& block) const {
+    return m_data.m_nWidebandsAllocated > 0 && std::fabs(block.levels[0].splMax) > 1e10;
+}
+
+void CSPL_Statistics::finishLoad(const CString& path, const CString& prefix, CSplReadFiles& files) {
+    CSPL_Statistics_data& d = m_data;
     files.closeAll();
-    m_samplesProcessed = sumSamples(-1, -1);
-    if (loaded > 1 && d.m_nWidebandsAllocated > 0 &&
-        std::fabs(m_blocks[static_cast<size_t>(loaded - 1)].levels[0].splMax) > 1e10)
-        d.m_nDataBlocksCnt = loaded - 1;
     if (d.m_nDIN15905on) {
         CIniReader ini(path);
         const int cnt =
@@ -382,7 +374,96 @@ int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix,
         }
     }
     ForgetPrivateProfile(path);
-    m_reportFolder = folder;
+    m_reportFolder = GetFolderOfPath(path);
+}
+
+int CSPL_Statistics::LoadFromIni_SPL(const CString& path, const CString& prefix, int64_t /*first*/,
+                                     int64_t limit, int noQuestions) {
+    CSPL_Statistics_data& d = m_data;
+    // One parse of the file for all its keys, however recently it was written.
+    ProfileReadBatch reads;
+    CSplReadFiles files;
+    if (const int err = openForLoad(path, prefix, limit, noQuestions, files))
+        return err;
+    if (!allocateForLoad(d.m_nDataBlocks)) {
+        files.closeAll();
+        return 0;
+    }
+    const int64_t n = std::min(d.m_nDataBlocksCnt.load(), d.m_nBlocksAllocated);
+    int64_t loaded = 0;
+    const bool sections = !files.bin1 || !files.bin;
+    for (int64_t i = 0; i < n; ++i) {
+        if (loadBlock(m_blocks[static_cast<size_t>(i)], path, sections ? BlockSection(prefix, i) : CString(),
+                      files) != 0)
+            break;
+        loaded = i + 1;
+    }
+    // A block that cannot be read ends the file there: the blocks before it stay.
+    d.m_nDataBlocksCnt = loaded;
+    m_samplesProcessed = sumSamples(-1, -1);
+    if (loaded > 1 && holdsNoLevels(m_blocks[static_cast<size_t>(loaded - 1)]))
+        d.m_nDataBlocksCnt = loaded - 1;
+    finishLoad(path, prefix, files);
+    return 0;
+}
+
+int CSPL_Statistics::MergeFileInto(const CString& path, CSPL_Statistics* dest, int64_t writeIndex,
+                                   double newInterval, int64_t* nextWriteIndex) {
+    if (nextWriteIndex)
+        *nextWriteIndex = writeIndex;
+    m_loadLevelsOnly = true;
+    if (!dest || dest == this || !dest->m_blocks) {
+        // A destination that takes its size from the merge gets it from the whole file.
+        const int err = LoadFromIni_SPL(path, "", 0, -1, 0);
+        if (err == 0)
+            CopyDecimate(dest, writeIndex, newInterval, -1, -1, nextWriteIndex);
+        return err;
+    }
+    CSPL_Statistics_data& d = m_data;
+    ProfileReadBatch reads;
+    CSplReadFiles files;
+    if (const int err = openForLoad(path, "", -1, 0, files))
+        return err;
+    // Whole merged blocks per window, so that the windows' merges make the blocks one merge of the whole
+    // file makes.
+    const int64_t group = CopyDecimateGroup(d.m_dIntervalFast, newInterval);
+    const int64_t window = group * std::max<int64_t>(1, kMergeWindowBlocks / group);
+    const int64_t n = d.m_nDataBlocksCnt.load();
+    if (!allocateForLoad(std::max<int64_t>(1, std::min(n, window + 1)))) {
+        files.closeAll();
+        return 0;
+    }
+    int64_t write = writeIndex, loaded = 0, held = 0, samples = 0;
+    const bool sections = !files.bin1 || !files.bin;
+    for (int64_t i = 0; i < n; ++i) {
+        CSPL_Block& block = m_blocks[static_cast<size_t>(held)];
+        if (loadBlock(block, path, sections ? BlockSection("", i) : CString(), files) != 0)
+            break;
+        samples += block.samples;
+        loaded = i + 1;
+        if (++held == window + 1) {
+            // A whole window that does not hold the file's last block: merged, and the block after it
+            // goes to the front.
+            d.m_nDataBlocksCnt = window;
+            CopyDecimate(dest, write, newInterval, 0, window, &write);
+            CSPL_Block& next = m_blocks[static_cast<size_t>(window)];
+            std::swap(m_blocks[0].samples, next.samples);
+            std::swap(m_blocks[0].levels, next.levels);
+            held = 1;
+        }
+    }
+    m_samplesProcessed = samples;
+    if (loaded > 1 && holdsNoLevels(m_blocks[static_cast<size_t>(held - 1)])) {
+        --loaded;
+        --held;
+    }
+    d.m_nDataBlocksCnt = held;
+    CopyDecimate(dest, write, newInterval, 0, held, &write);
+    // The header's count; the object holds the last window's blocks only.
+    d.m_nDataBlocksCnt = loaded;
+    finishLoad(path, "", files);
+    if (nextWriteIndex)
+        *nextWriteIndex = write;
     return 0;
 }
 

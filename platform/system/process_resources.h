@@ -1,6 +1,6 @@
 #pragma once
 // What the calling process holds: resident memory (and its peak), open file descriptors and threads (from
-// /proc), and the processor time it has used; and giving freed memory back.
+// /proc), and the processor time it and the calling thread have used; and giving freed memory back.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +17,8 @@ int CountOpenFileDescriptors();
 int CountProcessThreads();
 // Processor time of all threads of the process, user and system, in seconds; -1 when it cannot be read.
 double GetProcessCpuSeconds();
+// Processor time of the calling thread alone, user and system, in seconds; -1 when it cannot be read.
+double GetThreadCpuSeconds();
 // Bytes allocated and not yet freed, all threads' allocation arenas together (without what the allocator
 // keeps of freed memory, which the resident size includes).
 int64_t GetHeapInUseBytes();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -199,6 +200,8 @@ TEST(ReportSchedule, TheWeekComesWithTheSeventhDay) {
     TempDir dir("qvxrep");
     Station st(dir.path());
     st.start(5.0, 3600.0, CTime(2026, 6, 8, 0, 0, 0));
+    // The files' names hold the measurement's number: fixed, for the digest below.
+    st.s.m_data.m_nIdMagic = 4711;
     std::vector<CString> files;
     for (int i = 0; i < 7 * 24 + 1; ++i) {
         files.push_back(st.nextFile());
@@ -222,6 +225,26 @@ TEST(ReportSchedule, TheWeekComesWithTheSeventhDay) {
     EXPECT_EQ(week.m_data.m_startTimeBlock, CTime(2026, 6, 8, 0, 0, 0));
     EXPECT_EQ(week.m_data.m_stopTimeBlock, CTime(2026, 6, 15, 0, 0, 0));
     EXPECT_EQ(week.getBlock(0)->samples, 30 * 100);
+    // The bytes of the week's and the last day's files and of the week's tables (the folder written as
+    // "<dir>"), folded into one FNV-1a digest taken before the merges read their files by windows.
+    const std::string folder = GetFolderOfPath(CString(st.autoSave(d.m_week_files[0]).c_str())).GetString();
+    uint64_t h = 1469598103934665603ull;
+    std::vector<std::string> names;
+    for (const CString& file : {d.m_week_files[0], d.m_day_files[6]})
+        for (const char* ext : {"", "bin", "binX", "bin1"})
+            names.push_back((*ext ? ChangeExtension(file, ext) : file).GetString());
+    for (const char* table : {"Spektrum_", "Bericht_", "PegelZeit_"})
+        names.push_back(std::string(table) + "2026-06-08_00-00-00_W0.csv");
+    for (const std::string& name : names) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        EXPECT_TRUE(in.is_open()) << name;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at; (at = text.find(folder)) != std::string::npos;)
+            text.replace(at, folder.size(), "<dir>");
+        for (unsigned char c : name + '\n' + text)
+            h = (h ^ c) * 1099511628211ull;
+    }
+    EXPECT_EQ(h, 16630095647420544364ull);
 }
 
 TEST(ReportSchedule, TheMonthComesWithTheThirtiethDay) {

@@ -114,6 +114,75 @@ TEST_F(SplStatisticsFileTest, ALevelsOnlyLoadGivesTheSameLevelsAndTheSameAggrega
     }
 }
 
+// The merge of a file read a window at a time gives the blocks, counts and write index of the merge of
+// the file loaded whole: windows of whole groups, the last group left short, the unfinished last block,
+// a destination that fills up, a file whose samples end early, a window boundary at the file's end.
+TEST_F(SplStatisticsFileTest, AMergeByWindowsMakesTheBlocksOfAMergeOfTheWholeFile) {
+    struct Case {
+        int64_t blocks;
+        double interval;
+        int64_t capacity;
+        bool unfinished;
+        int64_t samplesKept;
+    } cases[] = {
+        {1300, 0.6, 400, false, -1},  // groups of 6 over three windows and a short last group
+        {1100, 0.25, 600, false, -1}, // ratio 2.5: groups of 3
+        {1025, 0.1, 1100, false, -1}, // one block per group, the last block alone after two windows
+        {1030, 0.6, 400, true, -1},   // the unfinished last block is dropped
+        {1300, 0.6, 50, false, -1},   // the destination is full after 47 blocks
+        {1300, 0.6, 400, false, 700}, // the samples end inside the second window
+        {5, 0.2, 10, false, -1},      // less than one window
+    };
+    for (const Case& c : cases) {
+        CSPL_Statistics s;
+        Fill(s, c.blocks, c.blocks);
+        for (int64_t k = 0; k < c.blocks; ++k) {
+            s.getBlock(k)->samples = 100 + k % 7;
+            s.getBlock(k)->levels[1].rmsFast = 0.001 * static_cast<double>(k % 13);
+            s.getBlock(k)->levels[2].splMin = -0.002 * static_cast<double>(k % 5);
+        }
+        if (c.unfinished)
+            s.getBlock(c.blocks - 1)->levels[0].splMax = -1e99;
+        ASSERT_EQ(s.SaveToIni_SPL(path("w.spl"), "", 0, c.blocks), 0);
+        if (c.samplesKept >= 0)
+            std::filesystem::resize_file(dir.file("w.bin1"), static_cast<uintmax_t>(c.samplesKept * 8));
+        CSPL_Statistics dest[2];
+        for (CSPL_Statistics& d : dest) {
+            d.m_data.copySettings(s.m_data);
+            d.m_data.m_nDataBlocks = c.capacity;
+            ASSERT_TRUE(d.allocateBlocks());
+            d.m_data.m_nDataBlocksCnt = 0;
+        }
+        // The path the merge replaces: the whole file loaded, then merged; both after 3 blocks of another.
+        CSPL_Statistics whole, windows;
+        whole.m_loadLevelsOnly = true;
+        ASSERT_EQ(whole.LoadFromIni_SPL(path("w.spl"), "", 0, -1, 0), 0);
+        int64_t expected = 0, got = 0;
+        whole.CopyDecimate(&dest[0], 3, c.interval, -1, -1, &expected);
+        ASSERT_EQ(windows.MergeFileInto(path("w.spl"), &dest[1], 3, c.interval, &got), 0);
+        EXPECT_EQ(got, expected) << c.blocks << " " << c.interval;
+        EXPECT_GT(got, 3) << c.blocks;
+        EXPECT_EQ(dest[1].m_data.m_nDataBlocksCnt.load(), dest[0].m_data.m_nDataBlocksCnt.load());
+        EXPECT_EQ(dest[1].m_data.m_dIntervalFast, dest[0].m_data.m_dIntervalFast);
+        EXPECT_EQ(windows.m_data.m_nDataBlocksCnt.load(), whole.m_data.m_nDataBlocksCnt.load());
+        EXPECT_EQ(windows.m_data.m_stopTimeBlock, whole.m_data.m_stopTimeBlock);
+        EXPECT_EQ(windows.m_samplesProcessed.load(), whole.m_samplesProcessed.load());
+        for (int64_t k = 0; k < c.capacity; ++k) {
+            ASSERT_EQ(dest[1].getBlock(k)->samples, dest[0].getBlock(k)->samples) << c.blocks << " " << k;
+            for (int r = 0; r < 5; ++r)
+                ASSERT_EQ(std::memcmp(&dest[1].getBlock(k)->levels[r].energyTotal,
+                                      &dest[0].getBlock(k)->levels[r].energyTotal,
+                                      sizeof(double) * 7 + sizeof(CSPL_LevelStats) * 4),
+                          0)
+                    << c.blocks << " " << k << " " << r;
+        }
+    }
+    CSPL_Statistics dest, t;
+    int64_t next = 5;
+    EXPECT_EQ(t.MergeFileInto(path("missing.spl"), &dest, 5, 0.6, &next), -1);
+    EXPECT_EQ(next, 5);
+}
+
 // A save replaces what the file held as a whole: over a larger file with a section of its own it writes
 // the same bytes as into a folder where the file did not exist.
 TEST_F(SplStatisticsFileTest, SavingOverAFileWritesTheBytesOfANewFile) {

@@ -1598,7 +1598,10 @@ bool SyncFrame(CGtkWindowMirror::Node& n) {
 CGtkWindowMirror::CGtkWindowMirror() {
     gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
     // Dialog templates place controls tightly: keep GTK's paddings small, and leave a text the room the
-    // class library leaves it inside a button's and an edit's edges and beside a box.
+    // class library leaves it inside a button's and an edit's edges and beside a box. A slider's knob
+    // travels inside its place, as a trackbar's thumb does: GTK lets a scale's knob stand out over the
+    // ends of its trough by half its length (over the text that a template puts next to the slider's
+    // end), so the trough keeps that half inside at each end.
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
                                     "* { font-family: \"Liberation Sans\"; font-size: 8pt; }"
@@ -1615,8 +1618,10 @@ CGtkWindowMirror::CGtkWindowMirror() {
                                     "check, radio { min-height: 11px; min-width: 11px; margin: 0 5px 0 0; }"
                                     ".qvx-bare check, .qvx-bare radio { margin: 0; }"
                                     "scale { min-height: 0; min-width: 0; padding: 0; }"
-                                    "scale slider { min-height: 10px; min-width: 10px; margin: -4px; }"
+                                    "scale slider { min-height: 10px; min-width: 10px; margin: 0; }"
                                     "scale trough { min-height: 3px; min-width: 3px; }"
+                                    "scale.vertical trough { margin: 5px 0; }"
+                                    "scale.horizontal trough { margin: 0 5px; }"
                                     ".qvx-pane, .qvx-pane * { font-size: 8pt; }"
                                     "button.qvx-tool { padding: 0 1px; min-width: 0; min-height: 0; }"
                                     ".qvx-badge { font-size: 6pt; font-weight: bold; color: #a01010; }"

@@ -137,9 +137,14 @@ void CGeneratorView::EnsurePanel() {
         LoadSettingsFile(kSavedSettings);
 }
 
-void CGeneratorView::LayoutPanel(int frameWidth) {
-    if (m_pPanel && frameWidth > 0)
-        m_pPanel->LayoutForDpi(frameWidth / 245.0 * 96.0);
+int CGeneratorView::LayoutPanel(int frameWidth) {
+    if (!m_pPanel || !m_pPanel->GetSafeHwnd() || frameWidth <= 0)
+        return 0;
+    m_pPanel->LayoutForDpi(frameWidth / 245.0 * 96.0);
+    CRect r;
+    m_pPanel->GetWindowRect(&r);
+    ScreenToClient(&r);
+    return r.right;
 }
 
 void CGeneratorView::StartOutput() {

@@ -44,8 +44,9 @@ public:
     void SetOutputFormat();
     // The handler of a generator record; the result of the default handling.
     BOOL HandleCopyData(HWND sender, const COPYDATASTRUCT* data);
-    // Lays the panel out for a frame of that width.
-    void LayoutPanel(int frameWidth);
+    // Lays the panel out for a frame of that width; answers the width of client area it then needs (its
+    // right edge), 0 without a panel.
+    int LayoutPanel(int frameWidth);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     WAVEFORMATEX m_format{};

@@ -6,6 +6,7 @@
 #include "platform/framework/client_dc.h"
 #include "platform/framework/menu.h"
 #include "platform/graphics/dc.h"
+#include "platform/system/messages.h"
 #include "texts/menu_translation.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CFrameWnd)
@@ -132,10 +133,28 @@ void CMainFrame::OnClose() {
     CFrameWnd::OnClose();
 }
 
-LRESULT CMainFrame::OnSizing(WPARAM, LPARAM lParam) {
-    const RECT* edge = reinterpret_cast<const RECT*>(lParam);
-    if (CGeneratorView* view = GetView())
-        if (edge)
-            view->LayoutPanel(edge->right - edge->left);
+LRESULT CMainFrame::OnSizing(WPARAM wParam, LPARAM lParam) {
+    RECT* r = reinterpret_cast<RECT*>(lParam);
+    CGeneratorView* view = GetView();
+    if (!r || !view)
+        return TRUE;
+    // The panel's font comes in whole pixels, and its base units with it: below some width the scale
+    // gives the panel no narrower layout, and the frame then keeps the width that shows it whole (laid
+    // out again at that width, which may need a little more).
+    CRect frame, client;
+    GetWindowRect(&frame);
+    view->GetClientRect(&client);
+    const bool leftEdge = wParam == WMSZ_LEFT || wParam == WMSZ_TOPLEFT || wParam == WMSZ_BOTTOMLEFT;
+    for (int pass = 0; pass < 4; ++pass) {
+        const int width = r->right - r->left;
+        const int needed = view->LayoutPanel(width);
+        const int room = client.Width() + width - frame.Width();
+        if (needed <= room)
+            break;
+        if (leftEdge)
+            r->left -= needed - room;
+        else
+            r->right += needed - room;
+    }
     return TRUE;
 }

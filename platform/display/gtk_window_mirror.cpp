@@ -11,6 +11,7 @@
 #include "platform/display/combo_drop_list.h"
 #include "platform/display/control_text.h"
 #include "platform/display/picture_damage.h"
+#include "platform/display/sizing_edge.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/list_ctrl.h"
@@ -390,6 +391,11 @@ struct CGtkWindowMirror::Node {
     // Top-level: shown, but not yet mapped by the window manager, which meanwhile moves it through the
     // places of its framing.
     bool framing = false;
+    // Top-level: a size the window chose in WM_SIZING instead of the desktop's, until the desktop answers
+    // it (the client area's allocations for the desktop's size until then are not the window's size).
+    bool resizing = false;
+    gint64 resizingSince = 0;
+    GdkRectangle resizeAsked{0, 0, 0, 0};
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
     // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
@@ -620,11 +626,17 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer d) {
     return TRUE; // the window ends when its window is destroyed
 }
 
+// How long a placement or size the mirror asked for may go unanswered before the window's configure
+// events are taken for the window manager's or the user's changes again.
+constexpr gint64 kPlacementAnswerUs = 1000000;
+
 // A top-level window's rectangle holds its frame (the window manager's border and title, the menu bar);
 // GTK places and sizes the window inside it.
 void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
     auto* n = static_cast<Node*>(d);
     if (n->syncing)
+        return;
+    if (n->resizing && g_get_monotonic_time() - n->resizingSince <= kPlacementAnswerUs)
         return;
     const RECT f = ::GetWindowFrame(n->hwnd);
     const int w = a->width + f.left + f.right, h = a->height + f.top + f.bottom;
@@ -639,10 +651,63 @@ void OnClientSize(GtkWidget*, GdkRectangle* a, gpointer d) {
 }
 
 bool SyncFrame(Node& n);
+bool SameRect(const RECT& a, const RECT& b);
 
-// How long a placement the mirror asked for may go unanswered before the window's configure events are
-// taken for the window manager's or the user's moves again.
-constexpr gint64 kPlacementAnswerUs = 1000000;
+// The window manager gave the window a size that the mirror did not ask for (the user dragged its edge):
+// as on Windows, the window is told WM_SIZING with the edge and the proposed rectangle on the screen,
+// which it may change (the changed size is asked of the desktop), then WM_SIZE, and it is drawn anew with
+// all its children, so that nothing laid out again keeps its old picture.
+void OnSizedByDesktop(Node& n, const GdkEventConfigure& e) {
+    GdkWindow* gw = gtk_widget_get_window(n.outer);
+    const DWORD style = static_cast<DWORD>(::GetWindowLong(n.hwnd, GWL_STYLE));
+    // Maximising, minimising and full screen are no drag of an edge: their WM_SIZE comes as today.
+    if ((style & (WS_MAXIMIZE | WS_MINIMIZE)) ||
+        (gw && (gdk_window_get_state(gw) &
+                (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_ICONIFIED))))
+        return;
+    if (SyncFrame(n))
+        n.reframed = true;
+    const RECT& m = n.wm;
+    const RECT proposed{e.x - m.left, e.y - m.top, e.x + e.width + m.right, e.y + e.height + m.bottom};
+    RECT before{0, 0, 0, 0};
+    ::GetWindowRect(n.hwnd, &before);
+    const UINT edge = SizingEdge(before, proposed);
+    if (!edge)
+        return;
+    RECT r = proposed;
+    ::SendMessage(n.hwnd, WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
+    const int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
+    if (!SameRect(r, proposed)) {
+        // The window's own choice goes to the desktop; until it answers, the client area's allocations
+        // for the proposed size are not the window's.
+        const GdkRectangle asked{r.left + m.left, r.top + m.top, std::max<int>(1, w - m.left - m.right),
+                                 std::max<int>(1, h - m.top - m.bottom)};
+        if (asked.x != e.x || asked.y != e.y) {
+            gtk_window_move(GTK_WINDOW(n.outer), asked.x, asked.y);
+            n.placing = true;
+            n.placingSince = g_get_monotonic_time();
+            n.asked = GdkPoint{asked.x, asked.y};
+        }
+        gtk_window_resize(GTK_WINDOW(n.outer), asked.width, asked.height);
+        n.onScreen = asked;
+        n.resizing = true;
+        n.resizingSince = g_get_monotonic_time();
+        n.resizeAsked = asked;
+    }
+    n.rect = RECT{r.left, r.top, r.left + w, r.top + h};
+    ::MoveWindow(n.hwnd, r.left, r.top, w, h, TRUE);
+    // Erased and painted anew: a window that paints only a part of itself (a meter in a panel) leaves no
+    // picture where that part lay before the new layout.
+    ClearWindowSurface(n.hwnd);
+    ::EnumChildWindows(
+        n.hwnd,
+        [](HWND c, LPARAM) -> BOOL {
+            ClearWindowSurface(c);
+            return TRUE;
+        },
+        0);
+    ::RedrawWindow(n.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 gboolean OnConfigure(GtkWidget* w, GdkEventConfigure* e, gpointer d) {
     auto* n = static_cast<Node*>(d);
@@ -659,8 +724,21 @@ gboolean OnConfigure(GtkWidget* w, GdkEventConfigure* e, gpointer d) {
     if (e->send_event && (!n->onScreenKnown || at.x != n->onScreen.x || at.y != n->onScreen.y))
         gdk_window_get_origin(gtk_widget_get_window(w), &at.x, &at.y);
     const bool moved = !n->onScreenKnown || at.x != n->onScreen.x || at.y != n->onScreen.y;
+    const bool sized = n->onScreenKnown && (e->width != n->onScreen.width || e->height != n->onScreen.height);
     n->onScreen = GdkRectangle{at.x, at.y, e->width, e->height};
     n->onScreenKnown = true;
+    // The desktop answered the size the window chose (or gave up on it).
+    if (n->resizing && ((e->width == n->resizeAsked.width && e->height == n->resizeAsked.height) ||
+                        g_get_monotonic_time() - n->resizingSince > kPlacementAnswerUs))
+        n->resizing = false;
+    if (sized && !n->syncing && !n->resizing) {
+        GdkEventConfigure placed = *e;
+        placed.x = at.x;
+        placed.y = at.y;
+        OnSizedByDesktop(*n, placed);
+        if (n->resizing || !moved)
+            return FALSE;
+    }
     // Until the desktop answered the place the mirror asked for, a configure event tells of that request
     // or of one before it (the window manager framing the window), not of a move by the user.
     if (n->placing) {
@@ -1607,7 +1685,10 @@ bool SyncFrame(CGtkWindowMirror::Node& n) {
 CGtkWindowMirror::CGtkWindowMirror() {
     gdk_event_handler_set(&OnAnyEvent, nullptr, nullptr);
     // Dialog templates place controls tightly: keep GTK's paddings small, and leave a text the room the
-    // class library leaves it inside a button's and an edit's edges and beside a box.
+    // class library leaves it inside a button's and an edit's edges and beside a box. A slider's knob
+    // travels inside its place, as a trackbar's thumb does: GTK lets a scale's knob stand out over the
+    // ends of its trough by half its length (over the text that a template puts next to the slider's
+    // end), so the trough keeps that half inside at each end.
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css,
                                     "* { font-family: \"Liberation Sans\"; font-size: 8pt; }"
@@ -1624,8 +1705,10 @@ CGtkWindowMirror::CGtkWindowMirror() {
                                     "check, radio { min-height: 11px; min-width: 11px; margin: 0 5px 0 0; }"
                                     ".qvx-bare check, .qvx-bare radio { margin: 0; }"
                                     "scale { min-height: 0; min-width: 0; padding: 0; }"
-                                    "scale slider { min-height: 10px; min-width: 10px; margin: -4px; }"
+                                    "scale slider { min-height: 10px; min-width: 10px; margin: 0; }"
                                     "scale trough { min-height: 3px; min-width: 3px; }"
+                                    "scale.vertical trough { margin: 5px 0; }"
+                                    "scale.horizontal trough { margin: 0 5px; }"
                                     ".qvx-pane, .qvx-pane * { font-size: 8pt; }"
                                     "button.qvx-tool { padding: 0 1px; min-width: 0; min-height: 0; }"
                                     ".qvx-badge { font-size: 6pt; font-weight: bold; color: #a01010; }"

@@ -87,6 +87,20 @@ HBITMAP GetWindowSurface(HWND hWnd) {
     return bm;
 }
 
+void ClearWindowSurface(HWND hWnd) {
+    Surfaces& s = All();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.bitmaps.find(hWnd);
+    if (it == s.bitmaps.end())
+        return;
+    if (auto data = GdiLookupAs<BitmapData>(it->second, OBJ_BITMAP)) {
+        GdiSurface& dst = *data->surface;
+        for (int y = 0; y < dst.height; ++y)
+            for (int x = 0; x < dst.width; ++x)
+                dst.Set(x, y, 0xFFFFFF);
+    }
+}
+
 HBITMAP GetScreenSurface() {
     return ScreenBitmap();
 }

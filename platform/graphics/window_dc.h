@@ -31,6 +31,9 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps);
 // The window's backing bitmap, resized to the client area (the picture is kept where it fits);
 // null for a window that does not exist. The bitmap belongs to the window.
 HBITMAP GetWindowSurface(HWND hWnd);
+// Forgets what the window's backing bitmap shows: it is white again, as a new window's (the erased
+// background of a window that the desktop resized and that is drawn anew). Its next drawing shows it.
+void ClearWindowSurface(HWND hWnd);
 
 // What a display shows of a window: its backing bitmap's pixels (32-bit 0x00RRGGBB words, top row
 // first), valid until the window is drawn on, resized or destroyed. FALSE for a window that does not

@@ -308,6 +308,49 @@ TEST_F(TonvaleTest, DraggingTheEdgeLaysThePanelOutAgain) {
     EXPECT_GT(after.Width(), before.Width()); // laid out at 192 dots per inch
 }
 
+// Dragged narrower than its panel can be laid out (at 225 pixels the scale's font is still 6 pixels to the
+// base unit across, so the panel is as wide as at the start): the frame keeps the width that shows the
+// panel whole, at the edge that was dragged; a width with room to spare stays as proposed.
+TEST_F(TonvaleTest, DraggingTheEdgeKeepsTheFrameAsWideAsItsPanel) {
+    ASSERT_NE(view->m_pPanel, nullptr);
+    CRect frameRect, client;
+    frame->GetWindowRect(&frameRect);
+    view->GetClientRect(&client);
+    const struct {
+        UINT edge;
+        int width;
+        bool widened;
+    } cases[] = {{WMSZ_RIGHT, 225, true}, {WMSZ_BOTTOMLEFT, 225, true}, {WMSZ_RIGHT, 400, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        RECT r{300, 100, 300 + c.width, 560};
+        if (c.edge == WMSZ_BOTTOMLEFT)
+            r = RECT{500 - c.width, 100, 500, 560};
+        const RECT proposed = r;
+        frame->SendMessage(WM_SIZING, c.edge, reinterpret_cast<LPARAM>(&r));
+        CRect panel;
+        view->m_pPanel->GetWindowRect(&panel);
+        view->ScreenToClient(&panel);
+        // The view's client area at the frame's new width holds the panel laid out for that width.
+        const int room = client.Width() + (r.right - r.left) - frameRect.Width();
+        EXPECT_LE(panel.right, room);
+        EXPECT_EQ(r.top, proposed.top);
+        EXPECT_EQ(r.bottom, proposed.bottom);
+        if (!c.widened) {
+            EXPECT_EQ(r.left, proposed.left);
+            EXPECT_EQ(r.right, proposed.right);
+            continue;
+        }
+        EXPECT_GT(r.right - r.left, c.width);
+        EXPECT_GE(panel.right, room - 1) << "wider than the panel needs";
+        // The dragged edge moves, the other stays.
+        if (c.edge == WMSZ_BOTTOMLEFT)
+            EXPECT_EQ(r.right, proposed.right);
+        else
+            EXPECT_EQ(r.left, proposed.left);
+    }
+}
+
 namespace {
 
 // Drivers that are listed but do not initialise.

@@ -553,3 +553,86 @@ TEST_F(TonvaleDesktop, EnterAppliesTypedValuesAndEscapeLeavesTheFrame) {
     Pause(300);
     EXPECT_GT(PanelInk(), 400) << "the settings button did not show the panel again";
 }
+
+namespace {
+
+// The darkest channel of a pixel of the picture.
+int Darkest(GdkPixbuf* pb, int x, int y) {
+    const guchar* p =
+        gdk_pixbuf_get_pixels(pb) + y * gdk_pixbuf_get_rowstride(pb) + x * gdk_pixbuf_get_n_channels(pb);
+    return std::min({p[0], p[1], p[2]});
+}
+
+// The level meter's outlines in the right part of the panel: the columns that hold a black line of at
+// least 60 pixels in rows from y0 to y1, with the length of their longest line.
+struct Outline {
+    int x, longest;
+};
+std::vector<Outline> MeterOutlines(GdkPixbuf* pb, int x0, int x1, int y0, int y1) {
+    std::vector<Outline> found;
+    for (int x = x0; x < x1; ++x) {
+        int run = 0, longest = 0;
+        for (int y = y0; y < y1; ++y) {
+            run = Darkest(pb, x, y) < 60 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= 60)
+            found.push_back({x, longest});
+    }
+    return found;
+}
+
+} // namespace
+
+// The user makes the main frame narrower with the window manager: the panel is laid out again for the new
+// width, no control is cut at the frame's edge (the frame keeps the width its panel needs), and the level
+// meter is drawn anew where the new layout puts it, with nothing left of its old picture.
+TEST_F(TonvaleDesktop, AFrameMadeNarrowerShowsItsPanelWholeAndItsMeterDrawnAnew) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int width = 0, height = 0;
+    auto geometry = [&] {
+        const std::string g = Shell(Tool() + " getwindowgeometry " + window);
+        const size_t at = g.find("Geometry: ");
+        return at != std::string::npos && sscanf(g.c_str() + at, "Geometry: %dx%d", &width, &height) == 2;
+    };
+    ASSERT_TRUE(geometry());
+    const int wide = width;
+    // The panel as shown at the start: the meter's two bars whole (four outlines of one length).
+    const Spot origin = ClientOrigin();
+    GdkPixbuf* shot = Shot("tonvale-before-narrowing.png");
+    ASSERT_NE(shot, nullptr);
+    const int top = origin.y + 60, bottom = origin.y + height - 40;
+    std::vector<Outline> outlines = MeterOutlines(shot, origin.x + wide - 45, origin.x + wide, top, bottom);
+    g_object_unref(shot);
+    ASSERT_EQ(outlines.size(), 4u) << "the meter's bars are not seen at the start";
+    const int tall = outlines.front().longest;
+
+    // Narrower than the panel can be laid out: the frame is as wide as the panel needs, narrower than it
+    // was.
+    Shell(Tool() + " windowsize " + window + " 200 " + std::to_string(height));
+    ASSERT_TRUE(WaitUntil(5000, [&] { return geometry() && width < wide; }))
+        << "the frame did not get narrower";
+    Pause(1000); // the meter's next paints, at 200 ms
+    ASSERT_TRUE(geometry());
+    EXPECT_GT(width, 200) << "the frame did not keep the width its panel needs";
+    shot = Shot("tonvale-narrowed.png");
+    ASSERT_NE(shot, nullptr);
+    // Nothing of a control at the frame's right edge: its last column is background all down the panel.
+    int darkest = 255, at = 0;
+    for (int y = top; y < bottom; ++y)
+        if (Darkest(shot, origin.x + width - 1, y) < darkest) {
+            darkest = Darkest(shot, origin.x + width - 1, y);
+            at = y;
+        }
+    EXPECT_GE(darkest, 0xE8) << "a control is cut at the frame's edge, at y " << at - origin.y;
+    // The meter is drawn where the panel now has it, once: four outlines of one length, shorter than
+    // before with the panel's smaller font (the old picture, left beside the new one, would lengthen the
+    // lines it shares the columns with).
+    outlines = MeterOutlines(shot, origin.x + width - 45, origin.x + width, top, bottom);
+    ASSERT_EQ(outlines.size(), 4u) << "the meter's bars are not whole";
+    for (const Outline& o : outlines) {
+        EXPECT_EQ(o.longest, outlines.front().longest) << "outline at x " << o.x - origin.x;
+        EXPECT_LT(o.longest, tall) << "an old picture of the meter stayed at x " << o.x - origin.x;
+    }
+    g_object_unref(shot);
+}

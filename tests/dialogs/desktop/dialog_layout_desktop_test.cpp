@@ -387,6 +387,18 @@ void CheckLayout(HWND dlg, const DialogTemplate& t, GtkWidget* top, Problems& p)
         visible.push_back({c, place, s});
         if (s.width > place.right - place.left + 2 || s.height > place.bottom - place.top + 2)
             p.Add(Name(c) + " is drawn larger than its place: " + Rect(s) + " for " + Rect(place));
+        // A slider's knob lies inside the slider's place, as a trackbar's thumb does (a template puts the
+        // slider's label right next to its end).
+        if (ClassOf(c) == kSliderClass && GTK_IS_RANGE(w)) {
+            int from = 0, to = 0; // in the slider's own pixels
+            gtk_range_get_slider_range(GTK_RANGE(w), &from, &to);
+            const bool vertical =
+                gtk_orientable_get_orientation(GTK_ORIENTABLE(w)) == GTK_ORIENTATION_VERTICAL;
+            const int length = vertical ? s.height : s.width;
+            if (from < 0 || to > length)
+                p.Add(Name(c) + " draws its knob from " + std::to_string(from) + " to " + std::to_string(to) +
+                      " along its " + std::to_string(length) + " pixels");
+        }
         const std::string cls = ClassOf(c);
         const DWORD style = StyleOf(c);
         const int pw = place.right - place.left, ph = place.bottom - place.top;

@@ -9,10 +9,13 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/menu.h"
 #include "platform/framework/toolbar.h"
+#include "platform/graphics/gdi_api.h"
+#include "platform/graphics/window_dc.h"
 #include "platform/system/messages.h"
 #include "platform/system/window_api.h"
 #include "tests/support/background_program.h"
@@ -306,6 +309,194 @@ TEST_F(WindowFrameDesktopTest, TheWindowManagersReportsOfOtherPlacesDoNotMoveAWi
         EXPECT_EQ(f.left, 200) << c.what;
         EXPECT_EQ(f.top, 150) << c.what;
     }
+    DestroyWindow(h);
+    RunFor(100);
+}
+
+namespace {
+
+// What a window sized by the user hears, in order, and what it does about it.
+struct SizingLog {
+    struct Entry {
+        UINT msg;
+        WPARAM edge;
+        RECT rect; // WM_SIZING: the proposed rectangle; WM_SIZE: the client size
+    };
+    std::vector<Entry> entries;
+    int minWidth = 0; // WM_SIZING keeps the window at least this wide, at the edge dragged
+    int childPaints = 0;
+    RECT childUpdate{0, 0, 0, 0}; // the child's update rectangle at its last paint
+};
+SizingLog g_sizing;
+
+LRESULT SizedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_SIZING) {
+        RECT* r = reinterpret_cast<RECT*>(l);
+        g_sizing.entries.push_back({msg, w, *r});
+        if (r->right - r->left < g_sizing.minWidth) {
+            if (w == WMSZ_LEFT || w == WMSZ_TOPLEFT || w == WMSZ_BOTTOMLEFT)
+                r->left = r->right - g_sizing.minWidth;
+            else
+                r->right = r->left + g_sizing.minWidth;
+        }
+        return TRUE;
+    }
+    if (msg == WM_SIZE)
+        g_sizing.entries.push_back({msg, w, RECT{0, 0, LOWORD(l), HIWORD(l)}});
+    return DefWindowProc(h, msg, w, l);
+}
+
+// A child that paints only a mark in the middle of its bottom, and counts its paints.
+LRESULT MarkProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg != WM_PAINT)
+        return DefWindowProc(h, msg, w, l);
+    ++g_sizing.childPaints;
+    GetUpdateRect(h, &g_sizing.childUpdate, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT c{};
+    GetClientRect(h, &c);
+    RECT mark{c.right / 2 - 5, c.bottom - 10, c.right / 2 + 5, c.bottom};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(dc, &mark, black);
+    DeleteObject(black);
+    EndPaint(h, &ps);
+    return 0;
+}
+
+LRESULT MarkParentProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    // The child follows its parent's width, as a view follows its frame.
+    if (msg == WM_SIZE)
+        if (HWND child = GetWindow(h, GW_CHILD))
+            MoveWindow(child, 0, 0, LOWORD(l), 60, TRUE);
+    return SizedProc(h, msg, w, l);
+}
+
+void RegisterProc(const char* name, WNDPROC proc) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
+COLORREF PixelOf(HWND h, int x, int y) {
+    WindowPixels px;
+    if (!GetWindowPixels(h, &px) || x < 0 || y < 0 || x >= px.width || y >= px.height)
+        return CLR_INVALID;
+    const uint32_t v = reinterpret_cast<const uint32_t*>(px.bits + y * px.stride)[x];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+} // namespace
+
+// The user sizes a window with the window manager (here the desktop is asked to, as a drag of the edge
+// does): the window hears WM_SIZING with the edge and the proposed rectangle on the screen, then WM_SIZE
+// with its new client size; a rectangle that WM_SIZING changed is the size the window gets on the screen.
+TEST_F(WindowFrameDesktopTest, AWindowSizedOnTheDesktopHearsSizingBeforeSizeAndKeepsItsChoice) {
+    RegisterProc("QvxSizedTest", &SizedProc);
+    HWND h = CreateWindow("QvxSizedTest", "sized", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 90, 400, 300,
+                          nullptr, nullptr, nullptr, nullptr);
+    GtkWidget* top = Framed(h, "sized");
+    ASSERT_NE(top, nullptr);
+    SettleAt(top, 80, 90);
+    const RECT wm = GetWindowFrame(h);
+    const struct {
+        int clientWidth, clientHeight, minWidth;
+        UINT edge;
+        int frameWidth; // the width the window then has on the screen
+    } cases[] = {
+        {300, 200, 0, WMSZ_BOTTOMRIGHT, 0}, {360, 200, 0, WMSZ_RIGHT, 0}, {250, 200, 330, WMSZ_RIGHT, 330}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clientWidth);
+        g_sizing = SizingLog{};
+        g_sizing.minWidth = c.minWidth;
+        const ScreenRect before = FrameOnScreen(top);
+        gdk_window_resize(gtk_widget_get_window(top), c.clientWidth, c.clientHeight);
+        const int expectedWidth = c.frameWidth ? c.frameWidth
+                                               : c.clientWidth + (before.right - before.left) -
+                                                     gdk_window_get_width(gtk_widget_get_window(top));
+        ASSERT_TRUE(gtk_test_desktop::RunUntil(
+            [&] {
+                const ScreenRect f = FrameOnScreen(top);
+                return f.right - f.left == expectedWidth && !g_sizing.entries.empty() &&
+                       g_sizing.entries.back().msg == WM_SIZE;
+            },
+            5000))
+            << "the window is not " << expectedWidth << " wide on the screen";
+        RunFor(200);
+        ASSERT_GE(g_sizing.entries.size(), 2u);
+        const SizingLog::Entry& sizing = g_sizing.entries.front();
+        EXPECT_EQ(sizing.msg, WM_SIZING) << "WM_SIZE came before WM_SIZING";
+        EXPECT_EQ(sizing.edge, c.edge);
+        // The proposed rectangle is the frame on the screen as the window manager sized it: its corner
+        // stays, its size holds the client size asked for and the frame around it.
+        EXPECT_EQ(sizing.rect.left, before.left);
+        EXPECT_EQ(sizing.rect.top, before.top);
+        EXPECT_EQ(sizing.rect.right - sizing.rect.left, c.clientWidth + wm.left + wm.right);
+        EXPECT_EQ(sizing.rect.bottom - sizing.rect.top, c.clientHeight + wm.top + wm.bottom);
+        // The size the window keeps: on the screen, in the layer, and in its WM_SIZE.
+        const ScreenRect f = FrameOnScreen(top);
+        EXPECT_EQ(f.right - f.left, expectedWidth);
+        EXPECT_EQ(f.bottom - f.top, c.clientHeight + wm.top + wm.bottom);
+        RECT wr{};
+        GetWindowRect(h, &wr);
+        EXPECT_EQ(wr.left, f.left);
+        EXPECT_EQ(wr.right - wr.left, expectedWidth);
+        RECT cr{};
+        GetClientRect(h, &cr);
+        const SizingLog::Entry& size = g_sizing.entries.back();
+        EXPECT_EQ(size.rect.right, cr.right);
+        EXPECT_EQ(size.rect.bottom, cr.bottom);
+        EXPECT_EQ(cr.right, gdk_window_get_width(gtk_widget_get_window(top)));
+        for (const SizingLog::Entry& e : g_sizing.entries) {
+            if (e.msg == WM_SIZE) {
+                EXPECT_EQ(e.rect.right, cr.right) << "a WM_SIZE for a size the window did not keep";
+            }
+        }
+    }
+    DestroyWindow(h);
+    RunFor(100);
+}
+
+// A window sized on the desktop is drawn anew with its children, on a clean picture: a child that paints
+// only a part of itself leaves nothing where that part lay before.
+TEST_F(WindowFrameDesktopTest, AWindowSizedOnTheDesktopIsPaintedAnewWithoutItsOldPicture) {
+    RegisterProc("QvxMarkParent", &MarkParentProc);
+    RegisterProc("QvxMark", &MarkProc);
+    g_sizing = SizingLog{};
+    HWND h = CreateWindow("QvxMarkParent", "repainted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300,
+                          nullptr, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindow("QvxMark", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 60, h, nullptr, nullptr, nullptr);
+    GtkWidget* top = Framed(h, "repainted");
+    ASSERT_NE(top, nullptr);
+    SettleAt(top, 60, 60);
+    ASSERT_TRUE(gtk_test_desktop::RunUntil([&] { return g_sizing.childPaints > 0; }, 3000));
+    RECT c{};
+    GetClientRect(child, &c);
+    const int oldMarkX = c.right / 2;
+    ASSERT_EQ(PixelOf(child, oldMarkX, 55), RGB(0, 0, 0)) << "the child did not paint its mark";
+    const int paints = g_sizing.childPaints;
+    gdk_window_resize(gtk_widget_get_window(top), gdk_window_get_width(gtk_widget_get_window(top)) - 80,
+                      gdk_window_get_height(gtk_widget_get_window(top)));
+    ASSERT_TRUE(gtk_test_desktop::RunUntil(
+        [&] {
+            RECT now{};
+            GetClientRect(child, &now);
+            return now.right < c.right && g_sizing.childPaints > paints;
+        },
+        5000));
+    RunFor(100);
+    RECT now{};
+    GetClientRect(child, &now);
+    EXPECT_EQ(g_sizing.childUpdate.left, 0);
+    EXPECT_EQ(g_sizing.childUpdate.top, 0);
+    EXPECT_EQ(g_sizing.childUpdate.right, now.right) << "the child was not painted wholly";
+    EXPECT_EQ(g_sizing.childUpdate.bottom, now.bottom);
+    EXPECT_EQ(PixelOf(child, now.right / 2, 55), RGB(0, 0, 0)) << "no mark in the child's new middle";
+    ASSERT_GT(now.right / 2 + 5, 0);
+    ASSERT_LT(now.right / 2 + 5, oldMarkX - 5) << "the marks overlap";
+    EXPECT_EQ(PixelOf(child, oldMarkX, 55), RGB(255, 255, 255)) << "the old mark stayed";
     DestroyWindow(h);
     RunFor(100);
 }

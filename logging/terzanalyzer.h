@@ -181,9 +181,12 @@ private:
     // side.
     static void filterRuns(CTerzanalyzer* const* group, int n, const float* const* x, const int* chunkLengths,
                            int chunks);
-    // The run's rows and the level channel; then, after the filters, the bands' correction and meters.
+    // The run's rows and the level channel's copy; then, after the filters, the bands' correction and
+    // meters.
     void beginRun(const float* x, int chunks, int total);
     void endRun();
+    // filterBandPieces of n analysers of one set-up into their runs' rows, each filter of all of them
+    // in the lanes of one vector where they allow it.
     static void filterBandsSideBySide(CTerzanalyzer* const* group, int n, const float* const* x,
                                       const int* chunkLengths, int chunks);
     // The band bank over chunks that follow each other at x: band b into outputs[b], lengths[b] samples

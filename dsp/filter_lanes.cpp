@@ -93,3 +93,26 @@ void CFilterLanes::processWith(section_kernel::Isa isa, const float* input, floa
     else if (inPlace >= 0 && m_members[static_cast<size_t>(inPlace)].kind == Kind::kAlone)
         m_members[static_cast<size_t>(inPlace)].filter->process(outputs[inPlace], count);
 }
+
+bool CFilterLanes::allLaned() const {
+    for (const Member& m : m_members)
+        if (m.kind != Kind::kLaned)
+            return false;
+    return true;
+}
+
+section_kernel::LaneGroup* CFilterLanes::laneOf(int i, int* lane) {
+    if (i < 0 || i >= size())
+        return nullptr;
+    const Member& m = m_members[static_cast<size_t>(i)];
+    if (m.kind != Kind::kLaned || m.group < 0)
+        return nullptr;
+    const auto& who = m_groupMembers[static_cast<size_t>(m.group)];
+    for (int l = 0; l < section_kernel::kLaneWidth; ++l)
+        if (who[static_cast<size_t>(l)] == i) {
+            if (lane)
+                *lane = l;
+            return &m_groups[static_cast<size_t>(m.group)];
+        }
+    return nullptr;
+}

@@ -22,6 +22,12 @@ public:
     // may be the input.
     void process(const float* input, float* const* outputs, int count);
     void processWith(section_kernel::Isa isa, const float* input, float* const* outputs, int count);
+    // Whether every filter of the assignment runs in lanes.
+    bool allLaned() const;
+    // The lane group that holds filter i and its lane there; null for a filter that does not run in
+    // lanes. An owner may run the lane elsewhere (beside the same filter of other channels) and give
+    // its histories back.
+    section_kernel::LaneGroup* laneOf(int i, int* lane);
 
 private:
     enum class Kind { kCopy, kAlone, kLaned };

@@ -7,6 +7,21 @@
 #define QVX_FLOAT_ARRAY_SSE 1
 #endif
 
+int FloatArrayFirstIndexOf(const float* x, int n, float value) {
+    int i = 0;
+#if QVX_FLOAT_ARRAY_SSE
+    const __m128 v = _mm_set1_ps(value);
+    for (; i + 8 <= n; i += 8) {
+        const __m128 a = _mm_cmpeq_ps(_mm_loadu_ps(x + i), v), b = _mm_cmpeq_ps(_mm_loadu_ps(x + i + 4), v);
+        if (_mm_movemask_ps(_mm_or_ps(a, b)) != 0)
+            break;
+    }
+#endif
+    while (i < n && !(x[i] == value))
+        ++i;
+    return i;
+}
+
 double FloatArraySum(const float* values, int count) {
     double s = 0.0;
     for (int i = 0; i < count; ++i)

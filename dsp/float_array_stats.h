@@ -40,6 +40,9 @@ void FloatArrayCopyEnergyExtremes(const float* values, int count, float* copy, f
                                   const float* factors, double* energy, float* min, float* max, float* absMin,
                                   float* absMax);
 
+// The first index of a value equal to value (as floats compare); count when there is none.
+int FloatArrayFirstIndexOf(const float* values, int count, float value);
+
 // RMS of the loudest run of `window` consecutive values and its start; 0 when count < window.
 double MaxWindowRms(const float* values, int count, int window, int* start = nullptr);
 // 1 when no value is below its predecessor (above it, with descending != 0), else 0.

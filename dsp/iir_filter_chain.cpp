@@ -28,9 +28,21 @@ void CIIRfilterChain::build() {
     }
 }
 
+int CIIRfilterChain::stages() const {
+    return !m_enable ? 0 : (m_stageCount < 0 ? 0 : (m_stageCount > kMaxStages ? kMaxStages : m_stageCount));
+}
+
+CIIRfilter* CIIRfilterChain::filteringStage(int i) {
+    CIIRfilter* f = m_filters[i];
+    if (!f)
+        return nullptr;
+    f->setEnable(1);
+    f->prepare();
+    return f->filters() ? f : nullptr;
+}
+
 int CIIRfilterChain::processScaled(float* samples, int count, double gain) {
-    const int n =
-        !m_enable ? 0 : (m_stageCount < 0 ? 0 : (m_stageCount > kMaxStages ? kMaxStages : m_stageCount));
+    const int n = stages();
     if (!samples || count <= 0)
         return n;
     CKernelCascade k;
@@ -41,12 +53,8 @@ int CIIRfilterChain::processScaled(float* samples, int count, double gain) {
         k.clear();
     };
     for (int i = 0; i < n; ++i) {
-        CIIRfilter* f = m_filters[i];
+        CIIRfilter* f = filteringStage(i);
         if (!f)
-            continue;
-        f->setEnable(1);
-        f->prepare();
-        if (!f->filters())
             continue;
         const int mark = k.count();
         const double markGain = k.gain();
@@ -63,6 +71,20 @@ int CIIRfilterChain::processScaled(float* samples, int count, double gain) {
     }
     flush(gain);
     return n;
+}
+
+bool CIIRfilterChain::gather(CKernelCascade& k, double gain, int maxSections) {
+    k.clear();
+    const int n = stages();
+    for (int i = 0; i < n; ++i) {
+        CIIRfilter* f = filteringStage(i);
+        if (f && (!f->addSections(k) || k.count() > maxSections)) {
+            k.clear();
+            return false;
+        }
+    }
+    k.multiplyGain(gain);
+    return true;
 }
 
 void CIIRfilterChain::destroy() {

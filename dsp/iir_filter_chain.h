@@ -2,6 +2,8 @@
 // Up to 64 IIR filters in series, each stage with its own edges, prototype, order and ripple.
 #include "dsp/iir_filter.h"
 
+class CKernelCascade;
+
 class CIIRfilterChain {
 public:
     static constexpr int kMaxStages = 64;
@@ -19,6 +21,10 @@ public:
     // process, then every sample times gain (also when the chain is off), in one pass: the stages run
     // as one cascade of sections with their gains and this one applied at the end.
     int processScaled(float* samples, int count, double gain);
+    // The sections processScaled runs, with its gain, when they make one kernel cascade of at most
+    // maxSections: true and k holds them (reading and storing the stages' histories is k's); false
+    // and k empty otherwise.
+    bool gather(CKernelCascade& k, double gain, int maxSections);
     void destroy();
 
     int m_stageCount = 0;
@@ -30,4 +36,10 @@ public:
     double m_sampleRate = 0.0;
     int m_enable = 0;
     CIIRfilter* m_filters[kMaxStages];
+
+private:
+    // The stages that run (none while the chain is off).
+    int stages() const;
+    // Stage i enabled and prepared; null when it is missing or leaves the block as it is.
+    CIIRfilter* filteringStage(int i);
 };

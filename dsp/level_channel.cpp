@@ -52,33 +52,73 @@ void CLevelChannel::reset() {
     m_ring.Reset();
 }
 
+CWeightingFilter* CLevelChannel::weighting() {
+    switch (m_nWeighting) {
+    case 1:
+        return &m_weightA;
+    case 2:
+        return &m_weightC;
+    case 3:
+        return &m_weightITU468;
+    case 5:
+        return &m_weightU;
+    case 6:
+        return &m_weightAU;
+    case 7:
+        return &m_weightUS1;
+    default:
+        return nullptr; // Z, and ITU-ARM, which has no time-domain form
+    }
+}
+
 void CLevelChannel::process(float* samples, int count) {
     if (!m_bEnabled || !samples || count <= 0)
         return;
     if (m_bBandBypass == 0)
         m_bandFilter.process(samples, count);
-    switch (m_nWeighting) {
-    case 1:
-        m_weightA.process(samples, count);
-        break;
-    case 2:
-        m_weightC.process(samples, count);
-        break;
-    case 3:
-        m_weightITU468.process(samples, count);
-        break;
-    case 5:
-        m_weightU.process(samples, count);
-        break;
-    case 6:
-        m_weightAU.process(samples, count);
-        break;
-    case 7:
-        m_weightUS1.process(samples, count);
-        break;
-    default:
-        break; // Z, and ITU-ARM, which has no time-domain form
+    if (CWeightingFilter* w = weighting())
+        w->process(samples, count);
+    bin(samples, count);
+}
+
+void CLevelChannel::processSideBySide(CLevelChannel* const* channels, float* const* samples, int n,
+                                      const int* pieces, int pieceCount) {
+    if (!channels || !samples || !pieces)
+        return;
+    int total = 0;
+    for (int p = 0; p < pieceCount; ++p)
+        total += std::max(pieces[p], 0);
+    if (total <= 0)
+        return;
+    constexpr int kGroup = 8;
+    for (int first = 0; first < n; first += kGroup) {
+        CWeightingFilter* filters[kGroup];
+        float* blocks[kGroup];
+        int weighted = 0;
+        for (int c = first; c < n && c < first + kGroup; ++c) {
+            CLevelChannel* l = channels[c];
+            if (!l || !l->m_bEnabled || !samples[c])
+                continue;
+            if (l->m_bBandBypass == 0)
+                l->m_bandFilter.process(samples[c], total);
+            if (CWeightingFilter* w = l->weighting()) {
+                filters[weighted] = w;
+                blocks[weighted++] = samples[c];
+            }
+        }
+        CWeightingFilter::processSideBySide(filters, blocks, weighted, total);
+        for (int c = first; c < n && c < first + kGroup; ++c) {
+            CLevelChannel* l = channels[c];
+            if (!l || !l->m_bEnabled || !samples[c])
+                continue;
+            for (int p = 0, at = 0; p < pieceCount; at += std::max(pieces[p++], 0))
+                if (pieces[p] > 0)
+                    l->bin(samples[c] + at, pieces[p]);
+        }
     }
+}
+
+void CLevelChannel::bin(const float* samples, int count) {
     for (int i = 0; i < count;) {
         if (m_nBinLeft < 1) {
             const float meanSquare = m_nBinCounted > 0 ? static_cast<float>(m_dBinSum / m_nBinCounted) : 0.0f;

@@ -21,6 +21,11 @@ public:
     void reset();
     // Weights (in place) and bins the block.
     void process(float* samples, int count);
+    // process of each of n channels on its own run of pieces that follow each other in its block, each
+    // piece binned as a call of process bins it, with the same results; the channels' weightings run
+    // side by side over the whole run.
+    static void processSideBySide(CLevelChannel* const* channels, float* const* samples, int n,
+                                  const int* pieces, int pieceCount);
 
     int m_nReserved = 0;
     int m_bEnabled = 1;
@@ -50,6 +55,10 @@ public:
     int m_nBinCounted = 0;
 
 private:
+    // The weighting of m_nWeighting; null for none.
+    CWeightingFilter* weighting();
+    void bin(const float* samples, int count);
+
     float m_storage[kRingCapacity] = {};
 };
 

@@ -52,18 +52,33 @@ struct alignas(32) LaneGroup {
     int lanes = 0;    // cascades in use, 0 .. kLaneWidth; the others pass their input through
     int sections = 0; // the longest cascade's; a shorter one passes through the rest
     double gain[kLaneWidth] = {};
-    bool firstOrder[kLaneSections] = {};
-    alignas(32) LaneVector c[5 * kLaneSections];       // b0 b1 b2 a1 a2 of each section
+    unsigned char kinds[kLaneSections] = {};     // how each section runs, from its coefficients in all lanes
+    alignas(32) LaneVector c[5 * kLaneSections]; // b0 b1 b2 a1 a2 of each section
     alignas(32) LaneVector h[2 * (kLaneSections + 1)]; // the histories in the order of Cascade::history
 };
 // Lays out n cascades (their coefficients, histories and gains; outputs are given to the run); false,
 // and the group empty, when n exceeds kLaneWidth or a cascade has more than kLaneSections sections.
 bool PackLanes(const Cascade* cascades, int n, LaneGroup& group);
+// Back from the group into the n cascades it was packed from: their histories.
+void UnpackHistories(const LaneGroup& group, const Cascade* cascades, int n);
+// Empties the group: no lanes, every section passing its input through.
+void ClearLanes(LaneGroup& group);
+// Lane `to` of a group emptied by ClearLanes takes lane `from` of source (coefficients, gain and
+// histories; a shorter cascade passes through the sections past its own); the group's lanes, sections
+// and their kinds follow.
+void CopyLane(const LaneGroup& source, int from, LaneGroup& group, int to);
+// The histories of lane `from` of group back into lane `to` of target, for target's sections.
+void CopyHistories(const LaneGroup& group, int from, LaneGroup& target, int to);
 // Filters count samples of input through the group, lane l into outputs[l] (null: not written). One
 // output may be the input.
 void RunLanes(LaneGroup& group, const float* input, float* const* outputs, int count);
 // RunLanes on the given set, or the best the processor has when that is less.
 void RunLanesWith(Isa isa, LaneGroup& group, const float* input, float* const* outputs, int count);
+// The same with an input for each lane (one filter on several channels): lane l reads inputs[l] and
+// writes outputs[l], which may be inputs[l] itself but no other lane's input.
+void RunLanesApart(LaneGroup& group, const float* const* inputs, float* const* outputs, int count);
+void RunLanesApartWith(Isa isa, LaneGroup& group, const float* const* inputs, float* const* outputs,
+                       int count);
 
 // The i-th of n in an order that moves entry last to the end (last < 0: the order as it is): the
 // filter that writes over the shared input runs after all that read it.

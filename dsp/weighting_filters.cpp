@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "dsp/kernel_cascade.h"
+#include "dsp/section_kernel.h"
+
 void CWeightingFilter::setStage(int i, double low, double high, int order, int prototype, double ripple) {
     m_chain.m_frequencyLow[i] = low;
     m_chain.m_frequencyHigh[i] = high;
@@ -33,6 +36,45 @@ void CWeightingFilter::process(float* samples, int count) {
     if (m_gain != 1.0)
         for (int i = 0; i < count; ++i)
             samples[i] = static_cast<float>(samples[i] * m_gain);
+}
+
+void CWeightingFilter::processSideBySide(CWeightingFilter* const* filters, float* const* samples, int n,
+                                         int count) {
+    if (!filters || !samples || count <= 0)
+        return;
+    constexpr int kWidth = section_kernel::kLaneWidth;
+    for (int first = 0; first < n; first += kWidth) {
+        CKernelCascade k[kWidth];
+        section_kernel::Cascade cascades[kWidth];
+        float* blocks[kWidth];
+        int lanes = 0;
+        for (int i = first; i < n && i < first + kWidth; ++i) {
+            CWeightingFilter* f = filters[i];
+            if (!f || !samples[i] || !(f->m_sampleRate > 0.0))
+                continue;
+            // A weighting with a step after its chain runs its own process.
+            if (f->hasPostProcess()) {
+                f->process(samples[i], count);
+                continue;
+            }
+            f->ensureDesigned();
+            if (!f->m_chain.gather(k[lanes], f->m_gain, section_kernel::kLaneSections)) {
+                f->process(samples[i], count);
+                continue;
+            }
+            blocks[lanes] = samples[i];
+            cascades[lanes] = k[lanes].cascade(samples[i]);
+            ++lanes;
+        }
+        if (lanes == 0)
+            continue;
+        section_kernel::LaneGroup group;
+        section_kernel::PackLanes(cascades, lanes, group);
+        section_kernel::RunLanesApart(group, blocks, blocks, count);
+        section_kernel::UnpackHistories(group, cascades, lanes);
+        for (int l = 0; l < lanes; ++l)
+            k[l].storeHistories();
+    }
 }
 
 double CWeightingFilter::powerResponse(double f) {

@@ -11,6 +11,9 @@
 class CWeightingFilter : public CProcessingBlock {
 public:
     void process(float* samples, int count) override;
+    // process of each filter on its own block of count samples, with the same results; the chains
+    // of up to four filters run in the lanes of one vector (one weighting on several channels).
+    static void processSideBySide(CWeightingFilter* const* filters, float* const* samples, int n, int count);
     // Power gain of the designed chain and gain at f (Hz), for checks and displays.
     virtual double powerResponse(double f);
 

@@ -94,6 +94,10 @@ inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const f
     Load(smin, m.slowMin);
     Load(smax, m.slowMax);
     const L4 noSign = L4{} + 0x7fffffffffffffffLL;
+    // Two loops over the piece, so that the state of each stays in registers: the envelope and the
+    // filters, then the impulse follower and the statistics of the Impulse, Fast and Slow values.
+    D4 outs[3][MeterLanes::kPiece];
+    n = std::min(n, static_cast<int>(MeterLanes::kPiece));
     for (int i = 0; i < n; ++i) {
         F4 v;
         std::memcpy(&v, x + 4 * i, sizeof v);
@@ -121,7 +125,6 @@ inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const f
         // they are used (there are not registers for all of them).
         D4 sq;
         Widen(sq, v * v);
-        D4 out[3];
 #pragma GCC unroll 8
         for (int k = 0; k < S; ++k) {
             D4 b0, b1, a1;
@@ -134,22 +137,25 @@ inline __attribute__((always_inline)) void RunMeterLanesT(MeterLanes& m, const f
             if (k < 3) {
                 D4 g;
                 Load(g, m.gain[k]);
-                Widen(out[k], __builtin_convertvector(y1[k] * g, F4));
+                Widen(outs[k][i], __builtin_convertvector(y1[k] * g, F4));
             }
         }
         xw = sq;
         xe = e;
+    }
+    for (int i = 0; i < n; ++i) {
+        const D4 yi = outs[0][i], yf = outs[1][i], ys = outs[2][i];
         state *= decay;
-        state = out[0] > state ? out[0] : state;
+        state = yi > state ? yi : state;
         isum += state;
         imin = state < imin ? state : imin;
         imax = imax < state ? state : imax;
-        fsum += out[1];
-        fmin = out[1] < fmin ? out[1] : fmin;
-        fmax = fmax < out[1] ? out[1] : fmax;
-        ssum += out[2];
-        smin = out[2] < smin ? out[2] : smin;
-        smax = smax < out[2] ? out[2] : smax;
+        fsum += yf;
+        fmin = yf < fmin ? yf : fmin;
+        fmax = fmax < yf ? yf : fmax;
+        ssum += ys;
+        smin = ys < smin ? ys : smin;
+        smax = smax < ys ? ys : smax;
     }
     Store(m.envelope, env);
 #pragma GCC unroll 8
@@ -308,11 +314,8 @@ void CSPL_Meter::beginPiece(const float* x, int n) {
     double sum = 0.0;
     float flo = 0.0f, fhi = 0.0f, falo = 0.0f, fahi = 0.0f;
     FloatArrayEnergyExtremes(x, n, &sum, &flo, &fhi, &falo, &fahi);
-    int imin = 0, imax = 0;
-    while (imin < n && !(x[imin] == flo))
-        ++imin;
-    while (imax < n && !(x[imax] == fhi))
-        ++imax;
+    int imin = FloatArrayFirstIndexOf(x, n, flo);
+    int imax = FloatArrayFirstIndexOf(x, n, fhi);
     imin = imin < n ? imin : 0; // none when the first sample is not a number
     imax = imax < n ? imax : 0;
     const double xmin = x[imin], xmax = x[imax];
@@ -577,9 +580,7 @@ public:
             v.state[j] = m_meters[j]->impulseState;
         for (int q = 0; q < len; q += MeterLanes::kPiece) {
             const int pieceLength = std::min(MeterLanes::kPiece, len - q);
-            for (int j = 0; j < m_lanes; ++j)
-                for (int i = 0; i < pieceLength; ++i)
-                    m_interleaved[i * MeterLanes::kWidth + j] = inputs[j][q + i];
+            Interleave(inputs, q, pieceLength);
             RunMeterLanes(v, m_interleaved, pieceLength);
         }
         for (int j = 0; j < m_lanes; ++j) {
@@ -605,6 +606,28 @@ public:
             v.impulseMin[j] = v.fastMin[j] = v.slowMin[j] = 1e300;
             v.impulseMax[j] = v.fastMax[j] = v.slowMax[j] = -1e300;
         }
+    }
+    // The pieces of the lanes' inputs from q, sample by sample.
+    void Interleave(const float* const* inputs, int q, int len) {
+        int i = 0;
+        if (m_lanes == MeterLanes::kWidth)
+            for (; i + 4 <= len; i += 4) {
+                F4 r[4];
+                for (int j = 0; j < 4; ++j)
+                    std::memcpy(&r[j], inputs[j] + q + i, sizeof r[j]);
+                typedef int I4 __attribute__((vector_size(16)));
+                const F4 ab0 = __builtin_shuffle(r[0], r[1], I4{0, 4, 1, 5});
+                const F4 ab1 = __builtin_shuffle(r[0], r[1], I4{2, 6, 3, 7});
+                const F4 cd0 = __builtin_shuffle(r[2], r[3], I4{0, 4, 1, 5});
+                const F4 cd1 = __builtin_shuffle(r[2], r[3], I4{2, 6, 3, 7});
+                const F4 out[4] = {
+                    __builtin_shuffle(ab0, cd0, I4{0, 1, 4, 5}), __builtin_shuffle(ab0, cd0, I4{2, 3, 6, 7}),
+                    __builtin_shuffle(ab1, cd1, I4{0, 1, 4, 5}), __builtin_shuffle(ab1, cd1, I4{2, 3, 6, 7})};
+                std::memcpy(m_interleaved + i * MeterLanes::kWidth, out, sizeof out);
+            }
+        for (int j = 0; j < m_lanes; ++j)
+            for (int k = i; k < len; ++k)
+                m_interleaved[k * MeterLanes::kWidth + j] = inputs[j][q + k];
     }
     // The running state back into the meters.
     void unload() {

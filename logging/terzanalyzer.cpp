@@ -387,21 +387,55 @@ void CTerzanalyzer::processChunks(const float* x, const int* chunkLengths, int c
 }
 
 void CTerzanalyzer::filterRun(const float* x, const int* chunkLengths, int chunks) {
+    CTerzanalyzer* self = this;
+    filterRuns(&self, 1, &x, chunkLengths, chunks);
+}
+
+void CTerzanalyzer::filterRuns(CTerzanalyzer* const* group, int n, const float* const* x,
+                               const int* chunkLengths, int chunks) {
     int total = 0;
     for (int c = 0; c < chunks; ++c)
         total += chunkLengths[c];
+    CLevelChannel* levels[kMaxGroup];
+    float* copies[kMaxGroup];
+    for (int a = 0; a < n; ++a) {
+        group[a]->beginRun(x[a], chunks, total);
+        levels[a] = &group[a]->levelChannel;
+        copies[a] = group[a]->m_levelCopy.data();
+    }
+    CLevelChannel::processSideBySide(levels, copies, n, chunkLengths, chunks);
+    // Each wideband's weighting of all analysers side by side.
+    for (int w = 0; w < group[0]->m_run.widebands; ++w) {
+        CWeightingFilter* filters[kMaxGroup];
+        float* rows[kMaxGroup];
+        for (int a = 0; a < n; ++a) {
+            filters[a] = group[a]->m_run.widebandFilters[w];
+            rows[a] = group[a]->m_run.widebandRows[w];
+        }
+        CWeightingFilter::processSideBySide(filters, rows, n, total);
+    }
+    // 5. The bands over the whole run, each band's pieces (the chunks decimated to its rate) one after
+    // the other in its row.
+    if (n == 1)
+        group[0]->filterBandPieces(x[0], chunkLengths, chunks, group[0]->m_run.bandRows,
+                                   group[0]->m_run.bandLengths, group[0]->m_bandPieces.data());
+    else
+        filterBandsSideBySide(group, n, x, chunkLengths, chunks);
+    for (int a = 0; a < n; ++a)
+        group[a]->endRun();
+}
+
+void CTerzanalyzer::beginRun(const float* x, int chunks, int total) {
     if (m_scratch[0].size() < static_cast<size_t>(total) ||
         m_scratch[1].size() < static_cast<size_t>(total)) {
         for (std::vector<float>& s : m_scratch)
             s.assign(std::max(total, kScratchSamples), 0.0f);
     }
 
-    // 4. The level channel weights its own copy, chunk by chunk; each wideband weights a copy.
+    // 4. The level channel weights its own copy (filterRuns runs it); each wideband weights a copy.
     if (m_levelCopy.size() < static_cast<size_t>(total))
         m_levelCopy.assign(total, 0.0f);
     std::copy(x, x + total, m_levelCopy.data());
-    for (int c = 0, at = 0; c < chunks; at += chunkLengths[c++])
-        levelChannel.process(m_levelCopy.data() + at, chunkLengths[c]);
     // The rows of the band work: one per wideband at the full rate, then one per band, long enough for
     // the run decimated to the band's rate (a chunk's decimated length may round up).
     size_t rows[kMaxBands];
@@ -422,19 +456,17 @@ void CTerzanalyzer::filterRun(const float* x, const int* chunkLengths, int chunk
             continue;
         float* row = m_bandWork.data() + static_cast<size_t>(m_run.widebands) * static_cast<size_t>(total);
         std::copy(x, x + total, row);
-        if (widebandFilters[w])
-            widebandFilters[w]->process(row, total);
         meter->bandIndex = -1;
         meter->widebandIndex = w;
         m_run.widebandMeters[m_run.widebands] = meter;
+        m_run.widebandFilters[m_run.widebands] = widebandFilters[w];
         m_run.widebandRows[m_run.widebands++] = row;
     }
-
-    // 5. The bands over the whole run, each band's pieces (the chunks decimated to its rate) one after
-    // the other in its row.
     for (int b = 0; b < bandCount; ++b)
         m_run.bandRows[b] = m_bandWork.data() + rows[b];
-    filterBandPieces(x, chunkLengths, chunks, m_run.bandRows, m_run.bandLengths, m_bandPieces.data());
+}
+
+void CTerzanalyzer::endRun() {
     const bool corrected = sampleRate == kCorrectedRate && bandsPerOctave == 3;
     for (int k = 0; k < bandCount; ++k) {
         if (corrected && std::fabs(bandCentre[k] - kCorrectedCentre) / bandCentre[k] <= 0.1)
@@ -518,8 +550,10 @@ bool CTerzanalyzer::processSideBySide(CEngineChannelAnalyser* const* analysers, 
             lengths[chunks] = std::min(kChunkSamples, count - p - run);
             run += lengths[chunks++];
         }
+        const float* inputs[kMaxGroup];
         for (int a = 0; a < n; ++a)
-            group[a]->filterRun(samples[a] + p, lengths, chunks);
+            inputs[a] = samples[a] + p;
+        filterRuns(group, n, inputs, lengths, chunks);
         // An analyser whose bands were cut into other pieces (its decimators in another phase) meters
         // its run alone.
         CTerzanalyzer* beside[kMaxGroup];
@@ -595,6 +629,101 @@ void CTerzanalyzer::filterBandPieces(const float* x, const int* chunkLengths, in
             outs[count++] = running;
         if (length >= 1)
             m_rateLanes[b].process(running, outs, length);
+        b = low - 1;
+    }
+}
+
+void CTerzanalyzer::filterBandsSideBySide(CTerzanalyzer* const* group, int n, const float* const* x,
+                                          const int* chunkLengths, int chunks) {
+    int total = 0;
+    for (int c = 0; c < chunks; ++c)
+        total += chunkLengths[c];
+    // As filterBandPieces for each analyser, rate by rate in step: a filter of the rate runs for all
+    // analysers in the lanes of one vector, each lane on its analyser's running signal, when they all
+    // hold the rate's filters in lanes and their decimators left runs of one length.
+    struct Road {
+        float* running;
+        int pieces[kRunChunks];
+        int length;
+    } roads[kMaxGroup];
+    for (int a = 0; a < n; ++a) {
+        CTerzanalyzer& t = *group[a];
+        if (t.m_scratch[1].size() < static_cast<size_t>(total))
+            t.m_scratch[1].assign(std::max(total, kScratchSamples), 0.0f);
+        roads[a].running = t.m_scratch[1].data();
+        std::copy(x[a], x[a] + total, roads[a].running);
+        std::copy(chunkLengths, chunkLengths + chunks, roads[a].pieces);
+        roads[a].length = total;
+    }
+    const CTerzanalyzer& first = *group[0];
+    bool aliasFiltered = false;
+    for (int b = first.bandCount - 1; b >= 0;) {
+        const int low = first.lowestBandOfRate(b);
+        bool together = true;
+        for (int a = 0; a < n; ++a) {
+            CTerzanalyzer& t = *group[a];
+            Road& r = roads[a];
+            if (t.bandDecimator[b].m_factor == 2) {
+                if (!aliasFiltered)
+                    t.antiAliasFilters[b]->process(r.running, r.length);
+                int in = 0;
+                r.length = 0;
+                for (int c = 0; c < chunks; ++c) {
+                    const int kept = t.bandDecimator[b].process(r.running + in, r.pieces[c]);
+                    if (r.length != in)
+                        std::copy(r.running + in, r.running + in + kept, r.running + r.length);
+                    in += r.pieces[c];
+                    r.length += kept;
+                    r.pieces[c] = kept;
+                }
+            }
+            for (int k = b; k >= low; --k) {
+                t.m_run.bandLengths[k] = r.length;
+                std::copy(r.pieces, r.pieces + chunks,
+                          t.m_bandPieces.data() + static_cast<ptrdiff_t>(k) * kRunChunks);
+            }
+            together = together && r.length == roads[0].length && t.m_rateLanes[b].allLaned() &&
+                       t.m_rateLanes[b].size() == first.m_rateLanes[b].size();
+        }
+        aliasFiltered = low > 0;
+        // The rate's filters: its bands from the highest down, then the next rate's anti-alias
+        // low-pass, which writes over the running signal the bands read.
+        const int members = b - low + 1 + (aliasFiltered ? 1 : 0);
+        if (roads[0].length >= 1 && together) {
+            for (int i = 0; i < members; ++i) {
+                for (int a0 = 0; a0 < n; a0 += section_kernel::kLaneWidth) {
+                    const int lanes = std::min(section_kernel::kLaneWidth, n - a0);
+                    section_kernel::LaneGroup channels;
+                    section_kernel::ClearLanes(channels);
+                    section_kernel::LaneGroup* own[section_kernel::kLaneWidth];
+                    int ownLane[section_kernel::kLaneWidth];
+                    const float* inputs[section_kernel::kLaneWidth];
+                    float* outputs[section_kernel::kLaneWidth];
+                    for (int l = 0; l < lanes; ++l) {
+                        CTerzanalyzer& t = *group[a0 + l];
+                        own[l] = t.m_rateLanes[b].laneOf(i, &ownLane[l]);
+                        section_kernel::CopyLane(*own[l], ownLane[l], channels, l);
+                        inputs[l] = roads[a0 + l].running;
+                        outputs[l] = i <= b - low ? t.m_run.bandRows[b - i] : roads[a0 + l].running;
+                    }
+                    section_kernel::RunLanesApart(channels, inputs, outputs, roads[0].length);
+                    for (int l = 0; l < lanes; ++l)
+                        section_kernel::CopyHistories(channels, l, *own[l], ownLane[l]);
+                }
+            }
+        } else {
+            for (int a = 0; a < n; ++a) {
+                CTerzanalyzer& t = *group[a];
+                float* outs[kMaxBands + 1];
+                int count = 0;
+                for (int k = b; k >= low; --k)
+                    outs[count++] = t.m_run.bandRows[k];
+                if (aliasFiltered)
+                    outs[count++] = roads[a].running;
+                if (roads[a].length >= 1)
+                    t.m_rateLanes[b].process(roads[a].running, outs, roads[a].length);
+            }
+        }
         b = low - 1;
     }
 }

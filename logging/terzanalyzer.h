@@ -177,6 +177,18 @@ private:
     // bands' filters into the rows of the run, then the meters of the rows.
     void processChunks(const float* x, const int* chunkLengths, int chunks);
     void filterRun(const float* x, const int* chunkLengths, int chunks);
+    // filterRun of n analysers of one set-up, each on its own input; their filters of one kind side by
+    // side.
+    static void filterRuns(CTerzanalyzer* const* group, int n, const float* const* x, const int* chunkLengths,
+                           int chunks);
+    // The run's rows and the level channel's copy; then, after the filters, the bands' correction and
+    // meters.
+    void beginRun(const float* x, int chunks, int total);
+    void endRun();
+    // filterBandPieces of n analysers of one set-up into their runs' rows, each filter of all of them
+    // in the lanes of one vector where they allow it.
+    static void filterBandsSideBySide(CTerzanalyzer* const* group, int n, const float* const* x,
+                                      const int* chunkLengths, int chunks);
     // The band bank over chunks that follow each other at x: band b into outputs[b], lengths[b] samples
     // at its rate, and the length of each chunk's piece at bandPieces[b * kRunChunks + chunk] (unless
     // null).
@@ -193,7 +205,8 @@ private:
     struct Run {
         int widebands = 0;
         CSPL_Meter* widebandMeters[kMaxWidebands] = {};
-        const float* widebandRows[kMaxWidebands] = {};
+        CWeightingFilter* widebandFilters[kMaxWidebands] = {};
+        float* widebandRows[kMaxWidebands] = {};
         float* bandRows[kMaxBands] = {};
         int bandLengths[kMaxBands] = {};
     } m_run;

@@ -260,3 +260,22 @@ TEST(FloatArrayStats, Normalize) {
 }
 
 } // namespace
+
+TEST(FloatArrayStats, FirstIndexOfAValue) {
+    // The value first at every place of a block of 19 (within and after the vector steps), twice, not
+    // at all; -0 is found as 0; a value that is not a number is never found.
+    for (int at = 0; at < 19; ++at) {
+        std::vector<float> v(19, 1.0f);
+        v[static_cast<size_t>(at)] = 5.0f;
+        v[18] = 5.0f;
+        EXPECT_EQ(FloatArrayFirstIndexOf(v.data(), 19, 5.0f), at) << at;
+        EXPECT_EQ(FloatArrayFirstIndexOf(v.data(), at, 5.0f), at) << at; // not in the first at values
+    }
+    const float zeros[] = {1.0f, -0.0f, 0.0f};
+    EXPECT_EQ(FloatArrayFirstIndexOf(zeros, 3, 0.0f), 1);
+    const float nan = std::nanf("");
+    const float withNaN[] = {nan, 2.0f, nan};
+    EXPECT_EQ(FloatArrayFirstIndexOf(withNaN, 3, nan), 3);
+    EXPECT_EQ(FloatArrayFirstIndexOf(withNaN, 3, 2.0f), 1);
+    EXPECT_EQ(FloatArrayFirstIndexOf(withNaN, 0, 2.0f), 0);
+}

@@ -22,7 +22,8 @@ TEST(LevelChannel, BinLengthsByRate) {
         int samples;
         double remainder, duration;
     };
-    const Case cases[] = {{48000, 48, 0.0, 0.001}, {44100, 44, 0.1, 0.001}, {500, 1, 0.0, 0.002}, {200, 1, 0.0, 0.005}};
+    const Case cases[] = {
+        {48000, 48, 0.0, 0.001}, {44100, 44, 0.1, 0.001}, {500, 1, 0.0, 0.002}, {200, 1, 0.0, 0.005}};
     for (const Case& c : cases) {
         CLevelChannel ch;
         ch.m_dSampleRate = c.rate;
@@ -90,4 +91,55 @@ TEST(LevelChannel, BandFilterFollowsChangedEdgesAtTheSameRate) {
     ch.m_dBandHigh = 4000;
     ch.init();
     EXPECT_LT(ch.m_bandFilter.magnitudeAt(500), 0.05);
+}
+
+TEST(LevelChannel, ChannelsSideBySideGiveWhatEachGivesAlone) {
+    // Five channels: A, C and Z weightings, one with its band filter, one disabled; runs of pieces of
+    // different lengths that end inside bins. Each channel's bins and weighted samples must be those
+    // of a channel fed the pieces one call at a time.
+    struct Setup {
+        int weighting, bypass, enabled;
+    };
+    const Setup setups[] = {{1, 1, 1}, {2, 1, 1}, {0, 1, 1}, {1, 0, 1}, {2, 1, 0}};
+    constexpr int kChannels = 5;
+    CLevelChannel side[kChannels], alone[kChannels];
+    std::vector<float> got[kChannels], want[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+        for (CLevelChannel* l : {&side[c], &alone[c]}) {
+            l->m_dSampleRate = 44100;
+            l->m_nWeighting = setups[c].weighting;
+            l->m_bBandBypass = setups[c].bypass;
+            l->m_dBandLow = 500;
+            l->m_dBandHigh = 2000;
+            l->init();
+            l->m_bEnabled = setups[c].enabled;
+        }
+        unsigned seed = 3 + static_cast<unsigned>(c);
+        got[c].resize(3000);
+        for (float& v : got[c]) {
+            seed = seed * 1103515245u + 12345u;
+            v = static_cast<float>(((seed >> 8) & 0xFFFF) / 65536.0 - 0.5);
+        }
+        want[c] = got[c];
+    }
+    const int pieces[] = {256, 100, 1, 256, 387};
+    for (int run = 0, at = 0; run < 3; ++run) {
+        CLevelChannel* channels[kChannels];
+        float* blocks[kChannels];
+        for (int c = 0; c < kChannels; ++c) {
+            channels[c] = &side[c];
+            blocks[c] = got[c].data() + at;
+            for (int p = 0, q = at; p < 5; q += pieces[p++])
+                alone[c].process(want[c].data() + q, pieces[p]);
+        }
+        CLevelChannel::processSideBySide(channels, blocks, kChannels, pieces, 5);
+        at += 1000;
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        EXPECT_EQ(got[c], want[c]) << "channel " << c;
+        EXPECT_EQ(side[c].m_nSampleCounter, alone[c].m_nSampleCounter) << "channel " << c;
+        EXPECT_EQ(side[c].m_dBinSum, alone[c].m_dBinSum) << "channel " << c;
+        EXPECT_EQ(Drain(side[c]), Drain(alone[c])) << "channel " << c;
+    }
+    EXPECT_GT(side[0].m_nSampleCounter, 0);
 }

@@ -408,3 +408,65 @@ TEST(SectionKernel, FusedMultiplyAddLanesAgreeWithTheBaseLanesSampleBySample) {
         EXPECT_LE(worst, 1e-6 * rms) << "filter " << i;
     }
 }
+
+TEST(SectionKernel, LanesOfTheirOwnInputsGiveWhatEachCascadeGivesAlone) {
+    // One lane group, each lane on an input of its own: two band-passes (sections without a b1 term)
+    // beside an order-6 low-pass in two cascades (with one) and a first-order high-pass, so that the
+    // band-passes' sections run with and without that term; then the band-passes alone in a group.
+    // Every lane must give what its cascade gives on its own, on every instruction set, over two calls
+    // with the output written over the lane's own input.
+    struct Setup {
+        double fl, fh;
+        int order, cascade;
+    };
+    const Setup mixed[] = {{891, 1122, 6, 0}, {0, 8640, 6, 1}, {14254, 17959, 6, 0}, {30, 1e99, 1, 0}};
+    const Setup bands[] = {{891, 1122, 6, 0}, {7080, 8910, 6, 0}, {17.8, 22.4, 6, 0}};
+    struct Group {
+        const Setup* setups;
+        int n;
+    };
+    const section_kernel::Isa isas[] = {section_kernel::Isa::kSse2, section_kernel::Isa::kAvx,
+                                        section_kernel::Isa::kAvx2Fma};
+    for (const Group& g : {Group{mixed, 4}, Group{bands, 3}})
+        for (section_kernel::Isa isa : isas) {
+            if (section_kernel::BestIsa() < isa)
+                continue;
+            CIIRfilter filters[2][4];
+            CKernelCascade k[2][4];
+            section_kernel::Cascade cascades[2][4];
+            std::vector<float> got[4], want[4];
+            for (int i = 0; i < g.n; ++i) {
+                for (int v = 0; v < 2; ++v) {
+                    CIIRfilterSettings s;
+                    s.m_enable = 1;
+                    s.m_frequencyLow = g.setups[i].fl;
+                    s.m_frequencyHigh = g.setups[i].fh;
+                    s.m_order = g.setups[i].order;
+                    s.m_cascade = g.setups[i].cascade;
+                    filters[v][i].setParams(s);
+                    filters[v][i].m_sampleRate = 48000;
+                    filters[v][i].prepare();
+                    ASSERT_TRUE(filters[v][i].filters() && filters[v][i].addSections(k[v][i])) << i;
+                }
+                got[i] = want[i] = Noise(3001, 20 + static_cast<unsigned>(i));
+            }
+            section_kernel::LaneGroup lanes;
+            for (int i = 0; i < g.n; ++i)
+                cascades[0][i] = k[0][i].cascade(nullptr);
+            ASSERT_TRUE(section_kernel::PackLanes(cascades[0], g.n, lanes));
+            for (int pos : {0, 1001}) {
+                const int len = pos == 0 ? 1001 : 2000;
+                const float* in[4];
+                float* out[4];
+                for (int i = 0; i < g.n; ++i) {
+                    in[i] = out[i] = got[i].data() + pos;
+                    cascades[1][i] = k[1][i].cascade(want[i].data() + pos);
+                    section_kernel::RunSideBySideWith(isa, &cascades[1][i], 1, want[i].data() + pos, len);
+                }
+                section_kernel::RunLanesApartWith(isa, lanes, in, out, len);
+            }
+            for (int i = 0; i < g.n; ++i)
+                EXPECT_EQ(got[i], want[i])
+                    << "isa " << static_cast<int>(isa) << ", lane " << i << " of " << g.n;
+        }
+}

@@ -2,8 +2,8 @@
 #include "tests/dsp/iir_test_util.h"
 #include "tests/dsp/weighting_table.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -124,4 +124,48 @@ TEST(WeightingFilters, Itu468FollowsTheCurveAt48k) {
         CWeightingITU468 w;
         EXPECT_NEAR(MeasuredGainDb(w, 48000, c.f), c.db, c.tol) << c.f;
     }
+}
+
+TEST(WeightingFilters, WeightingsSideBySideGiveWhatEachGivesOnItsOwn) {
+    // Six channels over two lane groups: A, C, AU, U, US1 (first-order and second-order chains of
+    // different lengths in one vector) and ITU-R 468, whose peaking step after the chain runs on its
+    // own; calls of different lengths. Every channel must hold what its weighting gives alone.
+    auto make = [](int i) -> std::unique_ptr<CWeightingFilter> {
+        switch (i) {
+        case 0:
+            return std::make_unique<CWeightingA>();
+        case 1:
+            return std::make_unique<CWeightingC>();
+        case 2:
+            return std::make_unique<CWeightingAU>();
+        case 3:
+            return std::make_unique<CWeightingU>();
+        case 4:
+            return std::make_unique<CWeightingUS1>();
+        default:
+            return std::make_unique<CWeightingITU468>();
+        }
+    };
+    constexpr int kChannels = 6;
+    std::unique_ptr<CWeightingFilter> side[kChannels], alone[kChannels];
+    std::vector<float> got[kChannels], want[kChannels];
+    for (int i = 0; i < kChannels; ++i) {
+        side[i] = make(i);
+        alone[i] = make(i);
+        side[i]->m_sampleRate = alone[i]->m_sampleRate = 48000;
+        got[i] = want[i] = iirtest::Noise(5000, 40 + static_cast<unsigned>(i));
+    }
+    for (int pos : {0, 700, 3000}) {
+        const int len = pos == 0 ? 700 : (pos == 700 ? 2300 : 2000);
+        CWeightingFilter* filters[kChannels];
+        float* blocks[kChannels];
+        for (int i = 0; i < kChannels; ++i) {
+            filters[i] = side[i].get();
+            blocks[i] = got[i].data() + pos;
+            alone[i]->process(want[i].data() + pos, len);
+        }
+        CWeightingFilter::processSideBySide(filters, blocks, kChannels, len);
+    }
+    for (int i = 0; i < kChannels; ++i)
+        EXPECT_EQ(got[i], want[i]) << "weighting " << i;
 }

@@ -694,6 +694,10 @@ int64_t CSPL_Meter::getSampleCount() const {
 double CSPL_Meter::getPeak() const {
     const double hi = m_published[kPublishedMax].load(std::memory_order_relaxed);
     const double lo = m_published[kPublishedMin].load(std::memory_order_relaxed);
+    // Until a sample follows the reset the extremes keep their start values (the largest far below the
+    // smallest), which are no peak.
+    if (!(hi >= lo))
+        return 0.0;
     return std::max(hi, std::fabs(lo));
 }
 

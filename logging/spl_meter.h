@@ -52,7 +52,7 @@ public:
     // The value of a quantity code: 1 impulse, 2 fast, 3 slow, 4 cPeak, 5 rmsTotal, 6 slow10s, 7 slow60s,
     // 9 blockRms, 10 lastBlockRms, 11 maxBlockRms, 12 fastMax, 13 the maximum of slowStats; 0 otherwise.
     double getValue(int code) const;
-    // The larger of maxTotal and |minTotal|.
+    // The larger of maxTotal and |minTotal|; 0 while no sample was taken since the reset.
     double getPeak() const;
     // The Fast maximum of the last completed 5-s interval (taktLatched) and the samples fed so far, as
     // published with the other values.

@@ -225,11 +225,15 @@ TEST_F(LongtermLogger, TheCPeakOfACalibratedToneIsItsSamplePeakPlusTheOffset) {
     for (int kind : {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterC})
         EXPECT_EQ(commands.GetWidebandPeak(0, kind), 0.0) << kind;
     EXPECT_EQ(commands.GetAnalyserMeterPeak(0), 0.0);
+    EXPECT_EQ(commands.GetWidebandHeldPeak(0, CViewLoggerNeighbour::kMeterZ), 0.0);
     for (size_t p = 0; p < x.size(); p += 1000)
         first.process(x.data() + p, 1000);
     const double expected = 20.0 * std::log10(0.1414) + 114.0; // 97.01
     for (int kind : {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterC})
         EXPECT_NEAR(20.0 * std::log10(commands.GetWidebandPeak(0, kind)), expected, 0.05) << kind;
+    EXPECT_NEAR(20.0 * std::log10(commands.GetWidebandHeldPeak(0, CViewLoggerNeighbour::kMeterZ)), expected,
+                0.05);
+    EXPECT_EQ(commands.GetWidebandHeldPeak(2, CViewLoggerNeighbour::kMeterZ), 0.0);
 }
 
 TEST_F(LongtermLogger, TheAnalysersOwnMeterItsSampleCountTheClockMaximumAndTheCalibration) {

@@ -179,6 +179,22 @@ TEST(SplMeter, NoPeakBeforeTheFirstSampleAfterAReset) {
     EXPECT_EQ(m->getPeak(), 0.0);
 }
 
+// A full-scale sample, then one and a half seconds of 0.25 (the hold is checked as a piece begins):
+// the held peak is then the tone's, the peak since the reset still the full-scale sample's.
+TEST(SplMeter, TheHeldPeakIsReleasedWhereThePeakSinceTheResetStays) {
+    auto m = MakeMeter(1000.0);
+    EXPECT_EQ(m->getHeldPeak(), 0.0);
+    Feed(
+        *m, [](int64_t i) { return i == 0 ? -1.0f : 0.25f; }, 500, 100);
+    EXPECT_EQ(m->getHeldPeak(), 1.0);
+    Feed(
+        *m, [](int64_t) { return 0.25f; }, 1000, 100);
+    EXPECT_EQ(m->getHeldPeak(), 0.25);
+    EXPECT_EQ(m->getPeak(), 1.0);
+    m->reset();
+    EXPECT_EQ(m->getHeldPeak(), 0.0);
+}
+
 TEST(SplMeter, PeakIsReleasedOneHoldAfterTheSampleThatSetIt) {
     for (int decimation : {1, 2}) {
         auto m = MakeMeter(1000.0, decimation);

@@ -225,6 +225,13 @@ TEST_F(Bind, OverloadThreshold) {
         EXPECT_EQ(v->m_pPlot->m_overload, c.second) << "input device type " << c.first;
     }
     engine.m_InputDevice.deviceType = 0;
+    // A full-scale sample whose hold has run out no longer overloads: the flag follows the held peak,
+    // not the peak since the reset.
+    logger.peakSinceReset = 1.0;
+    logger.peak = 0.1414;
+    v->BindPlotData();
+    EXPECT_EQ(v->m_pPlot->m_overload, 0);
+    logger.peakSinceReset = 0.0;
     // A running logger counts each overloaded binding with the level.
     logger.running = true;
     engine.m_bLevelOffset = 0;

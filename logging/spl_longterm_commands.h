@@ -50,6 +50,7 @@ public:
     // The analysers' wideband meters of Z, A and C (their slots of the weighting kinds).
     bool HasWidebandMeter(int channel, int kind) override;
     double GetWidebandPeak(int channel, int kind) override;
+    double GetWidebandHeldPeak(int channel, int kind) override;
     double GetWidebandValue(int channel, int kind, int quantity) override;
     double GetWidebandTaktMaximum(int channel, int kind) override;
     // The analyser's selected meter (its display weighting's) and the samples it took.

@@ -61,6 +61,11 @@ double CSPL_LongtermCommands::GetWidebandPeak(int channel, int kind) {
     return m ? m->getPeak() : 0.0;
 }
 
+double CSPL_LongtermCommands::GetWidebandHeldPeak(int channel, int kind) {
+    const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
+    return m ? m->getHeldPeak() : 0.0;
+}
+
 double CSPL_LongtermCommands::GetWidebandValue(int channel, int kind, int quantity) {
     const CSPL_Meter* m = WidebandMeter(ChannelAnalyser(channel), kind);
     return m ? m->getValue(quantity) : 0.0;

@@ -717,7 +717,15 @@ int64_t CSPL_Meter::getSampleCount() const {
 double CSPL_Meter::getPeak() const {
     const double hi = m_published[kPublishedMax].load(std::memory_order_relaxed);
     const double lo = m_published[kPublishedMin].load(std::memory_order_relaxed);
+    // Until a sample follows the reset the extremes keep their start values (the largest far below the
+    // smallest), which are no peak.
+    if (!(hi >= lo))
+        return 0.0;
     return std::max(hi, std::fabs(lo));
+}
+
+double CSPL_Meter::getHeldPeak() const {
+    return m_published[kPublishedHeld].load(std::memory_order_relaxed);
 }
 
 void CSPL_Meter::clearFileStats() {
@@ -750,10 +758,12 @@ void CSPL_Meter::clearBlockValues() {
 }
 
 void CSPL_Meter::publish() {
-    const double values[kPublished] = {
+    const double values[kPublishedHeld] = {
         0.0,     impulse,           fast,        slow,     cPeak,        rmsTotal,
         slow10s, slow60s,           0.0,         blockRms, lastBlockRms, maxBlockRms,
         fastMax, slowStats.maximum, taktLatched, maxTotal, minTotal,     static_cast<double>(samplesTotal)};
-    for (int i = 0; i < kPublished; ++i)
+    for (int i = 0; i < kPublishedHeld; ++i)
         m_published[i].store(values[i], std::memory_order_relaxed);
+    // The reset leaves the held peak far below 0.
+    m_published[kPublishedHeld].store(std::max(0.0, peak), std::memory_order_relaxed);
 }

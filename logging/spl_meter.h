@@ -52,8 +52,11 @@ public:
     // The value of a quantity code: 1 impulse, 2 fast, 3 slow, 4 cPeak, 5 rmsTotal, 6 slow10s, 7 slow60s,
     // 9 blockRms, 10 lastBlockRms, 11 maxBlockRms, 12 fastMax, 13 the maximum of slowStats; 0 otherwise.
     double getValue(int code) const;
-    // The larger of maxTotal and |minTotal|.
+    // The larger of maxTotal and |minTotal|; 0 while no sample was taken since the reset.
     double getPeak() const;
+    // The held absolute sample peak (peak, released one hold after the sample that set it); 0 while no
+    // sample was taken since the reset.
+    double getHeldPeak() const;
     // The Fast maximum of the last completed 5-s interval (taktLatched) and the samples fed so far, as
     // published with the other values.
     double getTaktMaximum() const;
@@ -146,9 +149,11 @@ private:
     float m_squared[kWeightingPiece];
     float m_weighted[kWeightings][kWeightingPiece];
 
-    // The published values: index = quantity code 1..13, taktLatched, maxTotal, minTotal, samplesTotal.
-    static constexpr int kPublished = 18;
-    static constexpr int kPublishedTakt = 14, kPublishedMax = 15, kPublishedMin = 16, kPublishedSamples = 17;
+    // The published values: index = quantity code 1..13, taktLatched, maxTotal, minTotal, samplesTotal,
+    // the held peak.
+    static constexpr int kPublished = 19;
+    static constexpr int kPublishedTakt = 14, kPublishedMax = 15, kPublishedMin = 16, kPublishedSamples = 17,
+                         kPublishedHeld = 18;
     std::atomic<double> m_published[kPublished];
     std::mutex m_lock;
 };

@@ -217,7 +217,7 @@ void CSndView::BindBandDisplay() {
     plot.m_signalState = 0;
     if (engine->IsRunning()) { // 2
         const double peak = logger && logger->HasWidebandMeter(0, CViewLoggerNeighbour::kMeterZ)
-                                ? logger->GetWidebandPeak(0, CViewLoggerNeighbour::kMeterZ)
+                                ? logger->GetWidebandHeldPeak(0, CViewLoggerNeighbour::kMeterZ)
                                 : 0.0;
         const double L = ToDb(peak);
         const double Lc = engine->m_bLevelOffset == 1 ? L - engine->m_fLevelOffset_dB : L;

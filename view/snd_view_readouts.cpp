@@ -241,9 +241,12 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
                 v.splASlow = meter(L::kMeterA, kSlow);
                 v.splAFastMax = meter(L::kMeterA, kFastMaximum);
                 // An active analyser measures with its own meter, in its weighting, whether or not it
-                // logs: the engine's own energy is unweighted.
+                // logs: the engine's own energy is unweighted. The C peak is that of its C meter where
+                // it feeds one (its own meter's weighting is the display's, often A).
                 if (logger->HasAnalyserMeter(channel)) {
-                    v.cPeak = logger->GetAnalyserMeterPeak(channel);
+                    v.cPeak = logger->HasWidebandMeter(channel, L::kMeterC)
+                                  ? logger->GetWidebandPeak(channel, L::kMeterC)
+                                  : logger->GetAnalyserMeterPeak(channel);
                     v.leq = Sq(logger->GetAnalyserMeterValue(channel, kLeqRms));
                 }
                 double a = 1.0, b = 1.0;

@@ -18,13 +18,18 @@ public:
 
     // Wideband meters of a channel: kind 0 unweighted (Z), 1 A-weighted, 2 C-weighted.
     enum { kMeterZ = 0, kMeterA = 1, kMeterC = 2 };
-    // Whether the channel has the meter; the meter's held absolute sample peak (linear, 1.0 = 0 dB);
-    // the meter's value of a quantity code.
+    // Whether the channel has the meter; the meter's absolute sample peak since its reset and its held
+    // one (released a second after the sample that set it), linear (1.0 = 0 dB); the meter's value of a
+    // quantity code.
     virtual bool HasWidebandMeter(int channel, int kind) {
         (void)channel, (void)kind;
         return false;
     }
     virtual double GetWidebandPeak(int channel, int kind) {
+        (void)channel, (void)kind;
+        return 0.0;
+    }
+    virtual double GetWidebandHeldPeak(int channel, int kind) {
         (void)channel, (void)kind;
         return 0.0;
     }

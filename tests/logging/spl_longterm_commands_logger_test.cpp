@@ -206,6 +206,36 @@ TEST_F(LongtermLogger, TheWidebandMetersAreThoseTheAnalyserFeeds) {
     EXPECT_EQ(commands.GetWidebandValue(2, CViewLoggerNeighbour::kMeterZ, 5), 0.0);
 }
 
+// A calibrated 1 kHz tone of 0.1414 full scale (-20 dBFS RMS) with 114 dB of input gain: its peak is
+// 20 log10(0.1414) + 114 = 97.0 dB in Z and C (C is 0 dB at 1 kHz), whatever the display weighting.
+// The meters are reset while the tone plays, as a set-up does; until the next block there is no peak,
+// not the reset's start value. (The tone's switch-on overshoot in C has passed by the reset.)
+TEST_F(LongtermLogger, TheCPeakOfACalibratedToneIsItsSamplePeakPlusTheOffset) {
+    first.sampleRate = 48000.0;
+    first.displayWeighting = 1; // A
+    first.init(0);
+    const double amplitude = 0.1414 * std::pow(10.0, 114.0 / 20.0);
+    std::vector<float> x(48000);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] =
+            static_cast<float>(amplitude * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0));
+    for (size_t p = 0; p < x.size(); p += 1000)
+        first.process(x.data() + p, 1000);
+    first.resetBands();
+    for (int kind : {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterC})
+        EXPECT_EQ(commands.GetWidebandPeak(0, kind), 0.0) << kind;
+    EXPECT_EQ(commands.GetAnalyserMeterPeak(0), 0.0);
+    EXPECT_EQ(commands.GetWidebandHeldPeak(0, CViewLoggerNeighbour::kMeterZ), 0.0);
+    for (size_t p = 0; p < x.size(); p += 1000)
+        first.process(x.data() + p, 1000);
+    const double expected = 20.0 * std::log10(0.1414) + 114.0; // 97.01
+    for (int kind : {CViewLoggerNeighbour::kMeterZ, CViewLoggerNeighbour::kMeterC})
+        EXPECT_NEAR(20.0 * std::log10(commands.GetWidebandPeak(0, kind)), expected, 0.05) << kind;
+    EXPECT_NEAR(20.0 * std::log10(commands.GetWidebandHeldPeak(0, CViewLoggerNeighbour::kMeterZ)), expected,
+                0.05);
+    EXPECT_EQ(commands.GetWidebandHeldPeak(2, CViewLoggerNeighbour::kMeterZ), 0.0);
+}
+
 TEST_F(LongtermLogger, TheAnalysersOwnMeterItsSampleCountTheClockMaximumAndTheCalibration) {
     EXPECT_FALSE(commands.HasAnalyserMeter(2));
     EXPECT_EQ(commands.GetLoggerSampleCount(2), 0);

@@ -158,6 +158,43 @@ TEST(SplMeter, ConstructionAndResetValues) {
     EXPECT_EQ(m.taktRemaining, 5.0);
 }
 
+// The reset's start extremes (1e30) are no peak: 20 log10 of them would read 600 dB, and a
+// clip check would see an overload. The first samples give the peak of what was fed.
+TEST(SplMeter, NoPeakBeforeTheFirstSampleAfterAReset) {
+    CSPL_Meter fresh;
+    EXPECT_EQ(fresh.getPeak(), 0.0);
+    auto m = MakeMeter(48000.0);
+    EXPECT_EQ(m->getPeak(), 0.0);
+    const struct {
+        float sample;
+        double peak;
+    } cases[] = {{0.25f, 0.25}, {-0.5f, 0.5}, {0.0f, 0.0}};
+    for (const auto& k : cases) {
+        m->reset();
+        Feed(
+            *m, [&](int64_t) { return k.sample; }, 100, 100);
+        EXPECT_EQ(m->getPeak(), k.peak) << k.sample;
+    }
+    m->reset();
+    EXPECT_EQ(m->getPeak(), 0.0);
+}
+
+// A full-scale sample, then one and a half seconds of 0.25 (the hold is checked as a piece begins):
+// the held peak is then the tone's, the peak since the reset still the full-scale sample's.
+TEST(SplMeter, TheHeldPeakIsReleasedWhereThePeakSinceTheResetStays) {
+    auto m = MakeMeter(1000.0);
+    EXPECT_EQ(m->getHeldPeak(), 0.0);
+    Feed(
+        *m, [](int64_t i) { return i == 0 ? -1.0f : 0.25f; }, 500, 100);
+    EXPECT_EQ(m->getHeldPeak(), 1.0);
+    Feed(
+        *m, [](int64_t) { return 0.25f; }, 1000, 100);
+    EXPECT_EQ(m->getHeldPeak(), 0.25);
+    EXPECT_EQ(m->getPeak(), 1.0);
+    m->reset();
+    EXPECT_EQ(m->getHeldPeak(), 0.0);
+}
+
 TEST(SplMeter, PeakIsReleasedOneHoldAfterTheSampleThatSetIt) {
     for (int decimation : {1, 2}) {
         auto m = MakeMeter(1000.0, decimation);

@@ -95,7 +95,8 @@ public:
 class TestLogger : public CViewLoggerNeighbour {
 public:
     bool HasWidebandMeter(int channel, int kind) override { return channel == 0 && kind <= kMeterA; }
-    double GetWidebandPeak(int, int) override { return peak; }
+    double GetWidebandPeak(int, int) override { return peakSinceReset; }
+    double GetWidebandHeldPeak(int, int) override { return peak; }
     double GetWidebandValue(int, int, int) override { return aValue; }
     bool IsLoggerRunning() override { return running; }
     bool HasStoredData() override { return stored; }
@@ -114,7 +115,8 @@ public:
         return channel < static_cast<int>(curves.size()) ? curves[static_cast<size_t>(channel)].data()
                                                          : nullptr;
     }
-    double peak = 0.0;
+    double peak = 0.0; // held
+    double peakSinceReset = 0.0;
     double aValue = 1.0;
     bool running = false;
     bool stored = false;

@@ -194,12 +194,15 @@ TEST_F(Bind, OverloadThreshold) {
         int overload;
     } cases[] = {
         {-0.1, 0, 10000.0, 0, 1},  // default threshold -0.2 dB
-        {-0.3, 0, 10000.0, 0, 0},
+        {-0.3, 0, 10000.0, 0, 0},  // below it
         {-0.1, 11, 10000.0, 0, 0}, // the USB microphone: 160 dB
-        {-0.1, 12, 10000.0, 0, 0},
+        {-0.1, 12, 10000.0, 0, 0}, // and its sibling
         {-0.1, 0, 9999.0, 0, 0},   // the user's level replaces the threshold
-        {-0.1, 11, -1.0, 0, 1},
+        {-0.1, 11, -1.0, 0, 1},    // also that of the microphone
         {-0.1, 0, 10000.0, 1, 0},  // calibrated: the offset comes off the level
+        {77.0, 0, 10000.0, 1, 0},  // calibrated by 94 dB: a tone 17 dB below full scale
+        {93.9, 0, 10000.0, 1, 1},  // and one at full scale
+        {-1e9, 0, 10000.0, 0, 0},  // a meter without a sample since its reset has no peak
     };
     for (const Case& c : cases) {
         logger.peak = std::pow(10.0, c.peak_dB / 20.0);
@@ -222,6 +225,13 @@ TEST_F(Bind, OverloadThreshold) {
         EXPECT_EQ(v->m_pPlot->m_overload, c.second) << "input device type " << c.first;
     }
     engine.m_InputDevice.deviceType = 0;
+    // A full-scale sample whose hold has run out no longer overloads: the flag follows the held peak,
+    // not the peak since the reset.
+    logger.peakSinceReset = 1.0;
+    logger.peak = 0.1414;
+    v->BindPlotData();
+    EXPECT_EQ(v->m_pPlot->m_overload, 0);
+    logger.peakSinceReset = 0.0;
     // A running logger counts each overloaded binding with the level.
     logger.running = true;
     engine.m_bLevelOffset = 0;

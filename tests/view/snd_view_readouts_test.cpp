@@ -432,6 +432,10 @@ namespace {
 class MeasuringLogger : public live_view::TestLogger {
 public:
     double GetWidebandValue(int, int kind, int quantity) override { return kind * 100.0 + quantity; }
+    bool HasWidebandMeter(int channel, int kind) override {
+        return kind == kMeterC ? cMeter && channel == 0 : TestLogger::HasWidebandMeter(channel, kind);
+    }
+    double GetWidebandPeak(int, int kind) override { return kind == kMeterC ? 0.6 : -1.0; }
     double GetWidebandTaktMaximum(int, int kind) override { return kind == kMeterA ? 0.75 : -1.0; }
     bool IsAnalyserLogging(int channel) override { return logging && channel == 0; }
     bool HasAnalyserMeter(int channel) override { return meter && channel == 0; }
@@ -446,6 +450,7 @@ public:
     bool logging = true;
     bool calibrated = false;
     bool meter = true;
+    bool cMeter = false;
 };
 } // namespace
 
@@ -483,6 +488,15 @@ TEST_F(Readouts, AChannelLoggerGivesItsLevelsAndItsMeasurementTime) {
     EXPECT_DOUBLE_EQ(v->GetLiveValues()->ch[0].leq, 0.25);
     EXPECT_DOUBLE_EQ(v->GetLiveValues()->ch[0].cPeak, 0.8);
     EXPECT_DOUBLE_EQ(v->GetLiveValues()->measurementTime, 1.0);
+    // "C peak" is the analyser's C meter where it feeds one, not its own meter of the display weighting;
+    // the calibration scales it alike.
+    meters.cMeter = true;
+    for (const bool calibrated : {false, true}) {
+        meters.calibrated = calibrated;
+        v->UpdateValueTexts();
+        EXPECT_DOUBLE_EQ(v->GetLiveValues()->ch[0].cPeak, 0.6 * (calibrated ? 3.0 : 1.0));
+    }
+    meters.cMeter = meters.calibrated = false;
     // Without an analyser's meter the engine measures.
     meters.meter = false;
     v->UpdateValueTexts();

@@ -66,17 +66,14 @@ bool ClickPanel(DesktopSession& s, const int (&button)[2]) {
     return true;
 }
 
-// A set-up chosen on the front panel; the quick calibration it asks for on the uncalibrated input is
-// cancelled with its Cancel button. False when the panel or the prompt does not behave so.
-bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
-    if (!ClickPanel(s, button))
-        return false;
-    // The prompt's first window may be replaced while it opens, it may open again, and a click that
-    // came while it was being replaced is lost: every prompt that stands still gets the click, until
-    // none comes for two seconds.
+// The quick calibration a set-up asks for on the uncalibrated input, cancelled with its Cancel button.
+// The prompt's first window may be replaced while it opens, it may open again, and a click that came
+// while it was being replaced is lost: every prompt that stands still gets the click, until none comes
+// for two seconds. False when none came within the first seconds or one stays.
+bool CancelPrompts(DesktopSession& s, double firstSeconds) {
     int answered = 0;
     for (int tries = 0; tries < 8; ++tries) {
-        const std::string prompt = SettledPrompt(s, answered == 0 ? 20 : 2);
+        const std::string prompt = SettledPrompt(s, answered == 0 ? firstSeconds : 2);
         if (prompt.empty())
             return answered > 0;
         s.Run("mousemove --window " + prompt + " " + std::to_string(kCalibrationCancel[0]) + " " +
@@ -85,6 +82,12 @@ bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
             ++answered;
     }
     return false;
+}
+
+// A set-up chosen on the front panel, its calibration prompt cancelled. False when the panel or the
+// prompt does not behave so.
+bool ChooseOnPanel(DesktopSession& s, const int (&button)[2]) {
+    return ClickPanel(s, button) && CancelPrompts(s, 20);
 }
 
 // The loop file made by sox, scaled to an RMS level unless that is NaN, and the file played: the loop
@@ -190,6 +193,19 @@ bool SlaveSetUpMade(const ProgramLink& link, double seconds) {
     return Within(seconds, [&] { return link.ViewCount() == 2 && link.Measuring(); });
 }
 
+// The slave's own set-up made on the uncalibrated input, its calibration prompt open, and the set-up's
+// first view through its start-up actions (3 s after it opened), which hide the panel of a slave: a
+// panel the journey showed before would vanish under its click. Nothing on the screen or the LAN link
+// tells that they ran, hence the wait.
+testing::AssertionResult SlaveSetUpAsks(DesktopSession& s, const ProgramLink& link) {
+    if (!SlaveSetUpMade(link, 30))
+        return testing::AssertionFailure() << "no live monitor at the slave's start";
+    if (SettledPrompt(s, 30).empty())
+        return testing::AssertionFailure() << "the uncalibrated input was not calibrated";
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 // Pink noise at -25.17 dBFS RMS in a loop of one second: with the third-octave and then the octave
@@ -210,6 +226,9 @@ TEST(BandLevels, PinkNoiseGivesTheBandLevelsOfThePlayedLoop) {
     ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
     ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
     ASSERT_TRUE(s.Play(pink.played, true));
+    // The user's first choice comes after the set-up the slave makes by itself.
+    ASSERT_TRUE(SlaveSetUpAsks(s, link));
+    ASSERT_TRUE(CancelPrompts(s, 5)) << "the slave's calibration prompt stays";
 
     struct Analyser {
         const char* name;
@@ -280,6 +299,9 @@ TEST(BandLevels, TwoTonesFallIntoTheirBandsAsTheBandFiltersPassThem) {
     ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
     ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
     ASSERT_TRUE(s.Play(tones.played, true));
+    // The user's choice comes after the set-up the slave makes by itself.
+    ASSERT_TRUE(SlaveSetUpAsks(s, link));
+    ASSERT_TRUE(CancelPrompts(s, 5)) << "the slave's calibration prompt stays";
     link.Command(kShowPanel);
     if (!ChooseOnPanel(s, kThirdOctaveButton)) {
         s.Shot("two-tones-no-third-octave");
@@ -425,12 +447,8 @@ TEST(LiveMonitor, CalibratedOnTheToneThePinkNoiseReadsItsLevelAboveIt) {
     ASSERT_TRUE(s.StartProgram(link.Arguments())) << s.ProgramErrors();
     ASSERT_TRUE(link.Open(30)) << s.ProgramErrors();
     ASSERT_TRUE(s.Play(tone.played, true));
-    ASSERT_TRUE(SlaveSetUpMade(link, 30)) << "no live monitor at the slave's start";
-    const std::string prompt = SettledPrompt(s, 30);
-    ASSERT_FALSE(prompt.empty()) << "the uncalibrated input was not calibrated";
-    // The level it calibrates on needs the tone measured for a while; by then the set-up's first view
-    // has run its own start-up actions, which hide the panel of a slave.
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // The level the prompt calibrates on needs the tone measured for a while, as long as that wait.
+    ASSERT_TRUE(SlaveSetUpAsks(s, link));
     if (!AnswerCalibration(s, kCalibrationOk, true)) {
         s.Shot("calibration-prompt-stays");
         FAIL() << "the calibration prompt did not close";

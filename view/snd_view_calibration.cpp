@@ -19,6 +19,7 @@
 #include "settings/axis_prop.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/engine_display_lock.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_logger_neighbour.h"
@@ -147,15 +148,22 @@ double CSndView::GetCalibrationLevel(int channel) {
     const int kind = m_pSettings ? m_pSettings->levelDisplayKind : 0;
     if (kind == 1 || kind == 3)
         level = AnalyserLevel_dB(channel);
-    const long long length = std::min(engine->m_nLevelHistoryLength, engine->m_nLevelHistoryAllocated);
-    const float* history = engine->m_LevelHistory[channel].history;
-    if (IsLevelMonitorMode() && engine->m_LevelMonitor.enable && engine->m_nLevelPoints >= 1 && history &&
-        length > 0) {
-        const long long pos = engine->m_nLevelWritePos;
-        const long long latest = pos > 0 && pos <= length ? pos - 1 : length - 1;
-        level = ToDb(history[latest]);
-        engine->ResetLevelMonitors();
+    bool latestRead = false;
+    {
+        // The work thread writes the trace under the display lock.
+        CEngineDisplayLock display(engine);
+        const long long length = std::min(engine->m_nLevelHistoryLength, engine->m_nLevelHistoryAllocated);
+        const float* history = engine->m_LevelHistory[channel].history;
+        if (IsLevelMonitorMode() && engine->m_LevelMonitor.enable && engine->m_nLevelPoints >= 1 && history &&
+            length > 0) {
+            const long long pos = engine->m_nLevelWritePos;
+            const long long latest = pos > 0 && pos <= length ? pos - 1 : length - 1;
+            level = ToDb(history[latest]);
+            latestRead = true;
+        }
     }
+    if (latestRead)
+        engine->ResetLevelMonitors(); // takes the FFT size lock, which comes before the display lock
     if (engine->m_bLoudness)
         level = m_pPlot->m_loudnessLevelA;
     return level;

@@ -63,11 +63,12 @@ clean:
 # The ThreadSanitizer build and its run over the test programs of the subsystems that run threads,
 # every test once. Reports go to build/tsan/tsan-reports (one file per process); scripts/tsan-summary
 # counts them and the distinct races, and fails the target when there is any. The few suppressions
-# (tests/support/tsan_suppressions.txt) each say why. The desktop journeys' program is not built here.
+# (tests/support/tsan_suppressions.txt) each say why. The desktop journeys run the program under the
+# checker too, one at a time (about 25 s each).
 TSAN_TESTS := test_engine test_audio test_view test_plot test_plot_styles test_plot_windows test_logging \
 	test_logging_codes test_room test_room_windows test_generator test_generator_windows test_remote \
 	test_noise_reports test_noise_records test_noise_station test_app test_app_controls \
-	test_app_desktop test_platform test_platform_display
+	test_app_desktop test_app_desktop_suite test_platform test_platform_display
 .PHONY: tsan
 build/tsan/CMakeCache.txt:
 	cmake $(GENERATOR) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQVX_TSAN=ON $(CMAKE_FLAGS)
@@ -76,5 +77,5 @@ tsan: deps build/tsan/CMakeCache.txt
 	cmake --build build/tsan --target $(TSAN_TESTS) -j$(JOBS)
 	rm -rf build/tsan/tsan-reports && mkdir -p build/tsan/tsan-reports
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/support/tsan_suppressions.txt log_path=$(CURDIR)/build/tsan/tsan-reports/tsan" \
-		ctest -E '_NOT_BUILT|^fuzz_|^DesktopSuite\.' -j$(JOBS) --timeout 1200 --output-on-failure; echo $$? > tsan-ctest-rc
+		ctest -E '_NOT_BUILT|^fuzz_' -j$(JOBS) --timeout 1200 --output-on-failure; echo $$? > tsan-ctest-rc
 	@scripts/tsan-summary build/tsan/tsan-reports $(CURDIR) && test "$$(cat build/tsan/tsan-ctest-rc)" = 0

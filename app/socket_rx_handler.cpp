@@ -57,6 +57,18 @@ void ToView(CSndView* view, void* record, int count, const void* packet) {
     view->SendMessage(WM_VIEW_REMOTE_CMD, 1, reinterpret_cast<LPARAM>(&data));
 }
 
+// Work on what the views' thread owns (the views, their document, the logger's meters): handed to the
+// current view's thread, which runs it while this thread waits, with the view current there. Without a
+// view it runs here; a closing view takes none.
+void OnViewThread(const std::function<void(CSndView*)>& work) {
+    CSndView* view = CSndView::GetCurrentView();
+    if (!view) {
+        work(nullptr);
+        return;
+    }
+    view->RC_runOnViewThread([&work] { work(CSndView::GetCurrentView()); });
+}
+
 bool StreamEnabled(const CSoundIn* engine) {
     return engine->m_nCaptureMode == INPUT_COPYDATA || engine->m_bStreamSender;
 }
@@ -129,8 +141,11 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         if (bytes < kHeader + LAN_LEVELMON_SETTINGS_SIZE)
             break;
         if (view && notClosing)
-            view->SetupLevelMonitor(reinterpret_cast<const unsigned char*>(packet + kHeader),
-                                    LAN_LEVELMON_SETTINGS_SIZE);
+            OnViewThread([packet](CSndView* current) {
+                if (current)
+                    current->SetupLevelMonitor(reinterpret_cast<const unsigned char*>(packet + kHeader),
+                                               LAN_LEVELMON_SETTINGS_SIZE);
+            });
         break;
     case RC_LAN_SET_SAMPLERATE:
         if (bytes < kHeader + 8)
@@ -216,10 +231,15 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         if (ch < 0 || ch >= CSoundIn::kChannels) {
             block.prepareFloat(0);
         } else {
-            // The wideband meters belong to the long-term logger; a weighting without one answers 0.
-            CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
-            const bool meter = logger && logger->HasWidebandMeter(ch, weighting);
-            block.putFloat(meter ? static_cast<float>(logger->GetWidebandValue(ch, weighting, speed)) : 0.0f);
+            // The wideband meters belong to the long-term logger, which sets them up on the views' thread;
+            // a weighting without one answers 0.
+            float value = 0.0f;
+            OnViewThread([&](CSndView*) {
+                CViewLoggerNeighbour* logger = GetViewLoggerNeighbour();
+                if (logger && logger->HasWidebandMeter(ch, weighting))
+                    value = static_cast<float>(logger->GetWidebandValue(ch, weighting, speed));
+            });
+            block.putFloat(value);
         }
         AnswerBlock(receiver, block);
         break;
@@ -230,9 +250,14 @@ void RunCommand(CSoundIn* engine, CSocketRX* receiver, char* packet, int bytes) 
         AnswerBlock(receiver, block);
         break;
     }
-    case RC_LAN_GET_VIEW_COUNT:
-        AnswerInt(receiver, view && view->GetDocument() ? view->GetDocument()->GetViewCount() : 0);
+    case RC_LAN_GET_VIEW_COUNT: {
+        int count = 0;
+        OnViewThread([&count](CSndView* current) {
+            count = current && current->GetDocument() ? current->GetDocument()->GetViewCount() : 0;
+        });
+        AnswerInt(receiver, count);
         break;
+    }
     case RC_LAN_GET_OPENLOOP_STATE:
         AnswerInt(receiver, engine->m_nOpenLoopState);
         break;

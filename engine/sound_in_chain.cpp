@@ -37,15 +37,20 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
             continue;
         float* x = block + static_cast<long long>(e) * stride;
 
-        // The microphone corrections act on the channel's input.
+        // The microphone corrections act on the channel's input. The first channel's switches are the
+        // user's (set under the input lock, read by the menus); the other channels follow them here.
+        const bool follower = e > 0;
         CMicCorrectionGRAS40HL& gras = m_MicCorrectionGRAS40HL[e];
-        gras.m_enable = m_MicCorrectionGRAS40HL[0].m_enable;
-        gras.followResponse(m_MicCorrectionGRAS40HL[0]);
+        if (follower) {
+            gras.m_enable = m_MicCorrectionGRAS40HL[0].m_enable;
+            gras.followResponse(m_MicCorrectionGRAS40HL[0]);
+        }
         gras.m_sampleRate = fs;
         if (gras.m_enable)
             gras.process(x, frames);
         CMicCorrectionMTG& mtg = m_MicCorrectionMTG[e];
-        mtg.m_enable = m_MicCorrectionMTG[0].m_enable;
+        if (follower)
+            mtg.m_enable = m_MicCorrectionMTG[0].m_enable;
         mtg.m_sampleRate = fs;
         mtg.process(x, frames);
 
@@ -72,7 +77,8 @@ void CSoundIn::ProcessBlock(float* block, int stride, int frames, int channels) 
         const int enables[3] = {m_SectionCascade[0].m_enable, m_SectionGainA[0].m_enable,
                                 m_SectionGainB[0].m_enable};
         for (int b = 0; b < 3; ++b) {
-            blocks[b]->m_enable = enables[b];
+            if (follower)
+                blocks[b]->m_enable = enables[b];
             blocks[b]->m_sampleRate = fs;
             if (enables[b])
                 blocks[b]->process(x, frames);

@@ -155,7 +155,10 @@ void CSoundIn::ProcessResults(float* block, int stride, int samples, const Block
         for (int c = 0; c < std::min(channels, 2); ++c)
             m_PulseHistogram[c].process(block + static_cast<long long>(c) * stride, samples);
     if (m_pSTIPA) {
-        m_pSTIPA->m_dSampleRate = m_nSampleRate;
+        // The open gives it the rate; the window reads it, so it is written here only for an analyser
+        // installed while the input ran.
+        if (m_pSTIPA->m_dSampleRate != m_nSampleRate)
+            m_pSTIPA->m_dSampleRate = m_nSampleRate;
         m_pSTIPA->Process(block, samples);
     }
 

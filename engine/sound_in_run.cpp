@@ -11,6 +11,7 @@
 #include "engine/engine_filter_bank_set.h"
 #include "engine/engine_generator_matrix.h"
 #include "engine/engine_multithread_analyser.h"
+#include "engine/engine_stipa_analyser.h"
 #include "engine/engine_stream_sender.h"
 #include "engine/engine_waterfall_window.h"
 #include "engine/sound_in.h"
@@ -239,6 +240,8 @@ int CSoundIn::Open() {
         m_pMLSTransform->setup(m_nMLSOrder);
     if (m_pGeneratorMatrix)
         m_pGeneratorMatrix->SetSampleRate(m_nSampleRate);
+    if (m_pSTIPA)
+        m_pSTIPA->m_dSampleRate = m_nSampleRate;
 
     // The work thread, suspended until the back-ends are configured.
     m_nBlockCounter[0] = 0;

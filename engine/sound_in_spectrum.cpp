@@ -283,6 +283,8 @@ void CSoundIn::UpdateLevelMonitors() {
         return;
     const int steps = first->m_pLevelOutput->GetCount();
     const int channels = std::min(m_nChannels, static_cast<int>(kChannels));
+    // The view binds and paints the histories and their write position under the display lock.
+    EnterCriticalSection(&m_csDisplay);
     for (int s = 0; s < steps; ++s) {
         for (int c = 0; c < channels; ++c) {
             CEngineChannelAnalyser* analyser = m_pAnalyser[c];
@@ -328,6 +330,7 @@ void CSoundIn::UpdateLevelMonitors() {
         m_dLevelTotalTime += dt;
         m_nLevelWritePos = static_cast<int>(std::min<long long>(m_nLevelWritePos + 1, m_nLevelHistoryLength));
     }
+    LeaveCriticalSection(&m_csDisplay);
 }
 
 void CSoundIn::AllocateLevelMonitors() {

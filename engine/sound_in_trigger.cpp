@@ -165,12 +165,14 @@ void CSoundIn::ClearLevelMonitors() {
 }
 
 void CSoundIn::ResetLevelMonitors() {
-    // The work thread writes the monitors under the FFT size lock, the capture thread runs the analysers
-    // under the input lock.
+    // The work thread writes the monitors under the FFT size and the display lock (the view reads them
+    // under the display lock), the capture thread runs the analysers under the input lock.
     EnterCriticalSection(&m_csFFTSize);
+    EnterCriticalSection(&m_csDisplay);
     EnterCriticalSection(&m_csInput);
     ClearLevelMonitors();
     ResetAnalysers();
     LeaveCriticalSection(&m_csInput);
+    LeaveCriticalSection(&m_csDisplay);
     LeaveCriticalSection(&m_csFFTSize);
 }

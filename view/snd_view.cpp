@@ -32,7 +32,7 @@
 
 IMPLEMENT_DYNCREATE(CSndView, CView)
 
-CSndView* CSndView::s_pCurrentView = nullptr;
+std::atomic<CSndView*> CSndView::s_pCurrentView{nullptr};
 
 BEGIN_MESSAGE_MAP(CSndView, CView)
 ON_WM_DESTROY()
@@ -660,8 +660,8 @@ CSndView::~CSndView() {
     m_bPulseEnable = 0;
     while (m_bPulseBusy == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (s_pCurrentView == this)
-        s_pCurrentView = nullptr;
+    CSndView* self = this;
+    s_pCurrentView.compare_exchange_strong(self, nullptr);
     // Its thread is stopped before the analysis data go.
     delete m_pWaveAnalyzer;
     m_pWaveAnalyzer = nullptr;

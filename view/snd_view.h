@@ -722,7 +722,8 @@ private:
     CViewFileEvaluationState* m_pWaveAnalyzer = nullptr;
     int m_nSuspendSaved = 0;
     int m_nSuspendDepth = 0;
-    static CSndView* s_pCurrentView;
+    // Written on the views' thread; the LAN receivers' threads read it.
+    static std::atomic<CSndView*> s_pCurrentView;
 
     // --- DSP filter commands and microphone correction presets
 public:

@@ -19,6 +19,8 @@
 #include "settings/axis_prop.h"
 #include "settings/view_settings.h"
 #include "texts/lang_string.h"
+#include "view/engine_display_lock.h"
+#include "view/engine_input_lock.h"
 #include "view/snd_view.h"
 #include "view/view_app_neighbour.h"
 #include "view/view_logger_neighbour.h"
@@ -50,21 +52,36 @@ CSPL_Range_settings* Ranges(CSoundIn* engine) {
     return app ? app->GetRangeSettings() : nullptr;
 }
 
+// The capture thread applies the offset, its switch and the channels' scales under the input lock;
+// they are changed under it here.
+void SetCalibrated(CSoundIn* engine, int on) {
+    CEngineInputLock lock(*engine);
+    engine->m_bCalibrated = on;
+}
+
+void AddChannelScale(CSoundIn* engine, int channel, double dB) {
+    CEngineInputLock lock(*engine);
+    engine->m_ChannelSettings.get(channel).scaleDb += dB;
+}
+
 // An offset outside (-150, 150) dB is no calibration: it is dropped before a new one.
 void DiscardImplausibleOffset(CSoundIn* engine) {
     const double offset = engine->m_fCalibrationOffset_dB;
     if (engine->m_bCalibrated && !(offset < kOffsetLimit_dB && offset > -kOffsetLimit_dB)) {
+        CEngineInputLock lock(*engine);
         engine->m_fCalibrationOffset_dB = 0.0f;
         engine->m_bCalibrated = 0;
     }
 }
 
 void SetOffset(CSoundIn* engine, double offset) {
+    CEngineInputLock lock(*engine);
     engine->m_fCalibrationOffset_dB = static_cast<float>(offset);
     engine->m_fCalibrationFactor = static_cast<float>(std::pow(10.0, offset / 20.0));
 }
 
 void Disable(CSoundIn* engine, bool channelScales) {
+    CEngineInputLock lock(*engine);
     engine->m_bCalibrated = 0;
     SetOffset(engine, 0.0);
     if (channelScales)
@@ -147,15 +164,22 @@ double CSndView::GetCalibrationLevel(int channel) {
     const int kind = m_pSettings ? m_pSettings->levelDisplayKind : 0;
     if (kind == 1 || kind == 3)
         level = AnalyserLevel_dB(channel);
-    const long long length = std::min(engine->m_nLevelHistoryLength, engine->m_nLevelHistoryAllocated);
-    const float* history = engine->m_LevelHistory[channel].history;
-    if (IsLevelMonitorMode() && engine->m_LevelMonitor.enable && engine->m_nLevelPoints >= 1 && history &&
-        length > 0) {
-        const long long pos = engine->m_nLevelWritePos;
-        const long long latest = pos > 0 && pos <= length ? pos - 1 : length - 1;
-        level = ToDb(history[latest]);
-        engine->ResetLevelMonitors();
+    bool latestRead = false;
+    {
+        // The work thread writes the trace under the display lock.
+        CEngineDisplayLock display(engine);
+        const long long length = std::min(engine->m_nLevelHistoryLength, engine->m_nLevelHistoryAllocated);
+        const float* history = engine->m_LevelHistory[channel].history;
+        if (IsLevelMonitorMode() && engine->m_LevelMonitor.enable && engine->m_nLevelPoints >= 1 && history &&
+            length > 0) {
+            const long long pos = engine->m_nLevelWritePos;
+            const long long latest = pos > 0 && pos <= length ? pos - 1 : length - 1;
+            level = ToDb(history[latest]);
+            latestRead = true;
+        }
     }
+    if (latestRead)
+        engine->ResetLevelMonitors(); // takes the FFT size lock, which comes before the display lock
     if (engine->m_bLoudness)
         level = m_pPlot->m_loudnessLevelA;
     return level;
@@ -267,9 +291,9 @@ void CSndView::OnQuickCalibration() {
             if (engine->m_nChannels == 1 || engine->m_ChannelSettings.activeCount() == 1)
                 SetOffset(engine, engine->m_fCalibrationOffset_dB - L + R);
             else
-                engine->m_ChannelSettings.get(ch).scaleDb += R - L;
+                AddChannelScale(engine, ch, R - L);
         }
-        engine->m_bCalibrated = 1;
+        SetCalibrated(engine, 1);
         if (disable)
             Disable(engine, true);
         double low, high;
@@ -316,7 +340,7 @@ void CSndView::CalibrateTo(double reference, double span, int flags) {
         SetOffset(engine, 0.0);
     if (std::isfinite(L) && std::isfinite(R))
         SetOffset(engine, engine->m_fCalibrationOffset_dB - L + R);
-    engine->m_bCalibrated = 1;
+    SetCalibrated(engine, 1);
     if (disable)
         Disable(engine, false);
     double low, high;
@@ -389,9 +413,9 @@ void CSndView::VibrationCalibration() {
         if (engine->m_nChannels == 1)
             SetOffset(engine, engine->m_fCalibrationOffset_dB - Lm + La);
         else
-            engine->m_ChannelSettings.get(ch).scaleDb += La - Lm;
+            AddChannelScale(engine, ch, La - Lm);
     }
-    engine->m_bCalibrated = 1;
+    SetCalibrated(engine, 1);
     if (disable)
         Disable(engine, true);
     if (dlg.m_bSave) {

@@ -2,11 +2,13 @@
 // the packets it must leave without an action or an answer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/socket_rx_handler.h"
@@ -55,6 +57,20 @@ protected:
         for (size_t i = 0; i < args.size(); ++i)
             PutWireInt(p.data(), 16 + 4 * i, args[i]);
         return p;
+    }
+    // A master's level monitor record: 0.25 s, 50 Hz ... 8 kHz, the points and the weighting given.
+    static std::vector<unsigned char> LevelMonitorCommand(int points, int weighting) {
+        CLevelMonitor_settings record;
+        record.averageTime = 0.25;
+        record.numberOfSamples = points;
+        record.maxFrequency = 8000.0;
+        record.minFrequency = 50.0;
+        record.weightType = weighting;
+        std::vector<unsigned char> packet = Command(RC_LAN_SET_LEVELMON);
+        packet.resize(16 + LAN_LEVELMON_SETTINGS_SIZE);
+        record.writeLAN(packet.data() + 16);
+        PutWireInt(packet.data(), 4, static_cast<int32_t>(packet.size()));
+        return packet;
     }
     CSoundIn engine;
     std::vector<std::vector<unsigned char>> answers;
@@ -295,6 +311,40 @@ TEST_F(Dispatcher, TheLevelOfAChannelIsItsLoggerMetersValueByWeightingAndSpeed) 
     SetViewLoggerNeighbour(old);
 }
 
+// A receiver's thread reads nothing the views' thread owns: the logger's meters and the view count are
+// read on the view's thread while the receiver waits, and the level monitor is set up there.
+TEST_F(Dispatcher, AReceiversQueriesOfTheViewAndTheMetersRunOnTheViewsThread) {
+    auto owner = std::make_unique<fuzz_view::Fixture>();
+    fuzz_view::Fixture& slave = *owner;
+    struct ThreadLogger : OneMeterLogger {
+        bool HasWidebandMeter(int channel, int kind) override {
+            askedOn = std::this_thread::get_id();
+            return OneMeterLogger::HasWidebandMeter(channel, kind);
+        }
+        std::thread::id askedOn;
+    } logger;
+    CViewLoggerNeighbour* old = GetViewLoggerNeighbour();
+    SetViewLoggerNeighbour(&logger);
+    const std::vector<unsigned char> level = LevelMonitorCommand(300, 0);
+    std::atomic<bool> done{false};
+    std::thread receiver([&] {
+        Dispatch(Command(RC_LAN_GET_RMS_CH, {1, 3, CViewLoggerNeighbour::kMeterA}));
+        Dispatch(Command(RC_LAN_GET_VIEW_COUNT));
+        Dispatch(level);
+        done = true;
+    });
+    while (!done.load())
+        PumpWaitingMessages();
+    receiver.join();
+    EXPECT_EQ(logger.askedOn, std::this_thread::get_id());
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(GetWireFloat(answers[0].data(), 28), 1.0f);
+    EXPECT_EQ(GetWireInt(answers[1].data(), 28), 1);
+    EXPECT_EQ(slave.engine.m_LevelMonitor.samples, 300);
+    slave.view->RC_stop();
+    SetViewLoggerNeighbour(old);
+}
+
 // A peer's text commands write only below the destination folder (by default the measurement folder
 // tree): a path outside it, also one that climbs out with "..", is refused with {0} and a log line.
 TEST_F(Dispatcher, APeersTextCommandsWriteOnlyBelowTheDestinationFolder) {
@@ -345,16 +395,7 @@ TEST_F(Dispatcher, APeersTextCommandsWriteOnlyBelowTheDestinationFolder) {
 TEST_F(Dispatcher, TheLevelMonitorRecordOfAMasterSetsUpTheViewsLevelMonitor) {
     auto owner = std::make_unique<fuzz_view::Fixture>();
     fuzz_view::Fixture& slave = *owner;
-    CLevelMonitor_settings record;
-    record.averageTime = 0.25;
-    record.numberOfSamples = 200;
-    record.maxFrequency = 8000.0;
-    record.minFrequency = 50.0;
-    record.weightType = 1;
-    std::vector<unsigned char> packet = Command(RC_LAN_SET_LEVELMON);
-    packet.resize(16 + LAN_LEVELMON_SETTINGS_SIZE);
-    record.writeLAN(packet.data() + 16);
-    PutWireInt(packet.data(), 4, static_cast<int32_t>(packet.size()));
+    std::vector<unsigned char> packet = LevelMonitorCommand(200, 1);
     packet.push_back(0);
     socketRXhandler(reinterpret_cast<char*>(packet.data()), static_cast<int>(packet.size()) - 1,
                     &slave.engine, nullptr, INVALID_SOCKET);

@@ -138,11 +138,36 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     // groups of three buttons) opens the input and measures.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     desk.Run("mousemove 165 37 click 1");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
     const char* tmp = getenv("QVX_TEST_TMP");
     const std::string folder = tmp ? tmp : dir.path();
     std::filesystem::create_directories(folder);
-    GdkPixbuf* shot = Screenshot(folder + "/vexmora-main-window.png");
+    // The live spectrum: the first channel's blue curve rises from the plot's floor to the tone's
+    // peak near the top (the plot spans y 90 ... 712 of the screen, 10 ... -100 dB). It shows within a
+    // second of the start, in the thread checker's build after 2 to 3 s.
+    GdkPixbuf* shot = nullptr;
+    int curve = 0, peakY = 1 << 30;
+    p.WaitFor(
+        [&] {
+            if (shot)
+                g_object_unref(shot);
+            shot = Screenshot(folder + "/vexmora-main-window.png");
+            curve = 0;
+            peakY = 1 << 30;
+            if (!shot)
+                return false;
+            const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
+            const guchar* px = gdk_pixbuf_get_pixels(shot);
+            for (int y = 95; y < 650; ++y)
+                for (int xx = 100; xx < 1000; ++xx) {
+                    const guchar* q = px + y * stride + xx * n;
+                    if (q[2] > 150 && q[0] < 60 && q[1] < 60) {
+                        ++curve;
+                        peakY = std::min(peakY, y);
+                    }
+                }
+            return curve > 100;
+        },
+        20);
     ASSERT_NE(shot, nullptr);
     size_t colours = 0;
     int dark = 0;
@@ -150,21 +175,6 @@ TEST(VexmoraDesktop, ShowsItsWindowsTakesADialogsValueAndEndsWhenClosed) {
     // Not blank: the menu bar's texts, the plot's frame, grid and scale lines in their colours.
     EXPECT_GT(colours, 30u);
     EXPECT_GT(dark, 2000);
-    // The live spectrum: the first channel's blue curve rises from the plot's floor to the tone's
-    // peak near the top (the plot spans y 90 ... 712 of the screen, 10 ... -100 dB).
-    int curve = 0, peakY = 1 << 30;
-    {
-        const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
-        const guchar* px = gdk_pixbuf_get_pixels(shot);
-        for (int y = 95; y < 650; ++y)
-            for (int xx = 100; xx < 1000; ++xx) {
-                const guchar* q = px + y * stride + xx * n;
-                if (q[2] > 150 && q[0] < 60 && q[1] < 60) {
-                    ++curve;
-                    peakY = std::min(peakY, y);
-                }
-            }
-    }
     EXPECT_GT(curve, 100) << "no live spectrum above the plot's floor";
     EXPECT_LT(peakY, 300) << "the tone's peak lies near the top";
     g_object_unref(shot);

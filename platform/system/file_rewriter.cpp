@@ -1,10 +1,8 @@
 #include "platform/system/file_rewriter.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -19,10 +17,10 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1);
 }
 
-int WriteAllAt(int fd, const std::string& text, size_t from, size_t to) {
-    const char* p = text.data() + from;
-    size_t left = to - from;
-    off_t at = static_cast<off_t>(from);
+int WriteAllAt(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    off_t at = 0;
     while (left > 0) {
         const ssize_t n = ::pwrite(fd, p, left, at);
         if (n < 0) {
@@ -35,28 +33,6 @@ int WriteAllAt(int fd, const std::string& text, size_t from, size_t to) {
         left -= static_cast<size_t>(n);
     }
     return 0;
-}
-
-// The length of the common start of a and b (n bytes each): whole chunks by memcmp first.
-size_t CommonStart(const char* a, const char* b, size_t n) {
-    size_t i = 0;
-    for (size_t chunk : {size_t{1024}, size_t{32}})
-        while (i + chunk <= n && std::memcmp(a + i, b + i, chunk) == 0)
-            i += chunk;
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// The length of the common end of a and b (n bytes each).
-size_t CommonEnd(const char* a, const char* b, size_t n) {
-    size_t i = 0;
-    for (size_t chunk : {size_t{1024}, size_t{32}})
-        while (i + chunk <= n && std::memcmp(a + n - i - chunk, b + n - i - chunk, chunk) == 0)
-            i += chunk;
-    while (i < n && a[n - 1 - i] == b[n - 1 - i])
-        ++i;
-    return i;
 }
 
 } // namespace
@@ -73,7 +49,6 @@ void CFileRewriter::CloseAll() {
         }
     m_spareSize = 0;
     m_currentSize = 0;
-    m_spareKnown = m_currentKnown = false;
 }
 
 void CFileRewriter::Discard() {
@@ -114,35 +89,22 @@ int CFileRewriter::ReplaceInPlace(const std::string& text, bool sync) {
         m_spare = spare;
         m_spareFd = fd;
         m_spareSize = 0;
-        m_spareText.clear();
-        m_spareKnown = true;
     }
     const long long size = static_cast<long long>(text.size());
     // Rewriting bytes the spare already has takes no space on a full disk.
     const int fault = IoFaultCheck(size > m_spareSize ? size - m_spareSize : 0);
     if (fault != 0)
         return fault < 0 ? 0 : fault;
-    // Only the bytes that differ from the text the spare holds are written: a header rewritten at every
-    // poll changes a few counts and times, while the list of earlier files behind them stays.
-    size_t from = 0, to = text.size();
-    if (m_spareKnown) {
-        from = CommonStart(text.data(), m_spareText.data(), std::min(text.size(), m_spareText.size()));
-        if (text.size() == m_spareText.size())
-            to -= CommonEnd(text.data() + from, m_spareText.data() + from, text.size() - from);
-    }
-    int err = from < to ? WriteAllAt(m_spareFd, text, from, to) : 0;
+    int err = WriteAllAt(m_spareFd, text);
     if (err == 0 && size < m_spareSize && ::ftruncate(m_spareFd, static_cast<off_t>(size)) != 0)
         err = errno;
     if (err != 0) {
         // What the spare holds now is not known; it is written whole again next time.
         struct stat st;
         m_spareSize = ::fstat(m_spareFd, &st) == 0 ? static_cast<long long>(st.st_size) : size;
-        m_spareKnown = false;
         return err;
     }
     m_spareSize = size;
-    m_spareText = text;
-    m_spareKnown = true;
     if (sync && IoFaultCheck(0) == 0 && SyncDescriptor(m_spareFd) != 0)
         return errno;
     if (IoFaultCheck(0) < 0)
@@ -154,13 +116,7 @@ int CFileRewriter::ReplaceInPlace(const std::string& text, bool sync) {
         if (m_currentFd >= 0) {
             m_spareFd = m_currentFd;
             m_spareSize = m_currentSize;
-            m_spareText.swap(m_currentText);
-            std::swap(m_spareKnown, m_currentKnown);
         } else {
-            // The file's text before this rewriter: not known, written whole.
-            m_currentText.swap(m_spareText);
-            m_currentKnown = true;
-            m_spareKnown = false;
             m_spareFd = ::open(m_spare.c_str(), O_RDWR | O_CLOEXEC);
             struct stat st;
             m_spareSize =
@@ -190,11 +146,8 @@ int CFileRewriter::ReplaceInPlace(const std::string& text, bool sync) {
             ::close(m_currentFd);
         m_currentFd = m_spareFd;
         m_currentSize = m_spareSize;
-        m_currentText.swap(m_spareText);
-        m_currentKnown = m_spareKnown;
         m_spareFd = -1;
         m_spareSize = 0;
-        m_spareKnown = false;
         if (exchangeErr != ENOENT) {
             m_exchange = false;
             CloseAll();

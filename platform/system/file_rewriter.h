@@ -3,14 +3,14 @@
 // rewritten at every poll), each replacement atomic as with WriteFileAtomically: a reader that opens the
 // file sees the old text or the new one, never a part. The replaced text is not dropped: it stays beside
 // the file as a spare (the file's name with ".tmp", the process id and a counter appended, as the
-// temporaries of WriteFileAtomically are named), the next text is written into it in place (only the bytes
-// that differ from what it holds), and the two names are exchanged in one step (renameat2 RENAME_EXCHANGE). A
-// replacement then allocates no new pages, however long the file: its cost does not grow with it. A reader
-// that still holds an old text open when the replacement after the next one writes into it reads a mix;
-// readers that read the file whole at once (the profile layer, the loader) are done long before. Where the
-// file system cannot exchange names (or the file is a link), every replacement is one WriteFileAtomically.
-// Discard, or the destructor, removes the spare; after a kill it is the temporary that recovery removes. The
-// fault switches of checked_file.h apply.
+// temporaries of WriteFileAtomically are named), the next text is written into it in place, and the two
+// names are exchanged in one step (renameat2 RENAME_EXCHANGE). A replacement then allocates no new
+// pages, however long the file: its cost does not grow with it. A reader that still holds an old text
+// open when the replacement after the next one writes into it reads a mix; readers that read the file
+// whole at once (the profile layer, the loader) are done long before. Where the file system cannot exchange
+// names (or the file is a link), every replacement is one WriteFileAtomically. Discard, or the
+// destructor, removes the spare; after a kill it is the temporary that recovery removes. The fault
+// switches of checked_file.h apply.
 #include <string>
 
 #include "platform/system/atomic_file.h"
@@ -39,11 +39,6 @@ private:
     int m_currentFd = -1; // the text the file has now (the next spare), -1 when not ours
     long long m_spareSize = 0;
     long long m_currentSize = 0;
-    // The texts the two hold, where known (a spare made by this rewriter, or written by it).
-    std::string m_spareText;
-    std::string m_currentText;
-    bool m_spareKnown = false;
-    bool m_currentKnown = false;
     bool m_exchange = true; // false: the file system or the target rules exchanges out
     CAtomicFileTarget m_target;
 };

@@ -80,30 +80,6 @@ TEST_F(FileRewriterTest, EachReplacementLeavesExactlyItsTextAndReusesTheReplaced
     EXPECT_NE(inodes[0], inodes[1]);
 }
 
-// A replacement writes only the bytes in which its text differs from the spare's (the text before the last):
-// counts that change in a long header, its first or last byte, a byte deep inside, a text that grows,
-// shrinks or stays as it was; the file holds each text exactly.
-TEST_F(FileRewriterTest, TextsThatDifferInPlacesLeaveEachTextWhole) {
-    std::string inner(5000, 'l');
-    auto header = [&inner](const char* count, char first, char last) {
-        return std::string(1, first) + "[h]\ncnt=" + count + "\n" + inner + last;
-    };
-    std::vector<std::string> texts = {header("1", 'a', 'z'),  header("2", 'a', 'z'),  header("3", 'a', 'z'),
-                                      header("3", 'a', 'z'),  header("10", 'a', 'z'), header("11", 'b', 'z'),
-                                      header("12", 'b', 'y'), header("9", 'c', 'x')};
-    inner[2500] = 'm';
-    texts.push_back(header("9", 'c', 'x'));
-    texts.push_back(header("9", 'c', 'x'));
-    texts.push_back(std::string(3000, 'l'));
-    texts.push_back(header("9", 'c', 'x'));
-    const std::string path = dir.file("h");
-    CFileRewriter w;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        ASSERT_EQ(w.Replace(path, texts[i], false), 0) << i;
-        EXPECT_EQ(Read(path), texts[i]) << i;
-    }
-}
-
 TEST_F(FileRewriterTest, APowerCutAtEveryOperationLeavesTheLastWholeText) {
     const std::vector<std::string> texts = Texts();
     std::vector<int64_t> opsAfter;

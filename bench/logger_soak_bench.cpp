@@ -39,6 +39,9 @@
 //
 // PollWithEarlierFiles: one poll of a growing period file with 0 … 720 earlier files in its header's
 // list, files in memory as in the soak; microseconds per poll.
+//
+// ReadHeaderWithEarlierFiles: one read of a period header with 0 … 720 earlier files in its list, as a
+// report run reads it; microseconds per read.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -65,6 +68,7 @@
 #include "logging/spl_statistics.h"
 #include "platform/system/checked_file.h"
 #include "platform/system/process_resources.h"
+#include "platform/system/profile.h"
 
 namespace {
 
@@ -527,30 +531,41 @@ BENCHMARK(FlushCycle)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTi
 // One poll of the running period's file on one channel (one new 1-s block appended, the header replaced)
 // with Arg earlier auto-save files in the header's list: 0, a day, a week and a month of hourly files.
 // Syncs are skipped; the time per poll should not grow with the list.
-void PollWithEarlierFiles(benchmark::State& state) {
-    const std::string folder = TempFolder("qvx_poll", true);
-    CFolderTree tree(CString(folder.c_str()), 0);
-    SetAppFolderTree(&tree);
-    SetIoSyncSkipped(true);
+// A logger on channel 0 in a folder in memory whose running period follows earlier auto-save files, syncs
+// skipped; the folder goes with it.
+struct EarlierFilesLogger {
+    std::string folder;
+    CFolderTree tree;
     Channel c;
-    Configure(c, 0, folder, kStart);
-    CSPL_Statistics_data& d = c.logger->m_data;
-    for (int64_t i = 0; i < state.range(0); ++i) {
-        CString name;
-        name.Format("Autosave_ch0_1234567890_%lld_2026-01-05_00-00-00.spl", static_cast<long long>(i));
-        d.m_autosaveFileList.Add(name);
+    EarlierFilesLogger(const char* name, int64_t earlier)
+        : folder(TempFolder(name, true)), tree(CString(folder.c_str()), 0) {
+        SetAppFolderTree(&tree);
+        SetIoSyncSkipped(true);
+        Configure(c, 0, folder, kStart);
+        CSPL_Statistics_data& d = c.logger->m_data;
+        for (int64_t i = 0; i < earlier; ++i) {
+            CString file;
+            file.Format("Autosave_ch0_1234567890_%lld_2026-01-05_00-00-00.spl", static_cast<long long>(i));
+            d.m_autosaveFileList.Add(file);
+        }
+        d.m_nAutosaveFileCnt = static_cast<int>(earlier);
     }
-    d.m_nAutosaveFileCnt = static_cast<int>(state.range(0));
+    ~EarlierFilesLogger() {
+        c.logger->stop();
+        SetIoSyncSkipped(false);
+        SetAppFolderTree(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+};
+
+void PollWithEarlierFiles(benchmark::State& state) {
+    EarlierFilesLogger logger("qvx_poll", state.range(0));
     int64_t k = 0;
     for (auto _ : state) {
-        Feed(c, k++);
+        Feed(logger.c, k++);
         g_ms += 1000;
-        c.logger->pollAutoSave();
+        logger.c.logger->pollAutoSave();
     }
-    c.logger->stop();
-    SetIoSyncSkipped(false);
-    SetAppFolderTree(nullptr);
-    std::filesystem::remove_all(folder);
 }
 // Fewer polls than a period holds, so that no period ends inside the measurement.
 BENCHMARK(PollWithEarlierFiles)
@@ -559,6 +574,31 @@ BENCHMARK(PollWithEarlierFiles)
     ->Arg(168)
     ->Arg(720)
     ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+
+// One read of a period header, as a report run reads the file it starts with, with Arg earlier files in
+// its list: the header of the running period after one poll. The time should not grow with the list.
+void ReadHeaderWithEarlierFiles(benchmark::State& state) {
+    EarlierFilesLogger logger("qvx_header", state.range(0));
+    Feed(logger.c, 0);
+    g_ms += 1000;
+    logger.c.logger->pollAutoSave();
+    const CString path =
+        JoinPath(CString(logger.folder.c_str()), logger.c.logger->m_data.makeAutoSaveFileName()) + ".part";
+    for (auto _ : state) {
+        CSPL_Statistics_data header;
+        header.loadWithFileLists(path, header.m_strHeaderSection, 0);
+        ForgetPrivateProfile(path);
+        BenchCheck(header.m_autosaveFileList.GetSize() == state.range(0),
+                   "the header lists the earlier files");
+    }
+}
+BENCHMARK(ReadHeaderWithEarlierFiles)
+    ->Arg(0)
+    ->Arg(24)
+    ->Arg(168)
+    ->Arg(720)
+    ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/ini_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -27,6 +28,19 @@ bool EqualNoCase(const char* a, const char* b, size_t n) {
             return false;
     }
     return true;
+}
+
+// The number n of a key "name.n" (any case; n from 1, written without leading zeros), else 0.
+long ElementNumber(const char* key, size_t len, const char* name, size_t prefix) {
+    if (len < prefix + 2 || key[prefix] != '.' || !EqualNoCase(key, name, prefix))
+        return 0;
+    const char* digits = key + prefix + 1;
+    if (*digits < '1' || *digits > '9' || len - prefix - 1 > 10)
+        return 0;
+    char* end;
+    errno = 0;
+    const long v = std::strtol(digits, &end, 10);
+    return end != key + len || errno ? 0 : v;
 }
 
 } // namespace
@@ -192,20 +206,10 @@ int CIniReader::ArrayCount(const char* section, const char* name) const {
             break;
         buf.resize(buf.size() * 4);
     }
-    size_t prefix = std::strlen(name);
+    const size_t prefix = std::strlen(name);
     long highest = 0;
     for (const char* k = buf.data(); k < buf.data() + n && *k; k += std::strlen(k) + 1) {
-        size_t len = std::strlen(k);
-        if (len < prefix + 2 || k[prefix] != '.' || !EqualNoCase(k, name, prefix))
-            continue;
-        const char* digits = k + prefix + 1;
-        if (*digits < '1' || *digits > '9' || len - prefix - 1 > 10)
-            continue;
-        char* end;
-        errno = 0;
-        long v = std::strtol(digits, &end, 10);
-        if (*end || errno)
-            continue;
+        const long v = ElementNumber(k, std::strlen(k), name, prefix);
         if (v <= count && v > highest)
             highest = v;
     }
@@ -239,8 +243,36 @@ void CIniReader::ReadStringArray(const char* section, const char* name, CStringA
     if (count <= 0)
         return;
     values.SetSize(count);
-    for (int i = 0; i < count; ++i)
-        values[i] = ReadStringSz(section, IniElementKey(name, i + 1), "");
+    // The section's lines in one read: a lookup per element reads the file's state once per key, which
+    // for a statistics header that lists every earlier file is most of the cost of reading it.
+    std::vector<char> buf(1 << 16);
+    DWORD n;
+    for (;;) {
+        n = GetPrivateProfileSectionA(section, buf.data(), static_cast<DWORD>(buf.size()), m_strFile);
+        if (n + 2 < buf.size() || buf.size() >= (1u << 28))
+            break;
+        buf.resize(buf.size() * 4);
+    }
+    const bool cut = n + 2 >= buf.size();
+    const size_t prefix = std::strlen(name);
+    std::vector<bool> found(static_cast<size_t>(count), false);
+    for (const char* line = buf.data(); line < buf.data() + n && *line; line += std::strlen(line) + 1) {
+        // "key=value"; a key holds no '='.
+        const char* eq = std::strchr(line, '=');
+        if (!eq)
+            continue;
+        const long v = ElementNumber(line, static_cast<size_t>(eq - line), name, prefix);
+        if (v < 1 || v > count || found[static_cast<size_t>(v - 1)])
+            continue; // the first line of a key holds its value
+        found[static_cast<size_t>(v - 1)] = true;
+        // Cut as a read of the key alone cuts it.
+        const size_t len = std::min<size_t>(std::strlen(eq + 1), kValueBuffer - 1);
+        values[static_cast<int>(v - 1)] = CString(eq + 1, static_cast<int>(len));
+    }
+    if (cut)
+        for (int i = 0; i < count; ++i)
+            if (!found[static_cast<size_t>(i)])
+                values[i] = ReadStringSz(section, IniElementKey(name, i + 1), "");
 }
 
 int CIniReader::CapacityCount(const char* section, const char* name, const void* values, int capacity) const {

@@ -318,6 +318,36 @@ TEST_F(IniTest, BadCountsAreHarmless) {
     }
 }
 
+// A list is read in one pass over its section; each element must be what a read of its key alone gives:
+// the first of repeated keys, any case, quotes and blanks taken off, long values cut, keys that only look
+// like elements left out, and a section longer than the first buffer.
+TEST_F(IniTest, AListReadsAsItsKeysOneByOne) {
+    const std::string longValue(400, 'v');
+    std::string text = "[L]\nf.Cnt=9\nf.1= one \nF.2=\"two\"\nf.2=second\nf.03=zero\nf.4=a=b\n";
+    text += "f.4x=no\n ; f.5=comment\nf.5=" + longValue + "\nf.7=seven\nf.8\nf.9='q'\nother=1\n";
+    text += "[M]\nm.Cnt=3000\n";
+    for (int i = 1; i <= 3000; ++i)
+        text += "m." + std::to_string(i) + "=Autosave_ch0_1234567890_" + std::to_string(i) + "_2026.spl\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    for (const char* section : {"L", "M", "none"}) {
+        const char* name = section[0] == 'L' ? "f" : "m";
+        CStringArray list;
+        r.ReadStringArray(section, name, list);
+        const int count = section[0] == 'L' ? 9 : section[0] == 'M' ? 3000 : 0;
+        ASSERT_EQ(list.GetSize(), count) << section;
+        for (int i = 0; i < count; ++i)
+            EXPECT_STREQ(list[i], r.ReadStringSz(section, IniElementKey(name, i + 1), "")) << section << i;
+    }
+    CStringArray list;
+    r.ReadStringArray("L", "f", list);
+    EXPECT_STREQ(list[0], "one");
+    EXPECT_STREQ(list[1], "two");
+    EXPECT_STREQ(list[2], "");
+    EXPECT_STREQ(list[3], "a=b");
+    EXPECT_EQ(list[4].GetLength(), 254);
+    EXPECT_STREQ(list[8], "q");
+}
+
 TEST_F(IniTest, MissingFileAndDeletedSection) {
     CIniReader none(CString(dir.file("nothing.ini")));
     EXPECT_EQ(none.ReadInt("S", "k", 3), 3);

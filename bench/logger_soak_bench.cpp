@@ -29,9 +29,9 @@
 // aggregates made (targets: 56 and 8). The run fails when a period file does not hold the blocks fed
 // (counts, first and last values, times, its list of earlier files), an aggregate is missing or short,
 // descriptors or threads are left, the run is slower than 1000x real time (wall), the last day's factor
-// is below 0.9 of that of the first day beside it, or the week aggregates cost more processor time
-// than the day aggregates made in the same runs (a week merges 7 files of 17,280 blocks into 20,160, a
-// day 24 files of 3,600 into 17,280).
+// is below 0.9 of that of the first day beside it, or the week aggregates cost more processor time per
+// block merged than the day aggregates made in the same runs (a week merges 7 files of 17,280 blocks
+// into 20,160, a day 24 files of 3,600 into 17,280).
 // QVX_SOAK_DAYS (whole days) or QVX_SOAK_HOURS (whole hours, for profiling) shortens the run.
 //
 // FlushCycle: one new 1-s block on each of 8 channels and the worker's flush with every sync performed,
@@ -499,9 +499,12 @@ void SoakWeek(benchmark::State& state) {
         BenchCheck(static_cast<double>(blocks) / seconds >= 1000.0, "slower than 1000x real time");
         if (sideRan)
             BenchCheck(last >= 0.9 * sideFactor, "the last day is more than 10 % slower than the first");
+        // Per block merged: a week aggregate reads 7 files of 17,280 blocks, a day aggregate 24 files of
+        // 3,600, so the week may take 1.4 times the day's seconds.
         if (weeks > 0)
-            BenchCheck(weekAggregates <= runCpu[dayLogging.size() - 1][kDayPart],
-                       "the week aggregates cost more than the day aggregates made with them");
+            BenchCheck(
+                weekAggregates / (7.0 * 17280.0) <= runCpu[dayLogging.size() - 1][kDayPart] / (24.0 * 3600.0),
+                "the week aggregates cost more per block merged than the day aggregates made with them");
     }
 }
 BENCHMARK(SoakWeek)->Iterations(1)->Unit(benchmark::kSecond);

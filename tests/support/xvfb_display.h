@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -32,9 +33,10 @@ public:
             }
             if (pid < 0)
                 return;
-            // Ready when its socket exists; gone again when the number was taken meanwhile.
+            // Ready when its socket exists and its lock names it; gone again when the number was taken
+            // meanwhile (the socket is then another test's server, which must not be taken for ours).
             for (int i = 0; i < 200; ++i) {
-                if (stat(sock.c_str(), &st) == 0) {
+                if (stat(sock.c_str(), &st) == 0 && LockHolder(lock) == pid) {
                     m_pid = pid;
                     m_name = disp;
                     break;
@@ -65,6 +67,18 @@ public:
     const std::string& Name() const { return m_name; }
     // The server's process id, or -1 while it does not run.
     pid_t Pid() const { return m_pid; }
+
+    // The process id that an X server's lock file names (its text is the id), or -1.
+    static pid_t LockHolder(const std::string& lock) {
+        FILE* f = fopen(lock.c_str(), "r");
+        if (!f)
+            return -1;
+        long id = -1;
+        if (fscanf(f, "%ld", &id) != 1)
+            id = -1;
+        fclose(f);
+        return static_cast<pid_t>(id);
+    }
 
     // A program on PATH, or "".
     static std::string Find(const char* name) {

@@ -222,24 +222,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     const int simple = m_guiMode == 1;
     if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, 59393))
         return -1;
-    std::vector<UINT> panes = StatusPanes(simple ? 1 : 0);
-    if (!m_statusBar.SetIndicators(panes.data(), static_cast<int>(panes.size())))
-        return -1;
-    // The width strings of the panes.
+    // The strings of the panes' ids give the panes their widths (in the bar's font).
     const struct {
         UINT id;
         const char* width;
     } widths[] = {{40000, "_44200"},    {40004, "ITU_ARM "},
                   {40005, "__9999999"}, {40006, "Blackman-Harris  "},
                   {40007, "CCIR     "}, {40008, "000-000dB    "}};
-    for (int i = 1; i < m_statusBar.GetCount(); ++i)
-        for (const auto& w : widths)
-            if (m_statusBar.GetItemID(i) == w.id) {
-                UINT id, style;
-                int cx;
-                m_statusBar.GetPaneInfo(i, id, style, cx);
-                m_statusBar.SetPaneInfo(i, id, style, static_cast<int>(strlen(w.width)) * 7);
-            }
+    for (const auto& w : widths)
+        RegisterStringResource(w.id, w.width);
+    std::vector<UINT> panes = StatusPanes(simple ? 1 : 0);
+    if (!m_statusBar.SetIndicators(panes.data(), static_cast<int>(panes.size())))
+        return -1;
     CreateStatusCombo();
     UINT mainId = simple ? 127 : (GetDefaultLanguageCode() == 1 ? 123 : 116);
     struct Bar {

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/combo_box_fit.h"
 #include "platform/display/combo_drop_list.h"
 #include "platform/display/control_text.h"
 #include "platform/display/picture_damage.h"
 #include "platform/display/sizing_edge.h"
+#include "platform/display/status_pane_texts.h"
 #include "platform/framework/control_classes.h"
 #include "platform/framework/frame_wnd.h"
 #include "platform/framework/list_ctrl.h"
@@ -1098,12 +1100,14 @@ void MakeControl(Node& n, DWORD style) {
         break;
     case Kind::Combo:
         n.control = gtk_combo_box_text_new();
+        FitComboToItsPlace(n.control);
         Connect(n.control, "changed", G_CALLBACK(OnComboChanged), &n);
         if ((style & 3) != CBS_SIMPLE)
             CComboDropList::Attach(n.control, n.hwnd);
         break;
     case Kind::Status:
-        n.control = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+        n.control = gtk_fixed_new(); // the pane texts at the panes' places
+        DrawStatusBarFace(n.control);
         break;
     case Kind::ToolBar:
         // Only the buttons: a bar's window spans the frame's width and the bars beside it lie in it.
@@ -1434,26 +1438,10 @@ void SyncControl(Node& n, int w, int h) {
             gtk_combo_box_set_active(GTK_COMBO_BOX(n.control), cur);
         break;
     }
-    case Kind::Status: {
-        auto* bar = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(n.hwnd));
-        std::string sig;
-        for (int i = 0; bar && i < bar->GetCount(); ++i)
-            sig += std::string(bar->GetPaneText(i).GetString()) + '\n';
-        if (bar && sig != n.itemsSig) {
-            n.itemsSig = sig;
-            GList* kids = gtk_container_get_children(GTK_CONTAINER(n.control));
-            for (GList* k = kids; k; k = k->next)
-                gtk_widget_destroy(GTK_WIDGET(k->data));
-            g_list_free(kids);
-            for (int i = 0; i < bar->GetCount(); ++i) {
-                GtkWidget* l = gtk_label_new(bar->GetPaneText(i).GetString());
-                gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
-                gtk_box_pack_start(GTK_BOX(n.control), l, i == 0, i == 0, 4);
-                gtk_widget_show(l);
-            }
-        }
+    case Kind::Status:
+        if (auto* bar = dynamic_cast<CStatusBar*>(CWnd::FromHandlePermanent(n.hwnd)))
+            ShowStatusPaneTexts(n.control, *bar, n.itemsSig);
         break;
-    }
     case Kind::ToolBar:
         SyncToolBar(n);
         break;
@@ -1849,8 +1837,11 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
             } else {
                 MakeControl(n, style);
                 // A status bar's panes are lower than GTK's controls: its boxes are drawn smaller.
-                if (pn->kind == Kind::Status)
+                if (pn->kind == Kind::Status) {
                     gtk_style_context_add_class(gtk_widget_get_style_context(n.control), "qvx-pane");
+                    if (n.kind == Kind::Combo)
+                        SetComboTextMargin(n.control, 1);
+                }
             }
         }
         g_object_ref(n.outer);

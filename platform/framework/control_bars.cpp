@@ -2,8 +2,10 @@
 #include <mutex>
 
 #include "platform/framework/cmd_ui.h"
+#include "platform/framework/frame_wnd.h"
 #include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
+#include "platform/graphics/gdi_api.h"
 #include "platform/graphics/window_dc.h"
 
 namespace {
@@ -230,9 +232,25 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     if (nIDCount < 0 || (nIDCount > 0 && !lpIDArray))
         return FALSE;
     m_panes.clear();
-    for (int i = 0; i < nIDCount; ++i)
-        m_panes.push_back(
-            Pane{lpIDArray[i], i == 0 ? SBPS_STRETCH : SBPS_NORMAL, DEFAULT_PANE_WIDTH, CString()});
+    // As in the class library, a pane whose id has a string shows that string and is as wide as it is in
+    // the bar's font, with the pane's edges.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ font = m_hWnd ? reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)) : nullptr;
+    HGDIOBJ old = dc ? SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT)) : nullptr;
+    for (int i = 0; i < nIDCount; ++i) {
+        Pane pane{lpIDArray[i], i == 0 ? SBPS_STRETCH : SBPS_NORMAL, DEFAULT_PANE_WIDTH, CString()};
+        const CString text = pane.id != ID_SEPARATOR ? LoadStringResource(pane.id) : CString();
+        SIZE size{};
+        if (!text.IsEmpty() && dc && GetTextExtentPoint32(dc, text, text.GetLength(), &size)) {
+            pane.text = text;
+            pane.width = static_cast<int>(size.cx) + PANE_BORDER;
+        }
+        m_panes.push_back(pane);
+    }
+    if (dc) {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
     if (m_hWnd)
         Invalidate();
     return TRUE;

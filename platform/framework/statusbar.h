@@ -19,11 +19,13 @@ public:
     CStatusBar();
     ~CStatusBar() override;
 
-    enum { BAR_HEIGHT = 20, PANE_GAP = 2, DEFAULT_PANE_WIDTH = 100 };
+    // A pane's edges take PANE_BORDER of its width (3 pixels at each side of its text).
+    enum { BAR_HEIGHT = 20, PANE_GAP = 2, PANE_BORDER = 6, DEFAULT_PANE_WIDTH = 100 };
 
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                         UINT nID = AFX_IDW_STATUS_BAR);
-    // One pane per id; the first gets SBPS_STRETCH (with ID_SEPARATOR as its usual id).
+    // One pane per id; the first gets SBPS_STRETCH (with ID_SEPARATOR as its usual id). A pane whose id
+    // has a string resource starts with that text and is as wide as it in the bar's font.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
     int GetCount() const { return static_cast<int>(m_panes.size()); }
     int CommandToIndex(UINT nIDFind) const;

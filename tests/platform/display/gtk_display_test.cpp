@@ -949,6 +949,186 @@ TEST_F(GtkDisplayTest, StatusBarBoxesStayInsideTheFrame) {
     RunFor(200);
 }
 
+namespace {
+
+// A status-bar control's rectangle on the desktop in the bar's coordinates (the bar's own GTK container).
+struct PaneControl {
+    GtkWidget* widget;
+    GdkRectangle rect;
+    RECT pane; // the pane that it belongs to
+    std::string text;
+};
+
+bool Overlap(const GdkRectangle& a, const GdkRectangle& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// One line of the widget's font, as Pango lays it out.
+int TextWidth(GtkWidget* w, const std::string& text, int* height) {
+    PangoLayout* layout = gtk_widget_create_pango_layout(w, text.c_str());
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    *height = logical.height;
+    return logical.width;
+}
+
+} // namespace
+
+// The main window's status bar as its program lays it out: the panes as wide as the strings of their ids
+// (in the bar's font), boxes over four panes (one still without entries) and texts in the others. On the
+// desktop every box and every text lies in its own pane and covers no neighbour, a box is one line high,
+// and the texts (a box's chosen entry among them) are whole. GTK's least width of a box, its widest entry,
+// was wider than a narrow pane, and an empty box was lower than a line.
+TEST_F(GtkDisplayTest, StatusBarControlsLieInTheirPanesOneLineHighWithTheirTextsWhole) {
+    RegisterStringResource(9330, "Panes");
+    const struct {
+        UINT id;
+        const char* width;
+    } widths[] = {{9331, "_44200"},    {9332, "__9999999"},
+                  {9333, "ITU_ARM "},  {9334, "Blackman-Harris  "},
+                  {9335, "CCIR     "}, {9336, "000-000dB    "}};
+    for (const auto& w : widths)
+        RegisterStringResource(w.id, w.width);
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->LoadFrame(9330, WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(10, 20, 1000, 700);
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT panes[] = {ID_SEPARATOR, 9331, 9332, 9331, 9333, 9334, 9335, 9336};
+    ASSERT_TRUE(bar.SetIndicators(panes, 8));
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
+    frame->RecalcLayout();
+    const struct {
+        UINT pane;
+        std::vector<const char*> entries;
+        int chosen;
+    } boxSpecs[] = {{9332, {"512", "1024", "2048", "4096", "8192", "16384", "32768", "65536"}, 4},
+                    {9333, {"Z", "A", "C", "ITU-468", "ITU-ARM", "U", "AU", "US1"}, 1},
+                    {9335, {"Imp", "Fast", "Slow", "10s", "60s", "CCIR"}, 1},
+                    {9336, {}, -1}};
+    CComboBox boxes[4];
+    for (size_t i = 0; i < 4; ++i) {
+        CRect r;
+        bar.GetItemRect(bar.CommandToIndex(boxSpecs[i].pane), &r);
+        bar.SetPaneText(bar.CommandToIndex(boxSpecs[i].pane), "");
+        ASSERT_TRUE(
+            boxes[i].Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_BORDER | WS_CHILD, r, &bar, boxSpecs[i].pane));
+        boxes[i].SendMessage(WM_SETFONT, static_cast<WPARAM>(bar.SendMessage(WM_GETFONT)), TRUE);
+        for (const char* e : boxSpecs[i].entries)
+            boxes[i].AddString(e);
+        boxes[i].SetCurSel(boxSpecs[i].chosen);
+    }
+    bar.SetPaneText(1, "48000");
+    bar.SetPaneText(3, "171ms");
+    bar.SetPaneText(5, "Blackman-Harris");
+    frame->ShowWindow(SW_SHOW);
+
+    const auto check = [&](const char* size) {
+        SCOPED_TRACE(size);
+        // The boxes follow their panes, as their frame moves them on every resize.
+        for (CComboBox& box : boxes) {
+            CRect r;
+            bar.GetItemRect(bar.CommandToIndex(static_cast<UINT>(box.GetDlgCtrlID())), &r);
+            box.SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), 0);
+        }
+        GtkWidget* top = nullptr;
+        GtkWidget* barWidget = nullptr;
+        std::vector<PaneControl> shown;
+        // Read once GTK laid the bar out anew (a loaded machine takes several passes).
+        const auto read = [&] {
+            shown.clear();
+            top = gtk_test_desktop::Toplevel("Panes");
+            if (!top)
+                return false;
+            std::vector<GtkWidget*> combos;
+            gtk_test_desktop::ForEachWidget(top, [&](GtkWidget* w) {
+                if (GTK_IS_COMBO_BOX(w))
+                    combos.push_back(w);
+            });
+            if (combos.size() != 4)
+                return false;
+            // A box's window in the bar's container, the bar's texts beside the boxes in it.
+            barWidget = gtk_widget_get_parent(gtk_widget_get_parent(combos[0]));
+            for (GtkWidget* c : combos) {
+                auto* h =
+                    static_cast<HWND>(g_object_get_data(G_OBJECT(gtk_widget_get_parent(c)), "qvx-hwnd"));
+                if (!h)
+                    return false;
+                RECT pane;
+                bar.GetItemRect(bar.CommandToIndex(static_cast<UINT>(::GetDlgCtrlID(h))), &pane);
+                char text[64] = {0};
+                const int sel = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
+                if (sel >= 0)
+                    ::SendMessage(h, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+                shown.push_back(PaneControl{c, {}, pane, text});
+            }
+            gtk_test_desktop::ForEachWidget(barWidget, [&](GtkWidget* w) {
+                if (!GTK_IS_LABEL(w) || !*gtk_label_get_text(GTK_LABEL(w)) ||
+                    gtk_widget_get_ancestor(w, GTK_TYPE_COMBO_BOX))
+                    return;
+                for (int i = 0; i < bar.GetCount(); ++i)
+                    if (bar.GetPaneText(i) == gtk_label_get_text(GTK_LABEL(w))) {
+                        RECT pane;
+                        bar.GetItemRect(i, &pane);
+                        shown.push_back(PaneControl{w, {}, pane, gtk_label_get_text(GTK_LABEL(w))});
+                    }
+            });
+            for (PaneControl& s : shown) {
+                s.rect.width = gtk_widget_get_allocated_width(s.widget);
+                s.rect.height = gtk_widget_get_allocated_height(s.widget);
+                if (!gtk_widget_translate_coordinates(s.widget, barWidget, 0, 0, &s.rect.x, &s.rect.y))
+                    return false;
+            }
+            for (const PaneControl& s : shown)
+                if (GTK_IS_COMBO_BOX(s.widget) && (s.rect.x != s.pane.left || s.rect.width <= 1))
+                    return false;
+            return shown.size() == 7;
+        };
+        RunUntil(read, 5000);
+        ASSERT_EQ(shown.size(), 7u) << "four boxes and three texts";
+        const int barHeight = gtk_widget_get_allocated_height(barWidget);
+        for (const PaneControl& s : shown) {
+            SCOPED_TRACE(s.text.empty() ? "(empty box)" : s.text);
+            const GdkRectangle& r = s.rect;
+            EXPECT_GE(r.x, s.pane.left);
+            EXPECT_LE(r.x + r.width, s.pane.right) << "past its pane's right edge";
+            EXPECT_GE(r.y, s.pane.top) << "above its pane";
+            EXPECT_LE(r.y + r.height, s.pane.bottom) << "below its pane";
+            EXPECT_LE(r.y + r.height, barHeight) << "below the bar";
+            if (GTK_IS_COMBO_BOX(s.widget)) {
+                // One line of the box's font high, never lower (GTK draws what it lacks struck through).
+                GtkWidget* view = gtk_bin_get_child(GTK_BIN(s.widget));
+                ASSERT_NE(view, nullptr);
+                int line = 0;
+                const int width = TextWidth(view, s.text.empty() ? "Ag" : s.text, &line);
+                int least = 0;
+                gtk_widget_get_preferred_height(s.widget, &least, nullptr);
+                EXPECT_GE(r.height, least) << "lower than GTK draws it";
+                EXPECT_GE(gtk_widget_get_allocated_height(view), line) << "lower than a line";
+                EXPECT_LT(r.height, 2 * line) << "more than a line high";
+                if (!s.text.empty()) {
+                    EXPECT_GE(gtk_widget_get_allocated_width(view), width) << "the chosen entry is cut";
+                }
+            } else {
+                int line = 0;
+                EXPECT_LE(TextWidth(s.widget, s.text, &line), r.width) << "the text is cut";
+                EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(s.widget))));
+            }
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(Overlap(shown[i].rect, shown[j].rect))
+                    << "\"" << shown[i].text << "\" and \"" << shown[j].text << "\" overlap";
+    };
+    check("1000 wide");
+    // Narrower: the prompt's pane gives up the room, the other panes keep their widths.
+    frame->MoveWindow(10, 20, 700, 500);
+    check("700 wide");
+    frame->DestroyWindow();
+    RunFor(200);
+}
+
 TEST_F(GtkDisplayTest, APictureDrawnAgainReachesTheScreenWhereItChanged) {
     WNDCLASS wc{};
     wc.lpfnWndProc = &ColourProc;

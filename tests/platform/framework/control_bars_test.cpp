@@ -1,3 +1,4 @@
+#include "platform/framework/frame_wnd.h"
 #include "platform/framework/statusbar.h"
 #include "platform/framework/toolbar.h"
 
@@ -70,5 +71,30 @@ TEST(ControlBars, StatusBarPanesShareTheWidth) {
     EXPECT_EQ(bar.CommandToIndex(202), 2);
     EXPECT_EQ(bar.CommandToIndex(999), -1);
     EXPECT_NE(bar.SendMessage(WM_GETFONT), 0);
+    frame.DestroyWindow();
+}
+
+// As in the class library, the string of a pane's id is the pane's first text and, in the bar's font,
+// its width: ten digits take twice the room of five (digits are equally wide), plus the pane's edges.
+TEST(ControlBars, APanesStringGivesItsTextAndWidth) {
+    RegisterStringResource(211, "00000");
+    RegisterStringResource(212, "0000000000");
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPED, 0, 0, 500, 300, nullptr, nullptr));
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    const UINT ids[] = {ID_SEPARATOR, 211, 212, 213};
+    ASSERT_TRUE(bar.SetIndicators(ids, 4));
+    RECT five, ten, none;
+    bar.GetItemRect(1, &five);
+    bar.GetItemRect(2, &ten);
+    bar.GetItemRect(3, &none);
+    const int fiveText = five.right - five.left - CStatusBar::PANE_BORDER;
+    EXPECT_GT(fiveText, 5 * 4) << "five digits of an 8-point font";
+    EXPECT_NEAR(ten.right - ten.left - CStatusBar::PANE_BORDER, 2 * fiveText, 1);
+    EXPECT_EQ(none.right - none.left, CStatusBar::DEFAULT_PANE_WIDTH) << "an id without a string";
+    EXPECT_STREQ(bar.GetPaneText(1), "00000");
+    EXPECT_STREQ(bar.GetPaneText(3), "");
+    EXPECT_STREQ(bar.GetPaneText(0), "") << "the prompt's pane";
     frame.DestroyWindow();
 }

@@ -12,13 +12,16 @@ GtkCellRenderer* TextCell(GtkWidget* combo) {
     return text;
 }
 
-// The text's place is one line of the font the style now gives (GTK measures a text cell's line only
-// once, and gives a box that shows no entry no height for its text).
+// The text's place is at least one line of the font the style now gives, with the cell's room above
+// and below it, as GTK gives it to a box that shows an entry (and no height to one that shows none).
 void OnStyled(GtkWidget* view, gpointer cell) {
-    gtk_cell_renderer_text_set_fixed_height_from_font(GTK_CELL_RENDERER_TEXT(cell), 1);
-    int line = 0;
-    gtk_cell_renderer_get_preferred_height(GTK_CELL_RENDERER(cell), view, &line, nullptr);
-    gtk_widget_set_size_request(view, -1, line);
+    PangoLayout* layout = gtk_widget_create_pango_layout(view, "Ag");
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    int xpad = 0, ypad = 0;
+    gtk_cell_renderer_get_padding(GTK_CELL_RENDERER(cell), &xpad, &ypad);
+    gtk_widget_set_size_request(view, -1, logical.height + 2 * ypad);
 }
 
 } // namespace

@@ -223,13 +223,7 @@ TEST_F(Dispatcher, ForwardedRecordReachesTheView) {
     ASSERT_EQ(CSndView::GetCurrentView(), slave.view);
     slave.engine.fft_size = 1024;
     slave.engine.m_nFFTAllocated = 0;
-    CRemoteCommand record;
-    record.m_nCommand = 20000;
-    record.SetFloatArg(0, 4096.0f);
-    std::vector<unsigned char> forward = Command(RC_LAN_FORWARD, {}, 99);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-    forward.insert(forward.end(), bytes, bytes + sizeof record);
-    PutWireInt(forward.data(), 4, static_cast<int32_t>(forward.size()));
+    std::vector<unsigned char> forward = ForwardCommand(20000, 4096.0f, 99);
     forward.push_back(0);
     socketRXhandler(reinterpret_cast<char*>(forward.data()), static_cast<int>(forward.size()) - 1,
                     &slave.engine, nullptr, INVALID_SOCKET);

@@ -51,6 +51,7 @@ ON_COMMAND(kImpactSoundTestCommand, OnImpactSoundTest)
 ON_MESSAGE(WM_DROPFILES, OnDropFiles)
 ON_MESSAGE(kHelpPromptAddress, OnHelpPromptAddr)
 ON_MESSAGE(WM_LAN_EXIT_CLOSE, OnLANExitClose)
+ON_MESSAGE(WM_LAN_HIDE, OnLANHide)
 END_MESSAGE_MAP()
 
 namespace {
@@ -508,6 +509,11 @@ void CMainFrame::OnSpeedSelected() {
 
 LRESULT CMainFrame::OnLANExitClose(WPARAM, LPARAM lParam) {
     CloseForLANExit(reinterpret_cast<CSoundIn*>(lParam), this);
+    return 1;
+}
+
+LRESULT CMainFrame::OnLANHide(WPARAM, LPARAM) {
+    ShowWindow(SW_HIDE);
     return 1;
 }
 

@@ -104,6 +104,8 @@ protected:
     afx_msg LRESULT OnHelpPromptAddr(WPARAM wParam, LPARAM lParam);
     // The exit command of a master: the engine closes here, on the frame's thread.
     afx_msg LRESULT OnLANExitClose(WPARAM wParam, LPARAM lParam);
+    // The hide command of a master, posted here from the receiver's thread.
+    afx_msg LRESULT OnLANHide(WPARAM wParam, LPARAM lParam);
     void HideFullInterfaceBars();
     void CreateFrontPanel();
     // The station window instead of the front panel; false when the station is not in use.

@@ -3,6 +3,8 @@
 // sample-stream receiver. It carries out the LAN command a packet holds (on the view, the engine or the
 // main window), answers the peer, and passes raw command records and sample packets on to the view.
 // Every field is read only when the packet holds it; a shorter packet gets no action and no answer.
+// What the views' thread owns (the views, the logger, the engine's analysers) is used only on that
+// thread: the receiver's thread hands the work over and waits a bounded time for it.
 #include <functional>
 
 #include "platform/base/cstring.h"
@@ -26,6 +28,13 @@ int& LANRunFlag();
 constexpr UINT WM_LAN_EXIT_CLOSE = WM_APP + 0x124;
 // Closes the engine and posts WM_CLOSE to the main window (when there is one); runs on its thread.
 void CloseForLANExit(CSoundIn* engine, CWnd* main);
+// The hide command, posted to the main window, which hides itself on its own thread.
+constexpr UINT WM_LAN_HIDE = WM_APP + 0x125;
+
+// How long the receiver's thread waits for the views' thread to carry out a command (ms); below the
+// master's answer time-out, so that a command the view did not carry out gets its failure answer
+// ({0}, or the empty block for the queries) before the master gives up.
+int& LANViewThreadWaitMs();
 
 // The folder below which a peer's text commands may write (the copy of the data folder, the logger's
 // save and export); empty: the measurement folder tree.

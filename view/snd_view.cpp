@@ -33,6 +33,7 @@
 IMPLEMENT_DYNCREATE(CSndView, CView)
 
 std::atomic<CSndView*> CSndView::s_pCurrentView{nullptr};
+std::atomic<HWND> CSndView::s_hCurrentViewWindow{nullptr};
 
 BEGIN_MESSAGE_MAP(CSndView, CView)
 ON_WM_DESTROY()
@@ -661,7 +662,8 @@ CSndView::~CSndView() {
     while (m_bPulseBusy == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     CSndView* self = this;
-    s_pCurrentView.compare_exchange_strong(self, nullptr);
+    if (s_pCurrentView.compare_exchange_strong(self, nullptr))
+        s_hCurrentViewWindow = nullptr;
     // Its thread is stopped before the analysis data go.
     delete m_pWaveAnalyzer;
     m_pWaveAnalyzer = nullptr;
@@ -707,6 +709,10 @@ CSndDoc* CSndView::GetDocument() const {
 
 CSndView* CSndView::GetCurrentView() {
     return s_pCurrentView;
+}
+
+HWND CSndView::GetCurrentViewWindow() {
+    return s_hCurrentViewWindow;
 }
 
 bool CSndView::TakeSlot(CSndDoc* doc) {
@@ -799,6 +805,7 @@ void CSndView::OnInitialUpdate() {
         if (app && app->m_bSplash)
             if (CViewWindowsNeighbour* windows = GetViewWindowsNeighbour())
                 m_pOwned[VIEW_WND_SPLASH] = windows->CreateOwnedWindow(VIEW_WND_SPLASH, this);
+        s_hCurrentViewWindow = m_hWnd;
         s_pCurrentView = this;
         if (!IsSlaveInstance() && app && !app->m_bSplashShown) {
             if (m_pOwned[VIEW_WND_SPLASH] && m_pOwned[VIEW_WND_SPLASH]->GetSafeHwnd())

@@ -140,6 +140,9 @@ public:
     // --- lifetime and the document's views
     // The view that commands reach when none is named; null when none.
     static CSndView* GetCurrentView();
+    // Its window, for other threads: they send to it and never touch the view, which its own thread may
+    // delete meanwhile (a send to a window that is gone fails). Null when there is no current view.
+    static HWND GetCurrentViewWindow();
     void SuspendUpdates();
     void ResumeUpdates();
     BOOL AreUpdatesSuspended() const;
@@ -724,6 +727,7 @@ private:
     int m_nSuspendDepth = 0;
     // Written on the views' thread; the LAN receivers' threads read it.
     static std::atomic<CSndView*> s_pCurrentView;
+    static std::atomic<HWND> s_hCurrentViewWindow;
 
     // --- DSP filter commands and microphone correction presets
 public:

@@ -449,6 +449,15 @@ BOOL InSendMessage() {
     return me->inSend > 0 ? TRUE : FALSE;
 }
 
+DWORD GetQueueStatus(UINT flags) {
+    auto me = CurrentQueue();
+    std::lock_guard<std::mutex> lock(St().mx);
+    const bool sent = std::any_of(me->sent.begin(), me->sent.end(),
+                                  [](const std::shared_ptr<SentMessage>& m) { return !m->abandoned; });
+    const DWORD waiting = (flags & QS_SENDMESSAGE) && sent ? QS_SENDMESSAGE : 0;
+    return waiting << 16 | waiting;
+}
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     std::shared_ptr<ThreadQueue> q;
     if (!hWnd)

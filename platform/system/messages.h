@@ -211,6 +211,10 @@ BOOL WaitMessage();
 DWORD GetMessageTime();
 // Whether a message sent from another thread is being handled on this thread right now.
 BOOL InSendMessage();
+// Of the kinds asked for, which wait for this thread, in both words of the result; only
+// QS_SENDMESSAGE (a message sent from another thread, not yet handled) is kept.
+constexpr UINT QS_SENDMESSAGE = 0x0040;
+DWORD GetQueueStatus(UINT flags);
 
 // Timers. A window timer replaces an existing one of the same window and id; a timer without a window
 // gets a new id. A repeating timer is due every elapse milliseconds; on the real clock a late queue

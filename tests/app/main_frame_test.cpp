@@ -636,6 +636,25 @@ TEST_F(EngineBoxes, TheLANExitClosesTheEngineOnTheFramesThreadThenTheFrame) {
     ASSERT_TRUE(frame->LoadFrame(11, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
 }
 
+// The hide is posted: the frame hides itself on its own thread when it takes its messages.
+TEST_F(EngineBoxes, TheLANHideHidesTheFrameOnItsOwnThread) {
+    CWnd* oldMain = AfxGetMainWnd();
+    AfxSetMainWnd(frame);
+    frame->ShowWindow(SW_SHOW);
+    const CPipeMessage hide = CPipeMessage::makeHide();
+    std::vector<unsigned char> packet(hide.data(), hide.data() + hide.size());
+    const int bytes = hide.size();
+    packet.push_back(0);
+    std::thread receiver([&] {
+        socketRXhandler(reinterpret_cast<char*>(packet.data()), bytes, &engine, nullptr, INVALID_SOCKET);
+    });
+    receiver.join();
+    EXPECT_TRUE(::IsWindowVisible(frame->GetSafeHwnd()));
+    PumpWaitingMessages();
+    EXPECT_FALSE(::IsWindowVisible(frame->GetSafeHwnd()));
+    AfxSetMainWnd(oldMain);
+}
+
 TEST(MainFrame, AMasterOfTwoChainedUnitsClosesItsSlaveOnItsOwnClose) {
     TestReceiver slave(false);
     ASSERT_TRUE(slave.ready);

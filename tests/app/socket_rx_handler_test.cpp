@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/socket_rx_handler.h"
+#include "engine/engine_channel_analyser.h"
 #include "engine/sound_in.h"
 #include "platform/system/debug_output.h"
 #include "platform/system/messages.h"
@@ -41,10 +42,14 @@ protected:
             return count;
         };
     }
-    void TearDown() override { SocketRXAnswerHook() = m_old; }
-    void Dispatch(std::vector<unsigned char> packet) {
+    void TearDown() override {
+        SocketRXAnswerHook() = m_old;
+        LANViewThreadWaitMs() = m_oldWait;
+    }
+    void Dispatch(std::vector<unsigned char> packet) { DispatchTo(engine, std::move(packet)); }
+    static void DispatchTo(CSoundIn& target, std::vector<unsigned char> packet) {
         packet.push_back(0); // the receiver's zero byte behind the packet
-        socketRXhandler(reinterpret_cast<char*>(packet.data()), static_cast<int>(packet.size()) - 1, &engine,
+        socketRXhandler(reinterpret_cast<char*>(packet.data()), static_cast<int>(packet.size()) - 1, &target,
                         nullptr, INVALID_SOCKET);
     }
     static std::vector<unsigned char> Command(int command, std::vector<int32_t> args = {},
@@ -72,10 +77,52 @@ protected:
         PutWireInt(packet.data(), 4, static_cast<int32_t>(packet.size()));
         return packet;
     }
+    // Dispatched on a receiver's thread of its own while this thread, the view's, takes its messages.
+    static void DispatchOnAReceiver(CSoundIn& target, const std::vector<unsigned char>& packet) {
+        std::atomic<bool> done{false};
+        std::thread receiver([&] {
+            DispatchTo(target, packet);
+            done = true;
+        });
+        while (!done.load())
+            PumpWaitingMessages();
+        receiver.join();
+    }
+    static std::vector<unsigned char> SampleRateCommand(double rate) {
+        uint64_t bits;
+        std::memcpy(&bits, &rate, sizeof bits);
+        return Command(RC_LAN_SET_SAMPLERATE, {static_cast<int32_t>(static_cast<uint32_t>(bits)),
+                                               static_cast<int32_t>(static_cast<uint32_t>(bits >> 32))});
+    }
+    static std::vector<unsigned char> ForwardCommand(int32_t code, float argument, int32_t reserved) {
+        CRemoteCommand record;
+        record.m_nCommand = code;
+        record.SetFloatArg(0, argument);
+        std::vector<unsigned char> forward = Command(RC_LAN_FORWARD, {}, reserved);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+        forward.insert(forward.end(), bytes, bytes + sizeof record);
+        PutWireInt(forward.data(), 4, static_cast<int32_t>(forward.size()));
+        return forward;
+    }
+    static std::vector<unsigned char> CalibrateCommand(float reference, float span, int flags) {
+        std::vector<unsigned char> calibrate = Command(RC_LAN_CALIBRATE, {0, 0, flags});
+        PutWireFloat(calibrate.data(), 16, reference);
+        PutWireFloat(calibrate.data(), 20, span);
+        return calibrate;
+    }
     CSoundIn engine;
     std::vector<std::vector<unsigned char>> answers;
     std::function<int(CSocketRX*, const char*, int)> m_old;
+    int m_oldWait = LANViewThreadWaitMs();
 };
+
+// The int of an int block, the element count of a float block.
+int IntAnswer(const std::vector<unsigned char>& answer) {
+    return answer.size() == 32 ? GetWireInt(answer.data(), 28) : -1234567;
+}
+int FloatCount(const std::vector<unsigned char>& answer) {
+    return answer.size() >= 28 ? static_cast<int>((answer.size() - 28) / 4) : -1;
+}
 
 } // namespace
 
@@ -176,13 +223,7 @@ TEST_F(Dispatcher, ForwardedRecordReachesTheView) {
     ASSERT_EQ(CSndView::GetCurrentView(), slave.view);
     slave.engine.fft_size = 1024;
     slave.engine.m_nFFTAllocated = 0;
-    CRemoteCommand record;
-    record.m_nCommand = 20000;
-    record.SetFloatArg(0, 4096.0f);
-    std::vector<unsigned char> forward = Command(RC_LAN_FORWARD, {}, 99);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-    forward.insert(forward.end(), bytes, bytes + sizeof record);
-    PutWireInt(forward.data(), 4, static_cast<int32_t>(forward.size()));
+    std::vector<unsigned char> forward = ForwardCommand(20000, 4096.0f, 99);
     forward.push_back(0);
     socketRXhandler(reinterpret_cast<char*>(forward.data()), static_cast<int>(forward.size()) - 1,
                     &slave.engine, nullptr, INVALID_SOCKET);
@@ -445,4 +486,219 @@ TEST_F(Dispatcher, APeersMenuCommandRunsOnlyWhileTheUserCouldChooseIt) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(GetWireInt(answers[0].data(), 28), 1);
     main.DestroyWindow();
+}
+
+namespace {
+
+// The view's sender polls while another command holds the done marker; the poll releases it and notes
+// the thread the sender runs on.
+std::thread::id g_senderThread;
+CSndView* g_markedView = nullptr;
+void ReleaseTheMarker(DWORD) {
+    g_senderThread = std::this_thread::get_id();
+    g_markedView->m_RCs.m_nCommand = CRemoteCommand::kDone;
+}
+
+// A channel analyser of three logged bands that notes the thread its bands are read on.
+class ThreadAnalyser : public CEngineChannelAnalyser {
+public:
+    int getNumberOfBands() override {
+        readOn = std::this_thread::get_id();
+        return 3;
+    }
+    int isLoggerRunning() override { return 0; }
+    double getLoggerBandCenter(int band) override { return 1000.0 * (band + 1); }
+    int hasBandMeter(int) override { return 1; }
+    float getBandMeterValue(int band, int quantity) override {
+        return static_cast<float>(band * 10 + quantity);
+    }
+    void init(int) override {}
+    void process(float*, int) override {}
+    void resetBands() override {}
+    std::thread::id readOn;
+};
+
+class ExportLogger : public CViewLoggerNeighbour {
+public:
+    bool ExportAll(int channel, const CString& path) override {
+        exportedOn = std::this_thread::get_id();
+        exports.push_back(std::to_string(channel) + " " + path.GetString());
+        return true;
+    }
+    std::vector<std::string> exports;
+    std::thread::id exportedOn;
+};
+
+} // namespace
+
+// The receiver's thread calls nothing of the view: start, stop, the analyser's start and stop and the
+// sample rate are sent by the view's own sender on the view's thread, the band queries read the engine's
+// analysers there, the export runs there; the answers are those of a receiver that called the view.
+TEST_F(Dispatcher, TheViewsCommandsTheBandQueriesAndTheExportRunOnTheViewsThread) {
+    auto owner = std::make_unique<fuzz_view::Fixture>();
+    fuzz_view::Fixture& slave = *owner;
+    void (*savedSleep)(DWORD) = CSndView::s_pfnRCSleep;
+    CSndView::s_pfnRCSleep = &ReleaseTheMarker;
+    g_markedView = slave.view;
+    const std::thread::id viewThread = std::this_thread::get_id();
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> packet;
+        int running; // -1: not looked at
+    };
+    for (const Case& c :
+         {Case{"start", Command(RC_LAN_START), 1}, Case{"stop", Command(RC_LAN_STOP), 0},
+          Case{"sample rate", SampleRateCommand(48000.7), 0},
+          Case{"start RTA", Command(RC_LAN_START_RTA), -1}, Case{"stop RTA", Command(RC_LAN_STOP_RTA), -1}}) {
+        answers.clear();
+        g_senderThread = std::thread::id();
+        slave.view->m_RCs.m_nCommand = 4242; // an earlier command's marker, not yet released
+        DispatchOnAReceiver(slave.engine, c.packet);
+        EXPECT_EQ(g_senderThread, viewThread) << c.name;
+        ASSERT_EQ(answers.size(), 1u) << c.name;
+        EXPECT_EQ(IntAnswer(answers[0]), 1) << c.name;
+        if (c.running >= 0) {
+            EXPECT_EQ(slave.engine.IsRunning(), c.running == 1) << c.name;
+        }
+    }
+    EXPECT_EQ(slave.engine.m_nSampleRate, 48000u);
+    slave.view->RC_stop();
+    CSndView::s_pfnRCSleep = savedSleep;
+
+    ThreadAnalyser analyser;
+    slave.engine.m_pAnalyser[2] = &analyser;
+    answers.clear();
+    DispatchOnAReceiver(slave.engine, Command(RC_LAN_GET_RTA_FCENTER_CH, {2}));
+    EXPECT_EQ(analyser.readOn, viewThread);
+    analyser.readOn = std::thread::id();
+    DispatchOnAReceiver(slave.engine, Command(RC_LAN_GET_RTA_BANDS_CH, {2, 4}));
+    EXPECT_EQ(analyser.readOn, viewThread);
+    slave.engine.m_pAnalyser[2] = nullptr;
+    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_EQ(FloatCount(answers[0]), 3);
+    ASSERT_EQ(FloatCount(answers[1]), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GetWireFloat(answers[0].data(), 28 + 4 * i), 1000.0f * (i + 1));
+        EXPECT_EQ(GetWireFloat(answers[1].data(), 28 + 4 * i), 10.0f * i + 4);
+    }
+    // Without range settings the limits are 0.
+    answers.clear();
+    DispatchOnAReceiver(slave.engine, Command(RC_LAN_GET_RANGE_MIN_MAX_SPL, {0}));
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(FloatCount(answers[0]), 2);
+    EXPECT_EQ(GetWireFloat(answers[0].data(), 28), 0.0f);
+
+    ExportLogger logger;
+    CViewLoggerNeighbour* old = GetViewLoggerNeighbour();
+    SetViewLoggerNeighbour(&logger);
+    const std::string path = std::string(GetAppFolderTree().GetFolder(-1).GetString()) + "Runs/run.spl";
+    DispatchOnAReceiver(slave.engine, TextCommand(RC_LAN_TEXT, path));
+    SetViewLoggerNeighbour(old);
+    EXPECT_EQ(logger.exports, (std::vector<std::string>{"0 " + path}));
+    EXPECT_EQ(logger.exportedOn, viewThread);
+}
+
+// A view's thread that does not take the command within the wait: the receiver gives it up and answers
+// {0} (the empty block for the queries, nothing for the commands without an answer), with a log line;
+// the view's thread does not carry it out later.
+TEST_F(Dispatcher, ACommandTheViewsThreadDoesNotTakeInTimeIsGivenUpWithItsFailureAnswer) {
+    auto owner = std::make_unique<fuzz_view::Fixture>();
+    fuzz_view::Fixture& slave = *owner;
+    ExportLogger logger;
+    CViewLoggerNeighbour* old = GetViewLoggerNeighbour();
+    SetViewLoggerNeighbour(&logger);
+    slave.engine.fft_size = 1024;
+    slave.engine.m_nFFTAllocated = 0;
+    slave.engine.m_bCalibrated = 1;
+    slave.engine.m_fCalibrationOffset_dB = 5.0f;
+    const int levelMonitor = slave.view->IsLevelMonitorMode();
+    const std::string path = std::string(GetAppFolderTree().GetFolder(-1).GetString()) + "Runs/run.spl";
+    enum Answer { kIntZero, kEmptyBlock, kNone };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> packet;
+        Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {"start", Command(RC_LAN_START), kIntZero},
+        {"stop", Command(RC_LAN_STOP), kIntZero},
+        {"start RTA", Command(RC_LAN_START_RTA), kIntZero},
+        {"stop RTA", Command(RC_LAN_STOP_RTA), kIntZero},
+        {"sample rate", SampleRateCommand(48000.0), kIntZero},
+        {"forward", ForwardCommand(20000, 4096.0f, 77), kIntZero},
+        {"view count", Command(RC_LAN_GET_VIEW_COUNT), kIntZero},
+        {"band centres", Command(RC_LAN_GET_RTA_FCENTER_CH, {0}), kEmptyBlock},
+        {"band levels", Command(RC_LAN_GET_RTA_BANDS_CH, {0, 3}), kEmptyBlock},
+        {"range", Command(RC_LAN_GET_RANGE_MIN_MAX_SPL, {0}), kEmptyBlock},
+        {"level", Command(RC_LAN_GET_RMS_CH, {1, 3, CViewLoggerNeighbour::kMeterA}), kEmptyBlock},
+        {"level monitor", LevelMonitorCommand(300, 0), kNone},
+        {"calibrate", CalibrateCommand(20.0f, 60.0f, 4), kNone},
+        {"export", TextCommand(RC_LAN_TEXT, path), kNone},
+    };
+    LANViewThreadWaitMs() = 50;
+    ScopedDebugLines debug;
+    for (const Case& c : cases) {
+        answers.clear();
+        // This thread, the view's, takes no message meanwhile.
+        std::thread receiver([&] { Dispatch(c.packet); });
+        receiver.join();
+        if (c.answer == kNone) {
+            EXPECT_TRUE(answers.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(answers.size(), 1u) << c.name;
+        if (c.answer == kIntZero)
+            EXPECT_EQ(IntAnswer(answers[0]), 0) << c.name;
+        else
+            EXPECT_EQ(FloatCount(answers[0]), 0) << c.name;
+    }
+    PumpWaitingMessages();
+    EXPECT_FALSE(slave.engine.IsRunning());
+    EXPECT_EQ(slave.engine.fft_size, 1024);
+    EXPECT_EQ(slave.engine.m_fCalibrationOffset_dB, 5.0f);
+    EXPECT_EQ(slave.view->IsLevelMonitorMode(), levelMonitor);
+    EXPECT_TRUE(logger.exports.empty());
+    SetViewLoggerNeighbour(old);
+    int givenUp = 0;
+    for (const std::string& line : debug.Lines())
+        givenUp += line.find("not run: the view's thread did not answer within 50 ms") != std::string::npos;
+    EXPECT_EQ(givenUp, static_cast<int>(cases.size()));
+}
+
+// The view goes while a command for it waits for the view's thread: the receiver touches nothing of
+// it and answers the failure.
+TEST_F(Dispatcher, AViewThatGoesWhileACommandWaitsForItsThreadGetsTheFailureAnswer) {
+    LANViewThreadWaitMs() = 20000;
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> packet;
+        bool block;
+    };
+    for (const Case& c : {Case{"start", Command(RC_LAN_START), false},
+                          Case{"forward", ForwardCommand(20000, 4096.0f, 5), false},
+                          Case{"band levels", Command(RC_LAN_GET_RTA_BANDS_CH, {0, 3}), true}}) {
+        auto owner = std::make_unique<fuzz_view::Fixture>();
+        fuzz_view::Fixture& slave = *owner;
+        answers.clear();
+        ScopedDebugLines debug;
+        std::thread receiver([&] { DispatchTo(slave.engine, c.packet); });
+        // The command has reached this thread, the view's, which closes the view before taking it.
+        for (int i = 0; i < 20000 && !(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE); ++i)
+            Sleep(1);
+        ASSERT_TRUE(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) << c.name;
+        slave.view->GetParentFrame()->DestroyWindow();
+        ASSERT_EQ(CSndView::GetCurrentView(), nullptr) << c.name;
+        PumpWaitingMessages();
+        receiver.join();
+        ASSERT_EQ(answers.size(), 1u) << c.name;
+        if (c.block)
+            EXPECT_EQ(FloatCount(answers[0]), 0) << c.name;
+        else
+            EXPECT_EQ(IntAnswer(answers[0]), 0) << c.name;
+        EXPECT_FALSE(slave.engine.IsRunning()) << c.name;
+        int gone = 0;
+        for (const std::string& line : debug.Lines())
+            gone += line.find("not run: the view is gone") != std::string::npos;
+        EXPECT_EQ(gone, 1) << c.name;
+    }
 }

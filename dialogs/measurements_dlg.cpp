@@ -9,6 +9,7 @@
 
 BEGIN_MESSAGE_MAP(CMeasurementsDlg, CDialog)
 ON_WM_COPYDATA()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CMeasurementsDlg::CMeasurementsDlg(CWnd* pParent) : CDialog(IDD_MEASUREMENTS, pParent) {
@@ -62,6 +63,12 @@ BOOL CMeasurementsDlg::OnInitDialog() {
     }
     SetIcon(LoadProgramIcon(), TRUE);
     return TRUE;
+}
+
+void CMeasurementsDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CDialog::OnShowWindow(bShow, nStatus);
+    if (bShow)
+        applyItemTexts();
 }
 
 BOOL CMeasurementsDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {

@@ -27,6 +27,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+    // A window that shows shows the texts kept for it (the view applies them only while it is shown).
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -120,8 +120,10 @@ public:
     // The chart's data (curves, markers, bars, read-outs) on a DC that holds the frame already.
     int Draw(CDC* dc, int left, int top, int right, int bottom);
     // Flicker-free drawing through the cached frame; returns at once while another buffered draw of
-    // this engine runs (also from another thread) or while drawing is suspended.
-    void DrawBuffered(CDC* dc, int left, int top, int right, int bottom);
+    // this engine runs (also from another thread) or while drawing is suspended. A window's DC (onWindow)
+    // is drawn on directly: what is drawn on it reaches the screen only once the DC is released, so it
+    // needs no picture of its own and one whole copy less; any other DC gets the finished picture.
+    void DrawBuffered(CDC* dc, int left, int top, int right, int bottom, bool onWindow = false);
     // Groups the samples first..last into pixel columns at least 2 pixels apart; columns 0 and
     // columnCount - 1 are the edges. Both arrays hold width + 2 entries.
     void BuildPixelColumns(int* columnCounts, POINT* columns, int* columnCount, int width, double xSpacing,

@@ -1,5 +1,6 @@
 // Buffered drawing: the frame is painted once into a cached bitmap; each redraw copies it into the kept
-// picture bitmap, lets Draw add the data and puts the result on the target in one copy.
+// picture bitmap, lets Draw add the data and puts the result on the target in one copy (a window's DC,
+// whose pixels are shown only once it is released, takes the frame and the data itself).
 #include <algorithm>
 
 #include "common/object_valid.h"
@@ -8,7 +9,7 @@
 #include "platform/system/threads.h"
 #include "plot/plot_engine.h"
 
-void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom) {
+void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom, bool onWindow) {
     // Tested before the lock: a draw from inside a hook or from another thread returns at once.
     if (m_bufferedNesting.load() > 0 || m_suspend)
         return;
@@ -21,7 +22,8 @@ void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom
     if (m_valid != OBJECT_VALID_MARK)
         AfxMessageBox("Error code 797", MB_OK);
     CDC mem;
-    mem.CreateCompatibleDC(dc);
+    if (!onWindow)
+        mem.CreateCompatibleDC(dc);
     const CRect chart(left, top, right, bottom);
     const bool newSize = chart != m_chartRect;
     if (m_frameInvalid == 1 || m_frameRedrawCount > 0 || newSize) {
@@ -60,14 +62,20 @@ void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom
         m_frameDC.SelectObject(m_frameOldBitmap);
         m_frameOldBitmap = nullptr;
     }
-    if (!m_pictureBitmap.GetSafeHandle() || m_pictureSize != CSize(right, bottom)) {
-        m_pictureBitmap.DeleteObject();
-        m_pictureBitmap.CreateCompatibleBitmap(dc, right, bottom);
-        m_pictureSize = CSize(right, bottom);
+    CBitmap* oldPicture = nullptr;
+    if (!onWindow) {
+        if (!m_pictureBitmap.GetSafeHandle() || m_pictureSize != CSize(right, bottom)) {
+            m_pictureBitmap.DeleteObject();
+            m_pictureBitmap.CreateCompatibleBitmap(dc, right, bottom);
+            m_pictureSize = CSize(right, bottom);
+        }
+        oldPicture = mem.SelectObject(&m_pictureBitmap);
     }
-    CBitmap* oldPicture = mem.SelectObject(&m_pictureBitmap);
+    // The window's DC is given back in the state it came in.
+    CDC* target = onWindow ? dc : &mem;
+    const int saved = onWindow ? dc->SaveDC() : 0;
     m_frameOldBitmap = m_frameDC.SelectObject(&m_frameBitmap);
-    mem.BitBlt(0, 0, right, bottom, &m_frameDC, 0, 0, SRCCOPY);
+    target->BitBlt(0, 0, right, bottom, &m_frameDC, 0, 0, SRCCOPY);
     m_frameDC.SelectObject(m_frameOldBitmap);
     m_frameOldBitmap = nullptr;
     CBitmap* oldStrip = nullptr;
@@ -75,15 +83,19 @@ void CPlotEngine::DrawBuffered(CDC* dc, int left, int top, int right, int bottom
         oldStrip = m_stripDC.SelectObject(&m_stripBitmap);
         m_stripCount = 1;
     }
-    Draw(&mem, left, top, right, bottom);
+    Draw(target, left, top, right, bottom);
     if (m_stripCount) {
         m_stripDC.SelectObject(oldStrip);
         m_stripCount = 0;
     }
-    if (right > 0)
-        dc->BitBlt(0, 0, right, bottom, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldPicture);
-    mem.DeleteDC();
+    if (onWindow) {
+        dc->RestoreDC(saved);
+    } else {
+        if (right > 0)
+            dc->BitBlt(0, 0, right, bottom, &mem, 0, 0, SRCCOPY);
+        mem.SelectObject(oldPicture);
+        mem.DeleteDC();
+    }
     --m_bufferedNesting;
     LeaveCriticalSection(&m_drawLock);
 }

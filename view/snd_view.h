@@ -215,7 +215,8 @@ public:
     void BindPlotData();
     void StartViewTimers();
     void PrepareDraw();
-    void DrawPlotScreen(CDC* pDC, const CRect& rect);
+    // onWindow: pDC is the view's own window DC, which the plot draws on directly.
+    void DrawPlotScreen(CDC* pDC, const CRect& rect, bool onWindow = false);
     // Renders the view into a new 750 x 450 bitmap (the caller owns it).
     void RenderPicture(CBitmap& bitmap);
     void SavePicture(const CString& path, int imageType);

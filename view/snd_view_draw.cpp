@@ -229,7 +229,7 @@ void CSndView::PrepareDraw() {
     }
 }
 
-void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect) {
+void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect, bool onWindow) {
     if (!m_pPlot)
         return;
     if (const CSoundIn* engine = GetSoundIn())
@@ -249,7 +249,7 @@ void CSndView::DrawPlotScreen(CDC* pDC, const CRect& rect) {
     CSoundIn* engine = GetSoundIn();
     if (engine)
         EnterCriticalSection(&engine->m_csDisplay);
-    m_pPlot->DrawBuffered(pDC, rect.left, rect.top, rect.right, rect.bottom);
+    m_pPlot->DrawBuffered(pDC, rect.left, rect.top, rect.right, rect.bottom, onWindow);
     if (engine)
         LeaveCriticalSection(&engine->m_csDisplay);
     m_bPlotDrawn = 1;

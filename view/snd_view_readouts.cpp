@@ -70,6 +70,32 @@ double Sq(double v) {
     return v * v;
 }
 
+// The band levels a record holds: the rows of its shown channels when it has bands. The rest of its band
+// table is zero (a record is made zero and filled only there), so only that part is cleared and copied:
+// the table is 256 KB, the rows of one or two channels 4 KB each.
+size_t UsedBands(const CValueRecord& r) {
+    constexpr int kRow = CValueRecord::kBands / CValueRecord::kChannels;
+    return r.bandCount > 0 ? static_cast<size_t>(std::clamp(r.channels, 0, CValueRecord::kChannels)) * kRow
+                           : 0;
+}
+
+// to := from, for records whose band tables are zero beyond their used rows.
+void CopyValues(CValueRecord& to, const CValueRecord& from) {
+    const size_t before = UsedBands(to), used = UsedBands(from);
+    const size_t head = reinterpret_cast<const char*>(from.bands) - reinterpret_cast<const char*>(&from);
+    std::memcpy(static_cast<void*>(&to), &from, head);
+    std::copy_n(from.bands, used, to.bands);
+    if (before > used)
+        std::fill(to.bands + used, to.bands + before, 0.0f);
+}
+
+void CopyValues(CLiveValueRecord& to, const CLiveValueRecord& from) {
+    CopyValues(static_cast<CValueRecord&>(to), static_cast<const CValueRecord&>(from));
+    const size_t own = reinterpret_cast<const char*>(&from.marker1) - reinterpret_cast<const char*>(&from);
+    std::memcpy(reinterpret_cast<char*>(&to) + own, reinterpret_cast<const char*>(&from) + own,
+                sizeof(CLiveValueRecord) - own);
+}
+
 } // namespace
 
 int CSndView::GetDecimals(double value) {
@@ -187,11 +213,11 @@ void CSndView::FillValueRecord(CValueRecord& rec, bool interpolated) {
     CSoundIn* engine = GetSoundIn();
     const CPlotEngine& plot = *m_pPlot;
     // 3.1: header, spectrum, band table and channel table cleared.
+    std::fill_n(rec.bands, UsedBands(rec), 0.0f);
     rec.peakLevel = rec.peakPosition = rec.thdNdB = rec.thddB = rec.inband = 0.0;
     rec.channels = rec.bandCount = 0;
     std::fill(std::begin(rec.spectrum), std::end(rec.spectrum), 0.0f);
     std::fill(std::begin(rec.frequencies), std::end(rec.frequencies), 0.0f);
-    std::fill(std::begin(rec.bands), std::end(rec.bands), 0.0f);
     std::fill(std::begin(rec.ch), std::end(rec.ch), CChannelValues());
 
     const int curves = std::min(plot.GetCurveCount(), PLOT_MAX_CHANNELS);
@@ -393,9 +419,9 @@ void CSndView::UpdateValueTexts() {
                               engine->m_bPeakInterpolate;
     CValueRecord& slot = m_pValueRing[m_nValueIndex];
     FillValueRecord(slot, interpolated);
-    std::memcpy(static_cast<void*>(m_pValueFirst.get()), &slot, sizeof(CValueRecord));
+    CopyValues(*m_pValueFirst, slot);
     CLiveValueRecord& live = *m_pValueLive;
-    std::memcpy(static_cast<void*>(&live), m_pValueFirst.get(), sizeof(CValueRecord));
+    CopyValues(static_cast<CValueRecord&>(live), *m_pValueFirst);
     const CValueRecord& first = *m_pValueFirst;
 
     // 4. The live copy's own values: the levels at the first two markers, the measuring resistor and
@@ -417,7 +443,7 @@ void CSndView::UpdateValueTexts() {
     UpdateTonality(live);
 
     // 6. The snapshot.
-    std::memcpy(static_cast<void*>(m_pValueSnapshot.get()), &live, sizeof(CLiveValueRecord));
+    CopyValues(*m_pValueSnapshot, live);
 
     // 7. The room-acoustics window.
     UpdateRoomAcousticWindow();
@@ -594,10 +620,10 @@ void CSndView::UpdateValueTexts() {
     UpdateRecordingTime();    // 13
     UpdatePitchDeviation();   // 14
 
-    // 15. Apply the texts and update the parameter windows.
-    if (meas1 && meas1->GetSafeHwnd())
-        meas1->applyItemTexts();
-    if (meas2 && meas2->GetSafeHwnd())
-        meas2->applyItemTexts();
+    // 15. Apply the texts and update the parameter windows. A hidden Measurements window keeps its texts
+    // and shows them when it shows.
+    for (CMeasurementsDlg* meas : {meas1, meas2})
+        if (meas && meas->GetSafeHwnd() && meas->IsWindowVisible())
+            meas->applyItemTexts();
     m_ParamViews.UpdateAll();
 }

@@ -145,7 +145,7 @@ void CSndView::OnRefreshTick() {
         // Assistant threads read it (atomically) to wait for a new tone result.
         __atomic_add_fetch(&m_nDrawRequests, 1, __ATOMIC_RELEASE);
         PrepareDraw();
-        DrawPlotScreen(&dc, client);
+        DrawPlotScreen(&dc, client, true); // the view's own DC
         ++m_nDraws;
     }
     if (m_bRubberBand == 1) {

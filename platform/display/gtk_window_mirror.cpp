@@ -217,7 +217,42 @@ struct MenuPick {
     UINT id;
 };
 
-void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* data) {
+// A menu bar's pop-up: the menu it shows and the window that gives its items their states.
+struct PopupSource {
+    HMENU menu;
+    UINT index;
+    HWND owner;
+    void (*pick)(UINT, void*);
+    void* data;
+};
+constexpr char kPopupSource[] = "qvx-popup-source";
+
+void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* data, HWND owner);
+
+// A bar's pop-up that opens: its window gives the items their states, as the class library does when a
+// pop-up opens, and the pop-up is built again when one changed.
+void OnPopupSelect(GtkMenuItem* item, gpointer) {
+    GtkWidget* popup = gtk_menu_item_get_submenu(item);
+    auto* source =
+        popup ? static_cast<PopupSource*>(g_object_get_data(G_OBJECT(popup), kPopupSource)) : nullptr;
+    if (!source || !::IsMenu(source->menu) || !::IsWindow(source->owner))
+        return;
+    const unsigned before = MenuChangeCount(source->menu);
+    ::SendMessage(source->owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(source->menu),
+                  MAKELPARAM(source->index, FALSE));
+    if (!::IsMenu(source->menu) || MenuChangeCount(source->menu) == before)
+        return;
+    GList* shown = gtk_container_get_children(GTK_CONTAINER(popup));
+    for (GList* k = shown; k; k = k->next)
+        gtk_widget_destroy(GTK_WIDGET(k->data));
+    g_list_free(shown);
+    BuildItems(popup, *CMenu::FromHandle(source->menu), source->pick, source->data, source->owner);
+    gtk_widget_show_all(popup);
+}
+
+// The menu's items appended to the shell; with an owner, each pop-up asks it for its items' states when
+// it opens.
+void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* data, HWND owner) {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
         CMenu* sub = menu.GetSubMenu(i);
         UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
@@ -230,8 +265,16 @@ void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* 
         if (sub) {
             item = gtk_menu_item_new_with_mnemonic(Mnemonic(caption.GetString()).c_str());
             GtkWidget* popup = gtk_menu_new();
-            BuildItems(popup, *sub, pick, data);
+            BuildItems(popup, *sub, pick, data, owner);
             gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), popup);
+            if (owner) {
+                // Kept on the pop-up: a bar made anew moves its pop-ups into the items it keeps.
+                g_object_set_data_full(
+                    G_OBJECT(popup), kPopupSource,
+                    new PopupSource{sub->GetSafeHmenu(), static_cast<UINT>(i), owner, pick, data},
+                    [](gpointer d) { delete static_cast<PopupSource*>(d); });
+                g_signal_connect(item, "select", G_CALLBACK(OnPopupSelect), nullptr);
+            }
         } else if (state & MF_SEPARATOR) {
             item = gtk_separator_menu_item_new();
         } else {
@@ -260,11 +303,11 @@ void BuildItems(GtkWidget* shell, CMenu& menu, void (*pick)(UINT, void*), void* 
 // and menus change, and new ones get their places at once: a click that reaches the bar before GTK's
 // next layout lands on the item under it (a new item has no place until it is laid out, and a click
 // meant for a destroyed one is dropped).
-void UpdateBar(GtkWidget* bar, CMenu* menu, void (*pick)(UINT, void*), void* data) {
+void UpdateBar(GtkWidget* bar, CMenu* menu, void (*pick)(UINT, void*), HWND owner) {
     GtkWidget* made = gtk_menu_bar_new();
     g_object_ref_sink(made);
     if (menu)
-        BuildItems(made, *menu, pick, data);
+        BuildItems(made, *menu, pick, owner, owner);
     GList* fresh = gtk_container_get_children(GTK_CONTAINER(made));
     GList* shown = gtk_container_get_children(GTK_CONTAINER(bar));
     const auto popupItem = [](GtkWidget* w) {
@@ -1724,7 +1767,7 @@ GdkEvent* CGtkWindowMirror::RecentButtonPress() {
 
 GtkWidget* CGtkWindowMirror::BuildMenu(CMenu& menu, void (*pick)(UINT, void*), void* data) {
     GtkWidget* m = gtk_menu_new();
-    BuildItems(m, menu, pick, data);
+    BuildItems(m, menu, pick, data, nullptr);
     return m;
 }
 

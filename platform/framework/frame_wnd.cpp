@@ -68,6 +68,7 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_DESTROY()
+ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -343,7 +344,12 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
         if (CToolBar* bar = dynamic_cast<CToolBar*>(docked.bar))
             if (bar->GetSafeHwnd())
                 bar->OnUpdateCmdUI(this, TRUE);
-    UpdateMenu(GetMenu(), this, 0);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
+    // The pop-up's own menus are shown with it: they take their states now too.
+    if (!bSysMenu)
+        UpdateMenu(pPopupMenu, this, 0);
 }
 
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {

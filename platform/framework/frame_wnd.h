@@ -67,8 +67,9 @@ public:
     BOOL SetMenu(CMenu* pMenu);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    // The idle-time update of the frame's tool bars and menu items: each asks the command route
-    // (ON_UPDATE_COMMAND_UI) for its state; an item whose command has no handler is disabled.
+    // The idle-time update of the frame's tool bars: each button asks the command route
+    // (ON_UPDATE_COMMAND_UI) for its state; a button whose command has no handler is disabled. Menu
+    // items ask the same way when their pop-up opens (WM_INITMENUPOPUP).
     virtual void OnIdleUpdateCmdUI();
     // The status-bar prompt of a command.
     virtual void GetMessageString(UINT nID, CString& rMessage) const;
@@ -83,6 +84,7 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     void PostNcDestroy() override;
 
     CView* m_pViewActive = nullptr;

@@ -331,6 +331,12 @@ constexpr const char* kFrameworkWindowClass = "QvxWnd";
         p->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(a.wParam)),                                 \
                          CPoint(GET_X_LPARAM(a.lParam), GET_Y_LPARAM(a.lParam)));                            \
     }),
+#define ON_WM_INITMENUPOPUP()                                                                                \
+    ::qvx_msgmap::Cracked<ThisClass>(WM_INITMENUPOPUP, [](ThisClass* p, MessageArgs& a) {                    \
+        p->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(a.wParam)),                             \
+                           LOWORD(static_cast<uintptr_t>(a.lParam)),                                         \
+                           HIWORD(static_cast<uintptr_t>(a.lParam)));                                        \
+    }),
 
 // Control notifications
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)

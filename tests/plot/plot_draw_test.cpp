@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "dsp/fft.h"
 #include "dsp/fft_window.h"
 #include "platform/graphics/image_file.h"
+#include "platform/graphics/window_dc.h"
 #include "platform/system/message_box.h"
 #include "plot/plot_engine.h"
 #include "tests/support/gdi_test_util.h"
@@ -602,6 +604,71 @@ TEST(PlotBuffered, AKeptPictureDrawsAsAFreshPlot) {
                   static_cast<std::ptrdiff_t>(first.size()))
             << "the picture is not one colour";
     }
+}
+
+// The same chart drawn through the picture onto a memory DC and directly on a window's own DC: the window
+// shows the same pixels whatever it showed before, and its DC comes back in the state GetDC gave it (its
+// owner draws on with it: the view's rubber band).
+TEST(PlotBuffered, AWindowsOwnDCShowsWhatThePictureShows) {
+    const int w = 600, h = 400;
+    auto chart = [&] {
+        auto k = std::make_unique<Chart>(2, 200, 1.0, 0, 199, -1, 1, w, h);
+        for (int i = 0; i < 200; ++i) {
+            k->at(0, i) = static_cast<float>(std::sin(i * 0.07) * 0.6);
+            k->at(1, i) = static_cast<float>(std::cos(i * 0.05) * 0.4);
+        }
+        k->e->PrepareCurves();
+        k->e->m_reductionsInvalid = 1;
+        return k;
+    };
+    const auto viaPicture = chart(), direct = chart();
+    Canvas picture(w, h, RGB(255, 0, 255));
+    viaPicture->e->DrawBuffered(&picture.dc, 0, 0, w, h);
+
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "PlotOwnDCHost";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(0, "PlotOwnDCHost", "host", 0, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    ASSERT_EQ(client.right, w);
+    ASSERT_EQ(client.bottom, h);
+    const auto state = [](HDC d) {
+        return std::vector<uintptr_t>{GetTextColor(d),
+                                      GetBkColor(d),
+                                      static_cast<uintptr_t>(GetBkMode(d)),
+                                      static_cast<uintptr_t>(GetROP2(d)),
+                                      GetTextAlign(d),
+                                      reinterpret_cast<uintptr_t>(GetCurrentObject(d, OBJ_PEN)),
+                                      reinterpret_cast<uintptr_t>(GetCurrentObject(d, OBJ_BRUSH)),
+                                      reinterpret_cast<uintptr_t>(GetCurrentObject(d, OBJ_FONT))};
+    };
+    CDC dc;
+    dc.Attach(GetDC(hwnd));
+    const std::vector<uintptr_t> given = state(dc.GetSafeHdc());
+    const int saved = dc.SaveDC();
+    dc.FillSolidRect(&client, RGB(0, 255, 0)); // what the window showed before
+    dc.RestoreDC(saved);
+    direct->e->DrawBuffered(&dc, 0, 0, w, h, true);
+    EXPECT_EQ(state(dc.GetSafeHdc()), given);
+    ReleaseDC(hwnd, dc.Detach());
+
+    WindowPixels px;
+    ASSERT_TRUE(GetWindowPixels(hwnd, &px));
+    ASSERT_EQ(px.width, w);
+    ASSERT_EQ(px.height, h);
+    size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = 0;
+            std::memcpy(&v, px.bits + static_cast<size_t>(px.stride) * y + static_cast<size_t>(x) * 4, 4);
+            differing += RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) != picture.At(x, y);
+        }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(picture.Count(RGB(0, 0, 255)), 100) << "the first curve is drawn";
+    DestroyWindow(hwnd);
 }
 
 TEST(PlotDraw, ANarrowerPlotBuildsItsColumnsAnew) {

@@ -2,6 +2,7 @@
 // record's ring and the parameter windows that read it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -22,6 +23,8 @@ using live_view::Fixture;
 
 namespace {
 
+constexpr UINT kShowMeasurements1 = 32811;
+
 class Readouts : public Fixture {
 protected:
     void SetUp() override {
@@ -34,6 +37,9 @@ protected:
         meas = dynamic_cast<CMeasurementsDlg*>(v->GetOwnedWindow(VIEW_WND_MEASUREMENTS1));
         ASSERT_NE(meas, nullptr);
         ASSERT_GE(v->GetCurveCount(), 1);
+        // Opened as the user opens it (View > Measurements curve 1): a hidden one keeps its texts.
+        v->SendMessage(WM_COMMAND, kShowMeasurements1, 0);
+        ASSERT_TRUE(meas->IsWindowVisible());
     }
     CString Item(int id) {
         CString s;
@@ -257,6 +263,52 @@ TEST_F(Readouts, TheRecordTakesTheEnginesLevelsOfTheShownChannels) {
     EXPECT_DOUBLE_EQ(r.measurementTime, 2.0);
     EXPECT_DOUBLE_EQ(r.longTermSamples, 88200.0);
     EXPECT_DOUBLE_EQ(CMeasuredParamView::GetParamRawValue(10, 0, &r), 1.2 / 0.5); // crest
+}
+
+// The records' band tables: the shown channels' band levels at channel * 1024 + band and zero elsewhere,
+// also after fewer bands or none were shown (every slot of the ring has held more by then).
+// A hidden Measurements window is not written at every tick: it shows the last tick's texts at once when
+// it is shown, and the texts of the ticks after while it is shown.
+TEST_F(Readouts, AHiddenMeasurementsWindowShowsTheLastTexts) {
+    meas->ShowWindow(SW_HIDE);
+    const CString before = Item(248);
+    SetThdN(0.001);
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(248), before) << "nothing written while hidden";
+    v->SendMessage(WM_COMMAND, kShowMeasurements1, 0);
+    EXPECT_STREQ(Item(248), "0.1000%=-60.00dB");
+    EXPECT_STREQ(Item(302), "THD+N");
+    SetThdN(0.01);
+    v->UpdateValueTexts();
+    EXPECT_STREQ(Item(248), "1.0000%=-40.00dB");
+}
+
+TEST_F(Readouts, TheRecordsHoldTheShownBandsAndZeroWhereNoneIsShown) {
+    CPlotEngine& plot = *v->m_pPlot;
+    const int curves = std::min(v->GetCurveCount(), PLOT_MAX_CHANNELS);
+    for (int c = 0; c < curves; ++c)
+        for (int b = 0; b < 30; ++b)
+            Result(c).m_bandValues[b] = static_cast<float>(1 + b + 100 * c);
+    const struct {
+        int mode, bands, shown; // the plot's band display and point count; the bands the records hold
+    } steps[] = {{3, 30, 30}, {3, 10, 10}, {0, 30, 0}, {1, 30, 30}};
+    for (const auto& step : steps) {
+        plot.m_bandDisplayMode = step.mode;
+        plot.m_data.m_pointCount = step.bands;
+        for (int tick = 0; tick <= CSndView::kValueRing; ++tick)
+            v->UpdateValueTexts();
+        std::vector<float> expected(CValueRecord::kBands, 0.0f);
+        for (int c = 0; c < curves; ++c)
+            for (int b = 0; b < step.shown; ++b)
+                expected[c * 1024 + b] = static_cast<float>(1 + b + 100 * c);
+        for (const CLiveValueRecord* r : {v->GetLiveValues(), v->GetValueSnapshot()}) {
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->bandCount, step.shown) << step.mode << " " << step.bands;
+            EXPECT_EQ(std::vector<float>(r->bands, r->bands + CValueRecord::kBands), expected)
+                << step.mode << " " << step.bands;
+        }
+    }
+    plot.m_bandDisplayMode = 0;
 }
 
 TEST_F(Readouts, LevelBarsShowTheBlockRmsAndTheirMarks) {

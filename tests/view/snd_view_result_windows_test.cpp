@@ -228,6 +228,7 @@ TEST_F(ResultWindows, TheImpulsePlotShowsTheChannelsTotalEnergy) {
         GTEST_SKIP() << "mode 256 needs its impulse response";
     auto* meas = dynamic_cast<CMeasurementsDlg*>(v->GetOwnedWindow(VIEW_WND_MEASUREMENTS1));
     ASSERT_NE(meas, nullptr);
+    v->SendMessage(WM_COMMAND, 32811, 0); // View > Measurements curve 1: a hidden one keeps its texts
     CPlotCurveResult& r = v->m_pPlot->m_results[0];
     r.m_count = 100;
     r.m_sumSquares = 10.0;

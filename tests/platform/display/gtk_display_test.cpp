@@ -717,6 +717,14 @@ void BuildFileAndViewMenu(CMenu& menu) {
         AppendPopup(menu, title, {{9341, "&Presets"}});
 }
 
+// Where the bar's item i lies on the screen.
+gtk_test_desktop::ScreenBox BarItemOnScreen(GtkWidget* bar, int i) {
+    GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+    const gtk_test_desktop::ScreenBox box = gtk_test_desktop::OnScreen(GTK_WIDGET(g_list_nth_data(tops, i)));
+    g_list_free(tops);
+    return box;
+}
+
 // The bar's pop-up whose menu is open, or null.
 GtkWidget* OpenPopup(GtkWidget* bar) {
     GtkWidget* item = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar));
@@ -739,9 +747,7 @@ TEST_F(GtkDisplayTest, AClickOnTheMenuBarRightAfterTheMenuChangedOpensTheMenu) {
     ASSERT_TRUE(RunUntil(
         [&] { return (bar = FindInToplevels(GTK_TYPE_MENU_BAR)) && MenuBarTitles(bar).size() == 2; }, 3000));
     RunFor(200);
-    GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
-    const gtk_test_desktop::ScreenBox view = gtk_test_desktop::OnScreen(GTK_WIDGET(g_list_nth_data(tops, 1)));
-    g_list_free(tops);
+    const gtk_test_desktop::ScreenBox view = BarItemOnScreen(bar, 1);
     CMenu* menu = frame->GetMenu();
     ASSERT_NE(menu, nullptr);
     auto* other = new CMenu; // the frame's once set
@@ -769,6 +775,62 @@ TEST_F(GtkDisplayTest, AClickOnTheMenuBarRightAfterTheMenuChangedOpensTheMenu) {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         EXPECT_TRUE(RunUntil([&] { return OpenPopup(bar) != nullptr; }, 2000))
             << c.what << ": the click was lost";
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+        RunUntil([&] { return OpenPopup(bar) == nullptr; }, 1000);
+        RunFor(100);
+    }
+    frame->DestroyWindow();
+    RunFor(200);
+}
+
+namespace {
+
+int g_zoomChecked = 0;
+
+// A frame whose command 9351 is checked while g_zoomChecked is set; 9352 has no handler.
+class ZoomFrame : public CFrameWnd {
+public:
+    void OnZoom() {}
+    void OnUpdateZoom(CCmdUI* ui) { ui->SetCheck(g_zoomChecked); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ZoomFrame, CFrameWnd)
+ON_COMMAND(9351, OnZoom)
+ON_UPDATE_COMMAND_UI(9351, OnUpdateZoom)
+END_MESSAGE_MAP()
+
+void BuildZoomMenu(CMenu& menu) {
+    AppendPopup(menu, "&View", {{9351, "&Zoom"}, {9352, "&Pan"}});
+}
+
+} // namespace
+
+// A pop-up of the menu bar shows its items as their update handlers give them at the moment it opens,
+// at every opening: a handler's answer that changed while the menu was closed is shown at the click.
+TEST_F(GtkDisplayTest, APopupOfTheMenuBarShowsWhatTheUpdateHandlersSayWhenItOpens) {
+    const std::string xdotool = XvfbDisplay::Find("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed: desktop input is not tested";
+    RegisterStringResource(9350, "Opening");
+    RegisterMenuResource(9350, BuildZoomMenu);
+    auto* frame = new ZoomFrame;
+    ASSERT_TRUE(frame->LoadFrame(9350, WS_OVERLAPPEDWINDOW));
+    frame->MoveWindow(30, 30, 400, 200);
+    frame->ShowWindow(SW_SHOW);
+    GtkWidget* bar = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] { return (bar = FindInToplevels(GTK_TYPE_MENU_BAR)) && MenuBarTitles(bar).size() == 1; }, 3000));
+    RunFor(200);
+    const gtk_test_desktop::ScreenBox view = BarItemOnScreen(bar, 0);
+    for (int checked : {1, 0, 1}) {
+        g_zoomChecked = checked;
+        const std::string click = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " +
+                                  std::to_string(view.x + view.w / 2) + " " +
+                                  std::to_string(view.y + view.h / 2) + " click 1";
+        ASSERT_EQ(system(click.c_str()), 0);
+        ASSERT_TRUE(RunUntil([&] { return OpenPopup(bar) != nullptr; }, 2000)) << checked;
+        EXPECT_EQ(ShownItem(bar, 0, 0), checked ? "_Zoom [x]" : "_Zoom") << checked;
+        EXPECT_EQ(ShownItem(bar, 0, 1), "_Pan (grey)") << checked; // no handler
         gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
         RunUntil([&] { return OpenPopup(bar) == nullptr; }, 1000);
         RunFor(100);

@@ -190,7 +190,7 @@ public:
 
 } // namespace
 
-TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndMenuItemsThroughTheCommandRoute) {
+TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndAnOpeningPopupItsMenuItemsThroughTheCommandRoute) {
     ScopedConfigHome config;
     RegisterStringResource(8102, "Update\n\nDoc");
     RegisterMenuResource(8102, BuildUpdateMenu);
@@ -217,16 +217,26 @@ TEST(FrameWnd, IdleTimeUpdatesToolBarButtonsAndMenuItemsThroughTheCommandRoute) 
     EXPECT_EQ(bar.GetButtonStyle(2) & TBBS_DISABLED, TBBS_DISABLED);
     EXPECT_EQ(bar.GetButtonStyle(3) & TBBS_DISABLED, 0u); // a command handler without an update one
     EXPECT_EQ(bar.GetButtonStyle(4) & TBBS_DISABLED, TBBS_DISABLED); // nobody handles it
+    // The menu's items take their states when their pop-up opens, as the display opens it.
     CMenu* popup = main->GetMenu()->GetSubMenu(0);
+    const auto open = [&] {
+        main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->GetSafeHmenu()),
+                          MAKELPARAM(0, FALSE));
+    };
+    EXPECT_EQ(popup->GetMenuState(910, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    open();
     EXPECT_EQ(popup->GetMenuState(910, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     EXPECT_EQ(popup->GetMenuState(911, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
     EXPECT_EQ(popup->GetMenuState(912, MF_BYCOMMAND) & MF_GRAYED, 0u);
     EXPECT_EQ(popup->GetMenuState(913, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
 
-    // The state follows the handler's answer at the next idle update.
+    // The buttons follow the handler's answer at the next idle update, the items when the pop-up opens
+    // again.
     g_checked = 0;
     main->OnIdleUpdateCmdUI();
     EXPECT_EQ(bar.GetButtonStyle(0) & TBBS_CHECKED, 0u);
+    EXPECT_EQ(popup->GetMenuState(910, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    open();
     EXPECT_EQ(popup->GetMenuState(910, MF_BYCOMMAND) & MF_CHECKED, 0u);
 
     main->DestroyWindow();

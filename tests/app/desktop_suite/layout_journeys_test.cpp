@@ -100,6 +100,24 @@ void ExpectTheAxisTitleAboveTheStatusBar(const XAxisOnScreen& a, const MainWindo
     EXPECT_GT(titleBottom, statusTop - 40) << "the view does not reach down to the status bar";
 }
 
+// The axis once the program laid the window out anew after the desktop framed or sized it: shots until
+// the axis title stands whole above the status bar and the axis reaches the column given, at most 5 s;
+// the last shot is kept under the name.
+XAxisOnScreen SettledXAxis(const DesktopSession& s, const MainWindowOnScreen& m, const std::string& name,
+                           int reaching) {
+    const int statusTop = m.y + m.height - kStatusBarHeight;
+    XAxisOnScreen a;
+    for (int i = 0; i < 25; ++i) {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        a = FindXAxis(s.Shot(name), m);
+        if (a.row >= 0 && a.right >= reaching && a.tops.size() >= 2 &&
+            a.bottoms.back() - a.tops.back() >= 9 && a.bottoms.back() < statusTop - 1)
+            break;
+    }
+    return a;
+}
+
 } // namespace
 
 TEST(Layout, TheViewLiesBetweenTheBarsAtTheFirstStartAndFillsTheMaximisedWindow) {
@@ -110,12 +128,11 @@ TEST(Layout, TheViewLiesBetweenTheBarsAtTheFirstStartAndFillsTheMaximisedWindow)
     ASSERT_TRUE(s.StartProgram()) << s.ProgramErrors();
     const std::string main = s.Window("^Tessavo: ", 1);
     s.Settle(main);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
 
     const MainWindowOnScreen first = Place(s, main);
     ASSERT_GT(first.width, 0);
     EXPECT_LT(first.width, 1920) << "the main window starts maximised: its default size is not tested";
-    const XAxisOnScreen before = FindXAxis(s.Shot("layout-first-start"), first);
+    const XAxisOnScreen before = SettledXAxis(s, first, "layout-first-start", 0);
     {
         SCOPED_TRACE("at the default size");
         ExpectTheAxisTitleAboveTheStatusBar(before, first);
@@ -128,14 +145,14 @@ TEST(Layout, TheViewLiesBetweenTheBarsAtTheFirstStartAndFillsTheMaximisedWindow)
         big = Place(s, main);
     }
     ASSERT_GE(big.width, 1900) << "the window manager did not maximise the main window";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const XAxisOnScreen after = FindXAxis(s.Shot("layout-maximised"), big);
+    const int nearTheRightEdge = big.x + big.width - big.width / 30;
+    const XAxisOnScreen after = SettledXAxis(s, big, "layout-maximised", nearTheRightEdge);
     {
         SCOPED_TRACE("maximised");
         ExpectTheAxisTitleAboveTheStatusBar(after, big);
         // The plot's frame reaches close to the window's right edge (its right margin, a few pixels a
         // thousand, off it). At the default size the front panel lies over that end of the axis.
-        EXPECT_GT(after.right, big.x + big.width - big.width / 30)
+        EXPECT_GT(after.right, nearTheRightEdge)
             << "the view keeps its width: its axis ends at " << after.right << " of " << big.x + big.width;
         EXPECT_LE(after.right, big.x + big.width);
     }

@@ -1,5 +1,6 @@
 // The measurement view on the main window's client area, between the tool bars and the status bar: at
-// the first start, at the main window's default size, and after the main window is maximised.
+// the first start, at the main window's default size, after the main window is maximised and after it is
+// restored.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -155,6 +156,20 @@ TEST(Layout, TheViewLiesBetweenTheBarsAtTheFirstStartAndFillsTheMaximisedWindow)
         EXPECT_GT(after.right, nearTheRightEdge)
             << "the view keeps its width: its axis ends at " << after.right << " of " << big.x + big.width;
         EXPECT_LE(after.right, big.x + big.width);
+    }
+
+    // Restored, the main window has its size of before, and the view follows it back.
+    ASSERT_TRUE(AskToMaximise(getenv("DISPLAY"), std::stoul(main), false));
+    MainWindowOnScreen back = big;
+    for (int i = 0; i < 50 && back.width != first.width; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        back = Place(s, main);
+    }
+    ASSERT_EQ(back.width, first.width) << "the window manager did not restore the main window";
+    const XAxisOnScreen restored = SettledXAxis(s, back, "layout-restored", 0);
+    {
+        SCOPED_TRACE("restored");
+        ExpectTheAxisTitleAboveTheStatusBar(restored, back);
     }
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

@@ -170,6 +170,7 @@ TEST(Layout, TheViewLiesBetweenTheBarsAtTheFirstStartAndFillsTheMaximisedWindow)
     {
         SCOPED_TRACE("restored");
         ExpectTheAxisTitleAboveTheStatusBar(restored, back);
+        EXPECT_EQ(Place(s, main).width, first.width) << "the main window went back to the maximised size";
     }
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

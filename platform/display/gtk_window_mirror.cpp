@@ -441,6 +441,8 @@ struct CGtkWindowMirror::Node {
     bool resizing = false;
     gint64 resizingSince = 0;
     GdkRectangle resizeAsked{0, 0, 0, 0};
+    // Top-level: when the desktop last maximised or restored the window or made it full screen.
+    gint64 stateChangedAt = 0;
     // Tool bar: one GTK button per bar button (null for separators), by index.
     std::vector<GtkWidget*> tools;
     // A list view's scroll bar over its right edge (the list draws its rows itself), while its rows
@@ -825,8 +827,12 @@ gboolean OnFrameProperty(GtkWidget*, GdkEventProperty* e, gpointer d) {
     return FALSE;
 }
 
-gboolean OnFrameState(GtkWidget*, GdkEvent*, gpointer d) {
-    static_cast<Node*>(d)->frameDirty = true;
+gboolean OnFrameState(GtkWidget*, GdkEvent* e, gpointer d) {
+    auto* n = static_cast<Node*>(d);
+    n->frameDirty = true;
+    if (e->type == GDK_WINDOW_STATE &&
+        (e->window_state.changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)))
+        n->stateChangedAt = g_get_monotonic_time();
     return FALSE;
 }
 
@@ -1948,9 +1954,20 @@ void CGtkWindowMirror::SyncWindow(HWND h, HWND parent, HWND top) {
         const bool readBetween = std::exchange(n.reframed, false);
         const bool reframed = SyncFrame(n) || readBetween;
         ::GetWindowRect(h, &wr);
+        const RECT& m = n.wm;
+        // The frame changed with a state the desktop gave the window (maximised, restored): the window
+        // has the desktop's size for that state. Asking the desktop for the window's rectangle instead
+        // would hold a restored window at its maximised size.
+        if (reframed && n.onScreenKnown && gtk_widget_get_mapped(n.outer) && SameRect(wr, n.rect) &&
+            g_get_monotonic_time() - n.stateChangedAt <= kPlacementAnswerUs) {
+            const GdkRectangle& d = n.onScreen;
+            wr = RECT{d.x - m.left, d.y - m.top, d.x + d.width + m.right, d.y + d.height + m.bottom};
+            ::MoveWindow(h, wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top, TRUE);
+            ::GetWindowRect(h, &wr);
+            n.rect = wr;
+        }
         w = std::max<int>(1, wr.right - wr.left);
         ht = std::max<int>(1, wr.bottom - wr.top);
-        const RECT& m = n.wm;
         const int cx = wr.left + m.left, cy = wr.top + m.top;
         const int cw = std::max<int>(1, w - m.left - m.right), ch = std::max<int>(1, ht - m.top - m.bottom);
         // Only real changes go to the desktop: a request for the geometry a window already has is

@@ -87,10 +87,59 @@ void CMDIFrameWnd::RecalcLayout(BOOL bNotify) {
             if (now != client)
                 child->MoveWindow(&client);
         }
+    FollowTiling();
+}
+
+std::vector<CRect> CMDIFrameWnd::TileRects(UINT nID, int n, const CRect& client) {
+    std::vector<CRect> rects;
+    for (int i = 0; i < n; ++i) {
+        if (nID == ID_WINDOW_TILE_HORZ) {
+            const int h = client.Height() / n;
+            rects.emplace_back(0, i * h, client.Width(), (i + 1) * h);
+        } else {
+            const int w = client.Width() / n;
+            rects.emplace_back(i * w, 0, (i + 1) * w, client.Height());
+        }
+    }
+    return rects;
+}
+
+void CMDIFrameWnd::FollowTiling() {
+    if (m_tiled.empty())
+        return;
+    CRect client;
+    m_wndMDIClient.GetClientRect(&client);
+    if (client == m_tiledIn)
+        return;
+    // The same frames, none moved, sized, maximised or minimised since the tiling, and no other frame.
+    const std::vector<CMDIChildWnd*> children = GetChildFrames();
+    bool kept = children.size() == m_tiled.size();
+    for (size_t i = 0; kept && i < m_tiled.size(); ++i) {
+        CWnd* frame = CWnd::FromHandlePermanent(m_tiled[i].frame);
+        kept = frame && std::find(children.begin(), children.end(), frame) != children.end() &&
+               !frame->IsZoomed() && !frame->IsIconic();
+        if (kept) {
+            CRect now;
+            frame->GetWindowRect(&now);
+            m_wndMDIClient.ScreenToClient(&now);
+            kept = now == m_tiled[i].rect;
+        }
+    }
+    if (!kept) {
+        m_tiled.clear();
+        return;
+    }
+    const std::vector<CRect> rects = TileRects(m_lastArrange, static_cast<int>(m_tiled.size()), client);
+    m_tiledIn = client;
+    for (size_t i = 0; i < m_tiled.size(); ++i) {
+        m_tiled[i].rect = rects[i];
+        CWnd::FromHandlePermanent(m_tiled[i].frame)->MoveWindow(&rects[i]);
+    }
 }
 
 void CMDIFrameWnd::OnWindowArrange(UINT nID) {
     m_lastArrange = nID;
+    m_tiled.clear();
     std::vector<CMDIChildWnd*> children = GetChildFrames();
     if (children.empty())
         return;
@@ -105,18 +154,18 @@ void CMDIFrameWnd::OnWindowArrange(UINT nID) {
             std::rotate(it, it + 1, children.end());
     }
     const int n = static_cast<int>(children.size());
+    const bool tile = nID == ID_WINDOW_TILE_HORZ || nID == ID_WINDOW_TILE_VERT;
+    const std::vector<CRect> tiles = tile ? TileRects(nID, n, client) : std::vector<CRect>();
     for (int i = 0; i < n; ++i) {
-        if (nID == ID_WINDOW_TILE_HORZ) {
-            int h = client.Height() / n;
-            children[i]->MoveWindow(0, i * h, client.Width(), h);
-        } else if (nID == ID_WINDOW_TILE_VERT) {
-            int w = client.Width() / n;
-            children[i]->MoveWindow(i * w, 0, w, client.Height());
+        if (tile) {
+            children[i]->MoveWindow(&tiles[i]);
+            m_tiled.push_back({children[i]->GetSafeHwnd(), tiles[i]});
         } else {
             children[i]->MoveWindow(i * 24, i * 24, client.Width() * 3 / 4, client.Height() * 3 / 4);
         }
         children[i]->BringWindowToTop();
     }
+    m_tiledIn = client;
 }
 
 void CMDIFrameWnd::OnWindowNew() {

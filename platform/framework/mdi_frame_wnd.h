@@ -30,12 +30,25 @@ public:
     UINT m_lastArrange = 0;
 
 protected:
+    // The rectangles of a tiling of n frames over the client area, in the order the frames are placed.
+    static std::vector<CRect> TileRects(UINT nID, int n, const CRect& client);
+    // A tiling follows the client area while its frames stay where it put them: the client area's size
+    // is final only once the desktop framed the main window, and it changes with the main window.
+    void FollowTiling();
+
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     afx_msg void OnWindowArrange(UINT nID);
     afx_msg void OnWindowNew();
 
     friend class CMDIChildWnd;
     CMDIChildWnd* m_pActiveChild = nullptr;
+    struct TiledFrame {
+        HWND frame;
+        CRect rect; // in the client area
+    };
+    // The frames of the last tiling in the order placed, and the client area it filled.
+    std::vector<TiledFrame> m_tiled;
+    CRect m_tiledIn;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -91,3 +91,25 @@ bool WaitForPopupMenu(const std::string& display, double seconds) {
     }
     return true;
 }
+
+bool AskToMaximise(const std::string& display, unsigned long window, bool maximised) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return false;
+    // The request a pager sends (_NET_WM_STATE, add or remove both maximised states), as the title bar's
+    // box does.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = static_cast<Window>(window);
+    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = maximised ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 1; // from an application
+    const bool sent = XSendEvent(d, DefaultRootWindow(d), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0;
+    XFlush(d);
+    XCloseDisplay(d);
+    return sent;
+}

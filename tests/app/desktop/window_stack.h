@@ -18,3 +18,6 @@ bool ScreenOrigin(const std::string& display, unsigned long window, int& x, int&
 bool PopupMenuShown(const std::string& display);
 // Waits until a popup menu is shown (PopupMenuShown), at most seconds; false when none showed.
 bool WaitForPopupMenu(const std::string& display, double seconds);
+// Asks the window manager to maximise the window (or to restore it), as its title bar's maximise box
+// does; false when the display could not be opened.
+bool AskToMaximise(const std::string& display, unsigned long window, bool maximised = true);

@@ -130,17 +130,17 @@ TEST(MainWindow, TheSmoothingBoxStaysInItsBarAndTheOscilloscopeShowsTheTone) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const ScreenPicture scope = s.Shot("oscilloscope");
     ASSERT_FALSE(scope.Empty());
-    // The view keeps its size: its plot spans about 900 columns right of its axis labels.
-    const std::vector<int> rows = CurveBottoms(scope, ox + 100, oy + 100, ox + 1000, oy + 700);
+    // The view fills the grown window: its plot spans its 1800 columns right of the axis labels.
+    const std::vector<int> rows = CurveBottoms(scope, ox + 100, oy + 100, ox + 1790, oy + 700);
     const int columns =
         static_cast<int>(std::count_if(rows.begin(), rows.end(), [](int r) { return r >= 0; }));
-    EXPECT_GT(columns, 600) << "no curve across the plot";
+    EXPECT_GT(columns, 1200) << "no curve across the plot";
     // 1 kHz over the 512 samples at 44.1 kHz shown (11.6 ms) on the linear amplitude axis: one trough a
-    // period, about eight of them left of the front panel. A display in decibels would dip at every zero
-    // crossing instead, twice a period.
+    // period, eleven across the plot (the front panel may hide a few). A display in decibels would dip
+    // at every zero crossing instead, twice a period.
     const int troughs = Dips(rows);
     EXPECT_GE(troughs, 7) << "no periods of the tone";
-    EXPECT_LE(troughs, 13) << "the time signal is not drawn on a linear axis";
+    EXPECT_LE(troughs, 14) << "the time signal is not drawn on a linear axis";
     s.StopPlaying();
     EXPECT_EQ(s.Close(60), 0) << s.ProgramErrors();
 }

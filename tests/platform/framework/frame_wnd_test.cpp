@@ -18,6 +18,7 @@
 #include "platform/graphics/icon_resources.h"
 #include "platform/system/messages.h"
 #include "platform/system/mouse_activation.h"
+#include "platform/system/window_api.h"
 #include "tests/support/scoped_config_home.h"
 
 namespace {
@@ -406,19 +407,47 @@ TEST(FrameWnd, ChildFramesStackByActivationClicksAndCascade) {
     }
 }
 
+namespace {
+
+// A shown main frame of 800 x 600 with a tool bar and a status bar, the program's main window, ended with
+// the fixture.
+struct MainFrameWithBars {
+    RouteFrame* main = nullptr;
+    CToolBar bar;
+    CStatusBar status;
+    bool Make(UINT id) {
+        RouteFrame* frame = new RouteFrame;
+        if (!frame->LoadFrame(id))
+            return false; // the frame deleted itself with its window
+        main = frame;
+        AfxSetMainWnd(main);
+        if (!DockToolAndStatusBar(main, bar, status))
+            return false;
+        main->ShowWindow(SW_SHOW);
+        main->MoveWindow(0, 0, 800, 600);
+        return true;
+    }
+    ~MainFrameWithBars() {
+        if (main)
+            main->DestroyWindow();
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+};
+
+} // namespace
+
 // A maximised child fills the client area between the bars and follows it when the main window is
 // resized or maximised; its view fills the child frame; a restored child keeps its own size.
 TEST(FrameWnd, AMaximisedChildFollowsTheClientAreaAndItsViewFillsIt) {
     ScopedConfigHome config;
     RegisterStringResource(8106, "Zoom\n\nDoc");
-    RouteFrame* main = new RouteFrame;
-    ASSERT_TRUE(main->LoadFrame(8106));
-    AfxSetMainWnd(main);
-    CToolBar bar;
-    CStatusBar status;
-    ASSERT_TRUE(DockToolAndStatusBar(main, bar, status));
-    main->ShowWindow(SW_SHOW);
-    main->MoveWindow(0, 0, 800, 600);
+    MainFrameWithBars m;
+    ASSERT_TRUE(m.Make(8106));
+    RouteFrame* main = m.main;
+    CToolBar& bar = m.bar;
+    CStatusBar& status = m.status;
     CMultiDocTemplate tpl(8106, RUNTIME_CLASS(RouteDoc), RUNTIME_CLASS(RouteChild), RUNTIME_CLASS(RouteView));
     ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
     CMDIChildWnd* child = main->MDIGetActive();
@@ -452,10 +481,6 @@ TEST(FrameWnd, AMaximisedChildFollowsTheClientAreaAndItsViewFillsIt) {
     expectFills("main window made larger");
     main->ShowWindow(SW_MAXIMIZE);
     expectFills("main window maximised");
-    main->DestroyWindow();
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
 }
 
 TEST(WinApp, LoadIconGivesTheProgramsIconResourceOfTheId) {
@@ -465,4 +490,100 @@ TEST(WinApp, LoadIconGivesTheProgramsIconResourceOfTheId) {
     EXPECT_EQ(app.LoadIcon(61310), ::LoadIcon(nullptr, MAKEINTRESOURCE(61310)));
     EXPECT_NE(app.LoadIcon(61310), nullptr);
     EXPECT_EQ(app.LoadIcon(61311), nullptr);
+}
+
+// Tiled child frames fill the client area between the bars, and go on filling it when the area changes
+// (the desktop framing the main window, the main window resized or maximised, a bar hidden) while they
+// stay where the tiling put them; a frame moved since, or a cascade, keeps its place.
+TEST(FrameWnd, TiledChildrenFollowTheClientAreaWhileTheyKeepTheirTiles) {
+    ScopedConfigHome config;
+    RegisterStringResource(8107, "Tile\n\nDoc");
+    struct Case {
+        const char* name;
+        UINT arrange;
+        bool moveOne;
+        void (*change)(CMDIFrameWnd& main, CToolBar& bar);
+        bool follows;
+    };
+    const Case cases[] = {
+        {"framed by the desktop", ID_WINDOW_TILE_VERT, false,
+         [](CMDIFrameWnd& main, CToolBar&) {
+             SetWindowFrame(main.GetSafeHwnd(), RECT{1, 43, 1, 1});
+         },
+         true},
+        {"main window made larger", ID_WINDOW_TILE_HORZ, false,
+         [](CMDIFrameWnd& main, CToolBar&) { main.MoveWindow(0, 0, 1500, 1000); }, true},
+        {"main window maximised", ID_WINDOW_TILE_VERT, false,
+         [](CMDIFrameWnd& main, CToolBar&) { main.ShowWindow(SW_MAXIMIZE); }, true},
+        {"tool bar hidden", ID_WINDOW_TILE_VERT, false,
+         [](CMDIFrameWnd& main, CToolBar& bar) {
+             main.ShowControlBar(&bar, FALSE, FALSE);
+             main.RecalcLayout();
+         },
+         true},
+        {"a tile moved before", ID_WINDOW_TILE_VERT, true,
+         [](CMDIFrameWnd& main, CToolBar&) { main.MoveWindow(0, 0, 1500, 1000); }, false},
+        {"cascaded", ID_WINDOW_CASCADE, false,
+         [](CMDIFrameWnd& main, CToolBar&) { main.MoveWindow(0, 0, 1500, 1000); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFrameWithBars m;
+        ASSERT_TRUE(m.Make(8107));
+        RouteFrame* main = m.main;
+        CToolBar& bar = m.bar;
+        CStatusBar& status = m.status;
+        CMultiDocTemplate tpl(8107, RUNTIME_CLASS(RouteDoc), RUNTIME_CLASS(RouteChild),
+                              RUNTIME_CLASS(RouteView));
+        ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
+        ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
+        CMDIChildWnd* active = main->MDIGetActive();
+        main->SendMessage(WM_COMMAND, c.arrange);
+        std::vector<CRect> before;
+        for (CMDIChildWnd* child : main->GetChildFrames()) {
+            if (c.moveOne && child == active)
+                child->MoveWindow(5, 5, 200, 150);
+            CRect r;
+            child->GetWindowRect(&r);
+            main->m_wndMDIClient.ScreenToClient(&r);
+            before.push_back(r);
+        }
+        c.change(*main, bar);
+        CRect area, barRect, statusRect;
+        main->m_wndMDIClient.GetWindowRect(&area);
+        status.GetWindowRect(&statusRect);
+        EXPECT_EQ(area.bottom, statusRect.top);
+        if (bar.GetStyle() & WS_VISIBLE) {
+            bar.GetWindowRect(&barRect);
+            EXPECT_EQ(area.top, barRect.bottom);
+        }
+        // Followed: the two tiles side by side (or one above the other) cover the whole area; the
+        // active frame was placed last, on the right (or at the bottom).
+        const std::vector<CMDIChildWnd*> children = main->GetChildFrames();
+        ASSERT_EQ(children.size(), 2u);
+        CRect a, b, view, inner;
+        children[0]->GetWindowRect(&a);
+        children[1]->GetWindowRect(&b);
+        if (c.follows) {
+            const bool vert = c.arrange == ID_WINDOW_TILE_VERT;
+            const CRect first = vert ? CRect(area.left, area.top, area.left + area.Width() / 2, area.bottom)
+                                     : CRect(area.left, area.top, area.right, area.top + area.Height() / 2);
+            const CRect second =
+                vert ? CRect(first.right, area.top, first.right + area.Width() / 2, area.bottom)
+                     : CRect(area.left, first.bottom, area.right, first.bottom + area.Height() / 2);
+            EXPECT_EQ(a, second);
+            EXPECT_EQ(b, first);
+            children[0]->GetClientRect(&inner);
+            children[0]->ClientToScreen(&inner);
+            children[0]->GetActiveView()->GetWindowRect(&view);
+            EXPECT_EQ(view, inner);
+        } else {
+            for (size_t i = 0; i < children.size(); ++i) {
+                CRect now;
+                children[i]->GetWindowRect(&now);
+                main->m_wndMDIClient.ScreenToClient(&now);
+                EXPECT_EQ(now, before[i]) << "frame " << i;
+            }
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -497,6 +498,47 @@ TEST_F(WindowFrameDesktopTest, AWindowSizedOnTheDesktopIsPaintedAnewWithoutItsOl
     ASSERT_GT(now.right / 2 + 5, 0);
     ASSERT_LT(now.right / 2 + 5, oldMarkX - 5) << "the marks overlap";
     EXPECT_EQ(PixelOf(child, oldMarkX, 55), RGB(255, 255, 255)) << "the old mark stayed";
+    DestroyWindow(h);
+    RunFor(100);
+}
+
+// Maximised on the desktop (the title bar's box) and restored again, a window has the size the desktop
+// gives it each time: its rectangle is its frame's, its client area what the frame leaves; restored, it
+// is back at its place and size of before, not held at the maximised size.
+TEST_F(WindowFrameDesktopTest, AWindowMaximisedAndRestoredOnTheDesktopHasEachSizeTheDesktopGives) {
+    HWND h = CreateWindow("QvxFramedTest", "zoomed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 120, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+    GtkWidget* top = Framed(h, "zoomed");
+    ASSERT_NE(top, nullptr) << "no title bar came from the window manager";
+    SettleAt(top, 100, 120);
+    const auto until = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 60 && !done(); ++i)
+            RunFor(50);
+        RunFor(300);
+    };
+    const auto expectTheFramesSize = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const ScreenRect f = FrameOnScreen(top), c = ClientOnScreen(top);
+        RECT wr{}, cr{};
+        GetWindowRect(h, &wr);
+        GetClientRect(h, &cr);
+        EXPECT_EQ(wr.right - wr.left, f.right - f.left);
+        EXPECT_EQ(wr.bottom - wr.top, f.bottom - f.top);
+        EXPECT_EQ(cr.right, c.right - c.left);
+        EXPECT_EQ(cr.bottom, c.bottom - c.top);
+    };
+    gtk_window_maximize(GTK_WINDOW(top));
+    until([&] { return FrameOnScreen(top).right - FrameOnScreen(top).left == 1024; });
+    ASSERT_EQ(FrameOnScreen(top).right - FrameOnScreen(top).left, 1024) << "not maximised";
+    expectTheFramesSize("maximised");
+    gtk_window_unmaximize(GTK_WINDOW(top));
+    until([&] { return FrameOnScreen(top).right - FrameOnScreen(top).left == 300; });
+    const ScreenRect f = FrameOnScreen(top);
+    EXPECT_EQ(f.left, 100);
+    EXPECT_EQ(f.top, 120);
+    EXPECT_EQ(f.right - f.left, 300) << "restored, the window keeps the maximised width";
+    EXPECT_EQ(f.bottom - f.top, 200);
+    expectTheFramesSize("restored");
     DestroyWindow(h);
     RunFor(100);
 }

@@ -68,6 +68,11 @@ public:
     }
 
     void start() {
+        // A driver that runs goes on running when it is started again (the engine starts it at its open
+        // and at its start). A restart dropped the played frames still on their way to the capture
+        // while the output played on, so that the captured sequence fell behind the played one.
+        if (!m_stop && (m_capture.joinable() || m_playback.joinable()))
+            return;
         stop();
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_block)
@@ -100,10 +105,11 @@ public:
             unsigned error = 0;
             std::shared_ptr<QvxPcmEndpoint> playback = QvxOpenPcmEndpoint(device, false, format, &error);
             if (playback && playback->start() == 0)
-                m_playback = std::thread([this, playback, frames, channels = m_choice.outputs, fill, context] {
-                    play(*playback, frames, channels, fill, context);
-                    playback->stop();
-                });
+                m_playback =
+                    std::thread([this, playback, frames, channels = m_choice.outputs, fill, context] {
+                        play(*playback, frames, channels, fill, context);
+                        playback->stop();
+                    });
         }
     }
 
@@ -135,7 +141,8 @@ private:
         std::vector<float> block(static_cast<size_t>(frames) * channels);
         int have = 0;
         while (!m_stop) {
-            const int n = capture.read(block.data() + static_cast<size_t>(have) * channels, frames - have, kWaitMs);
+            const int n =
+                capture.read(block.data() + static_cast<size_t>(have) * channels, frames - have, kWaitMs);
             if (n < 0)
                 return;
             have += n;
@@ -161,7 +168,8 @@ private:
                         static_cast<float>(planar[static_cast<size_t>(c) * frames + k] / 2147483648.0);
             int done = 0;
             while (done < frames && !m_stop) {
-                const int n = playback.write(out.data() + static_cast<size_t>(done) * channels, frames - done, kWaitMs);
+                const int n =
+                    playback.write(out.data() + static_cast<size_t>(done) * channels, frames - done, kWaitMs);
                 if (n < 0)
                     return;
                 done += n;

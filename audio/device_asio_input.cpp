@@ -68,6 +68,12 @@ public:
     }
 
     void start() {
+        // A driver that runs goes on running when it is started again (the engine starts it at its open
+        // and at its start). A restart dropped the played frames still on their way to the capture
+        // while the output played on, so that the captured sequence fell behind the played one. One
+        // whose stream has ended on a device error starts anew.
+        if (!m_stop && m_streams.load() > 0 && m_running.load() == m_streams.load())
+            return;
         stop();
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_block)
@@ -84,26 +90,36 @@ public:
         format.bits = 32;
         format.isFloat = true;
         m_stop = false;
+        m_streams = 0;
         QvxAudioDevice device;
         if (m_choice.inputs > 0 && Find(true, m_choice.name, &device)) {
             format.channels = m_choice.inputs;
             unsigned error = 0;
             std::shared_ptr<QvxPcmEndpoint> capture = QvxOpenPcmEndpoint(device, true, format, &error);
-            if (capture && capture->start() == 0)
+            if (capture && capture->start() == 0) {
+                ++m_streams;
+                ++m_running;
                 m_capture = std::thread([this, capture, frames, channels = m_choice.inputs, input] {
                     record(*capture, frames, channels, input);
                     capture->stop();
+                    --m_running;
                 });
+            }
         }
         if (m_choice.outputs > 0 && Find(false, m_choice.name, &device)) {
             format.channels = m_choice.outputs;
             unsigned error = 0;
             std::shared_ptr<QvxPcmEndpoint> playback = QvxOpenPcmEndpoint(device, false, format, &error);
-            if (playback && playback->start() == 0)
-                m_playback = std::thread([this, playback, frames, channels = m_choice.outputs, fill, context] {
-                    play(*playback, frames, channels, fill, context);
-                    playback->stop();
-                });
+            if (playback && playback->start() == 0) {
+                ++m_streams;
+                ++m_running;
+                m_playback =
+                    std::thread([this, playback, frames, channels = m_choice.outputs, fill, context] {
+                        play(*playback, frames, channels, fill, context);
+                        playback->stop();
+                        --m_running;
+                    });
+            }
         }
     }
 
@@ -135,7 +151,8 @@ private:
         std::vector<float> block(static_cast<size_t>(frames) * channels);
         int have = 0;
         while (!m_stop) {
-            const int n = capture.read(block.data() + static_cast<size_t>(have) * channels, frames - have, kWaitMs);
+            const int n =
+                capture.read(block.data() + static_cast<size_t>(have) * channels, frames - have, kWaitMs);
             if (n < 0)
                 return;
             have += n;
@@ -161,7 +178,8 @@ private:
                         static_cast<float>(planar[static_cast<size_t>(c) * frames + k] / 2147483648.0);
             int done = 0;
             while (done < frames && !m_stop) {
-                const int n = playback.write(out.data() + static_cast<size_t>(done) * channels, frames - done, kWaitMs);
+                const int n =
+                    playback.write(out.data() + static_cast<size_t>(done) * channels, frames - done, kWaitMs);
                 if (n < 0)
                     return;
                 done += n;
@@ -173,6 +191,8 @@ private:
     DeviceChoice m_choice;
     unsigned char* m_block = nullptr;
     std::atomic<bool> m_stop{true};
+    std::atomic<int> m_streams{0}; // the streams the last start opened
+    std::atomic<int> m_running{0}; // those of them still running
     std::thread m_capture;
     std::thread m_playback;
 };

@@ -455,9 +455,12 @@ void DrawOverlayPass(CSndView& view, CDC* pDC, const RECT& rect, bool dynamicPas
     const int domain = view.IsFrequencyXAxis();
     for (int slot = 0; slot < CSndView::kOverlays; ++slot) {
         CPlotEngine* plot = view.m_pOverlayPlot[slot];
-        if (!plot)
-            continue;
         const COverlay_settings& o = view.m_pSettings->overlays[slot];
+        // An empty slot draws nothing: its plot is brought up to date once it holds points. (Deleting
+        // all overlays leaves a plot in each of the 64 slots; set up on every draw, they had cost more
+        // than the whole picture.)
+        if (!plot || !HoldsPoints(o))
+            continue;
         const bool dynamic = view.m_pSettings->dynamicOverlays[slot].enabled != 0;
         view.CopyPlotSetupTo(plot);
         view.UpdateOverlayPlot(slot);

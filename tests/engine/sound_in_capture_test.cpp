@@ -2,14 +2,15 @@
 // device against a user sound server of the test's own.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "audio/audio_out_mme.h"
 #include "audio/device_asio_input.h"
+#include "engine/engine_frame_tap.h"
 #include "engine/engine_generator_matrix_link.h"
 #include "engine/engine_instance.h"
 #include "engine/sound_in.h"
@@ -85,11 +86,8 @@ struct CaptureCase {
 // "Bits per sample" setting (6) and the threaded input (7).
 TEST_F(CaptureTest, LoopbackToneAppearsAtItsBinInEveryCaptureMode) {
     const CaptureCase cases[] = {
-        {CAPTURE_WAVE_IN, 16},
-        {CAPTURE_DIRECTSOUND, 32},
-        {CAPTURE_DIRECTSOUND, 24},
-        {CAPTURE_DIRECTSOUND, 16},
-        {CAPTURE_WAVE_IN_THREADED, 16},
+        {CAPTURE_WAVE_IN, 16},     {CAPTURE_DIRECTSOUND, 32},      {CAPTURE_DIRECTSOUND, 24},
+        {CAPTURE_DIRECTSOUND, 16}, {CAPTURE_WAVE_IN_THREADED, 16},
     };
     CAudioOut_MME out;
     out.m_DeviceId = WaveDeviceIndex("Loopback", false);
@@ -178,6 +176,37 @@ TEST_F(CaptureTest, ARoomThatPopsWhenTheTriggerIsArmedFiresIt) {
     }
 }
 
+// The engine in capture mode 5 on a test room device that plays and records at once, its own
+// generators playing through a generator matrix; undone at the end of the scope.
+struct DuplexRoom {
+    DuplexRoom(CSoundIn& engine, const std::string& name, const QvxTestAudioRoom& room)
+        : e(engine), device(name, room), link(matrix) {
+        SetASIOInputTestDevice(name, 2, 2);
+        e.InstallGeneratorMatrix(&link);
+        e.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    }
+    ~DuplexRoom() {
+        e.Stop();
+        e.Close();
+        SetASIOInputTestDevice("");
+        e.InstallGeneratorMatrix(nullptr);
+    }
+    CSoundIn& e;
+    TestRoomDevice device;
+    CGeneratorMatrix matrix;
+    CEngineGeneratorMatrixLink link;
+};
+
+// A taker of the engine's blocks that holds the capture thread while it is slow, as a loaded machine
+// does: the captured frames queue up behind the played ones.
+struct SlowTaker : CEngineFrameTap {
+    void OnFrames(const float*, int, int) override {
+        if (slow.load())
+            Sleep(10);
+    }
+    std::atomic<bool> slow{true};
+};
+
 } // namespace
 
 // Capture mode 5 on a device of the audio layer that plays and records at once: the engine's own
@@ -187,12 +216,7 @@ TEST_F(CaptureTest, TheEnginesGeneratorPlaysIntoTheDuplexDeviceAndComesBack) {
     QvxTestAudioRoom room;
     room.channelGains = {1.0, 0.1};
     room.noiseFloorDb = -80.0;
-    TestRoomDevice device("Two microphones", room);
-    SetASIOInputTestDevice("Two microphones", 2, 2);
-    CGeneratorMatrix matrix;
-    CEngineGeneratorMatrixLink link(matrix);
-    e.InstallGeneratorMatrix(&link);
-    e.m_nCaptureMode = CAPTURE_ASIO_DLL;
+    DuplexRoom duplex(e, "Two microphones", room);
     e.m_nChannelMode = CHANNEL_DUAL;
     ASSERT_EQ(e.LoadASIOInput(), 1);
     EXPECT_TRUE(e.CheckSigGen(1));
@@ -231,8 +255,53 @@ TEST_F(CaptureTest, TheEnginesGeneratorPlaysIntoTheDuplexDeviceAndComesBack) {
     Sleep(300); // the blocks still holding the tone's end have passed
     level[0] = 10.0 * std::log10(e.m_dBlockMeanSquare[0] + 1e-40);
     EXPECT_NEAR(level[0], -80.0, 3.0);
-    e.Stop();
-    e.Close();
-    SetASIOInputTestDevice("");
-    e.InstallGeneratorMatrix(nullptr);
+}
+
+// The chirp of the engine's own generator through the duplex device: its response lies at the start of
+// the engine's impulse area, at the device's own delay, however slow the capture is between the input's
+// open and its start (under load the response had lain a hundred ms before the end of the area, and
+// the room report read only noise from its start).
+TEST_F(CaptureTest, TheChirpResponseKeepsItsDelayWhenTheCaptureLagsAtTheStart) {
+    constexpr int kChirp = 65536;
+    DuplexRoom duplex(e, "Chirp duplex", QvxTestAudioRoom());
+    e.fft_size = kChirp;
+    e.mls_size = kChirp - 1;
+    e.m_bSweep = 1;
+    e.m_bChirp = 1;
+    e.m_nSweepSubMode = 2;
+    e.m_dChirpStart = 100.0;
+    e.m_dChirpStop = 20000.0;
+    ASSERT_EQ(e.LoadASIOInput(), 1);
+    CSigGen_settings chirp;
+    chirp.m_samplerate = static_cast<int32_t>(kRate);
+    chirp.m_mode = 5;
+    chirp.m_chirpSize = kChirp;
+    chirp.m_chirpMode = 0;
+    chirp.m_chirpEnable = 1;
+    chirp.m_sweepStart = e.m_dChirpStart;
+    chirp.m_sweepStop = e.m_dChirpStop;
+    chirp.m_volume = 0.5;
+    chirp.m_mute = 1;
+    chirp.m_flag = SG_CMD_SET_ALL;
+    e.SetSigGen(chirp, nullptr);
+    SlowTaker taker;
+    EnterCriticalSection(&e.m_csInput);
+    SetEngineFrameTap(&e, &taker);
+    LeaveCriticalSection(&e.m_csInput);
+    ASSERT_EQ(e.Open(), 0);
+    Sleep(300); // the set-up between the open and the start
+    e.Start();
+    taker.slow = false;
+    int peak = -1;
+    for (int i = 0; i < 1000 && peak < 0; ++i) {
+        Sleep(10);
+        EnterCriticalSection(&e.m_csFFTSize);
+        peak = e.m_nMLSPeakIndex;
+        LeaveCriticalSection(&e.m_csFFTSize);
+    }
+    EnterCriticalSection(&e.m_csInput);
+    SetEngineFrameTap(&e, nullptr);
+    LeaveCriticalSection(&e.m_csInput);
+    ASSERT_GE(peak, 0) << "no chirp response";
+    EXPECT_LT(peak, static_cast<int>(kRate) / 20); // the capture's start before the first played frame
 }

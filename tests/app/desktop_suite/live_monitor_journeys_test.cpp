@@ -24,6 +24,29 @@ const char* kWindowTile = "Down Down Down Return";
 // The level axis of the analyser view once the input is calibrated.
 constexpr double kCalibratedMin = 0.0, kCalibratedMax = 130.0;
 
+// The band plot once its bars stand still: bars in two screenshots a second apart, the highest one's
+// top on the same row (the Fast meters settled after a set-up, which takes longer on a loaded machine).
+// False when that does not come within the seconds; the last screenshot is kept under the name.
+bool SettledBandPlot(const DesktopSession& s, const std::string& shotName, double seconds,
+                     BandPlotOnScreen* plot) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    int lastTop = -1;
+    do {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        BandPlotOnScreen found;
+        int y = 0;
+        const int k = found.FindInLowerHalf(s, s.Shot(shotName), &y) ? found.Highest() : -1;
+        const int top = k >= 0 ? found.bars[static_cast<size_t>(k)].top : -1;
+        if (top >= 0 && top == lastTop) {
+            *plot = found;
+            return true;
+        }
+        lastTop = top;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 // A 1 kHz calibrator tone at -20 dBFS RMS, the given seconds long, played in a loop into the started
 // program.
 testing::AssertionResult StartWithTone(DesktopSession& s, int seconds) {
@@ -151,14 +174,11 @@ TEST(LiveMonitor, SavedQuickCalibrationHoldsForLaterSetUpsAndAfterARestart) {
     EXPECT_EQ(SettingsValue(cal, "Calibration"), 1.0);
     EXPECT_NEAR(SettingsValue(cal, "Calibration offset") + level, 94.0, 0.1);
 
-    // The tone's band in the analyser's plot on the calibrated level axis.
+    // The tone's band in the analyser's plot on the calibrated level axis, once the bars stand still.
     const auto toneReads94 = [&](const std::string& shotName) {
-        std::this_thread::sleep_for(std::chrono::seconds(3)); // the Fast meters settle
         BandPlotOnScreen plot;
-        int y = 0;
-        ASSERT_TRUE(plot.FindInLowerHalf(s, s.Shot(shotName), &y)) << shotName;
+        ASSERT_TRUE(SettledBandPlot(s, shotName, 30.0, &plot)) << shotName;
         const int k = plot.Highest();
-        ASSERT_GE(k, 0);
         EXPECT_NEAR(plot.Level(plot.bars[static_cast<size_t>(k)].top, kCalibratedMin, kCalibratedMax), 94.0,
                     0.6)
             << shotName;

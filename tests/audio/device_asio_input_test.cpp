@@ -82,8 +82,11 @@ TEST(DeviceASIOInput, AStartWhileItRunsKeepsEveryPlayedFrameInTheCapture) {
     QvxRemoveTestAudioDevices();
     ASSERT_TRUE(more);
 
-    // Silence until the first frame played, then every number in turn.
-    const std::vector<long> n = CapturedNumbers();
+    // Silence until the first frame played, then every number in turn. The capture may run on a few
+    // frames after the output stopped: that silence at the end is no gap.
+    std::vector<long> n = CapturedNumbers();
+    while (!n.empty() && n.back() == 0)
+        n.pop_back();
     size_t i = 0;
     while (i < n.size() && n[i] == 0)
         ++i;

@@ -130,6 +130,9 @@ TEST(VexmoraWithCaptorelInNamespace, MeasuresWhatCaptorelCapturesAndSaysWhenItIs
         << "LZF " << level(kFast, kMeterZ) << "\n"
         << p.Stderr() << ReadStandInLog(dir.file("captorel.out"));
     EXPECT_EQ(cmdLAN_command(1, kClearMeasurement), 1);
+    // The clear empties the Leq, which reads nothing until the next captured samples reach the meter; on a
+    // busy machine the capture may pause for seconds. Integrate 2 s from the first samples after the clear.
+    EXPECT_TRUE(p.WaitFor([&] { return level(kLeq, kMeterZ) > -999.0; }, 60)) << p.Stderr();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_NEAR(level(kLeq, kMeterZ), -20.0, 0.1) << p.Stderr();
     EXPECT_NEAR(level(kLeq, kMeterA), -20.0, 0.1);

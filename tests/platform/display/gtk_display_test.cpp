@@ -725,6 +725,14 @@ gtk_test_desktop::ScreenBox BarItemOnScreen(GtkWidget* bar, int i) {
     return box;
 }
 
+// A user's click in the middle of a box on the screen, through xdotool; true when xdotool ran.
+bool ClickTheMiddleOf(const std::string& xdotool, const gtk_test_desktop::ScreenBox& box) {
+    const std::string click = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " +
+                              std::to_string(box.x + box.w / 2) + " " + std::to_string(box.y + box.h / 2) +
+                              " click 1";
+    return system(click.c_str()) == 0;
+}
+
 // The bar's pop-up whose menu is open, or null.
 GtkWidget* OpenPopup(GtkWidget* bar) {
     GtkWidget* item = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar));
@@ -768,10 +776,7 @@ TEST_F(GtkDisplayTest, AClickOnTheMenuBarRightAfterTheMenuChangedOpensTheMenu) {
     for (const auto& c : changes) {
         c.change();
         // The click reaches the program's connection before its next pass has shown the change.
-        const std::string click = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " +
-                                  std::to_string(view.x + view.w / 2) + " " +
-                                  std::to_string(view.y + view.h / 2) + " click 1";
-        ASSERT_EQ(system(click.c_str()), 0);
+        ASSERT_TRUE(ClickTheMiddleOf(xdotool, view));
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         EXPECT_TRUE(RunUntil([&] { return OpenPopup(bar) != nullptr; }, 2000))
             << c.what << ": the click was lost";
@@ -824,10 +829,7 @@ TEST_F(GtkDisplayTest, APopupOfTheMenuBarShowsWhatTheUpdateHandlersSayWhenItOpen
     const gtk_test_desktop::ScreenBox view = BarItemOnScreen(bar, 0);
     for (int checked : {1, 0, 1}) {
         g_zoomChecked = checked;
-        const std::string click = "DISPLAY=" + g_x->Name() + " " + xdotool + " mousemove " +
-                                  std::to_string(view.x + view.w / 2) + " " +
-                                  std::to_string(view.y + view.h / 2) + " click 1";
-        ASSERT_EQ(system(click.c_str()), 0);
+        ASSERT_TRUE(ClickTheMiddleOf(xdotool, view));
         ASSERT_TRUE(RunUntil([&] { return OpenPopup(bar) != nullptr; }, 2000)) << checked;
         EXPECT_EQ(ShownItem(bar, 0, 0), checked ? "_Zoom [x]" : "_Zoom") << checked;
         EXPECT_EQ(ShownItem(bar, 0, 1), "_Pan (grey)") << checked; // no handler

@@ -127,18 +127,23 @@ TEST(MainWindow, TheSmoothingBoxStaysInItsBarAndTheOscilloscopeShowsTheTone) {
     ASSERT_TRUE(s.Gone("^settings$", 10));
     s.Run("mousemove --window " + main + " " + std::to_string(kStart[0]) + " " + std::to_string(kStart[1]) +
           " click 1");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const ScreenPicture scope = s.Shot("oscilloscope");
-    ASSERT_FALSE(scope.Empty());
-    // The view fills the grown window: its plot spans its 1800 columns right of the axis labels.
-    const std::vector<int> rows = CurveBottoms(scope, ox + 100, oy + 100, ox + 1790, oy + 700);
+    // 1 kHz over the 512 samples at 44.1 kHz shown (11.6 ms) on the linear amplitude axis: one trough a
+    // period, eleven across the plot (the front panel may hide a few). A display in decibels would dip
+    // at every zero crossing instead, twice a period. The trace is flat until the tone has come through
+    // the sound server (seconds under the thread checker), so the picture is taken again until it shows.
+    std::vector<int> rows;
+    int troughs = 0;
+    for (int second = 0; second < 30 && troughs < 7; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const ScreenPicture scope = s.Shot("oscilloscope");
+        ASSERT_FALSE(scope.Empty());
+        // The view fills the grown window: its plot spans its 1800 columns right of the axis labels.
+        rows = CurveBottoms(scope, ox + 100, oy + 100, ox + 1790, oy + 700);
+        troughs = Dips(rows);
+    }
     const int columns =
         static_cast<int>(std::count_if(rows.begin(), rows.end(), [](int r) { return r >= 0; }));
     EXPECT_GT(columns, 1200) << "no curve across the plot";
-    // 1 kHz over the 512 samples at 44.1 kHz shown (11.6 ms) on the linear amplitude axis: one trough a
-    // period, eleven across the plot (the front panel may hide a few). A display in decibels would dip
-    // at every zero crossing instead, twice a period.
-    const int troughs = Dips(rows);
     EXPECT_GE(troughs, 7) << "no periods of the tone";
     EXPECT_LE(troughs, 14) << "the time signal is not drawn on a linear axis";
     s.StopPlaying();

@@ -18,7 +18,12 @@ public:
         m_binary = Find("Xvfb");
         if (m_binary.empty())
             return;
-        for (int n = 140 + static_cast<int>(getpid() % 400); n < 1000 && m_pid <= 0; n += 7) {
+        // Every number from 140 to 999 once, in steps of 7 from one that the process id chooses (7 and
+        // 860 have no common factor), so that tests started together mostly try different ones.
+        constexpr int kFirst = 140, kNumbers = 860;
+        const int from = static_cast<int>(getpid() % kNumbers);
+        for (int i = 0; i < kNumbers && m_pid <= 0; ++i) {
+            const int n = kFirst + (from + 7 * i) % kNumbers;
             std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
             std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
             struct stat st;
@@ -35,20 +40,33 @@ public:
                 return;
             // Ready when its socket exists and its lock names it; gone again when the number was taken
             // meanwhile (the socket is then another test's server, which must not be taken for ours).
-            for (int i = 0; i < 200; ++i) {
+            bool ended = false;
+            for (int wait = 0; wait < 200; ++wait) {
                 if (stat(sock.c_str(), &st) == 0 && LockHolder(lock) == pid) {
                     m_pid = pid;
                     m_name = disp;
                     break;
                 }
                 int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid)
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    ended = true;
                     break;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
             if (m_pid <= 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
+                const bool ours = LockHolder(lock) == pid;
+                // An ended server's id may belong to another process by now.
+                if (!ended) {
+                    kill(pid, SIGTERM);
+                    waitpid(pid, nullptr, 0);
+                }
+                // A server ended while it started may leave its lock and socket: they would keep the
+                // number from every later test.
+                if (ours && LockHolder(lock) == pid) {
+                    unlink(lock.c_str());
+                    unlink(sock.c_str());
+                }
             }
         }
     }

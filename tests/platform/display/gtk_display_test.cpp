@@ -740,6 +740,13 @@ GtkWidget* OpenPopup(GtkWidget* bar) {
     return sub && gtk_widget_get_mapped(sub) ? item : nullptr;
 }
 
+// Closes the bar's open menu and waits until it is gone.
+void CloseTheOpenMenu(GtkWidget* bar) {
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
+    RunUntil([&] { return OpenPopup(bar) == nullptr; }, 1000);
+    RunFor(100);
+}
+
 } // namespace
 
 // A click on the menu bar that reaches the program just after it changed its menu (a set-up that ends
@@ -780,9 +787,7 @@ TEST_F(GtkDisplayTest, AClickOnTheMenuBarRightAfterTheMenuChangedOpensTheMenu) {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         EXPECT_TRUE(RunUntil([&] { return OpenPopup(bar) != nullptr; }, 2000))
             << c.what << ": the click was lost";
-        gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
-        RunUntil([&] { return OpenPopup(bar) == nullptr; }, 1000);
-        RunFor(100);
+        CloseTheOpenMenu(bar);
     }
     frame->DestroyWindow();
     RunFor(200);
@@ -833,9 +838,7 @@ TEST_F(GtkDisplayTest, APopupOfTheMenuBarShowsWhatTheUpdateHandlersSayWhenItOpen
         ASSERT_TRUE(RunUntil([&] { return OpenPopup(bar) != nullptr; }, 2000)) << checked;
         EXPECT_EQ(ShownItem(bar, 0, 0), checked ? "_Zoom [x]" : "_Zoom") << checked;
         EXPECT_EQ(ShownItem(bar, 0, 1), "_Pan (grey)") << checked; // no handler
-        gtk_menu_shell_deactivate(GTK_MENU_SHELL(bar));
-        RunUntil([&] { return OpenPopup(bar) == nullptr; }, 1000);
-        RunFor(100);
+        CloseTheOpenMenu(bar);
     }
     frame->DestroyWindow();
     RunFor(200);
